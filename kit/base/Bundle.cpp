@@ -1,0 +1,180 @@
+#include "kit/base/Bundle.h"
+
+#include "kit/base/AppPaths.h"
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace kit {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::unique_ptr<Bundle> g_main;
+
+fs::path findResources()
+{
+    if (const char* env = std::getenv("KICKMORA_RESOURCES"); env && *env)
+        return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path dir = ec ? fs::current_path() : exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / "Resources" / "Branding", ec))
+            return dir / "Resources";
+        if (dir == dir.parent_path())
+            break;
+    }
+    return fs::current_path() / "Resources";
+}
+
+Json toJson(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return b != 0;
+    }
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return static_cast<long long>(v);
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return v;
+    }
+    case PLIST_STRING: {
+        char* s = nullptr;
+        plist_get_string_val(node, &s);
+        Json out = s ? std::string(s) : std::string();
+        free(s);
+        return out;
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        // Property-list dates count from 2001-01-01.
+        return 978307200.0 + sec + usec / 1e6;
+    }
+    case PLIST_DATA: {
+        char* d = nullptr;
+        uint64_t len = 0;
+        plist_get_data_val(node, &d, &len);
+        Json out = Json::binary(std::vector<uint8_t>(d, d + len));
+        free(d);
+        return out;
+    }
+    case PLIST_ARRAY: {
+        Json out = Json::array();
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
+            out.push_back(toJson(plist_array_get_item(node, i)));
+        return out;
+    }
+    case PLIST_DICT: {
+        Json out = Json::object();
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        while (true) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            out[key] = toJson(value);
+            free(key);
+        }
+        free(it);
+        return out;
+    }
+    default:
+        return nullptr;
+    }
+}
+}
+
+Bundle& Bundle::main()
+{
+    if (!g_main)
+        g_main = std::make_unique<Bundle>(findResources());
+    return *g_main;
+}
+
+void Bundle::setMainRoot(const fs::path& root)
+{
+    g_main = root.empty() ? nullptr : std::make_unique<Bundle>(root);
+}
+
+Bundle::Bundle(fs::path root)
+    : m_root(std::move(root))
+{
+}
+
+std::optional<fs::path> Bundle::path(const std::string& name, const std::string& type, const std::string& subfolder) const
+{
+    std::string file = type.empty() ? name : name + "." + type;
+    if (!AppPaths::isSafeFileName(file))
+        return std::nullopt;
+    fs::path folder = m_root;
+    if (!subfolder.empty()) {
+        for (auto& part : fs::path(subfolder)) {
+            if (!AppPaths::isSafeFileName(part.string()))
+                return std::nullopt;
+            folder /= part;
+        }
+    }
+    fs::path p = folder / file;
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec))
+        return std::nullopt;
+    return p;
+}
+
+std::optional<std::string> Bundle::contents(const std::string& name, const std::string& type, const std::string& subfolder) const
+{
+    auto p = path(name, type, subfolder);
+    if (!p)
+        return std::nullopt;
+    return readFile(*p);
+}
+
+std::optional<Json> Bundle::infoValue(const std::string& key) const
+{
+    auto info = path("Info", "plist");
+    if (!info)
+        return std::nullopt;
+    auto plist = readPropertyList(*info);
+    if (!plist || !plist->is_object() || !plist->contains(key))
+        return std::nullopt;
+    return (*plist)[key];
+}
+
+std::optional<Json> parsePropertyList(const std::string& bytes)
+{
+    if (bytes.empty())
+        return std::nullopt;
+    plist_t root = nullptr;
+    if (bytes.rfind("bplist00", 0) == 0)
+        plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    else
+        plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    if (!root)
+        return std::nullopt;
+    Json out = toJson(root);
+    plist_free(root);
+    return out;
+}
+
+std::optional<Json> readPropertyList(const fs::path& file)
+{
+    auto bytes = readFile(file);
+    if (!bytes)
+        return std::nullopt;
+    return parsePropertyList(*bytes);
+}
+
+} // namespace kit

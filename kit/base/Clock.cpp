@@ -1,0 +1,40 @@
+#include "kit/base/Clock.h"
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace kit {
+
+double SystemClock::now() const
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+ManualClock::ManualClock(double start)
+    : m_now(start)
+{
+}
+
+namespace {
+std::mutex g_clockMutex;
+std::shared_ptr<Clock> g_clock = std::make_shared<SystemClock>();
+}
+
+Clock& clock()
+{
+    std::lock_guard lock(g_clockMutex);
+    return *g_clock;
+}
+
+void setClock(std::shared_ptr<Clock> clock)
+{
+    std::lock_guard lock(g_clockMutex);
+    // Callers may still hold a reference from clock(): keep replaced clocks alive.
+    static std::vector<std::shared_ptr<Clock>> retired;
+    retired.push_back(g_clock);
+    g_clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+} // namespace kit

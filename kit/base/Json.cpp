@@ -1,0 +1,63 @@
+#include "kit/base/Json.h"
+
+namespace kit {
+
+std::optional<Json> parseJson(std::string_view text)
+{
+    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<OrderedJson> parseOrderedJson(std::string_view text)
+{
+    OrderedJson value = OrderedJson::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+const Json* member(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+}
+
+std::optional<std::string> jsonString(const Json& object, std::string_view key)
+{
+    auto* v = member(object, key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return v->get<std::string>();
+}
+
+std::optional<long long> jsonInteger(const Json& object, std::string_view key)
+{
+    auto* v = member(object, key);
+    if (!v || !v->is_number_integer())
+        return std::nullopt;
+    return v->get<long long>();
+}
+
+std::optional<double> jsonNumber(const Json& object, std::string_view key)
+{
+    auto* v = member(object, key);
+    if (!v || !v->is_number())
+        return std::nullopt;
+    return v->get<double>();
+}
+
+std::optional<bool> jsonBool(const Json& object, std::string_view key)
+{
+    auto* v = member(object, key);
+    if (!v || !v->is_boolean())
+        return std::nullopt;
+    return v->get<bool>();
+}
+
+} // namespace kit

@@ -1,0 +1,100 @@
+// RunLoop: the main run loop.
+//
+// One instance (mainRunLoop()) runs every UI block, completion and timer on
+// the main thread. Blocks may be posted from any thread; they run in posting
+// order. Delayed blocks and timers run in due-time order on kit::clock(); at
+// equal due times, in the order they were scheduled.
+//
+// With the system clock, runOnce() sleeps until the next due block. With a
+// ManualClock nothing sleeps: runFor(seconds) moves the clock from one due
+// time to the next, running what falls due, including blocks queued from
+// within other blocks. runUntil() waits in real time for work from other
+// threads (network replies, worker results) without moving a manual clock.
+#pragma once
+
+#include "kit/base/Queue.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <condition_variable>
+#include <optional>
+
+namespace kit {
+
+class RunLoop final : public Queue {
+public:
+    RunLoop();
+
+    void async(Block) override;
+    void asyncAfter(double seconds, Block) override;
+    const std::string& label() const override { return m_label; }
+    bool isCurrent() const override;
+
+    // Runs every block that is due now, then waits at most maxWait real
+    // seconds for more work if none was run. Returns the number of blocks run.
+    int runOnce(double maxWait = 0);
+    // Runs until quit() (the desktop host uses its own loop over runOnce()).
+    void run();
+    void quit();
+    // Runs for `seconds` of clock time. With a manual clock this advances it.
+    void runFor(double seconds);
+    // Runs until `done` returns true or `limit` real seconds have passed.
+    // Returns done().
+    bool runUntil(const std::function<bool()>& done, double limit = 5.0);
+    // Runs blocks that are due now until none is left.
+    void drain();
+    // Due time of the earliest delayed block, if any.
+    std::optional<double> nextDueTime() const;
+
+    // Makes the calling thread the main thread (at start-up and in tests).
+    void adoptCurrentThread();
+    // Drops every queued block and timer (between tests).
+    void reset();
+
+private:
+    friend class Timer;
+    uint64_t scheduleAt(double due, Block);
+    void cancel(uint64_t id);
+    bool runDue();
+
+    std::string m_label = "main";
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Block> m_ready;
+    // (due time, sequence) → block; the sequence keeps equal times in order.
+    std::map<std::pair<double, uint64_t>, Block> m_delayed;
+    std::map<uint64_t, double> m_dueById;
+    uint64_t m_nextSequence = 1;
+    bool m_quit = false;
+    std::thread::id m_thread;
+};
+
+// A one-shot or repeating timer on the main run loop. It stops firing when
+// invalidated or destroyed, so an owner that goes away gets no late call.
+class Timer {
+public:
+    static std::unique_ptr<Timer> scheduled(double interval, bool repeats, std::function<void(Timer&)> fire);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void invalidate();
+    bool isValid() const { return m_valid; }
+    double interval() const { return m_interval; }
+    // Fires now (out of schedule), as the platform's fire() does.
+    void fire();
+
+private:
+    Timer(double interval, bool repeats, std::function<void(Timer&)> fire);
+    void schedule();
+    double m_interval;
+    bool m_repeats;
+    bool m_valid = true;
+    uint64_t m_scheduled = 0;
+    std::function<void(Timer&)> m_fire;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace kit

@@ -1,0 +1,253 @@
+#include "kit/base/UserDefaults.h"
+
+#include "kit/base/AppPaths.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace kit {
+
+namespace {
+std::unique_ptr<UserDefaults> g_standard;
+
+const char* kTypeKey = "$kit-type";
+
+Json tagged(const char* type, Json value)
+{
+    return Json { { kTypeKey, type }, { "value", std::move(value) } };
+}
+
+bool isTagged(const Json& v, const char* type)
+{
+    return v.is_object() && v.contains(kTypeKey) && v[kTypeKey] == type && v.contains("value");
+}
+
+std::string base64Encode(const std::string& in)
+{
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned val = 0;
+    int bits = -6;
+    for (unsigned char c : in) {
+        val = (val << 8) + c;
+        bits += 8;
+        while (bits >= 0) {
+            out.push_back(table[(val >> bits) & 0x3F]);
+            bits -= 6;
+        }
+    }
+    if (bits > -6)
+        out.push_back(table[((val << 8) >> (bits + 8)) & 0x3F]);
+    while (out.size() % 4)
+        out.push_back('=');
+    return out;
+}
+
+std::optional<std::string> base64Decode(const std::string& in)
+{
+    auto decodeChar = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::string out;
+    unsigned val = 0;
+    int bits = -8;
+    for (char c : in) {
+        if (c == '=')
+            break;
+        int d = decodeChar(c);
+        if (d < 0)
+            return std::nullopt;
+        val = (val << 6) + static_cast<unsigned>(d);
+        bits += 6;
+        if (bits >= 0) {
+            out.push_back(static_cast<char>((val >> bits) & 0xFF));
+            bits -= 8;
+        }
+    }
+    return out;
+}
+}
+
+UserDefaults& UserDefaults::standard()
+{
+    if (!g_standard)
+        g_standard = std::make_unique<UserDefaults>(AppPaths::preferences() / "defaults.json");
+    return *g_standard;
+}
+
+void UserDefaults::resetStandard() { g_standard.reset(); }
+
+UserDefaults::UserDefaults(std::filesystem::path file)
+    : m_file(std::move(file))
+{
+    load();
+}
+
+void UserDefaults::load()
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(m_file, ec))
+        return;
+    auto text = readFile(m_file);
+    auto parsed = text ? parseJson(*text) : std::nullopt;
+    if (!parsed || !parsed->is_object()) {
+        std::fprintf(stderr, "UserDefaults: %s is not a readable defaults store; starting empty\n", m_file.c_str());
+        m_values = Json::object();
+        synchronize();
+        return;
+    }
+    m_values = std::move(*parsed);
+}
+
+bool UserDefaults::hasKey(const std::string& key) const { return m_values.contains(key); }
+
+std::optional<Json> UserDefaults::object(const std::string& key) const
+{
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        return std::nullopt;
+    return *it;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v)
+        return false;
+    if (v->is_boolean())
+        return v->get<bool>();
+    if (v->is_number())
+        return v->get<double>() != 0;
+    if (v->is_string()) {
+        auto s = v->get<std::string>();
+        return s == "1" || s == "true" || s == "YES" || s == "yes" || s == "TRUE";
+    }
+    return false;
+}
+
+long long UserDefaults::integerForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v)
+        return 0;
+    if (v->is_boolean())
+        return v->get<bool>() ? 1 : 0;
+    if (v->is_number_integer())
+        return v->get<long long>();
+    if (v->is_number())
+        return static_cast<long long>(v->get<double>());
+    if (v->is_string()) {
+        try {
+            return std::stoll(v->get<std::string>());
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v)
+        return 0;
+    if (v->is_boolean())
+        return v->get<bool>() ? 1 : 0;
+    if (v->is_number())
+        return v->get<double>();
+    if (v->is_string()) {
+        try {
+            return std::stod(v->get<std::string>());
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_string())
+        return v->get<std::string>();
+    // The platform answers numbers as their text.
+    if (v->is_number_integer())
+        return std::to_string(v->get<long long>());
+    if (v->is_number())
+        return v->dump();
+    return std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::dataForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v || !isTagged(*v, "data") || !(*v)["value"].is_string())
+        return std::nullopt;
+    return base64Decode((*v)["value"].get<std::string>());
+}
+
+std::optional<Date> UserDefaults::dateForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v || !isTagged(*v, "date") || !(*v)["value"].is_number())
+        return std::nullopt;
+    return Date { (*v)["value"].get<double>() };
+}
+
+std::optional<Json> UserDefaults::arrayForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v || !v->is_array())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<Json> UserDefaults::dictionaryForKey(const std::string& key) const
+{
+    auto v = object(key);
+    if (!v || !v->is_object() || v->contains(kTypeKey))
+        return std::nullopt;
+    return v;
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) { m_values[key] = value; changed(); }
+void UserDefaults::setInteger(const std::string& key, long long value) { m_values[key] = value; changed(); }
+void UserDefaults::setDouble(const std::string& key, double value) { m_values[key] = value; changed(); }
+void UserDefaults::setString(const std::string& key, const std::string& value) { m_values[key] = value; changed(); }
+void UserDefaults::setData(const std::string& key, const std::string& bytes) { m_values[key] = tagged("data", base64Encode(bytes)); changed(); }
+void UserDefaults::setDate(const std::string& key, Date date) { m_values[key] = tagged("date", date.secondsSince1970); changed(); }
+
+void UserDefaults::setObject(const std::string& key, const Json& value)
+{
+    if (value.is_null()) {
+        removeObject(key);
+        return;
+    }
+    m_values[key] = value;
+    changed();
+}
+
+void UserDefaults::removeObject(const std::string& key)
+{
+    if (m_values.erase(key))
+        changed();
+}
+
+void UserDefaults::changed() { synchronize(); }
+
+bool UserDefaults::synchronize()
+{
+    bool ok = writeFileAtomically(m_file, m_values.dump());
+    if (!ok)
+        std::fprintf(stderr, "UserDefaults: cannot write %s\n", m_file.c_str());
+    return ok;
+}
+
+} // namespace kit

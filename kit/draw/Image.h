@@ -1,0 +1,56 @@
+// Image: decoded pixels in memory.
+//
+// Pixels are 32-bit premultiplied ARGB in native byte order (Cairo's
+// CAIRO_FORMAT_ARGB32 and FFmpeg's AV_PIX_FMT_BGRA on little-endian), rows
+// `stride` bytes apart. `scale` is pixels per point: a 40×40-point picture at
+// scale 2 is 80×80 pixels. The rendering mode says whether a view tints the
+// picture (template) or shows it as it is. Decoding, encoding, named bundle
+// images and rendering views into images live in ImageIO.h and Renderer.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class Image {
+public:
+    enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+
+    Image(int pixelWidth, int pixelHeight, double scale = 1.0);
+
+    int pixelWidth() const { return m_width; }
+    int pixelHeight() const { return m_height; }
+    int stride() const { return m_width * 4; }
+    double scale() const { return m_scale; }
+    // Size in points.
+    double width() const { return m_width / m_scale; }
+    double height() const { return m_height / m_scale; }
+
+    uint8_t* data() { return m_pixels.data(); }
+    const uint8_t* data() const { return m_pixels.data(); }
+    // Unpremultiplied 0xAARRGGBB of one pixel (tests and picking).
+    uint32_t pixel(int x, int y) const;
+
+    RenderingMode renderingMode() const { return m_mode; }
+    // A copy that shares nothing and draws with the given mode.
+    std::shared_ptr<Image> withRenderingMode(RenderingMode) const;
+
+    // The name the image was loaded under, when it came from the bundle.
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+
+private:
+    int m_width;
+    int m_height;
+    double m_scale;
+    RenderingMode m_mode = RenderingMode::Automatic;
+    std::string m_name;
+    std::vector<uint8_t> m_pixels;
+};
+
+using ImagePtr = std::shared_ptr<const Image>;
+
+} // namespace kit

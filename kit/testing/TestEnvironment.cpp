@@ -1,0 +1,61 @@
+#include "kit/testing/TestEnvironment.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/base/UserDefaults.h"
+
+#include <random>
+#include <vector>
+
+namespace kit::testing {
+
+namespace {
+std::vector<std::function<void()>>& resets()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+}
+
+void addTestReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
+
+void runTestResets()
+{
+    for (auto& reset : resets())
+        reset();
+}
+
+void AppTest::SetUp()
+{
+    std::random_device rd;
+    home = std::filesystem::temp_directory_path()
+        / ("kickmora-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(home);
+    AppPaths::setHome(home);
+    clock = std::make_shared<ManualClock>();
+    setClock(clock);
+    mainRunLoop().adoptCurrentThread();
+    mainRunLoop().reset();
+    UserDefaults::resetStandard();
+    NotificationCenter::defaultCenter().removeAllObservers();
+    runTestResets();
+}
+
+void AppTest::TearDown()
+{
+    runTestResets();
+    mainRunLoop().reset();
+    NotificationCenter::defaultCenter().removeAllObservers();
+    UserDefaults::resetStandard();
+    setClock(nullptr);
+    AppPaths::setHome({});
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+
+void AppTest::runFor(double seconds) { mainRunLoop().runFor(seconds); }
+
+bool AppTest::runUntil(const std::function<bool()>& done, double limit) { return mainRunLoop().runUntil(done, limit); }
+
+} // namespace kit::testing

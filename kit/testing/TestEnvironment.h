@@ -1,0 +1,38 @@
+// TestEnvironment: the smallest world a test needs.
+//
+// AppTest is a GoogleTest fixture that gives each test a fresh app home (a
+// temporary folder, removed afterwards), a ManualClock set to a fixed date,
+// an empty main run loop owned by the test thread, fresh user defaults and no
+// leftover notification observers. Modules register further resets with
+// addTestReset() so their singletons start clean too.
+#pragma once
+
+#include "kit/base/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace kit::testing {
+
+// Registers a reset that AppTest runs before and after every test.
+void addTestReset(std::function<void()>);
+void runTestResets();
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the main run loop for `seconds` of manual-clock time.
+    void runFor(double seconds);
+    // Runs the main run loop until `done` or `limit` real seconds pass.
+    bool runUntil(const std::function<bool()>& done, double limit = 5.0);
+
+    std::shared_ptr<ManualClock> clock;
+    std::filesystem::path home;
+};
+
+} // namespace kit::testing

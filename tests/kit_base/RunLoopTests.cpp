@@ -1,0 +1,100 @@
+#include "kit/base/Queue.h"
+#include "kit/base/RunLoop.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using namespace kit;
+
+class RunLoopTest : public kit::testing::AppTest { };
+
+TEST_F(RunLoopTest, AsyncFromMainRunsOnALaterTurn)
+{
+    bool ran = false;
+    mainQueue().async([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    mainRunLoop().drain();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, DelaysFireInDueOrderIncludingOnesQueuedFromWithin)
+{
+    std::vector<std::string> log;
+    double start = clock->now();
+    auto stamp = [&](const std::string& what) { log.push_back(what + "@" + std::to_string(int(clock->now() - start))); };
+    mainQueue().asyncAfter(5, [&] { stamp("five"); });
+    mainQueue().asyncAfter(1, [&] {
+        stamp("one");
+        mainQueue().asyncAfter(2, [&] { stamp("nested"); });
+        mainQueue().async([&] { stamp("soon"); });
+    });
+    mainQueue().asyncAfter(1, [&] { stamp("one-b"); });
+
+    runFor(0.5);
+    EXPECT_TRUE(log.empty());
+    runFor(10);
+    EXPECT_EQ(log, (std::vector<std::string> { "one@1", "one-b@1", "soon@1", "nested@3", "five@5" }));
+    EXPECT_DOUBLE_EQ(clock->now() - start, 10.5);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerKeepsCadenceAndStopsWhenInvalidatedOrDestroyed)
+{
+    int ticks = 0;
+    auto timer = Timer::scheduled(1.0, true, [&](Timer&) { ++ticks; });
+    runFor(3.5);
+    EXPECT_EQ(ticks, 3);
+    timer->invalidate();
+    runFor(3);
+    EXPECT_EQ(ticks, 3);
+
+    int other = 0;
+    auto second = Timer::scheduled(1.0, true, [&](Timer&) { ++other; });
+    runFor(1);
+    second.reset();
+    runFor(5);
+    EXPECT_EQ(other, 1);
+}
+
+TEST_F(RunLoopTest, OneShotTimerFiresOnceAndMayDestroyItself)
+{
+    int fired = 0;
+    std::unique_ptr<Timer> timer;
+    timer = Timer::scheduled(2.0, false, [&](Timer&) {
+        ++fired;
+        timer.reset();
+    });
+    runFor(1.99);
+    EXPECT_EQ(fired, 0);
+    runFor(10);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(RunLoopTest, BlockPostedFromWorkerRunsOnMain)
+{
+    DispatchQueue worker("worker");
+    std::atomic<bool> onMain { false };
+    std::atomic<bool> ranOnWorker { false };
+    worker.async([&] {
+        ranOnWorker = !isMainThread() && worker.isCurrent();
+        mainQueue().async([&] { onMain = isMainThread(); });
+    });
+    EXPECT_TRUE(runUntil([&] { return onMain.load(); }));
+    EXPECT_TRUE(ranOnWorker);
+}
+
+TEST_F(RunLoopTest, WeakBindDropsCallsAfterReceiverIsGone)
+{
+    struct Screen {
+        int calls = 0;
+    };
+    auto screen = std::make_shared<Screen>();
+    auto callback = weakBind(std::weak_ptr<Screen>(screen), [](Screen& s, int n) { s.calls += n; });
+    callback(2);
+    EXPECT_EQ(screen->calls, 2);
+    std::weak_ptr<Screen> weak = screen;
+    screen.reset();
+    callback(5); // no receiver: nothing happens
+    EXPECT_TRUE(weak.expired());
+}

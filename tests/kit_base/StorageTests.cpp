@@ -1,0 +1,117 @@
+#include "kit/base/AppPaths.h"
+#include "kit/base/Bundle.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include <fstream>
+
+using namespace kit;
+
+class StorageTest : public kit::testing::AppTest { };
+
+TEST_F(StorageTest, DefaultsSurviveReloadAndKeepAbsentApartFromFalse)
+{
+    {
+        auto& d = UserDefaults::standard();
+        d.setBool("hasShowInitApp", false);
+        d.setInteger("PredictScoreKey", 13);
+        d.setDouble("PlayTimeInBGKey", 5400.5);
+        d.setString("name", "Kickmora ✓");
+        d.setData("blob", std::string("\0\x01\xff", 3));
+        d.setDate("when", Date { 1590969600.25 });
+        d.setObject("list", Json::array({ "a", 1 }));
+        d.setObject("dict", Json { { "k", "v" } });
+    }
+    UserDefaults::resetStandard();
+    auto& d = UserDefaults::standard();
+    EXPECT_TRUE(d.hasKey("hasShowInitApp"));
+    EXPECT_FALSE(d.boolForKey("hasShowInitApp"));
+    EXPECT_FALSE(d.hasKey("missing"));
+    EXPECT_EQ(d.integerForKey("missing"), 0);
+    EXPECT_EQ(d.integerForKey("PredictScoreKey"), 13);
+    EXPECT_DOUBLE_EQ(d.doubleForKey("PlayTimeInBGKey"), 5400.5);
+    EXPECT_EQ(d.stringForKey("name"), "Kickmora ✓");
+    EXPECT_EQ(d.dataForKey("blob"), std::string("\0\x01\xff", 3));
+    EXPECT_EQ(d.dateForKey("when"), Date { 1590969600.25 });
+    EXPECT_EQ(d.arrayForKey("list"), Json::array({ "a", 1 }));
+    EXPECT_EQ(d.dictionaryForKey("dict"), (Json { { "k", "v" } }));
+    EXPECT_FALSE(d.dictionaryForKey("blob"));
+    d.removeObject("name");
+    EXPECT_FALSE(d.stringForKey("name"));
+}
+
+TEST_F(StorageTest, TruncatedDefaultsFileIsReplacedByAnEmptyStore)
+{
+    UserDefaults::standard().setString("a", "b");
+    auto file = UserDefaults::standard().file();
+    UserDefaults::resetStandard();
+    auto text = *readFile(file);
+    {
+        std::ofstream out(file, std::ios::trunc);
+        out << text.substr(0, text.size() / 2);
+    }
+    auto& d = UserDefaults::standard();
+    EXPECT_FALSE(d.hasKey("a"));
+    d.setString("c", "d");
+    UserDefaults::resetStandard();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("c"), "d");
+}
+
+TEST_F(StorageTest, SafeNameHelperRefusesHostileNames)
+{
+    for (std::string bad : std::vector<std::string> { "", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", std::string("a\0b", 3), "tab\there" })
+        EXPECT_FALSE(AppPaths::documentPath(bad)) << bad;
+    for (std::string good : std::vector<std::string> { "song.mp3", "..hidden", "audio-ABCDE.m4a", "Ünïcode name.png" }) {
+        auto path = AppPaths::documentPath(good);
+        ASSERT_TRUE(path) << good;
+        EXPECT_EQ(path->parent_path(), AppPaths::documents());
+    }
+}
+
+TEST_F(StorageTest, IsInsideResolvesDotDot)
+{
+    auto docs = AppPaths::documents();
+    EXPECT_TRUE(AppPaths::isInside(docs / "a.m4a", docs));
+    EXPECT_FALSE(AppPaths::isInside(docs / ".." / "a.m4a", docs));
+    EXPECT_FALSE(AppPaths::isInside(home / "Documents2" / "a", docs));
+}
+
+TEST_F(StorageTest, BundleFindsResourcesAndReadsPropertyLists)
+{
+    auto root = home / "bundle";
+    std::filesystem::create_directories(root / "Branding");
+    {
+        std::ofstream(root / "Branding" / "CMSConfig.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict><key>USE_CMS</key><false/><key>BRANDING_URL</key><string>settings</string>
+<key>n</key><integer>3</integer></dict></plist>)";
+        std::ofstream(root / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleShortVersionString</key><string>1.0.0</string></dict></plist>)";
+        std::ofstream(root / "broken.plist") << "<plist><dict><key>x";
+    }
+    Bundle bundle(root);
+    auto plist = readPropertyList(*bundle.path("CMSConfig", "plist", "Branding"));
+    ASSERT_TRUE(plist);
+    EXPECT_EQ((*plist)["USE_CMS"], false);
+    EXPECT_EQ((*plist)["BRANDING_URL"], "settings");
+    EXPECT_EQ((*plist)["n"], 3);
+    EXPECT_EQ(bundle.infoValue("CFBundleShortVersionString"), Json("1.0.0"));
+    EXPECT_FALSE(bundle.path("missing", "json", "Branding"));
+    EXPECT_FALSE(bundle.path("../Info", "plist"));
+    EXPECT_FALSE(bundle.path("Info", "plist", "../bundle"));
+    EXPECT_FALSE(readPropertyList(root / "broken.plist"));
+}
+
+TEST_F(StorageTest, JsonReadsFragmentsAndRejectsMalformedText)
+{
+    EXPECT_EQ(parseJson("12"), Json(12));
+    EXPECT_EQ(parseJson("\"a\""), Json("a"));
+    EXPECT_TRUE(parseJson("null")->is_null());
+    EXPECT_FALSE(parseJson("{\"a\":"));
+    EXPECT_FALSE(parseJson(""));
+    Json o = { { "s", "x" }, { "n", 2 }, { "b", true } };
+    EXPECT_EQ(jsonString(o, "s"), "x");
+    EXPECT_FALSE(jsonString(o, "n"));
+    EXPECT_EQ(jsonInteger(o, "n"), 2);
+    EXPECT_FALSE(jsonBool(o, "missing"));
+}
