@@ -24,7 +24,7 @@ endfunction()
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,
 # so modules can be added without editing a shared list.
 macro(kickmora_add_subfolders)
-  file(GLOB _children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  file(GLOB _children CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   list(SORT _children)
   foreach(_child ${_children})
     get_filename_component(_dir ${_child} DIRECTORY)
