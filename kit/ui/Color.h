@@ -23,7 +23,6 @@ struct Color {
     static Color black() { return rgba(0, 0, 0); }
     static Color white() { return rgba(1, 1, 1); }
     static Color gray() { return rgba(0.5, 0.5, 0.5); }
-    static Color red_() { return rgba(1, 0, 0); }
     static Color cyan() { return rgba(0, 1, 1); }
 
     Color withAlpha(double a) const { return Color { red, green, blue, a }; }
