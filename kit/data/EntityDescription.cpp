@@ -86,6 +86,12 @@ EntityDescription& EntityDescription::boolean(std::string name, AttributeOptions
 EntityDescription& EntityDescription::date(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Date, std::move(options)); }
 EntityDescription& EntityDescription::binary(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Binary, std::move(options)); }
 
+EntityDescription& EntityDescription::index(std::vector<std::string> keys)
+{
+    indexList.push_back(std::move(keys));
+    return *this;
+}
+
 std::optional<std::size_t> EntityDescription::indexOf(std::string_view key) const
 {
     for (std::size_t index = 0; index < attributeList.size(); ++index) {
@@ -107,6 +113,14 @@ std::string EntityDescription::problem() const
             return entityName + ": attribute \"" + attribute.name + "\" is declared twice";
         if (attribute.options.defaultValue && !attribute.fit(*attribute.options.defaultValue))
             return entityName + "." + attribute.name + ": the default does not fit the attribute's type";
+    }
+    for (const auto& keys : indexList) {
+        if (keys.empty())
+            return entityName + ": an index names no attribute";
+        for (const auto& key : keys) {
+            if (!indexOf(key))
+                return entityName + ": an index names the unknown attribute \"" + key + "\"";
+        }
     }
     return {};
 }

@@ -9,7 +9,8 @@
 //     EntityDescription("VideoItemEntity")
 //         .text("playlistID", AttributeOptions().withIndex())
 //         .integer16("priority")
-//         .date("updateTime", AttributeOptions().withIndex());
+//         .date("updateTime", AttributeOptions().withIndex())
+//         .index({ "playlistID", "updateTime" });
 #pragma once
 
 #include "kit/data/AttributeValue.h"
@@ -73,9 +74,12 @@ public:
     EntityDescription& boolean(std::string name, AttributeOptions = {});
     EntityDescription& date(std::string name, AttributeOptions = {});
     EntityDescription& binary(std::string name, AttributeOptions = {});
+    // An index over several attributes, in this order.
+    EntityDescription& index(std::vector<std::string> keys);
 
     const std::string& name() const { return entityName; }
     const std::vector<AttributeDescription>& attributes() const { return attributeList; }
+    const std::vector<std::vector<std::string>>& indexes() const { return indexList; }
     // Position of the attribute called `key`, or nullopt.
     std::optional<std::size_t> indexOf(std::string_view key) const;
 
@@ -86,6 +90,7 @@ public:
 private:
     std::string entityName;
     std::vector<AttributeDescription> attributeList;
+    std::vector<std::vector<std::string>> indexList;
 };
 
 } // namespace kit

@@ -127,12 +127,20 @@ std::string ObjectStore::prepareSchema()
         std::string error = exists.integer(0) > 0 ? upgradeTable(handle, entity) : executeSql(handle, createTable(entity));
         if (!error.empty())
             return fail(error);
+        std::vector<std::vector<std::string>> indexes;
         for (const auto& attribute : entity.attributes()) {
-            if (!attribute.options.indexed)
-                continue;
-            // Identifiers hold no '.', so "Entity.attribute" cannot collide.
-            std::string index = quoteIdentifier(entity.name() + "." + attribute.name);
-            error = executeSql(handle, "CREATE INDEX IF NOT EXISTS " + index + " ON " + quoteIdentifier(entity.name()) + " (" + quoteIdentifier(attribute.name) + ")");
+            if (attribute.options.indexed)
+                indexes.push_back({ attribute.name });
+        }
+        indexes.insert(indexes.end(), entity.indexes().begin(), entity.indexes().end());
+        for (const auto& keys : indexes) {
+            // Identifiers hold no '.', so "Entity.key.key" names cannot collide.
+            std::string name = entity.name(), columns;
+            for (const auto& key : keys) {
+                name += "." + key;
+                columns += (columns.empty() ? "" : ", ") + quoteIdentifier(key);
+            }
+            error = executeSql(handle, "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(name) + " ON " + quoteIdentifier(entity.name()) + " (" + columns + ")");
             if (!error.empty())
                 return fail(error);
         }

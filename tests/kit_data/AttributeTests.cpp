@@ -131,6 +131,7 @@ TEST_F(AttributeTest, BadModelsAreRefusedWithAnError)
         ObjectModel("Model", { EntityDescription("Entity").text("same").integer16("same") }),
         ObjectModel("Model", { EntityDescription("Entity").integer16("small", AttributeOptions().withDefault(70000)) }),
         ObjectModel("Model", { EntityDescription("Twice"), EntityDescription("Twice") }),
+        ObjectModel("Model", { EntityDescription("Entity").text("a").index({ "a", "missing" }) }),
     };
     for (const auto& model : badModels) {
         auto opened = ObjectStore::openInMemory(model);

@@ -101,7 +101,8 @@ TEST_F(StoreFileTest, AddingAttributesKeepsOldRows)
             .text("name")
             .integer32("plays", AttributeOptions().required().withDefault(0).withIndex())
             .text("note")
-            .date("added", AttributeOptions().withDefault(Date::fromSeconds(42))),
+            .date("added", AttributeOptions().withDefault(Date::fromSeconds(42)))
+            .index({ "name", "plays" }),
         sampleEntity(),
     });
     reopen(upgraded);
@@ -121,9 +122,9 @@ TEST_F(StoreFileTest, AddingAttributesKeepsOldRows)
 
     {
         sqlite3_stmt* statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(store->database(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'Track.plays'", -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(store->database(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('Track.plays', 'Track.name.plays')", -1, &statement, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-        EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+        EXPECT_EQ(sqlite3_column_int(statement, 0), 2);
         sqlite3_finalize(statement);
     }
 
