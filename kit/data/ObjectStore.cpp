@@ -13,7 +13,9 @@ namespace {
 
 std::string createTable(const EntityDescription& entity)
 {
-    std::string sql = "CREATE TABLE " + quoteIdentifier(entity.name()) + " (" + quoteIdentifier(primaryKeyColumn) + " INTEGER PRIMARY KEY";
+    // AUTOINCREMENT: a row id is never handed out twice, so an object that
+    // still stands for a batch-deleted row can never overwrite a newer row.
+    std::string sql = "CREATE TABLE " + quoteIdentifier(entity.name()) + " (" + quoteIdentifier(primaryKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& attribute : entity.attributes())
         sql += ", " + quoteIdentifier(attribute.name) + " " + columnType(attribute.type);
     return sql + ")";

@@ -158,6 +158,14 @@ TEST_F(SaveTest, BatchDeleteRemovesMatchingRowsInTheStoreAtOnce)
 
     EXPECT_EQ(*context->batchDelete(FetchRequest("Sample")), 2u);
     EXPECT_EQ(countAll(), 0u);
+
+    // New rows never take the ids of deleted ones, so a stale object cannot
+    // overwrite them.
+    insertTitled("new");
+    ASSERT_FALSE(context->save());
+    fetched[0]->setValue("title", "stale");
+    EXPECT_TRUE(context->save());
+    EXPECT_EQ(savedTitles(), std::vector<std::string> { "new" });
 }
 
 } // namespace
