@@ -138,6 +138,22 @@ TEST_F(StoreFileTest, AddingAttributesKeepsOldRows)
     EXPECT_EQ(titles("Track", "name"), (std::vector<std::string> { "first", "second" }));
 }
 
+TEST_F(StoreFileTest, ABrokenStoreFileIsReportedAndLeftAlone)
+{
+    auto path = store->path();
+    context.reset();
+    store.reset();
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+    const std::string garbage(8192, 'x');
+    ASSERT_TRUE(writeFileAtomically(path, garbage));
+
+    auto opened = ObjectStore::open(sampleModel());
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().message.find("SampleModel.sqlite"), std::string::npos);
+    EXPECT_EQ(readFile(path), garbage);
+}
+
 TEST_F(StoreFileTest, InMemoryStoresAreSeparateAndLeaveNoFile)
 {
     auto first = ObjectStore::openInMemory(sampleModel());
