@@ -156,7 +156,8 @@ std::string DateFormatter::string(Date date) const
     // ICU's relative formatter measures days from the real time, not from
     // kit::clock(). Move the date by the whole days between the two "todays"
     // (keeping its wall-clock time) so ICU picks the word kit::clock() implies;
-    // with the system clock the move is zero.
+    // with the system clock the move is zero. (Under a manual clock a time
+    // that the moved-to day skips for daylight saving reads an hour off.)
     Calendar calendar(m_zone);
     long long shift = calendar.wholeDaysBetween(calendar.startOfDay(Date::now()),
         calendar.startOfDay(detail::fromUDate(icu::Calendar::getNow())));

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
 using namespace kit;
 
 namespace {
@@ -311,4 +316,30 @@ TEST_F(DatesTest, NumbersAndCase)
     EXPECT_EQ(lowercased("ÀRSENAL"), "àrsenal");
     EXPECT_EQ(uppercased("istanbul", Locale("tr_TR")), "İSTANBUL");
     EXPECT_EQ(lowercased("bad \xff byte"), "bad \xef\xbf\xbd byte");
+}
+
+TEST_F(DatesTest, WorkerThreadsFormatWithTheirOwnFormatters)
+{
+    // Zones and calendars are shared; each thread makes its own formatter.
+    const auto tokyo = zone("Asia/Tokyo");
+    const Calendar calendar(tokyo);
+    std::atomic<int> wrong { 0 };
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 4; ++worker) {
+        workers.emplace_back([&, worker] {
+            DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+            formatter.setTimeZone(tokyo);
+            for (int i = 0; i < 200; ++i) {
+                Date date { summerEvening + worker * 3600 + i * 60 };
+                auto read = formatter.date(formatter.string(date));
+                if (!read || *read != date || calendar.minuteBoundariesBetween(Date { summerEvening }, date) != worker * 60 + i)
+                    ++wrong;
+                if (i % 50 == 0)
+                    TimeZone::setCurrent(worker % 2 ? tokyo : TimeZone::utc());
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
