@@ -4,8 +4,8 @@
 // a time style; whichever was set last is used. Zone and locale start as the
 // device's at construction. With relative date formatting on, the days near
 // today (as kit::clock() sees it) are written with the locale's words
-// ("Today, 3:45 PM", "Yesterday, …"), other days as the style says. Reading
-// such text back takes "Today" as the real day, not kit::clock()'s.
+// ("Today, 3:45 PM", "Yesterday, …"), other days as the style says. The
+// words are for display; reading them back is not supported.
 //
 // Reading is strict: the whole text must match the pattern and name a date
 // that exists, else date() gives nullopt. A pattern with "hh" and no AM/PM
