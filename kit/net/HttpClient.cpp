@@ -31,6 +31,7 @@ public:
         : request(std::move(request))
         , completion(std::move(completion))
         , queue(queue)
+        , reportsProgress(static_cast<bool>(this->request.progress))
     {
     }
     ~Transfer() override { closeFile(); }
@@ -50,7 +51,7 @@ public:
     }
     void postProgress(int64_t received, int64_t expected)
     {
-        if (!request.progress || progressPending.exchange(true))
+        if (!reportsProgress || progressPending.exchange(true))
             return;
         queue.async([self = shared_from_this(), received, expected] {
             self->progressPending = false;
@@ -70,6 +71,9 @@ public:
     HttpRequest request;
     HttpClient::Completion completion;
     Queue& queue;
+    // Fixed at creation: the worker may not look at request.progress, which
+    // cancel() clears under deliveryMutex.
+    const bool reportsProgress;
     std::weak_ptr<HttpClient::Impl> owner;
 
     std::recursive_mutex deliveryMutex;

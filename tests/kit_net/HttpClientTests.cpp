@@ -4,6 +4,7 @@
 #include "kit/testing/net/LoopbackServer.h"
 
 #include <atomic>
+#include <set>
 
 using namespace kit;
 using kit::testing::ScriptedReply;
@@ -53,10 +54,14 @@ TEST_F(HttpClientTest, GetSendsExactlyTheGivenRequest)
 
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].path, "/feed");
+    EXPECT_EQ(requests[0].requestLine(), "GET /feed?v=abc&lang=en HTTP/1.1");
     EXPECT_EQ(requests[0].query, "v=abc&lang=en");
+    std::set<std::string> names;
+    for (auto& header : requests[0].headers)
+        names.insert(header.first);
+    EXPECT_EQ(names, (std::set<std::string> { "Accept", "Host", "X-Client" }));
     EXPECT_EQ(requests[0].header("X-Client"), "kickmora-video");
+    EXPECT_EQ(requests[0].header("Host"), "127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(requests[0].body, "");
 }
 
@@ -69,8 +74,9 @@ TEST_F(HttpClientTest, FormPostEncodesEachField)
 
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].requestLine(), "POST /guess HTTP/1.1");
     EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].header("Content-Length"), std::to_string(requests[0].body.size()));
     EXPECT_EQ(requests[0].body, "matchId=77&name=Anna+%26+Bo&score=2%3D1%2Bx%2F%C3%A9");
 }
 
@@ -181,14 +187,25 @@ TEST_F(HttpClientTest, CancelledRequestNeverCallsBack)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(HttpClientTest, DetachedRequestStillCompletes)
+{
+    server.reply("/track", ScriptedReply::text(""));
+    bool done = false;
+    HttpClient::shared().get(server.url("/track?ev=open"), [&](HttpResult result) { done = result.ok(); }).detach();
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(server.requests().at(0).query, "ev=open");
+}
+
 TEST_F(HttpClientTest, CompletesOnTheNamedQueue)
 {
     server.reply("/probe", ScriptedReply::text("", 204));
     DispatchQueue probeQueue("probe");
     std::atomic<bool> onQueue { false };
     std::atomic<int> status { 0 };
-    auto token = HttpClient::shared().get(
-        server.url("/probe"),
+    HttpRequest probe = HttpRequest::get(server.url("/probe"));
+    probe.method = "HEAD";
+    auto token = HttpClient::shared().send(
+        probe,
         [&](HttpResult result) {
             onQueue = probeQueue.isCurrent();
             status = result.reply.status;
@@ -197,4 +214,5 @@ TEST_F(HttpClientTest, CompletesOnTheNamedQueue)
     ASSERT_TRUE(runUntil([&] { return status != 0; }));
     EXPECT_TRUE(onQueue);
     EXPECT_EQ(status, 204);
+    EXPECT_EQ(server.requests().at(0).requestLine(), "HEAD /probe HTTP/1.1");
 }

@@ -130,11 +130,17 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
 {
     RecordedRequest recorded;
     recorded.method = request.method;
+    recorded.target = request.target;
+    recorded.version = request.version;
     recorded.path = request.path;
     if (auto mark = request.target.find('?'); mark != std::string::npos)
         recorded.query = request.target.substr(mark + 1);
-    for (auto& [name, value] : request.headers)
+    for (auto& [name, value] : request.headers) {
+        // cpp-httplib adds the peer's addresses as pseudo headers; they were not sent.
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+            continue;
         recorded.headers.emplace_back(name, value);
+    }
     recorded.body = request.body;
 
     ScriptedReply reply;

@@ -6,7 +6,11 @@
 // can wait before answering (the wait ends early when the server stops) or
 // announce a longer Content-Length than it sends and then close the
 // connection. Unscripted paths answer 404. Stopping (or destroying) the
-// server ends waits, closes connections and joins its threads.
+// server ends waits, closes connections and joins its threads. Each
+// connection carries one request, so stopping never waits on an idle one.
+//
+// Linking this library also registers AppTest resets for the network
+// singletons (reachability override, shared image memory cache).
 #pragma once
 
 #include "kit/net/HttpRequest.h"
@@ -31,12 +35,16 @@ namespace kit::testing {
 
 struct RecordedRequest {
     std::string method;
+    std::string target; // path and query as sent
+    std::string version;
     std::string path;
     std::string query; // as sent, without '?'
     kit::HttpHeaders headers;
     std::string body;
 
     std::optional<std::string> header(std::string_view name) const;
+    // "GET /feed?v=1 HTTP/1.1"
+    std::string requestLine() const { return method + " " + target + " " + version; }
 };
 
 struct ScriptedReply {
