@@ -193,7 +193,9 @@ RequestToken Downloader::download(const std::string& url, const std::string& fil
     transfer.waiters.push_back(waiter);
 
     HttpRequest request = HttpRequest::get(url);
-    request.timeoutSeconds = 600;
+    // A large file may take long on a slow link; give up only when it stalls.
+    request.timeoutSeconds = 0;
+    request.stallSeconds = 60;
     request.bodyFile = transfer.temporary;
     std::weak_ptr<Shared> weakShared = m_shared;
     request.progress = [weakShared, url](int64_t received, int64_t expected) {

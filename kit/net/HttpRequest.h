@@ -27,7 +27,10 @@ struct HttpRequest {
     std::string url;
     HttpHeaders headers;
     std::string body;
+    // Limit on the whole exchange; 0 means none (long downloads).
     double timeoutSeconds = 60;
+    // Fails when no byte moves for this long; 0 means no such check.
+    double stallSeconds = 0;
     int maxRedirects = 5;
     // When set, the reply body goes to this file and HttpReply::body stays empty.
     std::optional<std::filesystem::path> bodyFile;

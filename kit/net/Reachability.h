@@ -4,7 +4,8 @@
 // documentation address (no packet is sent) for IPv4 and IPv6 and accepts
 // the answer when the chosen local address is not a loopback one. It says
 // nothing about whether a given server answers. Tests pin the answer with
-// setOverride(); AppTest clears the override before each test.
+// setOverride(); linking kit_testing_net makes AppTest
+// clear the override around each test.
 #pragma once
 
 #include <optional>
