@@ -1,6 +1,7 @@
 // The database client against a loopback server speaking the REST and
 // event-stream protocol.
 #include "kit/cloud/Database.h"
+#include "kit/cloud/RestBackend.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/cloud/FakeDatabaseServer.h"
 
@@ -166,6 +167,24 @@ TEST_F(RestDatabase, ARemovedObserverGetsNothingMore)
     } // the handle going away removes the observer
     server->put("scores/home", 5);
     runUntil([] { return false; }, 0.2);
+}
+
+TEST_F(RestDatabase, ADroppedStreamReconnectsAfterAPause)
+{
+    std::vector<Json> values;
+    auto observation = root().child("scores").observe(DataEventType::value, [&](const DataSnapshot& s) { values.push_back(s.value()); });
+    ASSERT_TRUE(runUntil([&] { return values.size() == 1; }));
+    server->closeStreams();
+    server->put("scores/home", 7); // made while no stream is open
+    // The pause is on the run loop's clock: nothing reconnects until it passes.
+    runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(server->streamsOpened(), 1u);
+    ASSERT_TRUE(runUntil([&] {
+        runFor(kit::RestBackend::reconnectDelay);
+        return values.size() == 2;
+    }));
+    EXPECT_EQ(server->streamsOpened(), 2u);
+    EXPECT_EQ(values[1], (Json { { "home", 7 }, { "away", 0 } }));
 }
 
 TEST_F(RestDatabase, HostilePathsAreRefusedBeforeAnyRequest)

@@ -14,6 +14,7 @@ struct FakeDatabaseServer::Stream {
     DatabasePath path;
     QueryParams query;
     std::deque<std::string> outgoing;
+    bool closing = false;
 };
 
 namespace {
@@ -112,8 +113,20 @@ void FakeDatabaseServer::sendEvent(const std::string& event, const std::string& 
 {
     {
         std::lock_guard lock(m_mutex);
+        for (auto& stream : m_streams) {
+            if (!stream->closing)
+                stream->outgoing.push_back(eventText(event, data));
+        }
+    }
+    m_wake.notify_all();
+}
+
+void FakeDatabaseServer::closeStreams()
+{
+    {
+        std::lock_guard lock(m_mutex);
         for (auto& stream : m_streams)
-            stream->outgoing.push_back(eventText(event, data));
+            stream->closing = true;
     }
     m_wake.notify_all();
 }
@@ -141,6 +154,8 @@ void FakeDatabaseServer::changed(bool isPatch, const std::vector<std::string>& s
         targets.push_back(changedPath);
     }
     for (auto& stream : m_streams) {
+        if (stream->closing)
+            continue;
         bool touched = false;
         for (const auto& target : targets)
             touched = touched || stream->path.contains(target) || target.contains(stream->path);
@@ -216,9 +231,14 @@ void FakeDatabaseServer::handle(const httplib::Request& request, httplib::Respon
         response.set_chunked_content_provider("text/event-stream",
             [this, stream](size_t, httplib::DataSink& sink) {
                 std::unique_lock streamLock(m_mutex);
-                m_wake.wait_for(streamLock, std::chrono::milliseconds(50), [&] { return m_stopping || !stream->outgoing.empty(); });
+                m_wake.wait_for(streamLock, std::chrono::milliseconds(50), [&] { return m_stopping || stream->closing || !stream->outgoing.empty(); });
                 if (m_stopping)
                     return false;
+                if (stream->closing && stream->outgoing.empty()) {
+                    streamLock.unlock();
+                    sink.done();
+                    return true;
+                }
                 std::string bytes;
                 while (!stream->outgoing.empty()) {
                     bytes += stream->outgoing.front();
