@@ -222,6 +222,12 @@ TEST_F(RestDatabase, WritesReachTheServer)
     EXPECT_FALSE(writeAndWait([&](auto done) { root().child("news").removeValue(done); }));
     EXPECT_EQ(server->tree(), (Json { { "scores", { { "home", 2 }, { "away", 1 }, { "events", { { "goal", "61'" } } } } } }));
 
+    // Segments travel percent-encoded and arrive as they were written.
+    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("teams/São Paulo FC?x=1&y").setValue(1, done); }));
+    EXPECT_EQ(server->requests().back().path, "/teams/São Paulo FC?x=1&y.json");
+    EXPECT_EQ(server->valueAt("teams/São Paulo FC?x=1&y"), 1);
+    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("teams").removeValue(done); }));
+
     auto added = root().child("activity").childByAutoId();
     EXPECT_EQ(added.key().size(), 20u);
     EXPECT_FALSE(writeAndWait([&](auto done) { added.setValue(Json { { "type", "VideoFail" } }, done); }));
@@ -238,7 +244,7 @@ TEST_F(RestDatabase, WritesReachTheServer)
     std::vector<std::string> methods;
     for (const auto& request : server->requests())
         methods.push_back(request.method);
-    EXPECT_EQ(methods, (std::vector<std::string> { "PUT", "PATCH", "DELETE", "PUT", "POST" }));
+    EXPECT_EQ(methods, (std::vector<std::string> { "PUT", "PATCH", "DELETE", "PUT", "DELETE", "PUT", "POST" }));
 }
 
 TEST_F(RestDatabase, AuthTokenTravelsAsAParameterAndRefusalsReachTheCancelCallback)

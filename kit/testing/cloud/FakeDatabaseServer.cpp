@@ -26,7 +26,7 @@ std::string eventText(const std::string& event, const std::string& data)
 
 std::string message(const DatabasePath& path, const Json& data)
 {
-    return Json { { "path", "/" + path.string() }, { "data", data } }.dump();
+    return Json { { "path", "/" + path.string() }, { "data", data } }.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 DatabasePath pathOf(const std::vector<std::string>& segments)
@@ -40,7 +40,7 @@ DatabasePath pathOf(const std::vector<std::string>& segments)
 void reply(httplib::Response& response, int status, const Json& body)
 {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
 } // namespace
