@@ -1,6 +1,7 @@
 // The analytics logger and the simulated push-messaging client.
 #include "kit/base/AppPaths.h"
 #include "kit/cloud/Analytics.h"
+#include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/cloud/Messaging.h"
 #include "kit/testing/TestEnvironment.h"
 

@@ -55,6 +55,7 @@ FakeDatabaseServer::FakeDatabaseServer(Json tree)
     m_server->Patch(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, "PATCH"); });
     m_server->Post(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, "POST"); });
     m_server->Delete(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, "DELETE"); });
+    m_server->set_tcp_nodelay(true);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running())
