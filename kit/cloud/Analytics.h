@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,18 +26,6 @@ class AnalyticsSink {
 public:
     virtual ~AnalyticsSink() = default;
     virtual void record(const AnalyticsEvent&) = 0;
-};
-
-// Keeps every event in memory (tests read it).
-class MemoryAnalyticsSink final : public AnalyticsSink {
-public:
-    void record(const AnalyticsEvent&) override;
-    std::vector<AnalyticsEvent> events() const;
-    void clear();
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<AnalyticsEvent> m_events;
 };
 
 class Analytics {

@@ -110,6 +110,8 @@ Json applyQuery(const Json& node, const QueryParams& query)
     return kept.empty() ? Json() : kept;
 }
 
+std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 bool hasValidKeys(const Json& value)
 {
     if (value.is_object()) {

@@ -36,6 +36,8 @@ bool update(Json& root, const DatabasePath& path, const Json& values);
 Json applyQuery(const Json& node, const QueryParams& query);
 // True when every object key inside `value` is a valid path segment.
 bool hasValidKeys(const Json& value);
+// Compact JSON text; text that is not valid UTF-8 is repaired, never thrown on.
+std::string dump(const Json& value);
 
 } // namespace JsonTree
 } // namespace kit

@@ -48,6 +48,7 @@ void LocalBackend::load()
 
 void LocalBackend::read(const DatabasePath& path, const QueryParams& query, ReadCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     Json value = JsonTree::applyQuery(JsonTree::get(m_tree, path), query);
     mainQueue().async([completion = std::move(completion), value = std::move(value)]() mutable {
         completion({ std::move(value), std::nullopt });
@@ -65,7 +66,7 @@ std::optional<DatabaseError> LocalBackend::apply(WriteKind kind, const DatabaseP
     }
     std::error_code error;
     std::filesystem::create_directories(m_writableCopy.parent_path(), error);
-    if (!writeFileAtomically(m_writableCopy, changed.dump()))
+    if (!writeFileAtomically(m_writableCopy, JsonTree::dump(changed)))
         return DatabaseError { DatabaseError::Code::writeFailed, "The local database could not be stored" };
     m_tree = std::move(changed);
 
@@ -89,12 +90,14 @@ std::optional<DatabaseError> LocalBackend::apply(WriteKind kind, const DatabaseP
 
 void LocalBackend::write(WriteKind kind, const DatabasePath& path, Json value, WriteCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto error = apply(kind, path, std::move(value));
     mainQueue().async([completion = std::move(completion), error = std::move(error)] { completion(error); });
 }
 
 void LocalBackend::post(const DatabasePath& path, Json value, PostCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     std::string name = PushIdGenerator::shared().next();
     auto error = apply(WriteKind::set, path.appending(name), std::move(value));
     mainQueue().async([completion = std::move(completion), error = std::move(error), name] {
@@ -104,6 +107,7 @@ void LocalBackend::post(const DatabasePath& path, Json value, PostCompletion com
 
 uint64_t LocalBackend::listen(const DatabasePath& path, const QueryParams& query, ValueHandler onValue, CancelHandler)
 {
+    KIT_ASSERT_MAIN_THREAD();
     uint64_t id = m_nextListenerId++;
     m_listeners.emplace(id, Listener { path, query, std::move(onValue) });
     deliver(id);

@@ -9,7 +9,7 @@
 // and the sample is used. Queries, listeners and answers behave as with the
 // remote database: answers and listener values arrive on the main queue,
 // and a listener hears its value at once and again after each write that
-// touches its node.
+// touches its node. Local listeners are never cancelled.
 #pragma once
 
 #include "kit/cloud/DatabaseBackend.h"

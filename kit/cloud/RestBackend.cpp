@@ -103,6 +103,7 @@ void RestBackend::request(std::string method, const DatabasePath& path, const Qu
 
 void RestBackend::read(const DatabasePath& path, const QueryParams& query, ReadCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     request("GET", path, query, std::nullopt,
         [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& body) {
             if (error || status < 200 || status >= 300) {
@@ -120,10 +121,11 @@ void RestBackend::read(const DatabasePath& path, const QueryParams& query, ReadC
 
 void RestBackend::write(WriteKind kind, const DatabasePath& path, Json value, WriteCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     std::string method = kind == WriteKind::set ? "PUT" : kind == WriteKind::update ? "PATCH" : "DELETE";
     std::optional<std::string> body;
     if (kind != WriteKind::remove)
-        body = value.dump();
+        body = JsonTree::dump(value);
     request(method, path, {}, std::move(body),
         [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& reply) {
             if (error || status < 200 || status >= 300)
@@ -135,7 +137,8 @@ void RestBackend::write(WriteKind kind, const DatabasePath& path, Json value, Wr
 
 void RestBackend::post(const DatabasePath& path, Json value, PostCompletion completion)
 {
-    request("POST", path, {}, value.dump(),
+    KIT_ASSERT_MAIN_THREAD();
+    request("POST", path, {}, JsonTree::dump(value),
         [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& reply) {
             if (error || status < 200 || status >= 300) {
                 completion(errorForStatus(status, error, reply), {});
@@ -153,6 +156,7 @@ void RestBackend::post(const DatabasePath& path, Json value, PostCompletion comp
 
 uint64_t RestBackend::listen(const DatabasePath& path, const QueryParams& query, ValueHandler onValue, CancelHandler onCancel)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto listener = std::make_shared<Listener>();
     listener->path = path;
     listener->query = query;
@@ -274,6 +278,7 @@ void RestBackend::finishWithError(uint64_t listenerId, DatabaseError error)
 
 void RestBackend::unlisten(uint64_t id)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto it = m_listeners.find(id);
     if (it == m_listeners.end())
         return;

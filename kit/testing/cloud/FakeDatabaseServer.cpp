@@ -14,6 +14,7 @@ struct FakeDatabaseServer::Stream {
     DatabasePath path;
     QueryParams query;
     std::deque<std::string> outgoing;
+    bool closing = false;
 };
 
 namespace {
@@ -25,7 +26,7 @@ std::string eventText(const std::string& event, const std::string& data)
 
 std::string message(const DatabasePath& path, const Json& data)
 {
-    return Json { { "path", "/" + path.string() }, { "data", data } }.dump();
+    return Json { { "path", "/" + path.string() }, { "data", data } }.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 DatabasePath pathOf(const std::vector<std::string>& segments)
@@ -39,7 +40,7 @@ DatabasePath pathOf(const std::vector<std::string>& segments)
 void reply(httplib::Response& response, int status, const Json& body)
 {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
 } // namespace
@@ -54,6 +55,7 @@ FakeDatabaseServer::FakeDatabaseServer(Json tree)
     m_server->Patch(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, "PATCH"); });
     m_server->Post(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, "POST"); });
     m_server->Delete(pattern, [this](const httplib::Request& q, httplib::Response& r) { handle(q, r, "DELETE"); });
+    m_server->set_tcp_nodelay(true);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running())
@@ -112,8 +114,20 @@ void FakeDatabaseServer::sendEvent(const std::string& event, const std::string& 
 {
     {
         std::lock_guard lock(m_mutex);
+        for (auto& stream : m_streams) {
+            if (!stream->closing)
+                stream->outgoing.push_back(eventText(event, data));
+        }
+    }
+    m_wake.notify_all();
+}
+
+void FakeDatabaseServer::closeStreams()
+{
+    {
+        std::lock_guard lock(m_mutex);
         for (auto& stream : m_streams)
-            stream->outgoing.push_back(eventText(event, data));
+            stream->closing = true;
     }
     m_wake.notify_all();
 }
@@ -141,6 +155,8 @@ void FakeDatabaseServer::changed(bool isPatch, const std::vector<std::string>& s
         targets.push_back(changedPath);
     }
     for (auto& stream : m_streams) {
+        if (stream->closing)
+            continue;
         bool touched = false;
         for (const auto& target : targets)
             touched = touched || stream->path.contains(target) || target.contains(stream->path);
@@ -216,9 +232,14 @@ void FakeDatabaseServer::handle(const httplib::Request& request, httplib::Respon
         response.set_chunked_content_provider("text/event-stream",
             [this, stream](size_t, httplib::DataSink& sink) {
                 std::unique_lock streamLock(m_mutex);
-                m_wake.wait_for(streamLock, std::chrono::milliseconds(50), [&] { return m_stopping || !stream->outgoing.empty(); });
+                m_wake.wait_for(streamLock, std::chrono::milliseconds(50), [&] { return m_stopping || stream->closing || !stream->outgoing.empty(); });
                 if (m_stopping)
                     return false;
+                if (stream->closing && stream->outgoing.empty()) {
+                    streamLock.unlock();
+                    sink.done();
+                    return true;
+                }
                 std::string bytes;
                 while (!stream->outgoing.empty()) {
                     bytes += stream->outgoing.front();

@@ -58,6 +58,8 @@ public:
     void sendKeepAlive() { sendEvent("keep-alive", "null"); }
     void sendCancel() { sendEvent("cancel", "null"); }
     void sendAuthRevoked() { sendEvent("auth_revoked", "credential is no longer valid"); }
+    // Ends every open stream cleanly, as a server going away would.
+    void closeStreams();
 
     std::vector<Request> requests() const;
     // Streams opened since the start (closed ones included).
