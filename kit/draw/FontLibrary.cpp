@@ -93,8 +93,8 @@ std::optional<std::pair<int, bool>> FontLibrary::parseFace(const std::string& fa
             break;
         }
     }
-    if (!face.empty() && face.back() == ' ')
-        face.pop_back();
+    std::erase(face, ' ');
+    std::erase(face, '-');
     static const std::pair<const char*, int> weights[] = {
         { "", 400 }, { "regular", 400 }, { "normal", 400 }, { "book", 400 }, { "roman", 400 },
         { "thin", 100 }, { "hairline", 100 }, { "extralight", 200 }, { "ultralight", 200 },
@@ -130,6 +130,34 @@ std::optional<FontSpec> FontLibrary::named(const std::string& name, double size)
     if (dash == std::string::npos)
         return font(name, "Regular", size);
     return font(name.substr(0, dash), name.substr(dash + 1), size);
+}
+
+std::optional<FontSpec> FontLibrary::resolve(const Font& font)
+{
+    if (auto style = IconFont::styleOf(font))
+        return IconFont::font(*style, font.size);
+    if (auto spec = FontLibrary::font(font.family, font.face, font.size))
+        return spec;
+    // A face the font library cannot read ("Bold Italic" spelled its own way)
+    // is tried by the font's weight.
+    if (!parseFace(font.face))
+        return FontLibrary::font(font.family, faceName(font.weight), font.size);
+    return std::nullopt;
+}
+
+FontSpec FontLibrary::resolveOrFallback(const Font& font)
+{
+    if (auto spec = resolve(font))
+        return *spec;
+    if (auto spec = FontLibrary::font(Font::systemFamily(), font.face, font.size))
+        return *spec;
+    static const std::pair<FontWeight, int> weights[] = { { FontWeight::Light, 300 }, { FontWeight::Regular, 400 },
+        { FontWeight::Medium, 500 }, { FontWeight::Semibold, 600 }, { FontWeight::Bold, 700 }, { FontWeight::Heavy, 800 } };
+    int weight = 400;
+    for (auto& [w, value] : weights)
+        if (w == font.weight)
+            weight = value;
+    return systemFont(font.size, weight);
 }
 
 FontSpec FontLibrary::systemFont(double size, int weight)

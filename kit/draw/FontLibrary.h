@@ -9,6 +9,8 @@
 // IconFont). Safe to call from any thread.
 #pragma once
 
+#include "kit/ui/Font.h"
+
 #include <optional>
 #include <string>
 
@@ -41,6 +43,13 @@ public:
     static std::optional<FontSpec> named(const std::string& name, double size);
     // The app's system font: Open Sans when present, else fontconfig's sans-serif.
     static FontSpec systemFont(double size, int weight = 400);
+
+    // A view's font: an icon-font family or face ("Solid", "Brands") gives
+    // the icon font; otherwise the family and face must exist.
+    static std::optional<FontSpec> resolve(const Font&);
+    // resolve(), else the same face in the system family, else the system
+    // font at the font's weight: what drawing and measuring use.
+    static FontSpec resolveOrFallback(const Font&);
 
     // Face word → weight and italic; nullopt for an unknown word.
     static std::optional<std::pair<int, bool>> parseFace(const std::string& face);

@@ -5,6 +5,7 @@
 
 #include <glib.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -148,6 +149,34 @@ FontSpec IconFont::font(IconStyle style, double size)
         break;
     }
     return FontSpec { "Font Awesome 6 Brands", 400, false, size };
+}
+
+Font IconFont::uiFont(IconStyle style, double size)
+{
+    Font font;
+    font.family = style == IconStyle::Brands ? "Font Awesome 6 Brands" : "Font Awesome 6 Free";
+    font.face = style == IconStyle::Solid ? "Solid" : style == IconStyle::Regular ? "Regular" : "Brands";
+    font.weight = style == IconStyle::Solid ? FontWeight::Heavy : FontWeight::Regular;
+    font.size = size;
+    return font;
+}
+
+std::optional<IconStyle> IconFont::styleOf(const Font& font)
+{
+    std::string family;
+    for (char c : font.family)
+        if (c != ' ')
+            family += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!family.starts_with("fontawesome"))
+        return std::nullopt;
+    std::string face;
+    for (char c : font.face)
+        face += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (family.find("brands") != std::string::npos || face == "brands")
+        return IconStyle::Brands;
+    if (face == "regular" || face == "normal")
+        return IconStyle::Regular;
+    return IconStyle::Solid;
 }
 
 std::string IconFont::utf8(char32_t point)

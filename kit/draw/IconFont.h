@@ -35,6 +35,12 @@ public:
     // The font that draws a style at a size.
     static FontSpec font(IconStyle, double size);
 
+    // The same font as a view's font value (family and face named so
+    // FontLibrary::resolve finds the icon font again).
+    static Font uiFont(IconStyle, double size);
+    // The style a view's font names, when it is the icon font.
+    static std::optional<IconStyle> styleOf(const Font&);
+
     static std::string utf8(char32_t);
 };
 
