@@ -8,6 +8,7 @@
 // Subclasses send ValueChanged and the editing events themselves.
 #pragma once
 
+#include "kit/ui/Touch.h"
 #include "kit/ui/View.h"
 
 #include <functional>
