@@ -1,6 +1,15 @@
 #include "kit/draw/Drawing.h"
 #include "kit/draw/Renderer.h"
+#include "kit/draw/ImageIO.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/GradientLayer.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/VisualEffectView.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ShapeLayer.h"
@@ -152,6 +161,72 @@ TEST_F(RendererTest, RenderAtScaleTwoHasTwicePixels)
     EXPECT_EQ(image->width(), 100);
     // Scale 0 is the screen's (2 on the default phone).
     EXPECT_EQ(kit::Renderer::renderView(*root)->pixelWidth(), 200);
+}
+
+TEST_F(RendererTest, ControlsDrawTheirLooksInsideTheirFrames)
+{
+    root->setFrame({ 0, 0, 200, 260 });
+    auto toggle = std::make_shared<kit::Switch>();
+    toggle->setFrame({ 10, 10, 51, 31 });
+    toggle->setOn(true);
+    auto slider = std::make_shared<kit::Slider>(Rect { 10, 50, 180, 31 });
+    slider->setValue(0.5);
+    auto segments = std::make_shared<kit::SegmentedControl>(std::vector<std::string> { "Live", "Table" });
+    segments->setFrame({ 10, 90, 180, 28 });
+    segments->setSelectedSegmentIndex(0);
+    auto pages = std::make_shared<kit::PageControl>(Rect { 10, 125, 180, 20 });
+    pages->setNumberOfPages(3);
+    pages->setCurrentPage(1);
+    pages->currentPageIndicatorTintColor = Color::fromRGB(0xff0000);
+    auto spinner = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::Gray);
+    spinner->setFrame({ 10, 150, 20, 20 });
+    spinner->startAnimating();
+    auto field = std::make_shared<kit::TextField>(Rect { 40, 150, 150, 30 });
+    field->placeholder = "Search";
+    field->borderStyle = kit::TextBorderStyle::RoundedRect;
+    auto button = kit::Button::withTitle("Play");
+    button->setTitleColor(Color::fromRGB(0x0000ff));
+    button->setFrame({ 10, 190, 80, 30 });
+    for (std::shared_ptr<View> v : std::initializer_list<std::shared_ptr<View>> { toggle, slider, segments, pages, spinner, field, button })
+        root->addSubview(v);
+
+    auto image = kit::Renderer::renderView(*root, 1.0);
+    auto countWhere = [&](Rect area, auto predicate) {
+        int count = 0;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+                count += predicate(image->pixel(x, y)) ? 1 : 0;
+        return count;
+    };
+    auto notWhite = [](uint32_t p) { return p != white; };
+    auto isGreenish = [](uint32_t p) { return ((p >> 8) & 0xff) > 180 && ((p >> 16) & 0xff) < 120; };
+    auto isRed = [](uint32_t p) { return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 80 && (p & 0xff) < 80; };
+    auto isBlue = [](uint32_t p) { return (p & 0xff) > 200 && ((p >> 16) & 0xff) < 80; };
+    EXPECT_GT(countWhere({ 10, 10, 51, 31 }, isGreenish), 200);  // a switch that is on
+    EXPECT_GT(countWhere({ 10, 50, 180, 31 }, notWhite), 100);   // track and knob
+    EXPECT_GT(countWhere({ 10, 90, 90, 28 }, notWhite), 1000);   // the selected segment filled
+    EXPECT_EQ(countWhere({ 10, 125, 180, 20 }, isRed), countWhere({ 90, 125, 20, 20 }, isRed)); // current dot in the middle
+    EXPECT_GT(countWhere({ 90, 125, 20, 20 }, isRed), 10);
+    EXPECT_GT(countWhere({ 10, 150, 20, 20 }, notWhite), 20);    // spinner spokes
+    EXPECT_GT(countWhere({ 40, 150, 150, 30 }, notWhite), 50);   // border and placeholder
+    EXPECT_GT(countWhere({ 10, 190, 80, 30 }, isBlue), 20);      // the button's title
+    EXPECT_EQ(countWhere({ 0, 230, 200, 30 }, notWhite), 0);     // nothing spills below
+}
+
+TEST_F(RendererTest, DarkBlurDarkensAndBlursWhatIsBeneath)
+{
+    // Stripes one point wide under the blur become an even dark grey.
+    for (int x = 0; x < 100; x += 2)
+        add({ double(x), 0, 1, 100 }, Color::black());
+    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    blur->setFrame({ 50, 0, 50, 100 });
+    root->addSubview(blur);
+    auto image = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_EQ(image->pixel(10, 50), 0xff000000u);
+    EXPECT_EQ(image->pixel(11, 50), white);
+    uint32_t a = image->pixel(70, 50), b = image->pixel(71, 50);
+    EXPECT_NEAR(int(a & 0xff), int(b & 0xff), 12);
+    EXPECT_LT(int(a & 0xff), 100);
 }
 
 } // namespace
