@@ -15,6 +15,8 @@
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Slider.h"
 #include "kit/ui/Switch.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/VisualEffectView.h"
@@ -379,6 +381,51 @@ void drawTextView(const TextView& view, GraphicsContext& context)
     cairo_restore(cr);
 }
 
+// Selection highlight, accessory and separator; the content view draws
+// itself above.
+void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
+{
+    cairo_t* cr = context.cairo();
+    Rect b = cell.bounds();
+    bool lit = (cell.isSelected() || cell.isHighlighted()) && cell.selectionStyle != TableViewCell::SelectionStyle::None;
+    if (lit && !cell.selectedBackgroundView()) {
+        cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+        setColor(cr, Color::fromRGB(0xd9d9d9));
+        cairo_fill(cr);
+    }
+    if (!cell.accessoryView()) {
+        double x = b.maxX() - 16, y = b.midY();
+        switch (cell.accessoryType) {
+        case TableViewCell::AccessoryType::DisclosureIndicator:
+            cairo_move_to(cr, x - 6, y - 6);
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x - 6, y + 6);
+            setColor(cr, Color::fromRGB(0xc7c7cc));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            break;
+        case TableViewCell::AccessoryType::Checkmark:
+            cairo_move_to(cr, x - 12, y);
+            cairo_line_to(cr, x - 7, y + 5);
+            cairo_line_to(cr, x, y - 6);
+            setColor(cr, cell.tintColor());
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            break;
+        default:
+            break;
+        }
+    }
+    auto* table = cell.tableView();
+    if (table && table->separatorStyle == TableView::SeparatorStyle::SingleLine) {
+        EdgeInsets inset = cell.separatorInset.value_or(table->separatorInset);
+        double width = 1 / context.scale();
+        cairo_rectangle(cr, b.minX() + inset.left, b.maxY() - width, std::max(0.0, b.width() - inset.left - inset.right), width);
+        setColor(cr, table->separatorColor.value_or(Color::fromRGB(0xc8c7cc)));
+        cairo_fill(cr);
+    }
+}
+
 // Blurs the pixels already drawn under `rect` (user space) in place. Only
 // image targets with a plain scale and translation can be read back.
 void blurBeneath(cairo_t* cr, const Rect& rect, double radius)
@@ -465,6 +512,8 @@ void drawControlLook(const View& view, GraphicsContext& context)
         drawTextField(*field, context);
     else if (auto* textView = dynamic_cast<const TextView*>(&view))
         drawTextView(*textView, context);
+    else if (auto* cell = dynamic_cast<const TableViewCell*>(&view))
+        drawTableCell(*cell, context);
 }
 
 void drawBackdrop(const View& view, GraphicsContext& context)
