@@ -74,7 +74,7 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     HostOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument != "--screenshot" && argument != "--after")
+        if (argument != "--screenshot" && argument != "--after" && argument != "--device")
             continue;
         if (i + 1 >= arguments.size()) {
             error = argument + " needs a value";
@@ -83,6 +83,14 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         const std::string& value = arguments[++i];
         if (argument == "--screenshot") {
             options.screenshot = value;
+            continue;
+        }
+        if (argument == "--device") {
+            if (value != "phone" && value != "notch" && value != "pad") {
+                error = "--device is phone, notch or pad, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.device = value;
             continue;
         }
         double seconds = 0;
@@ -100,6 +108,10 @@ DesktopHost::DesktopHost(HostOptions options)
     : m_options(std::move(options))
 {
     installDrawing();
+    if (m_options.device == "notch")
+        Screen::setProfile(DeviceProfile::notchPhone());
+    else if (m_options.device == "pad")
+        Screen::setProfile(DeviceProfile::pad());
 }
 
 bool DesktopHost::displayAvailable()
@@ -147,7 +159,7 @@ int DesktopHost::runWindow()
     int windowWidth = std::max(1, static_cast<int>(std::lround(screen.width * fit)));
     int windowHeight = std::max(1, static_cast<int>(std::lround(screen.height * fit)));
     SDL_Window* sdlWindow = SDL_CreateWindow("Kickmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-        windowHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+        windowHeight, SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* sdlRenderer = sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, 0) : nullptr;
     if (!sdlWindow || !sdlRenderer) {
         std::fprintf(stderr, "kickmora: cannot open a window: %s\n", SDL_GetError());

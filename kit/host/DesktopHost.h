@@ -26,14 +26,19 @@ namespace kit {
 struct HostOptions {
     std::optional<std::filesystem::path> screenshot;
     double screenshotAfter = 0;
-    // Parses "--screenshot FILE" and "--after SECONDS"; other arguments are
-    // left for the app. Returns nullopt (with a message in `error`) for a
-    // flag without its value or a bad number.
+    // "phone" (the default), "notch" or "pad": the device profile to show.
+    std::string device = "phone";
+    // Parses "--screenshot FILE", "--after SECONDS" and "--device NAME";
+    // other arguments are left for the app. Returns nullopt (with a message
+    // in `error`) for a flag without its value, a bad number or an unknown
+    // device.
     static std::optional<HostOptions> parse(const std::vector<std::string>& arguments, std::string& error);
 };
 
 class DesktopHost {
 public:
+    // Installs Pango text measuring and switches to the options' device
+    // profile, so build the window after the host.
     explicit DesktopHost(HostOptions);
 
     // Runs until the window closes or the application quits; the exit code.

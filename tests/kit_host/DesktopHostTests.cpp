@@ -52,6 +52,19 @@ TEST_F(DesktopHostTest, HeadlessRunWithoutAWindowStillWritesAScreen)
     EXPECT_NE(kit::DesktopHost(options).run(), 0);
 }
 
+TEST_F(DesktopHostTest, ScreenshotFollowsTheDeviceProfile)
+{
+    HostOptions options;
+    options.device = "notch";
+    options.screenshot = home / "notch.png";
+    kit::DesktopHost host(options);
+    EXPECT_EQ(host.run(), 0);
+    auto image = kit::loadImageFile(home / "notch.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 375 * 3);
+    EXPECT_EQ(image->pixelHeight(), 812 * 3);
+}
+
 TEST(HostOptions, ParsesScreenshotFlags)
 {
     std::string error;
@@ -59,9 +72,11 @@ TEST(HostOptions, ParsesScreenshotFlags)
     ASSERT_TRUE(options);
     EXPECT_EQ(options->screenshot, std::filesystem::path("out.png"));
     EXPECT_EQ(options->screenshotAfter, 2.5);
+    EXPECT_EQ(options->device, "phone");
     EXPECT_FALSE(HostOptions::parse({}, error)->screenshot);
+    EXPECT_EQ(HostOptions::parse({ "--device", "pad" }, error)->device, "pad");
     for (auto bad : { std::vector<std::string> { "--screenshot" }, { "--after", "soon" }, { "--after", "-1" },
-             { "--after" } }) {
+             { "--after" }, { "--device", "watch" } }) {
         error.clear();
         EXPECT_FALSE(HostOptions::parse(bad, error));
         EXPECT_FALSE(error.empty());
