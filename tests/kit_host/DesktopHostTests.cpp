@@ -14,7 +14,15 @@ namespace {
 
 using kit::HostOptions;
 
-class DesktopHostTest : public kit::testing::AppTest { };
+class DesktopHostTest : public kit::testing::AppTest {
+protected:
+    void TearDown() override
+    {
+        kit::Application::reset();
+        kit::Screen::setProfile(kit::DeviceProfile::phone());
+        AppTest::TearDown();
+    }
+};
 
 TEST_F(DesktopHostTest, HeadlessRunWritesTheKeyWindowAsPNG)
 {
