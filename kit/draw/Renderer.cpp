@@ -242,6 +242,10 @@ void Renderer::drawViewContents(const View& view, GraphicsContext& context)
         const_cast<View&>(view).draw(context, bounds);
         context.restoreState();
     }
+    // A view's own layer may draw too (a drawer block or a layer subclass).
+    context.saveState();
+    const_cast<Layer&>(layer).draw(context, bounds);
+    context.restoreState();
     drawControlLook(view, context);
     for (auto& sublayer : layer.sublayers())
         drawLayer(*sublayer, context);

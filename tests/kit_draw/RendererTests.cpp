@@ -99,6 +99,16 @@ TEST_F(RendererTest, TransformsAlphaAndLayers)
     EXPECT_GT((top >> 16) & 0xff, 200u);
     EXPECT_GT(bottom & 0xff, 200u);
     EXPECT_EQ(image->pixel(35, 85), green);
+
+    // Custom layer drawing runs in the layer's own space.
+    auto drawn = add({ 50, 30, 10, 10 }, Color::clear());
+    drawn->layer().drawer = [](kit::GraphicsContext& context, const Rect& bounds) {
+        context.setFillColor(Color::fromRGB(0xff0000));
+        context.fillRect(bounds);
+    };
+    image = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_EQ(image->pixel(55, 35), red);
+    EXPECT_EQ(image->pixel(61, 35), white);
 }
 
 TEST_F(RendererTest, LabelDrawsInsideItsFrameAndMeasuresWithPango)
