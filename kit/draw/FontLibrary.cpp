@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
+#include <tuple>
+#include <unordered_map>
 
 namespace kit {
 
@@ -42,6 +45,20 @@ std::optional<std::string> listFirstFamily(FcPattern* pattern)
     return found;
 }
 
+// Answers to earlier lookups: every label draw asks again, and fontconfig's
+// list is too slow for that. Adding a font file forgets them.
+struct LookupCaches {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::optional<std::string>> families;
+    std::map<std::tuple<std::string, int, bool>, bool> faces;
+};
+
+LookupCaches& lookupCaches()
+{
+    static LookupCaches caches;
+    return caches;
+}
+
 std::string lowercase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -66,8 +83,18 @@ void FontLibrary::setUp()
 
 bool FontLibrary::addFontFile(const std::string& path)
 {
-    std::lock_guard lock(fontconfigMutex());
-    return FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+    bool added = false;
+    {
+        std::lock_guard lock(fontconfigMutex());
+        added = FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+    }
+    if (added) {
+        auto& caches = lookupCaches();
+        std::lock_guard lock(caches.mutex);
+        caches.families.clear();
+        caches.faces.clear();
+    }
+    return added;
 }
 
 std::optional<std::string> FontLibrary::family(const std::string& name)
@@ -75,10 +102,18 @@ std::optional<std::string> FontLibrary::family(const std::string& name)
     if (name.empty())
         return std::nullopt;
     setUp();
+    auto& caches = lookupCaches();
+    {
+        std::lock_guard lock(caches.mutex);
+        if (auto it = caches.families.find(name); it != caches.families.end())
+            return it->second;
+    }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     auto found = listFirstFamily(pattern);
     FcPatternDestroy(pattern);
+    std::lock_guard lock(caches.mutex);
+    caches.families[name] = found;
     return found;
 }
 
@@ -113,13 +148,25 @@ std::optional<FontSpec> FontLibrary::font(const std::string& familyName, const s
     auto canonical = family(familyName);
     if (!parsed || !canonical)
         return std::nullopt;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(canonical->c_str()));
-    FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(parsed->first));
-    FcPatternAddInteger(pattern, FC_SLANT, parsed->second ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    bool exists = listFirstFamily(pattern).has_value();
-    FcPatternDestroy(pattern);
-    if (!exists)
+    auto& caches = lookupCaches();
+    auto key = std::tuple { *canonical, parsed->first, parsed->second };
+    std::optional<bool> known;
+    {
+        std::lock_guard lock(caches.mutex);
+        if (auto it = caches.faces.find(key); it != caches.faces.end())
+            known = it->second;
+    }
+    if (!known) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(canonical->c_str()));
+        FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(parsed->first));
+        FcPatternAddInteger(pattern, FC_SLANT, parsed->second ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        known = listFirstFamily(pattern).has_value();
+        FcPatternDestroy(pattern);
+        std::lock_guard lock(caches.mutex);
+        caches.faces[key] = *known;
+    }
+    if (!*known)
         return std::nullopt;
     return FontSpec { *canonical, parsed->first, parsed->second, size };
 }
