@@ -90,6 +90,8 @@ void Application::terminate()
 void Application::setKeyWindow(std::shared_ptr<Window> window)
 {
     m_keyWindow = window;
+    if (!window)
+        return;
     bool known = std::any_of(m_windows.begin(), m_windows.end(), [&](auto& w) { return w.lock() == window; });
     if (!known)
         m_windows.push_back(window);
