@@ -96,6 +96,16 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool)
 
 void NavigationController::show(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, bool animated, bool toBelow)
 {
+    // The incoming view loads first; appearance starts before it enters the
+    // window, so the will-calls keep their order.
+    if (to && isViewLoaded())
+        to->loadViewIfNeeded();
+    if (isVisible()) {
+        if (from)
+            from->beginAppearanceTransition(false, animated);
+        if (to)
+            to->beginAppearanceTransition(true, animated);
+    }
     if (to && isViewLoaded()) {
         auto v = to->view();
         v->setFrame(contentFrame());

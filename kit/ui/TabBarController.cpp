@@ -121,6 +121,16 @@ void TabBarController::selectFromTabBar(int index)
 void TabBarController::showSelected(std::shared_ptr<ViewController> from)
 {
     auto to = selectedViewController();
+    // The incoming view loads first; appearance starts before it enters the
+    // window, so the will-calls keep their order.
+    if (to && isViewLoaded())
+        to->loadViewIfNeeded();
+    if (isVisible()) {
+        if (from)
+            from->beginAppearanceTransition(false, false);
+        if (to)
+            to->beginAppearanceTransition(true, false);
+    }
     if (isViewLoaded() && to) {
         auto v = to->view();
         v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
