@@ -3,6 +3,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/base/RunLoop.h"
+#include "kit/ui/Application.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -325,6 +326,8 @@ void UserNotificationCenter::fire(const std::string& identifier, uint64_t genera
         delegate = m_delegate.lock();
     }
     std::clog << "kit/services: notification \"" << identifier << "\" delivered (simulated)\n";
+    if (auto badge = notification.request.content.badge)
+        Application::shared().applicationIconBadgeNumber = *badge;
     if (!delegate)
         return;
     auto title = notification.request.content.title;

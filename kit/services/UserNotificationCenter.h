@@ -9,7 +9,8 @@
 // willPresent, which chooses whether it would show. The desktop host or a
 // test "opens" a delivered notification with open(), which the delegate
 // hears as a response. Triggers that come due while the app is not running
-// are dropped, as if the person had ignored them.
+// are dropped, as if the person had ignored them. A delivered request with a
+// badge number sets the application's icon badge.
 //
 // Authorisation: the first request is answered by the policy (grant, deny,
 // or ask the person through the host's prompt); the answer is kept, and

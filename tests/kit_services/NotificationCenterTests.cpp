@@ -105,9 +105,13 @@ TEST_F(NotificationCenterTest, CalendarTriggerFiresAtItsMinuteAndNotBefore)
     daily.hour = 9;
     daily.minute = 0;
     daily.second = 0;
-    center.add(reminder("daily", "Morning", daily));
+    auto morning = reminder("daily", "Morning", daily);
+    morning.content.badge = 3;
+    center.add(morning);
     runFor(2 * 86400);
     EXPECT_EQ(delegate->presented.size(), 3u);
+    EXPECT_EQ(Application::shared().applicationIconBadgeNumber, 3);
+    Application::reset();
     EXPECT_EQ(pendingIdentifiers(), std::vector<std::string> { "daily:Morning" });
 
     // The person opens the delivered reminder: the delegate hears it.

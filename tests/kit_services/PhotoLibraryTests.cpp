@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 
 using namespace kit;
@@ -154,4 +155,19 @@ TEST_F(PhotoLibraryTest, SavesImagesAndVideosWithoutOverwriting)
         delivered = true;
     });
     EXPECT_TRUE(runUntil([&] { return delivered.load(); }));
+}
+
+TEST_F(PhotoLibraryTest, VideosAreProbedForDurationAndSize)
+{
+    library().setAuthorizationStatus(PhotoAuthorizationStatus::Authorized);
+    fs::create_directories(library().folder());
+    auto clip = library().folder() / "clip.mp4";
+    std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=32x24:rate=5 -t 1 -pix_fmt yuv420p '" + clip.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "the ffmpeg command line is needed to make the fixture";
+    auto asset = library().asset("clip.mp4");
+    ASSERT_TRUE(asset.has_value());
+    EXPECT_EQ(asset->pixelWidth, 32);
+    EXPECT_EQ(asset->pixelHeight, 24);
+    EXPECT_NEAR(asset->duration, 1.0, 0.2);
 }
