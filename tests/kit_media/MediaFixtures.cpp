@@ -42,6 +42,11 @@ std::string writeSamples(const std::string& name, const std::vector<float>& samp
 
 } // namespace
 
+std::string makeSamples(const std::string& name, const std::vector<float>& samples, int sampleRate, int channels)
+{
+    return writeSamples(name, samples, sampleRate, channels);
+}
+
 std::string makeTone(const std::string& name, double seconds, double frequency, int sampleRate, int channels,
     double amplitude)
 {

@@ -12,6 +12,8 @@ namespace kit::testing {
 // A sine tone of `seconds` at `frequency` Hz; codec by extension (.m4a AAC, .wav PCM).
 std::string makeTone(const std::string& name, double seconds, double frequency = 440, int sampleRate = 44100,
     int channels = 1, double amplitude = 0.5);
+// Interleaved float samples written as a file (codec by extension).
+std::string makeSamples(const std::string& name, const std::vector<float>& samples, int sampleRate, int channels);
 // A short burst of tone followed by silence (for echo tails).
 std::string makeBurst(const std::string& name, double burstSeconds, double totalSeconds, int sampleRate = 44100);
 
