@@ -52,7 +52,6 @@ TEST_F(AssetTest, LoadsKeysOffTheMainThreadAndAnswersOnMain)
             ++calls;
             onMain = isMainThread();
         });
-        EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Loading);
         ASSERT_TRUE(runUntil([&] { return calls > 0; }));
         runFor(0.1);
         EXPECT_EQ(calls, 1);

@@ -91,6 +91,8 @@ int FilterChain::pull(float* out, int frames)
     }
     size_t available = (m_ready.size() - m_readyOffset) / m_channels;
     size_t take = std::min<size_t>(available, static_cast<size_t>(frames));
+    if (take == 0)
+        return 0;
     std::memcpy(out, m_ready.data() + m_readyOffset, take * m_channels * sizeof(float));
     m_readyOffset += take * m_channels;
     return static_cast<int>(take);
