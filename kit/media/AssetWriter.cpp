@@ -65,11 +65,16 @@ void AssetWriterInput::pump(Queue& queue)
 {
     if (!isReadyForMoreMediaData())
         return;
+    uint64_t before = m_appended;
     m_requestBlock();
     if (isReadyForMoreMediaData()) {
-        // Give other work on the queue a turn before asking again.
+        // Give other work on the queue a turn before asking again; a block
+        // that had nothing to append is asked again a little later, not in a spin.
         auto self = shared_from_this();
-        queue.async([self, &queue] { self->pump(queue); });
+        if (m_appended != before)
+            queue.async([self, &queue] { self->pump(queue); });
+        else
+            queue.asyncAfter(0.005, [self, &queue] { self->pump(queue); });
     }
 }
 
@@ -83,6 +88,10 @@ bool AssetWriterInput::appendAudio(const AudioSampleBuffer& buffer)
     auto writer = m_writer.lock();
     if (!writer || m_type != MediaType::Audio || m_finished)
         return false;
+    if (!buffer.samples.empty() && (buffer.channels != m_audio.channels || buffer.sampleRate != m_audio.sampleRate))
+        return false; // samples are not converted here; read them in the input's format
+    ++m_appended;
+
     return writer->appendAudio(buffer);
 }
 
@@ -115,6 +124,7 @@ bool PixelBufferAdaptor::appendPixelBuffer(const PixelBuffer& buffer, const Medi
         return false;
     if (buffer.width() != m_pool.width() || buffer.height() != m_pool.height())
         return false;
+    ++m_input->m_appended;
     return writer->appendVideo(buffer, presentationTime);
 }
 

@@ -75,6 +75,7 @@ private:
     bool m_realTime = false;
     AffineTransform m_transform;
     std::atomic<bool> m_finished{false};
+    std::atomic<uint64_t> m_appended{0};
     std::function<void()> m_requestBlock;
     std::weak_ptr<AssetWriter> m_writer;
 };

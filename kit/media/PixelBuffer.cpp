@@ -43,6 +43,7 @@ std::shared_ptr<Image> PixelBuffer::toImage() const
 
 PixelBufferPtr PixelBufferPool::makeBuffer()
 {
+    std::lock_guard lock(m_mutex);
     for (auto& buffer : m_buffers)
         if (buffer.use_count() == 1)
             return buffer;

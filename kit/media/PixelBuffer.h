@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kit {
@@ -36,7 +37,8 @@ private:
 
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
 
-// A pool of same-sized buffers that are handed out again once released.
+// A pool of same-sized buffers that are handed out again once released
+// (a buffer is free when only the pool holds it). Safe from any thread.
 class PixelBufferPool {
 public:
     PixelBufferPool(int width, int height) : m_width(width), m_height(height) {}
@@ -48,6 +50,7 @@ public:
 private:
     int m_width;
     int m_height;
+    std::mutex m_mutex;
     std::vector<PixelBufferPtr> m_buffers;
 };
 

@@ -3,6 +3,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/media/Composition.h"
 #include "kit/media/ExportSession.h"
+#include "kit/media/ImageGenerator.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include <atomic>
@@ -163,4 +164,38 @@ TEST_F(ExportTest, VideoExportKeepsPictureSoundAndRotation)
     ASSERT_EQ(tracks.size(), 1u);
     EXPECT_EQ(rotationDegrees(tracks[0].preferredTransform), 90);
     EXPECT_EQ(result->tracks(MediaType::Audio).size(), 1u);
+}
+
+TEST_F(ExportTest, JoinsVideoClipsWithTheirPictures)
+{
+    auto red = Asset::make(kit::testing::makeColourVideo("red.mp4", 160, 96, {{0, 0xffff0000}}, 2.0));
+    auto blue = Asset::make(kit::testing::makeColourVideo("blue.mp4", 160, 96, {{0, 0xff0000ff}, {1.5, 0xff00ff00}}, 3.0));
+    auto composition = Composition::make();
+    auto& track = composition->addMutableTrack(MediaType::Video);
+    for (const auto& asset : {red, blue}) {
+        auto source = asset->tracks(MediaType::Video).at(0);
+        ASSERT_TRUE(track.insertTimeRange(source.timeRange, source, composition->duration()));
+    }
+    EXPECT_EQ(composition->duration(), MediaTime(5, 1));
+    auto session = ExportSession::make(composition, "640x480");
+    std::string output = (AppPaths::documents() / "joined.mp4").string();
+    session->setOutputURL(output);
+    EXPECT_EQ(runExport(session), 1);
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+        << (session->error() ? session->error()->description() : "");
+    auto result = Asset::make(output);
+    EXPECT_NEAR(result->duration().seconds(), 5.0, 0.02);
+    ImageGenerator generator(result);
+    struct Probe {
+        double at;
+        uint32_t colour;
+    };
+    for (const Probe& probe : {Probe{1.0, 0xffff0000}, Probe{2.5, 0xff0000ff}, Probe{4.5, 0xff00ff00}}) {
+        auto image = generator.copyImage(MediaTime::fromSeconds(probe.at, 600));
+        ASSERT_TRUE(image);
+        uint32_t pixel = image->pixel(80, 48);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xff), static_cast<int>((probe.colour >> shift) & 0xff), 12)
+                << probe.at << " " << std::hex << pixel;
+    }
 }
