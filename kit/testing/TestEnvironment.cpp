@@ -1,8 +1,10 @@
 #include "kit/testing/TestEnvironment.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Locale.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/TimeZone.h"
 #include "kit/base/UserDefaults.h"
 
 #include <random>
@@ -35,6 +37,9 @@ void AppTest::SetUp()
     AppPaths::setHome(home);
     clock = std::make_shared<ManualClock>();
     setClock(clock);
+    // The same device zone and locale on every machine, so dates read alike.
+    TimeZone::setCurrent(TimeZone::utc());
+    Locale::setCurrent(Locale("en_US"));
     mainRunLoop().adoptCurrentThread();
     mainRunLoop().reset();
     UserDefaults::resetStandard();
@@ -49,6 +54,8 @@ void AppTest::TearDown()
     NotificationCenter::defaultCenter().removeAllObservers();
     UserDefaults::resetStandard();
     setClock(nullptr);
+    TimeZone::setCurrent(std::nullopt);
+    Locale::setCurrent(std::nullopt);
     AppPaths::setHome({});
     std::error_code ec;
     std::filesystem::remove_all(home, ec);

@@ -2,9 +2,11 @@
 //
 // AppTest is a GoogleTest fixture that gives each test a fresh app home (a
 // temporary folder, removed afterwards), a ManualClock set to a fixed date,
-// an empty main run loop owned by the test thread, fresh user defaults and no
-// leftover notification observers. Modules register further resets with
-// addTestReset() so their singletons start clean too.
+// an empty main run loop owned by the test thread, fresh user defaults, no
+// leftover notification observers, and UTC and en_US as the device time zone
+// and locale (a test may set others; they are undone afterwards). Modules
+// register further resets with addTestReset() so their singletons start
+// clean too.
 #pragma once
 
 #include "kit/base/Clock.h"

@@ -1,0 +1,54 @@
+// AttributeValue: one stored value of a managed object's attribute.
+//
+// A small typed variant: text, integer, real number, Boolean, date or bytes.
+// An absent value is std::nullopt around it, never a special AttributeValue.
+// Conversions are explicit through the typed readers, which give nullopt for a
+// value of another kind (except number(), which also reads integers).
+#pragma once
+
+#include "kit/base/Date.h"
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kit {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class AttributeValue {
+public:
+    enum class Kind { Text, Integer, Real, Boolean, Date, Binary };
+
+    AttributeValue(std::string text) : storage(std::move(text)) { }
+    AttributeValue(const char* text) : storage(std::string(text ? text : "")) { }
+    AttributeValue(std::string_view text) : storage(std::string(text)) { }
+    AttributeValue(bool boolean) : storage(boolean) { }
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    AttributeValue(T integer) : storage(static_cast<std::int64_t>(integer)) { }
+    AttributeValue(double real) : storage(real) { }
+    AttributeValue(Date date) : storage(date) { }
+    AttributeValue(Bytes bytes) : storage(std::move(bytes)) { }
+
+    Kind kind() const { return static_cast<Kind>(storage.index()); }
+
+    std::optional<std::string> text() const;
+    std::optional<std::int64_t> integer() const;
+    // A real number, or an integer read as one.
+    std::optional<double> number() const;
+    std::optional<bool> boolean() const;
+    std::optional<Date> date() const;
+    std::optional<Bytes> bytes() const;
+
+    bool operator==(const AttributeValue&) const = default;
+
+private:
+    std::variant<std::string, std::int64_t, double, bool, Date, Bytes> storage;
+};
+
+} // namespace kit

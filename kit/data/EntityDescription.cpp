@@ -1,0 +1,128 @@
+#include "kit/data/EntityDescription.h"
+
+#include <limits>
+#include <set>
+
+namespace kit {
+
+namespace {
+
+bool inRange(std::int64_t value, AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Integer16:
+        return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+    case AttributeType::Integer32:
+        return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::optional<AttributeValue> AttributeDescription::fit(const AttributeValue& value, bool checkRange) const
+{
+    switch (type) {
+    case AttributeType::Text:
+        if (value.kind() == AttributeValue::Kind::Text)
+            return value;
+        break;
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+        if (auto integer = value.integer(); integer && (!checkRange || inRange(*integer, type)))
+            return value;
+        break;
+    case AttributeType::Double:
+        if (auto number = value.number())
+            return AttributeValue(*number);
+        break;
+    case AttributeType::Boolean:
+        if (value.kind() == AttributeValue::Kind::Boolean)
+            return value;
+        break;
+    case AttributeType::Date:
+        if (value.kind() == AttributeValue::Kind::Date)
+            return value;
+        break;
+    case AttributeType::Binary:
+        if (value.kind() == AttributeValue::Kind::Binary)
+            return value;
+        break;
+    }
+    return std::nullopt;
+}
+
+bool isPlainIdentifier(std::string_view name)
+{
+    if (name.empty() || name.size() > 128 || name.front() == '_' || (name.front() >= '0' && name.front() <= '9'))
+        return false;
+    for (char c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+EntityDescription::EntityDescription(std::string name)
+    : entityName(std::move(name))
+{
+}
+
+EntityDescription& EntityDescription::attribute(std::string name, AttributeType type, AttributeOptions options)
+{
+    attributeList.push_back(AttributeDescription { std::move(name), type, std::move(options) });
+    return *this;
+}
+
+EntityDescription& EntityDescription::text(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Text, std::move(options)); }
+EntityDescription& EntityDescription::integer16(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Integer16, std::move(options)); }
+EntityDescription& EntityDescription::integer32(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Integer32, std::move(options)); }
+EntityDescription& EntityDescription::integer64(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Integer64, std::move(options)); }
+EntityDescription& EntityDescription::real(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Double, std::move(options)); }
+EntityDescription& EntityDescription::boolean(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Boolean, std::move(options)); }
+EntityDescription& EntityDescription::date(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Date, std::move(options)); }
+EntityDescription& EntityDescription::binary(std::string name, AttributeOptions options) { return attribute(std::move(name), AttributeType::Binary, std::move(options)); }
+
+EntityDescription& EntityDescription::index(std::vector<std::string> keys)
+{
+    indexList.push_back(std::move(keys));
+    return *this;
+}
+
+std::optional<std::size_t> EntityDescription::indexOf(std::string_view key) const
+{
+    for (std::size_t index = 0; index < attributeList.size(); ++index) {
+        if (attributeList[index].name == key)
+            return index;
+    }
+    return std::nullopt;
+}
+
+std::string EntityDescription::problem() const
+{
+    if (!isPlainIdentifier(entityName))
+        return "entity name \"" + entityName + "\" is not a plain identifier";
+    std::set<std::string> seen;
+    for (const auto& attribute : attributeList) {
+        if (!isPlainIdentifier(attribute.name))
+            return entityName + ": attribute name \"" + attribute.name + "\" is not a plain identifier";
+        if (!seen.insert(attribute.name).second)
+            return entityName + ": attribute \"" + attribute.name + "\" is declared twice";
+        if (attribute.options.defaultValue && !attribute.fit(*attribute.options.defaultValue))
+            return entityName + "." + attribute.name + ": the default does not fit the attribute's type";
+    }
+    for (const auto& keys : indexList) {
+        if (keys.empty())
+            return entityName + ": an index names no attribute";
+        for (const auto& key : keys) {
+            if (!indexOf(key))
+                return entityName + ": an index names the unknown attribute \"" + key + "\"";
+        }
+    }
+    return {};
+}
+
+} // namespace kit

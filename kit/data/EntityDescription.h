@@ -1,0 +1,96 @@
+// EntityDescription: one kind of stored object, declared in code.
+//
+// An entity has a name and typed attributes; each attribute may be optional
+// (absent reads back as nullopt), may have a default that new objects start
+// with, and may be indexed for fast fetches and sorts. The store maps an
+// entity to a table and each attribute to a column. Names must be plain
+// identifiers (letters, digits, '_', not starting with a digit or '_').
+//
+//     EntityDescription("VideoItemEntity")
+//         .text("playlistID", AttributeOptions().withIndex())
+//         .integer16("priority")
+//         .date("updateTime", AttributeOptions().withIndex())
+//         .index({ "playlistID", "updateTime" });
+#pragma once
+
+#include "kit/data/AttributeValue.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+enum class AttributeType { Text, Integer16, Integer32, Integer64, Double, Boolean, Date, Binary };
+
+// Options of one attribute, chained: AttributeOptions().required().withDefault(0)
+struct AttributeOptions {
+    bool optional = true;
+    std::optional<AttributeValue> defaultValue;
+    bool indexed = false;
+
+    AttributeOptions& required()
+    {
+        optional = false;
+        return *this;
+    }
+    AttributeOptions& withDefault(AttributeValue value)
+    {
+        defaultValue = std::move(value);
+        return *this;
+    }
+    AttributeOptions& withIndex()
+    {
+        indexed = true;
+        return *this;
+    }
+};
+
+struct AttributeDescription {
+    std::string name;
+    AttributeType type = AttributeType::Text;
+    AttributeOptions options;
+
+    // `value` in this attribute's own kind (an integer for a Double attribute
+    // becomes a real), or nullopt when it does not fit: another kind, or an
+    // integer outside the attribute's width when `checkRange` is set.
+    std::optional<AttributeValue> fit(const AttributeValue& value, bool checkRange = true) const;
+};
+
+// True for a name the store accepts for an entity or an attribute.
+bool isPlainIdentifier(std::string_view name);
+
+class EntityDescription {
+public:
+    explicit EntityDescription(std::string name);
+
+    EntityDescription& attribute(std::string name, AttributeType, AttributeOptions = {});
+    EntityDescription& text(std::string name, AttributeOptions = {});
+    EntityDescription& integer16(std::string name, AttributeOptions = {});
+    EntityDescription& integer32(std::string name, AttributeOptions = {});
+    EntityDescription& integer64(std::string name, AttributeOptions = {});
+    EntityDescription& real(std::string name, AttributeOptions = {});
+    EntityDescription& boolean(std::string name, AttributeOptions = {});
+    EntityDescription& date(std::string name, AttributeOptions = {});
+    EntityDescription& binary(std::string name, AttributeOptions = {});
+    // An index over several attributes, in this order.
+    EntityDescription& index(std::vector<std::string> keys);
+
+    const std::string& name() const { return entityName; }
+    const std::vector<AttributeDescription>& attributes() const { return attributeList; }
+    const std::vector<std::vector<std::string>>& indexes() const { return indexList; }
+    // Position of the attribute called `key`, or nullopt.
+    std::optional<std::size_t> indexOf(std::string_view key) const;
+
+    // Empty when the names are plain identifiers, unique, and every default
+    // fits its attribute; otherwise what is wrong.
+    std::string problem() const;
+
+private:
+    std::string entityName;
+    std::vector<AttributeDescription> attributeList;
+    std::vector<std::vector<std::string>> indexList;
+};
+
+} // namespace kit

@@ -1,0 +1,82 @@
+#include "kit/data/ManagedObject.h"
+
+#include "kit/data/ObjectContext.h"
+
+namespace kit {
+
+ManagedObject::ManagedObject(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context)
+    : model(std::move(model))
+    , entityDescription(&entity)
+    , context(std::move(context))
+    , values(entity.attributes().size())
+    , savedValues(entity.attributes().size())
+{
+}
+
+std::optional<AttributeValue> ManagedObject::value(std::string_view key) const
+{
+    auto index = entityDescription->indexOf(key);
+    if (!index)
+        return std::nullopt;
+    return values[*index];
+}
+
+std::optional<std::string> ManagedObject::text(std::string_view key) const
+{
+    auto stored = value(key);
+    return stored ? stored->text() : std::nullopt;
+}
+
+std::optional<std::int64_t> ManagedObject::integer(std::string_view key) const
+{
+    auto stored = value(key);
+    return stored ? stored->integer() : std::nullopt;
+}
+
+std::optional<double> ManagedObject::number(std::string_view key) const
+{
+    auto stored = value(key);
+    return stored ? stored->number() : std::nullopt;
+}
+
+std::optional<bool> ManagedObject::boolean(std::string_view key) const
+{
+    auto stored = value(key);
+    return stored ? stored->boolean() : std::nullopt;
+}
+
+std::optional<Date> ManagedObject::date(std::string_view key) const
+{
+    auto stored = value(key);
+    return stored ? stored->date() : std::nullopt;
+}
+
+std::optional<Bytes> ManagedObject::bytes(std::string_view key) const
+{
+    auto stored = value(key);
+    return stored ? stored->bytes() : std::nullopt;
+}
+
+bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue> value)
+{
+    auto index = entityDescription->indexOf(key);
+    if (!index)
+        return false;
+    if (value) {
+        value = entityDescription->attributes()[*index].fit(*value);
+        if (!value)
+            return false;
+    }
+    if (values[*index] == value)
+        return true;
+    values[*index] = std::move(value);
+    if (!inserted && !updated && attached) {
+        if (auto owner = context.lock()) {
+            updated = true;
+            owner->objectDidChange(shared_from_this());
+        }
+    }
+    return true;
+}
+
+} // namespace kit

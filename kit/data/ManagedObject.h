@@ -1,0 +1,75 @@
+// ManagedObject: one stored object (a row of its entity), read and changed
+// through key-value access.
+//
+// Objects come from an ObjectContext (insert or fetch) and report their
+// changes to it, so a change is written by the context's next save. A
+// fetched object keeps its unsaved changes until save or rollback; fetching
+// its row again gives back the same object. After a rollback an unsaved
+// inserted object is no longer in the context, and after a saved delete the
+// object is gone from the store: both keep their values but take part in no
+// later save.
+#pragma once
+
+#include "kit/data/AttributeValue.h"
+#include "kit/data/EntityDescription.h"
+#include "kit/data/ObjectModel.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+class ObjectContext;
+
+class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+public:
+    const EntityDescription& entity() const { return *entityDescription; }
+    const std::string& entityName() const { return entityDescription->name(); }
+
+    // The attribute's value; nullopt when absent or when there is no such
+    // attribute.
+    std::optional<AttributeValue> value(std::string_view key) const;
+    std::optional<std::string> text(std::string_view key) const;
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<Date> date(std::string_view key) const;
+    std::optional<Bytes> bytes(std::string_view key) const;
+
+    // Sets (or, with nullopt, clears) the attribute. False, and nothing
+    // changes, for an unknown key or a value that does not fit the attribute
+    // (another type, or an integer too wide for a 16- or 32-bit attribute).
+    bool setValue(std::string_view key, std::optional<AttributeValue> value);
+
+    // Inserted in the context and not yet saved.
+    bool isInserted() const { return inserted; }
+    // Marked for deletion and not yet saved.
+    bool isDeleted() const { return deleted; }
+    // Has unsaved changes to its values.
+    bool isUpdated() const { return updated; }
+    // Still part of its context (false after a rolled-back insert or a saved
+    // delete, or once the context is gone).
+    bool isInContext() const { return attached && !context.expired(); }
+
+private:
+    friend class ObjectContext;
+    ManagedObject(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context);
+
+    std::shared_ptr<const ObjectModel> model; // keeps entityDescription alive
+    const EntityDescription* entityDescription;
+    std::weak_ptr<ObjectContext> context;
+    std::optional<std::int64_t> rowId;
+    std::vector<std::optional<AttributeValue>> values;
+    // The values as last saved or fetched; rollback returns to them.
+    std::vector<std::optional<AttributeValue>> savedValues;
+    bool inserted = false;
+    bool deleted = false;
+    bool updated = false;
+    bool attached = true;
+};
+
+} // namespace kit

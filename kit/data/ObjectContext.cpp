@@ -1,0 +1,341 @@
+#include "kit/data/ObjectContext.h"
+
+#include "kit/data/SqlQuery.h"
+#include "kit/data/SqlStatement.h"
+
+#include <sqlite3.h>
+
+namespace kit {
+
+namespace {
+
+std::optional<std::string> takeFailure(std::optional<std::string>& failure)
+{
+    auto message = std::move(failure);
+    failure.reset();
+    return message;
+}
+
+std::string insertSql(const EntityDescription& entity)
+{
+    std::string table = quoteIdentifier(entity.name());
+    if (entity.attributes().empty())
+        return "INSERT INTO " + table + " DEFAULT VALUES";
+    std::string columns, parameters;
+    for (const auto& attribute : entity.attributes()) {
+        columns += (columns.empty() ? "" : ", ") + quoteIdentifier(attribute.name);
+        parameters += parameters.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + table + " (" + columns + ") VALUES (" + parameters + ")";
+}
+
+std::string updateSql(const EntityDescription& entity)
+{
+    std::string assignments;
+    for (const auto& attribute : entity.attributes())
+        assignments += (assignments.empty() ? "" : ", ") + quoteIdentifier(attribute.name) + " = ?";
+    return "UPDATE " + quoteIdentifier(entity.name()) + " SET " + assignments + " WHERE " + quoteIdentifier(primaryKeyColumn) + " = ?";
+}
+
+std::string deleteSql(const EntityDescription& entity)
+{
+    return "DELETE FROM " + quoteIdentifier(entity.name()) + " WHERE " + quoteIdentifier(primaryKeyColumn) + " = ?";
+}
+
+// One prepared statement per entity, reused for every row of a save.
+class StatementCache {
+public:
+    StatementCache(sqlite3* database, std::string (*makeSql)(const EntityDescription&))
+        : database(database)
+        , makeSql(makeSql)
+    {
+    }
+
+    SqlStatement& operator[](const EntityDescription& entity)
+    {
+        auto& statement = statements[&entity];
+        if (!statement)
+            statement = std::make_unique<SqlStatement>(database, makeSql(entity));
+        else
+            statement->reset();
+        return *statement;
+    }
+
+private:
+    sqlite3* database;
+    std::string (*makeSql)(const EntityDescription&);
+    std::map<const EntityDescription*, std::unique_ptr<SqlStatement>> statements;
+};
+
+bool bindValues(SqlStatement& statement, const std::vector<std::optional<AttributeValue>>& values)
+{
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (!statement.bind(static_cast<int>(index + 1), values[index]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<ObjectContext> ObjectContext::make(std::shared_ptr<ObjectStore> store)
+{
+    return std::make_shared<ObjectContext>(Passkey {}, std::move(store));
+}
+
+ObjectContext::ObjectContext(Passkey, std::shared_ptr<ObjectStore> store)
+    : objectStore(std::move(store))
+{
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName)
+{
+    const EntityDescription* entity = objectStore->model().entity(entityName);
+    if (!entity)
+        return nullptr;
+    std::shared_ptr<ManagedObject> object(new ManagedObject(objectStore->sharedModel(), *entity, weak_from_this()));
+    for (std::size_t index = 0; index < entity->attributes().size(); ++index)
+        object->values[index] = entity->attributes()[index].options.defaultValue;
+    object->inserted = true;
+    insertedObjects.push_back(object);
+    return object;
+}
+
+DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(const FetchRequest& request)
+{
+    const EntityDescription* entity = objectStore->model().entity(request.entityName);
+    if (!entity)
+        return DataError { "no entity named \"" + request.entityName + "\"" };
+    if (auto failure = takeFailure(fetchFailure))
+        return DataError { *failure };
+    auto query = SqlQuery::select(*entity, request);
+    if (!query)
+        return query.error();
+
+    SqlStatement statement(objectStore->database(), query->sql);
+    if (!statement.ok())
+        return DataError { statement.error() };
+    for (std::size_t index = 0; index < query->bindings.size(); ++index) {
+        if (!statement.bind(static_cast<int>(index + 1), query->bindings[index]))
+            return DataError { statement.error() };
+    }
+
+    // Drop registry entries of objects nobody holds any more, now and then.
+    if (registered.size() > registryCleanupSize) {
+        std::erase_if(registered, [](const auto& entry) { return entry.second.expired(); });
+        registryCleanupSize = std::max<std::size_t>(1024, registered.size() * 2);
+    }
+
+    std::vector<std::shared_ptr<ManagedObject>> objects;
+    while (true) {
+        if (!statement.step())
+            return DataError { statement.error() };
+        if (statement.done())
+            break;
+        auto object = objectForRow(*entity, statement.integer(0), statement);
+        if (!object->deleted)
+            objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescription& entity, std::int64_t rowId, SqlStatement& row)
+{
+    auto& slot = registered[{ &entity, rowId }];
+    auto object = slot.lock();
+    if (object && object->updated)
+        return object; // its unsaved changes win over the stored row
+    if (!object) {
+        object.reset(new ManagedObject(objectStore->sharedModel(), entity, weak_from_this()));
+        object->rowId = rowId;
+        slot = object;
+    }
+    for (std::size_t index = 0; index < entity.attributes().size(); ++index)
+        object->values[index] = row.value(static_cast<int>(index + 1), entity.attributes()[index].type);
+    object->savedValues = object->values;
+    return object;
+}
+
+DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
+{
+    const EntityDescription* entity = objectStore->model().entity(request.entityName);
+    if (!entity)
+        return DataError { "no entity named \"" + request.entityName + "\"" };
+    if (auto failure = takeFailure(fetchFailure))
+        return DataError { *failure };
+    auto query = SqlQuery::count(*entity, request);
+    if (!query)
+        return query.error();
+    SqlStatement statement(objectStore->database(), query->sql);
+    if (!statement.ok())
+        return DataError { statement.error() };
+    for (std::size_t index = 0; index < query->bindings.size(); ++index) {
+        if (!statement.bind(static_cast<int>(index + 1), query->bindings[index]))
+            return DataError { statement.error() };
+    }
+    if (!statement.step() || statement.done())
+        return DataError { statement.error() };
+    return static_cast<std::size_t>(statement.integer(0));
+}
+
+void ObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object)
+{
+    if (!object || !object->attached || object->context.lock().get() != this)
+        return;
+    if (object->inserted) {
+        std::erase(insertedObjects, object);
+        object->inserted = false;
+        object->attached = false;
+        return;
+    }
+    if (!object->deleted) {
+        object->deleted = true;
+        deletedObjects.push_back(object);
+    }
+}
+
+DataResult<std::size_t> ObjectContext::batchDelete(const FetchRequest& request)
+{
+    const EntityDescription* entity = objectStore->model().entity(request.entityName);
+    if (!entity)
+        return DataError { "no entity named \"" + request.entityName + "\"" };
+    if (auto failure = takeFailure(batchDeleteFailure))
+        return DataError { *failure };
+    auto query = SqlQuery::remove(*entity, request);
+    if (!query)
+        return query.error();
+    SqlStatement statement(objectStore->database(), query->sql);
+    if (!statement.ok())
+        return DataError { statement.error() };
+    for (std::size_t index = 0; index < query->bindings.size(); ++index) {
+        if (!statement.bind(static_cast<int>(index + 1), query->bindings[index]))
+            return DataError { statement.error() };
+    }
+    if (!statement.step())
+        return DataError { statement.error() };
+    return static_cast<std::size_t>(sqlite3_changes(objectStore->database()));
+}
+
+bool ObjectContext::hasChanges() const
+{
+    return !insertedObjects.empty() || !updatedObjects.empty() || !deletedObjects.empty();
+}
+
+std::optional<DataError> ObjectContext::save()
+{
+    if (!hasChanges() && !saveFailure)
+        return std::nullopt;
+    auto error = writeChanges();
+    if (error)
+        rollback();
+    return error;
+}
+
+std::optional<DataError> ObjectContext::writeChanges()
+{
+    for (const auto* list : { &insertedObjects, &updatedObjects }) {
+        for (const auto& object : *list) {
+            if (object->deleted)
+                continue;
+            const auto& attributes = object->entity().attributes();
+            for (std::size_t index = 0; index < attributes.size(); ++index) {
+                if (!attributes[index].options.optional && !object->values[index])
+                    return DataError { object->entityName() + "." + attributes[index].name + " needs a value" };
+            }
+        }
+    }
+
+    sqlite3* database = objectStore->database();
+    if (auto error = executeSql(database, "BEGIN IMMEDIATE"); !error.empty())
+        return DataError { error };
+    auto fail = [database](std::string message) {
+        executeSql(database, "ROLLBACK");
+        return DataError { std::move(message) };
+    };
+
+    std::vector<std::int64_t> newRowIds;
+    newRowIds.reserve(insertedObjects.size());
+    StatementCache inserts(database, insertSql);
+    for (const auto& object : insertedObjects) {
+        SqlStatement& statement = inserts[object->entity()];
+        if (!statement.ok() || !bindValues(statement, object->values) || !statement.step())
+            return fail(statement.error());
+        newRowIds.push_back(sqlite3_last_insert_rowid(database));
+    }
+
+    StatementCache updates(database, updateSql);
+    for (const auto& object : updatedObjects) {
+        if (object->deleted || object->entity().attributes().empty())
+            continue;
+        SqlStatement& statement = updates[object->entity()];
+        if (!statement.ok() || !bindValues(statement, object->values)
+            || !statement.bind(static_cast<int>(object->values.size() + 1), AttributeValue(*object->rowId)) || !statement.step())
+            return fail(statement.error());
+        if (sqlite3_changes(database) != 1)
+            return fail("a changed " + object->entityName() + " is no longer in the store");
+    }
+
+    StatementCache deletes(database, deleteSql);
+    for (const auto& object : deletedObjects) {
+        SqlStatement& statement = deletes[object->entity()];
+        if (!statement.ok() || !statement.bind(1, AttributeValue(*object->rowId)) || !statement.step())
+            return fail(statement.error());
+    }
+
+    if (auto failure = takeFailure(saveFailure))
+        return fail(*failure);
+    if (auto hook = std::exchange(beforeCommit, nullptr))
+        hook();
+    if (auto error = executeSql(database, "COMMIT"); !error.empty())
+        return fail(error);
+
+    for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
+        auto& object = insertedObjects[index];
+        object->rowId = newRowIds[index];
+        object->inserted = false;
+        object->savedValues = object->values;
+        registered[{ &object->entity(), newRowIds[index] }] = object;
+    }
+    for (auto& object : updatedObjects) {
+        object->updated = false;
+        object->savedValues = object->values;
+    }
+    for (auto& object : deletedObjects) {
+        object->deleted = false;
+        object->attached = false;
+        registered.erase({ &object->entity(), *object->rowId });
+    }
+    insertedObjects.clear();
+    updatedObjects.clear();
+    deletedObjects.clear();
+    return std::nullopt;
+}
+
+void ObjectContext::rollback()
+{
+    for (auto& object : insertedObjects) {
+        object->inserted = false;
+        object->attached = false;
+    }
+    for (auto& object : updatedObjects) {
+        object->values = object->savedValues;
+        object->updated = false;
+    }
+    for (auto& object : deletedObjects)
+        object->deleted = false;
+    insertedObjects.clear();
+    updatedObjects.clear();
+    deletedObjects.clear();
+}
+
+void ObjectContext::objectDidChange(std::shared_ptr<ManagedObject> object)
+{
+    updatedObjects.push_back(std::move(object));
+}
+
+void ObjectContext::failNextFetch(std::string message) { fetchFailure = std::move(message); }
+void ObjectContext::failNextSave(std::string message) { saveFailure = std::move(message); }
+void ObjectContext::failNextBatchDelete(std::string message) { batchDeleteFailure = std::move(message); }
+void ObjectContext::runBeforeNextCommit(std::function<void()> hook) { beforeCommit = std::move(hook); }
+
+} // namespace kit

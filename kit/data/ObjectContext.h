@@ -1,0 +1,97 @@
+// ObjectContext: the working set of objects of one store, on one thread.
+//
+// Insert, fetch, change and delete objects here, then save: a save writes all
+// pending inserts, changes and deletes in one SQLite transaction. It either
+// writes everything or nothing; when it fails it reports the error and rolls
+// the context back to the last saved state (unsaved inserts leave the
+// context, changes return to their saved values, deletes are undone), so a
+// later save never writes the failed changes.
+//
+// Fetches and counts read the saved store: unsaved inserts are not included,
+// objects marked for deletion are left out of fetch results (counts still see
+// them until the save). A batch delete removes rows in the store at once,
+// bypassing the context: objects already fetched are not told.
+//
+// Tests can make the next fetch (or count), save or batch delete fail.
+#pragma once
+
+#include "kit/data/DataResult.h"
+#include "kit/data/FetchRequest.h"
+#include "kit/data/ManagedObject.h"
+#include "kit/data/ObjectStore.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+class SqlStatement;
+
+class ObjectContext : public std::enable_shared_from_this<ObjectContext> {
+public:
+    static std::shared_ptr<ObjectContext> make(std::shared_ptr<ObjectStore> store);
+
+    const std::shared_ptr<ObjectStore>& store() const { return objectStore; }
+
+    // A new object of the entity with the declared defaults, pending until
+    // the next save; null for an unknown entity.
+    std::shared_ptr<ManagedObject> insert(std::string_view entityName);
+    DataResult<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest& request);
+    // Number of saved objects the request would fetch.
+    DataResult<std::size_t> count(const FetchRequest& request);
+    // Marks the object for deletion at the next save (an unsaved insert just
+    // leaves the context). Objects of another context are ignored.
+    void deleteObject(const std::shared_ptr<ManagedObject>& object);
+    // Deletes every saved row of the request's entity that its predicate
+    // matches (all rows without one), at once. Returns how many.
+    DataResult<std::size_t> batchDelete(const FetchRequest& request);
+
+    bool hasChanges() const;
+    // Writes all pending changes in one transaction. nullopt on success; on
+    // failure the error, with the store unchanged and the context rolled back.
+    std::optional<DataError> save();
+    // Drops all pending changes.
+    void rollback();
+
+    // Test hooks: the next such call fails with `message` (a save fails after
+    // writing its rows, just before the commit, so the rollback is real).
+    void failNextFetch(std::string message = "injected fetch failure");
+    void failNextSave(std::string message = "injected save failure");
+    void failNextBatchDelete(std::string message = "injected batch delete failure");
+    // Test hook: runs inside the next save's transaction just before the
+    // commit (a child process ends itself here to test a kill mid-save).
+    void runBeforeNextCommit(std::function<void()> hook);
+
+private:
+    struct Passkey { };
+
+public:
+    ObjectContext(Passkey, std::shared_ptr<ObjectStore> store);
+
+private:
+    friend class ManagedObject;
+    void objectDidChange(std::shared_ptr<ManagedObject> object);
+    std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, std::int64_t rowId, SqlStatement& row);
+    std::optional<DataError> writeChanges();
+    void forget(const std::shared_ptr<ManagedObject>& object);
+
+    std::shared_ptr<ObjectStore> objectStore;
+    // Objects that stand for saved rows, so one row is one object.
+    std::map<std::pair<const EntityDescription*, std::int64_t>, std::weak_ptr<ManagedObject>> registered;
+    std::vector<std::shared_ptr<ManagedObject>> insertedObjects;
+    std::vector<std::shared_ptr<ManagedObject>> updatedObjects;
+    std::vector<std::shared_ptr<ManagedObject>> deletedObjects;
+    std::optional<std::string> fetchFailure;
+    std::optional<std::string> saveFailure;
+    std::optional<std::string> batchDeleteFailure;
+    std::function<void()> beforeCommit;
+    std::size_t registryCleanupSize = 1024;
+};
+
+} // namespace kit

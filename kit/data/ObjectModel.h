@@ -1,0 +1,32 @@
+// ObjectModel: the named set of entities one store holds.
+//
+// The name also names the store file ("<name>.sqlite" under the app's
+// Library folder), so it must be a safe file name.
+#pragma once
+
+#include "kit/data/EntityDescription.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+class ObjectModel {
+public:
+    ObjectModel(std::string name, std::vector<EntityDescription> entities);
+
+    const std::string& name() const { return modelName; }
+    const std::vector<EntityDescription>& entities() const { return entityList; }
+    // The entity called `name`, or null.
+    const EntityDescription* entity(std::string_view name) const;
+
+    // Empty when the model can back a store; otherwise what is wrong.
+    std::string problem() const;
+
+private:
+    std::string modelName;
+    std::vector<EntityDescription> entityList;
+};
+
+} // namespace kit

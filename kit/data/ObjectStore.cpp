@@ -1,0 +1,155 @@
+#include "kit/data/ObjectStore.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/data/SqlQuery.h"
+#include "kit/data/SqlStatement.h"
+
+#include <set>
+#include <system_error>
+
+namespace kit {
+
+namespace {
+
+std::string createTable(const EntityDescription& entity)
+{
+    // AUTOINCREMENT: a row id is never handed out twice, so an object that
+    // still stands for a batch-deleted row can never overwrite a newer row.
+    std::string sql = "CREATE TABLE " + quoteIdentifier(entity.name()) + " (" + quoteIdentifier(primaryKeyColumn) + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const auto& attribute : entity.attributes())
+        sql += ", " + quoteIdentifier(attribute.name) + " " + columnType(attribute.type);
+    return sql + ")";
+}
+
+// Adds the declared attributes that the table lacks. Empty on success.
+std::string upgradeTable(sqlite3* database, const EntityDescription& entity)
+{
+    SqlStatement columns(database, "SELECT name FROM pragma_table_info(?)");
+    if (!columns.ok() || !columns.bind(1, AttributeValue(entity.name())))
+        return columns.error();
+    std::set<std::string> existing;
+    while (columns.step() && !columns.done())
+        existing.insert(columns.text(0));
+
+    std::string table = quoteIdentifier(entity.name());
+    for (const auto& attribute : entity.attributes()) {
+        if (existing.count(attribute.name))
+            continue;
+        if (!attribute.options.optional && !attribute.options.defaultValue) {
+            SqlStatement rows(database, "SELECT count(*) FROM " + table);
+            if (!rows.ok() || !rows.step())
+                return rows.error();
+            if (rows.integer(0) > 0)
+                return entity.name() + "." + attribute.name + " is added as required without a default, but the table has rows";
+        }
+        std::string column = quoteIdentifier(attribute.name);
+        if (auto error = executeSql(database, "ALTER TABLE " + table + " ADD COLUMN " + column + " " + columnType(attribute.type)); !error.empty())
+            return error;
+        if (attribute.options.defaultValue) {
+            SqlStatement fill(database, "UPDATE " + table + " SET " + column + " = ?");
+            if (!fill.ok() || !fill.bind(1, attribute.options.defaultValue) || !fill.step())
+                return fill.error();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ObjectStore::ObjectStore(std::shared_ptr<const ObjectModel> model, std::filesystem::path file, sqlite3* handle)
+    : objectModel(std::move(model))
+    , file(std::move(file))
+    , handle(handle)
+{
+}
+
+ObjectStore::~ObjectStore()
+{
+    sqlite3_close_v2(handle);
+}
+
+DataResult<std::shared_ptr<ObjectStore>> ObjectStore::open(ObjectModel model)
+{
+    std::string name = model.name();
+    if (!AppPaths::isSafeFileName(name))
+        return DataError { "model name \"" + name + "\" is not a safe file name" };
+    return openAt(std::move(model), AppPaths::library() / (name + ".sqlite"), false);
+}
+
+DataResult<std::shared_ptr<ObjectStore>> ObjectStore::openFile(ObjectModel model, const std::filesystem::path& file)
+{
+    return openAt(std::move(model), file, false);
+}
+
+DataResult<std::shared_ptr<ObjectStore>> ObjectStore::openInMemory(ObjectModel model)
+{
+    return openAt(std::move(model), {}, true);
+}
+
+DataResult<std::shared_ptr<ObjectStore>> ObjectStore::openAt(ObjectModel model, const std::filesystem::path& file, bool inMemory)
+{
+    if (auto problem = model.problem(); !problem.empty())
+        return DataError { problem };
+    if (!inMemory) {
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+    }
+
+    sqlite3* handle = nullptr;
+    std::string location = inMemory ? std::string(":memory:") : file.string();
+    int result = sqlite3_open_v2(location.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The store owns the handle from here, so every failure below closes it.
+    std::shared_ptr<ObjectStore> store(new ObjectStore(std::make_shared<const ObjectModel>(std::move(model)), inMemory ? std::filesystem::path() : file, handle));
+    if (result != SQLITE_OK)
+        return DataError { "cannot open the store " + location + ": " + (handle ? sqlite3_errmsg(handle) : "out of memory") };
+
+    sqlite3_busy_timeout(handle, 2000);
+    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL" }) {
+        if (auto error = executeSql(handle, pragma); !error.empty())
+            return DataError { "cannot open the store " + location + ": " + error };
+    }
+    if (auto error = store->prepareSchema(); !error.empty())
+        return DataError { "cannot prepare the store " + location + ": " + error };
+    return store;
+}
+
+std::string ObjectStore::prepareSchema()
+{
+    if (auto error = executeSql(handle, "BEGIN IMMEDIATE"); !error.empty())
+        return error;
+    auto fail = [this](std::string error) {
+        executeSql(handle, "ROLLBACK");
+        return error;
+    };
+
+    for (const auto& entity : objectModel->entities()) {
+        SqlStatement exists(handle, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        if (!exists.ok() || !exists.bind(1, AttributeValue(entity.name())) || !exists.step())
+            return fail(exists.error());
+        std::string error = exists.integer(0) > 0 ? upgradeTable(handle, entity) : executeSql(handle, createTable(entity));
+        if (!error.empty())
+            return fail(error);
+        std::vector<std::vector<std::string>> indexes;
+        for (const auto& attribute : entity.attributes()) {
+            if (attribute.options.indexed)
+                indexes.push_back({ attribute.name });
+        }
+        indexes.insert(indexes.end(), entity.indexes().begin(), entity.indexes().end());
+        for (const auto& keys : indexes) {
+            // Identifiers hold no '.', so "Entity.key.key" names cannot collide.
+            std::string name = entity.name(), columns;
+            for (const auto& key : keys) {
+                name += "." + key;
+                columns += (columns.empty() ? "" : ", ") + quoteIdentifier(key);
+            }
+            error = executeSql(handle, "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(name) + " ON " + quoteIdentifier(entity.name()) + " (" + columns + ")");
+            if (!error.empty())
+                return fail(error);
+        }
+    }
+    if (auto error = executeSql(handle, "COMMIT"); !error.empty())
+        return fail(error);
+    return {};
+}
+
+} // namespace kit

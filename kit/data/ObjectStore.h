@@ -1,0 +1,55 @@
+// ObjectStore: the SQLite database that keeps one ObjectModel's objects.
+//
+// Each entity is a table, each attribute a column, plus a row-id column.
+// Opening creates missing tables and indexes and upgrades an existing store
+// in place: a newly declared attribute becomes a new column, old rows keep
+// their values and get the attribute's default (or stay absent). Removed
+// attributes keep their columns and are ignored; changing an attribute's type
+// is not supported. A non-optional attribute added without a default to a
+// table that has rows is refused, since the old rows could never be saved.
+//
+// File stores use write-ahead logging with full syncs, so a save either
+// reaches the disk whole or not at all, even when the process is killed in
+// the middle. Objects are read and written through an ObjectContext. A store
+// and its contexts belong to one thread (the main thread in the app).
+#pragma once
+
+#include "kit/data/DataResult.h"
+#include "kit/data/ObjectModel.h"
+
+#include <filesystem>
+#include <memory>
+
+struct sqlite3;
+
+namespace kit {
+
+class ObjectStore {
+public:
+    // The store file "<model name>.sqlite" in the app's Library folder.
+    static DataResult<std::shared_ptr<ObjectStore>> open(ObjectModel model);
+    static DataResult<std::shared_ptr<ObjectStore>> openFile(ObjectModel model, const std::filesystem::path& file);
+    // A store that lives as long as this object (tests).
+    static DataResult<std::shared_ptr<ObjectStore>> openInMemory(ObjectModel model);
+
+    ~ObjectStore();
+    ObjectStore(const ObjectStore&) = delete;
+    ObjectStore& operator=(const ObjectStore&) = delete;
+
+    const ObjectModel& model() const { return *objectModel; }
+    const std::shared_ptr<const ObjectModel>& sharedModel() const { return objectModel; }
+    // Empty for an in-memory store.
+    const std::filesystem::path& path() const { return file; }
+    sqlite3* database() const { return handle; }
+
+private:
+    ObjectStore(std::shared_ptr<const ObjectModel>, std::filesystem::path, sqlite3*);
+    static DataResult<std::shared_ptr<ObjectStore>> openAt(ObjectModel, const std::filesystem::path&, bool inMemory);
+    std::string prepareSchema();
+
+    std::shared_ptr<const ObjectModel> objectModel;
+    std::filesystem::path file;
+    sqlite3* handle = nullptr;
+};
+
+} // namespace kit

@@ -1,0 +1,33 @@
+// SqlQuery: the SQL text and bound values for a fetch, count or delete.
+//
+// Used inside kit/data only. Keys are checked against the entity and become
+// quoted column names; values are checked against the attribute's type and
+// are only ever bound as parameters.
+#pragma once
+
+#include "kit/data/AttributeValue.h"
+#include "kit/data/DataResult.h"
+#include "kit/data/EntityDescription.h"
+#include "kit/data/FetchRequest.h"
+
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct SqlQuery {
+    std::string sql;
+    std::vector<AttributeValue> bindings;
+
+    // SELECT "_pk", every attribute in declaration order.
+    static DataResult<SqlQuery> select(const EntityDescription&, const FetchRequest&);
+    // SELECT count(*), honouring limit and offset.
+    static DataResult<SqlQuery> count(const EntityDescription&, const FetchRequest&);
+    // DELETE of the rows the predicate matches (all rows without one).
+    static DataResult<SqlQuery> remove(const EntityDescription&, const FetchRequest&);
+};
+
+// Name of the row-id column every entity table has.
+inline constexpr const char* primaryKeyColumn = "_pk";
+
+} // namespace kit

@@ -1,0 +1,163 @@
+#include "kit/data/SqlStatement.h"
+
+namespace kit {
+
+SqlStatement::SqlStatement(sqlite3* database, std::string_view sql)
+    : database(database)
+{
+    if (sqlite3_prepare_v2(database, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        message = sqlite3_errmsg(database);
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(statement);
+}
+
+bool SqlStatement::bind(int index, const std::optional<AttributeValue>& value)
+{
+    int result = SQLITE_OK;
+    if (!value) {
+        result = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value->kind()) {
+        case AttributeValue::Kind::Text: {
+            std::string text = *value->text();
+            result = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case AttributeValue::Kind::Integer:
+            result = sqlite3_bind_int64(statement, index, *value->integer());
+            break;
+        case AttributeValue::Kind::Real:
+            result = sqlite3_bind_double(statement, index, *value->number());
+            break;
+        case AttributeValue::Kind::Boolean:
+            result = sqlite3_bind_int(statement, index, *value->boolean() ? 1 : 0);
+            break;
+        case AttributeValue::Kind::Date:
+            result = sqlite3_bind_double(statement, index, value->date()->secondsSince1970);
+            break;
+        case AttributeValue::Kind::Binary: {
+            Bytes bytes = *value->bytes();
+            // An empty blob must stay an empty value, not become NULL.
+            if (bytes.empty())
+                result = sqlite3_bind_zeroblob(statement, index, 0);
+            else
+                result = sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (result != SQLITE_OK) {
+        message = sqlite3_errmsg(database);
+        return false;
+    }
+    return true;
+}
+
+bool SqlStatement::step()
+{
+    int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) {
+        finished = false;
+        return true;
+    }
+    if (result == SQLITE_DONE) {
+        finished = true;
+        return true;
+    }
+    message = sqlite3_errmsg(database);
+    return false;
+}
+
+void SqlStatement::reset()
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    finished = false;
+}
+
+std::int64_t SqlStatement::integer(int column) const
+{
+    return sqlite3_column_int64(statement, column);
+}
+
+std::string SqlStatement::text(int column) const
+{
+    auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    int length = sqlite3_column_bytes(statement, column);
+    return characters ? std::string(characters, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::optional<AttributeValue> SqlStatement::value(int column, AttributeType type) const
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    switch (type) {
+    case AttributeType::Text:
+        return AttributeValue(text(column));
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+        return AttributeValue(integer(column));
+    case AttributeType::Double:
+        return AttributeValue(sqlite3_column_double(statement, column));
+    case AttributeType::Boolean:
+        return AttributeValue(integer(column) != 0);
+    case AttributeType::Date:
+        return AttributeValue(Date::fromSeconds(sqlite3_column_double(statement, column)));
+    case AttributeType::Binary: {
+        auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+        int length = sqlite3_column_bytes(statement, column);
+        return AttributeValue(bytes ? Bytes(bytes, bytes + length) : Bytes());
+    }
+    }
+    return std::nullopt;
+}
+
+std::string executeSql(sqlite3* database, std::string_view sql)
+{
+    char* error = nullptr;
+    std::string text(sql);
+    if (sqlite3_exec(database, text.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+        return {};
+    std::string message = error ? error : "unknown SQLite error";
+    sqlite3_free(error);
+    return message;
+}
+
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+const char* columnType(AttributeType type)
+{
+    switch (type) {
+    case AttributeType::Text:
+        return "TEXT";
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+    case AttributeType::Boolean:
+        return "INTEGER";
+    case AttributeType::Double:
+    case AttributeType::Date:
+        return "REAL";
+    case AttributeType::Binary:
+        return "BLOB";
+    }
+    return "BLOB";
+}
+
+} // namespace kit

@@ -1,0 +1,60 @@
+// SqlStatement: one prepared SQLite statement, finalized on destruction.
+//
+// Used inside kit/data only. Values go in through bind() as parameters and
+// come out through value() read as the attribute's type, so no value is ever
+// part of the SQL text.
+#pragma once
+
+#include "kit/data/AttributeValue.h"
+#include "kit/data/EntityDescription.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+class SqlStatement {
+public:
+    SqlStatement(sqlite3* database, std::string_view sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    // False when the SQL did not compile; error() says why.
+    bool ok() const { return statement != nullptr; }
+    const std::string& error() const { return message; }
+
+    // Binds parameter `index` (1-based); nullopt binds NULL.
+    bool bind(int index, const std::optional<AttributeValue>& value);
+    // Runs one step: true with a row (SQLITE_ROW) or when done; false on an
+    // error (error() says why). done() tells the two successes apart.
+    bool step();
+    bool done() const { return finished; }
+    // Makes the statement ready to run again with new bindings.
+    void reset();
+
+    std::int64_t integer(int column) const;
+    std::string text(int column) const;
+    // Column `column` of the current row read as `type`; nullopt for NULL.
+    std::optional<AttributeValue> value(int column, AttributeType type) const;
+
+private:
+    sqlite3* database;
+    sqlite3_stmt* statement = nullptr;
+    std::string message;
+    bool finished = false;
+};
+
+// Runs SQL without parameters or results (schema, transactions, pragmas).
+// Empty on success, else SQLite's message.
+std::string executeSql(sqlite3* database, std::string_view sql);
+// `name` as a quoted SQL identifier (names are checked plain identifiers, the
+// quoting keeps SQL keywords such as "key" usable as attribute names).
+std::string quoteIdentifier(std::string_view name);
+// The SQL column type for an attribute type.
+const char* columnType(AttributeType type);
+
+} // namespace kit

@@ -1,0 +1,236 @@
+#include "kit/net/Downloader.h"
+
+#include "kit/base/AppPaths.h"
+
+#include <atomic>
+#include <random>
+
+namespace kit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Waiter;
+
+struct Transfer {
+    fs::path temporary;
+    RequestToken request;
+    std::vector<std::shared_ptr<Waiter>> waiters;
+};
+
+fs::path temporaryPath()
+{
+    static std::atomic<unsigned> counter { 0 };
+    std::random_device random;
+    return AppPaths::temporary()
+        / ("download-" + std::to_string(random()) + "-" + std::to_string(counter++) + ".part");
+}
+
+} // namespace
+
+struct Downloader::Shared {
+    std::mutex mutex;
+    std::map<std::string, Transfer> transfers; // by URL
+    void drop(const std::string& url, const std::shared_ptr<Waiter>& waiter);
+};
+
+namespace {
+
+class Waiter final : public Cancellable, public std::enable_shared_from_this<Waiter> {
+public:
+    Waiter(std::string url, fs::path target, Downloader::Progress progress, Downloader::Completion completion,
+        Queue& queue, std::weak_ptr<Downloader::Shared> owner)
+        : url(std::move(url))
+        , target(std::move(target))
+        , queue(queue)
+        , m_progress(std::move(progress))
+        , m_completion(std::move(completion))
+        , m_owner(std::move(owner))
+    {
+    }
+
+    void cancel() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_cancelled || m_finished)
+                return;
+            m_cancelled = true;
+            m_completion = nullptr;
+            m_progress = nullptr;
+        }
+        if (auto owner = m_owner.lock())
+            owner->drop(url, shared_from_this());
+    }
+
+    void postProgress(int64_t received, int64_t expected)
+    {
+        queue.async([self = shared_from_this(), received, expected] {
+            std::lock_guard lock(self->m_mutex);
+            if (!self->m_cancelled && !self->m_finished && self->m_progress)
+                self->m_progress(received, expected);
+        });
+    }
+
+    void postResult(DownloadResult result)
+    {
+        queue.async([self = shared_from_this(), result = std::move(result)]() mutable {
+            std::lock_guard lock(self->m_mutex);
+            if (self->m_cancelled || self->m_finished)
+                return;
+            self->m_finished = true;
+            auto completion = std::move(self->m_completion);
+            self->m_completion = nullptr;
+            self->m_progress = nullptr;
+            if (completion)
+                completion(std::move(result));
+        });
+    }
+
+    const std::string url;
+    const fs::path target;
+    Queue& queue;
+
+private:
+    std::recursive_mutex m_mutex;
+    bool m_cancelled = false;
+    bool m_finished = false;
+    Downloader::Progress m_progress;
+    Downloader::Completion m_completion;
+    std::weak_ptr<Downloader::Shared> m_owner;
+};
+
+HttpError fileError(std::string message) { return { HttpError::Kind::File, std::move(message) }; }
+
+// Moves (or, for all but the last waiter, copies) the finished file to each
+// waiter's target. Runs off the main thread.
+void handOut(const fs::path& temporary, const std::vector<std::shared_ptr<Waiter>>& waiters)
+{
+    for (size_t i = 0; i < waiters.size(); ++i) {
+        auto& waiter = waiters[i];
+        bool last = i + 1 == waiters.size();
+        std::error_code error;
+        fs::path source = temporary;
+        if (!last) {
+            source = temporaryPath();
+            fs::copy_file(temporary, source, fs::copy_options::overwrite_existing, error);
+        }
+        if (!error)
+            fs::rename(source, waiter->target, error);
+        if (error) {
+            fs::remove(source, error);
+            waiter->postResult({ std::nullopt, fileError("could not move the download into Documents") });
+        } else {
+            waiter->postResult({ waiter->target, std::nullopt });
+        }
+    }
+}
+
+} // namespace
+
+void Downloader::Shared::drop(const std::string& url, const std::shared_ptr<Waiter>& waiter)
+{
+    RequestToken request;
+    fs::path temporary;
+    {
+        std::lock_guard lock(mutex);
+        auto found = transfers.find(url);
+        if (found == transfers.end())
+            return;
+        auto& waiters = found->second.waiters;
+        std::erase(waiters, waiter);
+        if (!waiters.empty())
+            return;
+        request = std::move(found->second.request);
+        temporary = found->second.temporary;
+        transfers.erase(found);
+    }
+    // Outside the lock: cancelling waits for a completion that may be taking it.
+    request.cancel();
+    std::error_code error;
+    fs::remove(temporary, error);
+}
+
+Downloader& Downloader::shared()
+{
+    static Downloader* downloader = new Downloader();
+    return *downloader;
+}
+
+Downloader::Downloader(HttpClient& client)
+    : m_client(client)
+    , m_shared(std::make_shared<Shared>())
+{
+}
+
+size_t Downloader::activeTransfers() const
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->transfers.size();
+}
+
+RequestToken Downloader::download(const std::string& url, const std::string& fileName, Progress progress,
+    Completion completion, Queue& queue)
+{
+    auto target = AppPaths::documentPath(fileName);
+    auto waiter = std::make_shared<Waiter>(url, target.value_or(fs::path()), std::move(progress), std::move(completion),
+        queue, m_shared);
+    if (!target) {
+        waiter->postResult({ std::nullopt, fileError("not a safe file name: " + fileName) });
+        return RequestToken(waiter);
+    }
+
+    std::lock_guard lock(m_shared->mutex);
+    auto found = m_shared->transfers.find(url);
+    if (found != m_shared->transfers.end()) {
+        found->second.waiters.push_back(waiter);
+        return RequestToken(waiter);
+    }
+
+    auto& transfer = m_shared->transfers[url];
+    transfer.temporary = temporaryPath();
+    transfer.waiters.push_back(waiter);
+
+    HttpRequest request = HttpRequest::get(url);
+    // A large file may take long on a slow link; give up only when it stalls.
+    request.timeoutSeconds = 0;
+    request.stallSeconds = 60;
+    request.bodyFile = transfer.temporary;
+    std::weak_ptr<Shared> weakShared = m_shared;
+    request.progress = [weakShared, url](int64_t received, int64_t expected) {
+        auto shared = weakShared.lock();
+        if (!shared)
+            return;
+        std::lock_guard lock(shared->mutex);
+        if (auto found = shared->transfers.find(url); found != shared->transfers.end())
+            for (auto& each : found->second.waiters)
+                each->postProgress(received, expected);
+    };
+    auto temporary = transfer.temporary;
+    transfer.request = m_client.send(
+        std::move(request),
+        [weakShared, url, temporary](HttpResult result) {
+            std::vector<std::shared_ptr<Waiter>> waiters;
+            if (auto shared = weakShared.lock()) {
+                std::lock_guard lock(shared->mutex);
+                if (auto found = shared->transfers.find(url); found != shared->transfers.end()) {
+                    waiters = std::move(found->second.waiters);
+                    found->second.request.detach();
+                    shared->transfers.erase(found);
+                }
+            }
+            std::error_code error;
+            if (!result.ok() || waiters.empty()) {
+                fs::remove(temporary, error);
+                for (auto& waiter : waiters)
+                    waiter->postResult({ std::nullopt, result.error });
+                return;
+            }
+            handOut(temporary, waiters);
+        },
+        globalQueue());
+    return RequestToken(waiter);
+}
+
+} // namespace kit

@@ -1,0 +1,56 @@
+// Downloader: files from URLs into Documents.
+//
+// A download writes to a temporary file under the app home, reports
+// progress, and on a 2xx reply moves the file atomically into
+// Documents/<fileName>; the name must pass AppPaths::documentPath (one plain
+// file name). Any failure (status, transport, name, disk) removes the
+// temporary file and leaves Documents untouched. Two downloads of the same URL
+// at once share one transfer; each caller still gets its own file, progress
+// and completion. Completions come once on the queue the caller names;
+// dropping a token cancels that caller's part, and the transfer stops when
+// nobody waits for it any more.
+#pragma once
+
+#include "kit/base/Queue.h"
+#include "kit/net/HttpClient.h"
+#include "kit/net/RequestToken.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct DownloadResult {
+    std::optional<std::filesystem::path> path; // set exactly when error is not
+    std::optional<HttpError> error;
+};
+
+class Downloader {
+public:
+    using Progress = std::function<void(int64_t received, int64_t expected)>;
+    using Completion = std::function<void(DownloadResult)>;
+
+    static Downloader& shared();
+    explicit Downloader(HttpClient& client = HttpClient::shared());
+
+    RequestToken download(const std::string& url, const std::string& fileName, Progress progress,
+        Completion completion, Queue& queue = mainQueue());
+
+    // Transfers running now (tests look at sharing).
+    size_t activeTransfers() const;
+
+    struct Shared;
+
+private:
+    HttpClient& m_client;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace kit

@@ -1,0 +1,143 @@
+#include "DataTestSupport.h"
+
+namespace kit::testing {
+namespace {
+
+struct AttributeCase {
+    const char* key;
+    AttributeValue first;
+    AttributeValue second;
+};
+
+const AttributeCase attributeCases[] = {
+    { "title", "Début 'quoted' %_", "" },
+    { "small", -32768, 32767 },
+    { "medium", std::int64_t(-2147483648LL), 2147483647 },
+    { "large", std::int64_t(-9007199254740993LL), std::int64_t(9223372036854775807LL) },
+    { "ratio", 0.1, -1.5e300 },
+    { "flag", true, false },
+    { "updateTime", Date::fromSeconds(1765700000.25), Date::fromSeconds(-86400) },
+    { "payload", Bytes { 0, 1, 2, 255, 0 }, Bytes {} },
+};
+
+class AttributeTest : public DataTest { };
+
+TEST_F(AttributeTest, EveryTypeSurvivesInsertUpdateClearAndDeleteAcrossReopen)
+{
+    for (const auto& each : attributeCases) {
+        SCOPED_TRACE(each.key);
+        auto object = context->insert("Sample");
+        ASSERT_TRUE(object);
+        ASSERT_TRUE(object->setValue(each.key, each.first));
+        ASSERT_FALSE(context->save());
+
+        reopen();
+        auto rows = fetchAll();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->value(each.key), each.first);
+
+        ASSERT_TRUE(rows[0]->setValue(each.key, each.second));
+        EXPECT_TRUE(context->hasChanges());
+        ASSERT_FALSE(context->save());
+        reopen();
+        rows = fetchAll();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->value(each.key), each.second);
+
+        ASSERT_TRUE(rows[0]->setValue(each.key, std::nullopt));
+        ASSERT_FALSE(context->save());
+        reopen();
+        rows = fetchAll();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->value(each.key), std::nullopt);
+
+        context->deleteObject(rows[0]);
+        ASSERT_FALSE(context->save());
+        reopen();
+        EXPECT_EQ(countAll(), 0u);
+    }
+}
+
+TEST_F(AttributeTest, TypedReadersGiveTheValueOnlyInItsOwnKind)
+{
+    auto object = context->insert("Sample");
+    object->setValue("title", "text");
+    object->setValue("large", 7);
+    object->setValue("ratio", 2);
+    object->setValue("flag", true);
+    object->setValue("updateTime", Date::fromSeconds(5));
+    object->setValue("payload", Bytes { 9 });
+
+    EXPECT_EQ(object->text("title"), "text");
+    EXPECT_EQ(object->integer("title"), std::nullopt);
+    EXPECT_EQ(object->integer("large"), 7);
+    EXPECT_EQ(object->number("large"), 7.0);
+    EXPECT_EQ(object->number("ratio"), 2.0); // an integer given to a double attribute is stored as one
+    EXPECT_EQ(object->value("ratio")->kind(), AttributeValue::Kind::Real);
+    EXPECT_EQ(object->boolean("flag"), true);
+    EXPECT_EQ(object->date("updateTime"), Date::fromSeconds(5));
+    EXPECT_EQ(object->bytes("payload"), Bytes { 9 });
+    EXPECT_EQ(object->text("small"), std::nullopt);
+    EXPECT_EQ(object->value("noSuchKey"), std::nullopt);
+}
+
+TEST_F(AttributeTest, ValuesThatDoNotFitAreRefusedAndLeaveTheOldValue)
+{
+    auto object = context->insert("Sample");
+    ASSERT_TRUE(object->setValue("small", 5));
+    EXPECT_FALSE(object->setValue("small", 32768));
+    EXPECT_FALSE(object->setValue("medium", std::int64_t(1) << 31));
+    EXPECT_FALSE(object->setValue("small", "5"));
+    EXPECT_FALSE(object->setValue("title", 5));
+    EXPECT_FALSE(object->setValue("flag", 1));
+    EXPECT_FALSE(object->setValue("updateTime", 5.0));
+    EXPECT_FALSE(object->setValue("noSuchKey", "x"));
+    EXPECT_EQ(object->integer("small"), 5);
+    EXPECT_EQ(context->insert("NoSuchEntity"), nullptr);
+}
+
+TEST_F(AttributeTest, DefaultsFillNewObjectsAndRequiredAttributesMustBeSet)
+{
+    reopen(ObjectModel("SampleModel", {
+        sampleEntity(),
+        EntityDescription("Strict")
+            .text("name", AttributeOptions().required())
+            .integer16("priority", AttributeOptions().required().withDefault(1))
+            .boolean("seen", AttributeOptions().withDefault(false)),
+    }));
+
+    auto object = context->insert("Strict");
+    EXPECT_EQ(object->integer("priority"), 1);
+    EXPECT_EQ(object->boolean("seen"), false);
+
+    auto error = context->save();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->message.find("Strict.name"), std::string::npos);
+    EXPECT_FALSE(context->hasChanges());
+
+    object = context->insert("Strict");
+    object->setValue("name", "set");
+    EXPECT_FALSE(context->save());
+    EXPECT_EQ(*context->count(FetchRequest("Strict")), 1u);
+}
+
+TEST_F(AttributeTest, BadModelsAreRefusedWithAnError)
+{
+    const ObjectModel badModels[] = {
+        ObjectModel("../Escape", { sampleEntity() }),
+        ObjectModel("Model", { EntityDescription("Bad Name") }),
+        ObjectModel("Model", { EntityDescription("Entity").text("x\"; DROP TABLE y; --") }),
+        ObjectModel("Model", { EntityDescription("Entity").text("_pk") }),
+        ObjectModel("Model", { EntityDescription("Entity").text("same").integer16("same") }),
+        ObjectModel("Model", { EntityDescription("Entity").integer16("small", AttributeOptions().withDefault(70000)) }),
+        ObjectModel("Model", { EntityDescription("Twice"), EntityDescription("Twice") }),
+        ObjectModel("Model", { EntityDescription("Entity").text("a").index({ "a", "missing" }) }),
+    };
+    for (const auto& model : badModels) {
+        auto opened = ObjectStore::openInMemory(model);
+        EXPECT_FALSE(opened);
+    }
+}
+
+} // namespace
+} // namespace kit::testing

@@ -1,0 +1,172 @@
+#include "DataTestSupport.h"
+
+namespace kit::testing {
+namespace {
+
+class SaveTest : public DataTest {
+protected:
+    std::shared_ptr<ManagedObject> insertTitled(const std::string& title)
+    {
+        auto object = context->insert("Sample");
+        object->setValue("title", title);
+        return object;
+    }
+
+    std::vector<std::string> savedTitles()
+    {
+        // A fresh context reads only what the store holds.
+        auto fresh = ObjectContext::make(store);
+        auto fetched = fresh->fetch(FetchRequest("Sample").sortedBy("title"));
+        EXPECT_TRUE(fetched);
+        std::vector<std::string> titles;
+        for (const auto& object : *fetched)
+            titles.push_back(object->text("title").value_or("<absent>"));
+        return titles;
+    }
+};
+
+TEST_F(SaveTest, HasChangesFollowsInsertsUpdatesDeletesAndSaves)
+{
+    EXPECT_FALSE(context->hasChanges());
+    auto object = insertTitled("a");
+    EXPECT_TRUE(context->hasChanges());
+    EXPECT_TRUE(object->isInserted());
+    ASSERT_FALSE(context->save());
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_FALSE(object->isInserted());
+
+    object->setValue("title", "a"); // the same value is no change
+    EXPECT_FALSE(context->hasChanges());
+    object->setValue("title", "b");
+    EXPECT_TRUE(context->hasChanges());
+    ASSERT_FALSE(context->save());
+
+    context->deleteObject(object);
+    EXPECT_TRUE(object->isDeleted());
+    EXPECT_TRUE(fetchAll().empty()); // marked objects leave fetch results at once
+    ASSERT_FALSE(context->save());
+    EXPECT_FALSE(object->isInContext());
+    EXPECT_TRUE(savedTitles().empty());
+
+    // An unsaved insert that is deleted again leaves nothing to save.
+    context->deleteObject(insertTitled("c"));
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(SaveTest, FetchingARowTwiceGivesTheSameObjectWithItsUnsavedChanges)
+{
+    insertTitled("a");
+    ASSERT_FALSE(context->save());
+    auto first = fetchAll();
+    ASSERT_EQ(first.size(), 1u);
+    first[0]->setValue("title", "changed");
+    auto second = fetchAll();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_EQ(second[0]->text("title"), "changed");
+}
+
+TEST_F(SaveTest, FailedSaveWritesNothingAndTheNextSaveDoesNotWriteIt)
+{
+    auto kept = insertTitled("kept");
+    auto doomed = insertTitled("doomed");
+    ASSERT_FALSE(context->save());
+
+    kept->setValue("title", "kept-changed");
+    context->deleteObject(doomed);
+    auto inserted = insertTitled("inserted");
+
+    context->failNextSave("disk full");
+    auto error = context->save();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "disk full");
+
+    // The store and the context are as they were after the last good save.
+    EXPECT_EQ(savedTitles(), (std::vector<std::string> { "doomed", "kept" }));
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(kept->text("title"), "kept");
+    EXPECT_FALSE(doomed->isDeleted());
+    EXPECT_FALSE(inserted->isInContext());
+
+    // A later save writes only its own change; the failed ones stay gone,
+    // even if the caller still holds and touches the dropped object.
+    inserted->setValue("title", "touched");
+    insertTitled("next");
+    ASSERT_FALSE(context->save());
+    EXPECT_EQ(savedTitles(), (std::vector<std::string> { "doomed", "kept", "next" }));
+}
+
+TEST_F(SaveTest, RollbackDropsPendingChanges)
+{
+    auto object = insertTitled("saved");
+    ASSERT_FALSE(context->save());
+    object->setValue("title", "changed");
+    auto fresh = insertTitled("fresh");
+    context->rollback();
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(object->text("title"), "saved");
+    EXPECT_FALSE(fresh->isInContext());
+    ASSERT_FALSE(context->save());
+    EXPECT_EQ(savedTitles(), std::vector<std::string> { "saved" });
+}
+
+TEST_F(SaveTest, InjectedFetchFailureHitsOnlyTheNextFetchOrCount)
+{
+    insertTitled("a");
+    ASSERT_FALSE(context->save());
+
+    context->failNextFetch("broken");
+    auto fetched = context->fetch(FetchRequest("Sample"));
+    ASSERT_FALSE(fetched);
+    EXPECT_EQ(fetched.error().message, "broken");
+    EXPECT_EQ(fetchAll().size(), 1u);
+
+    context->failNextFetch();
+    EXPECT_FALSE(context->count(FetchRequest("Sample")));
+    EXPECT_EQ(countAll(), 1u);
+
+    // A save with nothing to write still reports an injected failure.
+    context->failNextSave();
+    EXPECT_TRUE(context->save());
+    EXPECT_FALSE(context->save());
+}
+
+TEST_F(SaveTest, BatchDeleteRemovesMatchingRowsInTheStoreAtOnce)
+{
+    for (const char* title : { "x", "x", "y", "x'--" })
+        insertTitled(title);
+    ASSERT_FALSE(context->save());
+    auto fetched = fetchAll(Predicate::equal("title", "x"));
+    ASSERT_EQ(fetched.size(), 2u);
+
+    context->failNextBatchDelete();
+    EXPECT_FALSE(context->batchDelete(FetchRequest("Sample").where(Predicate::equal("title", "x"))));
+    EXPECT_EQ(countAll(), 4u);
+
+    auto deleted = context->batchDelete(FetchRequest("Sample").where(Predicate::equal("title", "x")));
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(*deleted, 2u);
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(savedTitles(), (std::vector<std::string> { "x'--", "y" }));
+    // Objects fetched before keep their values; they are not refreshed.
+    EXPECT_EQ(fetched[0]->text("title"), "x");
+
+    // Changing such an object can no longer be saved, and says so.
+    fetched[0]->setValue("title", "revived");
+    EXPECT_TRUE(context->save());
+    EXPECT_EQ(savedTitles(), (std::vector<std::string> { "x'--", "y" }));
+
+    EXPECT_EQ(*context->batchDelete(FetchRequest("Sample")), 2u);
+    EXPECT_EQ(countAll(), 0u);
+
+    // New rows never take the ids of deleted ones, so a stale object cannot
+    // overwrite them.
+    insertTitled("new");
+    ASSERT_FALSE(context->save());
+    fetched[0]->setValue("title", "stale");
+    EXPECT_TRUE(context->save());
+    EXPECT_EQ(savedTitles(), std::vector<std::string> { "new" });
+}
+
+} // namespace
+} // namespace kit::testing

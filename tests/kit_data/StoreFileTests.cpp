@@ -1,0 +1,171 @@
+#include "DataTestSupport.h"
+
+#include "kit/base/AppPaths.h"
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kit::testing {
+namespace {
+
+class StoreFileTest : public DataTest {
+protected:
+    std::vector<std::string> titles(const std::string& entity = "Sample", const std::string& key = "title")
+    {
+        auto fetched = context->fetch(FetchRequest(entity).sortedBy(key));
+        EXPECT_TRUE(fetched) << fetched.error().message;
+        std::vector<std::string> result;
+        for (const auto& object : fetched ? *fetched : std::vector<std::shared_ptr<ManagedObject>> {})
+            result.push_back(object->text(key).value_or("<absent>"));
+        return result;
+    }
+
+    void insertTitled(ObjectContext& into, const std::string& title)
+    {
+        into.insert("Sample")->setValue("title", title);
+    }
+};
+
+TEST_F(StoreFileTest, StoreLivesInTheLibraryFolder)
+{
+    EXPECT_EQ(store->path(), AppPaths::library() / "SampleModel.sqlite");
+    insertTitled(*context, "a");
+    ASSERT_FALSE(context->save());
+    EXPECT_TRUE(std::filesystem::exists(store->path().string() + "-wal"));
+}
+
+TEST_F(StoreFileTest, AKillInTheMiddleOfASaveKeepsTheLastSavedState)
+{
+    insertTitled(*context, "before-1");
+    insertTitled(*context, "before-2");
+    ASSERT_FALSE(context->save());
+    auto path = store->path();
+    // The child opens its own connection; none may cross the fork.
+    context.reset();
+    store.reset();
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto opened = ObjectStore::open(sampleModel());
+        if (!opened)
+            _exit(2);
+        auto childContext = ObjectContext::make(*opened);
+        insertTitled(*childContext, "saved-by-child");
+        if (childContext->save())
+            _exit(3);
+
+        // A save big enough that its pages spill into the log before the
+        // commit, together with an update and a delete of saved rows.
+        auto saved = childContext->fetch(FetchRequest("Sample").sortedBy("title"));
+        if (!saved || saved->size() != 3)
+            _exit(4);
+        (*saved)[0]->setValue("title", "changed-in-killed-save");
+        childContext->deleteObject((*saved)[1]);
+        for (int index = 0; index < 5000; ++index) {
+            auto object = childContext->insert("Sample");
+            object->setValue("title", "lost-" + std::to_string(index));
+            object->setValue("payload", Bytes(1024, static_cast<std::uint8_t>(index)));
+        }
+        childContext->runBeforeNextCommit([] { kill(getpid(), SIGKILL); });
+        childContext->save();
+        _exit(5);
+    }
+
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    // The killed save really had written pages to the log.
+    EXPECT_GT(std::filesystem::file_size(path.string() + "-wal"), 1024u * 1024u);
+
+    reopen();
+    EXPECT_EQ(titles(), (std::vector<std::string> { "before-1", "before-2", "saved-by-child" }));
+    insertTitled(*context, "after");
+    ASSERT_FALSE(context->save());
+    EXPECT_EQ(countAll(), 4u);
+}
+
+TEST_F(StoreFileTest, AddingAttributesKeepsOldRows)
+{
+    reopen(ObjectModel("SampleModel", { EntityDescription("Track").text("name") }));
+    for (const char* name : { "first", "second" })
+        context->insert("Track")->setValue("name", name);
+    ASSERT_FALSE(context->save());
+
+    auto upgraded = ObjectModel("SampleModel", {
+        EntityDescription("Track")
+            .text("name")
+            .integer32("plays", AttributeOptions().required().withDefault(0).withIndex())
+            .text("note")
+            .date("added", AttributeOptions().withDefault(Date::fromSeconds(42)))
+            .index({ "name", "plays" }),
+        sampleEntity(),
+    });
+    reopen(upgraded);
+
+    auto fetched = context->fetch(FetchRequest("Track").sortedBy("name"));
+    ASSERT_TRUE(fetched);
+    ASSERT_EQ(fetched->size(), 2u);
+    for (const auto& object : *fetched) {
+        EXPECT_EQ(object->integer("plays"), 0);
+        EXPECT_EQ(object->text("note"), std::nullopt);
+        EXPECT_EQ(object->date("added"), Date::fromSeconds(42));
+    }
+    EXPECT_EQ((*fetched)[0]->text("name"), "first");
+    (*fetched)[1]->setValue("plays", 3);
+    ASSERT_FALSE(context->save());
+    EXPECT_EQ(*context->count(FetchRequest("Track").where(Predicate::greater("plays", 0))), 1u);
+
+    {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(store->database(), "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN ('Track.plays', 'Track.name.plays')", -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(statement, 0), 2);
+        sqlite3_finalize(statement);
+    }
+
+    // A required attribute without a default cannot be added to rows that
+    // exist; the store is refused and left as it was.
+    context.reset();
+    store.reset();
+    auto refused = ObjectStore::open(ObjectModel("SampleModel", { EntityDescription("Track").text("name").text("must", AttributeOptions().required()) }));
+    EXPECT_FALSE(refused);
+    reopen(upgraded);
+    EXPECT_EQ(titles("Track", "name"), (std::vector<std::string> { "first", "second" }));
+}
+
+TEST_F(StoreFileTest, ABrokenStoreFileIsReportedAndLeftAlone)
+{
+    auto path = store->path();
+    context.reset();
+    store.reset();
+    std::filesystem::remove(path.string() + "-wal");
+    std::filesystem::remove(path.string() + "-shm");
+    const std::string garbage(8192, 'x');
+    ASSERT_TRUE(writeFileAtomically(path, garbage));
+
+    auto opened = ObjectStore::open(sampleModel());
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().message.find("SampleModel.sqlite"), std::string::npos);
+    EXPECT_EQ(readFile(path), garbage);
+}
+
+TEST_F(StoreFileTest, InMemoryStoresAreSeparateAndLeaveNoFile)
+{
+    auto first = ObjectStore::openInMemory(sampleModel());
+    auto second = ObjectStore::openInMemory(sampleModel());
+    ASSERT_TRUE(first && second);
+    auto firstContext = ObjectContext::make(*first);
+    insertTitled(*firstContext, "memory");
+    ASSERT_FALSE(firstContext->save());
+    EXPECT_EQ(*firstContext->count(FetchRequest("Sample")), 1u);
+    EXPECT_EQ(*ObjectContext::make(*second)->count(FetchRequest("Sample")), 0u);
+    EXPECT_TRUE((*first)->path().empty());
+}
+
+} // namespace
+} // namespace kit::testing

@@ -1,0 +1,218 @@
+#include "kit/base/RunLoop.h"
+#include "kit/net/HttpClient.h"
+#include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/LoopbackServer.h"
+
+#include <atomic>
+#include <set>
+
+using namespace kit;
+using kit::testing::ScriptedReply;
+
+class HttpClientTest : public kit::testing::AppTest {
+protected:
+    // Sends and waits for the one completion; fails the test on a second one.
+    HttpResult fetch(HttpRequest request)
+    {
+        std::vector<HttpResult> results;
+        auto token = HttpClient::shared().send(std::move(request), [&](HttpResult result) {
+            EXPECT_TRUE(isMainThread());
+            results.push_back(std::move(result));
+        });
+        EXPECT_TRUE(runUntil([&] { return !results.empty(); }));
+        mainRunLoop().drain();
+        EXPECT_EQ(results.size(), 1u);
+        return results.empty() ? HttpResult {} : results.front();
+    }
+
+    JsonResult fetchJson(HttpRequest request)
+    {
+        std::vector<JsonResult> results;
+        auto token = HttpClient::shared().sendForJson(std::move(request), [&](JsonResult result) {
+            results.push_back(std::move(result));
+        });
+        EXPECT_TRUE(runUntil([&] { return !results.empty(); }));
+        mainRunLoop().drain();
+        EXPECT_EQ(results.size(), 1u);
+        return results.empty() ? JsonResult {} : results.front();
+    }
+
+    kit::testing::LoopbackServer server;
+};
+
+TEST_F(HttpClientTest, GetSendsExactlyTheGivenRequest)
+{
+    ScriptedReply reply = ScriptedReply::text("hello");
+    reply.headers.emplace_back("X-Answer", "42");
+    server.reply("/feed", reply);
+
+    auto result = fetch(HttpRequest::get(server.url("/feed?v=abc&lang=en"), { { "X-Client", "kickmora-video" } }));
+    ASSERT_TRUE(result.ok()) << result.error->message;
+    EXPECT_EQ(result.reply.status, 200);
+    EXPECT_EQ(result.reply.body, "hello");
+    EXPECT_EQ(result.reply.header("x-answer"), "42");
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].requestLine(), "GET /feed?v=abc&lang=en HTTP/1.1");
+    EXPECT_EQ(requests[0].query, "v=abc&lang=en");
+    std::set<std::string> names;
+    for (auto& header : requests[0].headers)
+        names.insert(header.first);
+    EXPECT_EQ(names, (std::set<std::string> { "Accept", "Host", "X-Client" }));
+    EXPECT_EQ(requests[0].header("X-Client"), "kickmora-video");
+    EXPECT_EQ(requests[0].header("Host"), "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(requests[0].body, "");
+}
+
+TEST_F(HttpClientTest, FormPostEncodesEachField)
+{
+    server.reply("/guess", ScriptedReply::text("1"));
+    auto result = fetch(HttpRequest::postForm(server.url("/guess"),
+        { { "matchId", "77" }, { "name", "Anna & Bo" }, { "score", "2=1+x/é" } }));
+    ASSERT_TRUE(result.ok());
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].requestLine(), "POST /guess HTTP/1.1");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[0].header("Content-Length"), std::to_string(requests[0].body.size()));
+    EXPECT_EQ(requests[0].body, "matchId=77&name=Anna+%26+Bo&score=2%3D1%2Bx%2F%C3%A9");
+}
+
+TEST_F(HttpClientTest, JsonPostAndJsonReplyWithFragments)
+{
+    server.reply("/hit", ScriptedReply::text("\"ok\""));
+    auto result = fetchJson(HttpRequest::postJson(server.url("/hit"), Json { { "event", "open" } }));
+    EXPECT_EQ(result.value, Json("ok"));
+    EXPECT_FALSE(result.error);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(Json::parse(requests[0].body), (Json { { "event", "open" } }));
+}
+
+TEST_F(HttpClientTest, EachFailureEndsInOneErrorCall)
+{
+    ScriptedReply slow = ScriptedReply::text("late");
+    slow.delaySeconds = 10;
+    ScriptedReply truncated = ScriptedReply::text("{\"partial\":");
+    truncated.truncated = true;
+    server.reply("/500", ScriptedReply::text("{}", 500));
+    server.reply("/slow", slow);
+    server.reply("/truncated", truncated);
+    server.reply("/notjson", ScriptedReply::text("<html>"));
+
+    struct Case {
+        const char* path;
+        double timeout;
+        HttpError::Kind kind;
+        int status;
+    };
+    for (auto [path, timeout, kind, status] : std::vector<Case> {
+             { "/500", 5, HttpError::Kind::BadStatus, 500 },
+             { "/slow", 0.3, HttpError::Kind::TimedOut, 0 },
+             { "/truncated", 5, HttpError::Kind::Transport, 200 },
+             { "/notjson", 5, HttpError::Kind::InvalidJson, 200 },
+         }) {
+        auto request = HttpRequest::get(server.url(path));
+        request.timeoutSeconds = timeout;
+        auto result = fetchJson(request);
+        ASSERT_TRUE(result.error) << path;
+        EXPECT_EQ(result.error->kind, kind) << path << ": " << result.error->message;
+        EXPECT_EQ(result.status, status) << path;
+        EXPECT_FALSE(result.value) << path;
+    }
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsButOnlyToHttp)
+{
+    server.reply("/old", ScriptedReply::redirect("/new"));
+    server.reply("/new", ScriptedReply::text("moved"));
+    server.reply("/elsewhere", ScriptedReply::redirect("ftp://127.0.0.1/file"));
+    server.reply("/loop", ScriptedReply::redirect("/loop"));
+
+    auto moved = fetch(HttpRequest::get(server.url("/old")));
+    ASSERT_TRUE(moved.ok());
+    EXPECT_EQ(moved.reply.body, "moved");
+    EXPECT_EQ(moved.reply.finalUrl, server.url("/new"));
+
+    auto refused = fetch(HttpRequest::get(server.url("/elsewhere")));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->kind, HttpError::Kind::UnsupportedScheme);
+
+    auto looping = HttpRequest::get(server.url("/loop"));
+    looping.maxRedirects = 3;
+    auto tooMany = fetch(looping);
+    ASSERT_TRUE(tooMany.error);
+    EXPECT_EQ(tooMany.error->kind, HttpError::Kind::TooManyRedirects);
+    EXPECT_EQ(server.requestCount("/loop"), 4u);
+}
+
+TEST_F(HttpClientTest, RefusesBadUrlsWithoutSending)
+{
+    for (auto [text, kind] : std::vector<std::pair<std::string, HttpError::Kind>> {
+             { "file:///etc/passwd", HttpError::Kind::UnsupportedScheme },
+             { "ftp://127.0.0.1/x", HttpError::Kind::UnsupportedScheme },
+             { "http://127.0.0.1/a b", HttpError::Kind::InvalidUrl },
+         }) {
+        auto result = fetch(HttpRequest::get(text));
+        ASSERT_TRUE(result.error) << text;
+        EXPECT_EQ(result.error->kind, kind) << text;
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpClientTest, CancelledRequestNeverCallsBack)
+{
+    ScriptedReply slow = ScriptedReply::text("late");
+    slow.delaySeconds = 0.2;
+    server.reply("/slow", slow);
+    server.reply("/fast", ScriptedReply::text("now"));
+
+    int calls = 0;
+    {
+        auto token = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { ++calls; });
+        ASSERT_TRUE(runUntil([&] { return server.requestCount("/slow") == 1; }));
+    } // dropped before the reply
+    // A reply already queued on main is not delivered after cancel() either.
+    auto token = HttpClient::shared().get(server.url("/fast"), [&](HttpResult) { ++calls; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    token.cancel();
+    mainRunLoop().drain();
+    // Wait past the slow reply, with a request that completes as a marker.
+    bool marker = false;
+    auto after = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { marker = true; });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(HttpClientTest, DetachedRequestStillCompletes)
+{
+    server.reply("/track", ScriptedReply::text(""));
+    bool done = false;
+    HttpClient::shared().get(server.url("/track?ev=open"), [&](HttpResult result) { done = result.ok(); }).detach();
+    ASSERT_TRUE(runUntil([&] { return done; }));
+    EXPECT_EQ(server.requests().at(0).query, "ev=open");
+}
+
+TEST_F(HttpClientTest, CompletesOnTheNamedQueue)
+{
+    server.reply("/probe", ScriptedReply::text("", 204));
+    DispatchQueue probeQueue("probe");
+    std::atomic<bool> onQueue { false };
+    std::atomic<int> status { 0 };
+    HttpRequest probe = HttpRequest::get(server.url("/probe"));
+    probe.method = "HEAD";
+    auto token = HttpClient::shared().send(
+        probe,
+        [&](HttpResult result) {
+            onQueue = probeQueue.isCurrent();
+            status = result.reply.status;
+        },
+        probeQueue);
+    ASSERT_TRUE(runUntil([&] { return status != 0; }));
+    EXPECT_TRUE(onQueue);
+    EXPECT_EQ(status, 204);
+    EXPECT_EQ(server.requests().at(0).requestLine(), "HEAD /probe HTTP/1.1");
+}
