@@ -6,7 +6,7 @@
 #include "kit/media/MediaAccess.h"
 #include "kit/testing/TestEnvironment.h"
 
-#include <httplib.h>
+#include "kit/testing/net/LoopbackServer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -86,17 +86,12 @@ TEST_F(AssetTest, OpensOnlyAllowedFilesAndProtocols)
 TEST_F(AssetTest, RemotePlaylistCannotReachLocalFiles)
 {
     std::string tone = kit::testing::makeTone("secret.wav", 0.5);
-    httplib::Server server;
+    kit::testing::LoopbackServer server;
     std::string playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\nfile://" + tone
         + "\n#EXT-X-ENDLIST\n";
-    server.Get("/list.m3u8", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content(playlist, "application/vnd.apple.mpegurl");
-    });
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    auto asset = Asset::make("http://127.0.0.1:" + std::to_string(port) + "/list.m3u8");
+    server.reply("/list.m3u8", kit::testing::ScriptedReply::text(playlist));
+    auto asset = Asset::make(server.url("/list.m3u8"));
     EXPECT_FALSE(asset->isPlayable());
     EXPECT_TRUE(asset->tracks(MediaType::Audio).empty());
-    server.stop();
-    thread.join();
+    EXPECT_EQ(server.requestCount("/list.m3u8"), 1u); // the playlist was fetched, the local file was not
 }
