@@ -46,7 +46,6 @@ void AudioPlayerNode::play()
         return;
     m_playing = true;
     m_playedFrames = 0;
-    m_nodeTimeAtPlay = m_engine ? m_engine->manualRenderingSampleTime() : 0;
 }
 
 void AudioPlayerNode::pause()

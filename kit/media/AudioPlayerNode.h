@@ -56,7 +56,6 @@ private:
     bool m_playing = false;
     bool m_everScheduled = false;
     int64_t m_playedFrames = 0;     // since play()
-    int64_t m_nodeTimeAtPlay = 0;   // engine time of play()
     std::vector<float> m_scratch;
 };
 
