@@ -1,0 +1,39 @@
+#include "kit/ui/LayoutConstraint.h"
+
+#include "kit/ui/View.h"
+
+namespace kit {
+
+LayoutConstraint::LayoutConstraint(std::weak_ptr<View> item, Attribute attribute, double constant)
+    : m_item(std::move(item))
+    , m_attribute(attribute)
+    , m_constant(constant)
+{
+}
+
+void LayoutConstraint::setConstant(double constant)
+{
+    if (constant == m_constant)
+        return;
+    m_constant = constant;
+    invalidate();
+}
+
+void LayoutConstraint::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    invalidate();
+}
+
+void LayoutConstraint::invalidate()
+{
+    if (auto view = m_item.lock()) {
+        if (auto parent = view->superview())
+            parent->setNeedsLayout();
+        view->setNeedsLayout();
+    }
+}
+
+} // namespace kit

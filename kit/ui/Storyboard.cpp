@@ -1,0 +1,55 @@
+#include "kit/ui/Storyboard.h"
+
+#include "kit/ui/ViewController.h"
+
+#include <iostream>
+#include <map>
+
+namespace kit {
+
+namespace {
+std::map<std::pair<std::string, std::string>, Storyboard::Builder>& scenes()
+{
+    static std::map<std::pair<std::string, std::string>, Storyboard::Builder> table;
+    return table;
+}
+std::map<std::string, std::string>& initialScenes()
+{
+    static std::map<std::string, std::string> table;
+    return table;
+}
+}
+
+void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier, Builder builder)
+{
+    scenes()[{ storyboard, identifier }] = std::move(builder);
+}
+
+void Storyboard::registerInitialScene(const std::string& storyboard, const std::string& identifier)
+{
+    initialScenes()[storyboard] = identifier;
+}
+
+bool Storyboard::has(const std::string& identifier) const { return scenes().count({ m_name, identifier }) > 0; }
+
+std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& identifier) const
+{
+    auto it = scenes().find({ m_name, identifier });
+    if (it == scenes().end() || !it->second) {
+        std::cerr << "kit: storyboard \"" << m_name << "\" has no scene with identifier \"" << identifier << "\"\n";
+        return nullptr;
+    }
+    return it->second();
+}
+
+std::shared_ptr<ViewController> Storyboard::instantiateInitial() const
+{
+    auto it = initialScenes().find(m_name);
+    if (it == initialScenes().end()) {
+        std::cerr << "kit: storyboard \"" << m_name << "\" has no initial scene\n";
+        return nullptr;
+    }
+    return instantiate(it->second);
+}
+
+} // namespace kit

@@ -1,0 +1,245 @@
+// View: a rectangle in the view tree.
+//
+// A view is owned by its superview (shared_ptr down, a cleared back
+// pointer up, so constructors may already add subviews) and made
+// with std::make_shared. It keeps its geometry as the platform does (bounds
+// in its own coordinates, center and transform in the superview's), a Layer
+// for layer-only properties, autoresizing masks with a layout pass, and the
+// gesture recognisers attached to it. Everything here is model state; the
+// renderer in kit/draw paints it and the touch dispatcher routes input
+// through hitTest(). Views are used on the main thread only.
+//
+// Animations apply their end state at once and call the completion after
+// delay + duration on the main run loop's clock, so a ManualClock controls
+// when completions run.
+#pragma once
+
+#include "kit/ui/Color.h"
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Layer.h"
+#include "kit/ui/LayoutConstraint.h"
+#include "kit/ui/Responder.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class GestureRecognizer;
+class ViewController;
+class Window;
+
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center, Top, Bottom, Left, Right };
+
+// Bit values match the platform's, so "mask 18" means flexible width and height.
+namespace Autoresizing {
+enum : unsigned {
+    None = 0,
+    FlexibleLeftMargin = 1,
+    FlexibleWidth = 2,
+    FlexibleRightMargin = 4,
+    FlexibleTopMargin = 8,
+    FlexibleHeight = 16,
+    FlexibleBottomMargin = 32,
+};
+}
+
+namespace AnimationOptions {
+enum : unsigned {
+    None = 0,
+    AllowUserInteraction = 1 << 1,
+    BeginFromCurrentState = 1 << 2,
+    Repeat = 1 << 3,
+    Autoreverse = 1 << 4,
+    CurveEaseInOut = 0,
+    CurveEaseIn = 1 << 16,
+    CurveEaseOut = 2 << 16,
+    CurveLinear = 3 << 16,
+    TransitionCrossDissolve = 5 << 20,
+};
+}
+
+class View : public Responder {
+public:
+    View();
+    explicit View(const Rect& frame);
+    ~View() override;
+
+    // Geometry. frame is derived from center, bounds size, anchor point and
+    // transform; setting it with a non-identity transform keeps the transform.
+    Rect frame() const;
+    virtual void setFrame(const Rect&);
+    Rect bounds() const { return m_bounds; }
+    virtual void setBounds(const Rect&);
+    Point center() const { return m_center; }
+    void setCenter(Point);
+    AffineTransform transform() const { return m_transform; }
+    void setTransform(const AffineTransform&);
+
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha) { m_alpha = std::clamp(alpha, 0.0, 1.0); }
+    bool isHidden() const { return m_hidden; }
+    virtual void setHidden(bool hidden) { m_hidden = hidden; }
+    std::optional<Color> backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(std::optional<Color> color) { m_backgroundColor = color; }
+    // The tint inherited down the tree when not set.
+    Color tintColor() const;
+    void setTintColor(std::optional<Color> color) { m_tintColor = color; }
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    bool clipsToBounds() const { return m_layer->masksToBounds; }
+    void setClipsToBounds(bool clips) { m_layer->masksToBounds = clips; }
+    ContentMode contentMode() const { return m_contentMode; }
+    void setContentMode(ContentMode mode) { m_contentMode = mode; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+    bool isMultipleTouchEnabled() const { return m_multipleTouchEnabled; }
+    void setMultipleTouchEnabled(bool enabled) { m_multipleTouchEnabled = enabled; }
+    // A name for debugging and test lookups ("accessibility identifier").
+    const std::string& identifier() const { return m_identifier; }
+    void setIdentifier(std::string id) { m_identifier = std::move(id); }
+
+    Layer& layer() { return *m_layer; }
+    const Layer& layer() const { return *m_layer; }
+    std::shared_ptr<Layer> layerPointer() const { return m_layer; }
+
+    // The tree.
+    std::shared_ptr<View> superview() const;
+    const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
+    // Adding a view that has a superview moves it.
+    void addSubview(std::shared_ptr<View>);
+    void insertSubview(std::shared_ptr<View>, size_t index);
+    void insertSubviewBelow(std::shared_ptr<View>, const View* sibling);
+    void insertSubviewAbove(std::shared_ptr<View>, const View* sibling);
+    void bringSubviewToFront(const View*);
+    void sendSubviewToBack(const View*);
+    void removeFromSuperview();
+    bool isDescendant(const View* ancestor) const;
+    // This view or the first descendant (depth first) with the tag.
+    std::shared_ptr<View> viewWithTag(int tag);
+    std::shared_ptr<View> sharedView() { return std::static_pointer_cast<View>(shared_from_this()); }
+    // The window this view is in, if any.
+    Window* window() const;
+    // The controller whose root view this is, if any.
+    std::shared_ptr<ViewController> viewController() const { return m_viewController.lock(); }
+
+    // Subclass hooks on tree changes.
+    virtual void willMoveToSuperview(View*) { }
+    virtual void didMoveToSuperview() { }
+    virtual void didMoveToWindow() { }
+    virtual void didAddSubview(View*) { }
+    virtual void willRemoveSubview(View*) { }
+
+    // Layout.
+    unsigned autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool value) { m_autoresizesSubviews = value; }
+    void setNeedsLayout() { m_needsLayout = true; }
+    bool needsLayout() const { return m_needsLayout; }
+    // Lays out this view (when marked) and then its subtree.
+    void layoutIfNeeded();
+    virtual void layoutSubviews();
+    virtual Size sizeThatFits(Size) const;
+    void sizeToFit();
+    virtual Size intrinsicContentSize() const { return { -1, -1 }; }
+    // The insets a view's content should keep clear of (status bar, notch, home indicator).
+    EdgeInsets safeAreaInsets() const;
+    EdgeInsets layoutMargins() const { return m_layoutMargins; }
+    void setLayoutMargins(EdgeInsets margins) { m_layoutMargins = margins; }
+
+    // Constraints: edges and sizes relative to the superview.
+    bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesMask; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool value) { m_translatesMask = value; }
+    std::shared_ptr<LayoutConstraint> constrain(LayoutConstraint::Attribute, double constant);
+    struct PinnedEdges {
+        std::shared_ptr<LayoutConstraint> top, leading, bottom, trailing;
+    };
+    // Pins the four edges to the superview with the insets as constants.
+    PinnedEdges pinEdgesToSuperview(EdgeInsets insets = {});
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return m_constraints; }
+    void removeConstraints() { m_constraints.clear(); }
+
+    // Geometry between views (both in the same tree; a null view means the window).
+    Point convert(Point, const View* to) const;
+    Point convertFrom(Point, const View* from) const;
+    Rect convert(const Rect&, const View* to) const;
+    Rect convertFrom(const Rect&, const View* from) const;
+
+    // Hit testing: the deepest visible, interactive view containing the
+    // point (in this view's coordinates), or nullptr.
+    virtual std::shared_ptr<View> hitTest(Point);
+    virtual bool pointInside(Point) const;
+
+    // Drawing.
+    void setNeedsDisplay() { m_layer->setNeedsDisplay(); }
+    // Custom drawing for subclasses; kit/draw calls it after the background.
+    virtual void draw(GraphicsContext&, const Rect&) { }
+    virtual bool hasCustomDrawing() const { return false; }
+
+    // Gestures.
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer>);
+    void removeGestureRecognizer(const GestureRecognizer*);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
+
+    // Animations.
+    using Changes = std::function<void()>;
+    using Completion = std::function<void(bool finished)>;
+    static void animate(double duration, Changes changes, Completion completion = nullptr);
+    static void animate(double duration, double delay, unsigned options, Changes changes, Completion completion = nullptr);
+    static void animateSpring(double duration, double delay, double damping, double initialVelocity, unsigned options,
+        Changes changes, Completion completion = nullptr);
+    static void transition(View& view, double duration, unsigned options, Changes changes, Completion completion = nullptr);
+    // Runs changes with animations off (an immediate state change).
+    static void performWithoutAnimation(const Changes& changes) { changes(); }
+    // True inside an animate() changes block.
+    static bool isAnimating();
+
+    // Responder.
+    Responder* nextResponder() const override;
+
+protected:
+    friend class ViewController;
+    void setViewController(std::weak_ptr<ViewController> controller) { m_viewController = std::move(controller); }
+    void applyConstraintsOf(View& child);
+    void notifyMovedToWindow();
+
+private:
+    void resizeSubviews(Size oldSize);
+    Point pointToSuperview(Point) const;
+    Point pointFromSuperview(Point) const;
+
+    Rect m_bounds;
+    Point m_center;
+    AffineTransform m_transform;
+    double m_alpha = 1;
+    bool m_hidden = false;
+    std::optional<Color> m_backgroundColor;
+    std::optional<Color> m_tintColor;
+    bool m_opaque = true;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
+    int m_tag = 0;
+    bool m_userInteractionEnabled = true;
+    bool m_multipleTouchEnabled = false;
+    std::string m_identifier;
+    std::shared_ptr<Layer> m_layer;
+    // Raw back pointer: the superview owns this view and clears it when it
+    // lets go, so it never dangles; it also works while a view is being built.
+    View* m_superview = nullptr;
+    std::vector<std::shared_ptr<View>> m_subviews;
+    std::weak_ptr<ViewController> m_viewController;
+    unsigned m_autoresizingMask = Autoresizing::None;
+    bool m_autoresizesSubviews = true;
+    bool m_needsLayout = true;
+    EdgeInsets m_layoutMargins { 8, 8, 8, 8 };
+    bool m_translatesMask = true;
+    std::vector<std::shared_ptr<LayoutConstraint>> m_constraints;
+    std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
+};
+
+} // namespace kit
