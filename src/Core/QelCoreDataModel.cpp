@@ -1,8 +1,9 @@
 #include "Core/QelCoreDataModel.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
 #include "Core/RadioFavouriteModel.h"
+#include "Core/StoreAccess.h"
 #include "kit/base/DateFormatter.h"
 
 #include <algorithm>
@@ -11,10 +12,11 @@
 
 using kit::FetchRequest;
 using kit::Predicate;
+using StoreAccess::saveOrLog;
+using StoreAccess::setOptionalText;
+using StoreAccess::viewContext;
 
 namespace {
-
-std::shared_ptr<kit::ObjectContext> viewContext() { return appDelegate().persistentContainer().viewContext(); }
 
 // The long date with the short time, "Today"/"Yesterday" near today, in the
 // device's locale and time zone.
@@ -37,21 +39,6 @@ std::int64_t durationColumnValue(long long seconds)
 std::int64_t fileSizeColumnValue(std::uint64_t bytes)
 {
     return static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, std::numeric_limits<std::int64_t>::max()));
-}
-
-void setOptionalText(kit::ManagedObject& object, const char* key, const std::optional<std::string>& text)
-{
-    object.setValue(key, text ? std::optional<kit::AttributeValue>(*text) : std::nullopt);
-}
-
-// Saves; on failure logs `action` (the context is rolled back by the save).
-bool saveOrLog(kit::ObjectContext& context, const char* action)
-{
-    if (auto error = context.save()) {
-        AnaEvent::logEvent(action);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -78,7 +65,7 @@ void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
         row->setValue("subnote", *item.subnote);
     row->setValue("updateTime", kit::Date::now());
     row->setValue("type", item.type);
-    if (saveOrLog(*context, "coredata-add-error"))
+    if (saveOrLog(*context, AnalyticsActions::coreDataAddError))
         std::cout << "saved!" << std::endl;
 }
 
@@ -101,7 +88,7 @@ void QelCoreDataModel::addMediaItem(const MediaItem& item)
     if (item.fileSizeText)
         row->setValue("fileSizeText", *item.fileSizeText);
     row->setValue("updateDate", kit::Date::now());
-    saveOrLog(*context, "coredata-record-add-error");
+    saveOrLog(*context, AnalyticsActions::coreDataRecordAddError);
 }
 
 void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string& key)
@@ -111,7 +98,7 @@ void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string&
         return;
     auto rows = context->fetch(FetchRequest(mediaItemEntityTableName).where(Predicate::equal("mediaId", item.mediaId)));
     if (!rows) {
-        AnaEvent::logEvent("coredata-error");
+        AnaEvent::logEvent(AnalyticsActions::coreDataError);
         return;
     }
     if (rows->empty())
@@ -131,7 +118,7 @@ void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string&
             row.setValue("fileSizeText", *item.fileSizeText);
     }
     row.setValue("updateDate", kit::Date::now());
-    saveOrLog(*context, "coredata-update-error");
+    saveOrLog(*context, AnalyticsActions::coreDataUpdateError);
 }
 
 void QelCoreDataModel::removeMediaItem(const std::string& mediaId)
@@ -141,7 +128,7 @@ void QelCoreDataModel::removeMediaItem(const std::string& mediaId)
         return;
     auto removed = context->batchDelete(FetchRequest(mediaItemEntityTableName).where(Predicate::equal("mediaId", mediaId)));
     if (!removed)
-        AnaEvent::logEvent("coredata-remove-error");
+        AnaEvent::logEvent(AnalyticsActions::coreDataRemoveError);
 }
 
 std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadAllMediaItems() { return loadMediaItems(nullptr); }
@@ -166,7 +153,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMediaItems(const s
     request.sortedBy("updateDate", false);
     auto rows = context->fetch(request);
     if (!rows) {
-        AnaEvent::logEvent("coredata-load-error");
+        AnaEvent::logEvent(AnalyticsActions::coreDataLoadError);
         return {};
     }
     std::cout << rows->size() << std::endl;
@@ -200,7 +187,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadRecordItems()
         return {};
     auto rows = context->fetch(FetchRequest(RadioFavouriteModel::audioRecordItem).sortedBy("recordDate", false));
     if (!rows) {
-        AnaEvent::logEvent("coredata-load-error");
+        AnaEvent::logEvent(AnalyticsActions::coreDataLoadError);
         return {};
     }
     std::cout << rows->size() << std::endl;
