@@ -10,7 +10,6 @@
 #include "App/PersistentContainer.h"
 
 #include <memory>
-#include <string>
 
 namespace kit {
 class Window;
@@ -21,9 +20,6 @@ class AppDelegate {
 public:
     // The app's window, made at launch; none before that.
     std::shared_ptr<kit::Window> window;
-    // The device id of activity records and the recent-videos key; empty
-    // until someone sets it.
-    std::string currentDeviceID;
 
     // Lists changed by saves and downloads (guesses, audio, recordings...).
     bool isShouldReload = false;

@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "Core/Constant.h"
+#include "Core/DeviceIdentity.h"
 #include "Core/Utils.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/AppPaths.h"
@@ -122,10 +123,10 @@ std::string QelUtils::randomString(int count) { return Utils::randomString(count
 
 std::string QelUtils::recentPlaylistKey()
 {
-    auto& delegate = appDelegate();
-    if (delegate.currentDeviceID.empty())
-        delegate.currentDeviceID = Utils::deviceKey();
-    return recentKeyPrefix + delegate.currentDeviceID;
+    auto& identity = DeviceIdentity::shared();
+    if (identity.currentDeviceID.empty())
+        identity.currentDeviceID = Utils::deviceKey();
+    return recentKeyPrefix + identity.currentDeviceID;
 }
 
 std::string QelUtils::durationFromISO8601(const std::string& input)

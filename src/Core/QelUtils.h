@@ -5,12 +5,12 @@
 // Documents folder, the key of the recent-videos list and whether a remote
 // control event belongs to the video player.
 //
-// Main queue only (isVideoPlayerActive touches screens, recentPlaylistKey
-// the app delegate). Clock texts give their zero text for negative input,
-// and formatTimeWithMilliseconds also for NaN, infinity and values too large
-// for whole seconds. No state of its own: recentPlaylistKey may store the
-// device key in the app delegate and isVideoPlayerActive may make the app
-// delegate's player screen.
+// Main queue only: isVideoPlayerActive touches screens and
+// recentPlaylistKey the shared device identity. Clock texts give their zero
+// text for negative input, and formatTimeWithMilliseconds also for NaN,
+// infinity and values too large for whole seconds. No state of its own:
+// recentPlaylistKey may store the device key as the device identity's id,
+// and isVideoPlayerActive may make the app delegate's player screen.
 #pragma once
 
 #include <filesystem>
