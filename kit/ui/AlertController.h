@@ -1,8 +1,10 @@
 // AlertController: an alert or action sheet with actions and, for alerts,
 // text fields. It is presented like any controller (over the presenter,
 // which stays on screen). Choosing an action dismisses the alert and then
-// runs the action's handler, once; the desktop host's alert view and the
-// test drivers choose actions with perform().
+// runs the action's handler, once. The view is a real tree (a dimmed
+// backdrop, a card with the title, message, text fields and one button per
+// action), so a tap on an action's button in the desktop window performs
+// it; test drivers call perform() by title.
 #pragma once
 
 #include "kit/ui/TextField.h"
@@ -72,14 +74,19 @@ public:
     bool perform(const std::string& actionTitle);
 
     void loadView() override;
+    void viewDidLayoutSubviews() override;
+    // The card holding the content (for the renderer and tests).
+    const std::shared_ptr<View>& card() const { return m_card; }
 
 private:
+    void buildContent();
     std::string m_alertTitle;
     std::string m_message;
     Style m_style;
     std::vector<std::shared_ptr<AlertAction>> m_actions;
     std::vector<std::shared_ptr<TextField>> m_textFields;
     bool m_answered = false;
+    std::shared_ptr<View> m_card;
 };
 
 } // namespace kit

@@ -1,6 +1,6 @@
 // ImageView: shows an image (or a sequence of images, for animated GIFs)
-// scaled by its content mode. A template image, or any image when
-// `renderAsTemplate` is on, is painted in the tint colour. Image views
+// scaled by its content mode. A template image (Image::withRenderingMode)
+// is painted in the view's tint colour. Image views
 // ignore touches unless user interaction is turned on.
 #pragma once
 

@@ -20,9 +20,11 @@ TEST_F(AlertTest, ChosenActionDismissesTheAlertThenRunsItsHandlerOnce)
 {
     struct Case {
         const char* answer;
+        bool byTap; // through the alert's button in the window, as a user would
         std::vector<std::string> expected;
     };
-    const std::vector<Case> cases = { { "OK", { "OK" } }, { "Cancel", { "Cancel" } }, { "Delete", { "Delete" } } };
+    const std::vector<Case> cases = { { "OK", false, { "OK" } }, { "Cancel", false, { "Cancel" } },
+        { "Delete", false, { "Delete" } }, { "Delete", true, { "Delete" } }, { "Cancel", true, { "Cancel" } } };
     for (auto& c : cases) {
         std::vector<std::string> ran;
         auto alert = AlertController::make("Remove playlist?", "It cannot be undone.");
@@ -37,7 +39,10 @@ TEST_F(AlertTest, ChosenActionDismissesTheAlertThenRunsItsHandlerOnce)
         root->present(alert, true);
         runFor(1);
         ASSERT_EQ(kit::testing::presentedAlert(), alert) << c.answer;
-        EXPECT_TRUE(kit::testing::answerAlert(c.answer)) << c.answer;
+        if (c.byTap)
+            EXPECT_TRUE(kit::testing::tapText(*alert->view(), c.answer)) << c.answer;
+        else
+            EXPECT_TRUE(kit::testing::answerAlert(c.answer)) << c.answer;
         EXPECT_FALSE(alert->perform(c.answer)) << "a second answer is ignored";
         runFor(1);
         EXPECT_EQ(ran, c.expected) << c.answer;
