@@ -18,7 +18,7 @@ function(kickmora_test name)
   target_precompile_headers(${name} REUSE_FROM kickmora_pch)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KICKMORA_RESOURCES=${PROJECT_SOURCE_DIR}/Resources;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "KICKMORA_RESOURCES=${PROJECT_SOURCE_DIR}/Resources;KICKMORA_FONTAWESOME=${PROJECT_SOURCE_DIR}/.deps/fontawesome/node_modules/@fortawesome/fontawesome-free;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,

@@ -1,0 +1,549 @@
+#include "kit/draw/ControlLooks.h"
+
+#include "kit/draw/FontLibrary.h"
+#include "kit/draw/GraphicsContext.h"
+#include "kit/draw/ImageDrawing.h"
+#include "kit/draw/TextLayout.h"
+#include "kit/base/Clock.h"
+#include "kit/draw/Blur.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/ProgressView.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/VisualEffectView.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace kit {
+
+namespace {
+
+TextAlign textAlign(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Left:
+        return TextAlign::Left;
+    case TextAlignment::Center:
+        return TextAlign::Center;
+    case TextAlignment::Right:
+        return TextAlign::Right;
+    case TextAlignment::Justified:
+        return TextAlign::Justified;
+    case TextAlignment::Natural:
+        break;
+    }
+    return TextAlign::Natural;
+}
+
+TextLineBreak lineBreak(LineBreakMode mode)
+{
+    switch (mode) {
+    case LineBreakMode::WordWrapping:
+        return TextLineBreak::WordWrap;
+    case LineBreakMode::CharWrapping:
+        return TextLineBreak::CharWrap;
+    case LineBreakMode::Clipping:
+        return TextLineBreak::Clip;
+    case LineBreakMode::TruncatingHead:
+        return TextLineBreak::TruncateHead;
+    case LineBreakMode::TruncatingMiddle:
+        return TextLineBreak::TruncateMiddle;
+    case LineBreakMode::TruncatingTail:
+        break;
+    }
+    return TextLineBreak::TruncateTail;
+}
+
+void drawLabel(const Label& label, GraphicsContext& context)
+{
+    const std::string& text = label.attributedText() ? label.attributedText()->string() : label.text();
+    if (text.empty())
+        return;
+    TextStyle style;
+    style.font = FontLibrary::resolveOrFallback(label.font());
+    style.color = label.isHighlighted && label.highlightedTextColor ? *label.highlightedTextColor : label.textColor();
+    if (!label.isEnabled)
+        style.color = style.color.withAlpha(style.color.alpha * 0.45);
+    style.alignment = textAlign(label.textAlignment());
+    style.lines = label.numberOfLines();
+    style.lineBreak = lineBreak(label.lineBreakMode);
+    std::vector<TextAttributeRange> ranges;
+    if (label.attributedText()) {
+        for (auto& run : label.attributedText()->runs()) {
+            TextAttributeRange range { run.start, run.length, run.attributes.foregroundColor, std::nullopt };
+            if (run.attributes.font)
+                range.font = FontLibrary::resolveOrFallback(*run.attributes.font);
+            if (range.color || range.font)
+                ranges.push_back(range);
+        }
+    }
+    TextLayout(text, style, std::move(ranges)).draw(context.cairo(), label.bounds());
+}
+
+void drawImageView(const ImageView& view, GraphicsContext& context)
+{
+    ImagePtr image = view.isHighlighted && view.highlightedImage ? view.highlightedImage : view.currentImage();
+    if (!image || image->pixelWidth() == 0 || image->pixelHeight() == 0)
+        return;
+    Rect rect = contentRect(view.contentMode(), { image->width(), image->height() }, view.bounds());
+    if (view.rendersAsTemplate())
+        drawImageTinted(context.cairo(), *image, rect, view.tintColor());
+    else
+        drawImage(context.cairo(), *image, rect);
+}
+
+void drawButton(const Button& button, GraphicsContext& context)
+{
+    // The title and image are the button's own label and image view.
+    if (auto background = button.currentBackgroundImage())
+        drawImage(context.cairo(), *background, button.bounds());
+}
+
+void setColor(cairo_t* cr, const Color& c, double alpha = 1.0)
+{
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+void pill(cairo_t* cr, const Rect& r)
+{
+    double radius = std::min(r.width(), r.height()) / 2;
+    cairo_new_path(cr);
+    GraphicsContext::addPath(cr, BezierPath::roundedRect(r, radius));
+}
+
+// A white knob with a soft edge, as switches and sliders show.
+void drawKnob(cairo_t* cr, const Rect& r, const Color& color)
+{
+    cairo_new_path(cr);
+    cairo_arc(cr, r.midX(), r.midY() + 1, r.width() / 2, 0, 2 * std::numbers::pi);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
+    cairo_fill(cr);
+    cairo_arc(cr, r.midX(), r.midY(), r.width() / 2, 0, 2 * std::numbers::pi);
+    setColor(cr, color);
+    cairo_fill(cr);
+}
+
+const Color& onGreen()
+{
+    static const Color green = Color::fromRGB(0x4cd964);
+    return green;
+}
+
+const Color& trackGrey()
+{
+    static const Color grey = Color::fromRGB(0xd8d8dc);
+    return grey;
+}
+
+void drawSwitch(const Switch& control, GraphicsContext& context)
+{
+    cairo_t* cr = context.cairo();
+    Rect b = control.bounds();
+    Rect track { b.x(), b.midY() - 15.5, 51, 31 };
+    pill(cr, track);
+    setColor(cr, control.isOn() ? control.onTintColor.value_or(onGreen()) : trackGrey(), control.isEnabled() ? 1 : 0.5);
+    cairo_fill(cr);
+    double knob = 27;
+    double x = control.isOn() ? track.maxX() - 2 - knob : track.minX() + 2;
+    drawKnob(cr, { x, track.midY() - knob / 2, knob, knob }, control.thumbTintColor.value_or(Color::white()));
+}
+
+void drawSlider(const Slider& slider, GraphicsContext& context)
+{
+    cairo_t* cr = context.cairo();
+    Rect b = slider.bounds();
+    Rect thumb = slider.thumbRect();
+    Rect track { b.minX() + 2, b.midY() - 1, std::max(0.0, b.width() - 4), 2 };
+    cairo_save(cr);
+    cairo_rectangle(cr, track.minX(), b.minY(), thumb.midX() - track.minX(), b.height());
+    cairo_clip(cr);
+    pill(cr, track);
+    setColor(cr, slider.minimumTrackTintColor.value_or(slider.tintColor()));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, thumb.midX(), b.minY(), track.maxX() - thumb.midX(), b.height());
+    cairo_clip(cr);
+    pill(cr, track);
+    setColor(cr, slider.maximumTrackTintColor.value_or(trackGrey()));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (auto image = slider.currentThumbImage())
+        drawImage(cr, *image, contentRect(ContentMode::Center, { image->width(), image->height() }, thumb));
+    else
+        drawKnob(cr, thumb, slider.thumbTintColor.value_or(Color::white()));
+}
+
+void drawSegmentedControl(const SegmentedControl& control, GraphicsContext& context)
+{
+    int count = control.numberOfSegments();
+    if (count == 0)
+        return;
+    cairo_t* cr = context.cairo();
+    Rect b = control.bounds().insetBy(0.5, 0.5);
+    Color tint = control.tintColor();
+    Color selected = control.selectedSegmentTintColor.value_or(tint);
+    double width = b.width() / count;
+    cairo_new_path(cr);
+    GraphicsContext::addPath(cr, BezierPath::roundedRect(b, 4));
+    cairo_save(cr);
+    cairo_clip(cr);
+    if (int index = control.selectedSegmentIndex(); index >= 0 && index < count) {
+        cairo_rectangle(cr, b.minX() + index * width, b.minY(), width, b.height());
+        setColor(cr, selected);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    GraphicsContext::addPath(cr, BezierPath::roundedRect(b, 4));
+    for (int i = 1; i < count; ++i) {
+        cairo_move_to(cr, b.minX() + i * width, b.minY());
+        cairo_line_to(cr, b.minX() + i * width, b.maxY());
+    }
+    cairo_set_line_width(cr, 1);
+    setColor(cr, tint);
+    cairo_stroke(cr);
+    TextStyle style;
+    style.font = FontLibrary::resolveOrFallback(control.titleFont.value_or(Font::system(13)));
+    style.alignment = TextAlign::Center;
+    for (int i = 0; i < count; ++i) {
+        Rect cell { b.minX() + i * width + 2, b.minY(), width - 4, b.height() };
+        bool isSelected = i == control.selectedSegmentIndex();
+        Color color = isSelected ? Color::white() : tint;
+        if (!control.isEnabled(i))
+            color = color.withAlpha(0.4);
+        if (auto image = control.imageForSegment(i)) {
+            Rect rect = contentRect(ContentMode::Center, { image->width(), image->height() }, cell);
+            drawImageTinted(cr, *image, rect, color);
+        } else {
+            style.color = color;
+            TextLayout(control.titleForSegment(i), style).draw(cr, cell);
+        }
+    }
+}
+
+void drawPageControl(const PageControl& control, GraphicsContext& context)
+{
+    int pages = control.numberOfPages();
+    if (pages <= 0 || (control.hidesForSinglePage && pages == 1))
+        return;
+    cairo_t* cr = context.cairo();
+    Rect b = control.bounds();
+    double spacing = 16, dot = 7;
+    double x = b.midX() - (pages - 1) * spacing / 2;
+    for (int i = 0; i < pages; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, x + i * spacing, b.midY(), dot / 2, 0, 2 * std::numbers::pi);
+        if (i == control.currentPage())
+            setColor(cr, control.currentPageIndicatorTintColor.value_or(Color::white()));
+        else
+            setColor(cr, control.pageIndicatorTintColor.value_or(Color::white().withAlpha(0.35)));
+        cairo_fill(cr);
+    }
+}
+
+void drawActivityIndicator(const ActivityIndicatorView& view, GraphicsContext& context)
+{
+    if (!view.isAnimating() && view.hidesWhenStopped)
+        return;
+    cairo_t* cr = context.cairo();
+    Rect b = view.bounds();
+    double radius = std::min(b.width(), b.height()) / 2;
+    if (radius <= 0)
+        return;
+    constexpr int spokes = 12;
+    // The bright spoke turns once a second on the run loop's clock.
+    int lead = static_cast<int>(std::fmod(kit::clock().now() * spokes, spokes));
+    cairo_save(cr);
+    cairo_translate(cr, b.midX(), b.midY());
+    cairo_set_line_width(cr, radius * 0.18);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < spokes; ++i) {
+        double angle = 2 * std::numbers::pi * i / spokes - std::numbers::pi / 2;
+        int age = (lead - i + spokes) % spokes;
+        setColor(cr, view.color, 1.0 - 0.75 * age / spokes);
+        cairo_move_to(cr, std::cos(angle) * radius * 0.5, std::sin(angle) * radius * 0.5);
+        cairo_line_to(cr, std::cos(angle) * radius * 0.9, std::sin(angle) * radius * 0.9);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void drawProgressView(const ProgressView& view, GraphicsContext& context)
+{
+    cairo_t* cr = context.cairo();
+    Rect b = view.bounds();
+    cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+    setColor(cr, view.trackTintColor.value_or(trackGrey()));
+    cairo_fill(cr);
+    cairo_rectangle(cr, b.x(), b.y(), b.width() * view.progress(), b.height());
+    setColor(cr, view.progressTintColor.value_or(view.tintColor()));
+    cairo_fill(cr);
+}
+
+void drawTextField(const TextField& field, GraphicsContext& context)
+{
+    cairo_t* cr = context.cairo();
+    Rect b = field.bounds();
+    if (field.borderStyle == TextBorderStyle::RoundedRect || field.borderStyle == TextBorderStyle::Bezel) {
+        cairo_new_path(cr);
+        GraphicsContext::addPath(cr, BezierPath::roundedRect(b.insetBy(0.5, 0.5), 5));
+        if (!field.backgroundColor()) {
+            setColor(cr, Color::white());
+            cairo_fill_preserve(cr);
+        }
+        setColor(cr, trackGrey());
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    } else if (field.borderStyle == TextBorderStyle::Line) {
+        cairo_rectangle(cr, b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1);
+        setColor(cr, Color::black());
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    double left = b.minX() + (field.borderStyle == TextBorderStyle::None ? 0 : 7);
+    double right = b.maxX() - (field.borderStyle == TextBorderStyle::None ? 0 : 7);
+    if (auto& leftView = field.leftView(); leftView && !leftView->isHidden())
+        left = std::max(left, leftView->frame().maxX());
+    if (auto& rightView = field.rightView(); rightView && !rightView->isHidden())
+        right = std::min(right, rightView->frame().minX());
+    TextStyle style;
+    style.font = FontLibrary::resolveOrFallback(field.font);
+    style.alignment = textAlign(field.textAlignment);
+    std::string shown = field.text();
+    if (shown.empty()) {
+        shown = field.placeholder;
+        style.color = field.placeholderColor.value_or(Color::gray());
+    } else {
+        style.color = field.textColor;
+        if (field.isSecureTextEntry) {
+            size_t characters = 0;
+            for (unsigned char c : field.text())
+                characters += (c & 0xC0) != 0x80;
+            shown.clear();
+            for (size_t i = 0; i < characters; ++i)
+                shown += "\u2022";
+        }
+    }
+    Rect textRect { left, b.minY(), std::max(0.0, right - left), b.height() };
+    TextLayout(shown, style).draw(cr, textRect);
+    if (field.isEditing()) {
+        // The caret after the text.
+        double width = std::min(TextLayout(field.isSecureTextEntry ? shown : field.text(), style).measure().width, textRect.width());
+        double x = style.alignment == TextAlign::Center ? textRect.midX() + width / 2
+            : style.alignment == TextAlign::Right       ? textRect.maxX()
+                                                        : textRect.minX() + width;
+        double height = style.font.size * 1.2;
+        cairo_rectangle(cr, x + 1, b.midY() - height / 2, 2, height);
+        setColor(cr, field.tintColor());
+        cairo_fill(cr);
+    }
+}
+
+void drawTextView(const TextView& view, GraphicsContext& context)
+{
+    TextStyle style;
+    style.font = FontLibrary::resolveOrFallback(view.font);
+    style.color = view.textColor;
+    style.alignment = textAlign(view.textAlignment);
+    style.lines = 0;
+    style.lineBreak = TextLineBreak::WordWrap;
+    std::vector<TextAttributeRange> ranges;
+    if (view.attributedText())
+        for (auto& run : view.attributedText()->runs()) {
+            TextAttributeRange range { run.start, run.length, run.attributes.foregroundColor, std::nullopt };
+            if (run.attributes.font)
+                range.font = FontLibrary::resolveOrFallback(*run.attributes.font);
+            ranges.push_back(range);
+        }
+    TextLayout layout(view.text(), style, std::move(ranges));
+    // The text scrolls with the content: lay it out from the content's top.
+    Rect b = view.bounds();
+    double width = std::max(0.0, b.width() - view.textContainerInset.left - view.textContainerInset.right - 10);
+    double height = layout.measure(width).height;
+    Rect rect { view.textContainerInset.left + 5, view.textContainerInset.top, width, height };
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+    cairo_clip(cr);
+    layout.draw(cr, rect, false);
+    cairo_restore(cr);
+}
+
+// Selection highlight, accessory and separator; the content view draws
+// itself above.
+void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
+{
+    cairo_t* cr = context.cairo();
+    Rect b = cell.bounds();
+    bool lit = (cell.isSelected() || cell.isHighlighted()) && cell.selectionStyle != TableViewCell::SelectionStyle::None;
+    if (lit && !cell.selectedBackgroundView()) {
+        cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
+        setColor(cr, Color::fromRGB(0xd9d9d9));
+        cairo_fill(cr);
+    }
+    if (!cell.accessoryView()) {
+        double x = b.maxX() - 16, y = b.midY();
+        switch (cell.accessoryType) {
+        case TableViewCell::AccessoryType::DisclosureIndicator:
+            cairo_move_to(cr, x - 6, y - 6);
+            cairo_line_to(cr, x, y);
+            cairo_line_to(cr, x - 6, y + 6);
+            setColor(cr, Color::fromRGB(0xc7c7cc));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            break;
+        case TableViewCell::AccessoryType::Checkmark:
+            cairo_move_to(cr, x - 12, y);
+            cairo_line_to(cr, x - 7, y + 5);
+            cairo_line_to(cr, x, y - 6);
+            setColor(cr, cell.tintColor());
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            break;
+        default:
+            break;
+        }
+    }
+    auto* table = cell.tableView();
+    if (table && table->separatorStyle == TableView::SeparatorStyle::SingleLine) {
+        EdgeInsets inset = cell.separatorInset.value_or(table->separatorInset);
+        double width = 1 / context.scale();
+        cairo_rectangle(cr, b.minX() + inset.left, b.maxY() - width, std::max(0.0, b.width() - inset.left - inset.right), width);
+        setColor(cr, table->separatorColor.value_or(Color::fromRGB(0xc8c7cc)));
+        cairo_fill(cr);
+    }
+}
+
+// Blurs the pixels already drawn under `rect` (user space) in place. Only
+// image targets with a plain scale and translation can be read back.
+void blurBeneath(cairo_t* cr, const Rect& rect, double radius)
+{
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (matrix.xy != 0 || matrix.yx != 0)
+        return;
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    int surfaceWidth = cairo_image_surface_get_width(target), surfaceHeight = cairo_image_surface_get_height(target);
+    int left = std::clamp(static_cast<int>(std::floor(std::min(x0, x1) + offsetX)), 0, surfaceWidth);
+    int top = std::clamp(static_cast<int>(std::floor(std::min(y0, y1) + offsetY)), 0, surfaceHeight);
+    int right = std::clamp(static_cast<int>(std::ceil(std::max(x0, x1) + offsetX)), 0, surfaceWidth);
+    int bottom = std::clamp(static_cast<int>(std::ceil(std::max(y0, y1) + offsetY)), 0, surfaceHeight);
+    if (right <= left || bottom <= top || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    int stride = cairo_image_surface_get_stride(target);
+    blurPixels(data + static_cast<std::ptrdiff_t>(top) * stride + left * 4, right - left, bottom - top, stride, 4,
+        static_cast<int>(std::lround(radius * std::abs(matrix.xx))));
+    cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+Rect contentRect(ContentMode mode, Size content, const Rect& bounds)
+{
+    if (content.width <= 0 || content.height <= 0)
+        return bounds;
+    double w = content.width, h = content.height;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+        return bounds;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        double sx = bounds.width() / w, sy = bounds.height() / h;
+        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        return { bounds.midX() - w * s / 2, bounds.midY() - h * s / 2, w * s, h * s };
+    }
+    case ContentMode::Center:
+        return { bounds.midX() - w / 2, bounds.midY() - h / 2, w, h };
+    case ContentMode::Top:
+        return { bounds.midX() - w / 2, bounds.minY(), w, h };
+    case ContentMode::Bottom:
+        return { bounds.midX() - w / 2, bounds.maxY() - h, w, h };
+    case ContentMode::Left:
+        return { bounds.minX(), bounds.midY() - h / 2, w, h };
+    case ContentMode::Right:
+        return { bounds.maxX() - w, bounds.midY() - h / 2, w, h };
+    }
+    return bounds;
+}
+
+void drawControlLook(const View& view, GraphicsContext& context)
+{
+    if (auto* label = dynamic_cast<const Label*>(&view))
+        drawLabel(*label, context);
+    else if (auto* imageView = dynamic_cast<const ImageView*>(&view))
+        drawImageView(*imageView, context);
+    else if (auto* button = dynamic_cast<const Button*>(&view))
+        drawButton(*button, context);
+    else if (auto* toggle = dynamic_cast<const Switch*>(&view))
+        drawSwitch(*toggle, context);
+    else if (auto* slider = dynamic_cast<const Slider*>(&view))
+        drawSlider(*slider, context);
+    else if (auto* segmented = dynamic_cast<const SegmentedControl*>(&view))
+        drawSegmentedControl(*segmented, context);
+    else if (auto* pages = dynamic_cast<const PageControl*>(&view))
+        drawPageControl(*pages, context);
+    else if (auto* activity = dynamic_cast<const ActivityIndicatorView*>(&view))
+        drawActivityIndicator(*activity, context);
+    else if (auto* progress = dynamic_cast<const ProgressView*>(&view))
+        drawProgressView(*progress, context);
+    else if (auto* field = dynamic_cast<const TextField*>(&view))
+        drawTextField(*field, context);
+    else if (auto* textView = dynamic_cast<const TextView*>(&view))
+        drawTextView(*textView, context);
+    else if (auto* cell = dynamic_cast<const TableViewCell*>(&view))
+        drawTableCell(*cell, context);
+}
+
+void drawBackdrop(const View& view, GraphicsContext& context)
+{
+    auto* effect = dynamic_cast<const VisualEffectView*>(&view);
+    if (!effect)
+        return;
+    cairo_t* cr = context.cairo();
+    Rect b = view.bounds();
+    blurBeneath(cr, b, effect->blurRadius());
+    Color tone;
+    switch (effect->style) {
+    case VisualEffectView::BlurStyle::Dark:
+        tone = Color::rgba(0.11, 0.11, 0.11, 0.73);
+        break;
+    case VisualEffectView::BlurStyle::ExtraLight:
+        tone = Color::rgba(0.97, 0.97, 0.97, 0.8);
+        break;
+    case VisualEffectView::BlurStyle::Light:
+        tone = Color::rgba(1, 1, 1, 0.3);
+        break;
+    case VisualEffectView::BlurStyle::Regular:
+    case VisualEffectView::BlurStyle::Prominent:
+        tone = Color::rgba(0.9, 0.9, 0.9, 0.6);
+        break;
+    }
+    cairo_new_path(cr);
+    GraphicsContext::addPath(cr, BezierPath::roundedRect(b, view.layer().cornerRadius));
+    setColor(cr, tone);
+    cairo_fill(cr);
+}
+
+} // namespace kit

@@ -1,0 +1,239 @@
+#include "kit/draw/FontLibrary.h"
+
+#include "kit/draw/IconFont.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <unordered_map>
+
+namespace kit {
+
+namespace {
+
+std::mutex& fontconfigMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Fonts fontconfig lists for a pattern; the first family name of the first
+// match, or nullopt.
+std::optional<std::string> listFirstFamily(FcPattern* pattern)
+{
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    std::optional<std::string> found;
+    {
+        std::lock_guard lock(fontconfigMutex());
+        FcFontSet* set = FcFontList(nullptr, pattern, objects);
+        if (set) {
+            for (int i = 0; i < set->nfont && !found; ++i) {
+                FcChar8* name = nullptr;
+                if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch && name)
+                    found = reinterpret_cast<const char*>(name);
+            }
+            FcFontSetDestroy(set);
+        }
+    }
+    FcObjectSetDestroy(objects);
+    return found;
+}
+
+// Answers to earlier lookups: every label draw asks again, and fontconfig's
+// list is too slow for that. Adding a font file forgets them.
+struct LookupCaches {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::optional<std::string>> families;
+    std::map<std::tuple<std::string, int, bool>, bool> faces;
+};
+
+LookupCaches& lookupCaches()
+{
+    static LookupCaches caches;
+    return caches;
+}
+
+std::string lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+void FontLibrary::setUp()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcInit();
+        bool added = false;
+        for (auto& file : IconFont::fontFiles())
+            added = addFontFile(file.string()) || added;
+        // A font map made before the files were added must see them too.
+        if (added)
+            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+    });
+}
+
+bool FontLibrary::addFontFile(const std::string& path)
+{
+    bool added = false;
+    {
+        std::lock_guard lock(fontconfigMutex());
+        added = FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+    }
+    if (added) {
+        auto& caches = lookupCaches();
+        std::lock_guard lock(caches.mutex);
+        caches.families.clear();
+        caches.faces.clear();
+    }
+    return added;
+}
+
+std::optional<std::string> FontLibrary::family(const std::string& name)
+{
+    if (name.empty())
+        return std::nullopt;
+    setUp();
+    auto& caches = lookupCaches();
+    {
+        std::lock_guard lock(caches.mutex);
+        if (auto it = caches.families.find(name); it != caches.families.end())
+            return it->second;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    auto found = listFirstFamily(pattern);
+    FcPatternDestroy(pattern);
+    std::lock_guard lock(caches.mutex);
+    caches.families[name] = found;
+    return found;
+}
+
+std::optional<std::pair<int, bool>> FontLibrary::parseFace(const std::string& faceName)
+{
+    std::string face = lowercase(faceName);
+    bool italic = false;
+    for (const char* suffix : { "italic", "oblique" }) {
+        if (face.ends_with(suffix)) {
+            italic = true;
+            face.erase(face.size() - std::char_traits<char>::length(suffix));
+            break;
+        }
+    }
+    std::erase(face, ' ');
+    std::erase(face, '-');
+    static const std::pair<const char*, int> weights[] = {
+        { "", 400 }, { "regular", 400 }, { "normal", 400 }, { "book", 400 }, { "roman", 400 },
+        { "thin", 100 }, { "hairline", 100 }, { "extralight", 200 }, { "ultralight", 200 },
+        { "light", 300 }, { "medium", 500 }, { "semibold", 600 }, { "demibold", 600 },
+        { "bold", 700 }, { "extrabold", 800 }, { "ultrabold", 800 }, { "black", 900 }, { "heavy", 900 },
+    };
+    for (auto& [word, weight] : weights)
+        if (face == word)
+            return std::pair { weight, italic };
+    return std::nullopt;
+}
+
+std::optional<FontSpec> FontLibrary::font(const std::string& familyName, const std::string& face, double size)
+{
+    auto parsed = parseFace(face);
+    auto canonical = family(familyName);
+    if (!parsed || !canonical)
+        return std::nullopt;
+    auto& caches = lookupCaches();
+    auto key = std::tuple { *canonical, parsed->first, parsed->second };
+    std::optional<bool> known;
+    {
+        std::lock_guard lock(caches.mutex);
+        if (auto it = caches.faces.find(key); it != caches.faces.end())
+            known = it->second;
+    }
+    if (!known) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(canonical->c_str()));
+        FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(parsed->first));
+        FcPatternAddInteger(pattern, FC_SLANT, parsed->second ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        known = listFirstFamily(pattern).has_value();
+        FcPatternDestroy(pattern);
+        std::lock_guard lock(caches.mutex);
+        caches.faces[key] = *known;
+    }
+    if (!*known)
+        return std::nullopt;
+    return FontSpec { *canonical, parsed->first, parsed->second, size };
+}
+
+std::optional<FontSpec> FontLibrary::named(const std::string& name, double size)
+{
+    auto dash = name.rfind('-');
+    if (dash == std::string::npos)
+        return font(name, "Regular", size);
+    return font(name.substr(0, dash), name.substr(dash + 1), size);
+}
+
+std::optional<FontSpec> FontLibrary::resolve(const Font& font)
+{
+    if (auto style = IconFont::styleOf(font))
+        return IconFont::font(*style, font.size);
+    if (auto spec = FontLibrary::font(font.family, font.face, font.size))
+        return spec;
+    // A face the font library cannot read ("Bold Italic" spelled its own way)
+    // is tried by the font's weight.
+    if (!parseFace(font.face))
+        return FontLibrary::font(font.family, faceName(font.weight), font.size);
+    return std::nullopt;
+}
+
+FontSpec FontLibrary::resolveOrFallback(const Font& font)
+{
+    if (auto spec = resolve(font))
+        return *spec;
+    if (auto spec = FontLibrary::font(Font::systemFamily(), font.face, font.size))
+        return *spec;
+    static const std::pair<FontWeight, int> weights[] = { { FontWeight::Light, 300 }, { FontWeight::Regular, 400 },
+        { FontWeight::Medium, 500 }, { FontWeight::Semibold, 600 }, { FontWeight::Bold, 700 }, { FontWeight::Heavy, 800 } };
+    int weight = 400;
+    for (auto& [w, value] : weights)
+        if (w == font.weight)
+            weight = value;
+    return systemFont(font.size, weight);
+}
+
+FontSpec FontLibrary::systemFont(double size, int weight)
+{
+    static const std::string systemFamily = family("Open Sans").value_or("sans-serif");
+    return FontSpec { systemFamily, weight, false, size };
+}
+
+PangoFontDescription* FontLibrary::description(const FontSpec& spec)
+{
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, spec.family.c_str());
+    pango_font_description_set_weight(description, static_cast<PangoWeight>(std::clamp(spec.weight, 100, 1000)));
+    pango_font_description_set_style(description, spec.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(description, std::max(0.0, spec.size) * PANGO_SCALE);
+    return description;
+}
+
+PangoContext* FontLibrary::createContext()
+{
+    setUp();
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+} // namespace kit

@@ -1,0 +1,113 @@
+#include "kit/draw/ImageDrawing.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+std::function<double()>& scaleProvider()
+{
+    static std::function<double()> provider;
+    return provider;
+}
+
+void setSourceImage(cairo_t* cr, cairo_surface_t* surface, const Image& image, const Rect& rect)
+{
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+}
+
+} // namespace
+
+cairo_surface_t* createSurface(Image& image)
+{
+    return cairo_image_surface_create_for_data(image.data(), CAIRO_FORMAT_ARGB32, image.pixelWidth(),
+        image.pixelHeight(), image.stride());
+}
+
+cairo_surface_t* createSourceSurface(const Image& image)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return surface;
+    cairo_surface_flush(surface);
+    unsigned char* target = cairo_image_surface_get_data(surface);
+    int targetStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        std::memcpy(target + static_cast<size_t>(y) * targetStride, image.data() + static_cast<size_t>(y) * image.stride(),
+            static_cast<size_t>(image.stride()));
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+std::shared_ptr<Image> renderImage(Size points, double scale, const std::function<void(cairo_t*)>& draw)
+{
+    if (scale <= 0)
+        scale = screenScale();
+    int width = std::max(0, static_cast<int>(std::ceil(points.width * scale - 1e-9)));
+    int height = std::max(0, static_cast<int>(std::ceil(points.height * scale - 1e-9)));
+    auto image = std::make_shared<Image>(width, height, scale);
+    if (width == 0 || height == 0)
+        return image;
+    cairo_surface_t* surface = createSurface(*image);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    if (draw)
+        draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+void drawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
+{
+    if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty())
+        return;
+    cairo_surface_t* surface = createSourceSurface(image);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
+    setSourceImage(cr, surface, image, rect);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+void drawImageTinted(cairo_t* cr, const Image& image, const Rect& rect, const Color& tint)
+{
+    if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty())
+        return;
+    cairo_surface_t* surface = createSourceSurface(image);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
+    cairo_translate(cr, rect.x(), rect.y());
+    cairo_scale(cr, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
+    cairo_set_source_rgba(cr, tint.red, tint.green, tint.blue, tint.alpha);
+    cairo_pattern_t* mask = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+double screenScale()
+{
+    auto& provider = scaleProvider();
+    double scale = provider ? provider() : 2.0;
+    return scale > 0 ? scale : 2.0;
+}
+
+void setScreenScaleProvider(std::function<double()> provider) { scaleProvider() = std::move(provider); }
+
+} // namespace kit

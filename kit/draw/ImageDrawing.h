@@ -1,0 +1,38 @@
+// ImageDrawing: Cairo surfaces over Image pixels, drawing pictures into a
+// context, and drawing a block into a new picture.
+//
+// renderImage() is the image context: it makes a transparent picture of a
+// size in points at a scale (0 or less: the screen's scale), lets the block
+// draw in points, and returns the picture. drawImage() scales a picture into
+// a rectangle with bilinear filtering; drawImageTinted() paints a tint
+// colour through the picture's alpha, as template pictures are shown.
+#pragma once
+
+#include "kit/draw/Image.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Geometry.h"
+
+#include <functional>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace kit {
+
+// A Cairo surface that draws straight into the image's pixels; it must not
+// outlive the image. Release with cairo_surface_destroy.
+cairo_surface_t* createSurface(Image&);
+// A surface holding a copy of the pixels, for use as a source.
+cairo_surface_t* createSourceSurface(const Image&);
+
+std::shared_ptr<Image> renderImage(Size points, double scale, const std::function<void(cairo_t*)>& draw);
+
+void drawImage(cairo_t*, const Image&, const Rect&, double alpha = 1.0);
+void drawImageTinted(cairo_t*, const Image&, const Rect&, const Color& tint);
+
+// The screen scale renderImage() uses for a scale of 0. The UI layer sets it
+// from the device profile; 2 until then.
+double screenScale();
+void setScreenScaleProvider(std::function<double()>);
+
+} // namespace kit

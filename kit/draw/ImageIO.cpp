@@ -1,0 +1,120 @@
+#include "kit/draw/ImageIO.h"
+
+#include "kit/base/AppPaths.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+// RGBA bytes (straight alpha) → premultiplied native ARGB32.
+void storeRGBA(const unsigned char* rgba, Image& image)
+{
+    size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
+    uint8_t* out = image.data();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2], a = rgba[i * 4 + 3];
+        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+        uint32_t v = (a << 24) | (pre(r) << 16) | (pre(g) << 8) | pre(b);
+        std::memcpy(out + i * 4, &v, 4);
+    }
+}
+
+// Premultiplied native ARGB32 → RGBA bytes, straight alpha (PNG) or the
+// premultiplied colour over black without alpha (JPEG).
+std::vector<unsigned char> loadRGBA(const Image& image, bool keepAlpha)
+{
+    size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
+    int channels = keepAlpha ? 4 : 3;
+    std::vector<unsigned char> out(count * channels);
+    const uint8_t* in = image.data();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, in + i * 4, 4);
+        uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+        if (keepAlpha && a != 0 && a != 255) {
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            r = un(r), g = un(g), b = un(b);
+        }
+        out[i * channels] = static_cast<unsigned char>(r);
+        out[i * channels + 1] = static_cast<unsigned char>(g);
+        out[i * channels + 2] = static_cast<unsigned char>(b);
+        if (keepAlpha)
+            out[i * channels + 3] = static_cast<unsigned char>(a);
+    }
+    return out;
+}
+
+void appendTo(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+bool writeEncoded(const std::optional<std::string>& bytes, const std::filesystem::path& path)
+{
+    return bytes && writeFileAtomically(path, *bytes);
+}
+
+} // namespace
+
+std::shared_ptr<Image> decodeImage(const std::string& bytes, double scale)
+{
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
+        return nullptr;
+    int width = 0, height = 0, channels = 0;
+    // For a GIF stb_image returns the first frame.
+    unsigned char* rgba = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+        static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    if (!rgba)
+        return nullptr;
+    auto image = std::make_shared<Image>(width, height, scale);
+    storeRGBA(rgba, *image);
+    stbi_image_free(rgba);
+    return image;
+}
+
+std::shared_ptr<Image> loadImageFile(const std::filesystem::path& path, double scale)
+{
+    auto bytes = readFile(path);
+    if (!bytes)
+        return nullptr;
+    return decodeImage(*bytes, scale);
+}
+
+std::optional<std::string> encodePNG(const Image& image)
+{
+    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0)
+        return std::nullopt;
+    auto rgba = loadRGBA(image, true);
+    std::string out;
+    if (!stbi_write_png_to_func(appendTo, &out, image.pixelWidth(), image.pixelHeight(), 4, rgba.data(),
+            image.pixelWidth() * 4))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> encodeJPEG(const Image& image, double quality)
+{
+    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0)
+        return std::nullopt;
+    auto rgb = loadRGBA(image, false);
+    int q = std::clamp(static_cast<int>(quality * 100 + 0.5), 1, 100);
+    std::string out;
+    if (!stbi_write_jpg_to_func(appendTo, &out, image.pixelWidth(), image.pixelHeight(), 3, rgb.data(), q))
+        return std::nullopt;
+    return out;
+}
+
+bool writePNG(const Image& image, const std::filesystem::path& path) { return writeEncoded(encodePNG(image), path); }
+
+bool writeJPEG(const Image& image, const std::filesystem::path& path, double quality)
+{
+    return writeEncoded(encodeJPEG(image, quality), path);
+}
+
+} // namespace kit

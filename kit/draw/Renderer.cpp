@@ -1,0 +1,273 @@
+#include "kit/draw/Renderer.h"
+
+#include "kit/draw/Blur.h"
+#include "kit/draw/ControlLooks.h"
+#include "kit/draw/ImageDrawing.h"
+#include "kit/ui/GradientLayer.h"
+#include "kit/ui/ShapeLayer.h"
+#include "kit/ui/View.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+void roundedRect(cairo_t* cr, const Rect& r, double radius)
+{
+    cairo_new_path(cr);
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    GraphicsContext::addPath(cr, BezierPath::roundedRect(r, radius));
+}
+
+void setColor(cairo_t* cr, const Color& c, double alpha = 1.0)
+{
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+// The layer's shadow: its rounded bounds, blurred, offset and tinted.
+void drawShadow(cairo_t* cr, const Layer& layer, const Rect& bounds, double scale)
+{
+    if (layer.shadowOpacity <= 0 || bounds.isEmpty())
+        return;
+    double pad = std::max(0.0, layer.shadowRadius) * 2 + 1;
+    Rect area = bounds.insetBy(-pad, -pad);
+    int width = static_cast<int>(std::ceil(area.width() * scale));
+    int height = static_cast<int>(std::ceil(area.height() * scale));
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > 16'000'000)
+        return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* mcr = cairo_create(mask);
+    cairo_scale(mcr, scale, scale);
+    cairo_translate(mcr, -area.x(), -area.y());
+    roundedRect(mcr, bounds, layer.cornerRadius);
+    cairo_set_source_rgba(mcr, 0, 0, 0, 1);
+    cairo_fill(mcr);
+    cairo_destroy(mcr);
+    cairo_surface_flush(mask);
+    blurPixels(cairo_image_surface_get_data(mask), width, height, cairo_image_surface_get_stride(mask), 1,
+        static_cast<int>(std::lround(layer.shadowRadius * scale)));
+    cairo_surface_mark_dirty(mask);
+
+    cairo_save(cr);
+    cairo_translate(cr, area.x() + layer.shadowOffset.width, area.y() + layer.shadowOffset.height);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    setColor(cr, layer.shadowColor, std::clamp(layer.shadowOpacity, 0.0, 1.0));
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+}
+
+double pathLength(cairo_t* cr)
+{
+    cairo_path_t* path = cairo_copy_path_flat(cr);
+    double length = 0, x = 0, y = 0, startX = 0, startY = 0;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        auto* data = &path->data[i];
+        switch (data->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            x = startX = data[1].point.x;
+            y = startY = data[1].point.y;
+            break;
+        case CAIRO_PATH_LINE_TO:
+            length += std::hypot(data[1].point.x - x, data[1].point.y - y);
+            x = data[1].point.x;
+            y = data[1].point.y;
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            length += std::hypot(startX - x, startY - y);
+            x = startX;
+            y = startY;
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            break;
+        }
+    }
+    cairo_path_destroy(path);
+    return length;
+}
+
+void drawShapeLayer(cairo_t* cr, const ShapeLayer& shape)
+{
+    if (shape.path.isEmpty())
+        return;
+    cairo_new_path(cr);
+    GraphicsContext::addPath(cr, shape.path);
+    if (shape.fillColor) {
+        cairo_set_fill_rule(cr, shape.evenOddFill ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        setColor(cr, *shape.fillColor);
+        cairo_fill_preserve(cr);
+    }
+    double start = std::clamp(shape.strokeStart, 0.0, 1.0), end = std::clamp(shape.strokeEnd, 0.0, 1.0);
+    if (shape.strokeColor && shape.lineWidth > 0 && end > start) {
+        cairo_set_line_width(cr, shape.lineWidth);
+        cairo_set_line_cap(cr, shape.lineCap == LineCap::Round ? CAIRO_LINE_CAP_ROUND
+                : shape.lineCap == LineCap::Square              ? CAIRO_LINE_CAP_SQUARE
+                                                                : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, shape.lineJoin == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND
+                : shape.lineJoin == LineJoin::Bevel                ? CAIRO_LINE_JOIN_BEVEL
+                                                                   : CAIRO_LINE_JOIN_MITER);
+        if (start > 0 || end < 1) {
+            // A part of the path: one dash as long as the part, starting where it starts.
+            double length = pathLength(cr);
+            double dashes[2] = { std::max(1e-6, length * (end - start)), length + 1 };
+            cairo_set_dash(cr, dashes, 2, -length * start);
+        }
+        setColor(cr, *shape.strokeColor);
+        cairo_stroke_preserve(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+    }
+    cairo_new_path(cr);
+}
+
+// Background, custom drawing, sublayers: what sits inside a layer's bounds
+// before the subviews.
+void drawLayerBody(const Layer& layer, const Rect& bounds, GraphicsContext& context,
+    const std::optional<Color>& background)
+{
+    cairo_t* cr = context.cairo();
+    drawShadow(cr, layer, bounds, context.scale());
+    if (background && background->alpha > 0) {
+        roundedRect(cr, bounds, layer.cornerRadius);
+        setColor(cr, *background);
+        cairo_fill(cr);
+    }
+    if (auto* gradient = dynamic_cast<const GradientLayer*>(&layer); gradient && !gradient->colors.empty()) {
+        cairo_save(cr);
+        roundedRect(cr, bounds, layer.cornerRadius);
+        cairo_clip(cr);
+        context.drawLinearGradient(gradient->colors, gradient->locations,
+            { bounds.x() + gradient->startPoint.x * bounds.width(), bounds.y() + gradient->startPoint.y * bounds.height() },
+            { bounds.x() + gradient->endPoint.x * bounds.width(), bounds.y() + gradient->endPoint.y * bounds.height() });
+        cairo_restore(cr);
+    }
+    if (auto* shape = dynamic_cast<const ShapeLayer*>(&layer))
+        drawShapeLayer(cr, *shape);
+}
+
+void drawBorder(cairo_t* cr, const Layer& layer, const Rect& bounds)
+{
+    if (layer.borderWidth <= 0 || layer.borderColor.alpha <= 0)
+        return;
+    double w = layer.borderWidth;
+    roundedRect(cr, bounds.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius - w / 2));
+    cairo_set_line_width(cr, w);
+    setColor(cr, layer.borderColor);
+    cairo_stroke(cr);
+}
+
+void beginGroup(cairo_t* cr, double alpha)
+{
+    if (alpha < 1)
+        cairo_push_group(cr);
+}
+
+void endGroup(cairo_t* cr, double alpha)
+{
+    if (alpha < 1) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+}
+
+} // namespace
+
+void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
+{
+    double alpha = std::clamp(layer.opacity, 0.0, 1.0);
+    if (layer.hidden || alpha < 0.01)
+        return;
+    cairo_t* cr = context.cairo();
+    context.saveState();
+    cairo_translate(cr, layer.frame.x(), layer.frame.y());
+    Rect bounds { 0, 0, layer.frame.width(), layer.frame.height() };
+    beginGroup(cr, alpha);
+    drawLayerBody(layer, bounds, context, layer.backgroundColor);
+    if (layer.masksToBounds) {
+        roundedRect(cr, bounds, layer.cornerRadius);
+        cairo_clip(cr);
+    }
+    const_cast<Layer&>(layer).draw(context, bounds);
+    for (auto& sublayer : layer.sublayers())
+        drawLayer(*sublayer, context);
+    cairo_reset_clip(cr);
+    drawBorder(cr, layer, bounds);
+    endGroup(cr, alpha);
+    context.restoreState();
+}
+
+void Renderer::drawView(const View& view, GraphicsContext& context)
+{
+    if (view.isHidden() || view.layer().hidden || view.alpha() * view.layer().opacity < 0.01)
+        return;
+    cairo_t* cr = context.cairo();
+    context.saveState();
+    Rect bounds = view.bounds();
+    Point anchor = view.layer().anchorPoint;
+    Point center = view.center();
+    cairo_translate(cr, center.x, center.y);
+    context.concat(view.transform());
+    cairo_translate(cr, -anchor.x * bounds.width() - bounds.x(), -anchor.y * bounds.height() - bounds.y());
+    drawViewContents(view, context);
+    context.restoreState();
+}
+
+void Renderer::drawViewContents(const View& view, GraphicsContext& context)
+{
+    double alpha = std::clamp(view.alpha() * view.layer().opacity, 0.0, 1.0);
+    if (view.isHidden() || view.layer().hidden || alpha < 0.01)
+        return;
+    cairo_t* cr = context.cairo();
+    const Layer& layer = view.layer();
+    Rect bounds = view.bounds();
+    context.saveState();
+    beginGroup(cr, alpha);
+    // Blur views work on what is already drawn beneath them.
+    drawBackdrop(view, context);
+    auto background = view.backgroundColor() ? view.backgroundColor() : layer.backgroundColor;
+    drawLayerBody(layer, bounds, context, background);
+    context.saveState();
+    if (layer.masksToBounds) {
+        roundedRect(cr, bounds, layer.cornerRadius);
+        cairo_clip(cr);
+    }
+    if (view.hasCustomDrawing()) {
+        context.saveState();
+        const_cast<View&>(view).draw(context, bounds);
+        context.restoreState();
+    }
+    // A view's own layer may draw too (a drawer block or a layer subclass).
+    context.saveState();
+    const_cast<Layer&>(layer).draw(context, bounds);
+    context.restoreState();
+    drawControlLook(view, context);
+    for (auto& sublayer : layer.sublayers())
+        drawLayer(*sublayer, context);
+    for (auto& subview : view.subviews())
+        drawView(*subview, context);
+    context.restoreState();
+    drawBorder(cr, layer, bounds);
+    endGroup(cr, alpha);
+    context.restoreState();
+}
+
+std::shared_ptr<Image> Renderer::renderView(View& view, double scale)
+{
+    view.layoutIfNeeded();
+    Rect bounds = view.bounds();
+    if (scale <= 0)
+        scale = screenScale();
+    return renderImage(bounds.size, scale, [&](cairo_t* cr) {
+        GraphicsContext context(cr, scale);
+        cairo_translate(cr, -bounds.x(), -bounds.y());
+        drawViewContents(view, context);
+    });
+}
+
+} // namespace kit

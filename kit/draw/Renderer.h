@@ -1,0 +1,41 @@
+// Renderer: paints a kit/ui view tree with Cairo.
+//
+// A view is drawn at its frame in its superview's space (center, anchor
+// point and transform), then, in its own bounds: shadow, background (with
+// corner radius), custom drawing, its control look (label text, button
+// title and image, switch, slider, ...), its extra sublayers (gradient and
+// shape layers), its subviews in order, and the border on top. Hidden views
+// and views with alpha below 0.01 are skipped with their subtrees; alpha
+// below 1 composites the subtree as a group; masks-to-bounds clips content
+// and subviews to the rounded bounds. The renderer only reads the tree,
+// except that renderView() runs a layout pass first as the platform does
+// before a snapshot.
+#pragma once
+
+#include "kit/draw/GraphicsContext.h"
+#include "kit/draw/Image.h"
+
+#include <memory>
+
+namespace kit {
+
+class Layer;
+class View;
+
+class Renderer {
+public:
+    // Draws `view` at its frame; the context's user space is the view's
+    // superview's bounds space.
+    static void drawView(const View&, GraphicsContext&);
+    // Draws `view` and its subtree with the context's user space being the
+    // view's own bounds space (a window, or a snapshot's root).
+    static void drawViewContents(const View&, GraphicsContext&);
+    // Draws a sublayer (and its sublayers) at its frame in its superlayer's space.
+    static void drawLayer(const Layer&, GraphicsContext&);
+
+    // A picture of the view's bounds at a scale (0: the screen's), with a
+    // transparent background where nothing is drawn.
+    static std::shared_ptr<Image> renderView(View&, double scale = 0);
+};
+
+} // namespace kit

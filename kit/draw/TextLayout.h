@@ -1,0 +1,65 @@
+// TextLayout: measuring and drawing text with Pango.
+//
+// A layout holds a text, its style (font, colour, alignment, line count and
+// line breaking) and optional attribute ranges that give parts of the text
+// their own colour or font. Ranges are in UTF-8 bytes of the text; ranges
+// outside the text are clipped. A line count of 0 means as many lines as
+// the text needs; a positive count wraps within the width and ends the last
+// line with the break mode's truncation. Metrics are unhinted, so a text
+// measures the same at every drawing scale. Sizes are in points.
+#pragma once
+
+#include "kit/draw/FontLibrary.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Geometry.h"
+
+#include <string>
+#include <vector>
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace kit {
+
+enum class TextAlign { Left, Center, Right, Justified, Natural };
+enum class TextLineBreak { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+struct TextAttributeRange {
+    size_t start = 0;
+    size_t length = 0;
+    std::optional<Color> color;
+    std::optional<FontSpec> font;
+};
+
+struct TextStyle {
+    FontSpec font = FontLibrary::systemFont(17);
+    Color color = Color::black();
+    TextAlign alignment = TextAlign::Natural;
+    int lines = 1;
+    TextLineBreak lineBreak = TextLineBreak::TruncateTail;
+};
+
+class TextLayout {
+public:
+    TextLayout(std::string text, TextStyle style, std::vector<TextAttributeRange> ranges = {});
+
+    // The size the text needs when no wider than maxWidth (≤ 0: unbounded),
+    // rounded up to whole points. An empty text measures zero.
+    Size measure(double maxWidth = 0) const;
+    // Draws the text into `rect` of the current user space: lines laid out
+    // within its width, the block centred vertically (as labels do), or at
+    // the top when `centreVertically` is false. Drawing is clipped to rect.
+    void draw(cairo_t*, const Rect& rect, bool centreVertically = true) const;
+
+    const std::string& text() const { return m_text; }
+    const TextStyle& style() const { return m_style; }
+
+private:
+    // A configured Pango layout for a context; caller unrefs it.
+    PangoLayout* makeLayout(PangoContext*, double width) const;
+
+    std::string m_text;
+    TextStyle m_style;
+    std::vector<TextAttributeRange> m_ranges;
+};
+
+} // namespace kit

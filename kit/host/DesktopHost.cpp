@@ -1,0 +1,279 @@
+#include "kit/host/DesktopHost.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/draw/Drawing.h"
+#include "kit/draw/ImageDrawing.h"
+#include "kit/draw/ImageIO.h"
+#include "kit/draw/Renderer.h"
+#include "kit/host/TextInput.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/Window.h"
+
+#include <SDL.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kit {
+
+namespace {
+
+bool environmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The window's picture of the screen at a scale (pixels per point).
+std::shared_ptr<Image> renderScreen(double scale)
+{
+    auto window = Application::shared().keyWindow();
+    Rect screen = Screen::main().bounds();
+    return renderImage(screen.size, scale, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        if (!window)
+            return;
+        window->layoutIfNeeded();
+        GraphicsContext context(cr, scale);
+        Renderer::drawView(*window, context);
+    });
+}
+
+// The scroll view under a window point, innermost first.
+std::shared_ptr<ScrollView> scrollViewAt(Window& window, Point point)
+{
+    for (auto view = window.hitTest(point); view; view = view->superview())
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled())
+            return scroll;
+    return nullptr;
+}
+
+void scrollBy(ScrollView& scroll, double dx, double dy)
+{
+    Point offset = scroll.contentOffset();
+    Size content = scroll.contentSize();
+    Size visible = scroll.bounds().size;
+    EdgeInsets inset = scroll.contentInset();
+    double maxX = std::max(-inset.left, content.width + inset.right - visible.width);
+    double maxY = std::max(-inset.top, content.height + inset.bottom - visible.height);
+    scroll.setContentOffset({ std::clamp(offset.x + dx, -inset.left, maxX), std::clamp(offset.y + dy, -inset.top, maxY) });
+}
+
+} // namespace
+
+std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& arguments, std::string& error)
+{
+    HostOptions options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument != "--screenshot" && argument != "--after" && argument != "--device")
+            continue;
+        if (i + 1 >= arguments.size()) {
+            error = argument + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        if (argument == "--screenshot") {
+            options.screenshot = value;
+            continue;
+        }
+        if (argument == "--device") {
+            if (value != "phone" && value != "notch" && value != "pad") {
+                error = "--device is phone, notch or pad, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.device = value;
+            continue;
+        }
+        double seconds = 0;
+        auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (status != std::errc() || end != value.data() + value.size() || !std::isfinite(seconds) || seconds < 0) {
+            error = "--after needs a number of seconds, not \"" + value + "\"";
+            return std::nullopt;
+        }
+        options.screenshotAfter = seconds;
+    }
+    return options;
+}
+
+DesktopHost::DesktopHost(HostOptions options)
+    : m_options(std::move(options))
+{
+    installDrawing();
+    if (m_options.device == "notch")
+        Screen::setProfile(DeviceProfile::notchPhone());
+    else if (m_options.device == "pad")
+        Screen::setProfile(DeviceProfile::pad());
+}
+
+bool DesktopHost::displayAvailable()
+{
+    return environmentSet("SDL_VIDEODRIVER") || environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY");
+}
+
+bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double after)
+{
+    if (after > 0)
+        mainRunLoop().runFor(after);
+    mainRunLoop().drain();
+    auto image = renderScreen(Screen::main().scale());
+    return writePNG(*image, path);
+}
+
+int DesktopHost::run()
+{
+    if (m_options.screenshot) {
+        if (!writeScreenshot(*m_options.screenshot, m_options.screenshotAfter)) {
+            std::fprintf(stderr, "kickmora: cannot write the screenshot to %s\n", m_options.screenshot->c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "kickmora: no display; use --screenshot FILE for a headless run\n");
+        return 1;
+    }
+    return runWindow();
+}
+
+int DesktopHost::runWindow()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "kickmora: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    Size screen = Screen::main().bounds().size;
+    // Scale the phone to fit the desktop: at most its own size, at most 90 % of the display's height.
+    double fit = 1.0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+        fit = std::min({ 1.0, usable.h * 0.9 / screen.height, usable.w * 0.9 / screen.width });
+    int windowWidth = std::max(1, static_cast<int>(std::lround(screen.width * fit)));
+    int windowHeight = std::max(1, static_cast<int>(std::lround(screen.height * fit)));
+    SDL_Window* sdlWindow = SDL_CreateWindow("Kickmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+        windowHeight, SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* sdlRenderer = sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, 0) : nullptr;
+    if (!sdlWindow || !sdlRenderer) {
+        std::fprintf(stderr, "kickmora: cannot open a window: %s\n", SDL_GetError());
+        if (sdlWindow)
+            SDL_DestroyWindow(sdlWindow);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_StartTextInput();
+
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    bool dirty = true;
+    bool running = true;
+    int touch = -1;
+    // Window pixels → screen points.
+    auto toPoint = [&](int x, int y) {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+        return Point { x * screen.width / std::max(1, w), y * screen.height / std::max(1, h) };
+    };
+
+    while (running) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            auto window = Application::shared().keyWindow();
+            switch (event.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_WINDOWEVENT:
+                dirty = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && window) {
+                    touch = window->touches().touchBegan(toPoint(event.button.x, event.button.y));
+                    dirty = true;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (touch >= 0 && window) {
+                    window->touches().touchMoved(touch, toPoint(event.motion.x, event.motion.y));
+                    dirty = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && touch >= 0 && window) {
+                    window->touches().touchEnded(touch, toPoint(event.button.x, event.button.y));
+                    touch = -1;
+                    dirty = true;
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                if (window) {
+                    int mx = 0, my = 0;
+                    SDL_GetMouseState(&mx, &my);
+                    if (auto scroll = scrollViewAt(*window, toPoint(mx, my))) {
+                        double step = 40;
+                        scrollBy(*scroll, -event.wheel.x * step, -event.wheel.y * step);
+                        dirty = true;
+                    }
+                }
+                break;
+            case SDL_TEXTINPUT:
+                dirty = insertTextIntoFirstResponder(event.text.text) || dirty;
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_BACKSPACE)
+                    dirty = deleteBackwardInFirstResponder() || dirty;
+                else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                    dirty = returnInFirstResponder() || dirty;
+                break;
+            default:
+                break;
+            }
+        }
+        if (!running)
+            break;
+        // The main run loop shares this thread; wait briefly so input stays responsive.
+        if (mainRunLoop().runOnce(0.008) > 0)
+            dirty = true;
+        if (!dirty)
+            continue;
+        dirty = false;
+        int pixelWidth = 0, pixelHeight = 0;
+        SDL_GetRendererOutputSize(sdlRenderer, &pixelWidth, &pixelHeight);
+        if (pixelWidth <= 0 || pixelHeight <= 0)
+            continue;
+        double scale = pixelWidth / screen.width;
+        auto frame = renderScreen(scale);
+        if (!texture || textureWidth != frame->pixelWidth() || textureHeight != frame->pixelHeight()) {
+            if (texture)
+                SDL_DestroyTexture(texture);
+            textureWidth = frame->pixelWidth();
+            textureHeight = frame->pixelHeight();
+            texture = SDL_CreateTexture(
+                sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, textureWidth, textureHeight);
+        }
+        if (texture) {
+            SDL_UpdateTexture(texture, nullptr, frame->data(), frame->stride());
+            SDL_RenderClear(sdlRenderer);
+            SDL_RenderCopy(sdlRenderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(sdlRenderer);
+        }
+    }
+
+    Application::shared().terminate();
+    SDL_StopTextInput();
+    if (texture)
+        SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_DestroyWindow(sdlWindow);
+    SDL_Quit();
+    return 0;
+}
+
+} // namespace kit

@@ -1,0 +1,58 @@
+// DesktopHost: the desktop window that shows the app, or a headless run that
+// writes a screenshot.
+//
+// The window shows the device profile's screen scaled to fit the desktop.
+// Mouse press, drag and release reach the key window as one touch through
+// its touch dispatcher; the wheel scrolls the scroll view under the pointer;
+// typed text goes to the first responder when it takes text; closing the
+// window terminates the application. One loop handles window events and
+// runs the main run loop between them (a few milliseconds' wait at most),
+// and a frame is drawn only after something may have changed: input, work
+// done by the run loop, or a resize.
+//
+// Headless (a screenshot was asked for, or there is no display: no
+// SDL_VIDEODRIVER and neither DISPLAY nor WAYLAND_DISPLAY set) the host runs
+// the main run loop for the given seconds on its clock and writes the key
+// window as a PNG at screen scale.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct HostOptions {
+    std::optional<std::filesystem::path> screenshot;
+    double screenshotAfter = 0;
+    // "phone" (the default), "notch" or "pad": the device profile to show.
+    std::string device = "phone";
+    // Parses "--screenshot FILE", "--after SECONDS" and "--device NAME";
+    // other arguments are left for the app. Returns nullopt (with a message
+    // in `error`) for a flag without its value, a bad number or an unknown
+    // device.
+    static std::optional<HostOptions> parse(const std::vector<std::string>& arguments, std::string& error);
+};
+
+class DesktopHost {
+public:
+    // Installs Pango text measuring and switches to the options' device
+    // profile, so build the window after the host.
+    explicit DesktopHost(HostOptions);
+
+    // Runs until the window closes or the application quits; the exit code.
+    int run();
+
+    static bool displayAvailable();
+    // Runs the main run loop for `after` seconds, then renders the key
+    // window (or an empty screen when there is none) to a PNG file.
+    static bool writeScreenshot(const std::filesystem::path&, double after = 0);
+
+private:
+    int runWindow();
+
+    HostOptions m_options;
+};
+
+} // namespace kit

@@ -1,0 +1,166 @@
+#include "kit/draw/ImageIO.h"
+#include "kit/draw/ImageDrawing.h"
+#include "kit/draw/NamedImage.h"
+
+#include "kit/testing/TestEnvironment.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+using kit::Image;
+
+void setPixel(Image& image, int x, int y, uint32_t premultipliedArgb)
+{
+    std::memcpy(image.data() + y * image.stride() + x * 4, &premultipliedArgb, 4);
+}
+
+// Four blocks of solid colour, so JPEG's losses stay small inside each block.
+std::shared_ptr<Image> quadrants(int size)
+{
+    auto image = std::make_shared<Image>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            bool right = x >= size / 2, bottom = y >= size / 2;
+            uint32_t colour = !right && !bottom ? 0xffff0000 : right && !bottom ? 0xff00ff00 : !right ? 0xff0000ff : 0xffffffff;
+            setPixel(*image, x, y, colour);
+        }
+    return image;
+}
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+    return worst;
+}
+
+TEST(ImageIO, PNGRoundTripKeepsPixelsAndAlpha)
+{
+    auto image = quadrants(8);
+    setPixel(*image, 0, 0, 0x00000000);
+    setPixel(*image, 1, 0, 0x80400000); // half-transparent red
+    auto png = kit::encodePNG(*image);
+    ASSERT_TRUE(png);
+    auto decoded = kit::decodeImage(*png, 2.0);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 8);
+    EXPECT_EQ(decoded->pixelHeight(), 8);
+    EXPECT_EQ(decoded->scale(), 2.0);
+    EXPECT_EQ(decoded->width(), 4.0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_LE(channelDistance(decoded->pixel(x, y), image->pixel(x, y)), 1) << x << "," << y;
+    EXPECT_EQ(decoded->pixel(0, 0) >> 24, 0u);
+    EXPECT_EQ(decoded->pixel(1, 0) >> 24, 0x80u);
+}
+
+TEST(ImageIO, JPEGRoundTripAtFullQuality)
+{
+    auto image = quadrants(32);
+    auto jpeg = kit::encodeJPEG(*image, 1.0);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(static_cast<unsigned char>((*jpeg)[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>((*jpeg)[1]), 0xD8);
+    auto decoded = kit::decodeImage(*jpeg);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->pixelWidth(), 32);
+    for (auto [x, y] : { std::pair { 4, 4 }, { 27, 4 }, { 4, 27 }, { 27, 27 } })
+        EXPECT_LE(channelDistance(decoded->pixel(x, y), image->pixel(x, y)), 8) << x << "," << y;
+}
+
+TEST(ImageIO, GIFGivesItsFirstFrame)
+{
+    // A 1×1 GIF whose only pixel is palette entry 0, red.
+    const unsigned char gif[] = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0, 0, 0x2c, 0, 0,
+        0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b };
+    auto decoded = kit::decodeImage(std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 1);
+    EXPECT_EQ(decoded->pixel(0, 0), 0xffff0000u);
+}
+
+TEST(ImageIO, BrokenDataGivesNothing)
+{
+    EXPECT_FALSE(kit::decodeImage(""));
+    EXPECT_FALSE(kit::decodeImage("not a picture at all"));
+    auto png = kit::encodePNG(*quadrants(4));
+    EXPECT_FALSE(kit::decodeImage(png->substr(0, png->size() / 2)));
+    EXPECT_FALSE(kit::encodePNG(Image(0, 0)));
+    EXPECT_FALSE(kit::loadImageFile("/nonexistent/picture.png"));
+}
+
+TEST(ImageIO, RenderImageAtScaleTwoHasTwiceThePixels)
+{
+    auto image = kit::renderImage({ 30, 20 }, 2.0, [](cairo_t*) { });
+    EXPECT_EQ(image->pixelWidth(), 60);
+    EXPECT_EQ(image->pixelHeight(), 40);
+    EXPECT_EQ(image->width(), 30);
+    EXPECT_EQ(image->scale(), 2.0);
+    EXPECT_EQ(kit::renderImage({ 30, 20 }, 0, nullptr)->pixelWidth(), 30 * kit::screenScale());
+}
+
+TEST(ImageIO, DrawImageScalesIntoARectangle)
+{
+    auto source = quadrants(2);
+    auto image = kit::renderImage({ 10, 10 }, 1.0, [&](cairo_t* cr) { kit::drawImage(cr, *source, { 0, 0, 10, 10 }); });
+    EXPECT_EQ(image->pixel(1, 1), 0xffff0000u);
+    EXPECT_EQ(image->pixel(8, 8), 0xffffffffu);
+    auto tinted = kit::renderImage({ 10, 10 }, 1.0,
+        [&](cairo_t* cr) { kit::drawImageTinted(cr, *source, { 0, 0, 10, 10 }, kit::Color::fromRGB(0x00ff00)); });
+    EXPECT_EQ(tinted->pixel(1, 1), 0xff00ff00u);
+    EXPECT_EQ(tinted->pixel(8, 1), 0xff00ff00u);
+}
+
+class NamedImageTest : public kit::testing::AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        root = home / "Bundle";
+        std::filesystem::create_directories(root / "Branding");
+        write("star@2x.png", *kit::encodePNG(*quadrants(4)));
+        write("star.png", *kit::encodePNG(*quadrants(2)));
+        write("plain.png", *kit::encodePNG(*quadrants(2)));
+        write("photo.jpg", *kit::encodeJPEG(*quadrants(8)));
+        write("Branding/logo.png", *kit::encodePNG(*quadrants(2)));
+        write("broken.png", "garbage");
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(root / name, std::ios::binary) << bytes;
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(NamedImageTest, LooksUpNamesTheWayTheAppWritesThem)
+{
+    kit::Bundle bundle(root);
+    struct Case {
+        const char* name;
+        const char* file;
+        double scale;
+    };
+    for (auto& c : { Case { "star", "star@2x.png", 2 }, Case { "star.png", "star@2x.png", 2 },
+             Case { "plain", "plain.png", 1 }, Case { "plain.png", "plain.png", 1 }, Case { "photo", "photo.jpg", 1 },
+             Case { "Branding/logo", "Branding/logo.png", 1 } }) {
+        auto found = kit::findNamedImage(c.name, bundle);
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(found->path, root / c.file) << c.name;
+        EXPECT_EQ(found->scale, c.scale) << c.name;
+    }
+    for (auto* missing : { "default.png", "default", "", "../Bundle/plain", "plain.jpg" })
+        EXPECT_FALSE(kit::namedImageExists(missing, bundle)) << missing;
+
+    auto star = kit::namedImage("star", bundle);
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->pixelWidth(), 4);
+    EXPECT_EQ(star->width(), 2);
+    EXPECT_EQ(star->name(), "star");
+    EXPECT_TRUE(kit::namedImageExists("broken", bundle));
+    EXPECT_FALSE(kit::namedImage("broken", bundle));
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
+#include "kit/draw/ImageIO.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GradientLayer.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/VisualEffectView.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ShapeLayer.h"
+#include "kit/ui/View.h"
+
+#include "kit/testing/TestEnvironment.h"
+
+namespace {
+
+using kit::Color;
+using kit::Rect;
+using kit::View;
+
+constexpr uint32_t red = 0xffff0000, green = 0xff00ff00, blue = 0xff0000ff, white = 0xffffffff;
+
+class RendererTest : public kit::testing::AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        kit::installDrawing();
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+    }
+    std::shared_ptr<View> add(Rect frame, Color background, std::shared_ptr<View> parent = nullptr)
+    {
+        auto view = std::make_shared<View>(frame);
+        view->setBackgroundColor(background);
+        (parent ? parent : root)->addSubview(view);
+        return view;
+    }
+    std::shared_ptr<View> root;
+};
+
+TEST_F(RendererTest, TreeColoursAtChosenPixels)
+{
+    auto card = add({ 10, 10, 60, 60 }, Color::fromRGB(0xff0000));
+    card->layer().cornerRadius = 20;
+    card->layer().borderWidth = 4;
+    card->layer().borderColor = Color::fromRGB(0x0000ff);
+    auto hidden = add({ 75, 75, 20, 20 }, Color::fromRGB(0x00ff00));
+    hidden->setHidden(true);
+    auto faded = add({ 75, 10, 20, 20 }, Color::fromRGB(0x00ff00));
+    faded->setAlpha(0.005);
+    // A child sticking out of a clipping parent is cut at the parent's edge.
+    auto clipper = add({ 10, 75, 20, 20 }, Color::fromRGB(0xffffff));
+    clipper->setClipsToBounds(true);
+    add({ 10, 0, 40, 20 }, Color::fromRGB(0x00ff00), clipper);
+
+    auto image = kit::Renderer::renderView(*root, 1.0);
+    ASSERT_EQ(image->pixelWidth(), 100);
+    EXPECT_EQ(image->pixel(2, 2), white);    // root background
+    EXPECT_EQ(image->pixel(40, 40), red);    // card background
+    EXPECT_EQ(image->pixel(40, 11), blue);   // top border
+    EXPECT_EQ(image->pixel(68, 40), blue);   // right border
+    EXPECT_EQ(image->pixel(12, 12), white);  // rounded corner cut away
+    EXPECT_EQ(image->pixel(85, 85), white);  // hidden view absent
+    EXPECT_EQ(image->pixel(85, 20), white);  // all but invisible view absent
+    EXPECT_EQ(image->pixel(25, 85), green);  // child inside its clipping parent
+    EXPECT_EQ(image->pixel(40, 85), white);  // ... and cut outside it
+}
+
+TEST_F(RendererTest, TransformsAlphaAndLayers)
+{
+    auto moved = add({ 0, 0, 20, 20 }, Color::fromRGB(0x0000ff));
+    moved->setTransform(kit::AffineTransform::translation(50, 0));
+    auto half = add({ 0, 50, 20, 20 }, Color::fromRGB(0x000000));
+    half->setAlpha(0.5);
+    auto gradient = std::make_shared<kit::GradientLayer>();
+    gradient->frame = { 0, 0, 20, 40 };
+    gradient->colors = { Color::fromRGB(0xff0000), Color::fromRGB(0x0000ff) };
+    auto host = add({ 70, 50, 20, 40 }, Color::clear());
+    host->layer().addSublayer(gradient);
+    auto shape = std::make_shared<kit::ShapeLayer>();
+    shape->path = kit::BezierPath::rect({ 0, 0, 10, 10 });
+    shape->fillColor = Color::fromRGB(0x00ff00);
+    auto shapeHost = add({ 30, 80, 10, 10 }, Color::clear());
+    shapeHost->layer().addSublayer(shape);
+    shape->frame = { 0, 0, 10, 10 };
+
+    auto image = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_EQ(image->pixel(10, 10), white);
+    EXPECT_EQ(image->pixel(60, 10), blue);
+    uint32_t grey = image->pixel(10, 60);
+    EXPECT_NEAR(static_cast<int>(grey & 0xff), 128, 2);
+    uint32_t top = image->pixel(80, 51), bottom = image->pixel(80, 88);
+    EXPECT_GT((top >> 16) & 0xff, 200u);
+    EXPECT_GT(bottom & 0xff, 200u);
+    EXPECT_EQ(image->pixel(35, 85), green);
+
+    // Custom layer drawing runs in the layer's own space.
+    auto drawn = add({ 50, 30, 10, 10 }, Color::clear());
+    drawn->layer().drawer = [](kit::GraphicsContext& context, const Rect& bounds) {
+        context.setFillColor(Color::fromRGB(0xff0000));
+        context.fillRect(bounds);
+    };
+    image = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_EQ(image->pixel(55, 35), red);
+    EXPECT_EQ(image->pixel(61, 35), white);
+}
+
+TEST_F(RendererTest, LabelDrawsInsideItsFrameAndMeasuresWithPango)
+{
+    auto label = std::make_shared<kit::Label>(Rect { 10, 30, 80, 30 });
+    label->setText("Score");
+    label->setFont(kit::Font::named("OpenSans-Bold", 20));
+    label->setTextColor(Color::fromRGB(0xff0000));
+    root->addSubview(label);
+    auto image = kit::Renderer::renderView(*root, 2.0);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y)
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            uint32_t p = image->pixel(x, y);
+            bool reddish = ((p >> 16) & 0xff) > 200 && (p & 0xff) < 100;
+            if (!reddish)
+                continue;
+            bool inFrame = x >= 20 && x < 180 && y >= 60 && y < 120;
+            (inFrame ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+
+    // sizeThatFits measures with the real font: bold is wider than regular,
+    // twice the size is about twice as wide, and the height is one line.
+    kit::Size bold = label->sizeThatFits({ 0, 0 });
+    label->setFont(kit::Font::named("OpenSans-Regular", 20));
+    kit::Size regular = label->sizeThatFits({ 0, 0 });
+    label->setFont(kit::Font::named("OpenSans-Regular", 40));
+    kit::Size large = label->sizeThatFits({ 0, 0 });
+    EXPECT_GT(bold.width, regular.width);
+    EXPECT_NEAR(large.width, regular.width * 2, 3);
+    EXPECT_GE(regular.height, 20);
+    EXPECT_LT(regular.height, 40);
+}
+
+TEST_F(RendererTest, TemplateImagesTakeTheTint)
+{
+    auto picture = std::make_shared<kit::Image>(2, 2);
+    std::fill(picture->data(), picture->data() + 16, 0xff); // opaque white
+    auto view = std::make_shared<kit::ImageView>(picture->withRenderingMode(kit::Image::RenderingMode::AlwaysTemplate));
+    view->setFrame({ 0, 0, 20, 20 });
+    view->setTintColor(Color::fromRGB(0x00ff00));
+    root->addSubview(view);
+    auto plain = std::make_shared<kit::ImageView>(picture);
+    plain->setFrame({ 40, 0, 20, 20 });
+    root->setBackgroundColor(Color::black());
+    root->addSubview(plain);
+    auto image = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_EQ(image->pixel(10, 10), green);
+    EXPECT_EQ(image->pixel(50, 10), white);
+}
+
+TEST_F(RendererTest, RenderAtScaleTwoHasTwicePixels)
+{
+    auto image = kit::Renderer::renderView(*root, 2.0);
+    EXPECT_EQ(image->pixelWidth(), 200);
+    EXPECT_EQ(image->pixelHeight(), 200);
+    EXPECT_EQ(image->scale(), 2.0);
+    EXPECT_EQ(image->width(), 100);
+    // Scale 0 is the screen's (2 on the default phone).
+    EXPECT_EQ(kit::Renderer::renderView(*root)->pixelWidth(), 200);
+}
+
+TEST_F(RendererTest, ControlsDrawTheirLooksInsideTheirFrames)
+{
+    root->setFrame({ 0, 0, 200, 260 });
+    auto toggle = std::make_shared<kit::Switch>();
+    toggle->setFrame({ 10, 10, 51, 31 });
+    toggle->setOn(true);
+    auto slider = std::make_shared<kit::Slider>(Rect { 10, 50, 180, 31 });
+    slider->setValue(0.5);
+    auto segments = std::make_shared<kit::SegmentedControl>(std::vector<std::string> { "Live", "Table" });
+    segments->setFrame({ 10, 90, 180, 28 });
+    segments->setSelectedSegmentIndex(0);
+    auto pages = std::make_shared<kit::PageControl>(Rect { 10, 125, 180, 20 });
+    pages->setNumberOfPages(3);
+    pages->setCurrentPage(1);
+    pages->currentPageIndicatorTintColor = Color::fromRGB(0xff0000);
+    auto spinner = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::Gray);
+    spinner->setFrame({ 10, 150, 20, 20 });
+    spinner->startAnimating();
+    auto field = std::make_shared<kit::TextField>(Rect { 40, 150, 150, 30 });
+    field->placeholder = "Search";
+    field->borderStyle = kit::TextBorderStyle::RoundedRect;
+    auto button = kit::Button::withTitle("Play");
+    button->setTitleColor(Color::fromRGB(0x0000ff));
+    button->setFrame({ 10, 190, 80, 30 });
+    for (std::shared_ptr<View> v : std::initializer_list<std::shared_ptr<View>> { toggle, slider, segments, pages, spinner, field, button })
+        root->addSubview(v);
+
+    auto image = kit::Renderer::renderView(*root, 1.0);
+    auto countWhere = [&](Rect area, auto predicate) {
+        int count = 0;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+                count += predicate(image->pixel(x, y)) ? 1 : 0;
+        return count;
+    };
+    auto notWhite = [](uint32_t p) { return p != white; };
+    auto isGreenish = [](uint32_t p) { return ((p >> 8) & 0xff) > 180 && ((p >> 16) & 0xff) < 120; };
+    auto isRed = [](uint32_t p) { return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 80 && (p & 0xff) < 80; };
+    auto isBlue = [](uint32_t p) { return (p & 0xff) > 200 && ((p >> 16) & 0xff) < 80; };
+    EXPECT_GT(countWhere({ 10, 10, 51, 31 }, isGreenish), 200);  // a switch that is on
+    EXPECT_GT(countWhere({ 10, 50, 180, 31 }, notWhite), 100);   // track and knob
+    EXPECT_GT(countWhere({ 10, 90, 90, 28 }, notWhite), 1000);   // the selected segment filled
+    EXPECT_EQ(countWhere({ 10, 125, 180, 20 }, isRed), countWhere({ 90, 125, 20, 20 }, isRed)); // current dot in the middle
+    EXPECT_GT(countWhere({ 90, 125, 20, 20 }, isRed), 10);
+    EXPECT_GT(countWhere({ 10, 150, 20, 20 }, notWhite), 20);    // spinner spokes
+    EXPECT_GT(countWhere({ 40, 150, 150, 30 }, notWhite), 50);   // border and placeholder
+    EXPECT_GT(countWhere({ 10, 190, 80, 30 }, isBlue), 20);      // the button's title
+    EXPECT_EQ(countWhere({ 0, 230, 200, 30 }, notWhite), 0);     // nothing spills below
+}
+
+TEST_F(RendererTest, DarkBlurDarkensAndBlursWhatIsBeneath)
+{
+    // Stripes one point wide under the blur become an even dark grey.
+    for (int x = 0; x < 100; x += 2)
+        add({ double(x), 0, 1, 100 }, Color::black());
+    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    blur->setFrame({ 50, 0, 50, 100 });
+    root->addSubview(blur);
+    auto image = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_EQ(image->pixel(10, 50), 0xff000000u);
+    EXPECT_EQ(image->pixel(11, 50), white);
+    uint32_t a = image->pixel(70, 50), b = image->pixel(71, 50);
+    EXPECT_NEAR(int(a & 0xff), int(b & 0xff), 12);
+    EXPECT_LT(int(a & 0xff), 100);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "kit/host/DesktopHost.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/draw/ImageIO.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+#include "kit/testing/TestEnvironment.h"
+
+#include <fstream>
+
+namespace {
+
+using kit::HostOptions;
+
+class DesktopHostTest : public kit::testing::AppTest {
+protected:
+    void TearDown() override
+    {
+        kit::Application::reset();
+        kit::Screen::setProfile(kit::DeviceProfile::phone());
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(DesktopHostTest, HeadlessRunWritesTheKeyWindowAsPNG)
+{
+    auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+    window->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
+    window->makeKeyAndVisible();
+    // Work that falls due during the run shows in the picture.
+    kit::mainQueue().asyncAfter(0.5, [&] { window->setBackgroundColor(kit::Color::fromRGB(0xff0000)); });
+
+    HostOptions options;
+    options.screenshot = home / "screen.png";
+    options.screenshotAfter = 1.0;
+    kit::DesktopHost host(options);
+    EXPECT_EQ(host.run(), 0);
+    ASSERT_TRUE(std::filesystem::exists(home / "screen.png"));
+    EXPECT_GT(std::filesystem::file_size(home / "screen.png"), 0u);
+    auto image = kit::loadImageFile(home / "screen.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 750);
+    EXPECT_EQ(image->pixelHeight(), 1334);
+    EXPECT_EQ(image->pixel(375, 667), 0xffff0000u);
+}
+
+TEST_F(DesktopHostTest, HeadlessRunWithoutAWindowStillWritesAScreen)
+{
+    HostOptions options;
+    options.screenshot = home / "empty.png";
+    EXPECT_EQ(kit::DesktopHost(options).run(), 0);
+    auto image = kit::loadImageFile(home / "empty.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 750);
+    // A file where a folder should be: the picture cannot be written.
+    std::ofstream(home / "plain-file") << "x";
+    options.screenshot = home / "plain-file" / "x.png";
+    EXPECT_NE(kit::DesktopHost(options).run(), 0);
+}
+
+TEST_F(DesktopHostTest, ScreenshotFollowsTheDeviceProfile)
+{
+    HostOptions options;
+    options.device = "notch";
+    options.screenshot = home / "notch.png";
+    kit::DesktopHost host(options);
+    EXPECT_EQ(host.run(), 0);
+    auto image = kit::loadImageFile(home / "notch.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 375 * 3);
+    EXPECT_EQ(image->pixelHeight(), 812 * 3);
+}
+
+TEST(HostOptions, ParsesScreenshotFlags)
+{
+    std::string error;
+    auto options = HostOptions::parse({ "--screenshot", "out.png", "--after", "2.5", "--other" }, error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->screenshot, std::filesystem::path("out.png"));
+    EXPECT_EQ(options->screenshotAfter, 2.5);
+    EXPECT_EQ(options->device, "phone");
+    EXPECT_FALSE(HostOptions::parse({}, error)->screenshot);
+    EXPECT_EQ(HostOptions::parse({ "--device", "pad" }, error)->device, "pad");
+    for (auto bad : { std::vector<std::string> { "--screenshot" }, { "--after", "soon" }, { "--after", "-1" },
+             { "--after" }, { "--device", "watch" } }) {
+        error.clear();
+        EXPECT_FALSE(HostOptions::parse(bad, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// make-icons: draws the app's simple named pictures from the icon font.
+//
+// Usage: make-icons RESOURCES_FOLDER
+// Each glyph picture is written at scale 1 ("star.png") and 2
+// ("star@2x.png"), white on transparent, so views can tint them as
+// templates. The app icon and the placeholder picture are drawn on a
+// background of their own. The output is committed; run this again only to
+// change the set.
+#include "kit/draw/IconFont.h"
+#include "kit/draw/ImageDrawing.h"
+#include "kit/draw/ImageIO.h"
+#include "kit/draw/TextLayout.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <filesystem>
+
+namespace {
+
+struct Glyph {
+    const char* file;
+    const char* icon;
+    kit::IconStyle style;
+    double points;
+};
+
+const Glyph glyphs[] = {
+    { "star", "star", kit::IconStyle::Solid, 24 },
+    { "play", "play", kit::IconStyle::Solid, 24 },
+    { "ticked", "circle-check", kit::IconStyle::Solid, 24 },
+    { "circle", "circle", kit::IconStyle::Regular, 24 },
+    { "close", "xmark", kit::IconStyle::Solid, 24 },
+    { "trash", "trash-can", kit::IconStyle::Regular, 24 },
+    { "edit", "pen-to-square", kit::IconStyle::Regular, 24 },
+    { "recent", "clock-rotate-left", kit::IconStyle::Solid, 24 },
+    { "lowVol", "volume-low", kit::IconStyle::Solid, 20 },
+    { "hightVol", "volume-high", kit::IconStyle::Solid, 20 },
+    { "ic-more", "ellipsis", kit::IconStyle::Solid, 24 },
+    { "launchicon", "futbol", kit::IconStyle::Regular, 120 },
+};
+
+void drawGlyph(cairo_t* cr, const std::string& text, kit::IconStyle style, double fontSize, kit::Rect rect, kit::Color colour)
+{
+    kit::TextStyle textStyle;
+    textStyle.font = kit::IconFont::font(style, fontSize);
+    textStyle.color = colour;
+    textStyle.alignment = kit::TextAlign::Center;
+    textStyle.lineBreak = kit::TextLineBreak::Clip;
+    kit::TextLayout(text, textStyle).draw(cr, rect);
+}
+
+bool write(const kit::Image& image, const std::filesystem::path& path)
+{
+    if (!kit::writePNG(image, path)) {
+        std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-icons RESOURCES_FOLDER\n");
+        return 2;
+    }
+    std::filesystem::path out = argv[1];
+    bool ok = true;
+    for (auto& g : glyphs) {
+        auto text = kit::IconFont::glyph(g.icon, g.style);
+        if (!text) {
+            std::fprintf(stderr, "make-icons: no icon \"%s\" in that style\n", g.icon);
+            ok = false;
+            continue;
+        }
+        for (double scale : { 1.0, 2.0 }) {
+            auto image = kit::renderImage({ g.points, g.points }, scale, [&](cairo_t* cr) {
+                drawGlyph(cr, *text, g.style, g.points * 0.8, { 0, 0, g.points, g.points }, kit::Color::white());
+            });
+            std::string name = std::string(g.file) + (scale == 2.0 ? "@2x.png" : ".png");
+            ok = write(*image, out / name) && ok;
+        }
+    }
+
+    // The app icon: a white ball on the theme's green, 40 pixels square.
+    auto ball = kit::IconFont::glyph("futbol", kit::IconStyle::Solid);
+    auto icon = kit::renderImage({ 40, 40 }, 1.0, [&](cairo_t* cr) {
+        cairo_new_sub_path(cr);
+        double r = 9;
+        cairo_arc(cr, 40 - r, r, r, -std::numbers::pi / 2, 0);
+        cairo_arc(cr, 40 - r, 40 - r, r, 0, std::numbers::pi / 2);
+        cairo_arc(cr, r, 40 - r, r, std::numbers::pi / 2, std::numbers::pi);
+        cairo_arc(cr, r, r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 0x1d / 255.0, 0xb9 / 255.0, 0x54 / 255.0);
+        cairo_fill(cr);
+        if (ball)
+            drawGlyph(cr, *ball, kit::IconStyle::Solid, 26, { 0, 0, 40, 40 }, kit::Color::white());
+    });
+    ok = write(*icon, out / "Icon-40.png") && ok;
+
+    // The placeholder picture: a grey 16:9 card with a picture glyph.
+    auto picture = kit::IconFont::glyph("image", kit::IconStyle::Regular);
+    auto placeholder = kit::renderImage({ 320, 180 }, 1.0, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.18, 0.18, 0.2);
+        cairo_paint(cr);
+        if (picture)
+            drawGlyph(cr, *picture, kit::IconStyle::Regular, 56, { 0, 0, 320, 180 }, kit::Color::rgba(1, 1, 1, 0.35));
+    });
+    ok = write(*placeholder, out / "default.png") && ok;
+    return ok ? 0 : 1;
+}
