@@ -106,6 +106,11 @@ std::vector<std::shared_ptr<Window>> Application::windows() const
     return out;
 }
 
+bool Application::handleOpenURL(const std::string& url, const Json& options)
+{
+    return m_delegate && m_delegate->openURL(url, options);
+}
+
 bool Application::canOpenURL(const std::string& url) const
 {
     if (m_checker)

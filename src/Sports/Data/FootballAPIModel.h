@@ -1,0 +1,77 @@
+// FootballAPIModel: the client of the football data web service.
+//
+// Static operations only, no state: each call sends one request, reads the
+// reply as JSON (fragments allowed; the HTTP status plays no part, an error
+// status with a JSON body is read like any other), hands it to one parser
+// and passes the list on. No cache, no retry, no cancellation: the reply
+// handler holds the completion until the reply arrives. Calls are made on
+// the main queue and return at once; completions run later on the main queue.
+//
+// Failure rules differ by kind, on purpose:
+// - the match lists (built from the settings' live-score template and a start
+//   date some days back) never call the completion when no JSON came back or
+//   its "list" is not an array of objects; a start date the calendar cannot
+//   give ends in the empty list and nothing is sent;
+// - the generic GET always completes once, with the empty list on failure;
+// - the highlight POST completes once with the empty list unless the reply's
+//   "status" is 200.
+// Console lines are the only report.
+#pragma once
+
+#include "Core/VideoItem.h"
+#include "Sports/Data/MatchListParsing.h"
+#include "kit/base/Json.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FootballAPIModel {
+public:
+    using MatchesCompletion = std::function<void(MatchList)>;
+    // The reply's JSON, or nullopt when none came back.
+    using JsonHandler = std::function<void(std::optional<kit::Json>)>;
+    using VideosParser = std::function<std::vector<VideoItem>(const kit::Json& matchs)>;
+    // The list and a flag that is always false (the callers ignore it).
+    using VideosCompletion = std::function<void(std::vector<VideoItem>, bool)>;
+
+    // The fixed client tag the highlight service expects.
+    static constexpr const char* datasourceAppTag = "tovrin_ios_zorvanta";
+
+    // Matches from three days back (parseMatchList): the score video maker's
+    // chooser and the matches screen send the same request.
+    static void getMatchesForChooser(MatchesCompletion);
+    static void getMatchesForMatchList(MatchesCompletion);
+    // Fixtures from one day back (parseFixtureList), for the home feed.
+    static void getScheduleMatches(MatchesCompletion);
+
+    // A GET on the caller's URL, unchanged. With JSON, `parser` reads the
+    // whole reply; without, the list stays empty. Completes exactly once.
+    template <class List>
+    static void requestFootballJSON(const std::string& url, std::function<List(const kit::Json&)> parser,
+        std::function<void(List)> completion)
+    {
+        requestJson(url, [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) {
+            List list {};
+            if (reply)
+                list = parser(*reply);
+            completion(std::move(list));
+        });
+    }
+
+    // The highlight-video POST: the fields app_tag, store, total and
+    // from_index, each form-encoded, so `total` cannot add or change fields.
+    // With "status" 200, `parser` reads the array "matchs".
+    static void requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
+        VideosCompletion completion);
+
+    // The live-score template filled with `startText`: every "%@" is
+    // replaced and nothing else is interpreted.
+    static std::string fillTemplate(const std::string& urlTemplate, const std::string& startText);
+
+private:
+    static void requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
+        MatchesCompletion completion);
+    static void requestJson(const std::string& url, JsonHandler handler);
+};

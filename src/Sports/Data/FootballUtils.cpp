@@ -1,0 +1,111 @@
+#include "Sports/Data/FootballUtils.h"
+
+#include "kit/base/Calendar.h"
+#include "kit/base/DateFormatter.h"
+#include "kit/base/TimeZone.h"
+
+#include <iostream>
+#include <vector>
+
+namespace {
+
+constexpr const char* dateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+kit::Date FootballUtils::dateValue(const std::string& text)
+{
+    kit::DateFormatter formatter(dateTimeFormat);
+    return formatter.date(text).value_or(kit::Date::now());
+}
+
+std::optional<kit::Json> FootballUtils::jsonDictionary(const std::string& text)
+{
+    kit::Json value;
+    try {
+        value = kit::Json::parse(text);
+    } catch (const kit::Json::exception& error) {
+        std::cerr << "FootballUtils: " << error.what() << std::endl;
+        return std::nullopt;
+    }
+    if (!value.is_object())
+        return std::nullopt;
+    return value;
+}
+
+std::string FootballUtils::shortTime(const std::string& text)
+{
+    auto parts = split(text, ':');
+    if (parts.size() < 2)
+        return text;
+    return parts[0] + ":" + parts[1];
+}
+
+std::string FootballUtils::dayTitle(const std::string& text)
+{
+    kit::DateFormatter reader("yyyy-MM-dd");
+    auto day = reader.date(text);
+    if (!day)
+        return text;
+    auto calendar = kit::Calendar::current();
+    const char* label = nullptr;
+    if (calendar.isDateInYesterday(*day))
+        label = "Yesterday, ";
+    else if (calendar.isDateInToday(*day))
+        label = "Today, ";
+    else if (calendar.isDateInTomorrow(*day))
+        label = "Tomorrow, ";
+    if (label)
+        return label + kit::DateFormatter("EEE MMM d").string(*day);
+    return kit::DateFormatter("EEE, MMM d").string(*day);
+}
+
+std::string FootballUtils::toUTC(const std::string& text, const std::string& format)
+{
+    kit::DateFormatter formatter(format);
+    auto instant = formatter.date(text);
+    if (!instant)
+        return text;
+    formatter.setTimeZone(kit::TimeZone::utc());
+    return formatter.string(*instant);
+}
+
+std::string FootballUtils::toLocalTime(const std::string& text)
+{
+    kit::DateFormatter formatter(dateTimeFormat);
+    formatter.setTimeZone(kit::TimeZone::utc());
+    auto instant = formatter.date(text);
+    if (!instant)
+        return text;
+    formatter.setTimeZone(kit::TimeZone::current());
+    return formatter.string(*instant);
+}
+
+void FootballUtils::localizeMatchTime(Match& match)
+{
+    if (!match.date_utc || !match.time_utc)
+        return;
+    std::string day = match.date_utc->empty() ? "2017-01-01" : *match.date_utc;
+    std::string time = match.time_utc->empty() ? "00:00:00" : *match.time_utc;
+
+    kit::DateFormatter formatter(dateTimeFormat);
+    formatter.setTimeZone(kit::TimeZone::utc());
+    auto kickOff = formatter.date(day + " " + time).value_or(kit::Date::now());
+    formatter.setTimeZone(kit::TimeZone::current());
+    auto parts = split(formatter.string(kickOff), ' ');
+    match.date_utc = parts.front();
+    match.time_utc = parts.back();
+}
