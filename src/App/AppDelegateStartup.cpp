@@ -96,6 +96,12 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
     const auto& theme = CMSConfig::settings().themeStyle;
     tabBar->setTintColor(theme.highlightColor);
     tabBar->barTintColor = theme.bgColorNavigationBar;
+    // The bar and the area behind the tab screens take the theme too, so
+    // the frame matches the screens that draw their own headers.
+    if (theme.bgColorNavigationBar)
+        tabBar->setBackgroundColor(theme.bgColorNavigationBar);
+    if (theme.bgColor)
+        controller->view()->setBackgroundColor(theme.bgColor);
     kit::NavigationBarAppearance::global().hidden = true;
 }
 
