@@ -7,13 +7,11 @@ void StoreTest::SetUp()
 {
     AppTest::SetUp();
     CMSConfig::resetToDefaults();
-    AppDelegate::resetShared();
     kit::Analytics::addSink(sink);
 }
 
 void StoreTest::TearDown()
 {
-    AppDelegate::resetShared();
     CMSConfig::resetToDefaults();
     AppTest::TearDown();
 }

@@ -1,0 +1,206 @@
+#include "kit/media/Asset.h"
+
+#include "kit/base/Queue.h"
+#include "kit/media/detail/FFmpeg.h"
+
+#include <cmath>
+
+namespace kit {
+
+using namespace media_detail;
+
+std::shared_ptr<Asset> Asset::make(std::string url)
+{
+    return std::shared_ptr<Asset>(new Asset(std::move(url)));
+}
+
+void Asset::ensureLoaded()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    MediaError error;
+    InputFormatPtr format = openInput(m_url, error);
+    if (!format) {
+        m_error = error;
+        return;
+    }
+    AVFormatContext* context = format.get();
+    bool live = context->duration == AV_NOPTS_VALUE && (context->pb == nullptr || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL));
+    if (context->duration != AV_NOPTS_VALUE && context->duration >= 0)
+        m_duration = MediaTime(av_rescale(context->duration, 600, AV_TIME_BASE), 600);
+    else
+        m_duration = live ? MediaTime::indefinite() : MediaTime::zero();
+    bool decodable = false;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        AVStream* stream = context->streams[i];
+        AVCodecParameters* parameters = stream->codecpar;
+        AssetTrack track;
+        track.trackID = static_cast<int>(i) + 1;
+        switch (parameters->codec_type) {
+        case AVMEDIA_TYPE_VIDEO:
+            if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+                continue; // cover art is not a video track
+            track.mediaType = MediaType::Video;
+            break;
+        case AVMEDIA_TYPE_AUDIO:
+            track.mediaType = MediaType::Audio;
+            break;
+        case AVMEDIA_TYPE_SUBTITLE:
+            track.mediaType = MediaType::Subtitle;
+            m_legible = true;
+            break;
+        default:
+            track.mediaType = MediaType::Other;
+        }
+        double start = 0;
+        if (stream->start_time != AV_NOPTS_VALUE)
+            start = std::max(0.0, streamSeconds(context, stream, stream->start_time));
+        double length = stream->duration != AV_NOPTS_VALUE && stream->duration > 0
+            ? stream->duration * av_q2d(stream->time_base)
+            : (m_duration.isNumeric() ? m_duration.seconds() - start : 0);
+        if (m_duration.isIndefinite())
+            track.timeRange = TimeRange(MediaTime::zero(), MediaTime::indefinite());
+        else
+            track.timeRange = TimeRange(MediaTime::fromSeconds(start, 600), MediaTime::fromSeconds(length, 600));
+        track.naturalSize = Size{static_cast<double>(parameters->width), static_cast<double>(parameters->height)};
+        if (track.mediaType == MediaType::Video)
+            track.preferredTransform = transformForRotation(streamRotation(stream), track.naturalSize);
+        track.estimatedDataRate = static_cast<float>(parameters->bit_rate);
+        AVRational rate = stream->avg_frame_rate;
+        track.nominalFrameRate = rate.num > 0 && rate.den > 0 ? static_cast<float>(av_q2d(rate)) : 0;
+        track.sampleRate = parameters->sample_rate;
+        track.channels = parameters->ch_layout.nb_channels;
+        track.segments.push_back(TrackSegment{m_url, static_cast<int>(i), track.timeRange, track.timeRange});
+        if ((track.mediaType == MediaType::Video || track.mediaType == MediaType::Audio)
+            && avcodec_find_decoder(parameters->codec_id))
+            decodable = true;
+        m_tracks.push_back(std::move(track));
+    }
+    // Media with no extent (a duration that rounds to nothing) cannot play.
+    m_playable = decodable;
+    AVDictionaryEntry* encryption = av_dict_get(context->metadata, "encryption", nullptr, 0);
+    m_protected = encryption != nullptr;
+    for (unsigned i = 0; i < context->nb_streams && !m_protected; ++i)
+        if (av_stream_get_side_data(context->streams[i], AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr))
+            m_protected = true;
+    if (!decodable && !m_error)
+        m_error = makeError(MediaError::Code::CannotOpen, "no playable track in " + m_url);
+}
+
+MediaTime Asset::duration()
+{
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_error && m_tracks.empty() ? MediaTime::invalid() : m_duration;
+}
+
+std::vector<AssetTrack> Asset::tracks()
+{
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_tracks;
+}
+
+std::vector<AssetTrack> Asset::tracks(MediaType type)
+{
+    std::vector<AssetTrack> result;
+    for (auto& track : tracks())
+        if (track.mediaType == type)
+            result.push_back(track);
+    return result;
+}
+
+std::optional<AssetTrack> Asset::track(int trackID)
+{
+    for (auto& track : tracks())
+        if (track.trackID == trackID)
+            return track;
+    return std::nullopt;
+}
+
+bool Asset::isPlayable()
+{
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_playable;
+}
+
+bool Asset::hasProtectedContent()
+{
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_protected;
+}
+
+bool Asset::hasLegibleGroup()
+{
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_legible;
+}
+
+std::optional<MediaError> Asset::loadError()
+{
+    ensureLoaded();
+    std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+void Asset::loadValuesAsynchronously(std::vector<std::string> keys, std::function<void()> completion)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = false;
+        for (auto& key : keys)
+            if (m_keyStatus[key] != KeyStatus::Loaded)
+                m_keyStatus[key] = KeyStatus::Loading;
+    }
+    auto self = shared_from_this();
+    globalQueue().async([self, keys = std::move(keys), completion = std::move(completion)]() mutable {
+        self->ensureLoaded();
+        {
+            std::lock_guard lock(self->m_mutex);
+            for (auto& key : keys) {
+                bool known = key == "playable" || key == "hasProtectedContent" || key == "duration" || key == "tracks";
+                KeyStatus& status = self->m_keyStatus[key];
+                if (self->m_cancelled)
+                    status = KeyStatus::Cancelled;
+                else if (!known || self->m_error)
+                    status = KeyStatus::Failed;
+                else
+                    status = KeyStatus::Loaded;
+            }
+        }
+        mainQueue().async([self, completion = std::move(completion)] {
+            if (completion)
+                completion();
+        });
+    });
+}
+
+Asset::KeyStatus Asset::statusOfValue(const std::string& key, MediaError* error)
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_keyStatus.find(key);
+    KeyStatus status = found == m_keyStatus.end() ? KeyStatus::Unknown : found->second;
+    if (status == KeyStatus::Failed && error) {
+        if (m_error)
+            *error = *m_error;
+        else
+            *error = MediaError{MediaError::Code::InvalidArgument, "unknown key " + key, 0};
+    }
+    return status;
+}
+
+void Asset::cancelLoading()
+{
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    for (auto& [key, status] : m_keyStatus)
+        if (status == KeyStatus::Loading)
+            status = KeyStatus::Cancelled;
+}
+
+} // namespace kit

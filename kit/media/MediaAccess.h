@@ -1,0 +1,43 @@
+// MediaAccess: what FFmpeg is allowed to open.
+//
+// Local media opens only from inside allowed folders: the app home and the
+// bundle's resources, plus folders added at run time (tests add their
+// temporary folders). Remote media opens only over http, https, tcp and tls;
+// a remote playlist cannot reach into file:, and concat, subfile, pipe and
+// other composite protocols are never available to outside input. Every
+// input the media module opens passes through here.
+#pragma once
+
+#include "kit/media/MediaError.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class MediaAccess {
+public:
+    // A media location resolved and checked: either a local path or a remote URL.
+    struct Location {
+        bool remote = false;
+        std::filesystem::path path; // local files
+        std::string url;            // what FFmpeg is given
+    };
+
+    // Accepts an absolute path, a file:// URL or an http(s):// URL.
+    static std::optional<Location> resolve(const std::string& urlOrPath, MediaError* error = nullptr);
+    // The same for a file that is about to be written (its folder must be allowed).
+    static std::optional<Location> resolveOutput(const std::string& urlOrPath, MediaError* error = nullptr);
+
+    static void addAllowedFolder(const std::filesystem::path&);
+    static void resetAllowedFolders();
+    static std::vector<std::filesystem::path> allowedFolders();
+
+    // The protocols FFmpeg may use for local and for remote input.
+    static const char* localProtocols() { return "file"; }
+    static const char* remoteProtocols() { return "http,https,tcp,tls"; }
+};
+
+} // namespace kit

@@ -1,0 +1,57 @@
+// AudioDecoder: the audio track of one file as interleaved float samples at
+// a chosen rate and channel count, with sample-exact seeking (the first
+// sample read after seek(t) is the sample at t). Used by readers, export,
+// audio files, the engine's player and waveforms. Not thread-safe.
+#pragma once
+
+#include "kit/media/detail/FFmpeg.h"
+
+#include <vector>
+
+namespace kit::media_detail {
+
+class AudioDecoder {
+public:
+    // sampleRate/channels of 0 keep the source's. streamIndex -1 picks the best audio stream.
+    static std::unique_ptr<AudioDecoder> open(const std::string& url, int sampleRate, int channels,
+        MediaError& error, int streamIndex = -1);
+
+    int sampleRate() const { return m_rate; }
+    int channels() const { return m_channels; }
+    int sourceSampleRate() const { return m_codec->sample_rate; }
+    int sourceChannels() const { return m_codec->ch_layout.nb_channels; }
+    const char* codecName() const { return m_codec->codec->name; }
+    int64_t bitRate() const;
+    // Stream duration in seconds (0 when unknown).
+    double duration() const { return m_duration; }
+    // Estimated length in output frames.
+    int64_t lengthInFrames() const;
+
+    bool seek(double seconds);
+    // Reads up to `frames` interleaved frames into out; returns the count,
+    // 0 at the end, -1 on a decode error (error filled in).
+    int read(float* out, int frames, MediaError* error = nullptr);
+    // Position of the next sample to be read, in output frames.
+    int64_t position() const { return m_position; }
+
+private:
+    AudioDecoder() = default;
+    bool decodeMore(MediaError* error);
+
+    InputFormatPtr m_format;
+    CodecContextPtr m_codec;
+    SwrPtr m_resampler;
+    AVStream* m_stream = nullptr;
+    int m_rate = 0;
+    int m_channels = 0;
+    double m_duration = 0;
+    std::vector<float> m_pending; // interleaved decoded samples not yet read
+    size_t m_pendingOffset = 0;   // in floats
+    int64_t m_position = 0;       // output frame index of the next sample read
+    int64_t m_skipUntil = -1;     // after a seek: drop samples before this frame
+    bool m_timed = false;         // the pending position is known from a timestamp
+    bool m_endOfInput = false;
+    bool m_flushed = false;
+};
+
+} // namespace kit::media_detail

@@ -1,0 +1,67 @@
+// FFmpeg plumbing shared by the media module's .cpp files (never included
+// from a public header): owning holders that free each FFmpeg object with
+// its matching function, error conversion, and the one guarded way to open
+// an input.
+#pragma once
+
+#include "kit/media/MediaError.h"
+#include "kit/media/MediaTime.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+#include <string>
+
+namespace kit::media_detail {
+
+struct InputFormatDeleter { void operator()(AVFormatContext* c) const { avformat_close_input(&c); } };
+struct OutputFormatDeleter { void operator()(AVFormatContext* c) const; };
+struct CodecContextDeleter { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
+struct FrameDeleter { void operator()(AVFrame* f) const { av_frame_free(&f); } };
+struct PacketDeleter { void operator()(AVPacket* p) const { av_packet_free(&p); } };
+struct SwrDeleter { void operator()(SwrContext* s) const { swr_free(&s); } };
+struct SwsDeleter { void operator()(SwsContext* s) const { sws_freeContext(s); } };
+struct FilterGraphDeleter { void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); } };
+struct DictionaryDeleter { void operator()(AVDictionary* d) const { av_dict_free(&d); } };
+
+using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
+using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
+
+inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
+inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
+
+// Quietens library logging once.
+void setUpLibraries();
+std::string errorText(int ffmpegCode);
+MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
+
+// Opens and probes an input through MediaAccess: only allowed folders and
+// protocols, only ordinary media demuxers.
+InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error);
+
+// Time of a timestamp in a stream's time base, in seconds from the file's
+// presentation origin.
+double streamSeconds(const AVFormatContext*, const AVStream*, int64_t timestamp);
+// Rotation in degrees (0, 90, 180, 270, clockwise on screen) from a stream's display matrix.
+int streamRotation(const AVStream*);
+
+} // namespace kit::media_detail

@@ -1,0 +1,345 @@
+#include "kit/media/detail/OutputFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+namespace kit::media_detail {
+
+std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, const std::string& container,
+    bool fastStart, MediaError& error)
+{
+    setUpLibraries();
+    std::unique_ptr<OutputFile> file(new OutputFile);
+    file->m_path = path;
+    AVFormatContext* context = nullptr;
+    int result = avformat_alloc_output_context2(&context, nullptr, container.c_str(), path.c_str());
+    if (result < 0 || !context) {
+        error = makeError(MediaError::Code::InvalidArgument, "unknown output type " + container, result);
+        return nullptr;
+    }
+    file->m_format.reset(context);
+    if (fastStart)
+        av_opt_set(context->priv_data, "movflags", "+faststart", 0);
+    return file;
+}
+
+OutputFile::~OutputFile()
+{
+    if (m_begun && !m_finished)
+        abandon();
+}
+
+bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec) {
+        error = makeError(MediaError::Code::NotSupported, "no H.264 encoder");
+        return false;
+    }
+    if (settings.width <= 0 || settings.height <= 0 || settings.width % 2 || settings.height % 2) {
+        error = makeError(MediaError::Code::InvalidArgument, "video size must be positive and even");
+        return false;
+    }
+    m_videoSettings = settings;
+    m_videoCodec.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = m_videoCodec.get();
+    c->width = settings.width;
+    c->height = settings.height;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, settings.timescale > 0 ? settings.timescale : 600};
+    c->framerate = AVRational{30, 1};
+    // No reordering: each packet's duration is known when the next arrives,
+    // so a lone slide can last exactly until the session ends.
+    c->max_b_frames = 0;
+    c->gop_size = 250;
+    if (settings.bitRate > 0) {
+        c->bit_rate = settings.bitRate;
+        c->rc_max_rate = settings.bitRate * 2;
+        c->rc_buffer_size = static_cast<int>(std::min<int64_t>(settings.bitRate * 4, INT32_MAX));
+    } else {
+        av_opt_set_int(c->priv_data, "crf", settings.crf, 0);
+    }
+    av_opt_set(c->priv_data, "preset", settings.realTime ? "veryfast" : "medium", 0);
+    if (settings.realTime)
+        av_opt_set(c->priv_data, "tune", "zerolatency", 0);
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(c, codec, nullptr);
+    if (result < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot start the H.264 encoder", result);
+        return false;
+    }
+    m_videoStream = avformat_new_stream(m_format.get(), nullptr);
+    avcodec_parameters_from_context(m_videoStream->codecpar, c);
+    m_videoStream->time_base = c->time_base;
+    if (settings.rotation % 360 != 0) {
+        auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(m_videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        if (matrix)
+            av_display_rotation_set(matrix, settings.rotation); // read back as clockwise by streamRotation()
+    }
+    m_videoFrame = makeFrame();
+    m_videoFrame->format = c->pix_fmt;
+    m_videoFrame->width = c->width;
+    m_videoFrame->height = c->height;
+    av_frame_get_buffer(m_videoFrame.get(), 0);
+    return true;
+}
+
+bool OutputFile::addAudio(const AudioSettings& settings, MediaError& error)
+{
+    AVCodecID id = settings.codec == AudioCodec::ALAC ? AV_CODEC_ID_ALAC
+        : settings.codec == AudioCodec::PCM16        ? AV_CODEC_ID_PCM_S16LE
+                                                     : AV_CODEC_ID_AAC;
+    const AVCodec* codec = avcodec_find_encoder(id);
+    if (!codec || !codec->sample_fmts) {
+        error = makeError(MediaError::Code::NotSupported, "no encoder for the audio format");
+        return false;
+    }
+    if (settings.sampleRate <= 0 || settings.channels <= 0 || settings.channels > 8) {
+        error = makeError(MediaError::Code::InvalidArgument, "invalid audio format");
+        return false;
+    }
+    m_audioCodec.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = m_audioCodec.get();
+    c->sample_fmt = codec->sample_fmts[0];
+    c->sample_rate = settings.sampleRate;
+    av_channel_layout_default(&c->ch_layout, settings.channels);
+    if (id == AV_CODEC_ID_AAC)
+        c->bit_rate = settings.bitRate;
+    c->time_base = AVRational{1, settings.sampleRate};
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(c, codec, nullptr);
+    if (result < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot start the audio encoder", result);
+        return false;
+    }
+    SwrContext* converter = nullptr;
+    result = swr_alloc_set_opts2(&converter, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout,
+        AV_SAMPLE_FMT_FLT, c->sample_rate, 0, nullptr);
+    m_audioConverter.reset(converter);
+    if (result < 0 || swr_init(converter) < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot convert audio for the encoder", result);
+        return false;
+    }
+    m_audioStream = avformat_new_stream(m_format.get(), nullptr);
+    avcodec_parameters_from_context(m_audioStream->codecpar, c);
+    m_audioStream->time_base = c->time_base;
+    m_audioFrame = makeFrame();
+    return true;
+}
+
+bool OutputFile::encodeAudioSamples(const float* samples, int frames, MediaError& error)
+{
+    AVFrame* frame = m_audioFrame.get();
+    av_frame_unref(frame);
+    frame->format = m_audioCodec->sample_fmt;
+    frame->sample_rate = m_audioCodec->sample_rate;
+    av_channel_layout_copy(&frame->ch_layout, &m_audioCodec->ch_layout);
+    frame->nb_samples = frames;
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        error = makeError(MediaError::Code::Encode, "no memory for an audio frame");
+        return false;
+    }
+    const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(samples)};
+    if (swr_convert(m_audioConverter.get(), frame->extended_data, frames, source, frames) < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot convert audio for the encoder");
+        return false;
+    }
+    frame->pts = m_audioPts;
+    m_audioPts += frames;
+    return encodeAudioFrame(frame, error);
+}
+
+bool OutputFile::begin(MediaError& error)
+{
+    AVFormatContext* format = m_format.get();
+    if (!(format->oformat->flags & AVFMT_NOFILE)) {
+        int result = avio_open(&format->pb, m_path.c_str(), AVIO_FLAG_WRITE);
+        if (result < 0) {
+            error = makeError(MediaError::Code::Write, "cannot write " + m_path, result);
+            return false;
+        }
+    }
+    int result = avformat_write_header(format, nullptr);
+    if (result < 0) {
+        error = makeError(MediaError::Code::Write, "cannot start " + m_path, result);
+        return false;
+    }
+    m_begun = true;
+    return true;
+}
+
+bool OutputFile::writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error)
+{
+    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    packet->stream_index = stream->index;
+    int result = av_interleaved_write_frame(m_format.get(), packet);
+    if (result < 0) {
+        error = makeError(MediaError::Code::Write, "cannot write " + m_path, result);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::flushVideoHeld(int64_t nextPts, MediaError& error)
+{
+    if (!m_heldVideo)
+        return true;
+    if (nextPts > m_heldVideo->pts)
+        m_heldVideo->duration = nextPts - m_heldVideo->pts;
+    PacketPtr packet = std::move(m_heldVideo);
+    return writePacket(packet.get(), m_videoStream, m_videoCodec.get(), error);
+}
+
+bool OutputFile::encodeVideo(AVFrame* frame, MediaError& error)
+{
+    int result = avcodec_send_frame(m_videoCodec.get(), frame);
+    if (result < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot encode video", result);
+        return false;
+    }
+    while (true) {
+        auto packet = makePacket();
+        result = avcodec_receive_packet(m_videoCodec.get(), packet.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return true;
+        if (result < 0) {
+            error = makeError(MediaError::Code::Encode, "cannot encode video", result);
+            return false;
+        }
+        if (!flushVideoHeld(packet->pts, error))
+            return false;
+        m_heldVideo = std::move(packet);
+    }
+}
+
+bool OutputFile::writeVideo(const uint8_t* bgra, int stride, double seconds, MediaError& error)
+{
+    AVFrame source{};
+    source.format = AV_PIX_FMT_BGRA;
+    source.width = m_videoSettings.width;
+    source.height = m_videoSettings.height;
+    source.data[0] = const_cast<uint8_t*>(bgra);
+    source.linesize[0] = stride;
+    return writeVideoFrame(&source, seconds, error);
+}
+
+bool OutputFile::writeVideoFrame(const AVFrame* picture, double seconds, MediaError& error)
+{
+    if (!m_videoCodec || !m_begun) {
+        error = makeError(MediaError::Code::InvalidArgument, "the file has no video input");
+        return false;
+    }
+    int64_t pts = std::llround(seconds * m_videoCodec->time_base.den / m_videoCodec->time_base.num);
+    if (pts <= m_lastVideoPts)
+        return true; // a frame at (or before) the previous time adds nothing
+    if (av_frame_make_writable(m_videoFrame.get()) < 0) {
+        error = makeError(MediaError::Code::Encode, "no memory for a video frame");
+        return false;
+    }
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), picture->width, picture->height,
+        static_cast<AVPixelFormat>(picture->format), m_videoFrame->width, m_videoFrame->height,
+        AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!m_scaler) {
+        error = makeError(MediaError::Code::Encode, "cannot convert a video frame");
+        return false;
+    }
+    sws_scale(m_scaler.get(), picture->data, picture->linesize, 0, picture->height, m_videoFrame->data,
+        m_videoFrame->linesize);
+    m_videoFrame->pts = pts;
+    m_lastVideoPts = pts;
+    return encodeVideo(m_videoFrame.get(), error);
+}
+
+bool OutputFile::encodeAudioFrame(AVFrame* frame, MediaError& error)
+{
+    int result = avcodec_send_frame(m_audioCodec.get(), frame);
+    if (result < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot encode audio", result);
+        return false;
+    }
+    while (true) {
+        auto packet = makePacket();
+        result = avcodec_receive_packet(m_audioCodec.get(), packet.get());
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return true;
+        if (result < 0) {
+            error = makeError(MediaError::Code::Encode, "cannot encode audio", result);
+            return false;
+        }
+        if (!writePacket(packet.get(), m_audioStream, m_audioCodec.get(), error))
+            return false;
+    }
+}
+
+bool OutputFile::writeAudio(const float* samples, int frames, MediaError& error)
+{
+    if (!m_audioCodec || !m_begun) {
+        error = makeError(MediaError::Code::InvalidArgument, "the file has no audio input");
+        return false;
+    }
+    int channels = m_audioCodec->ch_layout.nb_channels;
+    m_audioPending.insert(m_audioPending.end(), samples, samples + static_cast<size_t>(frames) * channels);
+    int frameSize = m_audioCodec->frame_size > 0 ? m_audioCodec->frame_size : 1024;
+    size_t offset = 0;
+    while (m_audioPending.size() - offset >= static_cast<size_t>(frameSize) * channels) {
+        if (!encodeAudioSamples(m_audioPending.data() + offset, frameSize, error))
+            return false;
+        offset += static_cast<size_t>(frameSize) * channels;
+    }
+    m_audioPending.erase(m_audioPending.begin(), m_audioPending.begin() + static_cast<std::ptrdiff_t>(offset));
+    return true;
+}
+
+bool OutputFile::finish(double videoEnd, MediaError& error)
+{
+    if (!m_begun) {
+        error = makeError(MediaError::Code::InvalidArgument, "the file was never started");
+        return false;
+    }
+    if (m_audioCodec) {
+        int channels = m_audioCodec->ch_layout.nb_channels;
+        int rest = static_cast<int>(m_audioPending.size() / channels);
+        if (rest > 0) {
+            // The encoder takes a short last frame, so no padding reaches the file.
+            if (!encodeAudioSamples(m_audioPending.data(), rest, error))
+                return false;
+            m_audioPending.clear();
+        }
+        if (!encodeAudioFrame(nullptr, error))
+            return false;
+    }
+    if (m_videoCodec) {
+        if (!encodeVideo(nullptr, error))
+            return false;
+        int64_t end = -1;
+        if (videoEnd >= 0)
+            end = std::llround(videoEnd * m_videoCodec->time_base.den / m_videoCodec->time_base.num);
+        if (m_heldVideo && end <= m_heldVideo->pts)
+            end = m_heldVideo->pts + std::max<int64_t>(1, m_videoCodec->time_base.den / 30);
+        if (!flushVideoHeld(end, error))
+            return false;
+    }
+    int result = av_write_trailer(m_format.get());
+    m_finished = true;
+    if (result < 0) {
+        error = makeError(MediaError::Code::Write, "cannot finish " + m_path, result);
+        return false;
+    }
+    if (m_format->pb)
+        avio_closep(&m_format->pb);
+    return true;
+}
+
+void OutputFile::abandon()
+{
+    m_finished = true;
+    if (m_format && m_format->pb)
+        avio_closep(&m_format->pb);
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+}
+
+} // namespace kit::media_detail

@@ -1,0 +1,83 @@
+// OutputFile: one media file being written, with an H.264 video encoder
+// and/or an AAC audio encoder. Video frames carry their own times (variable
+// frame rate); the last frame lasts until the end time given to finish().
+// Audio arrives as interleaved float and is cut into encoder frames here.
+// Not thread-safe; owners serialise calls.
+#pragma once
+
+#include "kit/media/detail/FFmpeg.h"
+
+#include <vector>
+
+namespace kit::media_detail {
+
+class OutputFile {
+public:
+    struct VideoSettings {
+        int width = 0;
+        int height = 0;
+        int64_t bitRate = 0;     // 0: constant quality (crf)
+        int crf = 20;
+        bool realTime = false;   // faster preset, lower latency
+        int timescale = 600;
+        int rotation = 0;        // degrees clockwise, stored as the display matrix
+    };
+    enum class AudioCodec { AAC, ALAC, PCM16 };
+    struct AudioSettings {
+        AudioCodec codec = AudioCodec::AAC;
+        int sampleRate = 44100;
+        int channels = 2;
+        int64_t bitRate = 128000;
+    };
+
+    // container: "mp4", "ipod" (M4A), "mov", "wav" or "caf".
+    static std::unique_ptr<OutputFile> create(const std::string& path, const std::string& container,
+        bool fastStart, MediaError& error);
+    ~OutputFile();
+
+    bool addVideo(const VideoSettings&, MediaError& error);
+    bool addAudio(const AudioSettings&, MediaError& error);
+    bool hasVideo() const { return m_videoCodec != nullptr; }
+    bool hasAudio() const { return m_audioCodec != nullptr; }
+    bool begin(MediaError& error);
+
+    // A BGRA picture (stride bytes per row) shown from `seconds` on.
+    bool writeVideo(const uint8_t* bgra, int stride, double seconds, MediaError& error);
+    // A decoded picture of any format and size.
+    bool writeVideoFrame(const AVFrame* picture, double seconds, MediaError& error);
+    // Interleaved float samples following the previous ones.
+    bool writeAudio(const float* samples, int frames, MediaError& error);
+    // Flushes the encoders; the video's last frame lasts until `videoEnd`
+    // (seconds, or its natural length when negative). Writes the trailer.
+    bool finish(double videoEnd, MediaError& error);
+    // Stops without a usable file and removes it.
+    void abandon();
+
+private:
+    OutputFile() = default;
+    bool encodeVideo(AVFrame* frame, MediaError& error);
+    bool encodeAudioFrame(AVFrame* frame, MediaError& error);
+    bool encodeAudioSamples(const float* samples, int frames, MediaError& error);
+    bool writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error);
+    bool flushVideoHeld(int64_t nextPts, MediaError& error);
+
+    std::string m_path;
+    OutputFormatPtr m_format;
+    CodecContextPtr m_videoCodec;
+    CodecContextPtr m_audioCodec;
+    AVStream* m_videoStream = nullptr;
+    AVStream* m_audioStream = nullptr;
+    SwsPtr m_scaler;
+    SwrPtr m_audioConverter;
+    FramePtr m_videoFrame;
+    FramePtr m_audioFrame;
+    PacketPtr m_heldVideo; // the newest video packet; its duration is known once the next arrives
+    int64_t m_lastVideoPts = -1;
+    std::vector<float> m_audioPending;
+    int64_t m_audioPts = 0;
+    VideoSettings m_videoSettings;
+    bool m_begun = false;
+    bool m_finished = false;
+};
+
+} // namespace kit::media_detail

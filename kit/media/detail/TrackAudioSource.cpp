@@ -1,0 +1,72 @@
+#include "kit/media/detail/TrackAudioSource.h"
+
+#include <cmath>
+
+namespace kit::media_detail {
+
+TrackAudioSource::TrackAudioSource(AssetTrack track, int sampleRate, int channels)
+    : m_track(std::move(track)), m_rate(sampleRate), m_channels(channels)
+{
+}
+
+void TrackAudioSource::seek(double seconds)
+{
+    m_position = static_cast<int64_t>(std::llround(seconds * m_rate));
+    m_openSegment = -1;
+    m_decoder.reset();
+}
+
+bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error)
+{
+    int done = 0;
+    while (done < frames) {
+        // The segment that covers the current position, if any.
+        int index = -1;
+        int64_t segmentEnd = 0;
+        int64_t nextStart = INT64_MAX;
+        for (size_t i = 0; i < m_track.segments.size(); ++i) {
+            const auto& segment = m_track.segments[i];
+            int64_t start = std::llround(segment.target.start().seconds() * m_rate);
+            int64_t end = std::llround(segment.target.end().seconds() * m_rate);
+            if (m_position >= start && m_position < end) {
+                index = static_cast<int>(i);
+                segmentEnd = end;
+                break;
+            }
+            if (start > m_position)
+                nextStart = std::min(nextStart, start);
+        }
+        if (index < 0 || m_track.segments[index].isEmpty()) {
+            int64_t until = index < 0 ? nextStart : segmentEnd;
+            int silent = static_cast<int>(std::min<int64_t>(frames - done, until - m_position));
+            done += silent;
+            m_position += silent;
+            continue;
+        }
+        const auto& segment = m_track.segments[index];
+        if (index != m_openSegment) {
+            m_decoder = AudioDecoder::open(segment.url, m_rate, m_channels, error, segment.streamIndex);
+            if (!m_decoder)
+                return false;
+            double into = static_cast<double>(m_position) / m_rate - segment.target.start().seconds();
+            m_decoder->seek(segment.source.start().seconds() + into);
+            m_openSegment = index;
+        }
+        int want = static_cast<int>(std::min<int64_t>(frames - done, segmentEnd - m_position));
+        m_scratch.resize(static_cast<size_t>(want) * m_channels);
+        int got = m_decoder->read(m_scratch.data(), want, &error);
+        if (got < 0)
+            return false;
+        for (size_t i = 0; i < static_cast<size_t>(got) * m_channels; ++i)
+            out[static_cast<size_t>(done) * m_channels + i] += m_scratch[i];
+        if (got < want) {
+            // The source ran out before its range did: the rest of the segment is silence.
+            got = want;
+        }
+        done += got;
+        m_position += got;
+    }
+    return true;
+}
+
+} // namespace kit::media_detail

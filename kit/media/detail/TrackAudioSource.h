@@ -1,0 +1,29 @@
+// TrackAudioSource: one audio track (its edit segments) as a continuous
+// stream of interleaved float samples from a start time, silence in gaps.
+// Several of them summed make the mix of a composition.
+#pragma once
+
+#include "kit/media/AssetTrack.h"
+#include "kit/media/detail/AudioDecoder.h"
+
+namespace kit::media_detail {
+
+class TrackAudioSource {
+public:
+    TrackAudioSource(AssetTrack track, int sampleRate, int channels);
+    // Positions the stream at `seconds` on the track's timeline.
+    void seek(double seconds);
+    // Adds (mixes) `frames` frames into out; returns false on a decode error.
+    bool mixInto(float* out, int frames, MediaError& error);
+
+private:
+    AssetTrack m_track;
+    int m_rate;
+    int m_channels;
+    int64_t m_position = 0; // output frame on the track's timeline
+    int m_openSegment = -1;
+    std::unique_ptr<AudioDecoder> m_decoder;
+    std::vector<float> m_scratch;
+};
+
+} // namespace kit::media_detail

@@ -1,0 +1,97 @@
+#include "MediaFixtures.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+#include "kit/media/Asset.h"
+#include "kit/media/MediaAccess.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include "kit/testing/net/LoopbackServer.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace kit;
+
+class AssetTest : public kit::testing::AppTest {};
+
+TEST_F(AssetTest, DescribesAFilesTracks)
+{
+    std::string path = kit::testing::makeColourVideo("clip.mp4", 320, 240, {{0, 0xffff0000}, {1, 0xff00ff00}}, 2.0, 2.0);
+    auto asset = Asset::make("file://" + path);
+    EXPECT_NEAR(asset->duration().seconds(), 2.0, 0.03);
+    auto video = asset->tracks(MediaType::Video);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0].naturalSize, (Size{320, 240}));
+    EXPECT_TRUE(video[0].preferredTransform.isIdentity());
+    EXPECT_NEAR(video[0].timeRange.duration().seconds(), 2.0, 0.01);
+    EXPECT_GT(video[0].estimatedDataRate, 0);
+    auto audio = asset->tracks(MediaType::Audio);
+    ASSERT_EQ(audio.size(), 1u);
+    EXPECT_EQ(audio[0].sampleRate, 44100);
+    EXPECT_TRUE(asset->isPlayable());
+    EXPECT_FALSE(asset->hasProtectedContent());
+    EXPECT_FALSE(asset->hasLegibleGroup());
+}
+
+TEST_F(AssetTest, LoadsKeysOffTheMainThreadAndAnswersOnMain)
+{
+    std::string good = kit::testing::makeTone("tone.m4a", 1.0);
+    std::string broken = (AppPaths::documents() / "broken.m4a").string();
+    std::ofstream(broken) << "this is not media at all";
+
+    struct Case {
+        std::string path;
+        Asset::KeyStatus expected;
+    };
+    for (const Case& c : {Case{good, Asset::KeyStatus::Loaded}, Case{broken, Asset::KeyStatus::Failed}}) {
+        auto asset = Asset::make(c.path);
+        int calls = 0;
+        bool onMain = false;
+        asset->loadValuesAsynchronously({"playable", "hasProtectedContent", "duration", "tracks"}, [&] {
+            ++calls;
+            onMain = isMainThread();
+        });
+        ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+        runFor(0.1);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(onMain);
+        MediaError error;
+        EXPECT_EQ(asset->statusOfValue("playable", &error), c.expected) << c.path;
+        EXPECT_EQ(asset->statusOfValue("hasProtectedContent"), c.expected);
+        if (c.expected == Asset::KeyStatus::Failed)
+            EXPECT_FALSE(error.message.empty());
+        else
+            EXPECT_TRUE(asset->isPlayable());
+    }
+}
+
+TEST_F(AssetTest, OpensOnlyAllowedFilesAndProtocols)
+{
+    std::string tone = kit::testing::makeTone("tone.wav", 0.5);
+    auto outside = std::filesystem::temp_directory_path() / "kickmora-outside-media.wav";
+    std::filesystem::copy_file(tone, outside, std::filesystem::copy_options::overwrite_existing);
+    for (const std::string& url : {outside.string(), "file://" + outside.string(), std::string("concat:") + tone,
+             std::string("pipe:0"), std::string("subfile:,,start,0,end,0,,:") + tone, std::string("relative.wav")}) {
+        auto asset = Asset::make(url);
+        auto error = asset->loadError();
+        ASSERT_TRUE(error) << url;
+        EXPECT_EQ(error->code, MediaError::Code::NotAllowed) << url;
+        EXPECT_FALSE(asset->isPlayable());
+    }
+    std::filesystem::remove(outside);
+    EXPECT_TRUE(Asset::make(tone)->isPlayable());
+}
+
+TEST_F(AssetTest, RemotePlaylistCannotReachLocalFiles)
+{
+    std::string tone = kit::testing::makeTone("secret.wav", 0.5);
+    kit::testing::LoopbackServer server;
+    std::string playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\nfile://" + tone
+        + "\n#EXT-X-ENDLIST\n";
+    server.reply("/list.m3u8", kit::testing::ScriptedReply::text(playlist));
+    auto asset = Asset::make(server.url("/list.m3u8"));
+    EXPECT_FALSE(asset->isPlayable());
+    EXPECT_TRUE(asset->tracks(MediaType::Audio).empty());
+    EXPECT_EQ(server.requestCount("/list.m3u8"), 1u); // the playlist was fetched, the local file was not
+}

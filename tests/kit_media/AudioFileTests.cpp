@@ -1,0 +1,56 @@
+#include "MediaFixtures.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/media/AudioFile.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include <cmath>
+
+using namespace kit;
+
+class AudioFileTest : public kit::testing::AppTest {};
+
+TEST_F(AudioFileTest, RoundTripsInEveryWrittenFormat)
+{
+    struct Case {
+        const char* name;
+        AudioFileSettings::Codec codec;
+        int tolerance; // frames of encoder padding allowed
+    };
+    const Case cases[] = {
+        {"a.m4a", AudioFileSettings::Codec::AAC, 1024},
+        {"b.m4a", AudioFileSettings::Codec::ALAC, 0},
+        {"c.wav", AudioFileSettings::Codec::PCM16, 0},
+    };
+    for (const auto& c : cases) {
+        AudioFileSettings settings;
+        settings.codec = c.codec;
+        settings.sampleRate = 44100;
+        settings.channels = 1;
+        std::string path = (AppPaths::documents() / c.name).string();
+        MediaError error;
+        auto file = AudioFile::openForWriting(path, settings, &error);
+        ASSERT_TRUE(file) << c.name << ": " << error.description();
+        AudioBuffer buffer(file->processingFormat(), 10000);
+        for (int i = 0; i < 10000; ++i)
+            buffer.samples[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 441.0 * i / 44100));
+        buffer.frameLength = 10000;
+        ASSERT_TRUE(file->write(buffer, &error)) << c.name << ": " << error.description();
+        ASSERT_TRUE(file->write(buffer, &error)) << c.name << ": " << error.description();
+        ASSERT_TRUE(file->close(&error)) << c.name << ": " << error.description();
+
+        auto reading = AudioFile::openForReading(path, &error);
+        ASSERT_TRUE(reading) << c.name << ": " << error.description();
+        EXPECT_EQ(reading->settings().codec, c.codec) << c.name;
+        EXPECT_NEAR(static_cast<double>(reading->length()), 20000, c.tolerance) << c.name;
+        auto samples = kit::testing::decodeAll(path);
+        EXPECT_NEAR(static_cast<double>(samples.size()), 20000, c.tolerance) << c.name;
+        if (samples.size() > 5000) {
+            EXPECT_NEAR(samples[5000], 0.5 * std::sin(2 * M_PI * 441.0 * 5000 / 44100), 0.02) << c.name;
+        }
+        reading->setFramePosition(15000);
+        AudioBuffer tail(reading->processingFormat(), 8000);
+        ASSERT_TRUE(reading->read(tail));
+        EXPECT_NEAR(tail.frameLength, 5000, c.tolerance) << c.name;
+    }
+}

@@ -1,0 +1,201 @@
+#include "MediaFixtures.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/media/Composition.h"
+#include "kit/media/ExportSession.h"
+#include "kit/media/ImageGenerator.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+
+using namespace kit;
+
+namespace {
+
+class ExportTest : public kit::testing::AppTest {
+protected:
+    // Runs an export and waits for its completion; returns how often it was called.
+    int runExport(const std::shared_ptr<ExportSession>& session)
+    {
+        std::atomic<int> calls{0};
+        session->exportAsynchronously([&] { ++calls; });
+        EXPECT_TRUE(runUntil([&] { return calls > 0; }, 60));
+        runUntil([] { return false; }, 0.05);
+        return calls;
+    }
+
+    // Frequency of a mono stretch, from zero crossings.
+    static double frequencyAt(const std::vector<float>& samples, int rate, double from, double to)
+    {
+        size_t begin = static_cast<size_t>(from * rate), end = static_cast<size_t>(to * rate);
+        int crossings = 0;
+        for (size_t i = begin + 1; i < end && i < samples.size(); ++i)
+            if ((samples[i - 1] < 0) != (samples[i] < 0))
+                ++crossings;
+        return crossings / 2.0 / (to - from);
+    }
+};
+
+} // namespace
+
+TEST_F(ExportTest, TrimsToTheRangeAsAacInM4a)
+{
+    std::string source = kit::testing::makeTone("long.m4a", 5.0);
+    auto session = ExportSession::make(Asset::make(source), ExportSession::presetAppleM4A);
+    ASSERT_TRUE(session);
+    std::string output = (AppPaths::documents() / "trim.m4a").string();
+    session->setOutputURL(output);
+    session->setOutputFileType(FileType::AppleM4A);
+    session->setTimeRange(TimeRange::fromStartEnd(MediaTime(123456, 100000), MediaTime(35000, 10000)));
+    EXPECT_EQ(runExport(session), 1);
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+        << (session->error() ? session->error()->description() : "");
+    const double aacFrame = 1024.0 / 44100;
+    auto result = Asset::make(output);
+    EXPECT_NEAR(result->duration().seconds(), 2.26544, aacFrame);
+    auto audio = result->tracks(MediaType::Audio);
+    ASSERT_EQ(audio.size(), 1u);
+    EXPECT_TRUE(result->tracks(MediaType::Video).empty());
+    int rate = 0;
+    auto samples = kit::testing::decodeAll(output, &rate);
+    EXPECT_NEAR(static_cast<double>(samples.size()) / rate, 2.26544, aacFrame);
+}
+
+TEST_F(ExportTest, JoinsTracksBackToBack)
+{
+    const double lengths[] = {2, 3, 4};
+    const double frequencies[] = {300, 600, 900};
+    auto composition = Composition::make();
+    auto& track = composition->addMutableTrack(MediaType::Audio);
+    for (int i = 0; i < 3; ++i) {
+        auto asset = Asset::make(kit::testing::makeTone("part" + std::to_string(i) + ".m4a", lengths[i], frequencies[i]));
+        auto source = asset->tracks(MediaType::Audio).at(0);
+        MediaError error;
+        ASSERT_TRUE(track.insertTimeRange(TimeRange(MediaTime::zero(), MediaTime(static_cast<int64_t>(lengths[i]), 1)),
+            source, composition->duration(), &error))
+            << error.description();
+    }
+    ASSERT_EQ(track.track().segments.size(), 3u);
+    EXPECT_EQ(track.track().segments[0].target.start(), MediaTime(0, 1));
+    EXPECT_EQ(track.track().segments[1].target.start(), MediaTime(2, 1));
+    EXPECT_EQ(track.track().segments[2].target.start(), MediaTime(5, 1));
+    EXPECT_EQ(composition->duration(), MediaTime(9, 1));
+
+    auto session = ExportSession::make(composition, ExportSession::presetAppleM4A);
+    std::string output = (AppPaths::documents() / "join.m4a").string();
+    session->setOutputURL(output);
+    session->setOutputFileType(FileType::AppleM4A);
+    EXPECT_EQ(runExport(session), 1);
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+        << (session->error() ? session->error()->description() : "");
+    EXPECT_NEAR(Asset::make(output)->duration().seconds(), 9.0, 1024.0 / 44100);
+    int rate = 0;
+    auto samples = kit::testing::decodeAll(output, &rate);
+    EXPECT_NEAR(frequencyAt(samples, rate, 0.5, 1.5), 300, 10);
+    EXPECT_NEAR(frequencyAt(samples, rate, 3.0, 4.5), 600, 10);
+    EXPECT_NEAR(frequencyAt(samples, rate, 6.0, 8.5), 900, 10);
+}
+
+TEST_F(ExportTest, InsertingInsideATrackPushesTheRestBack)
+{
+    auto asset = Asset::make(kit::testing::makeTone("a.wav", 4.0));
+    auto source = asset->tracks(MediaType::Audio).at(0);
+    auto composition = Composition::make();
+    auto& track = composition->addMutableTrack(MediaType::Audio);
+    ASSERT_TRUE(track.insertTimeRange(TimeRange(MediaTime::zero(), MediaTime(4, 1)), source, MediaTime::zero()));
+    ASSERT_TRUE(track.insertTimeRange(TimeRange(MediaTime(0, 1), MediaTime(1, 1)), source, MediaTime(1, 1)));
+    const auto& segments = track.track().segments;
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_EQ(segments[1].target, TimeRange(MediaTime(1, 1), MediaTime(1, 1)));
+    EXPECT_EQ(segments[2].target, TimeRange(MediaTime(2, 1), MediaTime(3, 1)));
+    EXPECT_EQ(segments[2].source.start(), MediaTime(1, 1));
+    EXPECT_EQ(composition->duration(), MediaTime(5, 1));
+}
+
+TEST_F(ExportTest, ABrokenSourceFailsOnceWithAnError)
+{
+    std::string broken = (AppPaths::documents() / "broken.mp4").string();
+    std::ofstream(broken) << "\x00\x00\x00\x18" "ftypmp42 but nothing after";
+    for (const char* preset : {ExportSession::presetAppleM4A, ExportSession::presetHighestQuality}) {
+        auto session = ExportSession::make(Asset::make(broken), preset);
+        std::string output = (AppPaths::documents() / (std::string(preset) + ".out")).string();
+        session->setOutputURL(output);
+        EXPECT_EQ(runExport(session), 1);
+        EXPECT_EQ(session->status(), ExportSession::Status::Failed);
+        ASSERT_TRUE(session->error());
+        EXPECT_FALSE(session->error()->message.empty());
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+    EXPECT_FALSE(ExportSession::make(Asset::make(broken), "NoSuchPreset"));
+}
+
+TEST_F(ExportTest, CancelledBeforeStartEndsCancelled)
+{
+    auto session = ExportSession::make(Asset::make(kit::testing::makeTone("c.m4a", 1.0)), ExportSession::presetAppleM4A);
+    session->setOutputURL((AppPaths::documents() / "c-out.m4a").string());
+    session->cancelExport();
+    EXPECT_EQ(runExport(session), 1);
+    EXPECT_EQ(session->status(), ExportSession::Status::Cancelled);
+}
+
+TEST_F(ExportTest, VideoExportKeepsPictureSoundAndRotation)
+{
+    std::string source = kit::testing::makeColourVideo("v.mp4", 320, 240, {{0, 0xffff0000}, {1, 0xff0000ff}}, 3.0, 3.0);
+    auto asset = Asset::make(source);
+    auto composition = Composition::make();
+    auto& video = composition->addMutableTrack(MediaType::Video);
+    auto& audio = composition->addMutableTrack(MediaType::Audio);
+    TimeRange range(MediaTime(600, 600), MediaTime(1200, 600));
+    ASSERT_TRUE(video.insertTimeRange(range, asset->tracks(MediaType::Video).at(0), MediaTime::zero()));
+    ASSERT_TRUE(audio.insertTimeRange(range, asset->tracks(MediaType::Audio).at(0), MediaTime::zero()));
+    video.setPreferredTransform(transformForRotation(90, {320, 240}));
+    auto session = ExportSession::make(composition, ExportSession::presetHighestQuality);
+    std::string output = (AppPaths::documents() / "v-out.mp4").string();
+    session->setOutputURL(output);
+    session->setShouldOptimizeForNetworkUse(true);
+    EXPECT_EQ(runExport(session), 1);
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+        << (session->error() ? session->error()->description() : "");
+    auto result = Asset::make(output);
+    EXPECT_NEAR(result->duration().seconds(), 2.0, 0.05);
+    auto tracks = result->tracks(MediaType::Video);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(rotationDegrees(tracks[0].preferredTransform), 90);
+    EXPECT_EQ(result->tracks(MediaType::Audio).size(), 1u);
+}
+
+TEST_F(ExportTest, JoinsVideoClipsWithTheirPictures)
+{
+    auto red = Asset::make(kit::testing::makeColourVideo("red.mp4", 160, 96, {{0, 0xffff0000}}, 2.0));
+    auto blue = Asset::make(kit::testing::makeColourVideo("blue.mp4", 160, 96, {{0, 0xff0000ff}, {1.5, 0xff00ff00}}, 3.0));
+    auto composition = Composition::make();
+    auto& track = composition->addMutableTrack(MediaType::Video);
+    for (const auto& asset : {red, blue}) {
+        auto source = asset->tracks(MediaType::Video).at(0);
+        ASSERT_TRUE(track.insertTimeRange(source.timeRange, source, composition->duration()));
+    }
+    EXPECT_EQ(composition->duration(), MediaTime(5, 1));
+    auto session = ExportSession::make(composition, "640x480");
+    std::string output = (AppPaths::documents() / "joined.mp4").string();
+    session->setOutputURL(output);
+    EXPECT_EQ(runExport(session), 1);
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+        << (session->error() ? session->error()->description() : "");
+    auto result = Asset::make(output);
+    EXPECT_NEAR(result->duration().seconds(), 5.0, 0.02);
+    ImageGenerator generator(result);
+    struct Probe {
+        double at;
+        uint32_t colour;
+    };
+    for (const Probe& probe : {Probe{1.0, 0xffff0000}, Probe{2.5, 0xff0000ff}, Probe{4.5, 0xff00ff00}}) {
+        auto image = generator.copyImage(MediaTime::fromSeconds(probe.at, 600));
+        ASSERT_TRUE(image);
+        uint32_t pixel = image->pixel(80, 48);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xff), static_cast<int>((probe.colour >> shift) & 0xff), 12)
+                << probe.at << " " << std::hex << pixel;
+    }
+}

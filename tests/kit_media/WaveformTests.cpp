@@ -1,0 +1,81 @@
+#include "MediaFixtures.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+#include "kit/media/WaveformAnalyzer.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include <cmath>
+
+using namespace kit;
+
+class WaveformTest : public kit::testing::AppTest {
+protected:
+    // One second loud (0.8), one second quiet (0.2), stereo.
+    std::string loudThenQuiet()
+    {
+        std::vector<float> samples;
+        for (int i = 0; i < 2 * 8000; ++i) {
+            float level = i < 8000 ? 0.8f : 0.2f;
+            float value = level * static_cast<float>(std::sin(2 * M_PI * 200.0 * i / 8000));
+            samples.push_back(value);
+            samples.push_back(value * 0.5f);
+        }
+        return kit::testing::makeSamples("levels.wav", samples, 8000, 2);
+    }
+};
+
+TEST_F(WaveformTest, PeaksFollowTheLoudnessOnAWorkerQueue)
+{
+    std::string path = loudThenQuiet();
+    std::optional<std::vector<float>> peaks;
+    bool answered = false, onMain = false;
+    WaveformAnalyzer::computePeaks(path, 10, [&](std::optional<std::vector<float>> result, std::optional<MediaError>) {
+        peaks = std::move(result);
+        answered = true;
+        onMain = isMainThread();
+    }, mainQueue());
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    EXPECT_TRUE(onMain);
+    ASSERT_TRUE(peaks);
+    ASSERT_EQ(peaks->size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR((*peaks)[i], i < 5 ? 0.8 : 0.2, 0.01) << i;
+
+    MediaError error;
+    EXPECT_FALSE(WaveformAnalyzer::peaks((AppPaths::documents() / "missing.m4a").string(), 10, &error));
+    EXPECT_EQ(error.code, MediaError::Code::CannotOpen);
+}
+
+TEST_F(WaveformTest, DrawsAFilledCentredPictureInItsColours)
+{
+    WaveformImageRenderer::Configuration configuration;
+    configuration.size = {100, 40};
+    configuration.scale = 2;
+    configuration.backgroundColor = Color::white();
+    configuration.waveColor = Color::rgba(1, 0, 0);
+    std::shared_ptr<Image> image;
+    bool answered = false;
+    DispatchQueue answers("waveform answers");
+    WaveformImageRenderer::render(loudThenQuiet(), configuration, [&](std::shared_ptr<Image> result) {
+        image = result;
+        answered = true;
+    }, answers);
+    ASSERT_TRUE(runUntil([&] { return answered; }));
+    answers.sync([] {});
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 200);
+    EXPECT_EQ(image->pixelHeight(), 80);
+    EXPECT_EQ(image->scale(), 2);
+    const uint32_t red = 0xffff0000, white = 0xffffffff;
+    EXPECT_EQ(image->pixel(50, 40), red);   // centre of the loud half
+    EXPECT_EQ(image->pixel(50, 10), red);   // loud half reaches near the edge
+    EXPECT_EQ(image->pixel(50, 0), white);  // but not past the scaling factor
+    EXPECT_EQ(image->pixel(150, 40), red);  // quiet half still shows around the middle
+    EXPECT_EQ(image->pixel(150, 10), white);
+    EXPECT_EQ(image->pixel(150, 70), white);
+
+    configuration.size = {0, 40};
+    EXPECT_FALSE(WaveformImageRenderer::render({0.5f}, configuration));
+}
