@@ -184,7 +184,7 @@ std::optional<Date> Calendar::nextDate(Date after, const DateComponents& matchin
             begin = startOfDay(candidate);
         return adding(unit, 1, *begin);
     };
-    for (int step = 0; step < 20000; ++step) {
+    for (int step = 0; step < 5000; ++step) {
         auto now = components(candidate);
         if (!now.year)
             return std::nullopt;

@@ -3,10 +3,9 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 
-#include <cairo.h>
-extern "C" {
-#include <libavformat/avformat.h>
-}
+#include "kit/draw/ImageIO.h"
+#include "kit/media/Asset.h"
+#include "kit/media/ImageGenerator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,24 +57,27 @@ struct Probe {
     int height = 0;
 };
 
-// Reads the container's duration and the first video stream's size; empty
-// for a file FFmpeg cannot open.
-Probe probe(const fs::path& file)
+// A video's duration and picture size through kit/media, a picture's size
+// through its decoder; empty for a file that cannot be read.
+Probe probe(const fs::path& file, PhotoMediaType type)
 {
     Probe result;
-    AVFormatContext* context = nullptr;
-    if (avformat_open_input(&context, file.c_str(), nullptr, nullptr) < 0)
-        return result;
-    if (avformat_find_stream_info(context, nullptr) >= 0) {
-        if (context->duration > 0)
-            result.duration = double(context->duration) / AV_TIME_BASE;
-        int stream = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (stream >= 0) {
-            result.width = context->streams[stream]->codecpar->width;
-            result.height = context->streams[stream]->codecpar->height;
+    if (type == PhotoMediaType::Image) {
+        if (auto image = loadImageFile(file)) {
+            result.width = image->pixelWidth();
+            result.height = image->pixelHeight();
         }
+        return result;
     }
-    avformat_close_input(&context);
+    auto asset = Asset::make(file.string());
+    auto duration = asset->duration();
+    if (duration.isNumeric())
+        result.duration = duration.seconds();
+    auto videos = asset->tracks(MediaType::Video);
+    if (!videos.empty()) {
+        result.width = int(videos.front().naturalSize.width);
+        result.height = int(videos.front().naturalSize.height);
+    }
     return result;
 }
 
@@ -95,31 +97,6 @@ void setModificationDate(const fs::path& file, Date date)
         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(date.secondsSince1970)));
     std::error_code error;
     fs::last_write_time(file, fs::file_time_type::clock::from_sys(system), error);
-}
-
-std::shared_ptr<Image> decodePng(const fs::path& file)
-{
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-    std::shared_ptr<Image> image;
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(surface);
-        int width = cairo_image_surface_get_width(surface);
-        int height = cairo_image_surface_get_height(surface);
-        cairo_format_t format = cairo_image_surface_get_format(surface);
-        if (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) {
-            image = std::make_shared<Image>(width, height);
-            int stride = cairo_image_surface_get_stride(surface);
-            const unsigned char* source = cairo_image_surface_get_data(surface);
-            for (int row = 0; row < height; ++row) {
-                std::memcpy(image->data() + row * image->stride(), source + row * stride, size_t(width) * 4);
-                if (format == CAIRO_FORMAT_RGB24)
-                    for (int column = 0; column < width; ++column)
-                        image->data()[row * image->stride() + column * 4 + 3] = 0xff; // opaque alpha
-            }
-        }
-    }
-    cairo_surface_destroy(surface);
-    return image;
 }
 
 } // namespace
@@ -220,7 +197,7 @@ std::optional<PhotoAsset> PhotoLibrary::assetForFile(const fs::path& file) const
     asset.mediaType = type;
     asset.creationDate = modificationDate(file);
     asset.file = file;
-    auto probed = probe(file);
+    auto probed = probe(file, type);
     asset.duration = type == PhotoMediaType::Video ? probed.duration : 0;
     asset.pixelWidth = probed.width;
     asset.pixelHeight = probed.height;
@@ -258,13 +235,18 @@ std::optional<PhotoAsset> PhotoLibrary::asset(const std::string& localIdentifier
     return assetForFile(m_folder / localIdentifier);
 }
 
-void PhotoLibrary::requestImage(const PhotoAsset& asset, std::function<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler)
+void PhotoLibrary::requestImage(const PhotoAsset& asset, Size targetSize, std::function<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler)
 {
     std::shared_ptr<Image> image;
-    if (asset.mediaType == PhotoMediaType::Image)
-        image = m_decoder ? m_decoder(asset.file) : nullptr;
-    if (!image && asset.mediaType == PhotoMediaType::Image && lowerExtension(asset.file) == ".png")
-        image = decodePng(asset.file);
+    if (asset.mediaType == PhotoMediaType::Image) {
+        image = loadImageFile(asset.file);
+    } else if (asset.mediaType == PhotoMediaType::Video) {
+        // The first frame stands for the video, at most the size asked for.
+        ImageGenerator generator(Asset::make(asset.file.string()));
+        generator.setAppliesPreferredTrackTransform(true);
+        generator.setMaximumSize(targetSize);
+        image = generator.copyImage(MediaTime::zero());
+    }
     PhotoRequestInfo info;
     if (!image)
         info.error = "No picture could be read from " + asset.localIdentifier + ".";
@@ -345,15 +327,11 @@ void PhotoLibrary::saveImage(const Image& image, std::function<void(std::optiona
     if (!failure && !name)
         failure = "No free name in the photo library.";
     if (!failure) {
-        // Image pixels are Cairo's ARGB32 already, so Cairo writes the PNG.
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<unsigned char*>(image.data()),
-            CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(), image.stride());
         auto target = m_folder / *name;
-        if (cairo_surface_write_to_png(surface, target.c_str()) != CAIRO_STATUS_SUCCESS)
+        if (!writePNG(image, target))
             failure = "The image could not be saved.";
         else
             setModificationDate(target, Date::now());
-        cairo_surface_destroy(surface);
     }
     mainQueue().async([completion = std::move(completion), failure] {
         if (completion)

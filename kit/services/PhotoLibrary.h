@@ -2,8 +2,8 @@
 //
 // The folder ($KICKMORA_PHOTOS_DIR, else $XDG_PICTURES_DIR/Kickmora, else
 // ~/Pictures/Kickmora; setFolder() overrides) holds the pictures and videos
-// as plain files; fetching lists it (top level only) and probes each video
-// with FFmpeg for its duration and size. Authorisation works as on a device:
+// as plain files; fetching lists it (top level only) and reads each file's
+// size, and each video's duration, through kit/draw and kit/media. Authorisation works as on a device:
 // the first request is answered by the policy ($KICKMORA_PHOTOS_PERMISSION
 // "grant", "deny" or "ask" through the host's prompt; grant by default) and
 // the answer is kept under the app home. Authorisation answers, video
@@ -14,6 +14,7 @@
 
 #include "kit/draw/Image.h"
 #include "kit/services/PhotoAsset.h"
+#include "kit/ui/Geometry.h"
 
 #include <filesystem>
 #include <functional>
@@ -51,8 +52,6 @@ class PhotoLibrary {
 public:
     enum class AuthorizationPolicy { Grant, Deny, Ask };
     using PermissionPrompt = std::function<void(std::function<void(bool granted)> answer)>;
-    // Turns a picture file into an image; nullptr when it cannot.
-    using ImageDecoder = std::function<std::shared_ptr<Image>(const std::filesystem::path&)>;
 
     static PhotoLibrary& shared();
     // Drops the library (tests); the next shared() starts from the environment.
@@ -75,10 +74,11 @@ public:
     std::vector<PhotoAsset> fetchAssets(const PhotoFetchOptions& options = {}) const;
     std::optional<PhotoAsset> asset(const std::string& localIdentifier) const;
 
-    // The picture of an image asset (PNG by default; other formats through
-    // the decoder); handler on the main queue, once.
-    void requestImage(const PhotoAsset& asset, std::function<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler);
-    void setImageDecoder(ImageDecoder decoder) { m_decoder = std::move(decoder); }
+    // The picture of an image asset, or a video's first frame no larger than
+    // `targetSize` (pixels; zero: the video's own size); handler on the main
+    // queue, once, with nullptr and an error when nothing could be read.
+    void requestImage(const PhotoAsset& asset, Size targetSize,
+        std::function<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler);
     // The original file of a video asset; handler on systemQueue(), once.
     void requestVideo(const PhotoAsset& asset, const PhotoVideoRequestOptions& options,
         std::function<void(std::optional<std::filesystem::path>, PhotoRequestInfo)> handler);
@@ -97,7 +97,6 @@ private:
     std::filesystem::path m_folder;
     AuthorizationPolicy m_policy = AuthorizationPolicy::Grant;
     PermissionPrompt m_prompt;
-    ImageDecoder m_decoder;
 };
 
 } // namespace kit

@@ -116,7 +116,7 @@ TEST_F(PhotoLibraryTest, SavesImagesAndVideosWithoutOverwriting)
 
     std::shared_ptr<Image> read;
     bool answered = false;
-    library().requestImage(images[0], [&](std::shared_ptr<Image> picture, PhotoRequestInfo info) {
+    library().requestImage(images[0], {}, [&](std::shared_ptr<Image> picture, PhotoRequestInfo info) {
         read = picture;
         answered = true;
         EXPECT_FALSE(info.isInCloud);
@@ -170,4 +170,10 @@ TEST_F(PhotoLibraryTest, VideosAreProbedForDurationAndSize)
     EXPECT_EQ(asset->pixelWidth, 32);
     EXPECT_EQ(asset->pixelHeight, 24);
     EXPECT_NEAR(asset->duration, 1.0, 0.2);
+
+    std::shared_ptr<Image> poster;
+    library().requestImage(*asset, { 16, 16 }, [&](std::shared_ptr<Image> image, PhotoRequestInfo) { poster = image; });
+    runFor(0);
+    ASSERT_NE(poster, nullptr);
+    EXPECT_LE(poster->pixelWidth(), 16);
 }
