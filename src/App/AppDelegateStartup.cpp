@@ -5,6 +5,7 @@
 
 #include "App/CustomTabbarController.h"
 #include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Recording/RecordViewController.h"
 #include "Video/PlayerViewController.h"
@@ -30,7 +31,7 @@ void AppDelegate::configDidLoad()
     parkPlayerView();
     startAds();
     if (CMSConfig::settings().isEnableTrackingUser)
-        kit::Analytics::logEvent("app_open");
+        kit::Analytics::logEvent(AnalyticsEvents::appOpen);
     if (importingURL)
         openImportScreen(*importingURL);
 }
@@ -64,7 +65,7 @@ void AppDelegate::setupRootViewController(const std::string& key)
         auto index = stored->is_number_integer() ? stored->get<long long>()
                                                  : static_cast<long long>(stored->get<double>());
         tabbarVC()->restoreSelectedIndex(index);
-        AnaEvent::logEvent("tabbar-init-selected-index-" + std::to_string(index));
+        AnaEvent::logEvent(AnalyticsActions::tabbarInitSelectedIndexPrefix + std::to_string(index));
     }
 }
 
