@@ -108,20 +108,26 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
 
 void AppDelegate::startAds()
 {
-    const auto& admob = CMSConfig::settings().admob;
+    auto& admob = CMSConfig::settings().admob;
     if (admob.isEnableBanner || admob.isEnableInterstitial)
         kit::MobileAds::shared().start();
     if (admob.isEnableBanner)
         setupBannerAdView();
-    if (admob.isEnableInterstitial)
+    if (admob.isEnableInterstitial) {
+        // An unset unit falls back to the network's test unit, kept in the
+        // settings so every later request uses the same one.
+        if (admob.interstitialID.empty())
+            admob.interstitialID = kit::MobileAds::testInterstitialUnitId;
         AnaEvent::logEvent(admob.interstitialID);
+    }
 }
 
 void AppDelegate::setupBannerAdView()
 {
-    if (!window)
-        return;
-    AnaEvent::logEvent(CMSConfig::settings().admob.bannerID);
+    auto& bannerID = CMSConfig::settings().admob.bannerID;
+    if (bannerID.empty())
+        bannerID = kit::MobileAds::testBannerUnitId;
+    AnaEvent::logEvent(bannerID);
 }
 
 void AppDelegate::parkPlayerView()

@@ -231,3 +231,12 @@ TEST_F(ShellTest, TabImagesComeFromTheNotesOrTheStar)
     EXPECT_FALSE(item(2).image);
     EXPECT_EQ(item(2).title, "Plain");
 }
+
+TEST_F(ShellTest, AdsLogTheUnitIdentifiersInUse)
+{
+    writeManifest(manifest({ { "admob", { { "isEnableBanner", true }, { "isEnableInterstitial", true }, { "bannerID", "banner-unit" } } } }));
+    launch();
+    EXPECT_EQ(countAction("banner-unit"), 1);
+    EXPECT_EQ(countAction(kit::MobileAds::testInterstitialUnitId), 1);
+    EXPECT_EQ(CMSConfig::settings().admob.interstitialID, kit::MobileAds::testInterstitialUnitId);
+}
