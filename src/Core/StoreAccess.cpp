@@ -1,0 +1,24 @@
+#include "Core/StoreAccess.h"
+
+#include "App/AppDelegate.h"
+#include "Core/AnaEvent.h"
+
+namespace StoreAccess {
+
+std::shared_ptr<kit::ObjectContext> viewContext() { return appDelegate().persistentContainer().viewContext(); }
+
+bool saveOrLog(kit::ObjectContext& context, const char* action)
+{
+    if (context.save()) {
+        AnaEvent::logEvent(action);
+        return false;
+    }
+    return true;
+}
+
+void setOptionalText(kit::ManagedObject& object, const char* key, const std::optional<std::string>& text)
+{
+    object.setValue(key, text ? std::optional<kit::AttributeValue>(*text) : std::nullopt);
+}
+
+} // namespace StoreAccess

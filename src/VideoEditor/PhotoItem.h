@@ -1,0 +1,22 @@
+// PhotoItem: the record of a video frame the user saved as a picture.
+//
+// The store keeps the file name and the date; the picture itself is carried
+// only in memory, for the screen that just captured it.
+#pragma once
+
+#include "kit/base/Date.h"
+
+#include <memory>
+#include <string>
+
+namespace kit {
+class Image;
+}
+
+struct PhotoItem {
+    // The image file's name.
+    std::string photoName;
+    kit::Date savedDate;
+    // Not stored.
+    std::shared_ptr<const kit::Image> image;
+};

@@ -1,0 +1,59 @@
+// The app delegate's container: opening, the in-memory fallback, saveContext.
+#include "StoreTestSupport.h"
+
+#include "Core/CoreDataModel.h"
+#include "Core/RadioFavouriteModel.h"
+#include "kit/base/AppPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using PersistentContainerTest = StoreTest;
+
+TEST_F(PersistentContainerTest, KeepsRowsAcrossLaunches)
+{
+    CoreDataModel::shared().saveSearchKeyword("kept");
+    EXPECT_FALSE(appDelegate().persistentContainer().isInMemory());
+    AppDelegate::resetShared();
+    EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "kept" });
+}
+
+TEST_F(PersistentContainerTest, AStoreThatCannotOpenIsReportedAndReplacedInMemory)
+{
+    // A folder where the store file should be makes the open fail.
+    std::filesystem::create_directories(home / "Library" / "RadioFavouriteModel.sqlite" / "blocked");
+
+    testing::internal::CaptureStderr();
+    auto& container = appDelegate().persistentContainer();
+    auto report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.rfind("Unresolved error ", 0), 0u) << report;
+    EXPECT_TRUE(container.isInMemory());
+
+    CoreDataModel::shared().saveSearchKeyword("still works");
+    EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "still works" });
+}
+
+TEST_F(PersistentContainerTest, SaveContextWritesPendingChangesOnly)
+{
+    auto& context = *appDelegate().persistentContainer().viewContext();
+    appDelegate().saveContext();
+    EXPECT_FALSE(context.hasChanges());
+
+    context.insert(RadioFavouriteModel::radioFavourite)->setValue("channelID", "c1");
+    EXPECT_TRUE(context.hasChanges());
+    appDelegate().saveContext();
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(rowCount(RadioFavouriteModel::radioFavourite), 1u);
+
+    context.insert(RadioFavouriteModel::history);
+    context.failNextSave("disk full");
+    testing::internal::CaptureStderr();
+    appDelegate().saveContext();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unresolved error disk full, {}\n");
+    EXPECT_EQ(rowCount(RadioFavouriteModel::history), 0u);
+}
+
+} // namespace
