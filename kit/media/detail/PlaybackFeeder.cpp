@@ -104,6 +104,12 @@ void PlaybackFeeder::run()
             report(true);
         }
         while (queued < target) {
+            {
+                // A pause, a seek or the end stops filling at once.
+                std::lock_guard lock(m_mutex);
+                if (m_stopping || !m_playing || m_seekTo)
+                    break;
+            }
             block.resize(4096 * static_cast<size_t>(m_output.channels()));
             int frames = decoder->read(block.data(), 4096);
             if (frames <= 0) {
