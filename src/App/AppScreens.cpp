@@ -1,0 +1,12 @@
+#include "App/AppScreens.h"
+
+#include "App/LaunchScreenViewController.h"
+#include "Recording/RecordViewController.h"
+#include "VorOrovur/ImportAudioViewController.h"
+
+void registerAppScreens()
+{
+    LaunchScreenViewController::registerScene();
+    RecordViewController::registerScene();
+    ImportAudioViewController::registerScene();
+}
