@@ -38,6 +38,8 @@ MatchRankViewCell::MatchRankViewCell(std::string identifier)
 
 void MatchRankViewCell::awakeFromNib()
 {
+    // Clear, so a half-transparent content background shows the table behind it.
+    setBackgroundColor(kit::Color::clear());
     contentView()->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
 }
 

@@ -19,6 +19,8 @@ RankViewCell::RankViewCell(std::string identifier)
 
 void RankViewCell::awakeFromNib()
 {
+    // Clear, so a half-transparent content background shows the table behind it.
+    setBackgroundColor(kit::Color::clear());
     if (auto rank = vRank())
         rank->setBackgroundColor(kit::Color::clear());
     contentView()->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
