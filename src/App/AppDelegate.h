@@ -119,6 +119,9 @@ public:
     // Makes the tab bar the root (first start: stores the init key first),
     // then pushes the recorder (offline) or restores the last tab.
     void setupRootViewController(const std::string& key);
+    // Starts the ad network when banners or interstitials are enabled and
+    // logs the unit identifiers in use. The window banner's view and the
+    // interstitial requests belong to the ad screens and are not made here.
     void startAds();
     void setupBannerAdView();
     // Builds the tabs from the tab list; types no storyboard scene makes

@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 
 #include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/DatabaseRemoteConfigReader.h"
 #include "Core/Utils.h"
@@ -97,11 +98,11 @@ void AppDelegate::checkInternetConnection()
 {
     if (isConnectedToNetwork()) {
         isUseOffline = false;
-        AnaEvent::logEvent("app-use-online");
+        AnaEvent::logEvent(AnalyticsActions::appUseOnline);
         return;
     }
     if (!CMSConfig::settings().isNeedToCheckInternet) {
-        AnaEvent::logEvent("app-use-no-internet");
+        AnaEvent::logEvent(AnalyticsActions::appUseNoInternet);
         startOfflineMode();
         return;
     }
@@ -114,7 +115,7 @@ void AppDelegate::checkInternetConnection()
     }));
     if (window && window->rootViewController())
         window->rootViewController()->present(alert, true);
-    AnaEvent::logEvent("app-no-internet-detected");
+    AnaEvent::logEvent(AnalyticsActions::appNoInternetDetected);
 }
 
 void AppDelegate::startOfflineMode()
@@ -127,7 +128,7 @@ void AppDelegate::startOfflineMode()
     setupRootViewController(kit::UserDefaults::standard().stringForKey(initKey).value_or(""));
     parkPlayerView();
     startAds();
-    AnaEvent::logEvent("app-use-offline");
+    AnaEvent::logEvent(AnalyticsActions::appUseOffline);
 }
 
 bool AppDelegate::openURL(const std::string& url, const kit::Json& /*options*/)

@@ -5,6 +5,7 @@
 
 #include "App/CustomTabbarController.h"
 #include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Recording/RecordViewController.h"
 #include "Video/PlayerViewController.h"
@@ -30,7 +31,7 @@ void AppDelegate::configDidLoad()
     parkPlayerView();
     startAds();
     if (CMSConfig::settings().isEnableTrackingUser)
-        kit::Analytics::logEvent("app_open");
+        kit::Analytics::logEvent(AnalyticsEvents::appOpen);
     if (importingURL)
         openImportScreen(*importingURL);
 }
@@ -64,7 +65,7 @@ void AppDelegate::setupRootViewController(const std::string& key)
         auto index = stored->is_number_integer() ? stored->get<long long>()
                                                  : static_cast<long long>(stored->get<double>());
         tabbarVC()->restoreSelectedIndex(index);
-        AnaEvent::logEvent("tabbar-init-selected-index-" + std::to_string(index));
+        AnaEvent::logEvent(AnalyticsActions::tabbarInitSelectedIndexPrefix + std::to_string(index));
     }
 }
 
@@ -107,20 +108,26 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
 
 void AppDelegate::startAds()
 {
-    const auto& admob = CMSConfig::settings().admob;
+    auto& admob = CMSConfig::settings().admob;
     if (admob.isEnableBanner || admob.isEnableInterstitial)
         kit::MobileAds::shared().start();
     if (admob.isEnableBanner)
         setupBannerAdView();
-    if (admob.isEnableInterstitial)
+    if (admob.isEnableInterstitial) {
+        // An unset unit falls back to the network's test unit, kept in the
+        // settings so every later request uses the same one.
+        if (admob.interstitialID.empty())
+            admob.interstitialID = kit::MobileAds::testInterstitialUnitId;
         AnaEvent::logEvent(admob.interstitialID);
+    }
 }
 
 void AppDelegate::setupBannerAdView()
 {
-    if (!window)
-        return;
-    AnaEvent::logEvent(CMSConfig::settings().admob.bannerID);
+    auto& bannerID = CMSConfig::settings().admob.bannerID;
+    if (bannerID.empty())
+        bannerID = kit::MobileAds::testBannerUnitId;
+    AnaEvent::logEvent(bannerID);
 }
 
 void AppDelegate::parkPlayerView()

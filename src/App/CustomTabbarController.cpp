@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
 #include "Core/Constant.h"
 #include "Core/QelUtils.h"
 #include "Video/PlayerViewController.h"
@@ -147,5 +148,5 @@ void CustomTabbarController::didSelectItem(const kit::TabBarItem& item, int /*in
     defaults.setInteger(AppDelegate::lastSelectedTabKey, static_cast<long long>(index));
     defaults.synchronize();
     if (!item.title.empty())
-        AnaEvent::logEvent("tabbar-selected-" + item.title);
+        AnaEvent::logEvent(AnalyticsActions::tabbarSelectedPrefix + item.title);
 }

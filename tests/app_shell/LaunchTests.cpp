@@ -209,3 +209,34 @@ TEST_F(ShellTest, AdsStartOnlyWhenAKindIsEnabled)
     launch();
     EXPECT_FALSE(kit::MobileAds::shared().isStarted());
 }
+
+TEST_F(ShellTest, TabImagesComeFromTheNotesOrTheStar)
+{
+    std::filesystem::copy_file(resourcesRoot / "star.png", bundleRoot / "star.png");
+    std::filesystem::copy_file(resourcesRoot / "recent.png", bundleRoot / "recent.png");
+    auto document = manifest();
+    document["tabbarControllerSections"][2]["note"] = "recent";
+    document["tabbarControllerSections"].push_back(
+        { { "title", "Plain" }, { "key", "p" }, { "type", "TabA" }, { "priority", 4 }, { "note", "no-such-image" } });
+    writeManifest(document);
+    launch();
+
+    ASSERT_EQ(tabs()->viewControllers().size(), 3u);
+    auto item = [&](size_t index) { return tabs()->viewControllers()[index]->tabBarItem(); };
+    ASSERT_TRUE(item(0).image);
+    EXPECT_EQ(item(0).image->name(), "star.png");
+    EXPECT_EQ(item(0).selectedImage, item(0).image);
+    ASSERT_TRUE(item(1).image);
+    EXPECT_EQ(item(1).image->name(), "recent");
+    EXPECT_FALSE(item(2).image);
+    EXPECT_EQ(item(2).title, "Plain");
+}
+
+TEST_F(ShellTest, AdsLogTheUnitIdentifiersInUse)
+{
+    writeManifest(manifest({ { "admob", { { "isEnableBanner", true }, { "isEnableInterstitial", true }, { "bannerID", "banner-unit" } } } }));
+    launch();
+    EXPECT_EQ(countAction("banner-unit"), 1);
+    EXPECT_EQ(countAction(kit::MobileAds::testInterstitialUnitId), 1);
+    EXPECT_EQ(CMSConfig::settings().admob.interstitialID, kit::MobileAds::testInterstitialUnitId);
+}

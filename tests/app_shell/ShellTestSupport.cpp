@@ -31,7 +31,7 @@ std::shared_ptr<RemoteConfigRequest> ManualConfigReader::observeSingleValue(cons
 void ShellTest::SetUp()
 {
     AppTest::SetUp();
-    m_savedRoot = kit::Bundle::main().root();
+    resourcesRoot = kit::Bundle::main().root();
     bundleRoot = home / "Bundle";
     std::filesystem::create_directories(bundleRoot / "Branding");
     kit::Bundle::setMainRoot(bundleRoot);
@@ -55,7 +55,7 @@ void ShellTest::SetUp()
 
 void ShellTest::TearDown()
 {
-    kit::Bundle::setMainRoot(m_savedRoot);
+    kit::Bundle::setMainRoot(resourcesRoot);
     CustomTabbarController::remoteActionPerformer() = nullptr;
     kit::Application::reset();
     AppDelegate::resetShared();

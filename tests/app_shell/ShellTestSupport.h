@@ -54,9 +54,8 @@ protected:
     std::shared_ptr<CustomTabbarController> tabs() const { return appDelegate().tabbarVC(); }
 
     std::filesystem::path bundleRoot;
+    // The app's real resources (the main bundle before the test replaced it).
+    std::filesystem::path resourcesRoot;
     std::shared_ptr<kit::MemoryAnalyticsSink> analytics;
     std::shared_ptr<ManualConfigReader> reader;
-
-private:
-    std::filesystem::path m_savedRoot;
 };

@@ -6,6 +6,8 @@
 #include "Views/NavigationBackView.h"
 #include "Views/SectionCollectionReusableView.h"
 #include "Views/SectionHeaderView.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
@@ -182,9 +184,20 @@ TEST_F(HeaderTest, CollectionHeaderMoreNeedsAVisibleButtonAndASection)
     EXPECT_EQ(recorder->calls, std::vector<std::string> { "more radio" });
 }
 
+TEST_F(HeaderTest, CollectionViewsDequeueTheHeaderFromItsNib)
+{
+    kit::CollectionView collection;
+    const char* kind = kit::CollectionViewFlowLayout::elementKindSectionHeader;
+    collection.registerSupplementaryNib("SectionCollectionReusableView", kind, SectionCollectionReusableView::reuseIdentifier);
+    auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(
+        collection.dequeueReusableSupplementaryView(kind, SectionCollectionReusableView::reuseIdentifier, { 0, 0 }));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->lblTitle() && header->lblTitle2() && header->btnMore());
+}
+
 TEST_F(HeaderTest, CollectionHeaderTitleUsesTheLargeSystemFontOnPad)
 {
-    kit::Screen::setProfile(kit::DeviceProfile::pad());
+    useProfile(kit::DeviceProfile::pad());
     auto header = kit::Nib::load<SectionCollectionReusableView>("SectionCollectionReusableView");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->lblTitle()->font(), kit::Font::system(20));
