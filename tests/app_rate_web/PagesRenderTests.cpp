@@ -8,6 +8,8 @@
 #include "AppPages/RateAppViewController.h"
 #include "AppPages/WebViewController.h"
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "kit/draw/Drawing.h"
 #include "kit/draw/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/Nib.h"
@@ -21,6 +23,16 @@
 namespace {
 class PagesRenderTest : public PagesTest {
 protected:
+    void SetUp() override
+    {
+        PagesTest::SetUp();
+        kit::installDrawing();
+    }
+    void TearDown() override
+    {
+        PagesTest::TearDown();
+        resetScreenConstants();
+    }
     std::filesystem::path outputFolder()
     {
         const char* out = std::getenv("KICKMORA_RENDER_OUT");
@@ -64,6 +76,7 @@ TEST_F(PagesRenderTest, EveryPageOnEveryProfile)
              std::pair { "notch", kit::DeviceProfile::notchPhone() }, std::pair { "pad", kit::DeviceProfile::pad() } }) {
         SCOPED_TRACE(name);
         kit::Screen::setProfile(profile);
+        resetScreenConstants();
         window = std::make_shared<kit::Window>();
 
         auto rate = RateAppViewController::instantiateFromNib();
