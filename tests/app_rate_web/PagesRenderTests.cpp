@@ -3,6 +3,7 @@
 // test's home.
 #include "PagesTest.h"
 
+#include "App/AppDelegate.h"
 #include "AppPages/AskPermissonViewController.h"
 #include "AppPages/GuideCollectionViewCell.h"
 #include "AppPages/RateAppViewController.h"
@@ -78,6 +79,7 @@ TEST_F(PagesRenderTest, EveryPageOnEveryProfile)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
+        appDelegate().window = window;
 
         auto rate = RateAppViewController::instantiateFromNib();
         rate->loadViewIfNeeded();

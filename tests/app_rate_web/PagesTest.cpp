@@ -11,6 +11,8 @@ void PagesTest::SetUp()
     UITest::SetUp();
     CMSConfig::resetToDefaults();
     AppDelegate::resetShared();
+    // The test's window stands for the app's, as after launch.
+    appDelegate().window = window;
     registerAppPages();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);
