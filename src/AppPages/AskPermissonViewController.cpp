@@ -111,7 +111,17 @@ void AskPermissonViewController::viewDidLoad()
 
 void AskPermissonViewController::requestPermisson_Clicked() { requestPermission(); }
 
-void AskPermissonViewController::dismis_Clicked() { dismiss(true); }
+void AskPermissonViewController::dismis_Clicked()
+{
+    // Shown as the first-run root there is nothing to dismiss to; closing
+    // then goes on into the app without photo access, so a user who refused
+    // is never stuck on this page.
+    if (!presentingViewController() && !isDismis) {
+        finish();
+        return;
+    }
+    dismiss(true);
+}
 
 void AskPermissonViewController::scheduleOnMain(void (AskPermissonViewController::*step)())
 {

@@ -7,8 +7,10 @@
 // completes the first run: it stores the init key and lets the app delegate
 // put the tab bar in as the window's root. A refusal prints a line and shows
 // the "Access denied" alert, whose OK opens the app's page in the system
-// settings; the page stays open. The platform answers the request off the
-// main queue; the page moves back to the main queue before acting.
+// settings; the page stays open. The close button dismisses a presented
+// page; on the first-run page it completes the first run without access,
+// so a refusal still leads into the app. The platform answers the request
+// off the main queue; the page moves back to the main queue before acting.
 #pragma once
 
 #include "AppPages/GradientViewController.h"

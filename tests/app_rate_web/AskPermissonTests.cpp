@@ -123,6 +123,21 @@ TEST_F(AskPermissonTest, DeniedShowsTheAlertAndStays)
     }
 }
 
+TEST_F(AskPermissonTest, DeniedFirstRunReachesTheRootThroughClose)
+{
+    library().setAuthorizationPolicy(kit::PhotoLibrary::AuthorizationPolicy::Deny);
+    auto page = showPage(false);
+    ASSERT_TRUE(kit::testing::tap(*page->btnRequest()));
+    ASSERT_TRUE(runUntil([] { return kit::testing::presentedAlert() != nullptr; }));
+    ASSERT_TRUE(kit::testing::answerAlert("Cancel"));
+    runFor(1);
+    EXPECT_EQ(root(), page);
+
+    ASSERT_TRUE(kit::testing::tap(*page->btnClose()));
+    runFor(1);
+    EXPECT_TRUE(reachedTabBarRoot());
+}
+
 TEST_F(AskPermissonTest, PageGoneBeforeTheAnswerIsLeftAlone)
 {
     library().setAuthorizationPolicy(kit::PhotoLibrary::AuthorizationPolicy::Grant);
