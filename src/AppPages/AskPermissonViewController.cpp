@@ -4,6 +4,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
+#include "Core/Utils.h"
 #include "Views/AppFont.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
@@ -11,6 +12,7 @@
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/GradientLayer.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 
@@ -99,7 +101,9 @@ void AskPermissonViewController::loadView()
 
 void AskPermissonViewController::viewDidLoad()
 {
-    GradientViewController::viewDidLoad();
+    kit::ViewController::viewDidLoad();
+    // The theme gradient, below everything the page shows.
+    view()->layer().insertSublayer(Utils::gradientLayer(), 0);
     if (kit::PhotoLibrary::shared().authorizationStatus() == kit::PhotoAuthorizationStatus::Authorized) {
         AnaEvent::logEvent(AnalyticsActions::authozined);
         scheduleOnMain(&AskPermissonViewController::finish);

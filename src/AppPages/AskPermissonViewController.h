@@ -1,7 +1,8 @@
 // AskPermissonViewController: the page that asks for access to the photo
 // library.
 //
-// Made from its nib ("AskPermissonViewController") over the theme gradient.
+// Made from its nib ("AskPermissonViewController") over the theme gradient
+// (made once at load, with the screen's size then, below every other layer).
 // Once access is granted (already at load, or after the request button) the
 // page finishes: it closes itself when opened with isDismis, and otherwise
 // completes the first run: it stores the init key and lets the app delegate
@@ -13,13 +14,13 @@
 // off the main queue; the page moves back to the main queue before acting.
 #pragma once
 
-#include "AppPages/GradientViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/ViewController.h"
 
 #include <memory>
 
-class AskPermissonViewController : public GradientViewController {
+class AskPermissonViewController : public kit::ViewController {
 public:
     static constexpr const char* nibName = "AskPermissonViewController";
     static constexpr const char* deniedTitle = "Access denied";
