@@ -90,6 +90,8 @@ void Application::terminate()
 void Application::setKeyWindow(std::shared_ptr<Window> window)
 {
     m_keyWindow = window;
+    if (!window)
+        return;
     bool known = std::any_of(m_windows.begin(), m_windows.end(), [&](auto& w) { return w.lock() == window; });
     if (!known)
         m_windows.push_back(window);
@@ -102,6 +104,11 @@ std::vector<std::shared_ptr<Window>> Application::windows() const
         if (auto window = w.lock())
             out.push_back(window);
     return out;
+}
+
+bool Application::handleOpenURL(const std::string& url, const Json& options)
+{
+    return m_delegate && m_delegate->openURL(url, options);
 }
 
 bool Application::canOpenURL(const std::string& url) const

@@ -75,7 +75,11 @@ public:
     void setKeyWindow(std::shared_ptr<Window>);
     std::vector<std::shared_ptr<Window>> windows() const;
 
-    // URLs.
+    // A URL handed to the app from outside (the host's command line or a
+    // link): asks the delegate; returns whether it was handled.
+    bool handleOpenURL(const std::string& url, const Json& options = Json::object());
+
+    // URLs the app opens.
     using URLOpener = std::function<bool(const std::string& url)>;
     void setURLOpener(URLOpener opener) { m_opener = std::move(opener); }
     void setURLChecker(std::function<bool(const std::string& url)> checker) { m_checker = std::move(checker); }

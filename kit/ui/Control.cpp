@@ -25,7 +25,7 @@ bool Control::hasActions(unsigned events) const
 
 void Control::sendActions(unsigned events)
 {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock(); // alive through the calls, when shared
     // A copy: actions may add or remove actions.
     auto entries = m_actions;
     for (auto& e : entries)

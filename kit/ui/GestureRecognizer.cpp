@@ -59,7 +59,7 @@ void GestureRecognizer::setState(State state)
     m_state = state;
     if (state == State::Failed || state == State::Possible)
         return;
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock(); // alive through the calls, when shared
     for (auto& target : std::vector<Action>(m_targets))
         target(*this);
 }

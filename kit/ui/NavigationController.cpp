@@ -52,8 +52,19 @@ void NavigationController::layoutContent()
     Rect content = contentFrame();
     m_bar->setFrame({ b.x(), b.y(), b.width(), content.y() - b.y() });
     m_bar->setHidden(isNavigationBarHidden());
-    if (auto top = topViewController())
-        top->title().empty() ? m_bar->title = top->navigationItem().title : m_bar->title = top->title();
+    if (auto top = topViewController()) {
+        std::string backTitle;
+        std::function<void()> onBack;
+        if (m_stack.size() > 1) {
+            backTitle = m_stack[m_stack.size() - 2]->navigationItem().title;
+            std::weak_ptr<NavigationController> weak = sharedAs<NavigationController>();
+            onBack = [weak] {
+                if (auto self = weak.lock())
+                    self->pop(true);
+            };
+        }
+        m_bar->show(top->navigationItem(), backTitle, std::move(onBack));
+    }
     for (auto& c : m_stack)
         if (c->isViewLoaded() && c->view()->superview() == view())
             c->view()->setFrame(content);

@@ -61,11 +61,12 @@ public:
     virtual void touchesCancelled(const std::vector<Touch*>&);
 
     // This object as a shared pointer of a derived or sibling type
-    // (a controller as its table's data source), or nullptr.
+    // (a controller as its table's data source), or nullptr (also while it
+    // is being constructed or when it is not owned by a shared_ptr).
     template <typename T>
     std::shared_ptr<T> sharedAs()
     {
-        return std::dynamic_pointer_cast<T>(shared_from_this());
+        return std::dynamic_pointer_cast<T>(weak_from_this().lock());
     }
     template <typename T>
     std::weak_ptr<T> weakAs()

@@ -106,7 +106,7 @@ void ScrollView::scrollToTop()
 
 void ScrollView::handlePan(PanGestureRecognizer& pan)
 {
-    auto keep = shared_from_this();
+    auto keep = weak_from_this().lock(); // alive through the calls, when shared
     auto d = delegate();
     switch (pan.state()) {
     case GestureRecognizer::State::Began:

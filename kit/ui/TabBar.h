@@ -1,5 +1,7 @@
 // TabBar: the bar at the bottom of a tab bar controller. Its items are the
-// controllers' tab bar items, read live so badge changes show at once.
+// controllers' tab bar items, read live so badge changes show at once; each
+// layout pass shows them as real buttons (image, title, badge) whose taps
+// select the tab through the controller, as a finger on the bar would.
 #pragma once
 
 #include "kit/ui/Font.h"
@@ -27,9 +29,15 @@ public:
     // The bar's full height on this device (49 plus the bottom safe area).
     static double heightOnScreen();
 
+    // One button per item, in order (rebuilt by layoutSubviews).
+    const std::vector<std::shared_ptr<class Button>>& itemButtons() const { return m_buttons; }
+    void layoutSubviews() override;
+
 private:
     friend class TabBarController;
     std::weak_ptr<TabBarController> m_controller;
+    std::vector<std::shared_ptr<class Button>> m_buttons;
+    std::string m_shown; // what the buttons show, to rebuild only on change
 };
 
 } // namespace kit

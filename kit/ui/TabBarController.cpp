@@ -1,8 +1,10 @@
 #include "kit/ui/TabBarController.h"
 
+#include "kit/ui/Button.h"
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kit {
 
@@ -19,6 +21,65 @@ int TabBar::selectedIndex() const
 {
     auto controller = m_controller.lock();
     return controller ? controller->selectedIndex() : -1;
+}
+
+void TabBar::layoutSubviews()
+{
+    // Items live on the controllers, so the bar checks them on every pass
+    // and rebuilds its buttons only when something shown changed.
+    setNeedsLayout();
+    auto list = items();
+    int selected = selectedIndex();
+    Rect b = bounds();
+    std::string shown = std::to_string(selected) + "|" + std::to_string(b.width());
+    for (auto& item : list)
+        shown += "|" + item.title + "#" + item.badgeValue.value_or("-") + "#" + std::to_string(item.enabled)
+            + std::to_string(reinterpret_cast<uintptr_t>(item.image.get())) + std::to_string(reinterpret_cast<uintptr_t>(item.selectedImage.get()));
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    for (auto& button : m_buttons)
+        button->removeFromSuperview();
+    m_buttons.clear();
+    if (list.empty())
+        return;
+    double width = b.width() / static_cast<double>(list.size());
+    Color selectedTint = tintColor();
+    Color plain = unselectedItemTintColor.value_or(Color::gray());
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto& item = list[i];
+        bool isSelected = static_cast<int>(i) == selected;
+        auto button = Button::make();
+        button->setTitle(item.title);
+        button->setTitleColor(isSelected ? selectedTint : plain);
+        button->titleLabel()->setFont(titleFont.value_or(Font::system(10, FontWeight::Medium)));
+        button->setImage(isSelected && item.selectedImage ? item.selectedImage : item.image);
+        button->setSelected(isSelected);
+        button->setEnabled(item.enabled);
+        button->setTag(item.tag);
+        button->setFrame({ b.x() + width * static_cast<double>(i), b.y(), width, barHeight });
+        if (item.badgeValue) {
+            auto badge = std::make_shared<Label>();
+            badge->setText(*item.badgeValue);
+            badge->setFont(Font::system(13));
+            badge->setTextColor(Color::white());
+            badge->setTextAlignment(TextAlignment::Center);
+            badge->setBackgroundColor(Color::rgba(1, 0.23, 0.19));
+            Size fit = badge->sizeThatFits({});
+            double w = std::max(18.0, fit.width + 10);
+            badge->setFrame({ width / 2 + 6, 2, w, 18 });
+            badge->layer().cornerRadius = 9;
+            badge->setClipsToBounds(true);
+            button->addSubview(badge);
+        }
+        std::weak_ptr<TabBarController> weak = m_controller;
+        button->addAction(ControlEvent::TouchUpInside, [weak, i](Control&) {
+            if (auto controller = weak.lock())
+                controller->selectFromTabBar(static_cast<int>(i));
+        });
+        addSubview(button);
+        m_buttons.push_back(button);
+    }
 }
 
 double TabBar::heightOnScreen() { return barHeight + Screen::main().profile().safeAreaInsets.bottom; }
@@ -95,6 +156,7 @@ void TabBarController::setSelectedIndex(int index)
     auto from = selectedViewController();
     m_selected = index;
     showSelected(from);
+    m_tabBar->setNeedsLayout();
 }
 
 void TabBarController::setSelectedViewController(const ViewController* controller)

@@ -15,6 +15,7 @@
 #include "kit/ui/ReusePool.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/TableViewHeaderFooterView.h"
 
 #include <functional>
 #include <map>

@@ -68,17 +68,4 @@ private:
     bool m_highlighted = false;
 };
 
-// A section header or footer view with a text label.
-class TableViewHeaderFooterView : public ReusableView {
-public:
-    TableViewHeaderFooterView();
-    const std::shared_ptr<View>& contentView() const { return m_contentView; }
-    const std::shared_ptr<Label>& textLabel() const { return m_textLabel; }
-    void layoutSubviews() override;
-
-private:
-    std::shared_ptr<View> m_contentView;
-    std::shared_ptr<Label> m_textLabel;
-};
-
 } // namespace kit

@@ -342,7 +342,7 @@ EdgeInsets View::safeAreaInsets() const
 
 std::shared_ptr<LayoutConstraint> View::constrain(LayoutConstraint::Attribute attribute, double constant)
 {
-    auto constraint = std::make_shared<LayoutConstraint>(std::static_pointer_cast<View>(shared_from_this()), attribute, constant);
+    auto constraint = std::make_shared<LayoutConstraint>(std::static_pointer_cast<View>(weak_from_this().lock()), attribute, constant);
     m_constraints.erase(std::remove_if(m_constraints.begin(), m_constraints.end(),
                             [&](auto& c) { return c->attribute() == attribute; }),
         m_constraints.end());

@@ -122,7 +122,8 @@ public:
     bool isDescendant(const View* ancestor) const;
     // This view or the first descendant (depth first) with the tag.
     std::shared_ptr<View> viewWithTag(int tag);
-    std::shared_ptr<View> sharedView() { return std::static_pointer_cast<View>(shared_from_this()); }
+    // nullptr while the view is being constructed.
+    std::shared_ptr<View> sharedView() { return std::static_pointer_cast<View>(weak_from_this().lock()); }
     // The window this view is in, if any.
     Window* window() const;
     // The controller whose root view this is, if any.

@@ -196,6 +196,11 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
         view->setFrame(window->bounds());
         view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
         window->addSubview(view);
+        if (animated) {
+            bool fade = controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve;
+            view->layer().addTransition({ fade ? Transition::Type::Fade : Transition::Type::MoveIn,
+                fade ? Transition::Subtype::None : Transition::Subtype::FromBottom, transitionDuration });
+        }
     }
     bool onScreen = host->isVisible();
     controller->m_beingPresented = true;

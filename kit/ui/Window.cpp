@@ -45,7 +45,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     }
 }
 
-void Window::makeKey() { Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this())); }
+void Window::makeKey() { Application::shared().setKeyWindow(std::static_pointer_cast<Window>(weak_from_this().lock())); }
 
 void Window::makeKeyAndVisible()
 {
