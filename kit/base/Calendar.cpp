@@ -152,6 +152,69 @@ std::optional<Date> Calendar::adding(CalendarUnit unit, int amount, Date date) c
     return detail::fromUDate(time);
 }
 
+std::optional<Date> Calendar::nextDate(Date after, const DateComponents& matching) const
+{
+    if (!std::isfinite(after.secondsSince1970))
+        return std::nullopt;
+    // Walk forward, at each step jumping to the start of the next unit that
+    // can still match: a year, a month, a day, an hour, a minute or a second.
+    Date candidate { std::floor(after.secondsSince1970) + 1 };
+    auto startOfNext = [&](CalendarUnit unit, const DateComponents& now) -> std::optional<Date> {
+        DateComponents start { now.year, now.month, now.day, now.hour, now.minute, now.second, {}, {} };
+        switch (unit) {
+        case CalendarUnit::Year: start.month = 1; [[fallthrough]];
+        case CalendarUnit::Month: start.day = 1; [[fallthrough]];
+        case CalendarUnit::Day: start.hour = 0; [[fallthrough]];
+        case CalendarUnit::Hour: start.minute = 0; [[fallthrough]];
+        case CalendarUnit::Minute: start.second = 0; [[fallthrough]];
+        case CalendarUnit::Second: break;
+        }
+        // Elapsed time for hours and below, so a daylight-saving change
+        // cannot loop the walk.
+        switch (unit) {
+        case CalendarUnit::Hour: return Date { candidate.secondsSince1970 - *now.minute * 60 - *now.second + 3600 };
+        case CalendarUnit::Minute: return Date { candidate.secondsSince1970 - *now.second + 60 };
+        case CalendarUnit::Second: return Date { candidate.secondsSince1970 + 1 };
+        default: break;
+        }
+        if (unit == CalendarUnit::Day)
+            return adding(CalendarUnit::Day, 1, startOfDay(candidate));
+        auto begin = date(start);
+        if (!begin)
+            begin = startOfDay(candidate);
+        return adding(unit, 1, *begin);
+    };
+    for (int step = 0; step < 5000; ++step) {
+        auto now = components(candidate);
+        if (!now.year)
+            return std::nullopt;
+        std::optional<Date> next;
+        if (matching.year && *now.year != *matching.year) {
+            if (*now.year > *matching.year)
+                return std::nullopt;
+            next = date(DateComponents { matching.year, 1, 1, 0, 0, 0, {}, {} });
+            if (!next)
+                next = startOfNext(CalendarUnit::Year, now);
+        } else if (matching.month && *now.month != *matching.month) {
+            next = startOfNext(CalendarUnit::Month, now);
+        } else if ((matching.day && *now.day != *matching.day) || (matching.weekday && *now.weekday != *matching.weekday)) {
+            next = startOfNext(CalendarUnit::Day, now);
+        } else if (matching.hour && *now.hour != *matching.hour) {
+            next = startOfNext(CalendarUnit::Hour, now);
+        } else if (matching.minute && *now.minute != *matching.minute) {
+            next = startOfNext(CalendarUnit::Minute, now);
+        } else if (matching.second && *now.second != *matching.second) {
+            next = startOfNext(CalendarUnit::Second, now);
+        } else {
+            return candidate;
+        }
+        if (!next || *next <= candidate)
+            return std::nullopt;
+        candidate = *next;
+    }
+    return std::nullopt;
+}
+
 Date Calendar::startOfDay(Date date) const
 {
     auto calendar = calendarAt(m_zone, date);

@@ -69,6 +69,13 @@ public:
 
     // The ordinal (1-based) of the minute holding `date` within the era.
     std::optional<long long> minuteOrdinalInEra(Date date) const;
+
+    // The first whole second after `after` whose wall-clock fields equal every
+    // field set in `matching` (year, month, day, hour, minute, second and
+    // weekday; nanosecond is ignored). nullopt when no such second comes, as
+    // for a past year or 30 February, within a bounded search of about a
+    // century. Wall-clock times skipped by daylight saving never match.
+    std::optional<Date> nextDate(Date after, const DateComponents& matching) const;
     // Minute boundaries crossed from `earlier` to `later`: the difference of
     // their minute ordinals, so 10:00:59 to 10:01:00 is 1. 0 when either
     // instant is not finite; negative when `later` is earlier.

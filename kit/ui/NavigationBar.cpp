@@ -32,8 +32,7 @@ std::shared_ptr<Button> NavigationBar::makeItemButton(const std::shared_ptr<BarB
     button->setImage(item->image);
     button->setEnabled(item->enabled);
     button->setTag(item->tag);
-    if (item->tintColor)
-        button->setTitleColor(*item->tintColor);
+    button->setTitleColor(item->tintColor.value_or(NavigationBarAppearance::global().tintColor.value_or(tintColor())));
     std::weak_ptr<BarButtonItem> weak = item;
     button->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto target = weak.lock())
@@ -75,6 +74,7 @@ void NavigationBar::show(const NavigationItem& item, const std::string& backTitl
     bool back = m_onBack && !item.hidesBackButton && item.leftBarButtonItems.empty();
     m_backButton->setTitle("‹ " + (item.backBarButtonItem ? item.backBarButtonItem->title : backTitle.empty() ? std::string("Back") : backTitle));
     m_backButton->setHidden(!back);
+    m_backButton->setTitleColor(NavigationBarAppearance::global().tintColor.value_or(tintColor()));
     setNeedsLayout();
 }
 
@@ -82,6 +82,7 @@ void NavigationBar::layoutSubviews()
 {
     Rect b = bounds();
     double top = b.maxY() - height;
+    setBackgroundColor(effectiveBarTint());
     m_titleLabel->setFont(effectiveTitleFont());
     m_titleLabel->setTextColor(effectiveTitleColor());
     double x = 8;

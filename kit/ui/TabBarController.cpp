@@ -28,6 +28,7 @@ void TabBar::layoutSubviews()
     // Items live on the controllers, so the bar checks them on every pass
     // and rebuilds its buttons only when something shown changed.
     setNeedsLayout();
+    setBackgroundColor(barTintColor.value_or(Color::rgba(0.97, 0.97, 0.97)));
     auto list = items();
     int selected = selectedIndex();
     Rect b = bounds();

@@ -1,6 +1,8 @@
 #include "App/AppDelegate.h"
 
 #include "Core/RadioFavouriteModel.h"
+#include "Video/PlayerViewController.h"
+#include "kit/ui/Window.h"
 
 #include <iostream>
 
@@ -40,4 +42,11 @@ void AppDelegate::saveContext()
         return;
     if (auto error = context->save())
         std::cerr << unresolvedErrorText(*error) << std::endl;
+}
+
+std::shared_ptr<PlayerViewController> AppDelegate::playerVC()
+{
+    if (!m_playerVC)
+        m_playerVC = PlayerViewController::instantiateFromNib();
+    return m_playerVC;
 }

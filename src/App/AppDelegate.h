@@ -11,8 +11,16 @@
 
 #include <memory>
 
+namespace kit {
+class Window;
+}
+class PlayerViewController;
+
 class AppDelegate {
 public:
+    // The app's window, made at launch; none before that.
+    std::shared_ptr<kit::Window> window;
+
     // Lists changed by saves and downloads (guesses, audio, recordings...).
     bool isShouldReload = false;
     // Local playlists changed.
@@ -22,6 +30,9 @@ public:
 
     // The "RadioFavouriteModel" container, made and loaded at first use.
     PersistentContainer& persistentContainer();
+
+    // The one video player screen, made from its nib at first use and kept.
+    std::shared_ptr<PlayerViewController> playerVC();
 
     // Saves the view context when it has changes; a failure is reported as
     // "Unresolved error ..." on stderr and the context is rolled back.
@@ -34,6 +45,7 @@ public:
 
 private:
     std::unique_ptr<PersistentContainer> container;
+    std::shared_ptr<PlayerViewController> m_playerVC;
 };
 
 // The process-wide app delegate.

@@ -22,35 +22,33 @@ CategoryCollectionViewCell::CategoryCollectionViewCell()
 {
 }
 
-void CategoryCollectionViewCell::registerNib()
+std::shared_ptr<kit::View> CategoryCollectionViewCell::loadNib(kit::Responder*)
 {
-    kit::Nib::registerView(nibName, [](kit::Responder*) -> std::shared_ptr<kit::View> {
-        auto cell = std::make_shared<CategoryCollectionViewCell>();
-        auto background = std::make_shared<kit::ImageView>(cell->bounds());
-        background->setContentMode(kit::ContentMode::ScaleAspectFill);
-        background->setClipsToBounds(true);
-        background->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
-        auto picture = std::make_shared<kit::ImageView>();
-        picture->setContentMode(kit::ContentMode::ScaleAspectFit);
-        picture->setHidden(true);
-        auto icon = std::make_shared<kit::Label>();
-        icon->setTextAlignment(kit::TextAlignment::Center);
-        auto name = std::make_shared<kit::Label>();
-        name->setFont(appFont("-Regular", 15));
-        name->setTextAlignment(kit::TextAlignment::Center);
-        if (auto color = CMSConfig::settings().themeStyle.textColor)
-            name->setTextColor(*color);
-        cell->contentView()->addSubview(background);
-        cell->contentView()->addSubview(picture);
-        cell->contentView()->addSubview(icon);
-        cell->contentView()->addSubview(name);
-        cell->imgBackgroundView = background;
-        cell->imvCategory = picture;
-        cell->lblIcon = icon;
-        cell->lblCategoryName = name;
-        cell->awakeFromNib();
-        return cell;
-    });
+    auto cell = std::make_shared<CategoryCollectionViewCell>();
+    auto background = std::make_shared<kit::ImageView>(cell->bounds());
+    background->setContentMode(kit::ContentMode::ScaleAspectFill);
+    background->setClipsToBounds(true);
+    background->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    auto picture = std::make_shared<kit::ImageView>();
+    picture->setContentMode(kit::ContentMode::ScaleAspectFit);
+    picture->setHidden(true);
+    auto icon = std::make_shared<kit::Label>();
+    icon->setTextAlignment(kit::TextAlignment::Center);
+    auto name = std::make_shared<kit::Label>();
+    name->setFont(appFont("-Regular", 15));
+    name->setTextAlignment(kit::TextAlignment::Center);
+    if (auto color = CMSConfig::settings().themeStyle.textColor)
+        name->setTextColor(*color);
+    cell->contentView()->addSubview(background);
+    cell->contentView()->addSubview(picture);
+    cell->contentView()->addSubview(icon);
+    cell->contentView()->addSubview(name);
+    cell->imgBackgroundView = background;
+    cell->imvCategory = picture;
+    cell->lblIcon = icon;
+    cell->lblCategoryName = name;
+    cell->awakeFromNib();
+    return cell;
 }
 
 void CategoryCollectionViewCell::awakeFromNib()

@@ -22,8 +22,8 @@ public:
 
     CategoryCollectionViewCell();
 
-    // Registers the nib builder under nibName.
-    static void registerNib();
+    // The builder of the nib (registered by registerSharedViewNibs).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
     void awakeFromNib();
     void configure(const PlaylistItem& item);

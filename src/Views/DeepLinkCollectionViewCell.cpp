@@ -18,33 +18,31 @@ DeepLinkCollectionViewCell::DeepLinkCollectionViewCell()
 {
 }
 
-void DeepLinkCollectionViewCell::registerNib()
+std::shared_ptr<kit::View> DeepLinkCollectionViewCell::loadNib(kit::Responder*)
 {
-    kit::Nib::registerView(nibName, [](kit::Responder*) -> std::shared_ptr<kit::View> {
-        auto cell = std::make_shared<DeepLinkCollectionViewCell>();
-        const ThemeStyle& theme = CMSConfig::settings().themeStyle;
-        auto title = std::make_shared<kit::Label>();
-        title->setFont(appFont("-Semibold", 15));
-        auto message = std::make_shared<kit::Label>();
-        message->setFont(appFont("-Regular", 13));
-        message->setNumberOfLines(0);
-        if (theme.textColor)
-            message->setTextColor(*theme.textColor);
-        auto button = kit::Button::make();
-        button->titleLabel()->setFont(appFont("-Semibold", 15));
-        button->setTitleColor(theme.highlightColor.value_or(kit::Color::white()));
-        button->layer().borderWidth = 1;
-        button->layer().borderColor = theme.highlightColor.value_or(kit::Color::white());
-        button->layer().cornerRadius = buttonHeight / 2;
-        cell->contentView()->addSubview(title);
-        cell->contentView()->addSubview(message);
-        cell->contentView()->addSubview(button);
-        cell->lblTitle = title;
-        cell->lblMessage = message;
-        cell->btnAction = button;
-        cell->awakeFromNib();
-        return cell;
-    });
+    auto cell = std::make_shared<DeepLinkCollectionViewCell>();
+    const ThemeStyle& theme = CMSConfig::settings().themeStyle;
+    auto title = std::make_shared<kit::Label>();
+    title->setFont(appFont("-Semibold", 15));
+    auto message = std::make_shared<kit::Label>();
+    message->setFont(appFont("-Regular", 13));
+    message->setNumberOfLines(0);
+    if (theme.textColor)
+        message->setTextColor(*theme.textColor);
+    auto button = kit::Button::make();
+    button->titleLabel()->setFont(appFont("-Semibold", 15));
+    button->setTitleColor(theme.highlightColor.value_or(kit::Color::white()));
+    button->layer().borderWidth = 1;
+    button->layer().borderColor = theme.highlightColor.value_or(kit::Color::white());
+    button->layer().cornerRadius = buttonHeight / 2;
+    cell->contentView()->addSubview(title);
+    cell->contentView()->addSubview(message);
+    cell->contentView()->addSubview(button);
+    cell->lblTitle = title;
+    cell->lblMessage = message;
+    cell->btnAction = button;
+    cell->awakeFromNib();
+    return cell;
 }
 
 void DeepLinkCollectionViewCell::awakeFromNib()

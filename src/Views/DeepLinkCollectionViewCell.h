@@ -18,7 +18,8 @@ public:
 
     DeepLinkCollectionViewCell();
 
-    static void registerNib();
+    // The builder of the nib (registered by registerSharedViewNibs).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
     void awakeFromNib();
     void configure(const PlaylistItem& item);

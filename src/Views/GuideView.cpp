@@ -2,6 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Views/GuidePageCell.h"
+#include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 
@@ -32,24 +33,23 @@ private:
     GuideView& m_owner;
 };
 
-void GuideView::registerNib()
+std::shared_ptr<kit::View> GuideView::loadNib(kit::Responder* owner)
 {
-    kit::Nib::registerView(nibName, [](kit::Responder* owner) -> std::shared_ptr<kit::View> {
-        auto content = std::make_shared<kit::View>(kit::Rect { 0, 0, kit::Screen::main().bounds().width(), height });
-        auto collection = std::make_shared<kit::CollectionView>(content->bounds(), std::make_shared<kit::CollectionViewFlowLayout>());
-        collection->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
-        collection->showsHorizontalScrollIndicator = false;
-        content->addSubview(collection);
-        if (auto carousel = dynamic_cast<GuideView*>(owner))
-            carousel->guideCollectionView = collection;
-        return content;
-    });
+    auto content = std::make_shared<kit::View>(kit::Rect { 0, 0, kit::Screen::main().bounds().width(), height });
+    auto collection = std::make_shared<kit::CollectionView>(content->bounds(), std::make_shared<kit::CollectionViewFlowLayout>());
+    collection->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    collection->showsHorizontalScrollIndicator = false;
+    content->addSubview(collection);
+    if (auto carousel = dynamic_cast<GuideView*>(owner))
+        carousel->guideCollectionView = collection;
+    return content;
 }
 
 GuideView::GuideView()
     : kit::View(kit::Rect { 0, 0, kit::Screen::main().bounds().width(), height })
     , m_source(std::make_shared<Source>(*this))
 {
+    registerSharedViewNibs();
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;
     if (auto content = kit::Nib::load(nibName, this)) {
         content->setFrame(bounds());

@@ -27,8 +27,8 @@ public:
     GuideView();
     ~GuideView() override;
 
-    // Registers the builder of the nib "GuideView"; needed before the first carousel is made.
-    static void registerNib();
+    // The builder of the nib (registered by registerSharedViewNibs).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
     const std::string guideCollectionViewCell = "guideCollectionViewCell";
     std::vector<PlaylistItem> guideItems;

@@ -7,5 +7,5 @@ class View;
 
 // On a pad, makes the view fill its superview below a 20-point band at the
 // top, with constraints; on a phone, or without a superview, does nothing.
-// Each call adds another set of constraints.
+// Calling it again sets the same constraints again.
 void pinEdgesToSuperviewOnPad(kit::View& view);

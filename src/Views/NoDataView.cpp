@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Views/AppFont.h"
 #include "kit/draw/NamedImage.h"
+#include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 
@@ -63,25 +64,24 @@ public:
 
 } // namespace
 
-void NoDataView::registerNib()
+std::shared_ptr<kit::View> NoDataView::loadNib(kit::Responder* owner)
 {
-    kit::Nib::registerView(nibName, [](kit::Responder* owner) -> std::shared_ptr<kit::View> {
-        auto content = std::make_shared<NoDataContentView>();
-        if (auto panel = dynamic_cast<NoDataView*>(owner)) {
-            panel->imgIcon = content->icon;
-            panel->lblTitle = content->title;
-            panel->lblMessage = content->message;
-            panel->btnOK = content->button;
-            // The button lives inside the panel, so the panel outlives its action.
-            content->button->addAction(kit::ControlEvent::TouchUpInside, [panel](kit::Control&) { panel->btnOKClicked(); });
-        }
-        return content;
-    });
+    auto content = std::make_shared<NoDataContentView>();
+    if (auto panel = dynamic_cast<NoDataView*>(owner)) {
+        panel->imgIcon = content->icon;
+        panel->lblTitle = content->title;
+        panel->lblMessage = content->message;
+        panel->btnOK = content->button;
+        // The button lives inside the panel, so the panel outlives its action.
+        content->button->addAction(kit::ControlEvent::TouchUpInside, [panel](kit::Control&) { panel->btnOKClicked(); });
+    }
+    return content;
 }
 
 NoDataView::NoDataView()
     : kit::View(kit::Rect { kit::Point {}, kit::Screen::main().bounds().size })
 {
+    registerSharedViewNibs();
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;
     if (auto content = kit::Nib::loadInto(nibName, *this))
         content->setBackgroundColor(theme.bgColorNavigationBar);

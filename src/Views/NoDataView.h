@@ -29,8 +29,8 @@ public:
 
     NoDataView();
 
-    // Registers the builder of the nib "NoDataView"; needed before the first panel is made.
-    static void registerNib();
+    // The builder of the nib (registered by registerSharedViewNibs).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
     void configure(std::optional<std::string> title, std::optional<std::string> message,
         std::optional<std::string> icon, std::optional<std::string> buttonTitle);

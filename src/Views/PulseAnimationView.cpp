@@ -2,11 +2,9 @@
 
 #include "kit/ui/Nib.h"
 
-void PulseAnimationView::registerNib()
+std::shared_ptr<kit::View> PulseAnimationView::loadNib(kit::Responder*)
 {
-    kit::Nib::registerView(nibName, [](kit::Responder*) -> std::shared_ptr<kit::View> {
-        return std::make_shared<PulseAnimationView>();
-    });
+    return std::make_shared<PulseAnimationView>();
 }
 
 void PulseAnimationView::btnPauseClicked()

@@ -21,7 +21,8 @@ class PulseAnimationView : public kit::View {
 public:
     static constexpr const char* nibName = "PulseAnimationView";
 
-    static void registerNib();
+    // The builder of the nib (registered by registerSharedViewNibs).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
     std::vector<std::shared_ptr<kit::ShapeLayer>> pulseArray;
     std::shared_ptr<kit::Button> imgvAvatar;

@@ -20,27 +20,25 @@ RoundCollectionViewCell::RoundCollectionViewCell()
 {
 }
 
-void RoundCollectionViewCell::registerNib()
+std::shared_ptr<kit::View> RoundCollectionViewCell::loadNib(kit::Responder*)
 {
-    kit::Nib::registerView(nibName, [](kit::Responder*) -> std::shared_ptr<kit::View> {
-        auto cell = std::make_shared<RoundCollectionViewCell>();
-        auto picture = std::make_shared<kit::ImageView>();
-        picture->setContentMode(kit::ContentMode::ScaleAspectFit);
-        picture->setHidden(true);
-        auto icon = std::make_shared<kit::Label>();
-        icon->setTextAlignment(kit::TextAlignment::Center);
-        auto name = std::make_shared<kit::Label>();
-        name->setFont(appFont("-Regular", 13));
-        name->setTextAlignment(kit::TextAlignment::Center);
-        cell->contentView()->addSubview(picture);
-        cell->contentView()->addSubview(icon);
-        cell->contentView()->addSubview(name);
-        cell->imvCategory = picture;
-        cell->lblIcon = icon;
-        cell->lblCategoryName = name;
-        cell->awakeFromNib();
-        return cell;
-    });
+    auto cell = std::make_shared<RoundCollectionViewCell>();
+    auto picture = std::make_shared<kit::ImageView>();
+    picture->setContentMode(kit::ContentMode::ScaleAspectFit);
+    picture->setHidden(true);
+    auto icon = std::make_shared<kit::Label>();
+    icon->setTextAlignment(kit::TextAlignment::Center);
+    auto name = std::make_shared<kit::Label>();
+    name->setFont(appFont("-Regular", 13));
+    name->setTextAlignment(kit::TextAlignment::Center);
+    cell->contentView()->addSubview(picture);
+    cell->contentView()->addSubview(icon);
+    cell->contentView()->addSubview(name);
+    cell->imvCategory = picture;
+    cell->lblIcon = icon;
+    cell->lblCategoryName = name;
+    cell->awakeFromNib();
+    return cell;
 }
 
 void RoundCollectionViewCell::awakeFromNib()

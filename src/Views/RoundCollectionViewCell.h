@@ -15,7 +15,8 @@ public:
 
     RoundCollectionViewCell();
 
-    static void registerNib();
+    // The builder of the nib (registered by registerSharedViewNibs).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
     void awakeFromNib();
     void layoutSubviews() override;

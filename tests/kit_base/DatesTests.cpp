@@ -343,3 +343,51 @@ TEST_F(DatesTest, WorkerThreadsFormatWithTheirOwnFormatters)
         worker.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+TEST_F(DatesTest, NextDateMatchingComponents)
+{
+    Calendar newYork(zone("America/New_York"));
+    auto at = [&](int year, int month, int day, int hour, int minute, int second) {
+        return *newYork.date(wallClock(year, month, day, hour, minute, second));
+    };
+    DateComponents daily; // 18:25:00 every day
+    daily.hour = 18;
+    daily.minute = 25;
+    daily.second = 0;
+    DateComponents leapDay; // 29 February at midnight
+    leapDay.month = 2;
+    leapDay.day = 29;
+    leapDay.hour = 0;
+    leapDay.minute = 0;
+    leapDay.second = 0;
+    DateComponents thirtiethOfFebruary;
+    thirtiethOfFebruary.month = 2;
+    thirtiethOfFebruary.day = 30;
+    DateComponents sundayNoon;
+    sundayNoon.weekday = 1;
+    sundayNoon.hour = 12;
+    sundayNoon.minute = 0;
+    sundayNoon.second = 0;
+
+    struct Case {
+        const char* name;
+        Date after;
+        DateComponents matching;
+        std::optional<Date> expected;
+    };
+    const Case cases[] = {
+        { "same day, later", at(2020, 5, 17, 9, 0, 0), daily, at(2020, 5, 17, 18, 25, 0) },
+        { "exactly at the moment is not after it", at(2020, 5, 17, 18, 25, 0), daily, at(2020, 5, 18, 18, 25, 0) },
+        { "one second before", at(2020, 5, 17, 18, 24, 59), daily, at(2020, 5, 17, 18, 25, 0) },
+        { "one moment ahead", at(2020, 5, 17, 9, 0, 0), wallClock(2020, 12, 31, 23, 57, 0), at(2020, 12, 31, 23, 57, 0) },
+        { "one moment past", at(2020, 5, 17, 9, 0, 0), wallClock(2020, 5, 17, 8, 0, 0), std::nullopt },
+        { "next leap day", at(2021, 1, 1, 0, 0, 0), leapDay, at(2024, 2, 29, 0, 0, 0) },
+        { "never", at(2021, 1, 1, 0, 0, 0), thirtiethOfFebruary, std::nullopt },
+        { "weekday", at(2020, 6, 1, 0, 0, 0), sundayNoon, at(2020, 6, 7, 12, 0, 0) },
+        { "across spring forward", at(2020, 3, 7, 19, 0, 0), daily, at(2020, 3, 8, 18, 25, 0) },
+    };
+    for (const auto& test : cases) {
+        auto next = newYork.nextDate(test.after, test.matching);
+        EXPECT_EQ(next, test.expected) << test.name;
+    }
+}

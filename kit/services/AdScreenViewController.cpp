@@ -1,0 +1,52 @@
+#include "kit/services/AdScreenViewController.h"
+
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+
+namespace kit {
+
+AdScreenViewController::AdScreenViewController(std::string caption) : m_caption(std::move(caption))
+{
+    modalPresentationStyle = ModalPresentationStyle::FullScreen;
+}
+
+void AdScreenViewController::loadView()
+{
+    auto bounds = Screen::main().bounds();
+    auto root = std::make_shared<View>(bounds);
+    root->setBackgroundColor(Color::white());
+    root->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+
+    auto body = std::make_shared<Control>(bounds);
+    body->setIdentifier("adBody");
+    body->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    body->addAction(ControlEvent::TouchUpInside, [this](Control&) {
+        if (onTapAd)
+            onTapAd();
+    });
+    root->addSubview(body);
+
+    auto caption = std::make_shared<Label>(Rect { 20, bounds.size.height / 2 - 30, bounds.size.width - 40, 60 });
+    caption->setText(m_caption);
+    caption->setTextAlignment(TextAlignment::Center);
+    caption->setNumberOfLines(0);
+    caption->setUserInteractionEnabled(false);
+    root->addSubview(caption);
+
+    double top = Screen::main().profile().statusBarHeight();
+    auto close = Button::make();
+    close->setFrame({ bounds.size.width - 52, top + 8, 44, 44 });
+    close->setIdentifier("adCloseButton");
+    close->setTitle("✕");
+    close->setTitleColor(Color::black());
+    close->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+    close->addAction(ControlEvent::TouchUpInside, [this](Control&) {
+        if (onClose)
+            onClose();
+    });
+    root->addSubview(close);
+    setView(root);
+}
+
+} // namespace kit

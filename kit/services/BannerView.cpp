@@ -1,0 +1,115 @@
+#include "kit/services/BannerView.h"
+
+#include "kit/base/Queue.h"
+#include "kit/services/AdScreenViewController.h"
+#include "kit/ui/Label.h"
+
+#include <iostream>
+
+namespace kit {
+
+BannerView::BannerView(AdSize size) : Control(Rect { 0, 0, size.resolved().width, size.resolved().height }), m_adSize(size)
+{
+    m_caption = std::make_shared<Label>(bounds());
+    m_caption->setTextAlignment(TextAlignment::Center);
+    m_caption->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    m_caption->setUserInteractionEnabled(false);
+    m_caption->setHidden(true);
+    addSubview(m_caption);
+    addAction(ControlEvent::TouchUpInside, [](Control& control) { static_cast<BannerView&>(control).tapped(); });
+}
+
+void BannerView::setAdSize(AdSize size)
+{
+    m_adSize = size;
+    auto resolved = size.resolved();
+    auto origin = frame().origin;
+    setFrame({ origin.x, origin.y, resolved.width, resolved.height });
+    layoutIfNeeded();
+}
+
+void BannerView::load(const AdRequest&)
+{
+    uint64_t load = ++m_load;
+    std::weak_ptr<View> weak = sharedView();
+    if (m_adUnitId.empty()) {
+        mainQueue().async([weak, load] {
+            auto view = std::static_pointer_cast<BannerView>(weak.lock());
+            if (!view || view->m_load != load)
+                return;
+            if (auto delegate = view->delegate())
+                delegate->adViewDidFailToReceiveAd(*view, AdError { AdError::Code::InvalidRequest, "Invalid request: no ad unit id." });
+        });
+        return;
+    }
+    auto& ads = MobileAds::shared();
+    bool fills = ads.nextRequestFills();
+    mainQueue().asyncAfter(ads.loadDelay(), [weak, load, fills] {
+        if (auto view = std::static_pointer_cast<BannerView>(weak.lock()))
+            view->received(load, fills);
+    });
+}
+
+void BannerView::received(uint64_t load, bool fills)
+{
+    if (load != m_load)
+        return;
+    auto delegate = this->delegate();
+    if (!fills) {
+        std::clog << "kit/services: banner for " << m_adUnitId << " not filled (simulated)\n";
+        if (delegate)
+            delegate->adViewDidFailToReceiveAd(*this, AdError { AdError::Code::NoFill, "Request Error: No ad to show." });
+        return;
+    }
+    m_hasAd = true;
+    auto size = m_adSize.resolved();
+    m_caption->setText("Test Ad " + std::to_string(int(size.width)) + "×" + std::to_string(int(size.height)));
+    m_caption->setHidden(false);
+    std::clog << "kit/services: banner for " << m_adUnitId << " received (simulated)\n";
+    if (delegate)
+        delegate->adViewDidReceiveAd(*this);
+}
+
+void BannerView::tapped()
+{
+    if (!m_hasAd || m_screen)
+        return;
+    auto delegate = this->delegate();
+    auto root = rootViewController();
+    if (MobileAds::shared().clickAction() == MobileAds::ClickAction::LeaveApplication || !root
+        || root->presentedViewController()) {
+        std::clog << "kit/services: banner tapped; a real device would now leave for the advertiser's page\n";
+        if (delegate)
+            delegate->adViewWillLeaveApplication(*this);
+        return;
+    }
+    std::weak_ptr<View> weak = sharedView();
+    m_screen = std::make_shared<AdScreenViewController>("Test Ad\nAdvertiser's page");
+    m_screen->onClose = [weak] {
+        if (auto view = std::static_pointer_cast<BannerView>(weak.lock()))
+            view->closeScreen();
+    };
+    if (delegate)
+        delegate->adViewWillPresentScreen(*this);
+    root->present(m_screen, true);
+}
+
+void BannerView::closeScreen()
+{
+    auto screen = m_screen;
+    if (!screen || screen->isBeingDismissed())
+        return;
+    if (auto delegate = this->delegate())
+        delegate->adViewWillDismissScreen(*this);
+    std::weak_ptr<View> weak = sharedView();
+    screen->dismiss(true, [weak] {
+        auto view = std::static_pointer_cast<BannerView>(weak.lock());
+        if (!view)
+            return;
+        view->m_screen.reset();
+        if (auto delegate = view->delegate())
+            delegate->adViewDidDismissScreen(*view);
+    });
+}
+
+} // namespace kit

@@ -1,0 +1,72 @@
+#include "kit/services/MobileAds.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace kit {
+
+namespace {
+std::unique_ptr<MobileAds>& sharedAds()
+{
+    static std::unique_ptr<MobileAds> ads;
+    return ads;
+}
+}
+
+std::string AdError::debugDescription() const
+{
+    return "AdError(code: " + std::to_string(static_cast<int>(code)) + ", message: \"" + message + "\")";
+}
+
+MobileAds& MobileAds::shared()
+{
+    auto& ads = sharedAds();
+    if (!ads)
+        ads = std::make_unique<MobileAds>();
+    return *ads;
+}
+
+void MobileAds::reset() { sharedAds().reset(); }
+
+MobileAds::MobileAds()
+{
+    const char* value = std::getenv("KICKMORA_AD_FILL");
+    std::string text = value ? value : "always";
+    if (text == "never") {
+        m_fill = Fill::Never;
+    } else if (text.rfind("every:", 0) == 0) {
+        int every = std::atoi(text.c_str() + 6);
+        if (every > 0) {
+            m_fill = Fill::EveryNth;
+            m_every = every;
+        }
+    }
+}
+
+void MobileAds::start()
+{
+    if (!m_started)
+        std::clog << "kit/services: mobile ads started (simulated); no ad network is contacted\n";
+    m_started = true;
+}
+
+void MobileAds::setFillPolicy(Fill fill, int every)
+{
+    m_fill = fill;
+    m_every = every > 0 ? every : 1;
+    m_requests = 0;
+}
+
+bool MobileAds::nextRequestFills()
+{
+    ++m_requests;
+    switch (m_fill) {
+    case Fill::Always: return true;
+    case Fill::Never: return false;
+    case Fill::EveryNth: return m_requests % m_every == 0;
+    }
+    return false;
+}
+
+} // namespace kit

@@ -1,0 +1,36 @@
+#include "kit/services/StoreReview.h"
+
+#include "kit/base/Queue.h"
+
+#include <iostream>
+
+namespace kit {
+
+namespace {
+struct State {
+    std::vector<Date> requests;
+    StoreReview::Prompt prompt;
+};
+
+State& state()
+{
+    static State shared;
+    return shared;
+}
+}
+
+void StoreReview::requestReview()
+{
+    state().requests.push_back(Date::now());
+    std::clog << "kit/services: store review requested (simulated); a real device may show its rating prompt\n";
+    if (auto prompt = state().prompt)
+        mainQueue().async(prompt);
+}
+
+const std::vector<Date>& StoreReview::requests() { return state().requests; }
+
+void StoreReview::setPrompt(Prompt prompt) { state().prompt = std::move(prompt); }
+
+void StoreReview::reset() { state() = State {}; }
+
+} // namespace kit

@@ -1,0 +1,40 @@
+// PlayerViewController: the one video player screen.
+//
+// The app delegate makes it from the nib "PlayerViewController" at first use
+// and keeps it for the life of the process. For now it carries the state the
+// shell and the utilities read and set: the presentation state (hidden when
+// the screen is made), the swipe direction, the play list and up-next queue,
+// and the play-mode flags. Playback itself is not here yet.
+// Main thread only.
+#pragma once
+
+#include "Core/Constant.h"
+#include "Core/PlaylistItem.h"
+#include "Core/VideoItem.h"
+#include "kit/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class PlayerViewController : public kit::ViewController {
+public:
+    static constexpr const char* nibName = "PlayerViewController";
+
+    // Makes the screen from its nib, registering the plain builder first when
+    // nothing has registered one yet.
+    static std::shared_ptr<PlayerViewController> instantiateFromNib();
+
+    stateOfVC state = stateOfVC::hidden;
+    Direction direction = Direction::none;
+    // The player's play list.
+    std::vector<VideoItem> playlistItems;
+    // The up-next queue.
+    std::vector<VideoItem> videoItems;
+    std::optional<PlaylistItem> relatedPlaylist;
+    bool isShufflePlay = false;
+    // True while the player plays in background mode.
+    bool isPlayingInBGMode = false;
+    // The shell sets it while an interstitial covers the player.
+    bool isShowingVideoAds = false;
+};

@@ -1,0 +1,52 @@
+#include "UtilsTestSupport.h"
+
+#include "Core/QelUtils.h"
+#include "Video/PlayerViewController.h"
+#include "kit/ui/Nib.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using VideoPlayerStateTest = UtilsTest;
+
+TEST_F(VideoPlayerStateTest, TheNewPlayerIsHiddenAndKept)
+{
+    auto player = appDelegate().playerVC();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->state, stateOfVC::hidden);
+    EXPECT_EQ(player->direction, Direction::none);
+    EXPECT_TRUE(player->playlistItems.empty());
+    EXPECT_FALSE(player->isShufflePlay);
+    EXPECT_FALSE(player->isPlayingInBGMode);
+    EXPECT_EQ(appDelegate().playerVC(), player);
+}
+
+TEST_F(VideoPlayerStateTest, ActiveWhenMinimizedOrOnTop)
+{
+    show(std::make_shared<kit::ViewController>());
+    EXPECT_FALSE(QelUtils::isVideoPlayerActive()) << "at start-up the player is hidden";
+    EXPECT_NE(appDelegate().playerVC(), nullptr) << "the test made the player";
+
+    auto player = appDelegate().playerVC();
+    player->state = stateOfVC::minimized;
+    EXPECT_TRUE(QelUtils::isVideoPlayerActive());
+    player->state = stateOfVC::fullScreen;
+    EXPECT_FALSE(QelUtils::isVideoPlayerActive());
+
+    player->state = stateOfVC::hidden;
+    show(player);
+    EXPECT_TRUE(QelUtils::isVideoPlayerActive()) << "the player screen itself is on top";
+}
+
+TEST_F(VideoPlayerStateTest, ARegisteredNibBuilderMakesThePlayer)
+{
+    auto made = std::make_shared<PlayerViewController>();
+    made->isShufflePlay = true;
+    kit::Nib::registerController(PlayerViewController::nibName, [made] { return made; });
+    EXPECT_EQ(appDelegate().playerVC(), made);
+    // The registry outlives the test; put the plain builder back.
+    kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
+}
+
+} // namespace

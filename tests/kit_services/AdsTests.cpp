@@ -1,0 +1,260 @@
+#include "kit/services/AdScreenViewController.h"
+#include "kit/services/BannerView.h"
+#include "kit/services/InterstitialAd.h"
+#include "kit/testing/ui/UITest.h"
+#include "kit/ui/Screen.h"
+
+#include <gtest/gtest.h>
+
+using namespace kit;
+using Events = std::vector<std::string>;
+
+namespace {
+
+struct Recorder : BannerViewDelegate, InterstitialAdDelegate {
+    Events events;
+    void adViewDidReceiveAd(BannerView&) override { events.push_back("received"); }
+    void adViewDidFailToReceiveAd(BannerView&, const AdError& error) override
+    {
+        events.push_back("failed " + std::to_string(int(error.code)));
+    }
+    void adViewWillPresentScreen(BannerView&) override { events.push_back("will-present"); }
+    void adViewWillDismissScreen(BannerView&) override { events.push_back("will-dismiss"); }
+    void adViewDidDismissScreen(BannerView&) override { events.push_back("did-dismiss"); }
+    void adViewWillLeaveApplication(BannerView&) override { events.push_back("will-leave"); }
+
+    void interstitialDidReceiveAd(InterstitialAd&) override { events.push_back("received"); }
+    void interstitialDidFailToReceiveAd(InterstitialAd&, const AdError& error) override
+    {
+        events.push_back("failed " + std::to_string(int(error.code)));
+    }
+    void interstitialWillPresentScreen(InterstitialAd&) override { events.push_back("will-present"); }
+    void interstitialDidFailToPresentScreen(InterstitialAd&) override { events.push_back("failed-to-present"); }
+    void interstitialWillDismissScreen(InterstitialAd&) override { events.push_back("will-dismiss"); }
+    void interstitialDidDismissScreen(InterstitialAd&) override { events.push_back("did-dismiss"); }
+    void interstitialWillLeaveApplication(InterstitialAd&) override { events.push_back("will-leave"); }
+};
+
+class AdsTest : public kit::testing::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        root = std::make_shared<ViewController>();
+        show(root);
+        recorder = std::make_shared<Recorder>();
+    }
+
+    std::shared_ptr<BannerView> makeBanner(AdSize size = AdSize::banner())
+    {
+        auto banner = std::make_shared<BannerView>(size);
+        banner->setAdUnitId(MobileAds::testBannerUnitId);
+        banner->setRootViewController(root);
+        banner->setDelegate(recorder);
+        root->view()->addSubview(banner);
+        return banner;
+    }
+
+    std::shared_ptr<View> find(const std::string& identifier)
+    {
+        std::function<std::shared_ptr<View>(View&)> search = [&](View& view) -> std::shared_ptr<View> {
+            if (view.identifier() == identifier)
+                return view.sharedView();
+            for (auto& child : view.subviews())
+                if (auto found = search(*child))
+                    return found;
+            return nullptr;
+        };
+        auto screen = root->presentedViewController();
+        return screen ? search(*screen->view()) : nullptr;
+    }
+
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<Recorder> recorder;
+};
+
+} // namespace
+
+TEST_F(AdsTest, BannerFillsAfterTheLatencyAndATapLeavesTheApp)
+{
+    auto banner = makeBanner();
+    banner->load({});
+    runFor(MobileAds::shared().loadDelay() - 0.01);
+    EXPECT_TRUE(recorder->events.empty()) << "the answer takes the network's time";
+    runFor(0.02);
+    EXPECT_EQ(recorder->events, Events { "received" });
+    EXPECT_TRUE(banner->hasAd());
+
+    ASSERT_TRUE(kit::testing::tap(*banner));
+    runFor(1);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-leave" }));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(AdsTest, BannerInAppScreenPresentsAndDismissesInOrder)
+{
+    MobileAds::shared().setClickAction(MobileAds::ClickAction::InAppScreen);
+    auto banner = makeBanner();
+    banner->load({});
+    runFor(2);
+    ASSERT_TRUE(kit::testing::tap(*banner));
+    runFor(1);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present" }));
+    ASSERT_NE(root->presentedViewController(), nullptr);
+
+    auto close = find("adCloseButton");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(kit::testing::tap(*close));
+    EXPECT_EQ(recorder->events.back(), "will-dismiss");
+    runFor(1);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present", "will-dismiss", "did-dismiss" }));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(AdsTest, FillPoliciesDecideEachRequest)
+{
+    struct Case {
+        MobileAds::Fill fill;
+        int every;
+        Events expected;
+    };
+    const std::string noFill = "failed " + std::to_string(int(AdError::Code::NoFill));
+    const Case cases[] = {
+        { MobileAds::Fill::Always, 1, { "received", "received", "received" } },
+        { MobileAds::Fill::Never, 1, { noFill, noFill, noFill } },
+        { MobileAds::Fill::EveryNth, 3, { noFill, noFill, "received" } },
+    };
+    for (const auto& test : cases) {
+        MobileAds::shared().setFillPolicy(test.fill, test.every);
+        recorder->events.clear();
+        auto banner = makeBanner();
+        for (int request = 0; request < 3; ++request) {
+            banner->load({});
+            runFor(2);
+        }
+        EXPECT_EQ(recorder->events, test.expected);
+        // A tap on a banner without an ad does nothing.
+        if (!banner->hasAd()) {
+            kit::testing::tap(*banner);
+            runFor(1);
+            EXPECT_EQ(recorder->events, test.expected);
+        }
+        banner->removeFromSuperview();
+    }
+}
+
+TEST_F(AdsTest, BannerWithoutUnitFailsAndANewerLoadSupersedesAnOlderOne)
+{
+    auto banner = makeBanner();
+    banner->setAdUnitId("");
+    banner->load({});
+    runFor(2);
+    EXPECT_EQ(recorder->events, Events { "failed " + std::to_string(int(AdError::Code::InvalidRequest)) });
+
+    recorder->events.clear();
+    banner->setAdUnitId(MobileAds::testBannerUnitId);
+    banner->load({});
+    runFor(0.5);
+    banner->load({});
+    runFor(3);
+    EXPECT_EQ(recorder->events, Events { "received" });
+}
+
+TEST_F(AdsTest, SizesFollowTheNetworkAndTheScreen)
+{
+    EXPECT_EQ(AdSize::named("kGADAdSizeLargeBanner")->resolved(), (Size { 320, 100 }));
+    EXPECT_EQ(AdSize::named("kGADAdSizeFullBanner")->resolved(), (Size { 468, 60 }));
+    EXPECT_EQ(AdSize::named("kGADAdSizeBanner")->resolved(), (Size { 320, 50 }));
+    EXPECT_EQ(AdSize::named("kGADAdSizeMediumRectangle")->resolved(), (Size { 300, 250 }));
+    EXPECT_FALSE(AdSize::named("large banner").has_value());
+    EXPECT_EQ(AdSize::smartBannerPortrait().resolved(), (Size { 375, 50 }));
+    Screen::setProfile(DeviceProfile::pad());
+    EXPECT_EQ(AdSize::smartBannerPortrait().resolved(), (Size { 768, 90 }));
+
+    auto banner = makeBanner(AdSize::fullBanner());
+    banner->setFrame({ 10, 20, 468, 60 });
+    banner->setAdSize(AdSize::largeBanner());
+    EXPECT_EQ(banner->frame(), (Rect { 10, 20, 320, 100 }));
+}
+
+TEST_F(AdsTest, InterstitialFillPresentAndCloseInTheNetworksOrder)
+{
+    auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+    ad->setDelegate(recorder);
+    ad->load({});
+    EXPECT_FALSE(ad->isReady());
+    runFor(2);
+    EXPECT_TRUE(ad->isReady());
+
+    ad->present(root);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present" })) << "will-present comes before the screen";
+    runFor(1);
+    ASSERT_EQ(root->presentedViewController(), ad->screen());
+    EXPECT_EQ(ad->screen()->modalPresentationStyle, ModalPresentationStyle::FullScreen);
+    EXPECT_FALSE(ad->isReady()) << "an interstitial shows once";
+
+    ASSERT_TRUE(kit::testing::tap(*find("adBody")));
+    ASSERT_TRUE(kit::testing::tap(*find("adCloseButton")));
+    runFor(1);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present", "will-leave", "will-dismiss", "did-dismiss" }));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+
+    // Used: presenting again, or loading again, fails.
+    ad->present(root);
+    ad->load({});
+    runFor(2);
+    EXPECT_EQ(recorder->events.at(5), "failed-to-present");
+    EXPECT_EQ(recorder->events.at(6), "failed " + std::to_string(int(AdError::Code::AdAlreadyUsed)));
+}
+
+TEST_F(AdsTest, InterstitialNoFillAndFailuresToPresent)
+{
+    MobileAds::shared().setFillPolicy(MobileAds::Fill::Never);
+    auto empty = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+    empty->setDelegate(recorder);
+    empty->load({});
+    runFor(2);
+    empty->present(root);
+    runFor(1);
+    EXPECT_EQ(recorder->events, (Events { "failed " + std::to_string(int(AdError::Code::NoFill)), "failed-to-present" }));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+
+    MobileAds::shared().setFillPolicy(MobileAds::Fill::Always);
+    struct Case {
+        const char* name;
+        std::function<void(InterstitialAd&)> present;
+    };
+    const Case cases[] = {
+        { "no root controller", [](InterstitialAd& ad) { ad.present(nullptr); } },
+        { "told to fail", [this](InterstitialAd& ad) {
+             MobileAds::shared().setPresentFails(true);
+             ad.present(root);
+             MobileAds::shared().setPresentFails(false);
+         } },
+    };
+    for (const auto& test : cases) {
+        recorder->events.clear();
+        auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+        ad->setDelegate(recorder);
+        ad->load({});
+        runFor(2);
+        test.present(*ad);
+        runFor(1);
+        EXPECT_EQ(recorder->events, (Events { "received", "failed-to-present" })) << test.name;
+        EXPECT_TRUE(ad->isReady()) << test.name << ": a failed presentation leaves the ad unused";
+    }
+}
+
+TEST_F(AdsTest, NoCallbackReachesADestroyedInterstitialOrBanner)
+{
+    auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+    ad->setDelegate(recorder);
+    ad->load({});
+    auto banner = makeBanner();
+    banner->load({});
+    ad.reset();
+    banner->removeFromSuperview();
+    banner.reset();
+    runFor(2);
+    EXPECT_TRUE(recorder->events.empty());
+}
