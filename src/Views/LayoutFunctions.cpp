@@ -1,11 +1,11 @@
 #include "Views/LayoutFunctions.h"
 
-#include "kit/ui/Screen.h"
+#include "Core/Constant.h"
 #include "kit/ui/View.h"
 
 void pinEdgesToSuperviewOnPad(kit::View& view)
 {
-    if (!kit::Screen::main().isPad() || !view.superview())
+    if (!isIPad() || !view.superview())
         return;
     view.setTranslatesAutoresizingMaskIntoConstraints(false);
     view.pinEdgesToSuperview({ 20, 0, 0, 0 });

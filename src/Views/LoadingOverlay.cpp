@@ -1,8 +1,9 @@
 #include "Views/LoadingOverlay.h"
 
+#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
-#include "kit/ui/Application.h"
+#include "Core/Constant.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
@@ -12,7 +13,7 @@ LoadingOverlay& LoadingOverlay::shared()
     return overlay;
 }
 
-double LoadingOverlay::indicatorSide() { return kit::Screen::main().isPad() ? 100 : 60; }
+double LoadingOverlay::indicatorSide() { return isIPad() ? 100 : 60; }
 
 double LoadingOverlay::topInset(bool fromTop)
 {
@@ -20,8 +21,7 @@ double LoadingOverlay::topInset(bool fromTop)
         return 0;
     if (kit::Screen::main().systemMajorVersion() < 11)
         return 64;
-    // The app's window is the key window once launch has made it.
-    auto window = kit::Application::shared().keyWindow();
+    const auto& window = appDelegate().window;
     if (!window)
         return 0;
     double top = window->windowSafeAreaInsets().top;

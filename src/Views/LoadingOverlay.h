@@ -18,8 +18,9 @@ public:
     static LoadingOverlay& shared();
 
     // A screen-sized cover in the theme's background colour, from the top
-    // of the screen (fromTop) or below the navigation bar: 44 below a
-    // window's safe-area top, 64 without one, 0 without a window.
+    // of the screen (fromTop) or below the navigation bar: 44 below the app
+    // delegate's window's safe-area top, 64 when that is 0 or the system is
+    // older than 11, 0 while the app has no window.
     void showOverlay(bool fromTop, kit::View& view);
     // A cover exactly over the view's bounds, in the theme's background colour.
     void showOverlayInView(kit::View& view);

@@ -3,9 +3,9 @@
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
 #include "kit/draw/IconFont.h"
-#include "kit/ui/Screen.h"
+#include "Core/Constant.h"
 
-double screenWidth() { return kit::Screen::main().bounds().width(); }
+double screenWidth() { return screenBounds().width(); }
 
 std::shared_ptr<kit::Button> makeGlyphButton(const std::string& codeName, double size, kit::Color color)
 {

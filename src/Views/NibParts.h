@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-// The main screen's width, read at each call.
+// The screen width of the shared device constants.
 double screenWidth();
 // A button showing one solid glyph of the icon font (nothing when the icon
 // font lacks it), for bars: 44 × 44 touch area.

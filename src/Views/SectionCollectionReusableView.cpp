@@ -4,13 +4,13 @@
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "kit/draw/IconFont.h"
-#include "kit/ui/Screen.h"
+#include "Core/Constant.h"
 
 void SectionCollectionReusableView::awakeFromNib()
 {
     const auto& theme = CMSConfig::settings().themeStyle;
     if (auto title = lblTitle()) {
-        if (kit::Screen::main().isPad())
+        if (isIPad())
             title->setFont(kit::Font::system(20));
         if (theme.highlightColor)
             title->setTextColor(*theme.highlightColor);

@@ -2,13 +2,14 @@
 
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
 
 SectionHeaderView::SectionHeaderView()
-    : kit::View(kit::Rect { 0, 0, screenWidth(), height })
+    : kit::View(kit::Rect { 0, 0, screenWidth(), sectionHeaderHeight() })
 {
     setupView();
 }
@@ -35,8 +36,9 @@ void SectionHeaderView::btnViewAll_Clicked()
 
 std::shared_ptr<kit::View> SectionHeaderView::loadNib(kit::Responder* owner)
 {
-    auto content = std::make_shared<kit::View>(kit::Rect { 0, 0, screenWidth(), height });
+    auto content = std::make_shared<kit::View>(kit::Rect { 0, 0, screenWidth(), sectionHeaderHeight() });
     double width = content->bounds().width();
+    double height = content->bounds().height();
     kit::Color color = CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white());
 
     auto viewAll = kit::Button::withTitle("View all");

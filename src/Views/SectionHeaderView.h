@@ -23,8 +23,6 @@ public:
 
 class SectionHeaderView : public kit::View {
 public:
-    static constexpr double height = 30;
-
     SectionHeaderView();
 
     std::shared_ptr<kit::Label> lblSectionTitle() const { return m_lblSectionTitle.lock(); }

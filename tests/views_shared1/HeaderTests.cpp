@@ -197,7 +197,7 @@ TEST_F(HeaderTest, CollectionViewsDequeueTheHeaderFromItsNib)
 
 TEST_F(HeaderTest, CollectionHeaderTitleUsesTheLargeSystemFontOnPad)
 {
-    kit::Screen::setProfile(kit::DeviceProfile::pad());
+    useProfile(kit::DeviceProfile::pad());
     auto header = kit::Nib::load<SectionCollectionReusableView>("SectionCollectionReusableView");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->lblTitle()->font(), kit::Font::system(20));

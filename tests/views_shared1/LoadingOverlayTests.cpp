@@ -1,5 +1,6 @@
 #include "SharedViewsTest.h"
 
+#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/ui/Screen.h"
@@ -24,7 +25,7 @@ TEST_F(LoadingOverlayTest, CoverBelowTheBarsStartsUnderTheWindowsSafeArea)
     overlay.showOverlay(false, *screen);
     EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 375, 667 })) << "no window";
 
-    window->makeKeyAndVisible();
+    appDelegate().window = window;
     struct Case {
         kit::DeviceProfile profile;
         double coverTop;
@@ -35,7 +36,7 @@ TEST_F(LoadingOverlayTest, CoverBelowTheBarsStartsUnderTheWindowsSafeArea)
              { withTopInset(kit::DeviceProfile::phone(), 0), 64 },
              { withTopInset(kit::DeviceProfile::notchPhone(), 44, "10.3"), 64 },
          }) {
-        kit::Screen::setProfile(profile);
+        useProfile(profile);
         overlay.showOverlay(false, *screen);
         kit::Rect bounds = kit::Screen::main().bounds();
         EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, coverTop, bounds.width(), bounds.height() - coverTop }));
@@ -67,7 +68,7 @@ TEST_F(LoadingOverlayTest, InViewFormCoversTheViewAndCentresInIt)
 
 TEST_F(LoadingOverlayTest, DimFormIsAHalfTransparentScreenWithAWhiteIndicator)
 {
-    kit::Screen::setProfile(kit::DeviceProfile::pad());
+    useProfile(kit::DeviceProfile::pad());
     overlay.showDimOverlay(*screen);
     EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 768, 1024 }));
     auto dim = overlay.viewBg->backgroundColor();

@@ -1,14 +1,17 @@
 #include "SharedViewsTest.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/cloud/Analytics.h"
+#include "kit/ui/Screen.h"
 
 namespace {
 void resetShared()
 {
     CMSConfig::resetToDefaults();
+    resetScreenConstants();
     kit::Analytics::removeAllSinks();
     LoadingOverlay::shared().hideOverlayView();
     LoadingOverlay::shared().viewBg = nullptr;
@@ -36,4 +39,10 @@ std::vector<std::string> SharedViewsTest::actions() const
     for (const auto& event : sink->events())
         names.push_back(event.parameters.value("content_type", ""));
     return names;
+}
+
+void SharedViewsTest::useProfile(const kit::DeviceProfile& profile)
+{
+    kit::Screen::setProfile(profile);
+    resetScreenConstants();
 }

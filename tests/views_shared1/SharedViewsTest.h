@@ -4,6 +4,7 @@
 
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/ui/UITest.h"
+#include "kit/ui/Screen.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ protected:
 
     // The analytics actions logged so far, in order.
     std::vector<std::string> actions() const;
+    // Switches the device and forgets the kept screen constants.
+    static void useProfile(const kit::DeviceProfile& profile);
 
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
 };

@@ -4,6 +4,7 @@
 //
 // Usage: shared-views-gallery OUTPUT_FOLDER
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/HeaderBackView.h"
 #include "Views/HeaderView.h"
 #include "Views/LoadingOverlay.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv)
     for (auto& [profileName, profile] : { std::pair { "phone", kit::DeviceProfile::phone() },
              std::pair { "notch", kit::DeviceProfile::notchPhone() }, std::pair { "pad", kit::DeviceProfile::pad() } }) {
         kit::Screen::setProfile(profile);
+        resetScreenConstants();
         for (auto& [name, make] : views()) {
             auto view = make();
             auto image = kit::Renderer::renderView(*view);
