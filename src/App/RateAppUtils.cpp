@@ -1,4 +1,4 @@
-#include "AppPages/RateAppUtils.h"
+#include "App/RateAppUtils.h"
 
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"

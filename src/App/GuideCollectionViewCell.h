@@ -10,12 +10,12 @@
 #pragma once
 
 #include "Core/PlaylistItem.h"
-#include "kit/ui/CollectionViewCell.h"
+#include "Views/GuidePageCell.h"
 #include "kit/ui/Label.h"
 
 #include <memory>
 
-class GuideCollectionViewCell : public kit::CollectionViewCell {
+class GuideCollectionViewCell : public GuidePageCell {
 public:
     static constexpr const char* nibName = "GuideCollectionViewCell";
     static constexpr const char* fallbackGlyphName = "circle-question";
@@ -28,7 +28,7 @@ public:
     std::shared_ptr<kit::Label> lblContent() const { return m_lblContent.lock(); }
 
     void awakeFromNib();
-    void configure(const PlaylistItem& item);
+    void configure(const PlaylistItem& item) override;
     void layoutSubviews() override;
 
 private:

@@ -1,4 +1,4 @@
-#include "AppPages/AskPermissonViewController.h"
+#include "App/AskPermissonViewController.h"
 
 #include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"

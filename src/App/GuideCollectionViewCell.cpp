@@ -1,4 +1,4 @@
-#include "AppPages/GuideCollectionViewCell.h"
+#include "App/GuideCollectionViewCell.h"
 
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"

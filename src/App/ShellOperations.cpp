@@ -1,4 +1,4 @@
-#include "AppPages/ShellOperations.h"
+#include "App/ShellOperations.h"
 
 ShellOperations& ShellOperations::shared()
 {

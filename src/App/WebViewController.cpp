@@ -1,6 +1,6 @@
-#include "AppPages/WebViewController.h"
+#include "App/WebViewController.h"
 
-#include "AppPages/ShellOperations.h"
+#include "App/ShellOperations.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Views/AppFont.h"

@@ -1,7 +1,7 @@
-#include "AppPages/RateAppViewController.h"
+#include "App/RateAppViewController.h"
 
-#include "AppPages/RateAppUtils.h"
-#include "AppPages/ShellOperations.h"
+#include "App/RateAppUtils.h"
+#include "App/ShellOperations.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"

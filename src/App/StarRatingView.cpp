@@ -1,4 +1,4 @@
-#include "AppPages/StarRatingView.h"
+#include "App/StarRatingView.h"
 
 #include "kit/draw/IconFont.h"
 #include "kit/ui/Touch.h"

@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 
-#include "AppPages/StarRatingView.h"
+#include "App/StarRatingView.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
