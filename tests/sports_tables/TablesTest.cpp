@@ -3,7 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Sports/Rank/RankNibs.h"
-#include "Sports/Rank/RankShellCalls.h"
+#include "App/ShellOperations.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/cloud/Analytics.h"
 
@@ -16,7 +16,7 @@ void resetShared()
     CMSConfig::resetToDefaults();
     resetScreenConstants();
     kit::Analytics::removeAllSinks();
-    RankShellCalls::hooks() = {};
+    ShellOperations::reset();
     auto& overlay = LoadingOverlay::shared();
     overlay.hideOverlayView();
     overlay.viewBg = nullptr;
@@ -73,8 +73,8 @@ void TablesTest::SetUp()
     theme.highlightColor = kit::Color::fromRGB(0x2ECC71);
     kit::Analytics::addSink(sink);
     registerRankNibs();
-    RankShellCalls::hooks().showInterstitialIfNeeded = [this] { ++interstitialCalls; };
-    RankShellCalls::hooks().trackScreenEvent
+    ShellOperations::shared().showInterstitialIfNeeded = [this] { ++interstitialCalls; };
+    ShellOperations::shared().trackScreenEvent
         = [this](const std::string& screen, const std::string& action) { trackedScreens.push_back(screen + " " + action); };
 }
 

@@ -8,7 +8,7 @@
 #include "Core/Utils.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Rank/RankNibs.h"
-#include "Sports/Rank/RankShellCalls.h"
+#include "App/ShellOperations.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/Queue.h"
@@ -113,7 +113,7 @@ void LeagueRankViewController::viewDidLoad()
         LoadingOverlay::shared().hideOverlayView();
     }
 
-    RankShellCalls::trackScreenEvent(screenName, "Open");
+    ShellOperations::shared().trackScreen(screenName, "Open");
 }
 
 void LeagueRankViewController::viewWillAppear(bool) { reloadIfNeeded(); }
@@ -138,7 +138,7 @@ void LeagueRankViewController::didSelectedDateViewIndexWithMenuItem(const Playli
 
 void LeagueRankViewController::loadRounds(const PlaylistItem& item)
 {
-    RankShellCalls::showInterstitialIfNeeded();
+    ShellOperations::shared().interstitialGate();
     isEnableLogo = item.note == "logo" || CMSConfig::settings().isEnableLogo;
     rankItem = item;
     roundItems.clear();
@@ -187,5 +187,5 @@ void LeagueRankViewController::reloadIfNeeded()
             loadRounds(shown);
         }
     }
-    Utils::delay(interstitialDelay, [] { RankShellCalls::showInterstitialIfNeeded(); });
+    Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); });
 }

@@ -12,8 +12,9 @@
 // reply of the latest load replaces the table and removes the cover (a
 // failed load shows an empty table), while a reply that an older load gets
 // after a newer one started is dropped. Coming back to the screen two
-// hours or more after the last full load reloads the league shown.
-// Main thread only.
+// hours or more after the last full load reloads the league shown. The
+// screen tracker and the interstitial gate are reached through the shell's
+// ShellOperations. Main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
