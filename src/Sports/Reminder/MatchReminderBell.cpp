@@ -1,33 +1,27 @@
 #include "Sports/Reminder/MatchReminderBell.h"
 
 #include "App/AppDelegate.h"
+#include "App/NotificationModel.h"
 #include "Core/AnaEvent.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 
 namespace {
 
-constexpr unsigned permissionOptions
-    = kit::NotificationOptions::Alert | kit::NotificationOptions::Sound | kit::NotificationOptions::Badge;
-
 MatchReminderBell::Services defaultServices()
 {
     MatchReminderBell::Services services;
     services.requestPermission = [](std::function<void(bool)> answer) {
-        kit::UserNotificationCenter::current().requestAuthorization(
-            permissionOptions, [answer = std::move(answer)](bool granted, std::optional<std::string>) { answer(granted); });
+        appDelegate().requestNotificationPermission(std::move(answer));
     };
     services.readAuthorized = [](std::function<void(bool)> answer) {
-        kit::UserNotificationCenter::current().getNotificationSettings([answer = std::move(answer)](kit::NotificationSettings settings) {
-            answer(settings.authorizationStatus == kit::AuthorizationStatus::Authorized);
-        });
+        appDelegate().notificationPermissionState([answer = std::move(answer)](int state) { answer(state == 1); });
     };
-    services.addReminder = [](const Match&) { };
-    services.removeReminder = [](const Match&) { };
+    services.addReminder = [](const Match& match) { NotificationModel::addMatchNotification(match); };
+    services.removeReminder = [](const Match& match) { NotificationModel::removeMatchNotification(match); };
     return services;
 }
 
