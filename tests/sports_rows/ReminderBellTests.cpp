@@ -6,6 +6,7 @@
 #include "Sports/Matches/MatchViewCell.h"
 #include "Sports/Reminder/MatchReminderBell.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
+#include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/UserNotificationCenter.h"
 #include "kit/testing/ui/ScreenDriver.h"
@@ -121,6 +122,7 @@ TEST_P(ReminderBell, BellMarkerAndReminderAgree)
     if (sequence == Sequence::TurningOff) {
         kit::testing::answerAlert("OK");
         runFor(1);
+        appDelegate().isShouldReload = false;
         kind.tap(*cell);
         runFor(1);
     }
@@ -158,18 +160,36 @@ INSTANTIATE_TEST_SUITE_P(EveryBell, ReminderBell,
             Sequence::Enabled, Sequence::TurningOff)),
     [](const auto& info) { return bellCells()[std::get<0>(info.param)].name + "_" + sequenceName(std::get<1>(info.param)); });
 
-TEST_F(SportsRowsTest, DefaultPermissionAnswersFromTheSystemQueueReachTheBell)
+// The app's own wiring: the app delegate asks, the centre answers on its
+// queue, and the reminder is pending in the centre once the bell is lit.
+TEST_F(SportsRowsTest, DefaultServicesScheduleThroughTheNotificationCentre)
 {
     MatchReminderBell::resetServices();
-    MatchReminderBell::services().addReminder = [this](const Match& match) { added.push_back(match.matchId.value_or("")); };
-    kit::UserNotificationCenter::current().setAuthorizationPolicy(kit::UserNotificationCenter::AuthorizationPolicy::Grant);
+    auto& centre = kit::UserNotificationCenter::current();
+    centre.setAuthorizationPolicy(kit::UserNotificationCenter::AuthorizationPolicy::Grant);
     auto tile = kit::Nib::load<ScheduleCollectionViewCell>(ScheduleCollectionViewCell::nibName);
     auto match = fixture();
+    match->date_utc = "2099-01-01";
     tile->configure(match);
     tile->btnBell()->sendActions(kit::ControlEvent::TouchUpInside);
-    EXPECT_TRUE(runUntil([&] { return match->isAddedNoti; }));
-    EXPECT_EQ(added, std::vector<std::string> { "m1" });
+    ASSERT_TRUE(runUntil([&] { return match->isAddedNoti; }));
     EXPECT_EQ(imageName(tile->btnBell()), "matchTones");
+
+    auto pendingIds = [&centre, this] {
+        std::optional<std::vector<std::string>> ids;
+        centre.getPendingNotificationRequests([&ids](std::vector<kit::NotificationRequest> requests) {
+            std::vector<std::string> found;
+            for (const auto& request : requests)
+                found.push_back(request.identifier);
+            kit::mainQueue().async([&ids, found] { ids = found; });
+        });
+        runUntil([&] { return ids.has_value(); });
+        return ids.value_or(std::vector<std::string> { "no answer" });
+    };
+    EXPECT_EQ(pendingIds(), std::vector<std::string> { "m1" });
+    tile->btnBell()->sendActions(kit::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(match->isAddedNoti);
+    EXPECT_EQ(pendingIds(), std::vector<std::string> {});
 }
 
 TEST_F(SportsRowsTest, RefusalAlertOpensTheSettingsPage)

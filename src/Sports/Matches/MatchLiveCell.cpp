@@ -50,6 +50,9 @@ std::shared_ptr<kit::View> MatchLiveCell::loadNib()
     cell->setFrame({ 0, 0, 375, rowHeight });
     cell->contentView()->setFrame(cell->bounds());
     auto& content = *cell->contentView();
+    // The row sets no colours of its own: it shows what lies under it.
+    cell->setBackgroundColor(kit::Color::clear());
+    content.setBackgroundColor(kit::Color::clear());
     constexpr unsigned middle = kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin;
 
     auto league = RowParts::label(appFont("-Semibold", 12), kit::TextAlignment::Left);

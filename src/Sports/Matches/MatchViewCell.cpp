@@ -89,6 +89,7 @@ void MatchViewCell::configure(const std::shared_ptr<Match>& match)
     }
 
     loadLogos();
+    setNeedsLayout();
     lblLeagueName()->setText(match->leagueName.value_or(""));
     bool guessed = match->matchId && !match->matchId->empty()
         && kit::UserDefaults::standard().stringForKey(*match->matchId).has_value();
@@ -166,38 +167,41 @@ void MatchViewCell::layoutSubviews()
     kit::TableViewCell::layoutSubviews();
     kit::Rect bounds = contentView()->bounds();
     double width = bounds.width();
-    double center = width / 2;
-    constexpr double margin = 16, logo = 24, timeWidth = 52, scoreWidth = 28;
+    constexpr double margin = 16, gap = 6, logo = 24, timeWidth = 58, scoreWidth = 28, badgeHeight = 14;
     if (auto league = lblLeagueName())
         league->setFrame({ margin, 6, width - 2 * margin - 20, 16 });
     if (auto predict = imvPredict())
         predict->setFrame({ width - margin - 16, 6, 16, 16 });
-    double rowY = 30, rowHeight = 36;
+    double rowY = 28, rowHeight = 40;
+    auto live = lblLive();
+    bool badge = live && !live->isHidden();
     if (auto time = lblTime())
-        time->setFrame({ margin, rowY, timeWidth, 20 });
-    if (auto live = lblLive())
-        live->setFrame({ margin, rowY + 22, 36, 14 });
+        time->setFrame({ margin, rowY, timeWidth, badge ? rowHeight - badgeHeight : rowHeight });
+    if (live)
+        live->setFrame({ margin, rowY + rowHeight - badgeHeight, 36, badgeHeight });
     if (auto liveImage = imvLive())
-        liveImage->setFrame({ margin + 40, rowY + 22, 14, 14 });
+        liveImage->setFrame({ margin + 40, rowY + rowHeight - badgeHeight, badgeHeight, badgeHeight });
+    if (auto toggle = btnNotify())
+        toggle->setFrame({ 0, rowY - 2, margin + timeWidth, rowHeight + 4 });
+    // The score sits in the middle of the space right of the time column.
+    double start = margin + timeWidth + 8;
+    double center = start + (width - margin - start) / 2;
     if (auto home = lblScore())
         home->setFrame({ center - 4 - scoreWidth, rowY, scoreWidth, rowHeight });
     if (auto away = lblScoreB())
         away->setFrame({ center + 4, rowY, scoreWidth, rowHeight });
     double logoY = rowY + (rowHeight - logo) / 2;
-    double homeLogoX = center - 4 - scoreWidth - 8 - logo;
-    double awayLogoX = center + 4 + scoreWidth + 8;
+    double homeLogoX = center - 4 - scoreWidth - gap - logo;
+    double awayLogoX = center + 4 + scoreWidth + gap;
     if (auto iconA = imvIconA())
         iconA->setFrame({ homeLogoX, logoY, logo, logo });
     if (auto iconB = imvIconB())
         iconB->setFrame({ awayLogoX, logoY, logo, logo });
-    double nameStart = margin + timeWidth + 8;
     if (auto teamA = lblTeamA())
-        teamA->setFrame({ nameStart, rowY, std::max(0.0, homeLogoX - 8 - nameStart), rowHeight });
-    double awayNameX = awayLogoX + logo + 8;
+        teamA->setFrame({ start, rowY, std::max(0.0, homeLogoX - gap - start), rowHeight });
+    double awayNameX = awayLogoX + logo + gap;
     if (auto teamB = lblTeamB())
-        teamB->setFrame({ awayNameX, rowY, std::max(0.0, width - margin - 44 - awayNameX), rowHeight });
-    if (auto toggle = btnNotify())
-        toggle->setFrame({ width - 44, rowY - 4, 44, 44 });
+        teamB->setFrame({ awayNameX, rowY, std::max(0.0, width - margin - awayNameX), rowHeight });
 }
 
 std::shared_ptr<kit::View> MatchViewCell::loadNib(bool live)
@@ -210,9 +214,11 @@ std::shared_ptr<kit::View> MatchViewCell::loadNib(bool live)
 
     auto league = RowParts::label(appFont("-Regular", 12), kit::TextAlignment::Left);
     league->setTextColor(secondary);
-    auto time = RowParts::label(appFont("-Regular", 13), kit::TextAlignment::Left);
-    auto teamA = RowParts::label(appFont("-Regular", 15), kit::TextAlignment::Right);
-    auto teamB = RowParts::label(appFont("-Regular", 15), kit::TextAlignment::Left);
+    auto time = RowParts::label(appFont("-Regular", 12), kit::TextAlignment::Left);
+    auto teamA = RowParts::label(appFont("-Regular", 13), kit::TextAlignment::Right);
+    auto teamB = RowParts::label(appFont("-Regular", 13), kit::TextAlignment::Left);
+    teamA->setNumberOfLines(2);
+    teamB->setNumberOfLines(2);
     auto scoreA = RowParts::label(appFont("-Bold", 20), kit::TextAlignment::Right);
     auto scoreB = RowParts::label(appFont("-Bold", 20), kit::TextAlignment::Left);
     auto liveBadge = RowParts::label(appFont("-Bold", 9), kit::TextAlignment::Center);

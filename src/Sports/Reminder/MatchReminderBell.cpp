@@ -1,33 +1,27 @@
 #include "Sports/Reminder/MatchReminderBell.h"
 
 #include "App/AppDelegate.h"
+#include "App/NotificationModel.h"
 #include "Core/AnaEvent.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 
 namespace {
 
-constexpr unsigned permissionOptions
-    = kit::NotificationOptions::Alert | kit::NotificationOptions::Sound | kit::NotificationOptions::Badge;
-
 MatchReminderBell::Services defaultServices()
 {
     MatchReminderBell::Services services;
     services.requestPermission = [](std::function<void(bool)> answer) {
-        kit::UserNotificationCenter::current().requestAuthorization(
-            permissionOptions, [answer = std::move(answer)](bool granted, std::optional<std::string>) { answer(granted); });
+        appDelegate().requestNotificationPermission(std::move(answer));
     };
     services.readAuthorized = [](std::function<void(bool)> answer) {
-        kit::UserNotificationCenter::current().getNotificationSettings([answer = std::move(answer)](kit::NotificationSettings settings) {
-            answer(settings.authorizationStatus == kit::AuthorizationStatus::Authorized);
-        });
+        appDelegate().notificationPermissionState([answer = std::move(answer)](int state) { answer(state == 1); });
     };
-    services.addReminder = [](const Match&) { };
-    services.removeReminder = [](const Match&) { };
+    services.addReminder = [](const Match& match) { NotificationModel::addMatchNotification(match); };
+    services.removeReminder = [](const Match& match) { NotificationModel::removeMatchNotification(match); };
     return services;
 }
 
@@ -84,6 +78,7 @@ void MatchReminderBell::tap(const std::shared_ptr<Match>& match, const Actions& 
 
 void MatchReminderBell::turnOn(const std::shared_ptr<Match>& match, const Actions& actions, const BellImage& bell)
 {
+    appDelegate().isShouldReload = true;
     match->isAddedNoti = true;
     show(bell, true);
     if (services().addReminder)
@@ -97,6 +92,7 @@ void MatchReminderBell::turnOn(const std::shared_ptr<Match>& match, const Action
 
 void MatchReminderBell::turnOff(const std::shared_ptr<Match>& match, const Actions& actions, const BellImage& bell)
 {
+    appDelegate().isShouldReload = true;
     match->isAddedNoti = false;
     show(bell, false);
     if (services().removeReminder)

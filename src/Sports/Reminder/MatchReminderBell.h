@@ -33,12 +33,13 @@ public:
 
     struct Services {
         // Asks for alert, sound and badge permission; answers once, on any
-        // queue. Default: the notification centre's authorisation request.
+        // queue. Default: the app delegate's permission request.
         std::function<void(std::function<void(bool granted)>)> requestPermission;
         // Whether the system settings say authorised; answers once, on any
-        // queue. Default: the notification centre's settings.
+        // queue. Default: the app delegate's permission state.
         std::function<void(std::function<void(bool authorized)>)> readAuthorized;
-        // Schedule and remove the local reminder of a match.
+        // Schedule and remove the local reminder of a match. Default:
+        // NotificationModel.
         std::function<void(const Match&)> addReminder;
         std::function<void(const Match&)> removeReminder;
     };
@@ -64,7 +65,8 @@ public:
     // The tap. Without a match nothing happens.
     static void tap(const std::shared_ptr<Match>&, const Actions&, BellImage bell);
 
-    // The two halves, for rows that decide on/off themselves.
+    // The two halves, for rows that decide on/off themselves; each sets the
+    // reload flag too.
     static void turnOn(const std::shared_ptr<Match>&, const Actions&, const BellImage& bell);
     static void turnOff(const std::shared_ptr<Match>&, const Actions&, const BellImage& bell);
 

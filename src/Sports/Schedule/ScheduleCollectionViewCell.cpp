@@ -77,7 +77,7 @@ void ScheduleCollectionViewCell::layoutSubviews()
     kit::CollectionViewCell::layoutSubviews();
     kit::Rect bounds = contentView()->bounds();
     double width = bounds.width(), height = bounds.height();
-    constexpr double inset = 12, logo = 20, bell = 44, timeWidth = 96;
+    constexpr double inset = 12, logo = 20, bell = 44, timeWidth = 112;
     if (auto container = containerView())
         container->setFrame(bounds);
     if (auto leagueLogo = imgLeageLogo())
@@ -110,11 +110,14 @@ std::shared_ptr<kit::View> ScheduleCollectionViewCell::loadNib()
     auto container = std::make_shared<kit::View>(content.bounds());
     container->layer().cornerRadius = 8;
     container->layer().masksToBounds = true;
+    // A hairline keeps tiles apart where the tile and its host share a colour.
+    container->layer().borderWidth = 1;
+    container->layer().borderColor = RowParts::textColor().withAlpha(0.12);
     auto league = RowParts::label(appFont("-Semibold", 13), kit::TextAlignment::Left);
     auto home = RowParts::label(appFont("-Regular", 15), kit::TextAlignment::Left);
     auto guest = RowParts::label(appFont("-Regular", 15), kit::TextAlignment::Left);
     auto time = RowParts::label(appFont("-Bold", 17), kit::TextAlignment::Right);
-    auto date = RowParts::label(appFont("-Regular", 12), kit::TextAlignment::Right);
+    auto date = RowParts::label(appFont("-Regular", 11), kit::TextAlignment::Right);
     date->setTextColor(RowParts::textColor().withAlpha(0.6));
     auto leagueLogo = RowParts::logoView();
     auto homeLogo = RowParts::logoView();
