@@ -38,6 +38,8 @@ class Window;
 class ViewController;
 }
 class CustomTabbarController;
+class CustomNavigationViewController;
+class BannerAdView;
 class PlayerViewController;
 
 class AppDelegate : public kit::ApplicationDelegate {
@@ -90,6 +92,10 @@ public:
     std::shared_ptr<PlayerViewController> playerVC();
     // The root after start-up, made at first use.
     std::shared_ptr<CustomTabbarController> tabbarVC();
+    // The floating player's host and the screen tracker, made at first use.
+    std::shared_ptr<CustomNavigationViewController> navigationVC();
+    // The window banner strip, made at first use with a zero frame.
+    std::shared_ptr<BannerAdView> bannerAdView();
     // The tab build's copy of the settings' tab list, taken at first use and
     // never refreshed.
     const std::vector<PlaylistItem>& tabbarControllerSections();
@@ -141,12 +147,22 @@ public:
     // app home).
     static void resetShared();
 
+    // Hand-overs: playback and the window's overlays (AppDelegateHandOvers.cpp).
+
+    // With banners on: hidden as asked, but always hidden while a full-screen
+    // ad shows. With banners off: nothing.
+    void setBannerHidden(bool hidden);
+    // Stores whether the tab bar shows, re-places the banner above it (or
+    // above the bottom safe-area edge) and shows or hides the tab bar.
+    void setTabbarVisible(bool visible);
+
 private:
-    void parkPlayerView();
 
     std::unique_ptr<PersistentContainer> container;
     std::shared_ptr<PlayerViewController> m_playerVC;
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
+    std::shared_ptr<CustomNavigationViewController> m_navigationVC;
+    std::shared_ptr<BannerAdView> m_bannerAdView;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
 };
 

@@ -11,6 +11,7 @@
 #include "Core/Constant.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
+#include "Video/PlayerVCDelegate.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
@@ -37,4 +38,7 @@ public:
     bool isPlayingInBGMode = false;
     // The shell sets it while an interstitial covers the player.
     bool isShowingVideoAds = false;
+    // Places the player's view in the window (the shell's navigation
+    // controller); not owned.
+    std::weak_ptr<PlayerVCDelegate> delegate;
 };
