@@ -136,10 +136,13 @@ public:
     // Makes the tab bar the root (first start: stores the init key first),
     // then pushes the recorder (offline) or restores the last tab.
     void setupRootViewController(const std::string& key);
-    // Starts the ad network when banners or interstitials are enabled and
-    // logs the unit identifiers in use. The window banner's view and the
-    // interstitial requests belong to the ad screens and are not made here.
+    // Starts the ad network when banners or interstitials are enabled, puts
+    // the window banner in place (hidden a second later when the home
+    // banner is off) and logs the unit identifiers in use. The interstitial
+    // requests belong to the ad screens and are not made here.
     void startAds();
+    // Adds the banner strip to the window (again: to the front) and has it
+    // load its one banner.
     void setupBannerAdView();
     // Builds the tabs from the tab list; types no storyboard scene makes
     // are left out.
@@ -189,6 +192,9 @@ public:
     // whether audio played and pauses it.
     void hideMiniPlayer();
     void addMiniPlayerToWindow();
+    // Hooks the closing of every platform movie-player screen: the banner
+    // and the mini player come back.
+    static void installSystemPlayerClosingHook();
     // Front to back: minimized video player, banner, mini player.
     void bringOverlaysToFront();
 
