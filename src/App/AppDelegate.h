@@ -39,6 +39,11 @@ class ViewController;
 }
 class CustomTabbarController;
 class PlayerViewController;
+class SmartBannerAdView;
+namespace kit {
+class InterstitialAd;
+class InterstitialAdDelegate;
+}
 
 class AppDelegate : public kit::ApplicationDelegate {
 public:
@@ -120,8 +125,8 @@ public:
     // then pushes the recorder (offline) or restores the last tab.
     void setupRootViewController(const std::string& key);
     // Starts the ad network when banners or interstitials are enabled and
-    // logs the unit identifiers in use. The window banner's view and the
-    // interstitial requests belong to the ad screens and are not made here.
+    // logs the unit identifiers in use; requests the first interstitial. The
+    // window banner's view belongs to the ad screens and is not made here.
     void startAds();
     void setupBannerAdView();
     // Builds the tabs from the tab list; types no storyboard scene makes
@@ -141,6 +146,27 @@ public:
     // app home).
     static void resetShared();
 
+    // Interstitials (AppDelegateAds.cpp). The gate counts calls in the user
+    // defaults, keeps the minimum minutes after the last dismissed ad, never
+    // shows over a video playing in background mode or the open side menu,
+    // and tries one ad early in the first run. At most three requests go out
+    // until one brings an ad. The callbacks cover and restore the players.
+
+    // The ad last requested; none after each dismissal or failure.
+    std::shared_ptr<kit::InterstitialAd> interstitialAd;
+    // Called on screen changes and item taps all over the app.
+    void showInterstitialIfNeeded();
+    // Shows the loaded ad from the top screen, or requests one.
+    void showInterstitial();
+    // Requests an ad unless the request cap is reached.
+    void loadInterstitial();
+    void interstitialDidReceive();
+    void interstitialWillPresent();
+    void interstitialDidDismiss();
+    void interstitialDidFail();
+    // The app's one 300 by 250 ad panel, made at first use.
+    std::shared_ptr<SmartBannerAdView> smartBannerAdView();
+
 private:
     void parkPlayerView();
 
@@ -148,6 +174,13 @@ private:
     std::shared_ptr<PlayerViewController> m_playerVC;
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
+
+    // What an interstitial does to the players and overlays around it.
+    void coverPlayersForAd();
+    void restorePlayersAfterAd();
+    void restorePlayersAfterFailedAd();
+    std::shared_ptr<kit::InterstitialAdDelegate> m_interstitialListener;
+    std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
 };
 
 // The process-wide app delegate.
