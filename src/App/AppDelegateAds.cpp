@@ -2,14 +2,19 @@
 // ad's life cycle does to the players and overlays around it.
 #include "App/AppDelegate.h"
 
+#include "App/CustomNavigationViewController.h"
 #include "App/SmartBannerAdView.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/Utils.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/InterstitialAd.h"
+#include "kit/ui/Window.h"
 
 #include <iostream>
 
@@ -18,6 +23,7 @@ namespace {
 constexpr const char* hasShowInitAppKey = "hasShowInitApp";
 // Requests that may go out until one of them brings an ad.
 constexpr int maximumRequestsWithoutAd = 3;
+constexpr const char* playerUpdateStatusNotify = "PlayerUpdateStatusNotify";
 
 // Hands the ad's callbacks to the app delegate that owns this listener; the
 // ad holds it weakly, so nothing arrives once the app delegate is gone.
@@ -118,7 +124,6 @@ void AppDelegate::interstitialWillPresent()
     std::cout << "interstitialWillPresentScreen\n";
     playerVC()->isShowingVideoAds = true;
     coverPlayersForAd();
-    isShowingFullAd = true;
     auto& defaults = kit::UserDefaults::standard();
     defaults.setObject(Utils::interstitialCounterKey, 1);
     defaults.synchronize();
@@ -127,11 +132,13 @@ void AppDelegate::interstitialWillPresent()
 void AppDelegate::interstitialDidDismiss()
 {
     playerVC()->isShowingVideoAds = false;
+    restorePlayersAfterAd();
     interstitialAd.reset();
     loadInterstitial();
     isShowingFullAd = false;
+    setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
     interstitalAdShowTime = kit::Date::now();
-    restorePlayersAfterAd();
+    restoreAudioAfterAd();
     AnaEvent::logEvent(AnalyticsActions::interstitialDismiss);
 }
 
@@ -141,6 +148,7 @@ void AppDelegate::interstitialDidFail()
     interstitialAd.reset();
     isShowingFullAd = false;
     loadInterstitial();
+    setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
     AnaEvent::logEvent(AnalyticsActions::interstitialFail);
 }
 
@@ -151,13 +159,52 @@ std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
     return m_smartBannerAdView;
 }
 
-// The player and overlay hand-overs live with the navigation frame; until
-// they land these only keep the player's ad flag, set by the callers.
-void AppDelegate::coverPlayersForAd()
+// The floating player's view in the window, when both exist.
+namespace {
+const kit::View* floatingPlayerView(AppDelegate& app)
 {
-    (void)isPlayerOnScreen(*playerVC());
+    if (!app.window)
+        return nullptr;
+    return app.navigationVC()->playerView().get();
+}
 }
 
-void AppDelegate::restorePlayersAfterAd() { }
+void AppDelegate::coverPlayersForAd()
+{
+    if (isPlayerOnScreen(*playerVC()))
+        if (auto view = floatingPlayerView(*this))
+            window->sendSubviewToBack(view);
+    isShowingFullAd = true;
+    setBannerHidden(true);
+    hideMiniPlayer();
+}
 
-void AppDelegate::restorePlayersAfterFailedAd() { }
+void AppDelegate::restorePlayersAfterAd()
+{
+    auto player = playerVC();
+    if (isPlayerOnScreen(*player)) {
+        if (auto view = floatingPlayerView(*this))
+            window->bringSubviewToFront(view);
+        if (player->state == stateOfVC::fullScreen) {
+            setTabbarVisible(false);
+            kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
+        }
+    }
+}
+
+void AppDelegate::restorePlayersAfterFailedAd()
+{
+    if (isPlayerOnScreen(*playerVC()))
+        if (auto view = floatingPlayerView(*this))
+            window->bringSubviewToFront(view);
+}
+
+void AppDelegate::restoreAudioAfterAd()
+{
+    if (std::dynamic_pointer_cast<AudioPlayerViewController>(topViewController())) {
+        if (auto& player = AudioPlayer::shared().player)
+            player->play();
+        return;
+    }
+    showMiniPlayer();
+}

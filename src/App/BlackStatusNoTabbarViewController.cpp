@@ -1,20 +1,19 @@
 #include "App/BlackStatusNoTabbarViewController.h"
 
 #include "App/AppDelegate.h"
-#include "App/CustomTabbarController.h"
 #include "kit/ui/Application.h"
 
 void BlackStatusNoTabbarViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     kit::Application::shared().statusBarStyle = kit::StatusBarStyle::Default;
-    appDelegate().tabbarVC()->setTabBarHidden(true);
+    appDelegate().setTabbarVisible(false);
     appDelegate().loadInterstitial();
 }
 
 void BlackStatusNoTabbarViewController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
-    appDelegate().tabbarVC()->setTabBarHidden(false);
+    appDelegate().setTabbarVisible(true);
     kit::Application::shared().statusBarStyle = kit::StatusBarStyle::LightContent;
 }

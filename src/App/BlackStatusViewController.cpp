@@ -1,7 +1,6 @@
 #include "App/BlackStatusViewController.h"
 
 #include "App/AppDelegate.h"
-#include "App/CustomTabbarController.h"
 #include "Core/CMSConfig.h"
 #include "kit/ui/Application.h"
 
@@ -9,7 +8,7 @@ void BlackStatusViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     kit::Application::shared().statusBarStyle = kit::StatusBarStyle::Default;
-    appDelegate().tabbarVC()->setTabBarHidden(!CMSConfig::settings().isEnableShowTabbar);
+    appDelegate().setTabbarVisible(CMSConfig::settings().isEnableShowTabbar);
     appDelegate().loadInterstitial();
 }
 
