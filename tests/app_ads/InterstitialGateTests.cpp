@@ -3,7 +3,13 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/Utils.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
+#include "App/BannerAdView.h"
+#include "App/CustomTabbarController.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/media/Player.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/AdScreenViewController.h"
 #include "kit/services/InterstitialAd.h"
@@ -184,4 +190,51 @@ TEST_F(InterstitialGateTest, AFailureToPresentKeepsTheCounterAndTheShowTime)
     // A new request is on its way.
     EXPECT_TRUE(appDelegate().interstitialAd);
     EXPECT_FALSE(appDelegate().interstitialAd->isReady());
+}
+
+TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsTheTabBarHiddenAfter)
+{
+    auto screen = showScreen();
+    appDelegate().window = window;
+    auto player = appDelegate().playerVC();
+    player->state = stateOfVC::fullScreen;
+    loadAd();
+    int updates = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        "PlayerUpdateStatusNotify", [&](const kit::Notification&) { ++updates; });
+
+    appDelegate().showInterstitial();
+    ASSERT_TRUE(adOnScreen());
+    EXPECT_TRUE(player->isShowingVideoAds);
+    EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
+    // The banner stays hidden whatever asks for it while the ad covers the screen.
+    appDelegate().setBannerHidden(false);
+    EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
+
+    closeAd();
+    EXPECT_FALSE(player->isShowingVideoAds);
+    EXPECT_TRUE(appDelegate().tabbarVC()->isTabBarHidden());
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(appDelegate().bannerAdView()->isHidden());
+}
+
+TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
+{
+    auto screen = showScreen();
+    appDelegate().window = window;
+    auto audio = kit::Player::make();
+    AudioPlayer::shared().player = audio;
+    loadAd();
+    auto audioScreen = appDelegate().audioPlayerVC();
+    screen->present(audioScreen, false);
+    runFor(1);
+    ASSERT_EQ(AppDelegate::topViewController(), audioScreen);
+
+    appDelegate().showInterstitial();
+    runFor(1);
+    ASSERT_TRUE(adOnScreen());
+    audio->pause();
+    closeAd();
+    EXPECT_NE(audio->rate(), 0);
+    AudioPlayer::shared().player = nullptr;
 }
