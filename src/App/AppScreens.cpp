@@ -1,6 +1,8 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "App/NativeAdCollectionViewCell.h"
+#include "App/SmartAdViewController.h"
 #include "Recording/RecordViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
@@ -9,4 +11,6 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
+    SmartAdViewController::registerNib();
+    NativeAdCollectionViewCell::registerNib();
 }

@@ -1,6 +1,7 @@
 #include "App/SmartAdViewController.h"
 
 #include "App/AppDelegate.h"
+#include "App/CustomNavigationViewController.h"
 #include "App/SmartBannerAdView.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
@@ -99,7 +100,7 @@ void SmartAdViewController::viewDidLoad()
                 self->m_skipButtonShown = true;
         });
 
-    // Screen tracking joins here once the navigation frame lands.
+    appDelegate().navigationVC()->trackScreenEvent(screenName, "open");
 }
 
 void SmartAdViewController::skip_ClickedWithSender() { goBack(); }

@@ -13,6 +13,8 @@ void AdsTest::SetUp()
 {
     UITest::SetUp();
     CMSConfig::resetToDefaults();
+    // Screen reports stay off the network.
+    CMSConfig::settings().realtimeTrackingURL.clear();
     AppDelegate::resetShared();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);
