@@ -2,6 +2,8 @@
 
 #include "App/LaunchScreenViewController.h"
 #include "App/AppPagesScreens.h"
+#include "App/NativeAdCollectionViewCell.h"
+#include "App/SmartAdViewController.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
@@ -13,4 +15,6 @@ void registerAppScreens()
     ImportAudioViewController::registerScene();
     registerAppPages();
     LeagueRankViewController::registerScreen();
+    SmartAdViewController::registerNib();
+    NativeAdCollectionViewCell::registerNib();
 }
