@@ -2,6 +2,7 @@
 
 #include "App/LaunchScreenViewController.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -9,4 +10,5 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
+    MatchDetailViewController::registerScene();
 }

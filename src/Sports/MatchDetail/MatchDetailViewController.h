@@ -12,7 +12,8 @@
 // player or the platform player.
 //
 // Without `currMatch` the screen stays as its nib draws it. The live-video
-// observation lasts as long as the screen. Main thread only.
+// observation ends when the screen is popped or destroyed, whichever
+// comes first. Main thread only.
 #pragma once
 
 #include "Core/Match.h"
@@ -82,6 +83,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     // Builds the pages from the setting (done by viewDidLoad).
     void setupPages();
@@ -91,6 +93,9 @@ public:
     // The search keyword for a match: "A vs B" and " - Live Stream",
     // " - Highlights" or " - Preview" by status. Empty without both names.
     static std::string relatedVideoKeyword(const Match&);
+    // The keyword as the searches take it: every one of "!*'();:@&=+$,/?%#[]"
+    // and the space percent-encoded, other ASCII kept.
+    static std::string encodedKeyword(const std::string& keyword);
     // A "web" item's address: its key with "%@" replaced by the
     // percent-encoded match id; none for a match without an id.
     static std::optional<std::string> pageAddress(const PlaylistItem&, const Match&);
@@ -132,6 +137,7 @@ private:
     void searchWithDataAPI(const std::string& encodedKeyword);
     void appendVideos(const std::vector<VideoItem>& items);
     void reloadVideos();
+    bool isLiveSection(int section) const;
     void pushController(const std::shared_ptr<kit::ViewController>&);
 
     kit::DatabaseObservation m_liveObservation;
