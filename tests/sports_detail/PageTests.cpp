@@ -3,6 +3,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "Sports/MatchDetail/MatchDetailTabView.h"
 #include "Sports/MatchDetail/MatchDetailWebView.h"
 

@@ -29,7 +29,8 @@ std::string imageName(const std::shared_ptr<kit::Button>& button)
 
 kit::Json liveRecord(const std::string& id)
 {
-    return { { "videoId", id }, { "videoTitle", "Live " + id }, { "isLive", true }, { "priority", 1 } };
+    return { { "videoId", id }, { "videoTitle", "Live " + id }, { "channelID", "c" }, { "videoDescription", "" },
+        { "isLive", true }, { "isShowVideoAd", false }, { "priority", 1 } };
 }
 
 } // namespace
