@@ -53,7 +53,7 @@ std::shared_ptr<kit::Button> makeTextButton(const kit::Font& font, kit::Color co
 }
 
 // The header's content, built for a 375 × 190 header and stretched by
-// autoresizing: a body below the status bar (its top is segmentPosY) with
+// autoresizing and the header's column layout: a body below the status bar (its top is segmentPosY) with
 // the navigation strip, the teams around the score column, and the
 // prediction and video buttons along the bottom.
 std::shared_ptr<kit::View> buildHeaderNib(kit::Responder* owner)
@@ -96,30 +96,22 @@ std::shared_ptr<kit::View> buildHeaderNib(kit::Responder* owner)
     const double column = width / 3;
     auto logoA = RowParts::logoView();
     logoA->setFrame({ column / 2 - 28, 48, 56, 56 });
-    logoA->setAutoresizingMask(FlexibleRightMargin | FlexibleLeftMargin);
     auto logoB = RowParts::logoView();
     logoB->setFrame({ width - column / 2 - 28, 48, 56, 56 });
-    logoB->setAutoresizingMask(FlexibleRightMargin | FlexibleLeftMargin);
     auto teamA = makeLabel(kit::TextAlignment::Center);
     teamA->setFrame({ 8, 108, column - 16, 20 });
-    teamA->setAutoresizingMask(FlexibleWidth | FlexibleRightMargin);
     auto teamB = makeLabel(kit::TextAlignment::Center);
     teamB->setFrame({ width - column + 8, 108, column - 16, 20 });
-    teamB->setAutoresizingMask(FlexibleWidth | FlexibleLeftMargin);
 
     auto live = std::make_shared<kit::ImageView>(kit::Rect { width / 2 - 16, 44, 32, 12 });
     live->setContentMode(kit::ContentMode::ScaleAspectFit);
-    live->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
     live->setHidden(true);
     auto score = makeLabel(kit::TextAlignment::Center);
     score->setFrame({ column, 58, column, 26 });
-    score->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
     auto time = makeLabel(kit::TextAlignment::Center);
     time->setFrame({ column, 86, column, 20 });
-    time->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
     auto date = makeLabel(kit::TextAlignment::Center);
     date->setFrame({ column, 106, column, 20 });
-    date->setAutoresizingMask(FlexibleLeftMargin | FlexibleRightMargin);
 
     auto betIcon = kit::Button::make();
     betIcon->setFrame({ 16, 134, 28, 28 });
@@ -131,6 +123,7 @@ std::shared_ptr<kit::View> buildHeaderNib(kit::Responder* owner)
     video->titleLabel()->setTextAlignment(kit::TextAlignment::Right);
     video->setAutoresizingMask(FlexibleLeftMargin);
 
+    // The header's layoutSubviews places the team and score columns.
     for (auto view : std::initializer_list<std::shared_ptr<kit::View>> {
              logoA, logoB, teamA, teamB, live, score, time, date, betIcon, field, video })
         body->addSubview(view);
@@ -182,6 +175,30 @@ void MatchDetailHeaderView::registerNib()
 {
     if (!kit::Nib::has(nibName))
         kit::Nib::registerView(nibName, buildHeaderNib);
+}
+
+void MatchDetailHeaderView::layoutSubviews()
+{
+    kit::View::layoutSubviews();
+    if (!contentView)
+        return;
+    // Three columns, whatever the width: the teams outside, the score between.
+    const double width = bounds().width();
+    const double column = width / 3;
+    auto place = [](const std::shared_ptr<kit::View>& view, double x, double w) {
+        if (!view)
+            return;
+        auto frame = view->frame();
+        view->setFrame({ x, frame.y(), w, frame.height() });
+    };
+    place(imvTeamALogo, column / 2 - 28, 56);
+    place(imvTeamBLogo, width - column / 2 - 28, 56);
+    place(lblTeamAName, 8, column - 16);
+    place(lblTeamBName, width - column + 8, column - 16);
+    place(lblScore, column, column);
+    place(lblTime, column, column);
+    place(lblDate, column, column);
+    place(imvLive, width / 2 - 16, 32);
 }
 
 void MatchDetailHeaderView::setupViews()

@@ -60,6 +60,8 @@ public:
     void btnShareClicked();
     void btnVideo_Clicked();
 
+    void layoutSubviews() override;
+
     // Outlets (set by the nib).
     std::shared_ptr<kit::View> contentView;
     std::shared_ptr<kit::View> navView;

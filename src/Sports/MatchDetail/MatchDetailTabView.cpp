@@ -26,7 +26,11 @@ void MatchDetailTabView::setupViews()
     if (!items || items->empty())
         return;
     const auto& theme = CMSConfig::settings().themeStyle;
-    menuItems = std::make_shared<StripSegmentedControl>();
+    // Sized first, so selecting the first segment has nothing to scroll.
+    const double width = screenBounds().width();
+    menuItems = std::make_shared<StripSegmentedControl>(kit::Rect { 0, 0, width, bounds().height() });
+    menuItems->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    menuItems->setMinimumSegmentWidth(width / static_cast<double>(items->size()));
     menuItems->setBackgroundColor(theme.bgColorNavigationBar);
     menuItems->setTextSize(titleFontSize);
     if (theme.textColor)
@@ -48,10 +52,6 @@ void MatchDetailTabView::setupViews()
     // The control is this view's descendant, so the view outlives its reports.
     menuItems->addAction(kit::ControlEvent::ValueChanged,
         [this](kit::Control&) { didPickSegment(menuItems->selectedSegmentIndex()); });
-    const double width = screenBounds().width();
-    menuItems->setMinimumSegmentWidth(width / static_cast<double>(items->size()));
-    menuItems->setFrame({ 0, 0, width, bounds().height() });
-    menuItems->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
     addSubview(menuItems);
 }
 
