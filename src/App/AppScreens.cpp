@@ -1,6 +1,7 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
@@ -10,5 +11,6 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
+    registerAppPages();
     MatchDetailViewController::registerScene();
 }
