@@ -1,8 +1,10 @@
 // The pages: addresses, frames, the tab menu and the paging index.
 #include "MatchDetailTest.h"
 
+#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Sports/MatchDetail/MatchDetailHandOver.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "Sports/MatchDetail/MatchDetailTabView.h"
 #include "Sports/MatchDetail/MatchDetailWebView.h"
@@ -137,4 +139,20 @@ TEST_F(MatchDetailTest, TabMenuSegmentsAndPicks)
     tabs->moveSelectionMark(1);
     tabs->selectIndex(0);
     EXPECT_EQ(delegate->picked, (std::vector<int> { 2, 0 }));
+}
+
+TEST_F(MatchDetailTest, OpeningTracksTheScreenAndPassesTheInterstitialGateThroughTheShell)
+{
+    MatchDetailHandOver::resetServices();
+    MatchDetailHandOver::services().registerForPushNotifications = [] { };
+    std::vector<std::string> shellTracked;
+    int gates = 0;
+    ShellOperations::shared().trackScreenEvent = [&](const std::string& screen, const std::string& event) {
+        shellTracked.push_back(screen + "/" + event);
+    };
+    ShellOperations::shared().showInterstitialIfNeeded = [&] { ++gates; };
+    open(fixture());
+    ShellOperations::reset();
+    EXPECT_EQ(shellTracked, std::vector<std::string> { "MatchDetail/Open" });
+    EXPECT_EQ(gates, 1);
 }

@@ -1,6 +1,7 @@
 #include "Sports/MatchDetail/MatchDetailHandOver.h"
 
 #include "App/AppDelegate.h"
+#include "App/ShellOperations.h"
 #include "Core/Constant.h"
 #include "Video/PlayerViewController.h"
 #include "kit/ui/Nib.h"
@@ -11,8 +12,10 @@ namespace {
 MatchDetailHandOver::Services defaults()
 {
     MatchDetailHandOver::Services services;
-    services.trackScreenEvent = [](const std::string&, const std::string&) { };
-    services.showInterstitialIfNeeded = [] { };
+    services.trackScreenEvent = [](const std::string& screen, const std::string& action) {
+        ShellOperations::shared().trackScreen(screen, action);
+    };
+    services.showInterstitialIfNeeded = [] { ShellOperations::shared().interstitialGate(); };
     services.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
     services.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
         auto player = appDelegate().playerVC();

@@ -4,12 +4,12 @@
 //
 // One place to switch each of them over to the app shell's own operations
 // as they arrive; tests replace them with recorders. The defaults use what
-// the app already has: the app delegate's player screen takes the item and
+// the app already has: the tracker and the interstitial gate go through the
+// shell's operations, the app delegate's player screen takes the item and
 // list, the screens are made by their registered names (none is pushed
 // while its name is not registered), and the banner is the window banner's
-// height. The tracker, the interstitial gate and the platform player do
-// nothing until the shell provides them. resetServices() restores the
-// defaults. Main thread only.
+// height. The platform player does nothing until the shell provides it.
+// resetServices() restores the defaults. Main thread only.
 #pragma once
 
 #include "Core/Match.h"
