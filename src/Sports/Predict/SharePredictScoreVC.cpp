@@ -324,6 +324,8 @@ void SharePredictScoreVC::judgeGuess(const std::optional<std::string>& homescore
 
 std::shared_ptr<kit::Image> SharePredictScoreVC::renderCard()
 {
+    // Pending layout first, so the picture shows what the screen will.
+    view()->layoutIfNeeded();
     auto container = vContainer();
     if (!container || container->bounds().width() <= 0 || container->bounds().height() <= 0)
         return nullptr;
