@@ -519,8 +519,10 @@ void GuessScoreNumberViewController::viewDidLayoutSubviews()
         label->setFrame({ inset, y, inner, 40 });
     y += 40 + 2 * gap;
 
-    // Two team columns, each: logo, name, score with minus and plus.
-    const double column = (inner - gap) / 2;
+    // Two team columns, each: logo, name, score with minus and plus; the
+    // ":" sits in the gutter between them.
+    const double gutter = 3 * gap;
+    const double column = (inner - gutter) / 2;
     const double logoSize = 64;
     auto placeTeam = [&](double left, kit::ImageView* logo, kit::Label* name, kit::Label* score, kit::Button* minus, kit::Button* plus) {
         double top = y;
@@ -530,7 +532,7 @@ void GuessScoreNumberViewController::viewDidLayoutSubviews()
         if (name)
             name->setFrame({ left, top, column, 44 });
         top += 44 + gap;
-        const double scoreWidth = std::max(column - 2 * scoreButtonSize - 2 * gap, 40.0);
+        const double scoreWidth = std::clamp(column - 2 * scoreButtonSize - 2 * gap, 32.0, 96.0);
         const double rowLeft = left + (column - (scoreWidth + 2 * scoreButtonSize + 2 * gap)) / 2;
         if (minus)
             minus->setFrame({ rowLeft, top, scoreButtonSize, scoreButtonSize });
@@ -540,10 +542,10 @@ void GuessScoreNumberViewController::viewDidLayoutSubviews()
             plus->setFrame({ rowLeft + scoreButtonSize + 2 * gap + scoreWidth, top, scoreButtonSize, scoreButtonSize });
     };
     placeTeam(inset, m_imvTeamALogo.get(), lblTeamAName().get(), lblHomeScore().get(), btnMinus1().get(), btnPlus1().get());
-    placeTeam(inset + column + gap, m_imvTeamBLogo.get(), lblTeamBName().get(), lblAwayScore().get(), btnMinus2().get(), btnPlus2().get());
+    placeTeam(inset + column + gutter, m_imvTeamBLogo.get(), lblTeamBName().get(), lblAwayScore().get(), btnMinus2().get(), btnPlus2().get());
     for (const auto& sub : container->subviews())
         if (sub->identifier() == "lblSeparator")
-            sub->setFrame({ inset + column - 4, y + logoSize + gap + 44 + gap - 2, gap + 8, scoreButtonSize + 4 });
+            sub->setFrame({ inset + column, y + logoSize + gap + 44 + gap - 2, gutter, scoreButtonSize + 4 });
     y += logoSize + gap + 44 + gap + scoreButtonSize + 2 * gap;
 
     if (auto status = vBetStatus()) {
