@@ -4,6 +4,7 @@
 #include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/Predict/PredictScreens.h"
+#include "Sports/Rank/LeagueRankViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -12,5 +13,6 @@ void registerAppScreens()
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
     registerAppPages();
+    LeagueRankViewController::registerScreen();
     registerPredictScreens();
 }

@@ -122,6 +122,7 @@ TEST_P(ReminderBell, BellMarkerAndReminderAgree)
     if (sequence == Sequence::TurningOff) {
         kit::testing::answerAlert("OK");
         runFor(1);
+        appDelegate().isShouldReload = false;
         kind.tap(*cell);
         runFor(1);
     }

@@ -3,12 +3,15 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Sports/Rows/RowParts.h"
+#include "Sports/Rows/SportsRowNibs.h"
 #include "Views/AppFont.h"
 #include "kit/ui/Nib.h"
 
 ScoreHeaderCellView::ScoreHeaderCellView()
     : kit::View(kit::Rect { 0, 0, screenBounds().width(), height })
 {
+    // Made from code, so its nib may be asked for before start-up registered it.
+    registerSportsRowNibs();
     auto content = kit::Nib::loadInto(nibName, *this);
     if (!content)
         return;

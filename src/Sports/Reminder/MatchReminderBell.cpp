@@ -78,6 +78,7 @@ void MatchReminderBell::tap(const std::shared_ptr<Match>& match, const Actions& 
 
 void MatchReminderBell::turnOn(const std::shared_ptr<Match>& match, const Actions& actions, const BellImage& bell)
 {
+    appDelegate().isShouldReload = true;
     match->isAddedNoti = true;
     show(bell, true);
     if (services().addReminder)
@@ -91,6 +92,7 @@ void MatchReminderBell::turnOn(const std::shared_ptr<Match>& match, const Action
 
 void MatchReminderBell::turnOff(const std::shared_ptr<Match>& match, const Actions& actions, const BellImage& bell)
 {
+    appDelegate().isShouldReload = true;
     match->isAddedNoti = false;
     show(bell, false);
     if (services().removeReminder)

@@ -65,7 +65,8 @@ public:
     // The tap. Without a match nothing happens.
     static void tap(const std::shared_ptr<Match>&, const Actions&, BellImage bell);
 
-    // The two halves, for rows that decide on/off themselves.
+    // The two halves, for rows that decide on/off themselves; each sets the
+    // reload flag too.
     static void turnOn(const std::shared_ptr<Match>&, const Actions&, const BellImage& bell);
     static void turnOff(const std::shared_ptr<Match>&, const Actions&, const BellImage& bell);
 

@@ -1,6 +1,7 @@
 #include "Sports/Schedule/ScheduleStrip.h"
 
 #include "Core/Constant.h"
+#include "Sports/Rows/SportsRowNibs.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
 
 #include <iostream>
@@ -19,6 +20,8 @@ ScheduleStrip::ScheduleStrip(kit::Size tileSize)
 
 void ScheduleStrip::attach()
 {
+    // Hosts made from code may come before the app's start-up registration.
+    registerSportsRowNibs();
     m_collectionView->setDataSource(weak_from_this());
     m_collectionView->setDelegate(weak_from_this());
     m_collectionView->registerNib(ScheduleCollectionViewCell::nibName, cellId);
