@@ -5,6 +5,7 @@
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
@@ -19,4 +20,5 @@ void registerAppScreens()
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
     MatchDetailViewController::registerScene();
+    registerPredictScreens();
 }
