@@ -5,6 +5,7 @@
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
@@ -21,4 +22,5 @@ void registerAppScreens()
     NativeAdCollectionViewCell::registerNib();
     MatchDetailViewController::registerScene();
     registerPredictScreens();
+    MatchesViewController::registerScene();
 }
