@@ -5,7 +5,9 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/draw/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
+#include "kit/media/AudioOutput.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
@@ -16,6 +18,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <memory>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +134,8 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
 int DesktopHost::run()
 {
     if (m_options.screenshot) {
+        // Nobody listens to a headless run: players keep time on the clock alone.
+        AudioOutput::setDevicesEnabled(false);
         if (!writeScreenshot(*m_options.screenshot, m_options.screenshotAfter)) {
             std::fprintf(stderr, "kickmora: cannot write the screenshot to %s\n", m_options.screenshot->c_str());
             return 1;
@@ -169,6 +174,7 @@ int DesktopHost::runWindow()
         return 1;
     }
     SDL_StartTextInput();
+    auto media = std::make_unique<MediaBridge>(sdlWindow);
 
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
@@ -227,7 +233,9 @@ int DesktopHost::runWindow()
                 dirty = insertTextIntoFirstResponder(event.text.text) || dirty;
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_BACKSPACE)
+                if (media->handleKey(event.key.keysym.sym))
+                    dirty = true;
+                else if (event.key.keysym.sym == SDLK_BACKSPACE)
                     dirty = deleteBackwardInFirstResponder() || dirty;
                 else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                     dirty = returnInFirstResponder() || dirty;
@@ -267,6 +275,7 @@ int DesktopHost::runWindow()
     }
 
     Application::shared().terminate();
+    media.reset();
     SDL_StopTextInput();
     if (texture)
         SDL_DestroyTexture(texture);

@@ -1,28 +1,33 @@
 #include "App/AppDelegate.h"
 
+#include "App/CustomTabbarController.h"
+#include "Core/CMSConfig.h"
 #include "Core/RadioFavouriteModel.h"
 #include "Video/PlayerViewController.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
 #include <iostream>
 
 namespace {
 
-std::unique_ptr<AppDelegate>& sharedInstance()
+std::shared_ptr<AppDelegate>& sharedInstance()
 {
-    static std::unique_ptr<AppDelegate> instance;
+    static std::shared_ptr<AppDelegate> instance;
     return instance;
 }
 
 } // namespace
 
-AppDelegate& appDelegate()
+std::shared_ptr<AppDelegate> AppDelegate::shared()
 {
     auto& instance = sharedInstance();
     if (!instance)
-        instance = std::make_unique<AppDelegate>();
-    return *instance;
+        instance = std::make_shared<AppDelegate>();
+    return instance;
 }
+
+AppDelegate& appDelegate() { return *AppDelegate::shared(); }
 
 void AppDelegate::resetShared() { sharedInstance().reset(); }
 
@@ -49,4 +54,51 @@ std::shared_ptr<PlayerViewController> AppDelegate::playerVC()
     if (!m_playerVC)
         m_playerVC = PlayerViewController::instantiateFromNib();
     return m_playerVC;
+}
+
+std::shared_ptr<CustomTabbarController> AppDelegate::tabbarVC()
+{
+    if (!m_tabbarVC)
+        m_tabbarVC = std::make_shared<CustomTabbarController>();
+    return m_tabbarVC;
+}
+
+const std::vector<PlaylistItem>& AppDelegate::tabbarControllerSections()
+{
+    if (!m_tabbarSections)
+        m_tabbarSections = CMSConfig::settings().tabbarControllerSections.value_or(std::vector<PlaylistItem> {});
+    return *m_tabbarSections;
+}
+
+unsigned AppDelegate::supportedInterfaceOrientations(kit::Window*)
+{
+    return enableAllOrientation ? kit::InterfaceOrientationMask::AllButUpsideDown
+                                : kit::InterfaceOrientationMask::Portrait;
+}
+
+std::shared_ptr<kit::ViewController> AppDelegate::topViewController(std::shared_ptr<kit::ViewController> controller)
+{
+    if (!controller) {
+        auto window = kit::Application::shared().keyWindow();
+        if (!window)
+            return nullptr;
+        controller = window->rootViewController();
+    }
+    while (controller) {
+        if (auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(controller)) {
+            controller = navigation->visibleViewController();
+            continue;
+        }
+        if (auto tabs = std::dynamic_pointer_cast<kit::TabBarController>(controller)) {
+            if (auto selected = tabs->selectedViewController()) {
+                controller = selected;
+                continue;
+            }
+        }
+        auto presented = controller->presentedViewController();
+        if (!presented || presented == controller)
+            return controller;
+        controller = presented;
+    }
+    return nullptr;
 }

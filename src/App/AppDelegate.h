@@ -1,25 +1,104 @@
-// AppDelegate: the hub of the app: shared flags and the persistent container.
+// AppDelegate: the hub of the app: the launch, the start-up once the
+// settings are in, the tab bar, the shared flags and the persistent
+// container.
 //
-// One instance per process, reached through appDelegate(). The reload flags
-// follow one pattern: a writer sets a flag after a change; the screen that
-// shows the data reloads when it comes on screen and clears the flag. The
-// persistent container holds all stored user data and is opened at first
-// use. Main thread only.
+// One instance per process, reached through appDelegate(); the application
+// holds it as its delegate. The launch shows the launch screen, starts the
+// settings load and decides once whether the device is offline (asking
+// first when the settings say so). configDidLoad() replaces the launch
+// screen with the tab bar built from the settings' tab list; it may run more
+// than once (remote settings arriving after an offline start) and then
+// builds the tabs afresh. Files opened into the app are accepted only when
+// they are existing regular local files; they are copied into Documents
+// under a safe name and handed to the import screen.
+//
+// The reload flags follow one pattern: a writer sets a flag after a change;
+// the screen that shows the data reloads when it comes on screen and clears
+// the flag. The persistent container holds all stored user data and is
+// opened at first use.
+//
+// Notifications: permission is asked only on demand (a match reminder, the
+// notifications switch); the first grant or denial per installation is
+// logged. The app delegate is the notification centre's and the push
+// client's delegate; notifications arriving in the foreground are never
+// shown. The centre answers on its own queue: every answer moves to the
+// main queue before defaults, analytics, push registration or the caller's
+// completion are touched, so those completions run on the main queue.
+// In the background a playing video is paused after the time stored under
+// "PlayTimeInBGKey" (two hours when absent); returning cancels that timer.
+// Main thread only.
 #pragma once
 
 #include "App/PersistentContainer.h"
+#include "Core/PlaylistItem.h"
+#include "Core/RadioItem.h"
+#include "Core/RemoteConfigReader.h"
+#include "Core/VideoItem.h"
+#include "kit/base/Date.h"
+#include "kit/base/RunLoop.h"
+#include "kit/cloud/DatabaseReference.h"
+#include "kit/cloud/Messaging.h"
+#include "kit/services/UserNotificationCenter.h"
+#include "kit/ui/Application.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kit {
 class Window;
+class ViewController;
 }
+class CustomTabbarController;
 class PlayerViewController;
 
-class AppDelegate {
+// What a background fetch brought, for the push callback's completion.
+enum class BackgroundFetchResult { NewData, NoData, Failed };
+
+class AppDelegate : public kit::ApplicationDelegate,
+                    public kit::UserNotificationCenterDelegate,
+                    public kit::MessagingDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
+    static constexpr const char* initKey = "APP_INIT_KEY";
+    static constexpr const char* initKeyValue = "YESV11";
+    static constexpr const char* lastSelectedTabKey = "LAST_SELECTED_TABBAR_INDEX";
+    static constexpr const char* gcmMessageIDKey = "gcm.message_id";
+    // "1" once a permission request has completed.
+    static constexpr const char* askedNotificationKey = "AskedNotificationKey";
+    // Whether reminders may be set (true: authorised, false: denied).
+    static constexpr const char* enableRemoteNotificationKey = "ENABLE_REMOTE_NOTIFICATION";
+    // Seconds a video may play in the background.
+    static constexpr const char* playTimeInBackgroundKey = "PlayTimeInBGKey";
+    static constexpr double defaultPlayTimeInBackground = 7200;
+
     // The app's window, made at launch; none before that.
     std::shared_ptr<kit::Window> window;
+    // Root of the realtime database, taken at launch.
+    std::optional<kit::DatabaseReference> refDatabase;
+    // Where the settings loader reads a remote document; made over
+    // refDatabase at launch when nobody set one (tests set their own).
+    std::shared_ptr<RemoteConfigReader> configReader;
+
+    std::optional<RadioItem> currentRadioChannel;
+    std::optional<kit::Date> interstitalAdShowTime;
+    std::optional<VideoItem> currentVideoItem;
+    // The background play limit, from entering the background with a
+    // playing video until the next return to the foreground.
+    std::unique_ptr<kit::Timer> bgTimer;
+    bool enableAllOrientation = false;
+    bool isRadioPlaying = false;
+    bool isMenuOpening = false;
+    bool isShowingFullAd = false;
+    // True after an offline start, for the rest of the process.
+    bool isUseOffline = false;
+    int numberRequestFullAd = 0;
+    bool hasInitMiniPlayerView = false;
+    bool isUseUTCTimeZone = false;
+    int attemptRequestCount = 0;
 
     // Lists changed by saves and downloads (guesses, audio, recordings...).
     bool isShouldReload = false;
@@ -28,24 +107,112 @@ public:
     // Saved videos changed.
     bool isShouldReloadLibraryVideo = false;
 
+    // The file last opened into the app (its copy in Documents); the import
+    // and record screens clear it once they have imported it.
+    std::optional<std::filesystem::path> importingURL;
+
     // The "RadioFavouriteModel" container, made and loaded at first use.
     PersistentContainer& persistentContainer();
-
-    // The one video player screen, made from its nib at first use and kept.
-    std::shared_ptr<PlayerViewController> playerVC();
-
     // Saves the view context when it has changes; a failure is reported as
     // "Unresolved error ..." on stderr and the context is rolled back.
     void saveContext();
 
+    // The one video player screen, made from its nib at first use and kept.
+    std::shared_ptr<PlayerViewController> playerVC();
+    // The root after start-up, made at first use.
+    std::shared_ptr<CustomTabbarController> tabbarVC();
+    // The tab build's copy of the settings' tab list, taken at first use and
+    // never refreshed.
+    const std::vector<PlaylistItem>& tabbarControllerSections();
+
+    // Launch: window and launch screen, database root, settings load, the
+    // network decision, remote controls. Returns true.
+    bool didFinishLaunching(const kit::Json& options) override;
+    // A file handed to the app: accepted only when it is an existing regular
+    // local file ("file://" URL or plain path), which is copied into
+    // Documents under a safe name; anything else is ignored with a message.
+    bool openURL(const std::string& url, const kit::Json& options) override;
+    unsigned supportedInterfaceOrientations(kit::Window*) override;
+
+    // Reachability of the network (unknown counts as offline).
+    bool isConnectedToNetwork();
+    // The launch-time network decision.
+    void checkInternetConnection();
+    // Applies the built-in manifest and starts with the recorder on top.
+    void startOfflineMode();
+    // Pushes the import screen for the file on the top screen's navigation
+    // controller; nothing without a top screen or navigation controller.
+    void openImportScreen(const std::filesystem::path& file);
+
+    // The settings are applied: the tab bar root, the player parked, ads,
+    // "app_open" and a pending import.
+    void configDidLoad();
+    // Makes the tab bar the root (first start: stores the init key first),
+    // then pushes the recorder (offline) or restores the last tab.
+    void setupRootViewController(const std::string& key);
+    // Starts the ad network when banners or interstitials are enabled and
+    // logs the unit identifiers in use. The window banner's view and the
+    // interstitial requests belong to the ad screens and are not made here.
+    void startAds();
+    void setupBannerAdView();
+    // Builds the tabs from the tab list; types no storyboard scene makes
+    // are left out.
+    void setupTabbar(const std::string& storyboardName);
+
+    // Notification permission for a match reminder. `completion` hears once,
+    // on the main queue, whether it was granted.
+    void requestNotificationPermission(std::function<void(bool granted)> completion);
+    // Asks for permission, records the answer under
+    // "ENABLE_REMOTE_NOTIFICATION" and registers for push messages.
+    void registerForPushNotifications();
+    // 1 authorised, 2 denied, 0 otherwise; on the main queue.
+    void notificationPermissionState(std::function<void(int state)> completion);
+    // The background limit is reached: pauses the video player (only it).
+    void pauseAudio();
+
+    // Life cycle.
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    void willTerminate() override;
+
+    // Push messages.
+    void didRegisterForRemoteNotifications(const std::string& deviceToken) override;
+    void didReceiveRemoteNotification(const kit::Json& payload);
+    void didReceiveRemoteNotification(const kit::Json& payload,
+        std::function<void(BackgroundFetchResult)> completion);
+
+    // Notification centre: nothing is shown in the foreground; an opened
+    // notification is only printed.
+    void willPresent(kit::UserNotificationCenter&, const kit::DeliveredNotification&,
+        std::function<void(unsigned presentationOptions)> completion) override;
+    void didReceive(kit::UserNotificationCenter&, const kit::NotificationResponse&,
+        std::function<void()> completion) override;
+
+    // The screen the user sees, from `controller` (by default the key
+    // window's root): a navigation controller's visible screen, a tab bar
+    // controller's selected screen, else what a controller presents,
+    // followed to the end. None without a key window or root.
+    static std::shared_ptr<kit::ViewController> topViewController(std::shared_ptr<kit::ViewController> controller = nullptr);
+
+    // The shared instance, for the application to hold.
+    static std::shared_ptr<AppDelegate> shared();
     // Forgets the shared instance so the next appDelegate() starts fresh
     // (tests, between cases; the container then reopens under the current
     // app home).
     static void resetShared();
 
 private:
+    void parkPlayerView();
+    void becomeNotificationDelegate();
+    // Logs the first grant or denial and registers for push messages when
+    // the status is neither; `recordsAnswer` also stores the answer under
+    // "ENABLE_REMOTE_NOTIFICATION". Main queue.
+    void applyNotificationSettings(const kit::NotificationSettings&, bool recordsAnswer);
+
     std::unique_ptr<PersistentContainer> container;
     std::shared_ptr<PlayerViewController> m_playerVC;
+    std::shared_ptr<CustomTabbarController> m_tabbarVC;
+    std::optional<std::vector<PlaylistItem>> m_tabbarSections;
 };
 
 // The process-wide app delegate.

@@ -1,11 +1,10 @@
-// The kickmora program: the desktop window (or a headless screenshot run)
-// over the main run loop. Until the app shell arrives it shows an empty
-// screen.
+// The kickmora program: the app delegate's launch in the desktop window (or
+// a headless screenshot run) over the main run loop.
+#include "App/AppDelegate.h"
+#include "App/AppScreens.h"
 #include "kit/base/RunLoop.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/Screen.h"
-#include "kit/ui/Window.h"
 
 #include <cstdio>
 #include <string>
@@ -27,11 +26,12 @@ int main(int argc, char** argv)
         return 2;
     }
     kit::mainRunLoop().adoptCurrentThread();
+    // The host sets the device profile, so it comes before the window.
     kit::DesktopHost host(*options);
 
-    auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
-    window->setBackgroundColor(kit::Color::black());
-    window->makeKeyAndVisible();
-    kit::Application::shared().launch();
+    registerAppScreens();
+    auto& application = kit::Application::shared();
+    application.setDelegate(AppDelegate::shared());
+    application.launch();
     return host.run();
 }

@@ -305,3 +305,32 @@ TEST_F(FootballClientTest, DatasourceListsVideosOnlyForStatus200)
         EXPECT_EQ(results[0], c.videoIds);
     }
 }
+
+TEST_F(FootballClientTest, SectionGetsReadTheirRepliesWithTheirParsersAndCompleteOnceEmptyOnFailure)
+{
+    server.reply("/news", ScriptedReply::text(R"({"data": {"items": [{"id": "n1", "title": "Derby day"}]}})"));
+    server.reply("/round", ScriptedReply::text(R"({"content": {"matches": [{"match_id": "a"}, {"match_id": "b"}]}})"));
+    server.reply("/menu", ScriptedReply::text(R"({"content": {"rounds": [{"name": "Round 1", "url": "https://f.example/r1"}]}})"));
+    server.reply("/broken", ScriptedReply::text("<html>", 500));
+
+    std::vector<NewsItem> news;
+    MatchList round;
+    std::vector<PlaylistItem> menu;
+    int calls = 0;
+    FootballAPIModel::getNews(server.url("/news"), [&](std::vector<NewsItem> items) { news = items, ++calls; });
+    FootballAPIModel::getRoundMatches(server.url("/round"), [&](MatchList items) { round = items, ++calls; });
+    FootballAPIModel::getScheduleRounds(server.url("/menu"), [&](std::vector<PlaylistItem> items) { menu = items, ++calls; });
+    std::vector<RoundItem> rounds { RoundItem {} };
+    FootballAPIModel::getRankRounds(server.url("/broken"), [&](std::vector<RoundItem> items) { rounds = items, ++calls; });
+    ASSERT_TRUE(runUntil([&] { return calls == 4; }));
+
+    ASSERT_EQ(news.size(), 1u);
+    EXPECT_EQ(news[0].title, "Derby day");
+    ASSERT_EQ(round.size(), 2u);
+    EXPECT_EQ(*round[1]->matchId, "b");
+    ASSERT_EQ(menu.size(), 1u);
+    EXPECT_EQ(menu[0].key, "https://f.example/r1");
+    EXPECT_TRUE(rounds.empty());
+    runFor(1);
+    EXPECT_EQ(calls, 4);
+}

@@ -1,7 +1,11 @@
 #include "Sports/Data/FootballDBModel.h"
 
+#include "kit/base/Queue.h"
+#include "kit/services/UserNotificationCenter.h"
 #include "kit/testing/TestEnvironment.h"
 #include "tests/sports_client/SportsTestSupport.h"
+
+#include <atomic>
 
 using sports_testing::setLocalTime;
 using sports_testing::useDeviceZone;
@@ -194,4 +198,32 @@ TEST_F(FootballDBModelTest, IsUpcomingCutsNowToTheSecond)
     EXPECT_EQ(past.priority, 0);
     EXPECT_EQ(past.start_play, "2024-06-01 11:00:00");
     EXPECT_EQ(past.matchId, "") << "nothing else is read";
+}
+
+TEST_F(FootballDBModelTest, TheAppsLoaderReadsTheCentresPendingRemindersOffTheMainQueue)
+{
+    kit::UserNotificationCenter::reset();
+    kit::NotificationRequest reminder;
+    reminder.identifier = "m2";
+    reminder.trigger = kit::CalendarTrigger { kit::DateComponents { 2024, 6, 3, 11, 55, 0, {}, {} }, false };
+    std::atomic<bool> added = false;
+    kit::UserNotificationCenter::current().add(reminder, [&](auto) { added = true; });
+    ASSERT_TRUE(runUntil([&] { return added.load(); }));
+
+    kit::Json node = { { "a", upcoming("m1", "2024-06-03 10:00:00") }, { "b", upcoming("m2", "2024-06-03 10:00:00") } };
+    std::atomic<bool> done = false;
+    std::atomic<bool> onMain = true;
+    MatchList result;
+    FootballDBModel::loadUpcomingMatches(kit::DataSnapshot("upnext", node), std::make_shared<MatchList>(), 20,
+        [&](MatchList list) {
+            onMain = kit::isMainThread();
+            result = std::move(list);
+            done = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    EXPECT_FALSE(onMain.load()) << "callers must move to the main queue themselves";
+    ASSERT_EQ(matchIds(result), (std::vector<std::string> { "m1", "m2" }));
+    EXPECT_FALSE(result[0]->isAddedNoti);
+    EXPECT_TRUE(result[1]->isAddedNoti);
+    kit::UserNotificationCenter::reset();
 }

@@ -39,6 +39,7 @@ const Glyph glyphs[] = {
     { "lowVol", "volume-low", kit::IconStyle::Solid, 20 },
     { "hightVol", "volume-high", kit::IconStyle::Solid, 20 },
     { "ic-more", "ellipsis", kit::IconStyle::Solid, 24 },
+    { "thumTint", "circle", kit::IconStyle::Solid, 24 },
     { "launchicon", "futbol", kit::IconStyle::Regular, 120 },
 };
 

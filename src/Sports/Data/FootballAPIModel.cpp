@@ -2,7 +2,10 @@
 
 #include "Core/CMSConfig.h"
 #include "Sports/Data/FootballUtils.h"
+#include "Sports/Data/HighlightParsing.h"
 #include "Sports/Data/LenientJson.h"
+#include "Sports/Data/NewsParsing.h"
+#include "Sports/Data/StandingsParsing.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/base/Queue.h"
@@ -118,4 +121,29 @@ void FootballAPIModel::requestJson(const std::string& url, JsonHandler handler)
         .send(kit::HttpRequest::get(url),
             [handler = std::move(handler)](kit::HttpResult result) { handler(replyJson(result)); })
         .detach();
+}
+
+void FootballAPIModel::getNews(const std::string& url, std::function<void(std::vector<NewsItem>)> completion)
+{
+    requestFootballJSON<std::vector<NewsItem>>(url, parseNewsItems, std::move(completion));
+}
+
+void FootballAPIModel::getRankRounds(const std::string& url, std::function<void(std::vector<RoundItem>)> completion)
+{
+    requestFootballJSON<std::vector<RoundItem>>(url, parseRankRounds, std::move(completion));
+}
+
+void FootballAPIModel::getRoundMatches(const std::string& url, MatchesCompletion completion)
+{
+    requestFootballJSON<MatchList>(url, parseRoundMatches, std::move(completion));
+}
+
+void FootballAPIModel::getScheduleRounds(const std::string& url, std::function<void(std::vector<PlaylistItem>)> completion)
+{
+    requestFootballJSON<std::vector<PlaylistItem>>(url, parseScheduleRounds, std::move(completion));
+}
+
+void FootballAPIModel::getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion)
+{
+    requestFootballDatasource(url, total, parseDatasourceVideos, std::move(completion));
 }

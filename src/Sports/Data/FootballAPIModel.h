@@ -18,8 +18,11 @@
 // Console lines are the only report.
 #pragma once
 
+#include "Core/NewsItem.h"
+#include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Sports/Data/MatchListParsing.h"
+#include "Sports/Data/RoundItem.h"
 #include "kit/base/Json.h"
 
 #include <functional>
@@ -45,6 +48,15 @@ public:
     static void getMatchesForMatchList(MatchesCompletion);
     // Fixtures from one day back (parseFixtureList), for the home feed.
     static void getScheduleMatches(MatchesCompletion);
+
+    // The section GETs: the caller's URL, one parser each, completing once
+    // (empty on failure).
+    static void getNews(const std::string& url, std::function<void(std::vector<NewsItem>)> completion);
+    static void getRankRounds(const std::string& url, std::function<void(std::vector<RoundItem>)> completion);
+    static void getRoundMatches(const std::string& url, MatchesCompletion completion);
+    static void getScheduleRounds(const std::string& url, std::function<void(std::vector<PlaylistItem>)> completion);
+    // Highlight videos (parseDatasourceVideos) through the POST below.
+    static void getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion);
 
     // A GET on the caller's URL, unchanged. With JSON, `parser` reads the
     // whole reply; without, the list stays empty. Completes exactly once.

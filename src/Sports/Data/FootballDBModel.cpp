@@ -6,9 +6,11 @@
 #include "Sports/Data/LenientJson.h"
 #include "Sports/ReversedSnapshotChildren.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/services/UserNotificationCenter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 namespace {
 
@@ -53,6 +55,19 @@ void FootballDBModel::loadLiveVideos(const kit::DataSnapshot& snapshot, const Vi
     }
     sortHighestPriorityFirst(videos);
     completion(std::move(videos));
+}
+
+void FootballDBModel::pendingMatchReminderIds(ReminderIdsCompletion completion)
+{
+    kit::UserNotificationCenter::current().getPendingNotificationRequests(
+        [completion = std::move(completion)](std::vector<kit::NotificationRequest> requests) {
+            std::vector<std::string> identifiers;
+            for (const auto& request : requests) {
+                std::cout << "match setted Noti: " << request.identifier << "\n";
+                identifiers.push_back(request.identifier);
+            }
+            completion(std::move(identifiers));
+        });
 }
 
 void FootballDBModel::loadUpcomingMatches(const kit::DataSnapshot& snapshot, MatchListHolder holder,

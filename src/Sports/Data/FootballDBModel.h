@@ -43,19 +43,23 @@ public:
     using MatchListHolder = std::shared_ptr<MatchList>;
     using ReminderIdsCompletion = std::function<void(std::vector<std::string>)>;
     // Gathers the identifiers of the pending match reminders (each one a
-    // match id) and answers once, on any queue. The app passes the local
-    // reminders' pending-request lookup.
+    // match id) and answers once, on any queue.
     using ReminderIdsLoader = std::function<void(ReminderIdsCompletion)>;
+
+    // The app's loader: the notification centre's pending requests, whose
+    // identifiers are match ids. Answers on the centre's queue, not main.
+    static void pendingMatchReminderIds(ReminderIdsCompletion completion);
 
     static void loadPriorityVideos(const kit::DataSnapshot& snapshot, const VideosCompletion& completion);
     static void loadLiveVideos(const kit::DataSnapshot& snapshot, const VideosCompletion& completion);
 
-    // With children, asks `loadReminderIds` (none: no reminders) and then
-    // runs parseUpcomingMatches on the queue it answers on; the completion
-    // must hop to the main queue before touching screens. A loader that never
-    // answers means no completion.
+    // With children, asks `loadReminderIds` (null: no reminders) and then
+    // runs parseUpcomingMatches on the queue it answers on. With the default
+    // loader that is the notification centre's queue: the completion must hop
+    // to the main queue before touching screens. A loader that never answers
+    // means no completion.
     static void loadUpcomingMatches(const kit::DataSnapshot& snapshot, MatchListHolder holder, long long limit,
-        MatchesCompletion completion, ReminderIdsLoader loadReminderIds);
+        MatchesCompletion completion, ReminderIdsLoader loadReminderIds = pendingMatchReminderIds);
 
     // Appends the children's upcoming matches to `holder` in key order and
     // hands the holder's list to `completion`. Before each append, a holder

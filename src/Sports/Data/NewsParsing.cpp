@@ -1,24 +1,7 @@
 #include "Sports/Data/NewsParsing.h"
 
+#include "Core/Utils.h"
 #include "Sports/Data/LenientJson.h"
-#include "kit/base/DateFormatter.h"
-
-namespace {
-
-std::string relativeDateText(const std::string& text)
-{
-    kit::DateFormatter reader("yyyy-MM-dd'T'HH:mm:ssZ");
-    reader.setLocale(kit::Locale::posix());
-    kit::Date instant = reader.date(text).value_or(kit::Date::now());
-
-    kit::DateFormatter writer;
-    writer.setDateStyle(kit::DateFormatter::Style::Long);
-    writer.setTimeStyle(kit::DateFormatter::Style::Short);
-    writer.setDoesRelativeDateFormatting(true);
-    return writer.string(instant);
-}
-
-} // namespace
 
 std::vector<NewsItem> parseNewsItems(const kit::Json& reply)
 {
@@ -30,7 +13,7 @@ std::vector<NewsItem> parseNewsItems(const kit::Json& reply)
         item.newsId = LenientJson::text(article, "id");
         item.title = LenientJson::text(article, "title");
         item.contentHtml = LenientJson::text(article, "html_content");
-        item.publishTime = relativeDateText(LenientJson::text(article, "publish_time"));
+        item.publishTime = Utils::relativeDateText(LenientJson::text(article, "publish_time"));
         if (auto images = LenientJson::object(article, "images"); images && images->contains("thumb"))
             item.thumbnail = LenientJson::text(*images, "thumb");
         const auto& parts = LenientJson::array(article, "content_parts");

@@ -1,0 +1,78 @@
+#include "kit/host/MediaBridge.h"
+
+#include "kit/base/Queue.h"
+#include "kit/media/AudioSession.h"
+#include "kit/media/NowPlayingInfoCenter.h"
+#include "kit/ui/Application.h"
+
+#include <SDL.h>
+
+namespace kit {
+
+MediaBridge::MediaBridge(SDL_Window* window) : m_window(window)
+{
+    m_nowPlaying = NotificationCenter::defaultCenter().addObserver(
+        NowPlayingInfoCenter::didChangeNotification, [this](const Notification&) { updateTitle(); });
+    updateTitle();
+    AudioSession::setRecordPermissionPrompt([window](std::function<void(bool)> answer) {
+        mainQueue().async([window, answer] {
+            const SDL_MessageBoxButtonData buttons[] = {
+                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Don't Allow"},
+                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
+            };
+            SDL_MessageBoxData box{};
+            box.flags = SDL_MESSAGEBOX_INFORMATION;
+            box.window = window;
+            box.title = "Microphone";
+            box.message = "Kickmora would like to access the microphone.";
+            box.numbuttons = 2;
+            box.buttons = buttons;
+            int chosen = 0;
+            bool shown = SDL_ShowMessageBox(&box, &chosen) == 0;
+            answer(shown && chosen == 1);
+        });
+    });
+}
+
+MediaBridge::~MediaBridge()
+{
+    AudioSession::setRecordPermissionPrompt(nullptr);
+}
+
+void MediaBridge::updateTitle()
+{
+    std::string summary = NowPlayingInfoCenter::defaultCenter().summary();
+    std::string title = summary.empty() ? "Kickmora" : "Kickmora \u2014 " + summary;
+    SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+std::optional<RemoteControlEvent::Subtype> MediaBridge::remoteControlForKey(int keycode, bool playing)
+{
+    switch (keycode) {
+    case SDLK_AUDIOPLAY:
+        return playing ? RemoteControlEvent::Pause : RemoteControlEvent::Play;
+    case SDLK_AUDIOSTOP:
+        return RemoteControlEvent::Pause;
+    case SDLK_AUDIONEXT:
+        return RemoteControlEvent::NextTrack;
+    case SDLK_AUDIOPREV:
+        return RemoteControlEvent::PreviousTrack;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool MediaBridge::handleKey(int keycode)
+{
+    const auto& info = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+    bool playing = info && info->playbackRate.value_or(0) > 0;
+    auto subtype = remoteControlForKey(keycode, playing);
+    if (!subtype)
+        return false;
+    RemoteControlEvent event;
+    event.subtype = *subtype;
+    Application::shared().sendRemoteControlEvent(event);
+    return true;
+}
+
+} // namespace kit

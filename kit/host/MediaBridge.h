@@ -1,0 +1,39 @@
+// MediaBridge: what the desktop window shows and asks for the media layer.
+//
+// While it lives (the window's lifetime) it shows the now-playing title in
+// the window title, asks the person for the record permission in a dialog
+// over the window (posted to a later turn so the request returns first),
+// and turns the keyboard's media keys into remote-control events for the
+// application: play/pause (play when nothing is playing, pause otherwise),
+// stop (pause), next and previous track.
+#pragma once
+
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/Responder.h"
+
+#include <optional>
+
+struct SDL_Window;
+
+namespace kit {
+
+class MediaBridge {
+public:
+    explicit MediaBridge(SDL_Window* window);
+    ~MediaBridge();
+    MediaBridge(const MediaBridge&) = delete;
+    MediaBridge& operator=(const MediaBridge&) = delete;
+
+    // True when the key was a media key (and its event was sent).
+    bool handleKey(int keycode);
+    // The event for a media key, given whether something is playing.
+    static std::optional<RemoteControlEvent::Subtype> remoteControlForKey(int keycode, bool playing);
+
+private:
+    void updateTitle();
+
+    SDL_Window* m_window;
+    ObserverToken m_nowPlaying;
+};
+
+} // namespace kit

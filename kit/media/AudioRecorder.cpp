@@ -1,0 +1,168 @@
+#include "kit/media/AudioRecorder.h"
+
+#include "kit/base/Clock.h"
+#include "kit/media/MediaAccess.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace kit {
+
+namespace {
+constexpr double kCaptureInterval = 0.1;
+}
+
+std::unique_ptr<AudioRecorder> AudioRecorder::make(std::string url, AudioRecorderSettings settings, MediaError* error,
+    std::unique_ptr<AudioCaptureSource> source)
+{
+    if (settings.channels < 1 || settings.channels > 2 || settings.sampleRate < 8000 || settings.sampleRate > 192000) {
+        if (error)
+            *error = {MediaError::Code::InvalidArgument, "Recordings take 1 or 2 channels at 8 to 192 kHz", 0};
+        return nullptr;
+    }
+    if (!MediaAccess::resolveOutput(url, error))
+        return nullptr;
+    return std::unique_ptr<AudioRecorder>(new AudioRecorder(std::move(url), settings, std::move(source)));
+}
+
+AudioRecorder::AudioRecorder(std::string url, AudioRecorderSettings settings, std::unique_ptr<AudioCaptureSource> source)
+    : m_url(std::move(url)), m_settings(settings), m_source(std::move(source))
+{
+}
+
+AudioRecorder::~AudioRecorder()
+{
+    // What was recorded stays a complete file, without calling back.
+    onFinishRecording = nullptr;
+    onEncodeError = nullptr;
+    if (m_recording)
+        capture();
+    if (m_file)
+        finish(true);
+}
+
+bool AudioRecorder::prepareToRecord(MediaError* error)
+{
+    if (m_file)
+        return true;
+    AudioFileSettings fileSettings;
+    fileSettings.codec = m_settings.format == AudioRecorderSettings::Format::ALAC ? AudioFileSettings::Codec::ALAC
+                                                                                  : AudioFileSettings::Codec::AAC;
+    fileSettings.sampleRate = m_settings.sampleRate;
+    fileSettings.channels = m_settings.channels;
+    fileSettings.bitRate = m_settings.bitRate;
+    auto location = MediaAccess::resolveOutput(m_url, error);
+    if (!location)
+        return false;
+    std::error_code ignored;
+    std::filesystem::remove(location->path, ignored);
+    m_file = AudioFile::openForWriting(m_url, fileSettings, error);
+    if (!m_file)
+        return false;
+    if (!m_source)
+        m_source = AudioCaptureSource::makeDefault();
+    if (!m_source->start(static_cast<int>(m_settings.sampleRate), m_settings.channels, error)) {
+        m_file.reset();
+        return false;
+    }
+    m_recordedBefore = 0;
+    m_framesTaken = 0;
+    m_meter.reset();
+    m_reading.reset();
+    return true;
+}
+
+bool AudioRecorder::record(MediaError* error)
+{
+    if (m_recording)
+        return true;
+    if (!prepareToRecord(error))
+        return false;
+    m_recording = true;
+    m_runStart = clock().now();
+    m_timer = Timer::scheduled(kCaptureInterval, true, [this](Timer&) { capture(); });
+    return true;
+}
+
+void AudioRecorder::pause()
+{
+    if (!m_recording)
+        return;
+    capture();
+    m_recordedBefore += clock().now() - m_runStart;
+    m_recording = false;
+    m_timer.reset();
+}
+
+void AudioRecorder::stop()
+{
+    if (!m_file)
+        return;
+    if (m_recording)
+        capture();
+    finish(true);
+}
+
+double AudioRecorder::currentTime() const
+{
+    if (!m_file)
+        return 0;
+    return m_recordedBefore + (m_recording ? clock().now() - m_runStart : 0);
+}
+
+void AudioRecorder::updateMeters()
+{
+    m_reading = m_metering ? m_meter : AudioLevelMeter();
+}
+
+void AudioRecorder::capture()
+{
+    if (!m_recording || !m_file)
+        return;
+    int64_t due = std::llround(currentTime() * m_settings.sampleRate) - m_framesTaken;
+    if (due <= 0 && !m_source->isDevice())
+        return;
+    m_block.clear();
+    bool captured = m_source->read(static_cast<int>(std::max<int64_t>(due, 0)), m_block);
+    m_framesTaken += std::max<int64_t>(due, 0);
+    int channels = m_settings.channels;
+    int frames = static_cast<int>(m_block.size() / channels);
+    if (frames > 0) {
+        m_meter.measure(m_block.data(), frames, channels);
+        AudioBuffer buffer(m_file->processingFormat(), frames);
+        std::copy(m_block.begin(), m_block.begin() + static_cast<std::ptrdiff_t>(frames) * channels,
+            buffer.samples.begin());
+        buffer.frameLength = frames;
+        MediaError error;
+        if (!m_file->write(buffer, &error)) {
+            m_recording = false;
+            if (onEncodeError)
+                onEncodeError(error);
+            finish(false);
+            return;
+        }
+    }
+    if (!captured) {
+        MediaError error{MediaError::Code::Unknown, "The capture source stopped", 0};
+        m_recording = false;
+        if (onEncodeError)
+            onEncodeError(error);
+        finish(false);
+    }
+}
+
+void AudioRecorder::finish(bool successfully)
+{
+    m_timer.reset();
+    m_recording = false;
+    if (m_source)
+        m_source->stop();
+    bool closed = m_file ? m_file->close() : false;
+    m_file.reset();
+    m_recordedBefore = 0;
+    m_framesTaken = 0;
+    if (onFinishRecording)
+        onFinishRecording(successfully && closed);
+}
+
+} // namespace kit

@@ -1,0 +1,89 @@
+// AudioRecorder: records sound from a capture source into an M4A file
+// (ALAC or AAC, mono at 44.1 kHz by default).
+//
+// prepareToRecord() creates the file (overwriting one that is there) and
+// opens the source; record() starts or resumes, pause() holds, stop()
+// finishes the file. Recording time is run-loop clock time, so a recording
+// of a file or tone source made over ten ManualClock seconds is ten seconds
+// long; captured sound is written every tenth of a second. A recording cut
+// short — by stop(), by the recorder going away, or by a write failure such
+// as a full disk — is closed as a valid file holding what was written; a
+// write failure also calls onEncodeError and then onFinishRecording(false).
+// Metering (when enabled) measures the latest captured block; updateMeters()
+// takes a reading. Main-thread type.
+#pragma once
+
+#include "kit/media/AudioCaptureSource.h"
+#include "kit/media/AudioFile.h"
+#include "kit/media/AudioLevelMeter.h"
+
+#include "kit/base/RunLoop.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kit {
+
+struct AudioRecorderSettings {
+    enum class Format { ALAC, AAC };
+    Format format = Format::AAC;
+    double sampleRate = 44100;
+    int channels = 1;
+    int64_t bitRate = 192000;
+    // Encoder quality, 0 (min) to 127 (max); the encoders here take it as advice only.
+    int quality = 127;
+};
+
+class AudioRecorder {
+public:
+    // The file must be in a folder media may write (MediaAccess); source
+    // null: AudioCaptureSource::makeDefault() at prepare time.
+    static std::unique_ptr<AudioRecorder> make(std::string url, AudioRecorderSettings settings,
+        MediaError* error = nullptr, std::unique_ptr<AudioCaptureSource> source = nullptr);
+    ~AudioRecorder();
+    AudioRecorder(const AudioRecorder&) = delete;
+    AudioRecorder& operator=(const AudioRecorder&) = delete;
+
+    const std::string& url() const { return m_url; }
+    const AudioRecorderSettings& settings() const { return m_settings; }
+
+    bool prepareToRecord(MediaError* error = nullptr);
+    bool record(MediaError* error = nullptr);
+    void pause();
+    void stop();
+    bool isRecording() const { return m_recording; }
+    // Seconds recorded so far (0 once stopped).
+    double currentTime() const;
+
+    bool isMeteringEnabled() const { return m_metering; }
+    void setMeteringEnabled(bool enabled) { m_metering = enabled; }
+    void updateMeters();
+    float averagePower(int channel) const { return m_reading.averagePower(channel); }
+    float peakPower(int channel) const { return m_reading.peakPower(channel); }
+
+    std::function<void(bool successfully)> onFinishRecording;
+    std::function<void(const MediaError&)> onEncodeError;
+
+private:
+    AudioRecorder(std::string url, AudioRecorderSettings settings, std::unique_ptr<AudioCaptureSource> source);
+    // Writes what the clock says has been captured since the last call.
+    void capture();
+    void finish(bool successfully);
+
+    std::string m_url;
+    AudioRecorderSettings m_settings;
+    std::unique_ptr<AudioCaptureSource> m_source;
+    std::unique_ptr<AudioFile> m_file;
+    std::unique_ptr<Timer> m_timer;
+    bool m_recording = false;
+    bool m_metering = false;
+    double m_recordedBefore = 0; // seconds recorded before the current run
+    double m_runStart = 0;       // clock time the current run started
+    int64_t m_framesTaken = 0;
+    std::vector<float> m_block;
+    AudioLevelMeter m_meter;
+    AudioLevelMeter m_reading;
+};
+
+} // namespace kit

@@ -1,0 +1,43 @@
+// PlayerView: a view that shows a player's pictures, fitted inside its
+// bounds on black (the floating player and the platform-player screen).
+//
+// While the player plays, the view redraws at the display rate on the main
+// run loop; drawing decodes the frame at the player's current time through
+// a PlayerVideoOutput. Main-thread type, like every view.
+#pragma once
+
+#include "kit/media/PlayerVideoOutput.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+
+class PlayerView : public View {
+public:
+    enum class Gravity { ResizeAspect, ResizeAspectFill, Resize };
+
+    PlayerView();
+    explicit PlayerView(const Rect& frame);
+    ~PlayerView() override;
+
+    const PlayerPtr& player() const { return m_player; }
+    void setPlayer(PlayerPtr player);
+    Gravity videoGravity() const { return m_gravity; }
+    void setVideoGravity(Gravity gravity);
+    // The rectangle the picture takes up in the view (empty without a picture).
+    Rect videoRect() const;
+    // The picture drawn now.
+    const PixelBufferPtr& displayedFrame() const { return m_frame; }
+
+    void draw(GraphicsContext&, const Rect&) override;
+
+private:
+    void refresh();
+
+    PlayerPtr m_player;
+    std::unique_ptr<PlayerVideoOutput> m_output;
+    Gravity m_gravity = Gravity::ResizeAspect;
+    PixelBufferPtr m_frame;
+    std::unique_ptr<Timer> m_timer;
+};
+
+} // namespace kit

@@ -1,0 +1,22 @@
+// Registers resets of the playback singletons with the test environment:
+// every test starts with a fresh audio session (no permission prompt),
+// no now-playing information, no configured capture source, and no real
+// audio devices. Linked whole into every test that uses
+// kit_testing_playback, since nothing refers to it by name.
+#include "kit/media/AudioCaptureSource.h"
+#include "kit/media/AudioOutput.h"
+#include "kit/media/AudioSession.h"
+#include "kit/media/NowPlayingInfoCenter.h"
+#include "kit/testing/TestEnvironment.h"
+
+namespace {
+const bool registered = [] {
+    kit::testing::addTestReset([] {
+        kit::AudioSession::resetShared();
+        kit::NowPlayingInfoCenter::reset();
+        kit::AudioCaptureSource::setDefaultFactory(nullptr);
+        kit::AudioOutput::setDevicesEnabled(false);
+    });
+    return true;
+}();
+}

@@ -1,0 +1,145 @@
+// The start-up once the settings are applied: the tab bar root, the
+// recorder or the remembered tab, the parked player, the ads and a pending
+// import.
+#include "App/AppDelegate.h"
+
+#include "App/CustomTabbarController.h"
+#include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
+#include "Core/CMSConfig.h"
+#include "Recording/RecordViewController.h"
+#include "Video/PlayerViewController.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/cloud/Analytics.h"
+#include "kit/draw/FontLibrary.h"
+#include "kit/draw/NamedImage.h"
+#include "kit/services/MobileAds.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
+
+namespace {
+constexpr const char* defaultTabImage = "star.png";
+constexpr const char* tabFontFamily = "OpenSans";
+constexpr double tabFontSize = 10;
+}
+
+void AppDelegate::configDidLoad()
+{
+    setupRootViewController(kit::UserDefaults::standard().stringForKey(initKey).value_or(""));
+    parkPlayerView();
+    startAds();
+    if (CMSConfig::settings().isEnableTrackingUser)
+        kit::Analytics::logEvent(AnalyticsEvents::appOpen);
+    if (importingURL)
+        openImportScreen(*importingURL);
+}
+
+void AppDelegate::setupRootViewController(const std::string& key)
+{
+    auto keyWindow = kit::Application::shared().keyWindow();
+    if (!keyWindow)
+        return;
+    if (key != initKeyValue) {
+        auto& defaults = kit::UserDefaults::standard();
+        defaults.setString(initKey, initKeyValue);
+        defaults.synchronize();
+        appDelegate().setupRootViewController(initKeyValue);
+        return;
+    }
+    setupTabbar("Main");
+    keyWindow->setRootViewController(tabbarVC());
+    keyWindow->makeKeyAndVisible();
+
+    if (isUseOffline) {
+        auto recorder = kit::Storyboard(RecordViewController::storyboardName).instantiate(RecordViewController::identifier);
+        auto top = topViewController();
+        if (recorder && top)
+            if (auto navigation = top->navigationController())
+                navigation->push(recorder, true);
+        return;
+    }
+    auto stored = kit::UserDefaults::standard().object(lastSelectedTabKey);
+    if (CMSConfig::settings().isEnableRememberTabbarIndex && stored && stored->is_number()) {
+        auto index = stored->is_number_integer() ? stored->get<long long>()
+                                                 : static_cast<long long>(stored->get<double>());
+        tabbarVC()->restoreSelectedIndex(index);
+        AnaEvent::logEvent(AnalyticsActions::tabbarInitSelectedIndexPrefix + std::to_string(index));
+    }
+}
+
+void AppDelegate::setupTabbar(const std::string& storyboardName)
+{
+    kit::Storyboard storyboard(storyboardName);
+    std::vector<std::shared_ptr<kit::ViewController>> tabs;
+    std::vector<PlaylistItem> sections;
+    for (const auto& item : tabbarControllerSections()) {
+        auto screen = storyboard.instantiate(item.type);
+        if (!screen)
+            continue;
+        auto image = kit::namedImage(item.note.value_or(defaultTabImage));
+        auto& tabItem = screen->tabBarItem();
+        tabItem.title = item.title;
+        tabItem.image = image;
+        tabItem.selectedImage = image;
+        auto navigation = kit::NavigationController::withRoot(screen);
+        navigation->tabBarItem() = screen->tabBarItem();
+        tabs.push_back(navigation);
+        sections.push_back(item);
+    }
+    auto controller = tabbarVC();
+    controller->setTabs(std::move(tabs), std::move(sections));
+
+    auto& tabBar = controller->tabBar();
+    if (kit::FontLibrary::familyExists(tabFontFamily))
+        tabBar->titleFont = kit::Font::named(tabFontFamily, tabFontSize);
+    const auto& theme = CMSConfig::settings().themeStyle;
+    tabBar->setTintColor(theme.highlightColor);
+    tabBar->barTintColor = theme.bgColorNavigationBar;
+    // The bar and the area behind the tab screens take the theme too, so
+    // the frame matches the screens that draw their own headers.
+    if (theme.bgColorNavigationBar)
+        tabBar->setBackgroundColor(theme.bgColorNavigationBar);
+    if (theme.bgColor)
+        controller->view()->setBackgroundColor(theme.bgColor);
+    kit::NavigationBarAppearance::global().hidden = true;
+}
+
+void AppDelegate::startAds()
+{
+    auto& admob = CMSConfig::settings().admob;
+    if (admob.isEnableBanner || admob.isEnableInterstitial)
+        kit::MobileAds::shared().start();
+    if (admob.isEnableBanner)
+        setupBannerAdView();
+    if (admob.isEnableInterstitial) {
+        // An unset unit falls back to the network's test unit, kept in the
+        // settings so every later request uses the same one.
+        if (admob.interstitialID.empty())
+            admob.interstitialID = kit::MobileAds::testInterstitialUnitId;
+        AnaEvent::logEvent(admob.interstitialID);
+    }
+}
+
+void AppDelegate::setupBannerAdView()
+{
+    auto& bannerID = CMSConfig::settings().admob.bannerID;
+    if (bannerID.empty())
+        bannerID = kit::MobileAds::testBannerUnitId;
+    AnaEvent::logEvent(bannerID);
+}
+
+void AppDelegate::parkPlayerView()
+{
+    auto keyWindow = kit::Application::shared().keyWindow();
+    if (!keyWindow)
+        return;
+    // Off-screen to the lower left until a video plays; re-adding it keeps
+    // one copy in the window.
+    auto playerView = playerVC()->view();
+    auto screen = kit::Screen::main().bounds();
+    double height = screen.size.width * 9 / 16;
+    playerView->setFrame({ { -screen.size.width, screen.size.height }, { screen.size.width, height } });
+    keyWindow->addSubview(playerView);
+}

@@ -1,0 +1,79 @@
+// Files opened into the app: only existing regular local files, copied
+// into Documents under a safe name and handed to the import screen.
+#include "ShellTestSupport.h"
+
+#include "VorOrovur/ImportAudioViewController.h"
+#include "kit/base/AppPaths.h"
+#include "kit/ui/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+class OpenURLTest : public ShellTest {
+protected:
+    fs::path outsideFile(const std::string& name, const std::string& bytes = "ID3 audio")
+    {
+        auto folder = home / "Elsewhere";
+        fs::create_directories(folder);
+        EXPECT_TRUE(kit::writeFileAtomically(folder / name, bytes));
+        return folder / name;
+    }
+    bool open(const std::string& url) { return kit::Application::shared().handleOpenURL(url); }
+};
+
+TEST_F(OpenURLTest, AFileOpenedIntoTheRunningAppIsCopiedAndShownForImport)
+{
+    launch();
+    auto source = outsideFile("My Song (live).mp3");
+
+    ASSERT_TRUE(open("file://" + source.string()));
+    runFor(1);
+    ASSERT_TRUE(appDelegate().importingURL);
+    auto stored = *appDelegate().importingURL;
+    EXPECT_TRUE(kit::AppPaths::isInside(stored, kit::AppPaths::documents()));
+    EXPECT_EQ(stored.filename(), "my-song-live.mp3");
+    EXPECT_EQ(kit::readFile(stored), "ID3 audio");
+    EXPECT_TRUE(fs::exists(source));
+
+    auto screen = std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->audioURL, stored);
+    EXPECT_EQ(static_cast<kit::ViewController*>(screen->navigationController().get()), tabs()->selectedViewController().get());
+
+    // A second file of the same name does not overwrite the first copy.
+    ASSERT_TRUE(open(source.string()));
+    EXPECT_EQ(appDelegate().importingURL->filename(), "my-song-live-1.mp3");
+}
+
+TEST_F(OpenURLTest, AFileOpenedAtAColdStartWaitsForTheTabBar)
+{
+    useRemoteSettings();
+    launch();
+    auto source = outsideFile("track.m4a");
+    ASSERT_TRUE(open("file://" + source.string()));
+    runFor(1);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController()));
+
+    reader->answer(manifest());
+    runFor(1);
+    auto screen = std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->audioURL, appDelegate().importingURL);
+}
+
+TEST_F(OpenURLTest, AnythingButAnExistingRegularLocalFileIsIgnored)
+{
+    launch();
+    auto folder = home / "Elsewhere";
+    auto target = outsideFile("real.mp3");
+    fs::create_symlink(target, folder / "link.mp3");
+    for (const std::string& url : { std::string("https://example.com/song.mp3"), "file://" + (folder / "missing.mp3").string(),
+             "file://" + folder.string(), "file://" + (folder / "link.mp3").string(), std::string("relative/song.mp3"),
+             std::string("file://other-host/song.mp3"), std::string() }) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(open(url));
+        EXPECT_FALSE(appDelegate().importingURL);
+    }
+    EXPECT_TRUE(fs::is_empty(kit::AppPaths::documents()));
+}

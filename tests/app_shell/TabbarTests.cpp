@@ -1,0 +1,111 @@
+// The tab bar once built: selection memory, badges by section type,
+// orientation and remote controls.
+#include "ShellTestSupport.h"
+
+#include "Core/Constant.h"
+#include "Video/PlayerViewController.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using Action = CustomTabbarController::RemoteAction;
+using kit::RemoteControlEvent;
+
+TEST_F(ShellTest, SelectingATabStoresItsPositionAmongTheBuiltTabs)
+{
+    launch();
+    auto& defaults = kit::UserDefaults::standard();
+
+    tabs()->selectFromTabBar(1);
+    EXPECT_EQ(tabs()->selectedIndex(), 1);
+    EXPECT_EQ(defaults.integerForKey(AppDelegate::lastSelectedTabKey), 1);
+    EXPECT_EQ(countAction("tabbar-selected-Records"), 1);
+
+    // Two tabs of the same title remember the first; an unknown title
+    // stores the tab count, which restores as the first tab.
+    tabs()->viewControllers()[1]->tabBarItem().title = "A";
+    tabs()->selectFromTabBar(1);
+    EXPECT_EQ(defaults.integerForKey(AppDelegate::lastSelectedTabKey), 0);
+    tabs()->viewControllers()[1]->tabBarItem().title = "Elsewhere";
+    tabs()->selectFromTabBar(1);
+    EXPECT_EQ(defaults.integerForKey(AppDelegate::lastSelectedTabKey), 2);
+    tabs()->restoreSelectedIndex(2);
+    EXPECT_EQ(tabs()->selectedIndex(), 0);
+}
+
+TEST_F(ShellTest, BadgesGoToTheBuiltTabOfTheSectionType)
+{
+    launch();
+    auto badge = [&](int index) { return tabs()->viewControllers()[static_cast<size_t>(index)]->tabBarItem().badgeValue; };
+
+    // "RecordListVC" is the third section but the second built tab.
+    tabs()->setBadge("1", "RecordListVC");
+    EXPECT_EQ(badge(1), "1");
+    EXPECT_FALSE(badge(0));
+    EXPECT_EQ(tabs()->tabBar()->items()[1].badgeValue, "1");
+
+    tabs()->setBadge("1", "Unregistered");
+    tabs()->setBadge("1", "NoSuchType");
+    EXPECT_FALSE(badge(0));
+
+    tabs()->removeBadge("RecordListVC");
+    EXPECT_FALSE(badge(1));
+}
+
+TEST_F(ShellTest, TheTabBarAllowsLandscapeOnlyForAFullScreenVideo)
+{
+    launch();
+    EXPECT_FALSE(appDelegate().enableAllOrientation);
+    EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::Portrait);
+
+    EXPECT_EQ(tabs()->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::Portrait);
+    EXPECT_TRUE(appDelegate().enableAllOrientation);
+    EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::AllButUpsideDown);
+
+    appDelegate().playerVC()->state = stateOfVC::fullScreen;
+    EXPECT_EQ(tabs()->supportedInterfaceOrientations(), tabs()->selectedViewController()->supportedInterfaceOrientations());
+}
+
+TEST(CustomTabbarControllerRemote, ActionsByEventAndPlayer)
+{
+    struct Case {
+        RemoteControlEvent::Subtype subtype;
+        Action withVideo;
+        Action withoutVideo;
+    };
+    const Case cases[] = {
+        { RemoteControlEvent::Play, Action::ResumeVideo, Action::ResumeAudio },
+        { RemoteControlEvent::Pause, Action::PauseVideo, Action::PauseAudio },
+        { RemoteControlEvent::NextTrack, Action::NextVideo, Action::Nothing },
+        { RemoteControlEvent::PreviousTrack, Action::Nothing, Action::Nothing },
+        { RemoteControlEvent::Stop, Action::DefaultAction, Action::DefaultAction },
+        { RemoteControlEvent::TogglePlayPause, Action::DefaultAction, Action::DefaultAction },
+        { RemoteControlEvent::BeginSeekingForward, Action::DefaultAction, Action::DefaultAction },
+    };
+    for (const auto& [subtype, withVideo, withoutVideo] : cases) {
+        SCOPED_TRACE(static_cast<int>(subtype));
+        EXPECT_EQ(CustomTabbarController::remoteControlAction(subtype, true), withVideo);
+        EXPECT_EQ(CustomTabbarController::remoteControlAction(subtype, false), withoutVideo);
+    }
+}
+
+TEST_F(ShellTest, RemoteControlEventsReachTheTabBarAndFollowThePlayerState)
+{
+    launch();
+    std::vector<Action> performed;
+    CustomTabbarController::remoteActionPerformer() = [&](Action action) { performed.push_back(action); };
+    auto send = [](RemoteControlEvent::Subtype subtype) {
+        RemoteControlEvent event;
+        event.subtype = subtype;
+        kit::Application::shared().sendRemoteControlEvent(event);
+    };
+
+    send(RemoteControlEvent::Play);
+    send(RemoteControlEvent::NextTrack);
+    appDelegate().playerVC()->state = stateOfVC::minimized;
+    send(RemoteControlEvent::Pause);
+    send(RemoteControlEvent::NextTrack);
+    send(RemoteControlEvent::PreviousTrack);
+    EXPECT_EQ(performed, (std::vector<Action> { Action::ResumeAudio, Action::PauseVideo, Action::NextVideo }));
+}

@@ -1,0 +1,152 @@
+#include "kit/base/AppPaths.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/media/Player.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include "../kit_media/MediaFixtures.h"
+
+#include <fstream>
+
+using namespace kit;
+
+namespace {
+
+class PlayerTest : public kit::testing::AppTest {
+protected:
+    PlayerPtr makePlayer(const std::string& path)
+    {
+        return Player::make(PlayerItem::make(path), AudioOutput::makeNull());
+    }
+    bool waitUntilLoaded(const PlayerPtr& player)
+    {
+        return runUntil([&] { return player->status() != Player::Status::Unknown; });
+    }
+};
+
+TEST_F(PlayerTest, ToneReportsReadyWithItsDuration)
+{
+    auto player = makePlayer(kit::testing::makeTone("tone.wav", 3.0));
+    int changes = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(PlayerItem::statusDidChangeNotification,
+        [&](const Notification&) { ++changes; }, player->currentItem().get());
+    ASSERT_TRUE(waitUntilLoaded(player));
+    EXPECT_EQ(player->status(), Player::Status::ReadyToPlay);
+    EXPECT_FALSE(player->error());
+    EXPECT_DOUBLE_EQ(player->currentItem()->duration().seconds(), 3.0);
+    EXPECT_TRUE(player->currentItem()->isPlaybackLikelyToKeepUp());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(PlayerTest, BrokenOrMissingFileFailsOnce)
+{
+    std::string broken = (AppPaths::documents() / "broken.m4a").string();
+    std::ofstream(broken) << "this is not audio";
+    for (const std::string& path : {broken, (AppPaths::documents() / "missing.m4a").string()}) {
+        SCOPED_TRACE(path);
+        auto player = makePlayer(path);
+        int changes = 0;
+        auto token = NotificationCenter::defaultCenter().addObserver(PlayerItem::statusDidChangeNotification,
+            [&](const Notification&) { ++changes; }, player->currentItem().get());
+        bool seekFinished = true;
+        int seekCalls = 0;
+        player->seek(MediaTime(1, 1), [&](bool finished) { seekFinished = finished; ++seekCalls; });
+        player->play();
+        ASSERT_TRUE(waitUntilLoaded(player));
+        runFor(3);
+        EXPECT_EQ(player->status(), Player::Status::Failed);
+        ASSERT_TRUE(player->error());
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(seekCalls, 1);
+        EXPECT_FALSE(seekFinished);
+        EXPECT_EQ(player->currentTime(), MediaTime::zero());
+    }
+}
+
+TEST_F(PlayerTest, ManualClockDrivesTicksAndTime)
+{
+    auto player = makePlayer(kit::testing::makeTone("long.m4a", 50.0, 440, 8000));
+    std::vector<double> ticks;
+    auto token = player->addPeriodicTimeObserver(MediaTime(1, 1), [&](const MediaTime& t) { ticks.push_back(t.seconds()); });
+    ASSERT_TRUE(waitUntilLoaded(player));
+    player->play();
+    runFor(10);
+    ASSERT_EQ(ticks.size(), 10u);
+    EXPECT_DOUBLE_EQ(ticks.front(), 1.0);
+    EXPECT_DOUBLE_EQ(ticks.back(), 10.0);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 10.0);
+
+    bool finished = false;
+    player->seek(MediaTime::fromSeconds(42.7, 600), [&](bool done) { finished = done; });
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 42.7);
+    runFor(0);
+    EXPECT_TRUE(finished);
+
+    // Paused: neither time nor ticks move; a removed observer hears nothing.
+    player->pause();
+    runFor(5);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 42.7);
+    EXPECT_EQ(ticks.size(), 10u);
+    player->play();
+    token.reset();
+    runFor(2);
+    EXPECT_EQ(ticks.size(), 10u);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 44.7);
+}
+
+TEST_F(PlayerTest, EndNoticeNamesOnlyTheItemThatEnded)
+{
+    std::string shortTone = kit::testing::makeTone("short.wav", 2.0);
+    std::string otherTone = kit::testing::makeTone("other.wav", 3.0);
+    auto first = makePlayer(shortTone);
+    auto second = makePlayer(otherTone);
+    std::vector<std::pair<std::string, const void*>> ended;
+    auto token = NotificationCenter::defaultCenter().addObserver(PlayerItem::didPlayToEndTimeNotification,
+        [&](const Notification& n) { ended.emplace_back(n.object.get<std::string>(), n.sender); });
+    ASSERT_TRUE(waitUntilLoaded(first));
+    ASSERT_TRUE(waitUntilLoaded(second));
+    first->play();
+    second->play();
+    runFor(2.5);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].first, shortTone);
+    EXPECT_EQ(ended[0].second, first->currentItem().get());
+    EXPECT_EQ(first->rate(), 0);
+    EXPECT_DOUBLE_EQ(first->currentTime().seconds(), 2.0);
+    runFor(5);
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[1].first, otherTone);
+}
+
+TEST_F(PlayerTest, ReplacingTheItemStopsTheOldTicksAndEnd)
+{
+    auto player = makePlayer(kit::testing::makeTone("first.wav", 4.0));
+    std::vector<std::string> tickItems;
+    auto token = player->addPeriodicTimeObserver(MediaTime(1, 1),
+        [&](const MediaTime&) { tickItems.push_back(player->currentItem()->url()); });
+    int ends = 0;
+    auto endToken = NotificationCenter::defaultCenter().addObserver(PlayerItem::didPlayToEndTimeNotification,
+        [&](const Notification&) { ++ends; });
+    ASSERT_TRUE(waitUntilLoaded(player));
+    player->play();
+    runFor(2);
+    EXPECT_EQ(tickItems.size(), 2u);
+
+    // A failing item gives no ticks and no end, and the old item's end never comes.
+    player->replaceCurrentItem(PlayerItem::make((AppPaths::documents() / "gone.wav").string()));
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 0.0);
+    ASSERT_TRUE(waitUntilLoaded(player));
+    runFor(5);
+    EXPECT_EQ(tickItems.size(), 2u);
+    EXPECT_EQ(ends, 0);
+
+    // The rate carries over to a good item, which starts from zero.
+    std::string next = kit::testing::makeTone("next.wav", 10.0);
+    player->replaceCurrentItem(PlayerItem::make(next));
+    ASSERT_TRUE(waitUntilLoaded(player));
+    runFor(3);
+    ASSERT_EQ(tickItems.size(), 5u);
+    EXPECT_EQ(tickItems.back(), next);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 3.0);
+}
+
+} // namespace

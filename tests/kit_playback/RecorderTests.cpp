@@ -1,0 +1,104 @@
+#include "kit/base/AppPaths.h"
+#include "kit/media/Asset.h"
+#include "kit/media/AudioRecorder.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include "../kit_media/MediaFixtures.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace kit;
+
+namespace {
+
+class RecorderTest : public kit::testing::AppTest {
+protected:
+    std::string path(const std::string& name) { return (AppPaths::documents() / name).string(); }
+};
+
+double rms(const std::vector<float>& samples, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += samples[i] * samples[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+TEST_F(RecorderTest, ToneRecordingHasTheClockDurationAndDecodes)
+{
+    struct Case {
+        AudioRecorderSettings::Format format;
+        const char* name;
+    };
+    for (auto [format, name] : {Case{AudioRecorderSettings::Format::ALAC, "alac.m4a"},
+             Case{AudioRecorderSettings::Format::AAC, "aac.m4a"}}) {
+        SCOPED_TRACE(name);
+        std::string file = path(name);
+        std::ofstream(file) << "an older recording";
+        AudioRecorderSettings settings;
+        settings.format = format;
+        auto recorder = AudioRecorder::make(file, settings, nullptr, AudioCaptureSource::makeTone(440, 0.5));
+        ASSERT_TRUE(recorder);
+        int finished = 0;
+        recorder->onFinishRecording = [&](bool ok) { finished += ok ? 1 : 100; };
+        recorder->setMeteringEnabled(true);
+        ASSERT_TRUE(recorder->prepareToRecord());
+        ASSERT_TRUE(recorder->record());
+        runFor(1.5);
+        recorder->updateMeters();
+        EXPECT_NEAR(recorder->averagePower(0), 20 * std::log10(0.5 / std::sqrt(2.0)), 0.5);
+        EXPECT_NEAR(recorder->peakPower(0), 20 * std::log10(0.5), 0.5);
+        // Paused time is not recorded.
+        recorder->pause();
+        runFor(4);
+        ASSERT_TRUE(recorder->record());
+        runFor(0.5);
+        EXPECT_DOUBLE_EQ(recorder->currentTime(), 2.0);
+        recorder->stop();
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(recorder->currentTime(), 0);
+
+        auto asset = Asset::make(file);
+        EXPECT_NEAR(asset->duration().seconds(), 2.0, 0.05);
+        int rate = 0;
+        int channels = 0;
+        auto samples = kit::testing::decodeAll(file, &rate, &channels);
+        EXPECT_EQ(rate, 44100);
+        EXPECT_EQ(channels, 1);
+        ASSERT_GT(samples.size(), 80000u);
+        EXPECT_NEAR(rms(samples, 10000, 80000), 0.5 / std::sqrt(2.0), 0.02);
+    }
+}
+
+TEST_F(RecorderTest, ARecorderThatGoesAwayLeavesAValidFile)
+{
+    std::string source = kit::testing::makeTone("source.wav", 0.5, 440);
+    std::string file = path("cut.m4a");
+    {
+        auto recorder = AudioRecorder::make(file, {}, nullptr, AudioCaptureSource::makeFile(source));
+        ASSERT_TRUE(recorder);
+        ASSERT_TRUE(recorder->record());
+        runFor(1.0);
+    }
+    auto asset = Asset::make(file);
+    EXPECT_NEAR(asset->duration().seconds(), 1.0, 0.05);
+    auto samples = kit::testing::decodeAll(file);
+    ASSERT_GT(samples.size(), 40000u);
+    // The file's sound, then silence after its end.
+    EXPECT_GT(rms(samples, 4000, 18000), 0.3);
+    EXPECT_LT(rms(samples, 26000, 40000), 0.01);
+}
+
+TEST_F(RecorderTest, RefusesPathsOutsideTheAppAndBadSettings)
+{
+    MediaError error;
+    EXPECT_FALSE(AudioRecorder::make("/etc/kickmora.m4a", {}, &error));
+    EXPECT_EQ(error.code, MediaError::Code::NotAllowed);
+    AudioRecorderSettings stereoPlus;
+    stereoPlus.channels = 6;
+    EXPECT_FALSE(AudioRecorder::make(path("x.m4a"), stereoPlus, &error));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "SharedViewsTest.h"
+
+#include "App/AppDelegate.h"
+#include "Core/CMSConfig.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+class LoadingOverlayTest : public SharedViewsTest {
+protected:
+    LoadingOverlay& overlay = LoadingOverlay::shared();
+    std::shared_ptr<kit::View> screen = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 667 });
+};
+
+kit::DeviceProfile withTopInset(kit::DeviceProfile profile, double top, std::string version = "13.0")
+{
+    profile.safeAreaInsets.top = top;
+    profile.systemVersion = std::move(version);
+    return profile;
+}
+
+TEST_F(LoadingOverlayTest, CoverBelowTheBarsStartsUnderTheWindowsSafeArea)
+{
+    overlay.showOverlay(false, *screen);
+    EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 375, 667 })) << "no window";
+
+    appDelegate().window = window;
+    struct Case {
+        kit::DeviceProfile profile;
+        double coverTop;
+    };
+    for (const auto& [profile, coverTop] : std::vector<Case> {
+             { withTopInset(kit::DeviceProfile::notchPhone(), 44), 88 },
+             { withTopInset(kit::DeviceProfile::phone(), 20), 64 },
+             { withTopInset(kit::DeviceProfile::phone(), 0), 64 },
+             { withTopInset(kit::DeviceProfile::notchPhone(), 44, "10.3"), 64 },
+         }) {
+        useProfile(profile);
+        overlay.showOverlay(false, *screen);
+        kit::Rect bounds = kit::Screen::main().bounds();
+        EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, coverTop, bounds.width(), bounds.height() - coverTop }));
+        EXPECT_EQ(overlay.overlayView->center(), (kit::Point { bounds.width() / 2, bounds.height() / 2 }));
+    }
+    overlay.showOverlay(true, *screen);
+    EXPECT_EQ(overlay.viewBg->frame().origin.y, 0) << "from the top";
+}
+
+TEST_F(LoadingOverlayTest, CoverTakesTheThemeBackgroundAndTheIndicatorItsHighlight)
+{
+    CMSConfig::settings().themeStyle.bgColor = kit::Color::black();
+    CMSConfig::settings().themeStyle.highlightColor = kit::Color::rgba(0, 1, 0);
+    overlay.showOverlay(true, *screen);
+    EXPECT_EQ(overlay.viewBg->backgroundColor(), kit::Color::black());
+    EXPECT_EQ(overlay.overlayView->color, kit::Color::rgba(0, 1, 0));
+    EXPECT_TRUE(overlay.overlayView->isAnimating());
+    EXPECT_EQ(overlay.overlayView->frame().size, (kit::Size { 60, 60 }));
+    EXPECT_EQ(screen->subviews().back(), overlay.overlayView) << "the indicator is above the cover";
+}
+
+TEST_F(LoadingOverlayTest, InViewFormCoversTheViewAndCentresInIt)
+{
+    auto panel = std::make_shared<kit::View>(kit::Rect { 10, 300, 300, 200 });
+    overlay.showOverlayInView(*panel);
+    EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 300, 200 }));
+    EXPECT_EQ(overlay.overlayView->center(), (kit::Point { 150, 100 }));
+}
+
+TEST_F(LoadingOverlayTest, DimFormIsAHalfTransparentScreenWithAWhiteIndicator)
+{
+    useProfile(kit::DeviceProfile::pad());
+    overlay.showDimOverlay(*screen);
+    EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 768, 1024 }));
+    auto dim = overlay.viewBg->backgroundColor();
+    ASSERT_TRUE(dim);
+    EXPECT_EQ(dim->alpha, 0.5);
+    EXPECT_NEAR(dim->red, 0x44 / 255.0, 1e-9);
+    EXPECT_EQ(overlay.overlayView->color, kit::Color::white());
+    EXPECT_EQ(overlay.overlayView->frame().size, (kit::Size { 100, 100 })) << "pad size";
+}
+
+TEST_F(LoadingOverlayTest, ShowingAgainMovesTheOneOverlayAndHidingIsHarmless)
+{
+    overlay.hideOverlayView();
+    auto other = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 667 });
+    overlay.showOverlay(false, *screen);
+    overlay.showDimOverlay(*other);
+    EXPECT_TRUE(screen->subviews().empty());
+    EXPECT_EQ(other->subviews().size(), 2u);
+
+    auto indicator = overlay.overlayView;
+    overlay.hideOverlayView();
+    overlay.hideOverlayView();
+    EXPECT_TRUE(other->subviews().empty());
+    EXPECT_FALSE(indicator->isAnimating());
+    EXPECT_EQ(overlay.overlayView, indicator) << "kept until the next show";
+}
+
+} // namespace
