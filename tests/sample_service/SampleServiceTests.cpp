@@ -10,6 +10,8 @@
 #include "kit/base/Locale.h"
 #include "kit/base/TimeZone.h"
 
+#include <httplib.h>
+
 #include <set>
 
 namespace {
@@ -151,6 +153,46 @@ TEST_F(SampleServiceTest, NewsAndHighlightsParse)
     ASSERT_EQ(videos->size(), 3u);
     EXPECT_EQ(videos->front().videoURL, service->url("/media/highlight.mp4")); // the daily_motion entry is skipped
     EXPECT_NE(videos->front().videoTitle.value_or("").find(" vs "), std::string::npos);
+}
+
+void collectServiceURLs(const kit::Json& value, const std::string& base, std::set<std::string>& urls)
+{
+    if (value.is_string() && value.get_ref<const std::string&>().rfind(base, 0) == 0)
+        urls.insert(value.get<std::string>());
+    if (value.is_structured())
+        for (const auto& element : value)
+            collectServiceURLs(element, base, urls);
+}
+
+TEST_F(SampleServiceTest, EveryAddressTheSampleNamesAnswers)
+{
+    std::string error;
+    auto world = SampleWorld::load(resources / "SampleData", error);
+    auto renderer = service->renderer();
+    std::set<std::string> urls;
+    collectServiceURLs(world->database(renderer), service->baseURL(), urls);
+    collectServiceURLs(world->news(renderer), service->baseURL(), urls);
+    collectServiceURLs(world->highlights(std::nullopt, renderer), service->baseURL(), urls);
+    collectServiceURLs(world->matchList(renderer), service->baseURL(), urls);
+    for (const char* league : { "premier-league", "la-liga", "serie-a", "bundesliga" }) {
+        auto menu = world->schedule(league, renderer);
+        ASSERT_TRUE(menu) << league;
+        collectServiceURLs(*menu, service->baseURL(), urls);
+    }
+    urls.erase(service->url("/media/unused.mp4")); // the entry the highlight parser skips
+    ASSERT_GE(urls.size(), 6u);
+
+    httplib::Client client("127.0.0.1", service->port());
+    for (const auto& url : urls) {
+        auto reply = client.Get(url.substr(service->baseURL().size()));
+        ASSERT_TRUE(reply) << url;
+        EXPECT_EQ(reply->status, 200) << url;
+        EXPECT_FALSE(reply->body.empty()) << url;
+    }
+    auto video = client.Get("/media/highlight.mp4", { { "Range", "bytes=0-99" } });
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->status, 206);
+    EXPECT_EQ(video->body.size(), 100u);
 }
 
 TEST_F(SampleServiceTest, RunBundleRewritesOnlyTheFootballServiceAndRefusesForeignFolders)

@@ -82,14 +82,17 @@ void SampleService::sendJson(httplib::Response& response, const std::optional<ki
     response.set_content(reply->dump(), jsonType);
 }
 
-void SampleService::sendPicture(httplib::Response& response, const char* fileName) const
+void SampleService::sendFile(httplib::Response& response, const std::filesystem::path& relativePath,
+    const char* contentType) const
 {
-    auto bytes = kit::readFile(m_resources / fileName);
+    auto bytes = kit::readFile(m_resources / relativePath);
     if (!bytes) {
         response.status = 404;
         return;
     }
-    response.set_content(*bytes, "image/png");
+    // cpp-httplib answers Range requests on this content itself, which the
+    // media players use to seek.
+    response.set_content(*bytes, contentType);
 }
 
 void SampleService::addRoutes()
@@ -125,9 +128,15 @@ void SampleService::addRoutes()
             "text/html; charset=utf-8");
     });
     server.Get("/images/crest.png", [this](const httplib::Request&, httplib::Response& response) {
-        sendPicture(response, "circle@2x.png");
+        sendFile(response, "circle@2x.png", "image/png");
     });
     server.Get("/images/thumb.png", [this](const httplib::Request&, httplib::Response& response) {
-        sendPicture(response, "default.png");
+        sendFile(response, "default.png", "image/png");
+    });
+    server.Get("/media/highlight.mp4", [this](const httplib::Request&, httplib::Response& response) {
+        sendFile(response, "SampleData/highlight.mp4", "video/mp4");
+    });
+    server.Get(R"(/media/(radio|sound)\.mp3)", [this](const httplib::Request&, httplib::Response& response) {
+        sendFile(response, "SampleData/sound.mp3", "audio/mpeg");
     });
 }

@@ -11,6 +11,8 @@
 //   POST /data/highlights (form: total, ...)    highlight videos
 //   GET  /match/<id>/stats | /match/<id>/lineups a small page
 //   GET  /images/crest.png | /images/thumb.png  the sample pictures
+//   GET  /media/highlight.mp4                   a short sample video
+//   GET  /media/radio.mp3 | /media/sound.mp3    a short sample sound
 // Unknown paths answer 404. Every reply is rendered when asked, with the
 // dates of that moment (kit's clock). The server runs on its own thread;
 // stop() (or destruction) ends it and joins the thread.
@@ -54,7 +56,7 @@ private:
     SampleService(SampleWorld world, std::filesystem::path resources);
     void addRoutes();
     void sendJson(httplib::Response&, const std::optional<kit::Json>&) const;
-    void sendPicture(httplib::Response&, const char* fileName) const;
+    void sendFile(httplib::Response&, const std::filesystem::path& relativePath, const char* contentType) const;
 
     SampleWorld m_world;
     std::filesystem::path m_resources;

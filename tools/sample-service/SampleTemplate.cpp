@@ -40,11 +40,11 @@ std::optional<kit::Date> SampleTemplate::moment(const kit::Json& when) const
     if (!when.is_object())
         return std::nullopt;
     // Kick-offs fall on whole minutes.
-    auto minute = kit::Date::fromSeconds(std::floor(m_now.secondsSince1970 / 60) * 60);
+    auto wholeMinute = kit::Date::fromSeconds(std::floor(m_now.secondsSince1970 / 60) * 60);
     if (auto ago = integerMember(when, "minutesAgo"))
-        return minute.addingTimeInterval(-60.0 * *ago);
+        return wholeMinute.addingTimeInterval(-60.0 * *ago);
     if (auto ahead = integerMember(when, "minutesAhead"))
-        return minute.addingTimeInterval(60.0 * *ahead);
+        return wholeMinute.addingTimeInterval(60.0 * *ahead);
 
     auto day = integerMember(when, "day");
     auto time = when.find("time");
