@@ -1,8 +1,9 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
-#include "AppPages/AppPagesScreens.h"
+#include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/Rank/LeagueRankViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -11,4 +12,5 @@ void registerAppScreens()
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
     registerAppPages();
+    LeagueRankViewController::registerScreen();
 }

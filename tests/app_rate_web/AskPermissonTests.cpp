@@ -2,7 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/CustomTabbarController.h"
-#include "AppPages/AskPermissonViewController.h"
+#include "App/AskPermissonViewController.h"
 #include "Core/CMSConfig.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/PhotoLibrary.h"

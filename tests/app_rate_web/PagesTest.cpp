@@ -1,8 +1,8 @@
 #include "PagesTest.h"
 
 #include "App/AppDelegate.h"
-#include "AppPages/AppPagesScreens.h"
-#include "AppPages/ShellOperations.h"
+#include "App/AppPagesScreens.h"
+#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "kit/cloud/Analytics.h"
 
