@@ -3,6 +3,7 @@
 #include "App/LaunchScreenViewController.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
+#include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
@@ -13,4 +14,5 @@ void registerAppScreens()
     ImportAudioViewController::registerScene();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
+    registerAppPages();
 }

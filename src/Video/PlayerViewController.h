@@ -53,6 +53,14 @@ public:
     // shows the tab bar again and clears the lists.
     void closePlayer();
 
+    // Whether the video plays (the media player runs without an error).
+    // False until playback is built.
+    virtual bool isPlaying() const { return false; }
+    // Pauses the media player, shows the play icon and marks the pause as
+    // forced; nothing without a player container. Nothing until playback
+    // is built.
+    virtual void pauseVideo() { }
+
 private:
     void setState(stateOfVC newState);
 };
