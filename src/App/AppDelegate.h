@@ -172,10 +172,13 @@ public:
     // Makes the tab bar the root (first start: stores the init key first),
     // then pushes the recorder (offline) or restores the last tab.
     void setupRootViewController(const std::string& key);
-    // Starts the ad network when banners or interstitials are enabled and
-    // logs the unit identifiers in use; requests the first interstitial. The
-    // window banner's view belongs to the ad screens and is not made here.
+    // Starts the ad network when banners or interstitials are enabled, puts
+    // the window banner in place (hidden a second later when the home
+    // banner is off), requests the first interstitial and logs the unit
+    // identifiers in use.
     void startAds();
+    // Adds the banner strip to the window (again: to the front) and has it
+    // load its one banner.
     void setupBannerAdView();
     // Builds the tabs from the tab list; types no storyboard scene makes
     // are left out.
@@ -254,6 +257,10 @@ public:
     // whether audio played and pauses it.
     void hideMiniPlayer();
     void addMiniPlayerToWindow();
+    // Installed at launch: the closing of every platform movie-player
+    // screen brings the banner and the mini player back, and the shell
+    // pages' banner and tracking calls reach this delegate.
+    static void installShellHooks();
     // Front to back: minimized video player, banner, mini player.
     void bringOverlaysToFront();
 

@@ -6,6 +6,7 @@
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
+#include "App/ShellOperations.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
@@ -72,14 +73,25 @@ std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
 {
     if (!m_playerViewController) {
         m_playerViewController = std::make_shared<SystemPlayerViewController>();
-        // Every movie-player screen, whoever presented it, gives the
-        // overlays back when it closes.
-        SystemPlayerViewController::willDisappearHook() = [] {
-            restoreBanner();
-            appDelegate().showMiniPlayer();
-        };
+        installShellHooks();
     }
     return m_playerViewController;
+}
+
+void AppDelegate::installShellHooks()
+{
+    // Every movie-player screen, whoever presented it, gives the overlays
+    // back when it closes.
+    SystemPlayerViewController::willDisappearHook() = [] {
+        restoreBanner();
+        appDelegate().showMiniPlayer();
+    };
+    auto& operations = ShellOperations::shared();
+    operations.setBannerHidden = [](bool hidden) { appDelegate().setBannerHidden(hidden); };
+    operations.showInterstitialIfNeeded = [] { appDelegate().showInterstitialIfNeeded(); };
+    operations.trackScreenEvent = [](const std::string& screen, const std::string& event) {
+        appDelegate().navigationVC()->trackScreenEvent(screen, event);
+    };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
@@ -130,20 +142,27 @@ void AppDelegate::playVideoInSystemPlayer(const VideoItem& item)
         return;
     auto screen = playerViewController();
     std::weak_ptr<SystemPlayerViewController> weakScreen = screen;
-    top->present(screen, true, [this, item, weakScreen] {
+    std::weak_ptr<AppDelegate> weakSelf = shared();
+    top->present(screen, true, [weakSelf, item, weakScreen] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        // False when the text is not a URL; a closed screen plays nothing.
         auto play = [weakScreen](const std::string& text) {
-            auto screen = weakScreen.lock();
-            if (!screen || !kit::Url::fromString(text))
+            if (!kit::Url::fromString(text))
                 return false;
-            screen->setPlayer(kit::Player::make(text));
-            screen->player()->play();
+            if (auto screen = weakScreen.lock()) {
+                screen->setPlayer(kit::Player::make(text));
+                if (auto& player = screen->player())
+                    player->play();
+            }
             return true;
         };
         auto id = item.videoId.value_or("");
         if (!play(item.videoURL.value_or("")) && !id.empty()) {
             kit::Application::shared().isNetworkActivityIndicatorVisible = true;
             static kit::StreamResolver resolver;
-            m_streamRequest = resolver.resolve(id, [play, id](auto video, auto error) {
+            self->m_streamRequest = resolver.resolve(id, [play, id](auto video, auto error) {
                 YoutubeUtils::chooseStreamURL(video, error, [play, id](std::string text) {
                     kit::Application::shared().isNetworkActivityIndicatorVisible = false;
                     if (!play(text))
@@ -167,10 +186,14 @@ void AppDelegate::presentChoosePlaylist(const std::optional<PlaylistItem>& secti
     chooser->sectionItem = section;
     chooser->addVideoItem = video;
     std::weak_ptr<kit::ViewController> weakTop = top;
-    top->present(chooser, true, [this, weakTop] {
+    std::weak_ptr<AppDelegate> weakSelf = shared();
+    top->present(chooser, true, [weakSelf, weakTop] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
         // The token is ours and the screen is held weakly, so a screen that
         // is gone is never called.
-        m_chooserObservers.push_back(kit::NotificationCenter::defaultCenter().addObserver(
+        self->m_chooserObservers.push_back(kit::NotificationCenter::defaultCenter().addObserver(
             ChoosePlaylistVC::addVideoNotification, [weakTop](const kit::Notification&) {
                 if (auto list = std::dynamic_pointer_cast<VideoAddedReloading>(weakTop.lock()))
                     list->reloadAfterVideoAdded();

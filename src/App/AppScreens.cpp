@@ -5,6 +5,7 @@
 #include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/Rank/LeagueRankViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -15,4 +16,5 @@ void registerAppScreens()
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
     registerAppPages();
+    LeagueRankViewController::registerScreen();
 }

@@ -145,3 +145,18 @@ TEST_F(NavigationTest, BannerHidesWhileAFullScreenAdShowsAndGoesBackWhenAsked)
     appDelegate().setBannerHidden(false);
     EXPECT_FALSE(banner->isHidden());
 }
+
+TEST_F(NavigationTest, AdsStartPutTheBannerInTheWindowAndHideItLaterWithoutTheHomeBanner)
+{
+    CMSConfig::settings().admob.isShowHomeBanner = false;
+    appDelegate().startAds();
+    auto banner = appDelegate().bannerAdView();
+    EXPECT_GE(windowIndex(banner.get()), 0);
+    ASSERT_TRUE(banner->bannerView());
+    auto first = banner->bannerView();
+    appDelegate().setupBannerAdView();
+    EXPECT_EQ(banner->bannerView(), first);
+    EXPECT_FALSE(banner->isHidden());
+    runFor(1);
+    EXPECT_TRUE(banner->isHidden());
+}
