@@ -1,6 +1,8 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "App/NativeAdCollectionViewCell.h"
+#include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
@@ -11,6 +13,8 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
+    SmartAdViewController::registerNib();
+    NativeAdCollectionViewCell::registerNib();
     registerAppPages();
     LeagueRankViewController::registerScreen();
 }
