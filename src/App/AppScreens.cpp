@@ -3,6 +3,7 @@
 #include "App/LaunchScreenViewController.h"
 #include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
@@ -12,5 +13,6 @@ void registerAppScreens()
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
     registerAppPages();
+    LeagueRankViewController::registerScreen();
     MatchDetailViewController::registerScene();
 }

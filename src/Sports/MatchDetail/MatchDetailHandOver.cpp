@@ -1,9 +1,8 @@
 #include "Sports/MatchDetail/MatchDetailHandOver.h"
 
 #include "App/AppDelegate.h"
+#include "App/BannerAdView.h"
 #include "App/ShellOperations.h"
-#include "Core/Constant.h"
-#include "Video/PlayerViewController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
@@ -18,18 +17,9 @@ MatchDetailHandOver::Services defaults()
     services.showInterstitialIfNeeded = [] { ShellOperations::shared().interstitialGate(); };
     services.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
     services.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
-        auto player = appDelegate().playerVC();
-        appDelegate().currentVideoItem = item;
-        if (!player)
-            return;
-        if (list) {
-            player->playlistItems = *list;
-        } else {
-            player->playlistItems.clear();
-            player->videoItems.clear();
-        }
+        appDelegate().playVideo(item, list);
     };
-    services.playVideoInSystemPlayer = [](const VideoItem&) { };
+    services.playVideoInSystemPlayer = [](const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); };
     services.makeVideoSearch = [](const std::string&) -> std::shared_ptr<kit::ViewController> {
         if (!kit::Nib::has("SearchVideoViewController"))
             return nullptr;
@@ -44,7 +34,7 @@ MatchDetailHandOver::Services defaults()
         kit::Storyboard sports("Sports");
         return sports.has("SharePredictScoreVC") ? sports.instantiate("SharePredictScoreVC") : nullptr;
     };
-    services.bannerHeight = [] { return isIPad() ? 90.0 : 50.0; };
+    services.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
     return services;
 }
 
