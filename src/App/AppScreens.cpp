@@ -6,6 +6,7 @@
 #include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
+#include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -17,4 +18,5 @@ void registerAppScreens()
     NativeAdCollectionViewCell::registerNib();
     registerAppPages();
     LeagueRankViewController::registerScreen();
+    MatchDetailViewController::registerScene();
 }
