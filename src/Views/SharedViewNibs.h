@@ -1,6 +1,8 @@
 // The nibs of the shared views: "HeaderView", "HeaderBackView",
 // "NavigationBackView", "SectionHeaderView", "SectionCollectionReusableView",
-// "MenuSegmentView" and "TimerView", registered with kit's nib registry.
+// "MenuSegmentView", "TimerView", "CategoryCollectionViewCell",
+// "DeepLinkCollectionViewCell", "RoundCollectionViewCell", "NoDataView",
+// "GuideView" and "PulseAnimationView", registered with kit's nib registry.
 //
 // The views register them themselves before their first load, so creating
 // one always works; the app also calls this once at start-up. A nib already

@@ -1,0 +1,46 @@
+// NoDataView: the empty-state panel that list screens show in place of an
+// empty list: a picture, a title, a message and a button that is hidden
+// until configure gives it a title.
+//
+// Nib-backed: made from code or a nib, it takes the screen's size, loads
+// the nib "NoDataView" with itself as owner and adds its content. configure
+// changes only the elements it is given; a picture name the bundle lacks
+// clears the picture. The delegate is held owning.
+#pragma once
+
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class NoDataViewDelegate {
+public:
+    virtual ~NoDataViewDelegate() = default;
+    virtual void didClickedOKButton() = 0;
+};
+
+class NoDataView : public kit::View {
+public:
+    static constexpr const char* nibName = "NoDataView";
+
+    NoDataView();
+
+    // The builder of the nib (registered by registerSharedViewNibs).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
+
+    void configure(std::optional<std::string> title, std::optional<std::string> message,
+        std::optional<std::string> icon, std::optional<std::string> buttonTitle);
+    // The button's action.
+    void btnOKClicked();
+
+    std::shared_ptr<NoDataViewDelegate> delegate;
+
+    std::weak_ptr<kit::ImageView> imgIcon;
+    std::weak_ptr<kit::Label> lblTitle;
+    std::weak_ptr<kit::Label> lblMessage;
+    std::weak_ptr<kit::Button> btnOK;
+};

@@ -1,0 +1,99 @@
+#include "Views/AddBorder.h"
+#include "Views/CustomBorderButton.h"
+#include "Views/EmptyBorderLabel.h"
+#include "Views/FadeImageView.h"
+#include "Views/GradientButton.h"
+#include "Views/PulseAnimationView.h"
+
+#include "kit/testing/ui/UITest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ControlTest = kit::testing::UITest;
+
+TEST_F(ControlTest, BorderedControlsAreBorderlessPillsUntilSet)
+{
+    auto button = std::make_shared<CustomBorderButton>(kit::Rect { 0, 0, 120, 30 });
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->borderColor(), kit::Color::white());
+    EXPECT_DOUBLE_EQ(button->borderWidth(), 2);
+    EXPECT_DOUBLE_EQ(button->layer().borderWidth, 0);
+    EXPECT_DOUBLE_EQ(button->layer().cornerRadius, 15);
+    EXPECT_TRUE(button->clipsToBounds());
+
+    auto label = std::make_shared<EmptyBorderLabel>(kit::Rect { 0, 0, 80, 40 });
+    label->setBorderWidth(1);
+    EXPECT_DOUBLE_EQ(label->layer().borderWidth, 1);
+    EXPECT_EQ(label->layer().borderColor, kit::Color::black());
+    label->setBorderColor(kit::Color::white());
+    EXPECT_EQ(label->layer().borderColor, kit::Color::white());
+    label->setFrame({ 0, 0, 80, 24 });
+    label->setNeedsLayout();
+    label->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(label->layer().cornerRadius, 12);
+}
+
+TEST_F(ControlTest, GradientShowsOnlyWithBothColours)
+{
+    auto button = std::make_shared<GradientButton>(kit::Rect { 0, 0, 100, 40 });
+    auto shows = [&] { return !button->layer().sublayers().empty() && button->layer().sublayers().front() == button->gradientLayer(); };
+    button->setTopGradientColor(kit::Color::white());
+    EXPECT_FALSE(shows());
+    button->setBottomGradientColor(kit::Color::black());
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(button->gradientLayer()->frame, (kit::Rect { 0, 0, 100, 40 }));
+    EXPECT_EQ(button->gradientLayer()->colors, (std::vector<kit::Color> { kit::Color::white(), kit::Color::black() }));
+    button->setTopGradientColor(std::nullopt);
+    EXPECT_FALSE(shows());
+}
+
+TEST_F(ControlTest, AddBorderPlacesOneLayerPerSide)
+{
+    struct Case {
+        UIButtonBorderSide side;
+        kit::Rect frame;
+    };
+    const Case cases[] = {
+        { UIButtonBorderSide::Top, { 0, 0, 100, 1 } },
+        { UIButtonBorderSide::Bottom, { 0, 39, 100, 1 } },
+        { UIButtonBorderSide::Left, { 0, 0, 1, 40 } },
+        { UIButtonBorderSide::Right, { 99, 0, 1, 40 } },
+    };
+    auto view = std::make_shared<kit::View>(kit::Rect { 10, 10, 100, 40 });
+    for (const Case& c : cases)
+        addBorder(*view, c.side, kit::Color::white(), 1);
+    ASSERT_EQ(view->layer().sublayers().size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(view->layer().sublayers()[i]->frame, cases[i].frame);
+}
+
+TEST_F(ControlTest, FadeAndPauseBehaviour)
+{
+    auto imageView = std::make_shared<FadeImageView>();
+    auto image = std::make_shared<kit::Image>(4, 4);
+    imageView->setImage(image);
+    imageView->setImage(image);
+    EXPECT_EQ(imageView->layer().transitions().size(), 2u);
+    imageView->setImage(nullptr);
+    EXPECT_EQ(imageView->layer().transitions().size(), 2u);
+    EXPECT_FALSE(imageView->image());
+
+    class Recorder : public PulseAnimationViewDelegate {
+    public:
+        void didClickedProgressView(bool isPaused) override { states.push_back(isPaused); }
+        std::vector<bool> states;
+    };
+    auto pulse = std::make_shared<PulseAnimationView>();
+    pulse->btnPauseClicked(); // no button: nothing happens
+    auto recorder = std::make_shared<Recorder>();
+    pulse->delegate = recorder;
+    pulse->imgvAvatar = kit::Button::make();
+    pulse->btnPauseClicked();
+    pulse->btnPauseClicked();
+    EXPECT_EQ(recorder->states, (std::vector<bool> { true, false }));
+    EXPECT_EQ(pulse->imgvAvatar->tag(), 2);
+}
+
+} // namespace
