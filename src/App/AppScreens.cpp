@@ -1,6 +1,7 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "AppPages/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
@@ -9,4 +10,5 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
+    registerAppPages();
 }

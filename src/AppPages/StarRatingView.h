@@ -1,0 +1,39 @@
+// StarRatingView: a row of stars the user taps or drags across to pick a
+// whole number of stars, between minimumValue and maximumValue.
+//
+// Filled stars up to the value, outlined ones after, drawn with the icon
+// font's star glyph (nothing shows without the icon font). The value
+// follows the touch; ValueChanged is sent once, when the touch ends (the
+// control is not continuous). setValue in code sends nothing.
+#pragma once
+
+#include "kit/ui/Control.h"
+#include "kit/ui/Label.h"
+
+#include <memory>
+#include <vector>
+
+class StarRatingView : public kit::Control {
+public:
+    explicit StarRatingView(const kit::Rect& frame = {});
+
+    double value() const { return m_value; }
+    void setValue(double value);
+    int maximumValue() const { return m_maximum; }
+    int minimumValue = 0;
+    kit::Color tintColor = kit::Color::fromRGB(0xFFC107);
+
+    bool beginTracking(const kit::Touch&) override;
+    bool continueTracking(const kit::Touch&) override;
+    void endTracking(const kit::Touch*) override;
+    bool blocksAncestorGesture(const kit::GestureRecognizer&) const override { return true; }
+    void layoutSubviews() override;
+
+private:
+    void track(const kit::Touch&);
+    void refresh();
+
+    int m_maximum = 5;
+    double m_value = 0;
+    std::vector<std::shared_ptr<kit::Label>> m_stars;
+};

@@ -1,0 +1,59 @@
+#include "PagesTest.h"
+
+#include "App/AppDelegate.h"
+#include "AppPages/AppPagesScreens.h"
+#include "AppPages/ShellOperations.h"
+#include "Core/CMSConfig.h"
+#include "kit/cloud/Analytics.h"
+
+void PagesTest::SetUp()
+{
+    UITest::SetUp();
+    CMSConfig::resetToDefaults();
+    AppDelegate::resetShared();
+    registerAppPages();
+    analytics = std::make_shared<kit::MemoryAnalyticsSink>();
+    kit::Analytics::addSink(analytics);
+
+    auto& shell = ShellOperations::shared();
+    shell.setBannerHidden = [this](bool hidden) { bannerHiddenCalls.push_back(hidden); };
+    shell.showInterstitialIfNeeded = [this] {
+        ++interstitialGateCalls;
+        shellLog.push_back("interstitial-gate");
+    };
+    shell.trackScreenEvent = [this](const std::string& screen, const std::string& event) {
+        trackedScreens.emplace_back(screen, event);
+        shellLog.push_back("track:" + screen + "/" + event);
+    };
+}
+
+void PagesTest::TearDown()
+{
+    ShellOperations::reset();
+    AppDelegate::resetShared();
+    CMSConfig::resetToDefaults();
+    UITest::TearDown();
+}
+
+std::vector<std::string> PagesTest::actions() const
+{
+    std::vector<std::string> names;
+    for (const auto& event : analytics->events())
+        if (event.name == "select_content")
+            names.push_back(event.parameters.value("content_type", ""));
+    return names;
+}
+
+PlaylistItem makeItem(const std::string& title, const std::string& key, const std::string& type,
+    std::optional<std::string> note, std::optional<std::string> icon, std::optional<std::string> subnote)
+{
+    PlaylistItem item;
+    item.title = title;
+    item.key = key;
+    item.priority = 1;
+    item.type = type;
+    item.note = std::move(note);
+    item.icon = std::move(icon);
+    item.subnote = std::move(subnote);
+    return item;
+}
