@@ -3,6 +3,7 @@
 #include "App/LaunchScreenViewController.h"
 #include "AppPages/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/News/NewsScreens.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -10,5 +11,6 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
+    registerNewsScreens();
     registerAppPages();
 }
