@@ -15,7 +15,18 @@
 // The reload flags follow one pattern: a writer sets a flag after a change;
 // the screen that shows the data reloads when it comes on screen and clears
 // the flag. The persistent container holds all stored user data and is
-// opened at first use. Main thread only.
+// opened at first use.
+//
+// Notifications: permission is asked only on demand (a match reminder, the
+// notifications switch); the first grant or denial per installation is
+// logged. The app delegate is the notification centre's and the push
+// client's delegate; notifications arriving in the foreground are never
+// shown. The centre answers on its own queue: every answer moves to the
+// main queue before defaults, analytics, push registration or the caller's
+// completion are touched, so those completions run on the main queue.
+// In the background a playing video is paused after the time stored under
+// "PlayTimeInBGKey" (two hours when absent); returning cancels that timer.
+// Main thread only.
 #pragma once
 
 #include "App/PersistentContainer.h"
@@ -24,10 +35,14 @@
 #include "Core/RemoteConfigReader.h"
 #include "Core/VideoItem.h"
 #include "kit/base/Date.h"
+#include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseReference.h"
+#include "kit/cloud/Messaging.h"
+#include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/Application.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,12 +55,25 @@ class ViewController;
 class CustomTabbarController;
 class PlayerViewController;
 
-class AppDelegate : public kit::ApplicationDelegate {
+// What a background fetch brought, for the push callback's completion.
+enum class BackgroundFetchResult { NewData, NoData, Failed };
+
+class AppDelegate : public kit::ApplicationDelegate,
+                    public kit::UserNotificationCenterDelegate,
+                    public kit::MessagingDelegate,
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
     static constexpr const char* initKey = "APP_INIT_KEY";
     static constexpr const char* initKeyValue = "YESV11";
     static constexpr const char* lastSelectedTabKey = "LAST_SELECTED_TABBAR_INDEX";
     static constexpr const char* gcmMessageIDKey = "gcm.message_id";
+    // "1" once a permission request has completed.
+    static constexpr const char* askedNotificationKey = "AskedNotificationKey";
+    // Whether reminders may be set (true: authorised, false: denied).
+    static constexpr const char* enableRemoteNotificationKey = "ENABLE_REMOTE_NOTIFICATION";
+    // Seconds a video may play in the background.
+    static constexpr const char* playTimeInBackgroundKey = "PlayTimeInBGKey";
+    static constexpr double defaultPlayTimeInBackground = 7200;
 
     // The app's window, made at launch; none before that.
     std::shared_ptr<kit::Window> window;
@@ -58,6 +86,9 @@ public:
     std::optional<RadioItem> currentRadioChannel;
     std::optional<kit::Date> interstitalAdShowTime;
     std::optional<VideoItem> currentVideoItem;
+    // The background play limit, from entering the background with a
+    // playing video until the next return to the foreground.
+    std::unique_ptr<kit::Timer> bgTimer;
     bool enableAllOrientation = false;
     bool isRadioPlaying = false;
     bool isMenuOpening = false;
@@ -128,6 +159,35 @@ public:
     // are left out.
     void setupTabbar(const std::string& storyboardName);
 
+    // Notification permission for a match reminder. `completion` hears once,
+    // on the main queue, whether it was granted.
+    void requestNotificationPermission(std::function<void(bool granted)> completion);
+    // Asks for permission, records the answer under
+    // "ENABLE_REMOTE_NOTIFICATION" and registers for push messages.
+    void registerForPushNotifications();
+    // 1 authorised, 2 denied, 0 otherwise; on the main queue.
+    void notificationPermissionState(std::function<void(int state)> completion);
+    // The background limit is reached: pauses the video player (only it).
+    void pauseAudio();
+
+    // Life cycle.
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    void willTerminate() override;
+
+    // Push messages.
+    void didRegisterForRemoteNotifications(const std::string& deviceToken) override;
+    void didReceiveRemoteNotification(const kit::Json& payload);
+    void didReceiveRemoteNotification(const kit::Json& payload,
+        std::function<void(BackgroundFetchResult)> completion);
+
+    // Notification centre: nothing is shown in the foreground; an opened
+    // notification is only printed.
+    void willPresent(kit::UserNotificationCenter&, const kit::DeliveredNotification&,
+        std::function<void(unsigned presentationOptions)> completion) override;
+    void didReceive(kit::UserNotificationCenter&, const kit::NotificationResponse&,
+        std::function<void()> completion) override;
+
     // The screen the user sees, from `controller` (by default the key
     // window's root): a navigation controller's visible screen, a tab bar
     // controller's selected screen, else what a controller presents,
@@ -143,6 +203,11 @@ public:
 
 private:
     void parkPlayerView();
+    void becomeNotificationDelegate();
+    // Logs the first grant or denial and registers for push messages when
+    // the status is neither; `recordsAnswer` also stores the answer under
+    // "ENABLE_REMOTE_NOTIFICATION". Main queue.
+    void applyNotificationSettings(const kit::NotificationSettings&, bool recordsAnswer);
 
     std::unique_ptr<PersistentContainer> container;
     std::shared_ptr<PlayerViewController> m_playerVC;

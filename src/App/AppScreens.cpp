@@ -1,7 +1,7 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
-#include "AppPages/AppPagesScreens.h"
+#include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/News/NewsScreens.h"
 #include "VorOrovur/ImportAudioViewController.h"

@@ -3,7 +3,9 @@
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
 #include "kit/base/RunLoop.h"
+#include "kit/draw/ImageIO.h"
 #include "kit/host/DesktopHost.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
 
 #include <cstdio>
@@ -29,6 +31,9 @@ int main(int argc, char** argv)
     // The host sets the device profile, so it comes before the window.
     kit::DesktopHost host(*options);
 
+    // Image views get their pictures from the network through kit/net,
+    // which leaves decoding to the drawing layer.
+    kit::ImageLoader::setDecoder([](const std::string& bytes, double scale) { return kit::decodeImage(bytes, scale); });
     registerAppScreens();
     auto& application = kit::Application::shared();
     application.setDelegate(AppDelegate::shared());

@@ -37,4 +37,12 @@ public:
     bool isPlayingInBGMode = false;
     // The shell sets it while an interstitial covers the player.
     bool isShowingVideoAds = false;
+
+    // Whether the video plays (the media player runs without an error).
+    // False until playback is built.
+    virtual bool isPlaying() const { return false; }
+    // Pauses the media player, shows the play icon and marks the pause as
+    // forced; nothing without a player container. Nothing until playback
+    // is built.
+    virtual void pauseVideo() { }
 };

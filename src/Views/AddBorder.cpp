@@ -9,16 +9,16 @@ void addBorder(kit::View& view, UIButtonBorderSide side, kit::Color color, doubl
     auto border = std::make_shared<kit::Layer>();
     border->backgroundColor = color;
     switch (side) {
-    case UIButtonBorderSide::Top:
+    case UIButtonBorderSide::top:
         border->frame = { 0, 0, viewWidth, width };
         break;
-    case UIButtonBorderSide::Bottom:
+    case UIButtonBorderSide::bottom:
         border->frame = { 0, viewHeight - width, viewWidth, width };
         break;
-    case UIButtonBorderSide::Left:
+    case UIButtonBorderSide::left:
         border->frame = { 0, 0, width, viewHeight };
         break;
-    case UIButtonBorderSide::Right:
+    case UIButtonBorderSide::right:
         border->frame = { viewWidth - width, 0, width, viewHeight };
         break;
     }

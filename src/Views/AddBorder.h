@@ -9,6 +9,6 @@ namespace kit {
 class View;
 }
 
-enum class UIButtonBorderSide { Top, Bottom, Left, Right };
+enum class UIButtonBorderSide { top, bottom, left, right };
 
 void addBorder(kit::View& view, UIButtonBorderSide side, kit::Color color, double width);

@@ -6,7 +6,7 @@
 #include "kit/draw/IconFont.h"
 #include "kit/draw/NamedImage.h"
 #include "kit/ui/Nib.h"
-#include "kit/ui/Screen.h"
+#include "Core/Constant.h"
 #include "kit/ui/VisualEffectView.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr double nameHeight = 22;
 
 CategoryCollectionViewCell::CategoryCollectionViewCell()
     : kit::CollectionViewCell(kit::Rect { 0, 0, 160, 90 })
-    , fontSize(kit::Screen::main().isPad() ? 50 : 25)
+    , fontSize(isIPad() ? 50 : 25)
 {
 }
 
@@ -56,7 +56,7 @@ void CategoryCollectionViewCell::awakeFromNib()
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;
     auto name = lblCategoryName.lock();
     auto icon = lblIcon.lock();
-    if (name && kit::Screen::main().isPad())
+    if (name && isIPad())
         name->setFont(appFont("-Regular", 17));
     setBackgroundColor(theme.bgColor);
     if (icon) {

@@ -118,7 +118,7 @@ void DPArrowMenu::setupPopOverMenu()
     panel->layoutMenuTable();
     panel->drawBackgroundLayer(m_menuArrowPoint);
     const double anchorX = m_popMenuFrame.width() > 0 ? m_menuArrowPoint.x / m_popMenuFrame.width() : 0.5;
-    setAnchorPoint(*panel, { anchorX, m_arrowDirection == DPArrowMenuDirection::Up ? 0.0 : 1.0 });
+    setAnchorPoint(*panel, { anchorX, m_arrowDirection == DPArrowMenuDirection::up ? 0.0 : 1.0 });
 }
 
 void DPArrowMenu::configureSenderRect()
@@ -133,14 +133,14 @@ void DPArrowMenu::configureSenderRect()
     }
     m_senderRect.origin.y = std::min(m_senderRect.y(), screenHeight());
     const double centreY = m_senderRect.y() + m_senderRect.height() / 2;
-    m_arrowDirection = centreY < screenHeight() / 2 ? DPArrowMenuDirection::Up : DPArrowMenuDirection::Down;
+    m_arrowDirection = centreY < screenHeight() / 2 ? DPArrowMenuDirection::up : DPArrowMenuDirection::down;
 }
 
 void DPArrowMenu::configureMenuArrowPoint()
 {
     const double centreX = m_senderRect.x() + m_senderRect.width() / 2;
     const double width = configuration.menuWidth;
-    const double tipY = m_arrowDirection == DPArrowMenuDirection::Up ? 0 : configuration.menuRowHeight * rowCount() + arrowHeight;
+    const double tipY = m_arrowDirection == DPArrowMenuDirection::up ? 0 : configuration.menuRowHeight * rowCount() + arrowHeight;
     double tipX = width / 2;
     if (centreX + width / 2 + menuMargin > screenWidth())
         tipX = std::min(width - arrowHalfWidth - menuMargin, centreX - (screenWidth() - width - menuMargin));
@@ -168,7 +168,7 @@ void DPArrowMenu::configurePopMenuFrame()
     configurePopMenuOriginX();
     const double width = configuration.menuWidth;
     const double height = configuration.menuRowHeight * rowCount() + arrowHeight;
-    if (m_arrowDirection == DPArrowMenuDirection::Down) {
+    if (m_arrowDirection == DPArrowMenuDirection::down) {
         m_popMenuFrame = { m_popMenuOriginX, m_senderRect.y() - height, width, height };
         if (m_popMenuFrame.y() < 0)
             m_popMenuFrame = { m_popMenuOriginX, menuMargin, width, m_senderRect.y() - menuMargin };

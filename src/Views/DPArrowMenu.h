@@ -87,5 +87,5 @@ private:
     double m_popMenuOriginX = 0;
     kit::Rect m_popMenuFrame;
     kit::Point m_menuArrowPoint;
-    DPArrowMenuDirection m_arrowDirection = DPArrowMenuDirection::Up;
+    DPArrowMenuDirection m_arrowDirection = DPArrowMenuDirection::up;
 };

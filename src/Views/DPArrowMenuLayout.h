@@ -4,9 +4,9 @@
 
 enum class DPArrowMenuDirection {
     // The panel lies below the sender; the arrow is on its top edge.
-    Up = 0,
+    up = 0,
     // The panel lies above the sender; the arrow is on its bottom edge.
-    Down = 1,
+    down = 1,
 };
 
 namespace DPArrowMenuLayout {

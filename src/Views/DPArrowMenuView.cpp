@@ -61,7 +61,7 @@ void DPArrowMenuView::layoutMenuTable()
     const auto& table = menuTableView();
     const kit::Rect area = bounds();
     const double tableHeight = area.height() - arrowHeight;
-    if (arrowDirection == DPArrowMenuDirection::Up)
+    if (arrowDirection == DPArrowMenuDirection::up)
         table->setFrame({ 0, arrowHeight, area.width(), tableHeight });
     else
         table->setFrame({ 0, 0, area.width(), tableHeight });
@@ -95,7 +95,7 @@ kit::BezierPath DPArrowMenuView::backgroundPath(double x)
     kit::BezierPath path;
     path.lineJoin = kit::LineJoin::Round;
     path.lineCap = kit::LineCap::Round;
-    if (arrowDirection == DPArrowMenuDirection::Up) {
+    if (arrowDirection == DPArrowMenuDirection::up) {
         path.moveTo({ x - arrowHalfWidth, arrowHeight });
         path.lineTo({ x, 0 });
         path.lineTo({ x + arrowHalfWidth, arrowHeight });

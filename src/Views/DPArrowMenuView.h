@@ -1,5 +1,5 @@
 // DPArrowMenuView: the arrow menu's panel. It draws a rounded outline with
-// a triangular arrow on its top (Up) or bottom (Down) edge in a shape layer
+// a triangular arrow on its top (up) or bottom (down) edge in a shape layer
 // below a table of DPPopOverMenuCell rows, and reports a chosen row through
 // `done`. The controller (DPArrowMenu) sets its frame, rows and direction
 // and then asks it to lay out and draw; the panel computes no geometry of
@@ -25,7 +25,7 @@ public:
     explicit DPArrowMenuView(const kit::Rect& frame = {});
 
     std::optional<DPArrowMenuViewModels> viewModels;
-    DPArrowMenuDirection arrowDirection = DPArrowMenuDirection::Up;
+    DPArrowMenuDirection arrowDirection = DPArrowMenuDirection::up;
     Done done;
 
     DPConfiguration& configuration();
@@ -34,7 +34,7 @@ public:
 
     // Alpha 1, a soft shadow down and right, no clipping (the arrow pokes out of nothing, the shadow does).
     void setupView();
-    // Places the table below (Up) or above (Down) the arrow band and reloads it.
+    // Places the table below (up) or above (down) the arrow band and reloads it.
     void layoutMenuTable();
     // Draws the outline for the arrow's tip; only the tip's x is used.
     void drawBackgroundLayer(kit::Point tip);

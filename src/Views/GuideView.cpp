@@ -4,7 +4,7 @@
 #include "Views/GuidePageCell.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
-#include "kit/ui/Screen.h"
+#include "Core/Constant.h"
 
 // The collection's data source and delegate. A separate object because the
 // collection holds its source weakly and the carousel cannot hand out a
@@ -35,7 +35,7 @@ private:
 
 std::shared_ptr<kit::View> GuideView::loadNib(kit::Responder* owner)
 {
-    auto content = std::make_shared<kit::View>(kit::Rect { 0, 0, kit::Screen::main().bounds().width(), height });
+    auto content = std::make_shared<kit::View>(kit::Rect { 0, 0, screenBounds().width(), height });
     auto collection = std::make_shared<kit::CollectionView>(content->bounds(), std::make_shared<kit::CollectionViewFlowLayout>());
     collection->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
     collection->showsHorizontalScrollIndicator = false;
@@ -46,7 +46,7 @@ std::shared_ptr<kit::View> GuideView::loadNib(kit::Responder* owner)
 }
 
 GuideView::GuideView()
-    : kit::View(kit::Rect { 0, 0, kit::Screen::main().bounds().width(), height })
+    : kit::View(kit::Rect { 0, 0, screenBounds().width(), height })
     , m_source(std::make_shared<Source>(*this))
 {
     registerSharedViewNibs();

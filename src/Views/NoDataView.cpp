@@ -5,7 +5,7 @@
 #include "kit/draw/NamedImage.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
-#include "kit/ui/Screen.h"
+#include "Core/Constant.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ std::shared_ptr<kit::View> NoDataView::loadNib(kit::Responder* owner)
 }
 
 NoDataView::NoDataView()
-    : kit::View(kit::Rect { kit::Point {}, kit::Screen::main().bounds().size })
+    : kit::View(kit::Rect { kit::Point {}, screenBounds().size })
 {
     registerSharedViewNibs();
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;

@@ -5,7 +5,7 @@
 #include "Views/IconGlyph.h"
 #include "kit/draw/IconFont.h"
 #include "kit/ui/Nib.h"
-#include "kit/ui/Screen.h"
+#include "Core/Constant.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr double nameHeight = 20;
 
 RoundCollectionViewCell::RoundCollectionViewCell()
     : kit::CollectionViewCell(kit::Rect { 0, 0, 90, 100 })
-    , fontSize(kit::Screen::main().isPad() ? 30 : 22)
+    , fontSize(isIPad() ? 30 : 22)
 {
 }
 
@@ -46,7 +46,7 @@ void RoundCollectionViewCell::awakeFromNib()
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;
     auto name = lblCategoryName.lock();
     auto icon = lblIcon.lock();
-    if (name && kit::Screen::main().isPad())
+    if (name && isIPad())
         name->setFont(appFont("-Regular", 18));
     setBackgroundColor(theme.bgColor);
     if (icon) {

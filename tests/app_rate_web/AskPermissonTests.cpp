@@ -2,7 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/CustomTabbarController.h"
-#include "AppPages/AskPermissonViewController.h"
+#include "App/AskPermissonViewController.h"
 #include "Core/CMSConfig.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/PhotoLibrary.h"
@@ -121,6 +121,21 @@ TEST_F(AskPermissonTest, DeniedShowsTheAlertAndStays)
         EXPECT_EQ(root(), page);
         EXPECT_FALSE(kit::UserDefaults::standard().hasKey("APP_INIT_KEY"));
     }
+}
+
+TEST_F(AskPermissonTest, DeniedFirstRunReachesTheRootThroughClose)
+{
+    library().setAuthorizationPolicy(kit::PhotoLibrary::AuthorizationPolicy::Deny);
+    auto page = showPage(false);
+    ASSERT_TRUE(kit::testing::tap(*page->btnRequest()));
+    ASSERT_TRUE(runUntil([] { return kit::testing::presentedAlert() != nullptr; }));
+    ASSERT_TRUE(kit::testing::answerAlert("Cancel"));
+    runFor(1);
+    EXPECT_EQ(root(), page);
+
+    ASSERT_TRUE(kit::testing::tap(*page->btnClose()));
+    runFor(1);
+    EXPECT_TRUE(reachedTabBarRoot());
 }
 
 TEST_F(AskPermissonTest, PageGoneBeforeTheAnswerIsLeftAlone)

@@ -1,6 +1,6 @@
 #include "PagesTest.h"
 
-#include "AppPages/GuideCollectionViewCell.h"
+#include "App/GuideCollectionViewCell.h"
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
 #include "kit/draw/IconFont.h"

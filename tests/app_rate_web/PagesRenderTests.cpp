@@ -3,10 +3,11 @@
 // test's home.
 #include "PagesTest.h"
 
-#include "AppPages/AskPermissonViewController.h"
-#include "AppPages/GuideCollectionViewCell.h"
-#include "AppPages/RateAppViewController.h"
-#include "AppPages/WebViewController.h"
+#include "App/AppDelegate.h"
+#include "App/AskPermissonViewController.h"
+#include "App/GuideCollectionViewCell.h"
+#include "App/RateAppViewController.h"
+#include "App/WebViewController.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "kit/draw/Drawing.h"
@@ -78,6 +79,7 @@ TEST_F(PagesRenderTest, EveryPageOnEveryProfile)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
+        appDelegate().window = window;
 
         auto rate = RateAppViewController::instantiateFromNib();
         rate->loadViewIfNeeded();

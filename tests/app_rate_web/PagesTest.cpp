@@ -1,8 +1,8 @@
 #include "PagesTest.h"
 
 #include "App/AppDelegate.h"
-#include "AppPages/AppPagesScreens.h"
-#include "AppPages/ShellOperations.h"
+#include "App/AppPagesScreens.h"
+#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "kit/cloud/Analytics.h"
 
@@ -11,6 +11,8 @@ void PagesTest::SetUp()
     UITest::SetUp();
     CMSConfig::resetToDefaults();
     AppDelegate::resetShared();
+    // The test's window stands for the app's, as after launch.
+    appDelegate().window = window;
     registerAppPages();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);

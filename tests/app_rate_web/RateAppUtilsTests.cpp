@@ -1,6 +1,6 @@
 #include "PagesTest.h"
 
-#include "AppPages/RateAppUtils.h"
+#include "App/RateAppUtils.h"
 #include "Core/CMSConfig.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/StoreReview.h"

@@ -1,6 +1,6 @@
 #include "PagesTest.h"
 
-#include "AppPages/RateAppViewController.h"
+#include "App/RateAppViewController.h"
 #include "Core/CMSConfig.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/StoreReview.h"

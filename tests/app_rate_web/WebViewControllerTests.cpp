@@ -1,6 +1,6 @@
 #include "PagesTest.h"
 
-#include "AppPages/WebViewController.h"
+#include "App/WebViewController.h"
 #include "Core/CMSConfig.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/testing/net/LoopbackServer.h"

@@ -2,7 +2,7 @@
 // rating record, going back through a chain of articles, scrolling and share.
 #include "NewsTest.h"
 
-#include "AppPages/StarRatingView.h"
+#include "App/StarRatingView.h"
 #include "Core/CMSConfig.h"
 #include "Sports/News/NewsDetailViewController.h"
 #include "Sports/News/NewsViewController.h"

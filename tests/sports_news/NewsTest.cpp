@@ -1,7 +1,7 @@
 #include "NewsTest.h"
 
 #include "App/AppDelegate.h"
-#include "AppPages/ShellOperations.h"
+#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Sports/News/NewsScreens.h"

@@ -61,16 +61,16 @@ TEST_F(ArrowMenuTest, PlacesThePanelAndItsArrowAroundTheSender)
         bool scrolls;
     };
     const Case cases[] = {
-        { "three rows below a centred sender", { 167.5, 100, 40, 30 }, 3, DPArrowMenuDirection::Up, { 87.5, 130, 200, 130 }, 100, false },
-        { "centre exactly at half height opens upwards", { 167.5, 313.5, 40, 40 }, 3, DPArrowMenuDirection::Down, { 87.5, 183.5, 200, 130 }, 100, false },
-        { "just above half height opens downwards", { 167.5, 313, 40, 40 }, 3, DPArrowMenuDirection::Up, { 87.5, 353, 200, 130 }, 100, false },
-        { "right edge: panel 4 from the edge, tip at most W - 12", { 355, 100, 20, 20 }, 2, DPArrowMenuDirection::Up, { 171, 120, 200, 90 }, 188, false },
-        { "near the right edge: tip under the sender", { 300, 100, 20, 20 }, 2, DPArrowMenuDirection::Up, { 171, 120, 200, 90 }, 139, false },
-        { "left edge: panel at 4, tip at least 12", { 0, 100, 20, 20 }, 2, DPArrowMenuDirection::Up, { 4, 120, 200, 90 }, 12, false },
-        { "near the left edge: tip under the sender", { 40, 100, 20, 20 }, 2, DPArrowMenuDirection::Up, { 4, 120, 200, 90 }, 46, false },
-        { "lower half, too many rows: from 4 down to the sender", { 100, 400, 40, 40 }, 20, DPArrowMenuDirection::Down, { 20, 4, 200, 396 }, 100, true },
-        { "upper half, too many rows: ends 4 above the bottom", { 100, 100, 40, 40 }, 20, DPArrowMenuDirection::Up, { 20, 140, 200, 523 }, 100, true },
-        { "a sender below the screen counts from the bottom edge", { 100, 900, 40, 40 }, 1, DPArrowMenuDirection::Down, { 20, 617, 200, 50 }, 100, false },
+        { "three rows below a centred sender", { 167.5, 100, 40, 30 }, 3, DPArrowMenuDirection::up, { 87.5, 130, 200, 130 }, 100, false },
+        { "centre exactly at half height opens upwards", { 167.5, 313.5, 40, 40 }, 3, DPArrowMenuDirection::down, { 87.5, 183.5, 200, 130 }, 100, false },
+        { "just above half height opens downwards", { 167.5, 313, 40, 40 }, 3, DPArrowMenuDirection::up, { 87.5, 353, 200, 130 }, 100, false },
+        { "right edge: panel 4 from the edge, tip at most W - 12", { 355, 100, 20, 20 }, 2, DPArrowMenuDirection::up, { 171, 120, 200, 90 }, 188, false },
+        { "near the right edge: tip under the sender", { 300, 100, 20, 20 }, 2, DPArrowMenuDirection::up, { 171, 120, 200, 90 }, 139, false },
+        { "left edge: panel at 4, tip at least 12", { 0, 100, 20, 20 }, 2, DPArrowMenuDirection::up, { 4, 120, 200, 90 }, 12, false },
+        { "near the left edge: tip under the sender", { 40, 100, 20, 20 }, 2, DPArrowMenuDirection::up, { 4, 120, 200, 90 }, 46, false },
+        { "lower half, too many rows: from 4 down to the sender", { 100, 400, 40, 40 }, 20, DPArrowMenuDirection::down, { 20, 4, 200, 396 }, 100, true },
+        { "upper half, too many rows: ends 4 above the bottom", { 100, 100, 40, 40 }, 20, DPArrowMenuDirection::up, { 20, 140, 200, 523 }, 100, true },
+        { "a sender below the screen counts from the bottom edge", { 100, 900, 40, 40 }, 1, DPArrowMenuDirection::down, { 20, 617, 200, 50 }, 100, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,17 +79,17 @@ TEST_F(ArrowMenuTest, PlacesThePanelAndItsArrowAroundTheSender)
         EXPECT_EQ(menu->popMenuFrame(), c.panel);
         EXPECT_DOUBLE_EQ(menu->menuArrowPoint().x, c.tipX);
         const double nominalHeight = 40.0 * c.rows + 10;
-        EXPECT_DOUBLE_EQ(menu->menuArrowPoint().y, c.direction == DPArrowMenuDirection::Up ? 0 : nominalHeight);
+        EXPECT_DOUBLE_EQ(menu->menuArrowPoint().y, c.direction == DPArrowMenuDirection::up ? 0 : nominalHeight);
 
         const auto& panel = menu->popOverMenu();
         EXPECT_EQ(panel->frame(), c.panel);
         const auto& table = panel->menuTableView();
-        const double tableY = c.direction == DPArrowMenuDirection::Up ? 10 : 0;
+        const double tableY = c.direction == DPArrowMenuDirection::up ? 10 : 0;
         EXPECT_EQ(table->frame(), (kit::Rect { 0, tableY, 200, c.panel.height() - 10 }));
         EXPECT_EQ(table->isScrollEnabled(), c.scrolls);
         // The panel grows out of the arrow's tip.
         EXPECT_DOUBLE_EQ(panel->layer().anchorPoint.x, c.tipX / 200);
-        EXPECT_DOUBLE_EQ(panel->layer().anchorPoint.y, c.direction == DPArrowMenuDirection::Up ? 0 : 1);
+        EXPECT_DOUBLE_EQ(panel->layer().anchorPoint.y, c.direction == DPArrowMenuDirection::up ? 0 : 1);
         menu->dismiss();
         runFor(0.3);
     }
@@ -105,7 +105,7 @@ TEST_F(ArrowMenuTest, PointsAtASenderInItsSuperviewsCoordinates)
     auto menu = DPArrowMenu::shared();
     menu->showArrowMenu(button, std::nullopt, rows(2), nullptr, nullptr);
     EXPECT_EQ(menu->senderRect(), (kit::Rect { 300, 420, 44, 44 }));
-    EXPECT_EQ(menu->arrowDirection(), DPArrowMenuDirection::Down);
+    EXPECT_EQ(menu->arrowDirection(), DPArrowMenuDirection::down);
     EXPECT_EQ(menu->popMenuFrame(), (kit::Rect { 171, 330, 200, 90 }));
 
     // Without sender or frame the last rectangle is used again.
@@ -214,7 +214,7 @@ TEST_F(ArrowMenuTest, ReopeningAnimatesOnlyWhenClosed)
     // Shown again while open: laid out anew at once, no second show animation.
     menu->popOverMenu()->setTransform(kit::AffineTransform::scale(0.5, 0.5));
     open({ 100, 500, 40, 40 }, 2);
-    EXPECT_EQ(menu->arrowDirection(), DPArrowMenuDirection::Down);
+    EXPECT_EQ(menu->arrowDirection(), DPArrowMenuDirection::down);
     EXPECT_TRUE(menu->popOverMenu()->transform().isIdentity());
     EXPECT_EQ(menu->popMenuFrame(), (kit::Rect { 20, 410, 200, 90 }));
 

@@ -1,6 +1,7 @@
 #include "Views/CategoryCollectionViewCell.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/DeepLinkCollectionViewCell.h"
 #include "Views/IconGlyph.h"
 #include "Views/RoundCollectionViewCell.h"
@@ -21,9 +22,15 @@ protected:
     {
         UITest::SetUp();
         CMSConfig::resetToDefaults();
+        resetScreenConstants();
         registerSharedViewNibs();
         if (!kit::IconFont::packageFolder())
             GTEST_SKIP() << "the icon font package is not installed";
+    }
+    void TearDown() override
+    {
+        UITest::TearDown();
+        resetScreenConstants();
     }
 
     static std::shared_ptr<CategoryCollectionViewCell> makeCategoryCell()
@@ -109,6 +116,8 @@ TEST_F(TileTest, CategoryCellWakesWithThemeAndSizes)
     EXPECT_EQ(cell->backgroundColor(), CMSConfig::settings().themeStyle.bgColor);
 
     kit::Screen::setProfile(kit::DeviceProfile::pad());
+
+    resetScreenConstants();
     auto padCell = makeCategoryCell();
     EXPECT_DOUBLE_EQ(padCell->fontSize, 50);
     EXPECT_DOUBLE_EQ(padCell->lblCategoryName.lock()->font().size, 17);

@@ -56,10 +56,10 @@ TEST_F(ControlTest, AddBorderPlacesOneLayerPerSide)
         kit::Rect frame;
     };
     const Case cases[] = {
-        { UIButtonBorderSide::Top, { 0, 0, 100, 1 } },
-        { UIButtonBorderSide::Bottom, { 0, 39, 100, 1 } },
-        { UIButtonBorderSide::Left, { 0, 0, 1, 40 } },
-        { UIButtonBorderSide::Right, { 99, 0, 1, 40 } },
+        { UIButtonBorderSide::top, { 0, 0, 100, 1 } },
+        { UIButtonBorderSide::bottom, { 0, 39, 100, 1 } },
+        { UIButtonBorderSide::left, { 0, 0, 1, 40 } },
+        { UIButtonBorderSide::right, { 99, 0, 1, 40 } },
     };
     auto view = std::make_shared<kit::View>(kit::Rect { 10, 10, 100, 40 });
     for (const Case& c : cases)

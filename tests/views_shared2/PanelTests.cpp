@@ -2,6 +2,7 @@
 #include "Views/NoDataView.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/GuidePageCell.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/testing/ui/UITest.h"
@@ -18,7 +19,13 @@ protected:
     {
         UITest::SetUp();
         CMSConfig::resetToDefaults();
+        resetScreenConstants();
         registerSharedViewNibs();
+    }
+    void TearDown() override
+    {
+        UITest::TearDown();
+        resetScreenConstants();
     }
 };
 
@@ -86,6 +93,7 @@ TEST_F(PanelTest, GuideCarouselShowsPagesOf280By120FiveApart)
     kit::DeviceProfile narrow = kit::DeviceProfile::phone();
     narrow.size = { 320, 568 };
     kit::Screen::setProfile(narrow);
+    resetScreenConstants();
     kit::Nib::registerView(GuideView::pageNibName, [](kit::Responder*) { return std::make_shared<RecordingPage>(); });
 
     auto guide = std::make_shared<GuideView>();

@@ -41,6 +41,9 @@ const Glyph glyphs[] = {
     { "ic-more", "ellipsis", kit::IconStyle::Solid, 24 },
     { "thumTint", "circle", kit::IconStyle::Solid, 24 },
     { "launchicon", "futbol", kit::IconStyle::Regular, 120 },
+    { "shield", "shield-halved", kit::IconStyle::Solid, 24 },
+    { "matchTones", "bell", kit::IconStyle::Solid, 24 },
+    { "matchTonesUnLight", "bell", kit::IconStyle::Regular, 24 },
 };
 
 void drawGlyph(cairo_t* cr, const std::string& text, kit::IconStyle style, double fontSize, kit::Rect rect, kit::Color colour)

@@ -3,6 +3,7 @@
 // manifest's theme. The guide pages are plain stand-ins: the real page cell
 // belongs to the app shell.
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/AddBorder.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/CustomBorderButton.h"
@@ -171,8 +172,8 @@ bool renderControls(const std::filesystem::path& path)
     gradient->setBottomGradientColor(kit::Color::rgba(0, 0.2, 0.1));
     root->addSubview(gradient);
     auto boxed = std::make_shared<kit::View>(kit::Rect { 16, 310, 200, 60 });
-    addBorder(*boxed, UIButtonBorderSide::Bottom, highlight, 2);
-    addBorder(*boxed, UIButtonBorderSide::Left, kit::Color::white(), 1);
+    addBorder(*boxed, UIButtonBorderSide::bottom, highlight, 2);
+    addBorder(*boxed, UIButtonBorderSide::left, kit::Color::white(), 1);
     root->addSubview(boxed);
     return save(*root, path);
 }
@@ -198,6 +199,7 @@ int main(int argc, char** argv)
     const char* names[] = { "phone", "notch", "pad" };
     for (size_t i = 0; i < 3; ++i) {
         kit::Screen::setProfile(profiles[i]);
+        resetScreenConstants();
         const std::string suffix = std::string("-") + names[i] + ".png";
         ok &= renderMenu(out / ("menu" + suffix));
         ok &= renderTiles(out / ("tiles" + suffix));

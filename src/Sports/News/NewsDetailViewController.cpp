@@ -1,6 +1,6 @@
 #include "Sports/News/NewsDetailViewController.h"
 
-#include "AppPages/StarRatingView.h"
+#include "App/StarRatingView.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/FirebaseDBModel.h"

@@ -1,6 +1,6 @@
 #include "Sports/News/NewsScreenServices.h"
 
-#include "AppPages/ShellOperations.h"
+#include "App/ShellOperations.h"
 
 void newsShowInterstitialIfNeeded() { ShellOperations::shared().interstitialGate(); }
 
