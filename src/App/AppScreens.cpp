@@ -7,6 +7,7 @@
 #include "Recording/RecordViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
+#include "Sports/News/NewsScreens.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -16,6 +17,7 @@ void registerAppScreens()
     ImportAudioViewController::registerScene();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
+    registerNewsScreens();
     registerAppPages();
     LeagueRankViewController::registerScreen();
     MatchDetailViewController::registerScene();
