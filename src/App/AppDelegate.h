@@ -35,9 +35,11 @@
 #include "Core/RemoteConfigReader.h"
 #include "Core/VideoItem.h"
 #include "kit/base/Date.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseReference.h"
 #include "kit/cloud/Messaging.h"
+#include "kit/net/RequestToken.h"
 #include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/Application.h"
 
@@ -53,7 +55,18 @@ class Window;
 class ViewController;
 }
 class CustomTabbarController;
+class CustomNavigationViewController;
+class BannerAdView;
 class PlayerViewController;
+class SmartBannerAdView;
+namespace kit {
+class InterstitialAd;
+class InterstitialAdDelegate;
+}
+class SystemPlayerViewController;
+class AudioPlayerViewController;
+class AudioMiniPlayerView;
+struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
 enum class BackgroundFetchResult { NewData, NoData, Failed };
@@ -121,6 +134,15 @@ public:
     std::shared_ptr<PlayerViewController> playerVC();
     // The root after start-up, made at first use.
     std::shared_ptr<CustomTabbarController> tabbarVC();
+    // The floating player's host and the screen tracker, made at first use.
+    std::shared_ptr<CustomNavigationViewController> navigationVC();
+    // The window banner strip, made at first use with a zero frame.
+    std::shared_ptr<BannerAdView> bannerAdView();
+    // The audio player screen (from its nib, presented over full screen),
+    // the mini player and the platform movie-player screen, each made once.
+    std::shared_ptr<AudioPlayerViewController> audioPlayerVC();
+    std::shared_ptr<AudioMiniPlayerView> miniPlayerView();
+    std::shared_ptr<SystemPlayerViewController> playerViewController();
     // The tab build's copy of the settings' tab list, taken at first use and
     // never refreshed.
     const std::vector<PlaylistItem>& tabbarControllerSections();
@@ -150,10 +172,13 @@ public:
     // Makes the tab bar the root (first start: stores the init key first),
     // then pushes the recorder (offline) or restores the last tab.
     void setupRootViewController(const std::string& key);
-    // Starts the ad network when banners or interstitials are enabled and
-    // logs the unit identifiers in use. The window banner's view and the
-    // interstitial requests belong to the ad screens and are not made here.
+    // Starts the ad network when banners or interstitials are enabled, puts
+    // the window banner in place (hidden a second later when the home
+    // banner is off), requests the first interstitial and logs the unit
+    // identifiers in use.
     void startAds();
+    // Adds the banner strip to the window (again: to the front) and has it
+    // load its one banner.
     void setupBannerAdView();
     // Builds the tabs from the tab list; types no storyboard scene makes
     // are left out.
@@ -201,8 +226,73 @@ public:
     // app home).
     static void resetShared();
 
+    // Hand-overs: playback and the window's overlays (AppDelegateHandOvers.cpp).
+
+    // Plays the item in the floating player; a related playlist empties the
+    // player's lists, a list becomes its play list. Hides the mini player
+    // and reports "native-player" with the video id.
+    void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt,
+        const std::optional<PlaylistItem>& relatedPlaylist = std::nullopt);
+    // Plays a random item of the list with the list as play list; reports
+    // "native-player-shuffle". An empty list does nothing.
+    void playVideosShuffled(const std::vector<VideoItem>& list);
+    // Presents the platform movie player on the top screen and plays the
+    // item's URL, or the stream resolved for its id; reports "player". The
+    // banner hides for five seconds.
+    void playVideoInSystemPlayer(const VideoItem& item);
+    // Presents the add-to-playlist chooser on the top screen; when a video is
+    // added, the list under it reloads (while that screen still exists).
+    void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video);
+    void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index);
+    void presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index);
+    // Hides the mini player, closes a minimized video and presents the audio
+    // player screen on the top screen.
+    void presentAudioPlayer();
+    // Dismisses the audio player screen, then shows the mini player with the item.
+    void dismissAudioPlayer(const RadioItem& item);
+    // Shows the mini player only with a window and a channel, no audio player
+    // screen on top, the video player hidden and no full-screen ad.
+    void showMiniPlayer();
+    // With the mini player in the window and a channel: hides it, remembers
+    // whether audio played and pauses it.
+    void hideMiniPlayer();
+    void addMiniPlayerToWindow();
+    // Installed at launch: the closing of every platform movie-player
+    // screen brings the banner and the mini player back, and the shell
+    // pages' banner and tracking calls reach this delegate.
+    static void installShellHooks();
+    // Front to back: minimized video player, banner, mini player.
+    void bringOverlaysToFront();
+
+    // With banners on: hidden as asked, but always hidden while a full-screen
+    // ad shows. With banners off: nothing.
+    void setBannerHidden(bool hidden);
+    // Stores whether the tab bar shows, re-places the banner above it (or
+    // above the bottom safe-area edge) and shows or hides the tab bar.
+    void setTabbarVisible(bool visible);
+
+    // Interstitials (AppDelegateAds.cpp). The gate counts calls in the user
+    // defaults, keeps the minimum minutes after the last dismissed ad, never
+    // shows over a video playing in background mode or the open side menu,
+    // and tries one ad early in the first run. At most three requests go out
+    // until one brings an ad. The callbacks cover and restore the players.
+
+    // The ad last requested; none after each dismissal or failure.
+    std::shared_ptr<kit::InterstitialAd> interstitialAd;
+    // Called on screen changes and item taps all over the app.
+    void showInterstitialIfNeeded();
+    // Shows the loaded ad from the top screen, or requests one.
+    void showInterstitial();
+    // Requests an ad unless the request cap is reached.
+    void loadInterstitial();
+    void interstitialDidReceive();
+    void interstitialWillPresent();
+    void interstitialDidDismiss();
+    void interstitialDidFail();
+    // The app's one 300 by 250 ad panel, made at first use.
+    std::shared_ptr<SmartBannerAdView> smartBannerAdView();
+
 private:
-    void parkPlayerView();
     void becomeNotificationDelegate();
     // Logs the first grant or denial and registers for push messages when
     // the status is neither; `recordsAnswer` also stores the answer under
@@ -212,7 +302,22 @@ private:
     std::unique_ptr<PersistentContainer> container;
     std::shared_ptr<PlayerViewController> m_playerVC;
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
+    std::shared_ptr<CustomNavigationViewController> m_navigationVC;
+    std::shared_ptr<BannerAdView> m_bannerAdView;
+    std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
+    std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
+    std::shared_ptr<SystemPlayerViewController> m_playerViewController;
+    std::vector<kit::ObserverToken> m_chooserObservers;
+    kit::RequestToken m_streamRequest;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
+
+    // What an interstitial does to the players and overlays around it.
+    void coverPlayersForAd();
+    void restorePlayersAfterAd();
+    void restorePlayersAfterFailedAd();
+    void restoreAudioAfterAd();
+    std::shared_ptr<kit::InterstitialAdDelegate> m_interstitialListener;
+    std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
 };
 
 // The process-wide app delegate.

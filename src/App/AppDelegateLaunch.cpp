@@ -2,6 +2,7 @@
 // into the app.
 #include "App/AppDelegate.h"
 
+#include "App/CustomNavigationViewController.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
@@ -78,6 +79,7 @@ bool AppDelegate::didFinishLaunching(const kit::Json& /*options*/)
     window->setRootViewController(kit::Storyboard("LaunchScreen").instantiate("rootVC"));
     window->makeKeyAndVisible();
 
+    installShellHooks();
     refDatabase = kit::Database::database().reference();
     if (!configReader)
         configReader = std::make_shared<DatabaseRemoteConfigReader>(*refDatabase);
@@ -126,7 +128,7 @@ void AppDelegate::startOfflineMode()
     CMSConfig::applyConfig(*document);
     isUseOffline = true;
     setupRootViewController(kit::UserDefaults::standard().stringForKey(initKey).value_or(""));
-    parkPlayerView();
+    navigationVC()->setupPlayerView();
     startAds();
     AnaEvent::logEvent(AnalyticsActions::appUseOffline);
 }

@@ -1,10 +1,13 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "App/NativeAdCollectionViewCell.h"
+#include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
+#include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -12,7 +15,10 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
+    SmartAdViewController::registerNib();
+    NativeAdCollectionViewCell::registerNib();
     registerAppPages();
     LeagueRankViewController::registerScreen();
+    MatchDetailViewController::registerScene();
     registerPredictScreens();
 }
