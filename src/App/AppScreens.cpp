@@ -5,6 +5,7 @@
 #include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "Sports/News/NewsScreens.h"
@@ -21,4 +22,5 @@ void registerAppScreens()
     registerAppPages();
     LeagueRankViewController::registerScreen();
     MatchDetailViewController::registerScene();
+    registerPredictScreens();
 }
