@@ -3,6 +3,8 @@
 #include "App/AppDelegate.h"
 #include "App/BannerAdView.h"
 #include "App/ShellOperations.h"
+#include "Sports/Predict/GuessScoreNumberViewController.h"
+#include "Sports/Predict/SharePredictScoreVC.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
@@ -25,14 +27,24 @@ MatchDetailHandOver::Services defaults()
             return nullptr;
         return kit::Nib::instantiateController("SearchVideoViewController");
     };
-    services.makeGuessScore = [](const std::shared_ptr<Match>&) -> std::shared_ptr<kit::ViewController> {
+    // The opened screens show the same shared match record.
+    services.makeGuessScore = [](const std::shared_ptr<Match>& match) -> std::shared_ptr<kit::ViewController> {
         if (!kit::Nib::has("GuessScoreNumberViewController"))
             return nullptr;
-        return kit::Nib::instantiateController("GuessScoreNumberViewController");
+        auto screen = std::dynamic_pointer_cast<GuessScoreNumberViewController>(
+            kit::Nib::instantiateController("GuessScoreNumberViewController"));
+        if (screen)
+            screen->currMatch = match;
+        return screen;
     };
-    services.makeSharePredict = [](const std::shared_ptr<Match>&) -> std::shared_ptr<kit::ViewController> {
+    services.makeSharePredict = [](const std::shared_ptr<Match>& match) -> std::shared_ptr<kit::ViewController> {
         kit::Storyboard sports("Sports");
-        return sports.has("SharePredictScoreVC") ? sports.instantiate("SharePredictScoreVC") : nullptr;
+        if (!sports.has("SharePredictScoreVC"))
+            return nullptr;
+        auto screen = std::dynamic_pointer_cast<SharePredictScoreVC>(sports.instantiate("SharePredictScoreVC"));
+        if (screen)
+            screen->currMatch = match;
+        return screen;
     };
     services.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
     return services;
