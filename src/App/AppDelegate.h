@@ -174,8 +174,8 @@ public:
     void setupRootViewController(const std::string& key);
     // Starts the ad network when banners or interstitials are enabled, puts
     // the window banner in place (hidden a second later when the home
-    // banner is off) and logs the unit identifiers in use. The interstitial
-    // requests belong to the ad screens and are not made here.
+    // banner is off), requests the first interstitial and logs the unit
+    // identifiers in use.
     void startAds();
     // Adds the banner strip to the window (again: to the front) and has it
     // load its one banner.

@@ -88,6 +88,7 @@ void AppDelegate::installShellHooks()
     };
     auto& operations = ShellOperations::shared();
     operations.setBannerHidden = [](bool hidden) { appDelegate().setBannerHidden(hidden); };
+    operations.showInterstitialIfNeeded = [] { appDelegate().showInterstitialIfNeeded(); };
     operations.trackScreenEvent = [](const std::string& screen, const std::string& event) {
         appDelegate().navigationVC()->trackScreenEvent(screen, event);
     };

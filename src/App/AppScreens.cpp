@@ -1,14 +1,15 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
-#include "App/AppPagesScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
+#include "App/AppPagesScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
+#include "Sports/News/NewsScreens.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -16,10 +17,11 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
-    registerAppPages();
-    LeagueRankViewController::registerScreen();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
+    registerNewsScreens();
+    registerAppPages();
+    LeagueRankViewController::registerScreen();
     MatchDetailViewController::registerScene();
     registerPredictScreens();
     MatchesViewController::registerScene();

@@ -4,6 +4,9 @@
 #include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Sports/Predict/GuessScoreNumberViewController.h"
+#include "Sports/Predict/PredictScreens.h"
+#include "Sports/Predict/SharePredictScoreVC.h"
 #include "Sports/MatchDetail/MatchDetailHandOver.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "Sports/MatchDetail/MatchDetailTabView.h"
@@ -155,4 +158,18 @@ TEST_F(MatchDetailTest, OpeningTracksTheScreenAndPassesTheInterstitialGateThroug
     ShellOperations::reset();
     EXPECT_EQ(shellTracked, std::vector<std::string> { "MatchDetail/Open" });
     EXPECT_EQ(gates, 1);
+}
+
+TEST_F(MatchDetailTest, PredictionScreensOpenWithTheSameMatchRecord)
+{
+    MatchDetailHandOver::resetServices();
+    registerPredictScreens();
+    auto match = fixture("m9");
+    auto guess = std::dynamic_pointer_cast<GuessScoreNumberViewController>(
+        MatchDetailHandOver::services().makeGuessScore(match));
+    auto card = std::dynamic_pointer_cast<SharePredictScoreVC>(MatchDetailHandOver::services().makeSharePredict(match));
+    ASSERT_TRUE(guess);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(guess->currMatch, match);
+    EXPECT_EQ(card->currMatch, match);
 }

@@ -6,6 +6,7 @@
 #include "Core/CoreDataModel.h"
 #include "Sports/Predict/GuessScoreNumberViewController.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
+#include "Sports/Reminder/MatchReminderBell.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/data/ObjectContext.h"
 #include "kit/ui/AlertController.h"
@@ -224,6 +225,37 @@ TEST_F(GuessScreenTest, ShareOpensTheCardAndCancelGoesToTheRoot)
     runFor(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(actions().back(), "guess-score-other-matches");
+}
+
+TEST_F(GuessScreenTest, TheBellTogglesTheReminderThenLogsItsTap)
+{
+    std::vector<std::string> reminders;
+    MatchReminderBell::services().addReminder = [&](const Match& match) { reminders.push_back("add " + *match.matchId); };
+    MatchReminderBell::services().removeReminder = [&](const Match& match) { reminders.push_back("remove " + *match.matchId); };
+    kit::UserDefaults::standard().setBool(MatchReminderBell::enabledKey, true);
+    auto screen = open(makeMatch());
+    auto bellImage = [&] {
+        auto image = screen->btnLove()->image(kit::ControlState::Normal);
+        return image ? image->name() : std::string();
+    };
+    EXPECT_EQ(bellImage(), MatchReminderBell::unlitImageName);
+
+    tap(screen->btnLove());
+    runFor(0.5);
+    EXPECT_TRUE(screen->currMatch->isAddedNoti);
+    EXPECT_EQ(bellImage(), MatchReminderBell::litImageName);
+    EXPECT_TRUE(appDelegate().isShouldReload);
+    if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(screen->presentedViewController()))
+        alert->dismiss(false);
+    runFor(0.5);
+
+    tap(screen->btnLove());
+    runFor(0.5);
+    EXPECT_FALSE(screen->currMatch->isAddedNoti);
+    EXPECT_EQ(bellImage(), MatchReminderBell::unlitImageName);
+    EXPECT_EQ(reminders, (std::vector<std::string> { "add m1", "remove m1" }));
+    EXPECT_EQ(actions(), (std::vector<std::string> { "match-detail-add-notification", "guess-score-notify-clicked",
+                             "match-detail-remove-notification", "guess-score-notify-clicked" }));
 }
 
 } // namespace

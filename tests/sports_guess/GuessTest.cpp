@@ -6,6 +6,7 @@
 #include "Core/CoreDataModel.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Predict/PredictScreens.h"
+#include "Sports/Reminder/MatchReminderBell.h"
 #include "kit/cloud/Analytics.h"
 
 #include <ctime>
@@ -26,6 +27,7 @@ void GuessTest::SetUp()
 void GuessTest::TearDown()
 {
     ShellOperations::reset();
+    MatchReminderBell::resetServices();
     AppDelegate::resetShared();
     CMSConfig::resetToDefaults();
     UITest::TearDown();

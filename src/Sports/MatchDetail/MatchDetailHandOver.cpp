@@ -1,9 +1,10 @@
 #include "Sports/MatchDetail/MatchDetailHandOver.h"
 
 #include "App/AppDelegate.h"
+#include "App/BannerAdView.h"
 #include "App/ShellOperations.h"
-#include "Core/Constant.h"
-#include "Video/PlayerViewController.h"
+#include "Sports/Predict/GuessScoreNumberViewController.h"
+#include "Sports/Predict/SharePredictScoreVC.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
@@ -18,33 +19,34 @@ MatchDetailHandOver::Services defaults()
     services.showInterstitialIfNeeded = [] { ShellOperations::shared().interstitialGate(); };
     services.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
     services.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
-        auto player = appDelegate().playerVC();
-        appDelegate().currentVideoItem = item;
-        if (!player)
-            return;
-        if (list) {
-            player->playlistItems = *list;
-        } else {
-            player->playlistItems.clear();
-            player->videoItems.clear();
-        }
+        appDelegate().playVideo(item, list);
     };
-    services.playVideoInSystemPlayer = [](const VideoItem&) { };
+    services.playVideoInSystemPlayer = [](const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); };
     services.makeVideoSearch = [](const std::string&) -> std::shared_ptr<kit::ViewController> {
         if (!kit::Nib::has("SearchVideoViewController"))
             return nullptr;
         return kit::Nib::instantiateController("SearchVideoViewController");
     };
-    services.makeGuessScore = [](const std::shared_ptr<Match>&) -> std::shared_ptr<kit::ViewController> {
+    // The opened screens show the same shared match record.
+    services.makeGuessScore = [](const std::shared_ptr<Match>& match) -> std::shared_ptr<kit::ViewController> {
         if (!kit::Nib::has("GuessScoreNumberViewController"))
             return nullptr;
-        return kit::Nib::instantiateController("GuessScoreNumberViewController");
+        auto screen = std::dynamic_pointer_cast<GuessScoreNumberViewController>(
+            kit::Nib::instantiateController("GuessScoreNumberViewController"));
+        if (screen)
+            screen->currMatch = match;
+        return screen;
     };
-    services.makeSharePredict = [](const std::shared_ptr<Match>&) -> std::shared_ptr<kit::ViewController> {
+    services.makeSharePredict = [](const std::shared_ptr<Match>& match) -> std::shared_ptr<kit::ViewController> {
         kit::Storyboard sports("Sports");
-        return sports.has("SharePredictScoreVC") ? sports.instantiate("SharePredictScoreVC") : nullptr;
+        if (!sports.has("SharePredictScoreVC"))
+            return nullptr;
+        auto screen = std::dynamic_pointer_cast<SharePredictScoreVC>(sports.instantiate("SharePredictScoreVC"));
+        if (screen)
+            screen->currMatch = match;
+        return screen;
     };
-    services.bannerHeight = [] { return isIPad() ? 90.0 : 50.0; };
+    services.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
     return services;
 }
 

@@ -2,14 +2,13 @@
 // the app: the screen tracker, the interstitial gate, the players, the
 // screens it opens and the window banner's height.
 //
-// One place to switch each of them over to the app shell's own operations
-// as they arrive; tests replace them with recorders. The defaults use what
-// the app already has: the tracker and the interstitial gate go through the
-// shell's operations, the app delegate's player screen takes the item and
-// list, the screens are made by their registered names (none is pushed
-// while its name is not registered), and the banner is the window banner's
-// height. The platform player does nothing until the shell provides it.
-// resetServices() restores the defaults. Main thread only.
+// Tests replace them with recorders. The defaults: the tracker and the
+// interstitial gate go through the shell's operations; the players, push
+// registration and the banner's height are the app delegate's; the screens
+// are made by their registered names (nothing is pushed while a name is
+// not registered; setting their inputs belongs with those screens, which
+// switch the maker over when they arrive). resetServices() restores the
+// defaults. Main thread only.
 #pragma once
 
 #include "Core/Match.h"
