@@ -1,5 +1,7 @@
 #include "App/AppDelegate.h"
 
+#include "App/BannerAdView.h"
+#include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "Core/CMSConfig.h"
 #include "Core/RadioFavouriteModel.h"
@@ -61,6 +63,20 @@ std::shared_ptr<CustomTabbarController> AppDelegate::tabbarVC()
     if (!m_tabbarVC)
         m_tabbarVC = std::make_shared<CustomTabbarController>();
     return m_tabbarVC;
+}
+
+std::shared_ptr<CustomNavigationViewController> AppDelegate::navigationVC()
+{
+    if (!m_navigationVC)
+        m_navigationVC = std::make_shared<CustomNavigationViewController>();
+    return m_navigationVC;
+}
+
+std::shared_ptr<BannerAdView> AppDelegate::bannerAdView()
+{
+    if (!m_bannerAdView)
+        m_bannerAdView = std::make_shared<BannerAdView>();
+    return m_bannerAdView;
 }
 
 const std::vector<PlaylistItem>& AppDelegate::tabbarControllerSections()

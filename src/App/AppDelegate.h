@@ -35,9 +35,11 @@
 #include "Core/RemoteConfigReader.h"
 #include "Core/VideoItem.h"
 #include "kit/base/Date.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseReference.h"
 #include "kit/cloud/Messaging.h"
+#include "kit/net/RequestToken.h"
 #include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/Application.h"
 
@@ -53,7 +55,13 @@ class Window;
 class ViewController;
 }
 class CustomTabbarController;
+class CustomNavigationViewController;
+class BannerAdView;
 class PlayerViewController;
+class SystemPlayerViewController;
+class AudioPlayerViewController;
+class AudioMiniPlayerView;
+struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
 enum class BackgroundFetchResult { NewData, NoData, Failed };
@@ -121,6 +129,15 @@ public:
     std::shared_ptr<PlayerViewController> playerVC();
     // The root after start-up, made at first use.
     std::shared_ptr<CustomTabbarController> tabbarVC();
+    // The floating player's host and the screen tracker, made at first use.
+    std::shared_ptr<CustomNavigationViewController> navigationVC();
+    // The window banner strip, made at first use with a zero frame.
+    std::shared_ptr<BannerAdView> bannerAdView();
+    // The audio player screen (from its nib, presented over full screen),
+    // the mini player and the platform movie-player screen, each made once.
+    std::shared_ptr<AudioPlayerViewController> audioPlayerVC();
+    std::shared_ptr<AudioMiniPlayerView> miniPlayerView();
+    std::shared_ptr<SystemPlayerViewController> playerViewController();
     // The tab build's copy of the settings' tab list, taken at first use and
     // never refreshed.
     const std::vector<PlaylistItem>& tabbarControllerSections();
@@ -150,10 +167,13 @@ public:
     // Makes the tab bar the root (first start: stores the init key first),
     // then pushes the recorder (offline) or restores the last tab.
     void setupRootViewController(const std::string& key);
-    // Starts the ad network when banners or interstitials are enabled and
-    // logs the unit identifiers in use. The window banner's view and the
-    // interstitial requests belong to the ad screens and are not made here.
+    // Starts the ad network when banners or interstitials are enabled, puts
+    // the window banner in place (hidden a second later when the home
+    // banner is off) and logs the unit identifiers in use. The interstitial
+    // requests belong to the ad screens and are not made here.
     void startAds();
+    // Adds the banner strip to the window (again: to the front) and has it
+    // load its one banner.
     void setupBannerAdView();
     // Builds the tabs from the tab list; types no storyboard scene makes
     // are left out.
@@ -201,6 +221,50 @@ public:
     // app home).
     static void resetShared();
 
+    // Hand-overs: playback and the window's overlays (AppDelegateHandOvers.cpp).
+
+    // Plays the item in the floating player; a related playlist empties the
+    // player's lists, a list becomes its play list. Hides the mini player
+    // and reports "native-player" with the video id.
+    void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt,
+        const std::optional<PlaylistItem>& relatedPlaylist = std::nullopt);
+    // Plays a random item of the list with the list as play list; reports
+    // "native-player-shuffle". An empty list does nothing.
+    void playVideosShuffled(const std::vector<VideoItem>& list);
+    // Presents the platform movie player on the top screen and plays the
+    // item's URL, or the stream resolved for its id; reports "player". The
+    // banner hides for five seconds.
+    void playVideoInSystemPlayer(const VideoItem& item);
+    // Presents the add-to-playlist chooser on the top screen; when a video is
+    // added, the list under it reloads (while that screen still exists).
+    void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video);
+    void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index);
+    void presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index);
+    // Hides the mini player, closes a minimized video and presents the audio
+    // player screen on the top screen.
+    void presentAudioPlayer();
+    // Dismisses the audio player screen, then shows the mini player with the item.
+    void dismissAudioPlayer(const RadioItem& item);
+    // Shows the mini player only with a window and a channel, no audio player
+    // screen on top, the video player hidden and no full-screen ad.
+    void showMiniPlayer();
+    // With the mini player in the window and a channel: hides it, remembers
+    // whether audio played and pauses it.
+    void hideMiniPlayer();
+    void addMiniPlayerToWindow();
+    // Hooks the closing of every platform movie-player screen: the banner
+    // and the mini player come back.
+    static void installSystemPlayerClosingHook();
+    // Front to back: minimized video player, banner, mini player.
+    void bringOverlaysToFront();
+
+    // With banners on: hidden as asked, but always hidden while a full-screen
+    // ad shows. With banners off: nothing.
+    void setBannerHidden(bool hidden);
+    // Stores whether the tab bar shows, re-places the banner above it (or
+    // above the bottom safe-area edge) and shows or hides the tab bar.
+    void setTabbarVisible(bool visible);
+
 private:
     void parkPlayerView();
     void becomeNotificationDelegate();
@@ -212,6 +276,13 @@ private:
     std::unique_ptr<PersistentContainer> container;
     std::shared_ptr<PlayerViewController> m_playerVC;
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
+    std::shared_ptr<CustomNavigationViewController> m_navigationVC;
+    std::shared_ptr<BannerAdView> m_bannerAdView;
+    std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
+    std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
+    std::shared_ptr<SystemPlayerViewController> m_playerViewController;
+    std::vector<kit::ObserverToken> m_chooserObservers;
+    kit::RequestToken m_streamRequest;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
 };
 

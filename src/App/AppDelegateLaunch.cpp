@@ -2,6 +2,7 @@
 // into the app.
 #include "App/AppDelegate.h"
 
+#include "App/CustomNavigationViewController.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
@@ -126,7 +127,7 @@ void AppDelegate::startOfflineMode()
     CMSConfig::applyConfig(*document);
     isUseOffline = true;
     setupRootViewController(kit::UserDefaults::standard().stringForKey(initKey).value_or(""));
-    parkPlayerView();
+    navigationVC()->setupPlayerView();
     startAds();
     AnaEvent::logEvent(AnalyticsActions::appUseOffline);
 }

@@ -3,10 +3,13 @@
 // import.
 #include "App/AppDelegate.h"
 
+#include "App/BannerAdView.h"
+#include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
+#include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/UserDefaults.h"
@@ -28,7 +31,8 @@ constexpr double tabFontSize = 10;
 void AppDelegate::configDidLoad()
 {
     setupRootViewController(kit::UserDefaults::standard().stringForKey(initKey).value_or(""));
-    parkPlayerView();
+    navigationVC()->setupPlayerView();
+    installSystemPlayerClosingHook();
     startAds();
     if (CMSConfig::settings().isEnableTrackingUser)
         kit::Analytics::logEvent(AnalyticsEvents::appOpen);
@@ -83,7 +87,8 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
         tabItem.title = item.title;
         tabItem.image = image;
         tabItem.selectedImage = image;
-        auto navigation = kit::NavigationController::withRoot(screen);
+        auto navigation = std::make_shared<CustomNavigationViewController>();
+        navigation->setViewControllers({ screen });
         navigation->tabBarItem() = screen->tabBarItem();
         tabs.push_back(navigation);
         sections.push_back(item);
@@ -111,8 +116,11 @@ void AppDelegate::startAds()
     auto& admob = CMSConfig::settings().admob;
     if (admob.isEnableBanner || admob.isEnableInterstitial)
         kit::MobileAds::shared().start();
-    if (admob.isEnableBanner)
+    if (admob.isEnableBanner) {
         setupBannerAdView();
+        if (!admob.isShowHomeBanner)
+            Utils::delay(1, [] { appDelegate().setBannerHidden(true); });
+    }
     if (admob.isEnableInterstitial) {
         // An unset unit falls back to the network's test unit, kept in the
         // settings so every later request uses the same one.
@@ -124,22 +132,11 @@ void AppDelegate::startAds()
 
 void AppDelegate::setupBannerAdView()
 {
+    if (window)
+        window->addSubview(bannerAdView());
+    bannerAdView()->loadBanner(kit::AdSize::smartBannerPortrait());
     auto& bannerID = CMSConfig::settings().admob.bannerID;
     if (bannerID.empty())
         bannerID = kit::MobileAds::testBannerUnitId;
     AnaEvent::logEvent(bannerID);
-}
-
-void AppDelegate::parkPlayerView()
-{
-    auto keyWindow = kit::Application::shared().keyWindow();
-    if (!keyWindow)
-        return;
-    // Off-screen to the lower left until a video plays; re-adding it keeps
-    // one copy in the window.
-    auto playerView = playerVC()->view();
-    auto screen = kit::Screen::main().bounds();
-    double height = screen.size.width * 9 / 16;
-    playerView->setFrame({ { -screen.size.width, screen.size.height }, { screen.size.width, height } });
-    keyWindow->addSubview(playerView);
 }

@@ -1,5 +1,8 @@
 #include "Video/PlayerViewController.h"
 
+#include "App/AppDelegate.h"
+#include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
 #include "kit/ui/Nib.h"
 
 std::shared_ptr<PlayerViewController> PlayerViewController::instantiateFromNib()
@@ -11,4 +14,35 @@ std::shared_ptr<PlayerViewController> PlayerViewController::instantiateFromNib()
     // A builder registered under this name that makes another class is a
     // programming error; the app still needs its one player screen.
     return std::make_shared<PlayerViewController>();
+}
+
+void PlayerViewController::playVideoItem(const VideoItem& item)
+{
+    if (item.videoId.value_or("").empty()) {
+        AnaEvent::logEvent(AnalyticsActions::playerCanNotOpenVideo);
+        return;
+    }
+    if (isPlayingInBGMode) {
+        AnaEvent::logEvent(AnalyticsActions::playerPlayingInBgMode);
+        return;
+    }
+    currentItem = item;
+    setState(stateOfVC::fullScreen);
+}
+
+void PlayerViewController::closePlayer()
+{
+    currentItem.reset();
+    setState(stateOfVC::hidden);
+    appDelegate().setTabbarVisible(true);
+    playlistItems.clear();
+    videoItems.clear();
+    relatedPlaylist.reset();
+}
+
+void PlayerViewController::setState(stateOfVC newState)
+{
+    state = newState;
+    if (auto placer = delegate.lock())
+        placer->animatePlayerView(newState);
 }

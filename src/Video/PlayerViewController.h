@@ -4,13 +4,15 @@
 // and keeps it for the life of the process. For now it carries the state the
 // shell and the utilities read and set: the presentation state (hidden when
 // the screen is made), the swipe direction, the play list and up-next queue,
-// and the play-mode flags. Playback itself is not here yet.
+// and the play-mode flags, and it starts and closes an item. Playback itself
+// is not here yet.
 // Main thread only.
 #pragma once
 
 #include "Core/Constant.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
+#include "Video/PlayerVCDelegate.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
@@ -45,4 +47,20 @@ public:
     // forced; nothing without a player container. Nothing until playback
     // is built.
     virtual void pauseVideo() { }
+    // Places the player's view in the window (the shell's navigation
+    // controller); not owned.
+    std::weak_ptr<PlayerVCDelegate> delegate;
+    // The item playing or paused now.
+    std::optional<VideoItem> currentItem;
+
+    // Makes the item current and shows the player full screen in front of
+    // the window. An empty id, or a call while the player plays in
+    // background mode, only logs why nothing happens.
+    void playVideoItem(const VideoItem& item);
+    // Empties the current item, hides the player (telling the delegate),
+    // shows the tab bar again and clears the lists.
+    void closePlayer();
+
+private:
+    void setState(stateOfVC newState);
 };

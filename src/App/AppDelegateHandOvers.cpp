@@ -1,0 +1,303 @@
+// The hand-overs: playing videos, the add-to-playlist chooser, the audio
+// player and its mini player, and the window's overlays (banner, tab bar,
+// floating player) kept in a consistent order.
+#include "App/AppDelegate.h"
+
+#include "App/BannerAdView.h"
+#include "App/CustomNavigationViewController.h"
+#include "App/CustomTabbarController.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
+#include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
+#include "Core/CMSConfig.h"
+#include "Core/Utils.h"
+#include "Playlists/ChoosePlaylistVC.h"
+#include "Video/PlayerViewController.h"
+#include "Video/SystemPlayerViewController.h"
+#include "Video/YoutubeUtils.h"
+#include "kit/media/StreamResolver.h"
+#include "kit/net/Url.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
+
+#include <iostream>
+#include <random>
+
+void AppDelegate::setBannerHidden(bool hidden)
+{
+    if (!CMSConfig::settings().admob.isEnableBanner)
+        return;
+    bannerAdView()->setHidden(isShowingFullAd || hidden);
+}
+
+void AppDelegate::setTabbarVisible(bool visible)
+{
+    auto banner = bannerAdView();
+    banner->isTabbarEnable = visible;
+    banner->updatePosition(true);
+    tabbarVC()->setTabBarHidden(!visible);
+}
+
+namespace {
+constexpr double systemPlayerBannerPause = 5;
+
+void reportToTracker(const char* screen, const VideoItem& item)
+{
+    if (item.videoId)
+        appDelegate().navigationVC()->trackScreenEvent(screen, *item.videoId);
+}
+
+void restoreBanner() { appDelegate().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner); }
+} // namespace
+
+std::shared_ptr<AudioPlayerViewController> AppDelegate::audioPlayerVC()
+{
+    if (!m_audioPlayerVC) {
+        m_audioPlayerVC = AudioPlayerViewController::instantiateFromNib();
+        m_audioPlayerVC->modalPresentationStyle = kit::ModalPresentationStyle::OverFullScreen;
+    }
+    return m_audioPlayerVC;
+}
+
+std::shared_ptr<AudioMiniPlayerView> AppDelegate::miniPlayerView()
+{
+    if (!m_miniPlayerView)
+        m_miniPlayerView = std::make_shared<AudioMiniPlayerView>();
+    return m_miniPlayerView;
+}
+
+std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
+{
+    if (!m_playerViewController) {
+        m_playerViewController = std::make_shared<SystemPlayerViewController>();
+        installSystemPlayerClosingHook();
+    }
+    return m_playerViewController;
+}
+
+void AppDelegate::installSystemPlayerClosingHook()
+{
+    // Every movie-player screen, whoever presented it, gives the overlays
+    // back when it closes.
+    SystemPlayerViewController::willDisappearHook() = [] {
+        restoreBanner();
+        appDelegate().showMiniPlayer();
+    };
+}
+
+void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+    const std::optional<PlaylistItem>& relatedPlaylist)
+{
+    auto player = playerVC();
+    if (relatedPlaylist) {
+        player->playlistItems.clear();
+        player->videoItems.clear();
+        player->relatedPlaylist = relatedPlaylist;
+    } else if (list) {
+        player->relatedPlaylist.reset();
+        player->playlistItems = *list;
+    } else {
+        player->playlistItems.clear();
+        player->videoItems.clear();
+    }
+    hideMiniPlayer();
+    player->isShufflePlay = false;
+    player->playVideoItem(item);
+    reportToTracker("native-player", item);
+}
+
+void AppDelegate::playVideosShuffled(const std::vector<VideoItem>& list)
+{
+    if (list.empty())
+        return;
+    static std::mt19937 generator { std::random_device {}() };
+    std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
+    const auto& item = list[pick(generator)];
+    auto player = playerVC();
+    hideMiniPlayer();
+    player->isShufflePlay = true;
+    player->relatedPlaylist.reset();
+    player->playlistItems = list;
+    player->playVideoItem(item);
+    reportToTracker("native-player-shuffle", item);
+}
+
+void AppDelegate::playVideoInSystemPlayer(const VideoItem& item)
+{
+    hideMiniPlayer();
+    setBannerHidden(true);
+    Utils::delay(systemPlayerBannerPause, restoreBanner);
+    currentVideoItem = item;
+    auto top = topViewController();
+    if (!top)
+        return;
+    auto screen = playerViewController();
+    std::weak_ptr<SystemPlayerViewController> weakScreen = screen;
+    std::weak_ptr<AppDelegate> weakSelf = shared();
+    top->present(screen, true, [weakSelf, item, weakScreen] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        // False when the text is not a URL; a closed screen plays nothing.
+        auto play = [weakScreen](const std::string& text) {
+            if (!kit::Url::fromString(text))
+                return false;
+            if (auto screen = weakScreen.lock()) {
+                screen->setPlayer(kit::Player::make(text));
+                if (auto& player = screen->player())
+                    player->play();
+            }
+            return true;
+        };
+        auto id = item.videoId.value_or("");
+        if (!play(item.videoURL.value_or("")) && !id.empty()) {
+            kit::Application::shared().isNetworkActivityIndicatorVisible = true;
+            static kit::StreamResolver resolver;
+            self->m_streamRequest = resolver.resolve(id, [play, id](auto video, auto error) {
+                YoutubeUtils::chooseStreamURL(video, error, [play, id](std::string text) {
+                    kit::Application::shared().isNetworkActivityIndicatorVisible = false;
+                    if (!play(text))
+                        AnaEvent::logEvent(AnalyticsActions::unplayablePrefix + id);
+                });
+            });
+        }
+        reportToTracker("player", item);
+    });
+}
+
+void AppDelegate::presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
+{
+    auto top = topViewController();
+    if (!top)
+        return;
+    auto chooser = kit::Storyboard(ChoosePlaylistVC::storyboardName).instantiate<ChoosePlaylistVC>(ChoosePlaylistVC::identifier);
+    if (!chooser)
+        return;
+    chooser->isDismiss = true;
+    chooser->sectionItem = section;
+    chooser->addVideoItem = video;
+    std::weak_ptr<kit::ViewController> weakTop = top;
+    std::weak_ptr<AppDelegate> weakSelf = shared();
+    top->present(chooser, true, [weakSelf, weakTop] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        // The token is ours and the screen is held weakly, so a screen that
+        // is gone is never called.
+        self->m_chooserObservers.push_back(kit::NotificationCenter::defaultCenter().addObserver(
+            ChoosePlaylistVC::addVideoNotification, [weakTop](const kit::Notification&) {
+                if (auto list = std::dynamic_pointer_cast<VideoAddedReloading>(weakTop.lock()))
+                    list->reloadAfterVideoAdded();
+            }));
+    });
+}
+
+void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
+{
+    auto screen = audioPlayerVC();
+    screen->mediaItem = item;
+    screen->mediaItems = list;
+    screen->currentIndex = index;
+    screen->channelItem.reset();
+    screen->radioItems.clear();
+    if (hasInitMiniPlayerView) {
+        if (auto channel = miniPlayerView()->channelItem)
+            screen->setupChannel(*channel);
+        if (currentRadioChannel)
+            miniPlayerView()->clearItems();
+    }
+    presentAudioPlayer();
+}
+
+void AppDelegate::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
+{
+    auto screen = audioPlayerVC();
+    screen->channelItem = channel;
+    screen->radioItems = list;
+    screen->currentIndex = index;
+    screen->mediaItem.reset();
+    screen->mediaItems.reset();
+    if (hasInitMiniPlayerView) {
+        if (miniPlayerView()->channelItem)
+            screen->setupChannel(channel);
+        if (currentRadioChannel)
+            miniPlayerView()->clearItems();
+    }
+    presentAudioPlayer();
+}
+
+void AppDelegate::presentAudioPlayer()
+{
+    if (hasInitMiniPlayerView)
+        hideMiniPlayer();
+    if (playerVC()->state == stateOfVC::minimized)
+        playerVC()->closePlayer();
+    auto top = topViewController();
+    if (!top)
+        return;
+    top->present(audioPlayerVC(), true);
+}
+
+void AppDelegate::dismissAudioPlayer(const RadioItem& item)
+{
+    audioPlayerVC()->dismiss(true, [item] {
+        appDelegate().showMiniPlayer();
+        appDelegate().miniPlayerView()->setPlayingChannel(item);
+    });
+}
+
+void AppDelegate::showMiniPlayer()
+{
+    if (!window || !currentRadioChannel)
+        return;
+    if (topViewController() == audioPlayerVC())
+        return;
+    if (playerVC()->state != stateOfVC::hidden || isShowingFullAd)
+        return;
+    if (!hasInitMiniPlayerView) {
+        hasInitMiniPlayerView = true;
+        addMiniPlayerToWindow();
+    }
+    auto mini = miniPlayerView();
+    mini->setHidden(false);
+    mini->updatePlayButton();
+    window->bringSubviewToFront(mini.get());
+    if (isRadioPlaying)
+        mini->playCurrentChannel();
+}
+
+void AppDelegate::addMiniPlayerToWindow()
+{
+    auto mini = miniPlayerView();
+    mini->setHidden(true);
+    if (window)
+        window->addSubview(mini);
+}
+
+void AppDelegate::hideMiniPlayer()
+{
+    if (!hasInitMiniPlayerView || !currentRadioChannel)
+        return;
+    std::cout << "hide mini player OK" << std::endl;
+    auto mini = miniPlayerView();
+    mini->setHidden(true);
+    isRadioPlaying = AudioPlayer::shared().isPlaying();
+    AudioPlayer::shared().pause();
+    mini->updatePlayButton();
+    mini->removeAudioObservers();
+}
+
+void AppDelegate::bringOverlaysToFront()
+{
+    if (!window)
+        return;
+    if (currentRadioChannel)
+        window->bringSubviewToFront(miniPlayerView().get());
+    if (CMSConfig::settings().admob.isEnableBanner)
+        window->bringSubviewToFront(bannerAdView().get());
+    if (playerVC()->state == stateOfVC::minimized)
+        if (auto& view = navigationVC()->playerView())
+            window->bringSubviewToFront(view.get());
+}

@@ -1,0 +1,103 @@
+#include "App/BannerAdView.h"
+
+#include "App/AppDelegate.h"
+#include "App/CustomTabbarController.h"
+#include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "kit/services/MobileAds.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+#include <iostream>
+
+BannerAdView::BannerAdView(const kit::Rect& frame)
+    : kit::View(frame)
+{
+    setupView();
+}
+
+void BannerAdView::registerNib()
+{
+    kit::Nib::registerView(nibName, [](kit::Responder*) { return std::make_shared<kit::View>(); });
+}
+
+void BannerAdView::setupView()
+{
+    updatePosition(true);
+    if (!kit::Nib::has(nibName))
+        registerNib();
+    const auto& background = CMSConfig::settings().themeStyle.bgColor;
+    if (auto content = kit::Nib::loadInto(nibName, *this))
+        content->setBackgroundColor(background);
+    setBackgroundColor(background);
+}
+
+void BannerAdView::loadBanner(const kit::AdSize& size)
+{
+    auto& admob = CMSConfig::settings().admob;
+    if (!admob.isEnableBanner || m_bannerView)
+        return;
+    m_bannerView = std::make_shared<kit::BannerView>(size);
+    if (admob.bannerID.empty())
+        admob.bannerID = kit::MobileAds::testBannerUnitId;
+    m_bannerView->setAdUnitId(admob.bannerID);
+    m_bannerView->setRootViewController(AppDelegate::topViewController());
+    m_bannerView->setDelegate(weakAs<kit::BannerViewDelegate>());
+    auto frame = m_bannerView->frame();
+    frame.origin = bounds().origin;
+    m_bannerView->setFrame(frame);
+    addSubview(m_bannerView);
+    m_bannerView->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
+    m_bannerView->load(kit::AdRequest {});
+}
+
+void BannerAdView::updatePosition(bool show)
+{
+    if (!CMSConfig::settings().admob.isEnableBanner)
+        return;
+    auto window = appDelegate().window;
+    if (!show) {
+        if (window)
+            window->sendSubviewToBack(this);
+        return;
+    }
+    auto screen = kit::Screen::main().bounds().size;
+    double height = isIPad() ? padHeight : phoneHeight;
+    double y = screen.height - height;
+    if (isTabbarEnable) {
+        // Notch devices get a fixed allowance for the taller tab bar.
+        if (isNotchDevice())
+            y -= notchTabbarAllowance;
+        else
+            y -= appDelegate().tabbarVC()->tabBar()->frame().size.height;
+    } else if (auto parent = superview()) {
+        y -= parent->safeAreaInsets().bottom;
+    }
+    if (window)
+        window->bringSubviewToFront(this);
+    setFrame({ 0, y, screen.width, height });
+}
+
+void BannerAdView::adViewDidReceiveAd(kit::BannerView&) { std::cout << "adViewDidReceiveAd" << std::endl; }
+
+void BannerAdView::adViewDidFailToReceiveAd(kit::BannerView&, const kit::AdError& error)
+{
+    std::cout << "adViewDidFailToReceiveAd" << std::endl;
+    std::cout << "error = " << error.debugDescription() << std::endl;
+    AnaEvent::logEvent(AnalyticsActions::loadedFailBannerAd);
+}
+
+void BannerAdView::adViewWillPresentScreen(kit::BannerView&) { std::cout << "adViewWillPresentScreen" << std::endl; }
+
+void BannerAdView::adViewWillDismissScreen(kit::BannerView&) { std::cout << "adViewWillDismissScreen" << std::endl; }
+
+void BannerAdView::adViewDidDismissScreen(kit::BannerView&) { std::cout << "adViewDidDismissScreen" << std::endl; }
+
+void BannerAdView::adViewWillLeaveApplication(kit::BannerView&)
+{
+    std::cout << "adViewWillLeaveApplication" << std::endl;
+    AnaEvent::logEvent(AnalyticsActions::bannerAdClicked);
+}

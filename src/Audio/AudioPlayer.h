@@ -1,0 +1,19 @@
+// AudioPlayer: the app's one shared audio player.
+//
+// Holds the media player that the audio screens play through. For now it
+// carries what the shell reads and does: whether audio plays (a rate other
+// than 0 and no error) and a direct pause. Main thread only.
+#pragma once
+
+#include "kit/media/Player.h"
+
+class AudioPlayer {
+public:
+    static AudioPlayer& shared();
+
+    // The media player in use; none before the first item.
+    kit::PlayerPtr player;
+
+    bool isPlaying() const;
+    void pause();
+};

@@ -1,0 +1,323 @@
+// The app delegate's hand-overs: video plays, the platform player, the
+// chooser, the audio player and its mini player, and the window's overlay
+// order after each.
+#include "NavigationTestSupport.h"
+
+#include "App/BannerAdView.h"
+#include "App/CustomNavigationViewController.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
+#include "Core/CMSConfig.h"
+#include "Playlists/ChoosePlaylistVC.h"
+#include "Video/PlayerViewController.h"
+#include "Video/SystemPlayerViewController.h"
+#include "kit/media/AudioOutput.h"
+#include "kit/testing/net/LoopbackServer.h"
+#include "kit/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListScreen : public kit::ViewController, public VideoAddedReloading {
+public:
+    void reloadAfterVideoAdded() override { ++reloads; }
+    int reloads = 0;
+};
+
+VideoItem video(const std::string& id)
+{
+    VideoItem item;
+    item.videoId = id;
+    return item;
+}
+
+RadioItem channel()
+{
+    RadioItem item;
+    item.channelName = "Radio One";
+    return item;
+}
+
+class HandOverTest : public NavigationTest {
+protected:
+    void SetUp() override
+    {
+        NavigationTest::SetUp();
+        server.reply("/track", kit::testing::ScriptedReply::text("ok"));
+        CMSConfig::settings().realtimeTrackingURL = server.url("/track?x=1");
+        ChoosePlaylistVC::registerScene();
+        root = std::make_shared<ListScreen>();
+        window->setRootViewController(root);
+        runFor(0.5);
+        auto& delegate = appDelegate();
+        window->addSubview(delegate.bannerAdView());
+        delegate.navigationVC()->setupPlayerView();
+    }
+    void TearDown() override
+    {
+        AudioPlayer::shared().player.reset();
+        SystemPlayerViewController::willDisappearHook() = nullptr;
+        NavigationTest::TearDown();
+    }
+
+    // A playing shared audio player on a silent output.
+    void playAudio()
+    {
+        auto player = kit::Player::make(nullptr, kit::AudioOutput::makeNull());
+        player->play();
+        AudioPlayer::shared().player = player;
+    }
+    // Puts a channel in the mini player and shows it.
+    void startRadio()
+    {
+        appDelegate().currentRadioChannel = channel();
+        appDelegate().showMiniPlayer();
+        ASSERT_TRUE(appDelegate().hasInitMiniPlayerView);
+    }
+    // The overlays from the front: "player", "banner", "mini".
+    std::vector<std::string> frontOrder()
+    {
+        auto& delegate = appDelegate();
+        std::vector<std::pair<long, std::string>> placed = {
+            { windowIndex(delegate.navigationVC()->playerView().get()), "player" },
+            { windowIndex(delegate.bannerAdView().get()), "banner" },
+            { windowIndex(delegate.miniPlayerView().get()), "mini" },
+        };
+        std::sort(placed.rbegin(), placed.rend());
+        std::vector<std::string> names;
+        for (auto& [index, name] : placed)
+            if (index >= 0)
+                names.push_back(name);
+        return names;
+    }
+    std::vector<std::string> trackedScreens() const
+    {
+        std::vector<std::string> screens;
+        for (auto& request : server.requests())
+            screens.push_back(request.query);
+        return screens;
+    }
+
+    kit::testing::LoopbackServer server;
+    std::shared_ptr<ListScreen> root;
+};
+
+} // namespace
+
+TEST_F(HandOverTest, MiniPlayerShowsOnlyWhenEveryConditionHolds)
+{
+    struct Case {
+        const char* name;
+        bool window;
+        bool channel;
+        bool audioScreenOnTop;
+        stateOfVC video;
+        bool fullAd;
+        bool shows;
+    };
+    const Case cases[] = {
+        { "all hold", true, true, false, stateOfVC::hidden, false, true },
+        { "no window", false, true, false, stateOfVC::hidden, false, false },
+        { "no channel", true, false, false, stateOfVC::hidden, false, false },
+        { "audio screen on top", true, true, true, stateOfVC::hidden, false, false },
+        { "video minimized", true, true, false, stateOfVC::minimized, false, false },
+        { "video full screen", true, true, false, stateOfVC::fullScreen, false, false },
+        { "full-screen ad", true, true, false, stateOfVC::hidden, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppDelegate::resetShared();
+        useProfile(kit::DeviceProfile::phone());
+        window->setRootViewController(std::make_shared<kit::ViewController>());
+        runFor(0.5);
+        auto& delegate = appDelegate();
+        if (c.audioScreenOnTop) {
+            window->rootViewController()->present(delegate.audioPlayerVC(), false);
+            runFor(0.5);
+        }
+        if (!c.window)
+            delegate.window.reset();
+        if (c.channel)
+            delegate.currentRadioChannel = channel();
+        delegate.playerVC()->state = c.video;
+        delegate.isShowingFullAd = c.fullAd;
+        delegate.showMiniPlayer();
+        EXPECT_EQ(delegate.hasInitMiniPlayerView, c.shows);
+        EXPECT_EQ(windowIndex(delegate.miniPlayerView().get()) >= 0, c.shows);
+        if (c.shows) {
+            EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+        }
+    }
+}
+
+TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
+{
+    startRadio();
+    playAudio();
+    auto& delegate = appDelegate();
+    auto player = delegate.playerVC();
+    player->videoItems = { video("next") };
+
+    delegate.playVideo(video("v1"), std::vector<VideoItem> { video("v1"), video("v2") });
+    EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
+    EXPECT_TRUE(delegate.isRadioPlaying);
+    EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    EXPECT_EQ(player->playlistItems.size(), 2u);
+    EXPECT_EQ(player->videoItems.size(), 1u); // a list leaves up-next as it was
+    EXPECT_EQ(player->state, stateOfVC::fullScreen);
+    EXPECT_FALSE(player->isShufflePlay);
+    EXPECT_EQ(frontOrder().front(), "player");
+
+    // While the video shows, the mini player stays away.
+    delegate.showMiniPlayer();
+    EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
+
+    player->closePlayer();
+    runFor(0.5);
+    delegate.showMiniPlayer();
+    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+    EXPECT_TRUE(AudioPlayer::shared().isPlaying());
+    EXPECT_EQ(frontOrder().front(), "mini");
+
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
+    EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=native-player&e=v1" });
+}
+
+TEST_F(HandOverTest, ARelatedPlaylistEmptiesTheListsAndNoArgumentsEmptyThemToo)
+{
+    auto& delegate = appDelegate();
+    auto player = delegate.playerVC();
+    player->playlistItems = { video("a") };
+    player->videoItems = { video("b") };
+    PlaylistItem related;
+    related.title = "Related";
+    delegate.playVideo(video("v"), std::vector<VideoItem> { video("x") }, related);
+    EXPECT_TRUE(player->playlistItems.empty());
+    EXPECT_TRUE(player->videoItems.empty());
+    EXPECT_EQ(player->relatedPlaylist->title, "Related");
+
+    delegate.playVideo(video("v"), std::vector<VideoItem> { video("x") });
+    EXPECT_FALSE(player->relatedPlaylist);
+    player->videoItems = { video("b") };
+    delegate.playVideo(video("v"));
+    EXPECT_TRUE(player->playlistItems.empty());
+    EXPECT_TRUE(player->videoItems.empty());
+}
+
+TEST_F(HandOverTest, ShuffledPlayPicksFromTheListAndAnEmptyListDoesNothing)
+{
+    auto& delegate = appDelegate();
+    delegate.playVideosShuffled({});
+    EXPECT_EQ(delegate.playerVC()->state, stateOfVC::hidden);
+
+    std::vector<VideoItem> list = { video("a"), video("b"), video("c") };
+    delegate.playVideosShuffled(list);
+    auto player = delegate.playerVC();
+    EXPECT_TRUE(player->isShufflePlay);
+    EXPECT_EQ(player->playlistItems.size(), 3u);
+    ASSERT_TRUE(player->currentItem);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
+    auto hit = trackedScreens().front();
+    EXPECT_EQ(hit, "x=1&app=&v=native-player-shuffle&e=" + *player->currentItem->videoId);
+}
+
+TEST_F(HandOverTest, OverlayOrderIsVideoThenBannerThenMiniPlayer)
+{
+    startRadio();
+    auto& delegate = appDelegate();
+    delegate.playerVC()->state = stateOfVC::minimized;
+    window->addSubview(std::make_shared<kit::View>()); // some screen on top
+    delegate.bringOverlaysToFront();
+    EXPECT_EQ(frontOrder(), (std::vector<std::string> { "player", "banner", "mini" }));
+    EXPECT_EQ(windowIndex(delegate.navigationVC()->playerView().get()), static_cast<long>(window->subviews().size()) - 1);
+
+    // A hidden video stays where it is.
+    delegate.playerVC()->state = stateOfVC::hidden;
+    window->bringSubviewToFront(delegate.miniPlayerView().get());
+    delegate.bringOverlaysToFront();
+    EXPECT_EQ(frontOrder(), (std::vector<std::string> { "banner", "mini", "player" }));
+}
+
+TEST_F(HandOverTest, TheChooserReloadsTheListBelowOncePerPresentationAndNeverAGoneScreen)
+{
+    auto& delegate = appDelegate();
+    delegate.presentChoosePlaylist(std::nullopt, video("v"));
+    runFor(1);
+    auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController());
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->isDismiss);
+    EXPECT_EQ(chooser->addVideoItem->videoId, "v");
+    chooser->dismiss(false);
+    runFor(1);
+    delegate.presentChoosePlaylist(std::nullopt, video("w"));
+    runFor(1);
+
+    kit::NotificationCenter::defaultCenter().post(ChoosePlaylistVC::addVideoNotification);
+    EXPECT_EQ(root->reloads, 2);
+
+    root->dismiss(false);
+    runFor(1);
+    window->setRootViewController(std::make_shared<kit::ViewController>());
+    std::weak_ptr<ListScreen> gone = root;
+    root.reset();
+    runFor(1);
+    ASSERT_TRUE(gone.expired());
+    kit::NotificationCenter::defaultCenter().post(ChoosePlaylistVC::addVideoNotification);
+}
+
+TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheMiniPlayer)
+{
+    startRadio();
+    auto& delegate = appDelegate();
+    delegate.playerVC()->state = stateOfVC::minimized;
+    delegate.playerVC()->playlistItems = { video("a") };
+    std::vector<RadioItem> channels = { channel(), channel() };
+    delegate.presentRadioPlayer(channels[1], channels, 1);
+    runFor(1);
+    auto screen = delegate.audioPlayerVC();
+    EXPECT_EQ(root->presentedViewController(), screen);
+    EXPECT_EQ(screen->currentIndex, 1);
+    EXPECT_EQ(screen->radioItems.size(), 2u);
+    EXPECT_FALSE(screen->mediaItems);
+    EXPECT_EQ(delegate.playerVC()->state, stateOfVC::hidden);
+    EXPECT_TRUE(delegate.playerVC()->playlistItems.empty());
+    EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
+    // With a radio channel current, the mini player gives up its items.
+    EXPECT_FALSE(delegate.miniPlayerView()->channelItem);
+
+    delegate.dismissAudioPlayer(channels[0]);
+    runFor(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+    EXPECT_EQ(delegate.miniPlayerView()->channelItem->channelName, "Radio One");
+    EXPECT_EQ(frontOrder().front(), "mini");
+}
+
+TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenItCloses)
+{
+    auto& delegate = appDelegate();
+    VideoItem item = video("");
+    item.videoURL = "not a url";
+    delegate.playVideoInSystemPlayer(item);
+    EXPECT_TRUE(delegate.bannerAdView()->isHidden());
+    runFor(1);
+    auto screen = delegate.playerViewController();
+    EXPECT_EQ(root->presentedViewController(), screen);
+    EXPECT_FALSE(screen->player());
+    EXPECT_EQ(delegate.currentVideoItem->videoURL, "not a url");
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
+    EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=player&e=" });
+
+    runFor(5);
+    EXPECT_FALSE(delegate.bannerAdView()->isHidden());
+
+    delegate.setBannerHidden(true);
+    delegate.currentRadioChannel = channel();
+    screen->dismiss(false);
+    runFor(1);
+    EXPECT_FALSE(delegate.bannerAdView()->isHidden());
+    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+    EXPECT_EQ(frontOrder().front(), "mini");
+}

@@ -1,0 +1,162 @@
+// The floating player's places: parked, minimized corner, full screen and
+// the drag path between them; and the banner strip's place.
+#include "NavigationTestSupport.h"
+
+#include "App/BannerAdView.h"
+#include "App/CustomNavigationViewController.h"
+#include "App/CustomTabbarController.h"
+#include "Core/CMSConfig.h"
+#include "Video/PlayerViewController.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MinimizedCase {
+    const char* name;
+    kit::DeviceProfile profile;
+    bool banner;
+    bool tabbar;
+    kit::Point origin;
+};
+
+} // namespace
+
+TEST_F(NavigationTest, MinimizedOriginFollowsDeviceBannerAndTabBar)
+{
+    const MinimizedCase cases[] = {
+        { "phone", kit::DeviceProfile::phone(), true, true, { 185.5, 667 - 105.46875 - 50 - 88 } },
+        { "phone bare", kit::DeviceProfile::phone(), false, false, { 185.5, 667 - 105.46875 } },
+        { "notch", kit::DeviceProfile::notchPhone(), true, true, { 185.5, 524.53125 } },
+        { "notch bare", kit::DeviceProfile::notchPhone(), false, false, { 185.5, 812 - 105.46875 - 44 } },
+        { "notch tab only", kit::DeviceProfile::notchPhone(), false, true, { 185.5, 812 - 105.46875 - 44 - 88 } },
+        { "pad", kit::DeviceProfile::pad(), true, true, { 382, 1024 - 216 - 90 - 88 } },
+        { "pad banner only", kit::DeviceProfile::pad(), true, false, { 382, 1024 - 216 - 90 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppDelegate::resetShared();
+        useProfile(c.profile);
+        CMSConfig::settings().admob.isEnableBanner = c.banner;
+        CMSConfig::settings().isEnableShowTabbar = c.tabbar;
+        auto host = appDelegate().navigationVC();
+        EXPECT_EQ(host->minimizedOrigin(), c.origin);
+        // Computed once: a later change of the banner does not move it.
+        appDelegate().bannerAdView()->setFrame({ 0, 0, 10, 200 });
+        EXPECT_EQ(host->minimizedOrigin(), c.origin);
+    }
+}
+
+TEST_F(NavigationTest, PanPathRunsFromFullScreenToTheLowerRightCorner)
+{
+    auto host = appDelegate().navigationVC();
+    EXPECT_EQ(host->playerOriginForPan(0), (kit::Point { 0, 0 }));
+    EXPECT_EQ(host->playerOriginForPan(1), (kit::Point { 375 - 10 - 187.5, 667 - 10 - 105.46875 }));
+}
+
+TEST_F(NavigationTest, StateChangesMoveThePlayerViewAndRestoreTheFullFrameOnce)
+{
+    auto host = appDelegate().navigationVC();
+    host->setupPlayerView();
+    auto view = host->playerView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->frame(), (kit::Rect { -375, 667, 375, 667 }));
+    EXPECT_EQ(windowIndex(view.get()), static_cast<long>(window->subviews().size()) - 1);
+    EXPECT_EQ(appDelegate().playerVC()->delegate.lock(), host);
+
+    host->animatePlayerView(stateOfVC::minimized);
+    runFor(0.3);
+    auto corner = host->minimizedOrigin();
+    EXPECT_EQ(view->frame(), (kit::Rect { corner, { 375, 105.46875 + 50 } }));
+    EXPECT_TRUE(host->isNeedToResetPlayerFrame());
+
+    host->movePlayerView(stateOfVC::minimized, 0.5);
+    EXPECT_EQ(view->frame().origin, host->playerOriginForPan(0.5));
+
+    host->animatePlayerView(stateOfVC::fullScreen);
+    runFor(0.3);
+    EXPECT_EQ(view->frame(), (kit::Rect { 0, 0, 375, 667 }));
+    EXPECT_FALSE(host->isNeedToResetPlayerFrame());
+
+    host->animatePlayerView(stateOfVC::hidden);
+    runFor(0.3);
+    EXPECT_EQ(view->frame().origin, (kit::Point { -375, 667 - 105.46875 - 10 }));
+    host->movePlayerView(stateOfVC::hidden, -40);
+    EXPECT_EQ(view->frame().origin, (kit::Point { 187.5 - 40 - 10, 667 - 105.46875 - 10 }));
+}
+
+TEST_F(NavigationTest, BannerSitsAboveTheTabBarOrTheBottomSafeEdge)
+{
+    struct Case {
+        const char* name;
+        kit::DeviceProfile profile;
+        bool tabbar;
+        double height;
+        double bottomAllowance; // < 0: the tab bar's own height
+    };
+    const Case cases[] = {
+        { "phone tab", kit::DeviceProfile::phone(), true, 50, -1 },
+        { "phone no tab", kit::DeviceProfile::phone(), false, 50, 0 },
+        { "notch tab", kit::DeviceProfile::notchPhone(), true, 50, 83 },
+        { "notch no tab", kit::DeviceProfile::notchPhone(), false, 50, 34 },
+        { "pad tab", kit::DeviceProfile::pad(), true, 90, -1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppDelegate::resetShared();
+        useProfile(c.profile);
+        window->addSubview(appDelegate().bannerAdView());
+        appDelegate().setTabbarVisible(c.tabbar);
+        auto screen = kit::Screen::main().bounds().size;
+        double allowance = c.bottomAllowance >= 0 ? c.bottomAllowance : appDelegate().tabbarVC()->tabBar()->frame().size.height;
+        EXPECT_EQ(appDelegate().bannerAdView()->frame(), (kit::Rect { 0, screen.height - c.height - allowance, screen.width, c.height }));
+        EXPECT_EQ(appDelegate().tabbarVC()->isTabBarHidden(), !c.tabbar);
+    }
+}
+
+TEST_F(NavigationTest, BannerOffLeavesTheStripUnplacedAndWithoutAnAd)
+{
+    CMSConfig::settings().admob.isEnableBanner = false;
+    auto banner = appDelegate().bannerAdView();
+    EXPECT_EQ(banner->frame(), kit::Rect {});
+    banner->loadBanner(kit::AdSize::smartBannerPortrait());
+    EXPECT_FALSE(banner->bannerView());
+    banner->updatePosition(true);
+    EXPECT_EQ(banner->frame(), kit::Rect {});
+}
+
+TEST_F(NavigationTest, BannerHidesWhileAFullScreenAdShowsAndGoesBackWhenAsked)
+{
+    auto banner = appDelegate().bannerAdView();
+    window->addSubview(banner);
+    auto other = std::make_shared<kit::View>();
+    window->addSubview(other);
+    banner->updatePosition(true);
+    EXPECT_EQ(windowIndex(banner.get()), 1);
+    banner->updatePosition(false);
+    EXPECT_EQ(windowIndex(banner.get()), 0);
+
+    appDelegate().isShowingFullAd = true;
+    appDelegate().setBannerHidden(false);
+    EXPECT_TRUE(banner->isHidden());
+    appDelegate().isShowingFullAd = false;
+    appDelegate().setBannerHidden(false);
+    EXPECT_FALSE(banner->isHidden());
+}
+
+TEST_F(NavigationTest, AdsStartPutTheBannerInTheWindowAndHideItLaterWithoutTheHomeBanner)
+{
+    CMSConfig::settings().admob.isShowHomeBanner = false;
+    appDelegate().startAds();
+    auto banner = appDelegate().bannerAdView();
+    EXPECT_GE(windowIndex(banner.get()), 0);
+    ASSERT_TRUE(banner->bannerView());
+    auto first = banner->bannerView();
+    appDelegate().setupBannerAdView();
+    EXPECT_EQ(banner->bannerView(), first);
+    EXPECT_FALSE(banner->isHidden());
+    runFor(1);
+    EXPECT_TRUE(banner->isHidden());
+}
