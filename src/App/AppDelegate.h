@@ -58,6 +58,11 @@ class CustomTabbarController;
 class CustomNavigationViewController;
 class BannerAdView;
 class PlayerViewController;
+class SmartBannerAdView;
+namespace kit {
+class InterstitialAd;
+class InterstitialAdDelegate;
+}
 class SystemPlayerViewController;
 class AudioPlayerViewController;
 class AudioMiniPlayerView;
@@ -169,8 +174,8 @@ public:
     void setupRootViewController(const std::string& key);
     // Starts the ad network when banners or interstitials are enabled, puts
     // the window banner in place (hidden a second later when the home
-    // banner is off) and logs the unit identifiers in use. The interstitial
-    // requests belong to the ad screens and are not made here.
+    // banner is off), logs the unit identifiers in use and requests the
+    // first interstitial.
     void startAds();
     // Adds the banner strip to the window (again: to the front) and has it
     // load its one banner.
@@ -265,6 +270,27 @@ public:
     // above the bottom safe-area edge) and shows or hides the tab bar.
     void setTabbarVisible(bool visible);
 
+    // Interstitials (AppDelegateAds.cpp). The gate counts calls in the user
+    // defaults, keeps the minimum minutes after the last dismissed ad, never
+    // shows over a video playing in background mode or the open side menu,
+    // and tries one ad early in the first run. At most three requests go out
+    // until one brings an ad. The callbacks cover and restore the players.
+
+    // The ad last requested; none after each dismissal or failure.
+    std::shared_ptr<kit::InterstitialAd> interstitialAd;
+    // Called on screen changes and item taps all over the app.
+    void showInterstitialIfNeeded();
+    // Shows the loaded ad from the top screen, or requests one.
+    void showInterstitial();
+    // Requests an ad unless the request cap is reached.
+    void loadInterstitial();
+    void interstitialDidReceive();
+    void interstitialWillPresent();
+    void interstitialDidDismiss();
+    void interstitialDidFail();
+    // The app's one 300 by 250 ad panel, made at first use.
+    std::shared_ptr<SmartBannerAdView> smartBannerAdView();
+
 private:
     void parkPlayerView();
     void becomeNotificationDelegate();
@@ -284,6 +310,14 @@ private:
     std::vector<kit::ObserverToken> m_chooserObservers;
     kit::RequestToken m_streamRequest;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
+
+    // What an interstitial does to the players and overlays around it.
+    void coverPlayersForAd();
+    void restorePlayersAfterAd();
+    void restorePlayersAfterFailedAd();
+    void restoreAudioAfterAd();
+    std::shared_ptr<kit::InterstitialAdDelegate> m_interstitialListener;
+    std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
 };
 
 // The process-wide app delegate.

@@ -126,6 +126,7 @@ void AppDelegate::startAds()
         // settings so every later request uses the same one.
         if (admob.interstitialID.empty())
             admob.interstitialID = kit::MobileAds::testInterstitialUnitId;
+        loadInterstitial();
         AnaEvent::logEvent(admob.interstitialID);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "App/LaunchScreenViewController.h"
 #include "App/AppPagesScreens.h"
+#include "App/NativeAdCollectionViewCell.h"
+#include "App/SmartAdViewController.h"
 #include "Recording/RecordViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
@@ -11,4 +13,6 @@ void registerAppScreens()
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
     registerAppPages();
+    SmartAdViewController::registerNib();
+    NativeAdCollectionViewCell::registerNib();
 }

@@ -1,0 +1,19 @@
+#include "App/BlackStatusNoTabbarViewController.h"
+
+#include "App/AppDelegate.h"
+#include "kit/ui/Application.h"
+
+void BlackStatusNoTabbarViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    kit::Application::shared().statusBarStyle = kit::StatusBarStyle::Default;
+    appDelegate().setTabbarVisible(false);
+    appDelegate().loadInterstitial();
+}
+
+void BlackStatusNoTabbarViewController::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    appDelegate().setTabbarVisible(true);
+    kit::Application::shared().statusBarStyle = kit::StatusBarStyle::LightContent;
+}

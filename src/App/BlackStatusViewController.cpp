@@ -1,0 +1,19 @@
+#include "App/BlackStatusViewController.h"
+
+#include "App/AppDelegate.h"
+#include "Core/CMSConfig.h"
+#include "kit/ui/Application.h"
+
+void BlackStatusViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    kit::Application::shared().statusBarStyle = kit::StatusBarStyle::Default;
+    appDelegate().setTabbarVisible(CMSConfig::settings().isEnableShowTabbar);
+    appDelegate().loadInterstitial();
+}
+
+void BlackStatusViewController::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    kit::Application::shared().statusBarStyle = kit::StatusBarStyle::LightContent;
+}

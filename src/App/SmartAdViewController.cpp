@@ -1,0 +1,129 @@
+#include "App/SmartAdViewController.h"
+
+#include "App/AppDelegate.h"
+#include "App/CustomNavigationViewController.h"
+#include "App/SmartBannerAdView.h"
+#include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
+#include "Views/AppFont.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+constexpr const char* freeAppTitle = "Using free app with ads";
+constexpr const char* backHomeTitle = "Great, back home";
+constexpr double skipButtonWidth = 240;
+constexpr double skipButtonHeight = 44;
+constexpr double titleHeight = 30;
+constexpr double gap = 24;
+
+// No translations are shipped, so a key is its own text.
+std::string localized(const char* key) { return key; }
+
+} // namespace
+
+void SmartAdViewController::registerNib()
+{
+    if (!kit::Nib::has(nibName))
+        kit::Nib::registerController(nibName, [] { return std::make_shared<SmartAdViewController>(); });
+}
+
+void SmartAdViewController::loadView()
+{
+    const auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect { 0, 0, screen.width(), screen.height() });
+    root->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+
+    const double containerY = (screen.height() - SmartBannerAdView::height) / 2;
+    auto title = std::make_shared<kit::Label>(kit::Rect { 0, containerY - gap - titleHeight, screen.width(), titleHeight });
+    title->setText("Sponsored");
+    title->setFont(appFont("-Semibold", 17));
+    title->setTextColor(kit::Color::white());
+    title->setTextAlignment(kit::TextAlignment::Center);
+    title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+
+    auto container = std::make_shared<kit::View>(kit::Rect {
+        (screen.width() - SmartBannerAdView::width) / 2, containerY, SmartBannerAdView::width, SmartBannerAdView::height });
+    container->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
+
+    auto skip = std::make_shared<EmptyCustomBorderButton>(kit::Rect {
+        (screen.width() - skipButtonWidth) / 2, containerY + SmartBannerAdView::height + gap, skipButtonWidth, skipButtonHeight });
+    skip->setBorderWidth(1);
+    skip->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
+    std::weak_ptr<SmartAdViewController> weak = std::dynamic_pointer_cast<SmartAdViewController>(shared_from_this());
+    skip->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
+        if (auto self = weak.lock())
+            self->skip_ClickedWithSender();
+    });
+
+    root->addSubview(title);
+    root->addSubview(container);
+    root->addSubview(skip);
+    lblTitle = title;
+    containerView = container;
+    skipBtn = skip;
+    setView(root);
+}
+
+void SmartAdViewController::viewDidLoad()
+{
+    GradientViewController::viewDidLoad();
+
+    auto panel = appDelegate().smartBannerAdView();
+    panel->setFrame({ 0, 0, SmartBannerAdView::width, SmartBannerAdView::height });
+    panel->delegate = std::dynamic_pointer_cast<SmartAdViewController>(shared_from_this());
+    if (auto container = containerView.lock())
+        container->addSubview(panel);
+    if (!panel->isLoadedAd && panel->bannerView)
+        panel->bannerView->load(kit::AdRequest {});
+
+    auto skip = skipBtn.lock();
+    if (!skip)
+        return;
+    skip->setBorderColor(kit::Color::white());
+    skip->setBackgroundColor(kit::Color::clear());
+    skip->setTitleColor(kit::Color::white());
+    skip->setTitle(localized(freeAppTitle));
+    skip->setAlpha(0);
+    std::weak_ptr<kit::View> weakSkip = skip;
+    std::weak_ptr<SmartAdViewController> weak = std::dynamic_pointer_cast<SmartAdViewController>(shared_from_this());
+    kit::View::animate(
+        skipFadeSeconds, 0, kit::AnimationOptions::None,
+        [weakSkip] {
+            if (auto button = weakSkip.lock())
+                button->setAlpha(1);
+        },
+        [weak](bool) {
+            if (auto self = weak.lock())
+                self->m_skipButtonShown = true;
+        });
+
+    appDelegate().navigationVC()->trackScreenEvent(screenName, "open");
+}
+
+void SmartAdViewController::skip_ClickedWithSender() { goBack(); }
+
+void SmartAdViewController::goBack()
+{
+    if (auto navigation = navigationController())
+        navigation->popToRoot(true);
+    AnaEvent::logEvent(isClicked ? AnalyticsActions::smartBannerWatchedBackClicked : AnalyticsActions::smartBannerSkipClicked);
+}
+
+void SmartAdViewController::didLoadedAdWithIsSuccess(bool isSuccess)
+{
+    if (isSuccess)
+        return;
+    if (auto skip = skipBtn.lock())
+        skip->setAlpha(1);
+    m_skipButtonShown = true;
+}
+
+void SmartAdViewController::didClickedAd()
+{
+    isClicked = true;
+    if (auto skip = skipBtn.lock())
+        skip->setTitle(localized(backHomeTitle));
+}

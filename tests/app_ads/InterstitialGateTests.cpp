@@ -1,0 +1,240 @@
+// The interstitial gate, the request cap and the ad's life cycle.
+#include "AdsTestSupport.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/Utils.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
+#include "App/BannerAdView.h"
+#include "App/CustomTabbarController.h"
+#include "Video/PlayerViewController.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/media/Player.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/services/AdScreenViewController.h"
+#include "kit/services/InterstitialAd.h"
+#include "kit/services/MobileAds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr const char* hasShowInitApp = "hasShowInitApp";
+// 2026-12-14 10:00:00 UTC.
+constexpr double tenOClock = 1797242400;
+}
+
+class InterstitialGateTest : public AdsTest {
+protected:
+    // Requests an ad and lets the network answer.
+    void loadAd()
+    {
+        appDelegate().loadInterstitial();
+        runFor(kit::MobileAds::shared().loadDelay());
+    }
+    bool adOnScreen() const { return appDelegate().interstitialAd && appDelegate().interstitialAd->screen(); }
+    // Taps the ad's close button and lets the dismissal finish.
+    void closeAd()
+    {
+        appDelegate().interstitialAd->screen()->onClose();
+        runFor(1);
+    }
+    std::string initAppFlag() const { return kit::UserDefaults::standard().stringForKey(hasShowInitApp).value_or(""); }
+};
+
+TEST_F(InterstitialGateTest, FreshInstallWithAReadyAdShowsItAtTheFirstGateCall)
+{
+    showScreen();
+    loadAd();
+    ASSERT_TRUE(appDelegate().interstitialAd->isReady());
+
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_TRUE(adOnScreen());
+    EXPECT_EQ(initAppFlag(), "1");
+    EXPECT_TRUE(appDelegate().isShowingFullAd);
+    EXPECT_TRUE(appDelegate().playerVC()->isShowingVideoAds);
+    // Counted to 2 by the gate, then back to 1 as the ad presents.
+    EXPECT_EQ(counter(), 1);
+    EXPECT_EQ(countAction("Interstitalshowtopvc"), 1);
+}
+
+TEST_F(InterstitialGateTest, AnEarlyAdNotLoadedInTimeIsNeverTriedAgain)
+{
+    showScreen();
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_EQ(initAppFlag(), "1");
+    EXPECT_FALSE(adOnScreen());
+    // The attempt asked for an ad, which is ready now.
+    runFor(kit::MobileAds::shared().loadDelay());
+    ASSERT_TRUE(appDelegate().interstitialAd && appDelegate().interstitialAd->isReady());
+
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_FALSE(adOnScreen());
+    EXPECT_EQ(counter(), 3);
+}
+
+TEST_F(InterstitialGateTest, SpacingAfterADismissalCountsMinuteBoundaries)
+{
+    clock->set(tenOClock + 30);
+    showScreen();
+    loadAd();
+    kit::UserDefaults::standard().setString(hasShowInitApp, "1");
+    appDelegate().interstitalAdShowTime = kit::Date::fromSeconds(tenOClock - 90); // 09:58:30: two boundaries ago
+    setCounter(5);
+
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_EQ(countAction("interstitial-skipped-show"), 1);
+    EXPECT_FALSE(adOnScreen());
+    EXPECT_EQ(counter(), 5);
+
+    clock->set(tenOClock + 60);
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_EQ(countAction("interstitial-meet-time"), 1);
+    EXPECT_TRUE(adOnScreen());
+}
+
+TEST_F(InterstitialGateTest, MinutesBetweenCountsTheBoundaryCrossed)
+{
+    EXPECT_EQ(Utils::minutesBetween(kit::Date::fromSeconds(tenOClock + 59), kit::Date::fromSeconds(tenOClock + 60)), 1);
+    EXPECT_EQ(Utils::minutesBetween(kit::Date::fromSeconds(tenOClock), kit::Date::fromSeconds(tenOClock + 59)), 0);
+}
+
+TEST_F(InterstitialGateTest, TheSideMenuAndBackgroundPlayOnlyCount)
+{
+    showScreen();
+    loadAd();
+    kit::UserDefaults::standard().setString(hasShowInitApp, "1");
+    setCounter(5);
+
+    appDelegate().isMenuOpening = true;
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_EQ(counter(), 6);
+    EXPECT_FALSE(adOnScreen());
+
+    appDelegate().isMenuOpening = false;
+    appDelegate().playerVC()->isPlayingInBGMode = true;
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_EQ(counter(), 7);
+    EXPECT_FALSE(adOnScreen());
+}
+
+TEST_F(InterstitialGateTest, SwitchedOffTheGateDoesNothingAndStartAdsRequestsNothing)
+{
+    CMSConfig::settings().admob.isEnableInterstitial = false;
+    CMSConfig::settings().admob.isEnableBanner = false;
+    showScreen();
+    appDelegate().startAds();
+    appDelegate().showInterstitialIfNeeded();
+    EXPECT_EQ(kit::UserDefaults::standard().object(Utils::interstitialCounterKey), std::nullopt);
+    EXPECT_EQ(initAppFlag(), "");
+    EXPECT_EQ(kit::MobileAds::shared().requestCount(), 0);
+}
+
+TEST_F(InterstitialGateTest, TheFourthLoadWithoutAnAdSendsNoRequest)
+{
+    auto& ads = kit::MobileAds::shared();
+    ads.setFillPolicy(kit::MobileAds::Fill::Never);
+    for (int load = 0; load < 4; ++load) {
+        appDelegate().loadInterstitial();
+        runFor(ads.loadDelay());
+    }
+    EXPECT_EQ(ads.requestCount(), 3);
+    EXPECT_EQ(appDelegate().numberRequestFullAd, 4);
+}
+
+TEST_F(InterstitialGateTest, AReceivedAdReopensTheCap)
+{
+    auto& ads = kit::MobileAds::shared();
+    ads.setFillPolicy(kit::MobileAds::Fill::EveryNth, 3);
+    for (int load = 0; load < 3; ++load) {
+        appDelegate().loadInterstitial();
+        runFor(ads.loadDelay());
+    }
+    EXPECT_EQ(appDelegate().numberRequestFullAd, 0);
+    appDelegate().loadInterstitial();
+    EXPECT_EQ(ads.requestCount(), 4);
+}
+
+TEST_F(InterstitialGateTest, ADismissalRestoresThePlayersAndRequestsTheNextAd)
+{
+    clock->set(tenOClock);
+    showScreen();
+    loadAd();
+    appDelegate().showInterstitialIfNeeded();
+    ASSERT_TRUE(adOnScreen());
+    const int requests = kit::MobileAds::shared().requestCount();
+
+    clock->set(tenOClock + 20);
+    closeAd();
+    EXPECT_FALSE(appDelegate().isShowingFullAd);
+    EXPECT_FALSE(appDelegate().playerVC()->isShowingVideoAds);
+    ASSERT_TRUE(appDelegate().interstitalAdShowTime);
+    EXPECT_GE(appDelegate().interstitalAdShowTime->secondsSince1970, tenOClock + 20);
+    EXPECT_EQ(kit::MobileAds::shared().requestCount(), requests + 1);
+    EXPECT_EQ(countAction("InterstitialDismiss"), 1);
+    EXPECT_EQ(counter(), 1);
+}
+
+TEST_F(InterstitialGateTest, AFailureToPresentKeepsTheCounterAndTheShowTime)
+{
+    showScreen();
+    loadAd();
+    kit::UserDefaults::standard().setString(hasShowInitApp, "1");
+    kit::MobileAds::shared().setPresentFails(true);
+    setCounter(5);
+    appDelegate().showInterstitialIfNeeded();
+    runFor(0.1);
+    EXPECT_EQ(countAction("InterstitialFail"), 1);
+    EXPECT_FALSE(appDelegate().isShowingFullAd);
+    EXPECT_EQ(counter(), 5);
+    EXPECT_FALSE(appDelegate().interstitalAdShowTime);
+    // A new request is on its way.
+    EXPECT_TRUE(appDelegate().interstitialAd);
+    EXPECT_FALSE(appDelegate().interstitialAd->isReady());
+}
+
+TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsTheTabBarHiddenAfter)
+{
+    auto screen = showScreen();
+    appDelegate().window = window;
+    auto player = appDelegate().playerVC();
+    player->state = stateOfVC::fullScreen;
+    loadAd();
+    int updates = 0;
+    auto token = kit::NotificationCenter::defaultCenter().addObserver(
+        "PlayerUpdateStatusNotify", [&](const kit::Notification&) { ++updates; });
+
+    appDelegate().showInterstitial();
+    ASSERT_TRUE(adOnScreen());
+    EXPECT_TRUE(player->isShowingVideoAds);
+    EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
+    // The banner stays hidden whatever asks for it while the ad covers the screen.
+    appDelegate().setBannerHidden(false);
+    EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
+
+    closeAd();
+    EXPECT_FALSE(player->isShowingVideoAds);
+    EXPECT_TRUE(appDelegate().tabbarVC()->isTabBarHidden());
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(appDelegate().bannerAdView()->isHidden());
+}
+
+TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
+{
+    auto screen = showScreen();
+    appDelegate().window = window;
+    auto audio = kit::Player::make();
+    AudioPlayer::shared().player = audio;
+    loadAd();
+    auto audioScreen = appDelegate().audioPlayerVC();
+    screen->present(audioScreen, false);
+    runFor(1);
+    ASSERT_EQ(AppDelegate::topViewController(), audioScreen);
+
+    appDelegate().showInterstitial();
+    runFor(1);
+    ASSERT_TRUE(adOnScreen());
+    audio->pause();
+    closeAd();
+    EXPECT_NE(audio->rate(), 0);
+    AudioPlayer::shared().player = nullptr;
+}
