@@ -5,6 +5,7 @@
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/Rank/LeagueRankViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -15,4 +16,5 @@ void registerAppScreens()
     registerAppPages();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
+    LeagueRankViewController::registerScreen();
 }

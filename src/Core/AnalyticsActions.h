@@ -86,6 +86,11 @@ inline constexpr const char* moreShareApp = "more-share-app";
 // Settings screen: followed by the key, "-" and "true" or "false".
 inline constexpr const char* settingSwitchPrefix = "setting-switch-";
 
+// League tables: the prefix is followed by the league's title.
+inline constexpr const char* rankingPrefix = "ranking-";
+inline constexpr const char* rankingTeamClicked = "ranking-team-clicked";
+inline constexpr const char* rankingMatchClicked = "ranking-match-clicked";
+
 } // namespace AnalyticsActions
 
 // Events logged beside "select_content", with their own names.

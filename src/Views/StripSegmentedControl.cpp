@@ -34,6 +34,9 @@ void StripSegmentedControl::build()
     m_indicator->setUserInteractionEnabled(false);
     m_indicator->setHidden(true);
     m_scrollView->addSubview(m_indicator);
+    m_arrow = std::make_shared<kit::ShapeLayer>();
+    m_arrow->hidden = true;
+    m_indicator->layer().addSublayer(m_arrow);
     refreshLook();
 }
 
@@ -138,6 +141,31 @@ void StripSegmentedControl::setShowsSlideway(bool shows)
     refreshLook();
 }
 
+void StripSegmentedControl::setIndicatorStyle(IndicatorStyle style)
+{
+    m_indicatorStyle = style;
+    refreshLook();
+    setNeedsLayout();
+}
+
+void StripSegmentedControl::setArrowSize(kit::Size size)
+{
+    m_arrowSize = size;
+    setNeedsLayout();
+}
+
+void StripSegmentedControl::setSlidewayColor(std::optional<kit::Color> color)
+{
+    m_slidewayColor = color;
+    refreshLook();
+}
+
+void StripSegmentedControl::setSlidewayHeight(std::optional<double> height)
+{
+    m_slidewayHeight = height;
+    setNeedsLayout();
+}
+
 void StripSegmentedControl::setDistribution(Distribution distribution)
 {
     m_distribution = distribution;
@@ -162,9 +190,12 @@ void StripSegmentedControl::refreshLook()
         button.setTitleColor(m_selectedTextColor, kit::ControlState::Selected);
         button.setSelected(static_cast<int>(i) == m_selected);
     }
-    m_indicator->setBackgroundColor(m_indicatorColor);
+    bool arrow = m_indicatorStyle == IndicatorStyle::Arrow;
+    m_indicator->setBackgroundColor(arrow ? kit::Color::clear() : m_indicatorColor);
+    m_arrow->fillColor = m_indicatorColor;
+    m_arrow->hidden = !arrow;
     m_indicator->setHidden(m_selected == noSegment);
-    m_slideway->setBackgroundColor(m_indicatorColor.withAlpha(m_indicatorColor.alpha * 0.2));
+    m_slideway->setBackgroundColor(m_slidewayColor.value_or(m_indicatorColor.withAlpha(m_indicatorColor.alpha * 0.2)));
     m_slideway->setHidden(!m_showsSlideway || m_segments.empty());
 }
 
@@ -193,9 +224,16 @@ void StripSegmentedControl::layoutSubviews()
     for (size_t i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setFrame({ start + static_cast<double>(i) * width, 0, width, area.height() });
     double stripY = area.height() - m_indicatorHeight;
-    m_slideway->setFrame({ 0, stripY, std::max(rowWidth, area.width()), m_indicatorHeight });
+    double slidewayHeight = m_slidewayHeight.value_or(m_indicatorHeight);
+    m_slideway->setFrame({ 0, area.height() - slidewayHeight, std::max(rowWidth, area.width()), slidewayHeight });
     if (m_selected != noSegment) {
         kit::Rect cell = m_buttons[static_cast<size_t>(m_selected)]->frame();
+        if (m_indicatorStyle == IndicatorStyle::Arrow) {
+            kit::Size arrow = m_arrowSize;
+            m_indicator->setFrame({ cell.midX() - arrow.width / 2, area.height() - arrow.height, arrow.width, arrow.height });
+            refreshIndicatorShape();
+            return;
+        }
         if (m_indicatorWidth == IndicatorWidth::Content) {
             double inner = naturalWidth(*m_segments[static_cast<size_t>(m_selected)]) - 2 * segmentPadding;
             cell = { cell.midX() - inner / 2, cell.minY(), inner, cell.height() };
@@ -203,6 +241,32 @@ void StripSegmentedControl::layoutSubviews()
         m_indicator->setFrame({ cell.minX(), stripY, cell.width(), m_indicatorHeight });
     }
 }
+
+void StripSegmentedControl::refreshIndicatorShape()
+{
+    kit::Rect box = m_indicator->bounds();
+    kit::BezierPath path;
+    path.moveTo({ 0, box.height() });
+    path.lineTo({ box.width() / 2, 0 });
+    path.lineTo({ box.width(), box.height() });
+    path.close();
+    m_arrow->frame = box;
+    m_arrow->path = path;
+}
+
+void StripSegmentedControl::scrollSegmentToCenter(int index, bool animated)
+{
+    if (index < 0 || index >= numberOfSegments())
+        return;
+    layoutIfNeeded();
+    kit::Rect cell = m_buttons[static_cast<size_t>(index)]->frame();
+    double visible = m_scrollView->bounds().width();
+    double furthest = std::max(0.0, m_scrollView->contentSize().width - visible);
+    double x = std::clamp(cell.midX() - visible / 2, 0.0, furthest);
+    m_scrollView->setContentOffset({ x, 0 }, animated);
+}
+
+double StripSegmentedControl::contentOffsetX() const { return m_scrollView->contentOffset().x; }
 
 kit::Rect StripSegmentedControl::segmentFrame(int index) const
 {

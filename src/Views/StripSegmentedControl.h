@@ -9,15 +9,18 @@
 // handler sees both; a tap on the selected segment, setting the current
 // index again, clearing the selection and emptying the control send
 // nothing. Text segments are drawn in appFont "-Regular" at textSize.
-// Main thread only.
+// The selection mark is a strip along the bottom edge or a small arrow
+// pointing up at the selected segment. Main thread only.
 #pragma once
 
 #include "Views/SegmentContent.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/ShapeLayer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class StripSegmentedControl : public kit::Control {
@@ -25,6 +28,7 @@ public:
     static constexpr int noSegment = -1;
     enum class IndicatorWidth { Segment, Content };
     enum class Distribution { Leading, Centered };
+    enum class IndicatorStyle { Strip, Arrow };
 
     StripSegmentedControl();
     explicit StripSegmentedControl(const kit::Rect& frame);
@@ -53,9 +57,17 @@ public:
     void setIndicatorHeight(double height);
     IndicatorWidth indicatorWidth() const { return m_indicatorWidth; }
     void setIndicatorWidth(IndicatorWidth width);
-    // The thin line along the strip's track across the whole row.
+    IndicatorStyle indicatorStyle() const { return m_indicatorStyle; }
+    void setIndicatorStyle(IndicatorStyle style);
+    // The arrow's width and height (Arrow style).
+    kit::Size arrowSize() const { return m_arrowSize; }
+    void setArrowSize(kit::Size size);
+    // The thin line along the strip's track across the whole row: the
+    // indicator's height in a faint indicator colour unless set here.
     bool showsSlideway() const { return m_showsSlideway; }
     void setShowsSlideway(bool shows);
+    void setSlidewayColor(std::optional<kit::Color> color);
+    void setSlidewayHeight(std::optional<double> height);
     Distribution distribution() const { return m_distribution; }
     void setDistribution(Distribution distribution);
     double minimumSegmentWidth() const { return m_minimumSegmentWidth; }
@@ -64,6 +76,10 @@ public:
     // Where segment i sits in the control's coordinates (scrolling included).
     kit::Rect segmentFrame(int index) const;
     const std::shared_ptr<kit::View>& indicatorView() const { return m_indicator; }
+    // Scrolls the row so segment i sits in the middle of the control (as far
+    // as the row allows); the selection does not change.
+    void scrollSegmentToCenter(int index, bool animated);
+    double contentOffsetX() const;
 
     void layoutSubviews() override;
 
@@ -73,6 +89,7 @@ private:
     kit::Font segmentFont() const;
     double naturalWidth(const SegmentContent&) const;
     void select(int index);
+    void refreshIndicatorShape();
 
     std::vector<std::shared_ptr<SegmentContent>> m_segments;
     std::vector<std::shared_ptr<kit::Button>> m_buttons;
@@ -88,6 +105,11 @@ private:
     double m_indicatorHeight = 5;
     IndicatorWidth m_indicatorWidth = IndicatorWidth::Content;
     bool m_showsSlideway = true;
+    std::optional<kit::Color> m_slidewayColor;
+    std::optional<double> m_slidewayHeight;
+    IndicatorStyle m_indicatorStyle = IndicatorStyle::Strip;
+    kit::Size m_arrowSize { 14, 6 };
+    std::shared_ptr<kit::ShapeLayer> m_arrow;
     Distribution m_distribution = Distribution::Leading;
     double m_minimumSegmentWidth = 0;
 };

@@ -1,0 +1,191 @@
+#include "Sports/Rank/LeagueRankViewController.h"
+
+#include "App/AppDelegate.h"
+#include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/Utils.h"
+#include "Sports/Data/FootballAPIModel.h"
+#include "Sports/Rank/RankNibs.h"
+#include "App/ShellOperations.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/Calendar.h"
+#include "kit/base/Queue.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
+
+#include <iostream>
+
+void LeagueRankViewController::registerScreen()
+{
+    registerRankNibs();
+    kit::Nib::registerController(nibName, [] { return std::make_shared<LeagueRankViewController>(); });
+    kit::Storyboard::registerClass<LeagueRankViewController>(storyboardName, storyboardIdentifier);
+}
+
+LeagueRankViewController::LeagueRankViewController()
+    : cellRankHeight(isIPad() ? 60 : 45)
+    , homeOpenTime(kit::Date::now())
+{
+}
+
+std::shared_ptr<kit::View> LeagueRankViewController::emptyView()
+{
+    if (!m_emptyView)
+        m_emptyView = std::make_shared<kit::View>(kit::Rect { 0, 0, screenBounds().width(), 1 });
+    return m_emptyView;
+}
+
+std::shared_ptr<RankHeaderView> LeagueRankViewController::rankheaderView()
+{
+    if (!m_rankheaderView)
+        m_rankheaderView = std::make_shared<RankHeaderView>();
+    return m_rankheaderView;
+}
+
+void LeagueRankViewController::loadView()
+{
+    // The nib: title bar, league strip and table, placed in viewDidLayoutSubviews.
+    auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
+    auto header = std::make_shared<HeaderBackView>();
+    auto segment = std::make_shared<LeagueRankSegmentView>(kit::Rect { 0, 0, screenBounds().width(), segmentHeight });
+    auto table = std::make_shared<kit::TableView>(kit::TableView::Style::Plain);
+    table->separatorStyle = kit::TableView::SeparatorStyle::None;
+    root->addSubview(table);
+    root->addSubview(segment);
+    root->addSubview(header);
+    m_headerView = header;
+    m_leaguesSegment = segment;
+    m_tblData = table;
+    setView(root);
+}
+
+void LeagueRankViewController::viewDidLoad()
+{
+    const auto& settings = CMSConfig::settings();
+    const auto& theme = settings.themeStyle;
+    LoadingOverlay::shared().showOverlay(false, *view());
+
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    auto header = headerView();
+    header->setBackgroundColor(theme.bgColorNavigationBar);
+    if (isNotchDevice()) {
+        auto& window = appDelegate().window;
+        contraint = (window ? window->windowSafeAreaInsets().top : 44) + 44;
+        view()->setNeedsLayout();
+    }
+
+    leaguesSegment()->delegate = sharedAs<LeagueRankViewController>();
+    if (!rankItem && settings.tabbarControllerSections) {
+        for (const auto& tab : *settings.tabbarControllerSections) {
+            if (tab.type == identifyVC) {
+                rankItem = tab;
+                isShowBack = false;
+                break;
+            }
+        }
+    }
+
+    if (auto title = header->lblTitle())
+        title->setText("Ranking");
+    if (auto back = header->btnLeft())
+        back->setHidden(!isShowBack);
+
+    auto table = tblData();
+    table->setBackgroundColor(theme.bgColorNavigationBar);
+    auto self = sharedAs<LeagueRankViewController>();
+    table->setDataSource(self);
+    table->setDelegate(self);
+    table->setTableFooterView(std::make_shared<kit::View>(kit::Rect { 0, 0, screenBounds().width(), footerHeight }));
+
+    if (settings.leagueRank && !settings.leagueRank->empty()) {
+        const PlaylistItem first = settings.leagueRank->front();
+        rankItem = first;
+        loadRounds(first);
+        if (settings.leagueRank->size() == 1) {
+            segmentContraint = 0;
+            view()->setNeedsLayout();
+        }
+    } else {
+        // Nothing will load, so nothing may keep the screen covered.
+        LoadingOverlay::shared().hideOverlayView();
+    }
+
+    ShellOperations::shared().trackScreen(screenName, "Open");
+}
+
+void LeagueRankViewController::viewWillAppear(bool) { reloadIfNeeded(); }
+
+void LeagueRankViewController::viewDidLayoutSubviews()
+{
+    kit::Rect area = view()->bounds();
+    if (auto header = headerView())
+        header->setFrame({ 0, 0, area.width(), contraint });
+    if (auto segment = leaguesSegment()) {
+        segment->setFrame({ 0, contraint, area.width(), segmentContraint });
+        segment->setHidden(segmentContraint <= 0);
+    }
+    double tableTop = contraint + segmentContraint;
+    if (auto table = tblData())
+        table->setFrame({ 0, tableTop, area.width(), std::max(0.0, area.height() - tableTop) });
+}
+
+void LeagueRankViewController::appDidBecomeActive() { reloadIfNeeded(); }
+
+void LeagueRankViewController::didSelectedDateViewIndexWithMenuItem(const PlaylistItem& item) { loadRounds(item); }
+
+void LeagueRankViewController::loadRounds(const PlaylistItem& item)
+{
+    ShellOperations::shared().interstitialGate();
+    isEnableLogo = item.note == "logo" || CMSConfig::settings().isEnableLogo;
+    rankItem = item;
+    roundItems.clear();
+    if (auto table = tblData())
+        table->setContentOffset({ 0, 0 }, false);
+    LoadingOverlay::shared().showDimOverlay(*view());
+
+    std::uint64_t load = ++m_latestLoad;
+    FootballAPIModel::getRankRounds(item.key,
+        kit::weakBind(std::weak_ptr(sharedAs<LeagueRankViewController>()),
+            [item, load](LeagueRankViewController& self, std::vector<RoundItem> rounds) {
+                self.didLoadRounds(std::move(rounds), item, load);
+            }));
+    AnaEvent::logEvent(AnalyticsActions::rankingPrefix + item.title);
+}
+
+void LeagueRankViewController::didLoadRounds(std::vector<RoundItem> rounds, const PlaylistItem& item, std::uint64_t load)
+{
+    // A newer load is on its way: its reply shows its own league and lifts
+    // the cover.
+    if (load != m_latestLoad)
+        return;
+    auto& overlay = LoadingOverlay::shared();
+    if (overlay.overlayView)
+        overlay.hideOverlayView();
+    roundItems = std::move(rounds);
+    auto table = tblData();
+    if (!table)
+        return;
+    if (item.type == "rank")
+        table->setTableHeaderView(rankheaderView());
+    else
+        table->setTableHeaderView(emptyView());
+    table->reloadData();
+}
+
+void LeagueRankViewController::reloadIfNeeded()
+{
+    std::cout << "shouldReloadData" << std::endl;
+    kit::Date now = kit::Date::now();
+    if (kit::Calendar::current().wholeHoursBetween(homeOpenTime, now) >= staleHours) {
+        std::cout << "shouldReloadData reloaded" << std::endl;
+        homeOpenTime = now;
+        if (rankItem) {
+            const PlaylistItem shown = *rankItem;
+            loadRounds(shown);
+        }
+    }
+    Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); });
+}
