@@ -2,6 +2,7 @@
 
 #include "App/LaunchScreenViewController.h"
 #include "App/AppPagesScreens.h"
+#include "App/MenuScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "Recording/RecordViewController.h"
@@ -14,6 +15,7 @@ void registerAppScreens()
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
     registerAppPages();
+    registerMenuScreens();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
     LeagueRankViewController::registerScreen();
