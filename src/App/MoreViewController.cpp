@@ -127,6 +127,9 @@ std::shared_ptr<kit::View> MoreViewController::viewForHeader(kit::TableView&, in
     header->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
     if (auto title = header->lblSectionTitle())
         title->setText("");
+    // A spacer between groups: nothing to view all of.
+    if (auto viewAll = header->btnViewAll())
+        viewAll->setHidden(true);
     return header;
 }
 

@@ -107,6 +107,10 @@ void SideMenuTableView::viewDidLoad()
         table->setBackgroundColor(std::nullopt);
 
     buildMenuSections();
+    // Registered before the first reload: this table asks for cells at once.
+    if (!kit::Nib::has(MenuViewCell::nibName))
+        MenuViewCell::registerNib();
+    table->registerNib(MenuViewCell::nibName, MenuViewCell::reuseIdentifier);
     if (!sideMenuItems().empty()) {
         currentMenuItem = sideMenuItems().front();
         auto self = std::dynamic_pointer_cast<SideMenuTableView>(shared_from_this());
@@ -115,9 +119,6 @@ void SideMenuTableView::viewDidLoad()
         table->reloadData();
     }
     table->setTableHeaderView(std::make_shared<SideMenuHeaderView>());
-    if (!kit::Nib::has(MenuViewCell::nibName))
-        MenuViewCell::registerNib();
-    table->registerNib(MenuViewCell::nibName, MenuViewCell::reuseIdentifier);
     table->setTableFooterView(std::make_shared<kit::View>(kit::Rect { 0, 0, table->bounds().width(), footerHeight }));
     preloadSmartBanner();
 }
