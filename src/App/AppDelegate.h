@@ -174,8 +174,8 @@ public:
     void setupRootViewController(const std::string& key);
     // Starts the ad network when banners or interstitials are enabled, puts
     // the window banner in place (hidden a second later when the home
-    // banner is off), logs the unit identifiers in use and requests the
-    // first interstitial.
+    // banner is off), requests the first interstitial and logs the unit
+    // identifiers in use.
     void startAds();
     // Adds the banner strip to the window (again: to the front) and has it
     // load its one banner.
@@ -257,9 +257,10 @@ public:
     // whether audio played and pauses it.
     void hideMiniPlayer();
     void addMiniPlayerToWindow();
-    // Hooks the closing of every platform movie-player screen: the banner
-    // and the mini player come back.
-    static void installSystemPlayerClosingHook();
+    // Installed at launch: the closing of every platform movie-player
+    // screen brings the banner and the mini player back, and the shell
+    // pages' banner and tracking calls reach this delegate.
+    static void installShellHooks();
     // Front to back: minimized video player, banner, mini player.
     void bringOverlaysToFront();
 
@@ -292,7 +293,6 @@ public:
     std::shared_ptr<SmartBannerAdView> smartBannerAdView();
 
 private:
-    void parkPlayerView();
     void becomeNotificationDelegate();
     // Logs the first grant or denial and registers for push messages when
     // the status is neither; `recordsAnswer` also stores the answer under

@@ -171,9 +171,12 @@ const kit::View* floatingPlayerView(AppDelegate& app)
 
 void AppDelegate::coverPlayersForAd()
 {
-    if (isPlayerOnScreen(*playerVC()))
+    auto player = playerVC();
+    if (isPlayerOnScreen(*player)) {
         if (auto view = floatingPlayerView(*this))
             window->sendSubviewToBack(view);
+        player->pauseVideo();
+    }
     isShowingFullAd = true;
     setBannerHidden(true);
     hideMiniPlayer();

@@ -6,6 +6,7 @@
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
+#include "App/ShellOperations.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
@@ -72,18 +73,24 @@ std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
 {
     if (!m_playerViewController) {
         m_playerViewController = std::make_shared<SystemPlayerViewController>();
-        installSystemPlayerClosingHook();
+        installShellHooks();
     }
     return m_playerViewController;
 }
 
-void AppDelegate::installSystemPlayerClosingHook()
+void AppDelegate::installShellHooks()
 {
     // Every movie-player screen, whoever presented it, gives the overlays
     // back when it closes.
     SystemPlayerViewController::willDisappearHook() = [] {
         restoreBanner();
         appDelegate().showMiniPlayer();
+    };
+    auto& operations = ShellOperations::shared();
+    operations.setBannerHidden = [](bool hidden) { appDelegate().setBannerHidden(hidden); };
+    operations.showInterstitialIfNeeded = [] { appDelegate().showInterstitialIfNeeded(); };
+    operations.trackScreenEvent = [](const std::string& screen, const std::string& event) {
+        appDelegate().navigationVC()->trackScreenEvent(screen, event);
     };
 }
 

@@ -79,6 +79,7 @@ bool AppDelegate::didFinishLaunching(const kit::Json& /*options*/)
     window->setRootViewController(kit::Storyboard("LaunchScreen").instantiate("rootVC"));
     window->makeKeyAndVisible();
 
+    installShellHooks();
     refDatabase = kit::Database::database().reference();
     if (!configReader)
         configReader = std::make_shared<DatabaseRemoteConfigReader>(*refDatabase);

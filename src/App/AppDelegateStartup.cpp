@@ -32,7 +32,6 @@ void AppDelegate::configDidLoad()
 {
     setupRootViewController(kit::UserDefaults::standard().stringForKey(initKey).value_or(""));
     navigationVC()->setupPlayerView();
-    installSystemPlayerClosingHook();
     startAds();
     if (CMSConfig::settings().isEnableTrackingUser)
         kit::Analytics::logEvent(AnalyticsEvents::appOpen);

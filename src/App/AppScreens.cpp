@@ -1,12 +1,15 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
-#include "App/AppPagesScreens.h"
-#include "App/MenuScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
+#include "App/AppPagesScreens.h"
+#include "App/MenuScreens.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
+#include "Sports/MatchDetail/MatchDetailViewController.h"
+#include "Sports/News/NewsScreens.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -14,9 +17,12 @@ void registerAppScreens()
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
-    registerAppPages();
-    registerMenuScreens();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
+    registerNewsScreens();
+    registerAppPages();
+    registerMenuScreens();
     LeagueRankViewController::registerScreen();
+    MatchDetailViewController::registerScene();
+    registerPredictScreens();
 }

@@ -19,8 +19,7 @@ void AudioMiniPlayerView::clearItems()
 
 void AudioMiniPlayerView::playCurrentChannel()
 {
-    if (auto& player = AudioPlayer::shared().player)
-        player->play();
+    AudioPlayer::shared().play();
     updatePlayButton();
 }
 

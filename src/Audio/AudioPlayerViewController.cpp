@@ -1,5 +1,6 @@
 #include "Audio/AudioPlayerViewController.h"
 
+#include "Audio/AudioPlayer.h"
 #include "kit/ui/Nib.h"
 
 std::shared_ptr<AudioPlayerViewController> AudioPlayerViewController::instantiateFromNib()
@@ -12,3 +13,5 @@ std::shared_ptr<AudioPlayerViewController> AudioPlayerViewController::instantiat
 }
 
 void AudioPlayerViewController::setupChannel(const RadioItem& channel) { channelItem = channel; }
+
+void AudioPlayerViewController::updatePlayButton() { m_showsPlaying = AudioPlayer::shared().isPlaying(); }

@@ -30,4 +30,12 @@ public:
 
     // Takes the channel as the one shown and played.
     void setupChannel(const RadioItem& channel);
+    // Shows the shared audio player's play state on the controls.
+    void updatePlayButton();
+    bool showsPlaying() const { return m_showsPlaying; }
+    // The sleep-timer panel closed; nothing to do here.
+    void didSelectedOnClose() { }
+
+private:
+    bool m_showsPlaying = false;
 };

@@ -122,37 +122,41 @@ CoreDataModel& CoreDataModel::shared()
 
 // MARK: score guesses
 
-void CoreDataModel::saveGuessMatchItem(const GuessMatchItem& item)
+bool CoreDataModel::saveGuessMatchItem(const GuessMatchItem& item)
 {
     auto context = viewContext();
     if (!context)
-        return;
+        return false;
     auto row = context->insert(guessScoreTable);
     setOptionalText(*row, "matchId", item.matchId);
     setOptionalText(*row, "scorefirst", item.scorefirst);
     setOptionalText(*row, "homescore", item.homescore);
     setOptionalText(*row, "awayscore", item.awayscore);
     row->setValue("updateTime", kit::Date::now());
-    if (saveOrLog(*context, Actions::coreDataAddError))
-        std::cout << "saved saveGuessMatchItem" << std::endl;
+    if (!saveOrLog(*context, Actions::coreDataAddError))
+        return false;
+    std::cout << "saved saveGuessMatchItem" << std::endl;
+    return true;
 }
 
-void CoreDataModel::updateGuessMatchItem(const GuessMatchItem& item)
+bool CoreDataModel::updateGuessMatchItem(const GuessMatchItem& item)
 {
     auto context = viewContext();
     if (!context || !item.matchId)
-        return;
+        return false;
     auto rows = fetchOrLog(*context,
         FetchRequest(guessScoreTable).where(Predicate::equal("matchId", *item.matchId)).sortedBy("updateTime", false),
         Actions::coreDataLoadQuizSummaryError);
     if (!rows || rows->empty())
-        return;
+        return false;
     auto& row = *rows->front();
     setOptionalText(row, "homescore", item.homescore);
     setOptionalText(row, "awayscore", item.awayscore);
     row.setValue("updateTime", kit::Date::now());
-    if (saveOrLog(*context, Actions::coreDataAddError))
-        std::cout << "updated GuessMatchItem" << std::endl;
+    if (!saveOrLog(*context, Actions::coreDataAddError))
+        return false;
+    std::cout << "updated GuessMatchItem" << std::endl;
+    return true;
 }
 
 std::optional<GuessMatchItem> CoreDataModel::loadGuessMatchItem(const std::string& matchId)

@@ -45,9 +45,10 @@ public:
     const std::string videoEntityTableName = "VideoItemEntity";
 
     // Score guesses. A save adds a row without looking for an earlier
-    // guess; an update changes the newest row of the match.
-    void saveGuessMatchItem(const GuessMatchItem& item);
-    void updateGuessMatchItem(const GuessMatchItem& item);
+    // guess; an update changes the newest row of the match. Both tell
+    // whether the store took the guess (an update without a row did not).
+    bool saveGuessMatchItem(const GuessMatchItem& item);
+    bool updateGuessMatchItem(const GuessMatchItem& item);
     std::optional<GuessMatchItem> loadGuessMatchItem(const std::string& matchId);
 
     // Playlist and recent videos. The item's playlistID names the playlist;

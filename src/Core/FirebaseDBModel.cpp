@@ -1,5 +1,7 @@
 #include "Core/FirebaseDBModel.h"
 
+#include "Core/Utils.h"
+
 #include "Core/CMSConfig.h"
 #include "Core/DeviceIdentity.h"
 #include "Core/SectionItems.h"
@@ -71,27 +73,6 @@ private:
     const kit::Json& m_record;
     bool m_malformed = false;
 };
-
-// Now, in the device's zone and locale, for the activity records.
-std::string currentTimeString()
-{
-    return kit::DateFormatter("yyyy-MM-dd HH:mm:ss").string(kit::Date::now());
-}
-
-// A publish time ("2024-03-05T10:20:30+0000") as the screens show it; a text
-// that does not parse shows the current moment.
-std::string relativeDateText(const std::string& text)
-{
-    kit::DateFormatter parser("yyyy-MM-dd'T'HH:mm:ssZ");
-    parser.setLocale(kit::Locale::posix());
-    const kit::Date date = parser.date(text).value_or(kit::Date::now());
-
-    kit::DateFormatter display;
-    display.setDateStyle(kit::DateFormatter::Style::Long);
-    display.setTimeStyle(kit::DateFormatter::Style::Short);
-    display.setDoesRelativeDateFormatting(true);
-    return display.string(date);
-}
 
 template <class Item, class Parser>
 std::vector<Item> parseNewestFirst(const kit::DataSnapshot& snapshot, Parser parse)
@@ -200,7 +181,7 @@ void FirebaseDBModel::addUserActivity(const std::string& type, const std::string
         return;
     auto& identity = DeviceIdentity::shared();
     kit::Json record = {
-        { "addedDate", currentTimeString() },
+        { "addedDate", Utils::currentTimeString() },
         { "deviceID", identity.currentDeviceID },
         { "deviceName", identity.currentDeviceName },
         { "countryCode", identity.resolvedCountryCode() },
@@ -316,7 +297,7 @@ std::optional<NewsItem> FirebaseDBModel::parseNewsItem(const kit::Json& record)
     item.tags = reader.requiredText("tags");
     item.newsUrl = reader.requiredText("news_url");
     if (auto published = reader.optionalText("publish_time"))
-        item.publishTime = published->empty() ? std::string() : relativeDateText(*published);
+        item.publishTime = published->empty() ? std::string() : Utils::relativeDateText(*published);
     item.isHotNews = reader.requiredBool("is_hot_news");
     item.hasVideo = !item.videoUrl->empty();
     if (reader.isMalformed())

@@ -39,14 +39,6 @@ public:
     bool isPlayingInBGMode = false;
     // The shell sets it while an interstitial covers the player.
     bool isShowingVideoAds = false;
-
-    // Whether the video plays (the media player runs without an error).
-    // False until playback is built.
-    virtual bool isPlaying() const { return false; }
-    // Pauses the media player, shows the play icon and marks the pause as
-    // forced; nothing without a player container. Nothing until playback
-    // is built.
-    virtual void pauseVideo() { }
     // Places the player's view in the window (the shell's navigation
     // controller); not owned.
     std::weak_ptr<PlayerVCDelegate> delegate;
@@ -60,6 +52,14 @@ public:
     // Empties the current item, hides the player (telling the delegate),
     // shows the tab bar again and clears the lists.
     void closePlayer();
+
+    // Whether the video plays (the media player runs without an error).
+    // False until playback is built.
+    virtual bool isPlaying() const { return false; }
+    // Pauses the media player, shows the play icon and marks the pause as
+    // forced; nothing without a player container. Nothing until playback
+    // is built.
+    virtual void pauseVideo() { }
 
 private:
     void setState(stateOfVC newState);

@@ -10,6 +10,7 @@
 #include "Video/PlayerViewController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/media/Player.h"
+#include "kit/ui/Nib.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/AdScreenViewController.h"
 #include "kit/services/InterstitialAd.h"
@@ -192,11 +193,22 @@ TEST_F(InterstitialGateTest, AFailureToPresentKeepsTheCounterAndTheShowTime)
     EXPECT_FALSE(appDelegate().interstitialAd->isReady());
 }
 
+namespace {
+class RecordingPlayer final : public PlayerViewController {
+public:
+    void pauseVideo() override { ++pauses; }
+    int pauses = 0;
+};
+}
+
 TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsTheTabBarHiddenAfter)
 {
+    kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<RecordingPlayer>(); });
     auto screen = showScreen();
     appDelegate().window = window;
-    auto player = appDelegate().playerVC();
+    auto player = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
+    kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
+    ASSERT_TRUE(player);
     player->state = stateOfVC::fullScreen;
     loadAd();
     int updates = 0;
@@ -206,6 +218,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
     appDelegate().showInterstitial();
     ASSERT_TRUE(adOnScreen());
     EXPECT_TRUE(player->isShowingVideoAds);
+    EXPECT_EQ(player->pauses, 1);
     EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
     // The banner stays hidden whatever asks for it while the ad covers the screen.
     appDelegate().setBannerHidden(false);

@@ -321,3 +321,16 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
     EXPECT_EQ(frontOrder().front(), "mini");
 }
+
+TEST_F(HandOverTest, SharedAudioNeverResumesOverAVideo)
+{
+    playAudio();
+    auto& audio = AudioPlayer::shared();
+    appDelegate().playerVC()->state = stateOfVC::minimized;
+    audio.play();
+    EXPECT_FALSE(audio.isPlaying());
+    EXPECT_EQ(actions(), std::vector<std::string> { "force-pause-audio-vid-inplay" });
+    appDelegate().playerVC()->state = stateOfVC::hidden;
+    audio.play();
+    EXPECT_TRUE(audio.isPlaying());
+}

@@ -44,6 +44,8 @@ const Glyph glyphs[] = {
     { "shield", "shield-halved", kit::IconStyle::Solid, 24 },
     { "matchTones", "bell", kit::IconStyle::Solid, 24 },
     { "matchTonesUnLight", "bell", kit::IconStyle::Regular, 24 },
+    { "bet", "coins", kit::IconStyle::Solid, 24 },
+    { "ic-idea", "lightbulb", kit::IconStyle::Solid, 24 },
 };
 
 void drawGlyph(cairo_t* cr, const std::string& text, kit::IconStyle style, double fontSize, kit::Rect rect, kit::Color colour)
@@ -118,5 +120,26 @@ int main(int argc, char** argv)
             drawGlyph(cr, *picture, kit::IconStyle::Regular, 56, { 0, 0, 320, 180 }, kit::Color::rgba(1, 1, 1, 0.35));
     });
     ok = write(*placeholder, out / "default.png") && ok;
+
+    // The live mark: "LIVE" in white on a red pill, 32 by 12 points.
+    for (double scale : { 1.0, 2.0 }) {
+        auto live = kit::renderImage({ 32, 12 }, scale, [&](cairo_t* cr) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 26, 6, 6, -std::numbers::pi / 2, std::numbers::pi / 2);
+            cairo_arc(cr, 6, 6, 6, std::numbers::pi / 2, 3 * std::numbers::pi / 2);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 1, 0.23, 0.19);
+            cairo_fill(cr);
+            kit::TextStyle textStyle;
+            textStyle.font.family = "Open Sans";
+            textStyle.font.size = 8;
+            textStyle.font.weight = 700;
+            textStyle.color = kit::Color::white();
+            textStyle.alignment = kit::TextAlign::Center;
+            textStyle.lineBreak = kit::TextLineBreak::Clip;
+            kit::TextLayout("LIVE", textStyle).draw(cr, { 0, 0.5, 32, 12 });
+        });
+        ok = write(*live, out / (scale == 2.0 ? "live@2x.png" : "live.png")) && ok;
+    }
     return ok ? 0 : 1;
 }

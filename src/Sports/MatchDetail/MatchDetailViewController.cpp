@@ -1,0 +1,431 @@
+#include "Sports/MatchDetail/MatchDetailViewController.h"
+
+#include "App/AppDelegate.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/Utils.h"
+#include "Home/VideoViewCell.h"
+#include "Sports/Data/FootballDBModel.h"
+#include "Sports/MatchDetail/MatchDetailHandOver.h"
+#include "Sports/MatchDetail/MatchDetailHeaderView.h"
+#include "Sports/MatchDetail/MatchDetailTabView.h"
+#include "Sports/MatchDetail/MatchDetailWebView.h"
+#include "Sports/Reminder/MatchReminderBell.h"
+#include "Sports/Rows/RowParts.h"
+#include "Video/YoutubeAPIModel.h"
+#include "Video/YoutubeModel.h"
+#include "kit/cloud/DataSnapshot.h"
+#include "kit/net/CharacterSet.h"
+#include "kit/net/Url.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+constexpr double headerHeight = MatchDetailViewController::heightAbovePages - MatchDetailTabView::height;
+
+// Everything the keyword encoding leaves as it is: printable ASCII without
+// the reserved characters and the space.
+const kit::CharacterSet& keywordAllowed()
+{
+    static const kit::CharacterSet allowed = [] {
+        std::string printable;
+        for (char c = 0x21; c < 0x7F; ++c)
+            printable += c;
+        return kit::CharacterSet(printable).removing("!*'();:@&=+$,/?%#[]");
+    }();
+    return allowed;
+}
+
+void setNetworkActivity(bool visible) { kit::Application::shared().isNetworkActivityIndicatorVisible = visible; }
+
+std::vector<VideoItem> withPositivePriority(const std::vector<VideoItem>& items)
+{
+    std::vector<VideoItem> kept;
+    for (const auto& item : items)
+        if (item.priority > 0)
+            kept.push_back(item);
+    return kept;
+}
+
+} // namespace
+
+void MatchDetailViewController::registerScene()
+{
+    MatchDetailHeaderView::registerNib();
+    MatchDetailWebView::registerNib();
+    VideoViewCell::registerNib();
+    kit::Nib::registerController(nibName, [] { return std::make_shared<MatchDetailViewController>(); });
+}
+
+std::shared_ptr<MatchDetailViewController> MatchDetailViewController::instantiateFromNib()
+{
+    if (!kit::Nib::has(nibName))
+        registerScene();
+    return kit::Nib::instantiateController<MatchDetailViewController>(nibName);
+}
+
+MatchDetailViewController::MatchDetailViewController()
+    : youtubeModel(YoutubeModel::shared())
+    , youtubeAPIModel(YoutubeAPIModel::shared())
+{
+}
+
+MatchDetailViewController::~MatchDetailViewController() = default;
+
+void MatchDetailViewController::loadView()
+{
+    const kit::Rect screen = screenBounds();
+    const auto& theme = CMSConfig::settings().themeStyle;
+    using namespace kit::Autoresizing;
+    auto root = std::make_shared<kit::View>(screen);
+    root->setBackgroundColor(theme.bgColor);
+    matchDetailHeaderView = std::make_shared<MatchDetailHeaderView>(kit::Rect { 0, 0, screen.width(), headerHeight });
+    matchDetailHeaderView->setAutoresizingMask(FlexibleWidth);
+    matchDetailTabbar = std::make_shared<MatchDetailTabView>(kit::Rect { 0, headerHeight, screen.width(), MatchDetailTabView::height });
+    matchDetailTabbar->setAutoresizingMask(FlexibleWidth);
+    tabbarScrollView = std::make_shared<kit::ScrollView>(
+        kit::Rect { 0, heightAbovePages, screen.width(), screen.height() - heightAbovePages });
+    tabbarScrollView->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    tabbarScrollView->isPagingEnabled = true;
+    tabbarScrollView->showsHorizontalScrollIndicator = false;
+    tabbarScrollView->bounces = false;
+    root->addSubview(matchDetailHeaderView);
+    root->addSubview(matchDetailTabbar);
+    root->addSubview(tabbarScrollView);
+    setView(root);
+}
+
+void MatchDetailViewController::viewDidLoad()
+{
+    if (!currMatch)
+        return;
+    setupPages();
+    matchDetailHeaderView->delegate = sharedAs<MatchDetailViewController>();
+    matchDetailHeaderView->configure(currMatch);
+    const std::string status = currMatch->status.value_or("");
+    if (CMSConfig::settings().isAskAPNInitApp && (status == "Playing" || status == "Fixture")) {
+        Utils::delay(5, [] {
+            if (!Utils::boolValue(MatchReminderBell::enabledKey))
+                MatchDetailHandOver::services().registerForPushNotifications();
+        });
+    }
+    MatchDetailHandOver::services().trackScreenEvent("MatchDetail", "Open");
+}
+
+void MatchDetailViewController::viewDidAppear(bool)
+{
+    MatchDetailHandOver::services().showInterstitialIfNeeded();
+}
+
+void MatchDetailViewController::viewDidDisappear(bool)
+{
+    // Popped (or removed otherwise): the live list has nobody to show it to.
+    if (!parent() && !presentingViewController())
+        m_liveObservation.remove();
+}
+
+double MatchDetailViewController::pageHeight()
+{
+    return screenBounds().height() - heightAbovePages - MatchDetailHandOver::services().bannerHeight();
+}
+
+kit::Rect MatchDetailViewController::pageFrame(int index, double width, double height)
+{
+    return { width * index, 0, width, height };
+}
+
+int MatchDetailViewController::pageIndex(double offsetX, double pageWidth)
+{
+    if (pageWidth <= 0)
+        return 0;
+    return static_cast<int>(std::floor((offsetX - pageWidth / 2) / pageWidth)) + 1;
+}
+
+std::optional<std::string> MatchDetailViewController::pageAddress(const PlaylistItem& item, const Match& match)
+{
+    if (!match.matchId || match.matchId->empty())
+        return std::nullopt;
+    const std::string id = kit::percentEncode(*match.matchId, kit::CharacterSet::unreserved());
+    std::string address;
+    const std::string& key = item.key;
+    size_t from = 0;
+    for (size_t at = key.find("%@"); at != std::string::npos; at = key.find("%@", from)) {
+        address += key.substr(from, at - from) + id;
+        from = at + 2;
+    }
+    address += key.substr(from);
+    return address;
+}
+
+void MatchDetailViewController::setupPages()
+{
+    const auto& items = CMSConfig::settings().matchDetailSegmentItems;
+    if (!items || items->empty())
+        return;
+    auto self = sharedAs<MatchDetailViewController>();
+    matchDetailTabbar->delegate = self;
+    tabbarScrollView->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(self));
+
+    const double width = screenBounds().width();
+    const double height = pageHeight();
+    for (size_t i = 0; i < items->size(); ++i) {
+        const auto& item = (*items)[i];
+        const int index = static_cast<int>(i);
+        if (item.type == "web") {
+            auto page = std::make_shared<MatchDetailWebView>(pageFrame(index, width, height));
+            page->setTag(index + 10);
+            tabbarScrollView->addSubview(page);
+        } else if (item.type == "search") {
+            tblVideo = std::make_shared<kit::TableView>(pageFrame(index, width, height), kit::TableView::Style::Plain);
+            tblVideo->setTag(index + 10);
+            tblVideo->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+            tblVideo->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+            tblVideo->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
+            tblVideo->separatorStyle = kit::TableView::SeparatorStyle::None;
+            tabbarScrollView->addSubview(tblVideo);
+        }
+    }
+    tabbarScrollView->setContentSize({ width * static_cast<double>(items->size()), height });
+
+    for (size_t i = 0; i < items->size(); ++i) {
+        const auto& item = (*items)[i];
+        if (item.type == "web") {
+            auto page = std::dynamic_pointer_cast<MatchDetailWebView>(tabbarScrollView->viewWithTag(static_cast<int>(i) + 10));
+            const auto address = pageAddress(item, *currMatch);
+            if (!page || !address)
+                continue;
+            std::cout << "match url = " << *address << "\n";
+            if (kit::Url::fromString(*address))
+                page->loadAddress(*address);
+        } else if (item.type == "search") {
+            observeLiveVideos();
+            loadRelatedVideos();
+        }
+    }
+    tabbarScrollView->setContentOffset({ 0, 0 });
+    std::weak_ptr<MatchDetailTabView> tabs = matchDetailTabbar;
+    Utils::delay(0.5, [tabs] {
+        if (auto menu = tabs.lock())
+            menu->selectIndex(0);
+    });
+}
+
+void MatchDetailViewController::observeLiveVideos()
+{
+    const auto& path = CMSConfig::settings().firebasePaths.liveItemPath;
+    const auto& root = appDelegate().refDatabase;
+    if (!path || !root)
+        return;
+    // The observer must not keep the screen alive: the screen owns the
+    // handle, and dropping the screen ends the observation.
+    std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
+    m_liveObservation = root->child(*path).observe(kit::DataEventType::value, [weakSelf](const kit::DataSnapshot& snapshot) {
+        FootballDBModel::loadLiveVideos(snapshot, [weakSelf](std::vector<VideoItem> live) {
+            auto self = weakSelf.lock();
+            if (!self || live.empty())
+                return;
+            self->liveItems = std::move(live);
+            self->reloadVideos();
+        });
+    });
+}
+
+std::string MatchDetailViewController::relatedVideoKeyword(const Match& match)
+{
+    return MatchDetailHeaderView::videoKeyword(match);
+}
+
+std::string MatchDetailViewController::encodedKeyword(const std::string& keyword)
+{
+    return kit::percentEncode(keyword, keywordAllowed());
+}
+
+void MatchDetailViewController::loadRelatedVideos()
+{
+    if (!currMatch)
+        return;
+    const std::string keyword = relatedVideoKeyword(*currMatch);
+    if (keyword.empty())
+        return;
+    setNetworkActivity(true);
+    const std::string encoded = encodedKeyword(keyword);
+    if (isMYTDefaultSearch && CMSConfig::settings().youtubeAPI.searchURL && youtubeAPIModel)
+        searchWithPageClient(encoded);
+    else
+        searchWithDataAPI(encoded);
+}
+
+void MatchDetailViewController::searchWithPageClient(const std::string& encoded)
+{
+    std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
+    youtubeAPIModel->searchVideos(encoded, "", [weakSelf](std::optional<std::vector<VideoItem>> items) {
+        setNetworkActivity(false);
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        if (!items || items->empty()) {
+            // Once only: the flag never returns to true.
+            self->isMYTDefaultSearch = false;
+            self->loadRelatedVideos();
+            return;
+        }
+        self->appendVideos(*items);
+    });
+}
+
+void MatchDetailViewController::searchWithDataAPI(const std::string& encoded)
+{
+    if (!youtubeModel) {
+        setNetworkActivity(false);
+        return;
+    }
+    std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
+    auto client = youtubeModel;
+    client->requestSearchVideos(encoded, nextpageToken, "relevance",
+        [weakSelf, client](std::vector<VideoItem> items, std::string videoIds, std::string) {
+            setNetworkActivity(false);
+            if (items.empty() || weakSelf.expired())
+                return;
+            client->loadVideoDetail(std::move(items), videoIds, [weakSelf](std::vector<VideoItem> detailed) {
+                if (auto self = weakSelf.lock())
+                    self->appendVideos(detailed);
+            });
+        });
+}
+
+void MatchDetailViewController::appendVideos(const std::vector<VideoItem>& items)
+{
+    for (auto& item : withPositivePriority(items))
+        videoItems.push_back(std::move(item));
+    reloadVideos();
+}
+
+void MatchDetailViewController::reloadVideos()
+{
+    if (tblVideo)
+        tblVideo->reloadData();
+}
+
+// Header.
+
+void MatchDetailViewController::pushController(const std::shared_ptr<kit::ViewController>& controller)
+{
+    if (!controller)
+        return;
+    if (auto navigation = navigationController())
+        navigation->push(controller, true);
+}
+
+void MatchDetailViewController::didTappedOnBack()
+{
+    if (auto navigation = navigationController())
+        navigation->pop(true);
+}
+
+void MatchDetailViewController::didTappedOnNotiWithButton(kit::Button& button)
+{
+    std::weak_ptr<kit::View> weakButton = button.sharedView();
+    MatchReminderBell::tap(currMatch, MatchReminderBell::detailActions(), [weakButton](bool lit) {
+        if (auto bell = std::dynamic_pointer_cast<kit::Button>(weakButton.lock()))
+            RowParts::showBell(*bell, lit);
+    });
+}
+
+void MatchDetailViewController::didTappedSearchVideoWithKeyword(const std::string& keyword)
+{
+    pushController(MatchDetailHandOver::services().makeVideoSearch(keyword));
+}
+
+void MatchDetailViewController::didTappedPredictScore()
+{
+    if (currMatch && currMatch->status == "Fixture") {
+        pushController(MatchDetailHandOver::services().makeGuessScore(currMatch));
+        return;
+    }
+    didTappedShareScore();
+}
+
+void MatchDetailViewController::didTappedShareScore()
+{
+    auto screen = MatchDetailHandOver::services().makeSharePredict(currMatch);
+    AnaEvent::logEvent("open-share-predict-score");
+    pushController(screen);
+}
+
+// Tab menu and paging.
+
+void MatchDetailViewController::didSelectedTabbarViewWithIdx(int index)
+{
+    tabbarScrollView->setContentOffset({ screenBounds().width() * index, 0 });
+}
+
+void MatchDetailViewController::scrollViewDidEndDecelerating(kit::ScrollView& scrollView)
+{
+    if (&scrollView != tabbarScrollView.get())
+        return;
+    const int index = pageIndex(scrollView.contentOffset().x, scrollView.bounds().width());
+    matchDetailTabbar->moveSelectionMark(index);
+}
+
+// Video table.
+
+bool MatchDetailViewController::isLiveSection(int section) const { return section == 0 && !liveItems.empty(); }
+
+int MatchDetailViewController::numberOfSections(kit::TableView&) { return liveItems.empty() ? 1 : 2; }
+
+int MatchDetailViewController::numberOfRows(kit::TableView&, int section)
+{
+    return static_cast<int>(isLiveSection(section) ? liveItems.size() : videoItems.size());
+}
+
+std::shared_ptr<kit::TableViewCell> MatchDetailViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
+{
+    auto cell = table.dequeueReusableCell(videoCellIdentifier);
+    if (!cell) {
+        table.registerNib(VideoViewCell::nibName, videoCellIdentifier);
+        cell = table.dequeueReusableCell(videoCellIdentifier);
+    }
+    auto videoCell = std::dynamic_pointer_cast<VideoViewCell>(cell);
+    if (!videoCell)
+        return cell ? cell : std::make_shared<kit::TableViewCell>(kit::TableViewCell::Style::Default, videoCellIdentifier);
+    videoCell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+    const auto& list = isLiveSection(path.section) ? liveItems : videoItems;
+    if (path.row >= 0 && static_cast<size_t>(path.row) < list.size())
+        videoCell->configure(list[static_cast<size_t>(path.row)]);
+    return videoCell;
+}
+
+std::optional<double> MatchDetailViewController::heightForRow(kit::TableView&, kit::IndexPath) { return videoRowHeight(); }
+std::optional<double> MatchDetailViewController::heightForHeader(kit::TableView&, int) { return 0.1; }
+std::optional<double> MatchDetailViewController::heightForFooter(kit::TableView&, int) { return 0.1; }
+
+void MatchDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+{
+    auto& handOver = MatchDetailHandOver::services();
+    const bool native = CMSConfig::settings().isEnableNativeVideo;
+    std::optional<VideoItem> played;
+    if (isLiveSection(path.section)) {
+        if (path.row < 0 || static_cast<size_t>(path.row) >= liveItems.size())
+            return;
+        played = liveItems[static_cast<size_t>(path.row)];
+        if (native)
+            handOver.playVideo(*played, std::nullopt);
+        else
+            handOver.playVideoInSystemPlayer(*played);
+    } else {
+        if (path.row < 0 || static_cast<size_t>(path.row) >= videoItems.size())
+            return;
+        played = videoItems[static_cast<size_t>(path.row)];
+        if (native)
+            handOver.playVideo(*played, videoItems);
+        else
+            handOver.playVideoInSystemPlayer(*played);
+    }
+    AnaEvent::logEvent("category-video-" + played->videoId.value_or(""));
+}

@@ -1,0 +1,56 @@
+#include "Sports/News/NewsViewController.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/FirebaseDBModel.h"
+#include "Sports/News/NewsDetailViewController.h"
+#include "Sports/News/NewsScreenServices.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+
+void NewsViewController::viewDidLoad()
+{
+    if (!sectionItem)
+        findSectionItemAmongTabs();
+
+    m_header = std::make_shared<HeaderView>();
+    m_header->setFrame({ 0, 0, screenBounds().width(), topBarHeight() });
+    m_header->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+    view()->addSubview(m_header);
+
+    setupTable();
+    if (newsItems.empty() && sectionItem)
+        loadNews(*sectionItem);
+
+    if (sectionItem) {
+        if (auto title = m_header->lblTopTitle())
+            title->setText(sectionItem->title);
+        view()->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
+    }
+    newsShowInterstitialIfNeeded();
+    newsTrackScreen("News", "Open");
+}
+
+void NewsViewController::loadNews(const PlaylistItem& item)
+{
+    showLoadingOverlay();
+    std::weak_ptr<NewsViewController> weakSelf = sharedAs<NewsViewController>();
+    FirebaseDBModel::loadNewsList(item.key, databaseArticleCount, [weakSelf](std::vector<NewsItem> items) {
+        if (auto self = weakSelf.lock())
+            self->didLoadNews(std::move(items));
+    });
+}
+
+void NewsViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+{
+    if (path.section < 0 || static_cast<size_t>(path.section) >= newsItems.size())
+        return;
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto detail = kit::Nib::instantiateController<NewsDetailViewController>(NewsDetailViewController::nibName);
+    if (!detail)
+        return;
+    detail->newsItem = newsItems[static_cast<size_t>(path.section)];
+    navigation->push(detail, true);
+}

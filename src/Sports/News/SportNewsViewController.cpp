@@ -1,0 +1,119 @@
+#include "Sports/News/SportNewsViewController.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/FirebaseDBModel.h"
+#include "Core/Utils.h"
+#include "Sports/Data/FootballAPIModel.h"
+#include "Sports/News/NewsDetailViewController.h"
+#include "Sports/News/NewsScreenServices.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
+
+void SportNewsViewController::registerScene()
+{
+    kit::Storyboard::registerClass<SportNewsViewController>(storyboardName, identifier);
+}
+
+bool SportNewsViewController::isWebSource(const std::string& key) { return key.find("http") != std::string::npos; }
+
+void SportNewsViewController::viewDidLoad()
+{
+    if (!sectionItem && findSectionItemAmongTabs())
+        isShowBack = false;
+
+    m_header = std::make_shared<HeaderBackView>();
+    m_header->setFrame({ 0, 0, screenBounds().width(), topBarHeight() });
+    m_header->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+    view()->addSubview(m_header);
+
+    setupTable();
+    m_pullRefresh = std::make_shared<PullRefreshView>(tblNewsView()->bounds().width());
+    m_pullRefresh->delegate = sharedAs<PullRefreshViewDelegate>();
+    tblNewsView()->addSubview(m_pullRefresh);
+
+    if (sectionItem)
+        loadNews(*sectionItem);
+
+    if (sectionItem) {
+        if (auto title = m_header->lblTitle())
+            title->setText(sectionItem->title);
+        view()->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
+        if (auto back = m_header->btnLeft())
+            back->setHidden(!isShowBack);
+    }
+    newsShowInterstitialIfNeeded();
+    newsTrackScreen("news", "open");
+}
+
+void SportNewsViewController::loadNews(const PlaylistItem& item)
+{
+    showLoadingOverlay();
+    std::weak_ptr<SportNewsViewController> weakSelf = sharedAs<SportNewsViewController>();
+    auto deliver = [weakSelf](std::vector<NewsItem> items) {
+        kit::mainQueue().async([weakSelf, items = std::move(items)]() mutable {
+            if (auto self = weakSelf.lock())
+                self->didLoadNews(std::move(items));
+        });
+    };
+    if (isWebSource(item.key))
+        FootballAPIModel::getNews(item.key, deliver);
+    else
+        FirebaseDBModel::loadNewsList(item.key, databaseArticleCount, deliver);
+}
+
+void SportNewsViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+{
+    if (path.section < 0 || static_cast<size_t>(path.section) >= newsItems.size())
+        return;
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto detail = kit::Nib::instantiateController<NewsDetailViewController>(NewsDetailViewController::nibName);
+    if (!detail)
+        return;
+    detail->newsItem = newsItems[static_cast<size_t>(path.section)];
+    detail->relatedNewsItems = newsItems;
+    navigation->push(detail, true);
+}
+
+void SportNewsViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
+{
+    if (m_pullRefresh)
+        m_pullRefresh->scrollViewDidScroll(scrollView);
+}
+
+void SportNewsViewController::scrollViewDidEndDragging(kit::ScrollView& scrollView, bool)
+{
+    if (m_pullRefresh)
+        m_pullRefresh->scrollViewDidEndDragging(scrollView);
+}
+
+void SportNewsViewController::pullRefreshViewDidChangeState(PullRefreshView& view, PullRefreshState state, double offset, double threshold)
+{
+    auto message = view.messageLabel();
+    switch (state) {
+    case PullRefreshState::pulling:
+        message->setText(offset > threshold ? "Pull to refresh latest news" : "Release to refresh");
+        break;
+    case PullRefreshState::loading: {
+        message->setText("Updating...");
+        std::weak_ptr<SportNewsViewController> weakSelf = sharedAs<SportNewsViewController>();
+        Utils::delay(1.0, [weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            if (self->m_pullRefresh)
+                self->m_pullRefresh->finishLoading();
+            if (self->sectionItem)
+                self->loadNews(*self->sectionItem);
+        });
+        break;
+    }
+    case PullRefreshState::idle:
+        message->setText("");
+        break;
+    }
+}

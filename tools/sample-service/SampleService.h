@@ -1,0 +1,66 @@
+// SampleService: the football service's stand-in, serving a SampleWorld over
+// HTTP on 127.0.0.1, for `make run` and integration tests.
+//
+// The routes follow the football service's URL shapes (the paths of the
+// manifest's live-score template and section URLs):
+//   GET  /data/tab/important?start=...          match list
+//   GET  /data/league/<league>/rounds           standings rounds
+//   GET  /data/league/<league>/schedule         rounds menu
+//   GET  /data/league/<league>/round/<n>/matches one round's matches
+//   GET  /data/news                             news articles
+//   POST /data/highlights (form: total, ...)    highlight videos
+//   GET  /match/<id>/stats | /match/<id>/lineups a small page
+//   GET  /images/crest.png | /images/thumb.png  the sample pictures
+//   GET  /media/highlight.mp4                   a short sample video
+//   GET  /media/radio.mp3 | /media/sound.mp3    a short sample sound
+// Unknown paths answer 404. Every reply is rendered when asked, with the
+// dates of that moment (kit's clock). The server runs on its own thread;
+// stop() (or destruction) ends it and joins the thread.
+#pragma once
+
+#include "tools/sample-service/SampleWorld.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+class SampleService {
+public:
+    // Listens on `port` (0: any free port). `resources` is where the pictures
+    // come from. nullptr with `error` set when the port cannot be bound.
+    static std::unique_ptr<SampleService> start(SampleWorld world, std::filesystem::path resources, int port,
+        std::string& error);
+    ~SampleService();
+    SampleService(const SampleService&) = delete;
+    SampleService& operator=(const SampleService&) = delete;
+
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    std::string baseURL() const;
+    // baseURL() + pathAndQuery
+    std::string url(std::string_view pathAndQuery) const;
+    // What `world` renders to at this moment for this service.
+    SampleTemplate renderer() const;
+
+    void stop();
+
+private:
+    SampleService(SampleWorld world, std::filesystem::path resources);
+    void addRoutes();
+    void sendJson(httplib::Response&, const std::optional<kit::Json>&) const;
+    void sendFile(httplib::Response&, const std::filesystem::path& relativePath, const char* contentType) const;
+
+    SampleWorld m_world;
+    std::filesystem::path m_resources;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
