@@ -14,6 +14,7 @@
 #include "Core/MenuItemReceiver.h"
 #include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/News/SportNewsViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Queue.h"
@@ -213,6 +214,8 @@ void SideMenuTableView::open(const Destination& destination, const PlaylistItem&
     if (destination.receivesItem) {
         if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen)) {
             receiver->receiveMenuItem(item, destination.showsBack);
+        } else if (auto news = std::dynamic_pointer_cast<SportNewsViewController>(screen)) {
+            news->sectionItem = item;
         } else if (auto web = std::dynamic_pointer_cast<WebViewController>(screen)) {
             web->sectionItem = item;
         } else if (auto rank = std::dynamic_pointer_cast<LeagueRankViewController>(screen)) {

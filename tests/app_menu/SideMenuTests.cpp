@@ -8,6 +8,7 @@
 #include "App/WebViewController.h"
 #include "Core/CMSConfig.h"
 #include "Core/MenuItemReceiver.h"
+#include "Sports/News/SportNewsViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/UserDefaults.h"
@@ -177,7 +178,8 @@ TEST_F(SideMenuTest, EveryScreenTypeOpensItsScreenWithTheFieldsItNeeds)
 TEST_F(SideMenuTest, TheShellsOwnScreensGetTheirFieldsAndMissingScreensOpenNothing)
 {
     auto menu = openMenu({ menuItem("Table", "rank", 1, "premier"), menuItem("Club", "web", 1, "about:blank"),
-        menuItem("Settings", "setting"), menuItem("Radio", "radio"), menuItem("Odd", "unknown-type") });
+        menuItem("Settings", "setting"), menuItem("Radio", "radio"), menuItem("Odd", "unknown-type"),
+        menuItem("News", "news", 1, "football/news") });
     ASSERT_TRUE(menu);
     menu->openMenuItem({ 0, 0 });
     runFor(0.5);
@@ -205,6 +207,12 @@ TEST_F(SideMenuTest, TheShellsOwnScreensGetTheirFieldsAndMissingScreensOpenNothi
     EXPECT_TRUE(logged("side-menu-clicked-radio"));
     EXPECT_TRUE(logged("side-menu-clicked-unknown-type"));
     EXPECT_EQ(menu->currentMenuItem->title, "Odd");
+
+    menu->openMenuItem({ 0, 5 });
+    runFor(0.5);
+    auto news = std::dynamic_pointer_cast<SportNewsViewController>(top());
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->sectionItem->key, "football/news");
 }
 
 TEST_F(SideMenuTest, HomeClosesTheMenu)
