@@ -4,6 +4,7 @@
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
+#include "App/MenuScreens.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
@@ -21,6 +22,7 @@ void registerAppScreens()
     NativeAdCollectionViewCell::registerNib();
     registerNewsScreens();
     registerAppPages();
+    registerMenuScreens();
     LeagueRankViewController::registerScreen();
     MatchDetailViewController::registerScene();
     registerPredictScreens();

@@ -1,0 +1,292 @@
+#include "App/SideMenuTableView.h"
+
+#include "App/AppDelegate.h"
+#include "App/MenuSections.h"
+#include "App/MenuViewCell.h"
+#include "App/RateAppUtils.h"
+#include "App/SettingViewController.h"
+#include "App/SideMenuHeaderView.h"
+#include "App/SideMenuPresenter.h"
+#include "App/SmartBannerAdView.h"
+#include "App/WebViewController.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/MenuItemReceiver.h"
+#include "Core/Utils.h"
+#include "Recording/RecordViewController.h"
+#include "Sports/News/SportNewsViewController.h"
+#include "Sports/Rank/LeagueRankViewController.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/Queue.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/net/Url.h"
+#include "kit/services/BannerView.h"
+#include "kit/services/MobileAds.h"
+#include "kit/ui/ActivityViewController.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
+
+#include <iostream>
+
+const std::vector<SideMenuTableView::Destination>& SideMenuTableView::destinations()
+{
+    static const std::vector<Destination> table {
+        { { "news" }, "Main", "NewsViewController", true, false },
+        { { "search" }, std::nullopt, "SearchVideoViewController", false, false },
+        { { "playlist", "firebase", "mostPopular", "customSection", "channel" }, std::nullopt, "CategoryViewController", true, false },
+        { { "rank" }, std::nullopt, "LeagueRankViewController", true, true },
+        { { "score" }, "Sports", "MatchesViewController", true, true },
+        { { "smartad" }, std::nullopt, "SmartAdViewController", false, false },
+        { { "favorite" }, "Main", "RecentVideoViewController", true, true },
+        { { "download", "sound" }, "Main", "SoundViewController", true, true },
+        { { "setting" }, std::nullopt, "SettingViewController", false, false },
+        { { "web" }, std::nullopt, "WebViewController", true, false },
+        { { "radio" }, "Main", "RadioCategoryViewController", false, false },
+        { { "lcplaylist" }, "Main", "LocalPlaylistVC", true, false },
+        { { "channels" }, "Main", "RadioFavouriteViewController", true, true },
+        { { "soundcategory" }, "Main", "SoundCategoryVC", true, false },
+        { { "RecordListVC" }, "Main", "RecordListVC", true, true },
+        { { "MixAudioViewController" }, "Main", "MixAudioViewController", true, true },
+        { { "RecordViewController" }, "Main", "RecordViewController", true, true },
+        { { "MusicLibraryViewController" }, "Main", "MusicLibraryViewController", true, false },
+        { { "VideoEditorHomeVC" }, "Main", "VideoEditorHomeVC", true, true },
+    };
+    return table;
+}
+
+const SideMenuTableView::Destination* SideMenuTableView::destinationFor(const std::string& type)
+{
+    for (const auto& destination : destinations())
+        for (const auto& name : destination.types)
+            if (name == type)
+                return &destination;
+    return nullptr;
+}
+
+void SideMenuTableView::registerScene()
+{
+    kit::Storyboard::registerClass<SideMenuTableView>(storyboardName, identifier);
+    MenuViewCell::registerNib();
+}
+
+const PlaylistItems& SideMenuTableView::sideMenuItems()
+{
+    if (!m_sideMenuItems)
+        m_sideMenuItems = sectionItemsOrFallback(CMSConfig::settings().sideMenu, "sideMenu").value_or(PlaylistItems {});
+    return *m_sideMenuItems;
+}
+
+void SideMenuTableView::loadView()
+{
+    auto root = std::make_shared<kit::View>(kit::Rect { 0, 0, 320, 568 });
+    auto container = std::make_shared<kit::View>(root->bounds());
+    container->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    auto table = std::make_shared<kit::TableView>(container->bounds(), kit::TableView::Style::Plain);
+    table->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    table->separatorStyle = kit::TableView::SeparatorStyle::None;
+    container->addSubview(table);
+    root->addSubview(container);
+    setView(root);
+    m_containerView = container;
+    m_tblMenu = table;
+}
+
+void SideMenuTableView::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    const auto& theme = CMSConfig::settings().themeStyle;
+    auto table = tblMenu();
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    if (auto container = containerView())
+        container->setBackgroundColor(theme.bgColorNavigationBar);
+    if (theme.bgColorNavigationBar)
+        table->setBackgroundColor(theme.bgColorNavigationBar->withAlpha(0.1));
+    else
+        table->setBackgroundColor(std::nullopt);
+
+    buildMenuSections();
+    // Registered before the first reload: this table asks for cells at once.
+    if (!kit::Nib::has(MenuViewCell::nibName))
+        MenuViewCell::registerNib();
+    table->registerNib(MenuViewCell::nibName, MenuViewCell::reuseIdentifier);
+    if (!sideMenuItems().empty()) {
+        currentMenuItem = sideMenuItems().front();
+        auto self = std::dynamic_pointer_cast<SideMenuTableView>(shared_from_this());
+        table->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
+        table->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
+        table->reloadData();
+    }
+    table->setTableHeaderView(std::make_shared<SideMenuHeaderView>());
+    table->setTableFooterView(std::make_shared<kit::View>(kit::Rect { 0, 0, table->bounds().width(), footerHeight }));
+    preloadSmartBanner();
+}
+
+void SideMenuTableView::preloadSmartBanner()
+{
+    if (!CMSConfig::settings().admob.isShowSmartAd)
+        return;
+    auto banner = appDelegate().smartBannerAdView();
+    if (banner->isLoadedAd)
+        return;
+    banner->loadBanner(std::dynamic_pointer_cast<kit::ViewController>(shared_from_this()));
+    if (banner->bannerView)
+        banner->bannerView->load(kit::AdRequest {});
+}
+
+void SideMenuTableView::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    appDelegate().isMenuOpening = true;
+    AnaEvent::logEvent("side-menu-open");
+}
+
+void SideMenuTableView::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    appDelegate().isMenuOpening = false;
+    appDelegate().bringOverlaysToFront();
+}
+
+void SideMenuTableView::buildMenuSections() { m_sections = groupMenuSections(sideMenuItems()); }
+
+int SideMenuTableView::numberOfSections(kit::TableView&) { return int(m_sections.size()); }
+
+int SideMenuTableView::numberOfRows(kit::TableView&, int section)
+{
+    auto found = m_sections.find(section);
+    return found == m_sections.end() ? 0 : int(found->second.size());
+}
+
+std::shared_ptr<kit::TableViewCell> SideMenuTableView::cellForRow(kit::TableView& table, kit::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<MenuViewCell>(table.dequeueReusableCell(MenuViewCell::reuseIdentifier, path));
+    if (!cell)
+        cell = std::make_shared<MenuViewCell>();
+    cell->setMenuItem(m_sections.at(path.section)[size_t(path.row)], currentMenuItem);
+    cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+    return cell;
+}
+
+void SideMenuTableView::openMenuItem(kit::IndexPath path)
+{
+    auto found = m_sections.find(path.section);
+    if (found == m_sections.end() || path.row < 0 || size_t(path.row) >= found->second.size())
+        return;
+    const PlaylistItem item = found->second[size_t(path.row)];
+    currentMenuItem = item;
+    AnaEvent::logEvent("side-menu-clicked-" + item.type);
+
+    if (item.type == "home") {
+        SideMenuPresenter::shared().dismissMenu(true);
+    } else if (item.type == "rateView") {
+        LoadingOverlay::shared().showDimOverlay(*view());
+        Utils::delay(dimOverlaySeconds, [] { LoadingOverlay::shared().hideOverlayView(); });
+        rateAppFromMenu();
+    } else if (item.type == "share") {
+        shareApp();
+    } else if (item.type == "notification") {
+        checkNotificationPermission();
+    } else if (auto destination = destinationFor(item.type)) {
+        open(*destination, item);
+    }
+    if (auto table = tblMenu())
+        table->reloadData();
+}
+
+void SideMenuTableView::open(const Destination& destination, const PlaylistItem& item)
+{
+    std::shared_ptr<kit::ViewController> screen;
+    if (destination.storyboard) {
+        kit::Storyboard board(*destination.storyboard);
+        if (board.has(destination.identifier))
+            screen = board.instantiate(destination.identifier);
+    } else if (kit::Nib::has(destination.identifier)) {
+        screen = kit::Nib::instantiateController(destination.identifier);
+    }
+    if (!screen) {
+        std::cerr << "side menu: no screen registered for \"" << item.type << "\" ("
+                  << destination.storyboard.value_or("nib") << "/" << destination.identifier << ")\n";
+        return;
+    }
+    if (destination.receivesItem) {
+        if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen)) {
+            receiver->receiveMenuItem(item, destination.showsBack);
+        } else if (auto news = std::dynamic_pointer_cast<SportNewsViewController>(screen)) {
+            news->sectionItem = item;
+        } else if (auto web = std::dynamic_pointer_cast<WebViewController>(screen)) {
+            web->sectionItem = item;
+        } else if (auto rank = std::dynamic_pointer_cast<LeagueRankViewController>(screen)) {
+            rank->isShowBack = true;
+            rank->rankItem = item;
+        } else if (auto record = std::dynamic_pointer_cast<RecordViewController>(screen)) {
+            record->isShowBack = true;
+            record->sectionItem = item;
+        }
+    }
+    // Without a navigation controller around the menu the screen is dropped.
+    if (auto navigation = navigationController())
+        navigation->push(screen, true);
+}
+
+void SideMenuTableView::rateAppFromMenu()
+{
+    RateAppUtils::rateApp();
+    auto& defaults = kit::UserDefaults::standard();
+    const long long count = defaults.hasKey(RateAppUtils::hasRatedAppKey) ? defaults.integerForKey(RateAppUtils::hasRatedAppKey) + 1 : 1;
+    defaults.setInteger(RateAppUtils::hasRatedAppKey, count);
+    defaults.synchronize();
+    AnaEvent::logEvent("menu-request-rating-app");
+}
+
+void SideMenuTableView::shareApp()
+{
+    auto url = kit::Url::fromString(CMSConfig::settings().itunesURL);
+    if (!url)
+        return;
+    auto sheet = std::make_shared<kit::ActivityViewController>(
+        std::vector<kit::ActivityItem> { kit::ActivityItem::makeURL(url->string()) });
+    sheet->popoverPresentation.sourceView = view();
+    present(sheet, true);
+}
+
+void SideMenuTableView::checkNotificationPermission()
+{
+    std::weak_ptr<kit::Responder> weakSelf = weak_from_this();
+    // The app delegate answers on the main queue, so the push registration
+    // (which registers the application for remote messages) starts there too.
+    appDelegate().notificationPermissionState([weakSelf](int state) {
+        if (state == 0) {
+            appDelegate().registerForPushNotifications();
+            return;
+        }
+        auto self = std::dynamic_pointer_cast<SideMenuTableView>(weakSelf.lock());
+        if (!self)
+            return;
+        if (state == 1)
+            self->showNotificationAlert(grantedMessage, false);
+        else
+            self->showNotificationAlert(deniedMessage, true);
+    });
+}
+
+void SideMenuTableView::showNotificationAlert(const std::string& message, bool withSettingsAction)
+{
+    std::weak_ptr<kit::Responder> weakSelf = weak_from_this();
+    kit::mainQueue().async([weakSelf, message, withSettingsAction] {
+        auto self = std::dynamic_pointer_cast<SideMenuTableView>(weakSelf.lock());
+        if (!self)
+            return;
+        auto alert = kit::AlertController::make("Notification", message);
+        if (withSettingsAction) {
+            alert->addAction(kit::AlertAction::make("Cancel"));
+            alert->addAction(kit::AlertAction::make("Go to settings", kit::AlertAction::Style::Destructive,
+                [](kit::AlertAction&) { kit::Application::shared().openURL(kit::Application::openSettingsURLString); }));
+        } else {
+            alert->addAction(kit::AlertAction::make("OK"));
+        }
+        self->present(alert, true);
+    });
+}

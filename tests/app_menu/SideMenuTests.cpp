@@ -1,0 +1,307 @@
+#include "MenuTest.h"
+
+#include "App/AppDelegate.h"
+#include "App/MenuViewCell.h"
+#include "App/SettingViewController.h"
+#include "App/SideMenuPresenter.h"
+#include "App/SideMenuTableView.h"
+#include "App/WebViewController.h"
+#include "Core/CMSConfig.h"
+#include "Core/MenuItemReceiver.h"
+#include "Sports/News/SportNewsViewController.h"
+#include "Sports/Rank/LeagueRankViewController.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/draw/IconFont.h"
+#include "kit/services/UserNotificationCenter.h"
+#include "kit/ui/ActivityViewController.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A stand-in for a screen of a later subsystem: remembers what the menu
+// handed it.
+class FakeScreen : public kit::ViewController, public MenuItemReceiver {
+public:
+    explicit FakeScreen(std::string identifier) : identifier(std::move(identifier)) { }
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        received = item;
+        isShowBack = showBack;
+    }
+    std::string identifier;
+    std::optional<PlaylistItem> received;
+    bool isShowBack = false;
+};
+
+class SideMenuTest : public MenuTest {
+protected:
+    // The menu over a plain root screen, as the presenter shows it.
+    std::shared_ptr<SideMenuTableView> openMenu(PlaylistItems items)
+    {
+        CMSConfig::settings().sideMenu = std::move(items);
+        root = std::make_shared<kit::ViewController>();
+        show(root);
+        SideMenuPresenter::shared().showMenu(*root, false);
+        runFor(0.5);
+        return SideMenuPresenter::shared().menuScreen();
+    }
+    std::shared_ptr<kit::ViewController> top() const
+    {
+        return SideMenuPresenter::shared().menuNavigationController()->topViewController();
+    }
+    std::shared_ptr<kit::ViewController> root;
+};
+}
+
+TEST_F(SideMenuTest, GroupsByPriorityOneToElevenAndHighlightsTheFirstItem)
+{
+    auto menu = openMenu({ menuItem("A", "home", 3), menuItem("B", "share", 3), menuItem("C", "news", 7), menuItem("D", "web", 12) });
+    ASSERT_TRUE(menu);
+    auto table = menu->tblMenu();
+    ASSERT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->numberOfRows(0), 2);
+    EXPECT_EQ(table->numberOfRows(1), 1);
+    EXPECT_EQ(menu->sections().at(0)[1].title, "B");
+    EXPECT_EQ(menu->sections().at(1)[0].title, "C");
+    EXPECT_EQ(menu->currentMenuItem->title, "A");
+    EXPECT_TRUE(appDelegate().isMenuOpening);
+    EXPECT_TRUE(logged("side-menu-open"));
+
+    // After a tap on "share" (no address, nothing opens) its row is the highlighted one.
+    auto& theme = CMSConfig::settings().themeStyle;
+    theme.highlightColor = kit::Color::fromRGB(0x4CAF50);
+    theme.textColor = kit::Color::fromRGB(0x101010);
+    ASSERT_TRUE(kit::testing::pickRow(*table, { 0, 1 }));
+    runFor(0.5);
+    EXPECT_EQ(menu->currentMenuItem->title, "B");
+    EXPECT_TRUE(logged("side-menu-clicked-share"));
+    auto shareCell = std::dynamic_pointer_cast<MenuViewCell>(table->cellForRow({ 0, 1 }));
+    auto homeCell = std::dynamic_pointer_cast<MenuViewCell>(table->cellForRow({ 0, 0 }));
+    ASSERT_TRUE(shareCell && homeCell);
+    EXPECT_EQ(shareCell->lblTitle()->textColor(), *theme.highlightColor);
+    EXPECT_EQ(homeCell->lblTitle()->textColor(), *theme.textColor);
+}
+
+TEST_F(SideMenuTest, NoMenuListAnywhereLeavesAnEmptyTable)
+{
+    CMSConfig::settings().sideMenu = PlaylistItems {};
+    auto menu = openMenu({});
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->tblMenu()->numberOfSections(), 0);
+    EXPECT_FALSE(menu->currentMenuItem);
+}
+
+TEST_F(SideMenuTest, UnknownAndBrandIconsPickTheirGlyphs)
+{
+    auto cell = std::make_shared<MenuViewCell>();
+    auto fallback = kit::IconFont::glyph(MenuViewCell::fallbackIcon, kit::IconStyle::Solid);
+    for (const std::string code : { "", "no-such-glyph" }) {
+        auto item = menuItem("X", "home");
+        item.icon = code;
+        cell->setMenuItem(item, std::nullopt);
+        EXPECT_EQ(cell->lblIcon()->text(), fallback) << code;
+    }
+    auto brand = menuItem("Y", "share");
+    brand.icon = "twitter";
+    brand.note = "brand";
+    cell->setMenuItem(brand, std::nullopt);
+    EXPECT_EQ(cell->lblIcon()->text(), kit::IconFont::glyph("twitter", kit::IconStyle::Brands));
+    EXPECT_EQ(kit::IconFont::styleOf(cell->lblIcon()->font()), kit::IconStyle::Brands);
+}
+
+TEST_F(SideMenuTest, EveryScreenTypeOpensItsScreenWithTheFieldsItNeeds)
+{
+    struct Case {
+        std::string type;
+        std::string identifier;
+        bool receivesItem;
+        bool showsBack;
+    };
+    const std::vector<Case> cases {
+        { "news", "NewsViewController", true, false }, { "search", "SearchVideoViewController", false, false },
+        { "playlist", "CategoryViewController", true, false }, { "firebase", "CategoryViewController", true, false },
+        { "mostPopular", "CategoryViewController", true, false }, { "customSection", "CategoryViewController", true, false },
+        { "channel", "CategoryViewController", true, false }, { "rank", "LeagueRankViewController", true, true },
+        { "score", "MatchesViewController", true, true }, { "smartad", "SmartAdViewController", false, false },
+        { "favorite", "RecentVideoViewController", true, true }, { "download", "SoundViewController", true, true },
+        { "sound", "SoundViewController", true, true }, { "setting", "SettingViewController", false, false },
+        { "web", "WebViewController", true, false }, { "radio", "RadioCategoryViewController", false, false },
+        { "lcplaylist", "LocalPlaylistVC", true, false }, { "channels", "RadioFavouriteViewController", true, true },
+        { "soundcategory", "SoundCategoryVC", true, false }, { "RecordListVC", "RecordListVC", true, true },
+        { "MixAudioViewController", "MixAudioViewController", true, true },
+        { "RecordViewController", "RecordViewController", true, true },
+        { "MusicLibraryViewController", "MusicLibraryViewController", true, false },
+        { "VideoEditorHomeVC", "VideoEditorHomeVC", true, true },
+    };
+    // Fakes under every identifier, in the place the menu looks it up. The
+    // registries outlive the test: scenes the app does not register yet are
+    // put back to making nothing at the end.
+    std::vector<std::pair<std::string, std::string>> unregistered;
+    for (const auto& destination : SideMenuTableView::destinations()) {
+        auto identifier = destination.identifier;
+        if (destination.storyboard && !kit::Storyboard(*destination.storyboard).has(identifier))
+            unregistered.emplace_back(*destination.storyboard, identifier);
+        if (destination.storyboard)
+            kit::Storyboard::registerScene(*destination.storyboard, identifier, [identifier] { return std::make_shared<FakeScreen>(identifier); });
+        else
+            kit::Nib::registerController(identifier, [identifier] { return std::make_shared<FakeScreen>(identifier); });
+    }
+    PlaylistItems items;
+    for (const auto& entry : cases)
+        items.push_back(menuItem("Row " + entry.type, entry.type, 1, "key-" + entry.type));
+    auto menu = openMenu(items);
+    ASSERT_TRUE(menu);
+    for (size_t row = 0; row < cases.size(); ++row) {
+        const auto& entry = cases[row];
+        SCOPED_TRACE(entry.type);
+        menu->openMenuItem({ 0, int(row) });
+        runFor(0.5);
+        auto screen = std::dynamic_pointer_cast<FakeScreen>(top());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->identifier, entry.identifier);
+        EXPECT_EQ(screen->received.has_value(), entry.receivesItem);
+        if (entry.receivesItem) {
+            EXPECT_EQ(screen->received->key, "key-" + entry.type);
+            EXPECT_EQ(screen->isShowBack, entry.showsBack);
+        }
+        EXPECT_TRUE(logged("side-menu-clicked-" + entry.type));
+        SideMenuPresenter::shared().menuNavigationController()->popToRoot(false);
+        runFor(0.5);
+    }
+    for (const auto& [storyboard, identifier] : unregistered)
+        kit::Storyboard::registerScene(storyboard, identifier, [] { return nullptr; });
+}
+
+TEST_F(SideMenuTest, TheShellsOwnScreensGetTheirFieldsAndMissingScreensOpenNothing)
+{
+    auto menu = openMenu({ menuItem("Table", "rank", 1, "premier"), menuItem("Club", "web", 1, "about:blank"),
+        menuItem("Settings", "setting"), menuItem("Radio", "radio"), menuItem("Odd", "unknown-type"),
+        menuItem("News", "news", 1, "football/news") });
+    ASSERT_TRUE(menu);
+    menu->openMenuItem({ 0, 0 });
+    runFor(0.5);
+    auto rank = std::dynamic_pointer_cast<LeagueRankViewController>(top());
+    ASSERT_TRUE(rank);
+    EXPECT_TRUE(rank->isShowBack);
+    EXPECT_EQ(rank->rankItem->key, "premier");
+
+    menu->openMenuItem({ 0, 1 });
+    runFor(0.5);
+    auto web = std::dynamic_pointer_cast<WebViewController>(top());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->sectionItem->key, "about:blank");
+
+    menu->openMenuItem({ 0, 2 });
+    runFor(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SettingViewController>(top()));
+
+    // Not registered yet (a later screen) and not a menu type: only logged.
+    const auto depth = SideMenuPresenter::shared().menuNavigationController()->viewControllers().size();
+    menu->openMenuItem({ 0, 3 });
+    menu->openMenuItem({ 0, 4 });
+    runFor(0.5);
+    EXPECT_EQ(SideMenuPresenter::shared().menuNavigationController()->viewControllers().size(), depth);
+    EXPECT_TRUE(logged("side-menu-clicked-radio"));
+    EXPECT_TRUE(logged("side-menu-clicked-unknown-type"));
+    EXPECT_EQ(menu->currentMenuItem->title, "Odd");
+
+    menu->openMenuItem({ 0, 5 });
+    runFor(0.5);
+    auto news = std::dynamic_pointer_cast<SportNewsViewController>(top());
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->sectionItem->key, "football/news");
+}
+
+TEST_F(SideMenuTest, HomeClosesTheMenu)
+{
+    auto menu = openMenu({ menuItem("Home", "home") });
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(root->presentedViewController());
+    menu->openMenuItem({ 0, 0 });
+    runFor(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(appDelegate().isMenuOpening);
+}
+
+TEST_F(SideMenuTest, RateViewDimsTwoSecondsAndCountsEachRequest)
+{
+    auto menu = openMenu({ menuItem("Rate", "rateView") });
+    ASSERT_TRUE(menu);
+    auto& defaults = kit::UserDefaults::standard();
+    EXPECT_FALSE(defaults.hasKey("kHasRatedApp"));
+    menu->openMenuItem({ 0, 0 });
+    auto& overlay = LoadingOverlay::shared();
+    ASSERT_TRUE(overlay.viewBg);
+    EXPECT_EQ(overlay.viewBg->superview(), menu->view());
+    EXPECT_EQ(defaults.integerForKey("kHasRatedApp"), 1);
+    EXPECT_TRUE(logged("menu-request-rating-app"));
+    runFor(2.1);
+    EXPECT_FALSE(overlay.viewBg->superview());
+    menu->openMenuItem({ 0, 0 });
+    EXPECT_EQ(defaults.integerForKey("kHasRatedApp"), 2);
+}
+
+TEST_F(SideMenuTest, ShareNeedsAValidStoreAddress)
+{
+    auto menu = openMenu({ menuItem("Share", "share") });
+    ASSERT_TRUE(menu);
+    CMSConfig::settings().itunesURL = "not a url";
+    menu->openMenuItem({ 0, 0 });
+    runFor(0.5);
+    EXPECT_FALSE(menu->presentedViewController());
+
+    CMSConfig::settings().itunesURL = "https://apps.example.com/app/id123";
+    menu->openMenuItem({ 0, 0 });
+    runFor(0.5);
+    auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(menu->navigationController()->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->items().size(), 1u);
+    EXPECT_EQ(sheet->items()[0].kind, kit::ActivityItem::Kind::URL);
+    EXPECT_EQ(sheet->items()[0].text, "https://apps.example.com/app/id123");
+}
+
+TEST_F(SideMenuTest, NotificationAnswersByPermissionState)
+{
+    auto menu = openMenu({ menuItem("Alerts", "notification") });
+    ASSERT_TRUE(menu);
+
+    // Not asked yet: the system prompt, no alert of the app; the registration
+    // records the answer.
+    menu->openMenuItem({ 0, 0 });
+    runUntil([] { return kit::UserDefaults::standard().hasKey("ENABLE_REMOTE_NOTIFICATION"); }, 5);
+    runFor(0.5);
+    EXPECT_FALSE(kit::testing::presentedAlert());
+    EXPECT_TRUE(kit::UserDefaults::standard().boolForKey("ENABLE_REMOTE_NOTIFICATION"));
+
+    // Granted now: only "OK".
+    menu->openMenuItem({ 0, 0 });
+    runUntil([] { return kit::testing::presentedAlert() != nullptr; }, 5);
+    auto alert = kit::testing::presentedAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->alertTitle(), "Notification");
+    EXPECT_EQ(alert->message(), SideMenuTableView::grantedMessage);
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0]->title(), "OK");
+}
+
+TEST_F(SideMenuTest, NotificationDeniedOffersTheSystemSettings)
+{
+    kit::UserNotificationCenter::current().setAuthorizationPolicy(kit::UserNotificationCenter::AuthorizationPolicy::Deny);
+    auto menu = openMenu({ menuItem("Alerts", "notification") });
+    ASSERT_TRUE(menu);
+    // Refused once already.
+    appDelegate().requestNotificationPermission([](bool) { });
+    runFor(1);
+    menu->openMenuItem({ 0, 0 });
+    runUntil([] { return kit::testing::presentedAlert() != nullptr; }, 5);
+    auto alert = kit::testing::presentedAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), SideMenuTableView::deniedMessage);
+    ASSERT_EQ(alert->actions().size(), 2u);
+    EXPECT_EQ(alert->actions()[0]->title(), "Cancel");
+    EXPECT_EQ(alert->actions()[1]->title(), "Go to settings");
+    EXPECT_EQ(alert->actions()[1]->style(), kit::AlertAction::Style::Destructive);
+}

@@ -1,0 +1,98 @@
+// The app launched on the sample world, as `make run` starts it, driven
+// headless the way a person would use it.
+#include "SampleFixture.h"
+
+#include "App/AppDelegate.h"
+#include "App/AppScreens.h"
+#include "App/CustomTabbarController.h"
+#include "kit/net/Reachability.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/Window.h"
+
+namespace {
+
+class AppOnSampleWorldTest : public SampleFixture {
+protected:
+    void TearDown() override
+    {
+        kit::Application::reset();
+        AppDelegate::resetShared();
+        kit::Reachability::setOverride(std::nullopt);
+        SampleFixture::TearDown();
+    }
+
+    void launch()
+    {
+        useRunBundle();
+        kit::Reachability::setOverride(true);
+        registerAppScreens();
+        auto& application = kit::Application::shared();
+        application.setDelegate(AppDelegate::shared());
+        ASSERT_TRUE(application.launch());
+        runFor(1);
+    }
+
+    // Selects the tab whose screen is a T and returns that screen.
+    template <class T>
+    std::shared_ptr<T> showTab()
+    {
+        auto tabs = appDelegate().tabbarVC();
+        if (!tabs)
+            return nullptr;
+        const auto& controllers = tabs->viewControllers();
+        for (size_t index = 0; index < controllers.size(); ++index) {
+            auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(controllers[index]);
+            auto root = navigation && !navigation->viewControllers().empty() ? navigation->viewControllers().front() : controllers[index];
+            if (auto screen = std::dynamic_pointer_cast<T>(root)) {
+                tabs->setSelectedIndex(static_cast<int>(index));
+                runFor(1);
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+
+    // The texts of every label inside the visible table cells of the key window.
+    std::vector<std::string> visibleCellTexts()
+    {
+        std::vector<std::string> texts;
+        auto window = kit::Application::shared().keyWindow();
+        if (!window)
+            return texts;
+        window->layoutIfNeeded();
+        for (auto& cell : kit::testing::findAll<kit::TableViewCell>(*window))
+            if (!cell->isHidden())
+                for (auto& label : kit::testing::findAll<kit::Label>(*cell))
+                    texts.push_back(label->text());
+        return texts;
+    }
+
+    bool showsText(const std::string& text)
+    {
+        auto texts = visibleCellTexts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+} // namespace
+
+#include "Sports/Rank/LeagueRankViewController.h"
+
+TEST_F(AppOnSampleWorldTest, TheTablesTabShowsTheFirstLeaguesStandings)
+{
+    launch();
+    auto tables = showTab<LeagueRankViewController>();
+    ASSERT_TRUE(tables) << "the built-in manifest has a league tables tab";
+    // The league strip picks its first league itself, then the standings load.
+    runFor(1);
+    EXPECT_TRUE(runUntil([&] {
+        kit::mainRunLoop().drain();
+        return showsText("Northbridge Rovers");
+    }, 10)) << "the sample standings' leader is listed";
+    auto texts = visibleCellTexts();
+    EXPECT_GE(std::count(texts.begin(), texts.end(), std::string("28")), 1) << "the leader's points";
+}
