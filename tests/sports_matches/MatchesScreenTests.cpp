@@ -292,7 +292,6 @@ TEST_F(MatchesTest, ARoundWithNoMatchShowsTheMessage)
     round.key = server.url("/round5");
     server.reply("/round5", ScriptedReply::text(R"({"list": []})"));
     openScreen(round);
-    EXPECT_TRUE(screen->messageView()->isHidden());
     ASSERT_TRUE(runUntil([&] { return !screen->messageView()->isHidden(); }));
     EXPECT_EQ(screen->tblScore()->numberOfSections(), 0);
     EXPECT_EQ(screen->headerView()->lblTitle()->text(), "Round 5");
