@@ -6,6 +6,7 @@
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
 #include "Recording/RecordViewController.h"
+#include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
@@ -25,4 +26,5 @@ void registerAppScreens()
     LeagueRankViewController::registerScreen();
     MatchDetailViewController::registerScene();
     registerPredictScreens();
+    MatchesViewController::registerScene();
 }

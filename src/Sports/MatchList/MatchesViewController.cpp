@@ -1,0 +1,279 @@
+#include "Sports/MatchList/MatchesViewController.h"
+
+#include "App/AppDelegate.h"
+#include "App/ShellOperations.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/Utils.h"
+#include "Sports/Data/FootballAPIModel.h"
+#include "Sports/Data/FootballUtils.h"
+#include "Sports/Rows/SportsRowNibs.h"
+#include "Views/AppFont.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/Calendar.h"
+#include "kit/base/Queue.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+constexpr const char* screenName = "score";
+constexpr const char* reloadAction = "reloadhomedata";
+
+} // namespace
+
+void MatchesViewController::registerScene()
+{
+    registerSportsRowNibs();
+    kit::Storyboard::registerClass<MatchesViewController>(sportsStoryboard, storyboardIdentifier);
+    kit::Storyboard::registerClass<MatchesViewController>(mainStoryboard, storyboardIdentifier);
+}
+
+MatchesViewController::MatchesViewController()
+    : homeOpenTime(kit::Date::now())
+{
+}
+
+void MatchesViewController::loadView()
+{
+    // The scene: title bar, table, and the message of an empty round with
+    // its reload button; placed in viewDidLayoutSubviews.
+    auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
+    auto table = std::make_shared<kit::TableView>(kit::TableView::Style::Plain);
+    table->separatorStyle = kit::TableView::SeparatorStyle::None;
+    auto message = std::make_shared<kit::View>(kit::Rect { 0, 0, 300, 120 });
+    message->setHidden(true);
+    auto text = std::make_shared<kit::Label>();
+    text->setText("No match in this round");
+    text->setTextAlignment(kit::TextAlignment::Center);
+    text->setFont(appFont("Medium", 16));
+    text->setTextColor(kit::Color::white());
+    text->setFrame({ 0, 10, 300, 30 });
+    message->addSubview(text);
+    auto reload = std::make_shared<kit::Button>();
+    reload->setTitle("Reload");
+    reload->setFrame({ 100, 60, 100, 40 });
+    reload->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
+            [](MatchesViewController& self, auto&&...) { self.btnReload_Clicked(); }));
+    message->addSubview(reload);
+    auto header = std::make_shared<HeaderBackView>();
+    root->addSubview(table);
+    root->addSubview(message);
+    root->addSubview(header);
+    m_headerView = header;
+    m_tblScore = table;
+    m_messageView = message;
+    setView(root);
+}
+
+void MatchesViewController::viewDidLoad()
+{
+    const auto& settings = CMSConfig::settings();
+    if (!sectionItem && settings.tabbarControllerSections) {
+        for (const auto& tab : *settings.tabbarControllerSections) {
+            if (tab.type == identifyVC) {
+                sectionItem = tab;
+                isShowBack = false;
+                break;
+            }
+        }
+    }
+    setupView();
+    loadMatches();
+    // Held for the screen's life: the screen checks the hour on every activation.
+    m_activeObserver = kit::NotificationCenter::defaultCenter().addObserver(kit::Application::didBecomeActiveNotification,
+        kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
+            [](MatchesViewController& self, const kit::Notification&) { self.shouldReloadData(); }));
+}
+
+void MatchesViewController::setupView()
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    auto self = sharedAs<MatchesViewController>();
+    auto table = tblScore();
+    table->setBackgroundColor(theme.bgColor);
+    table->setDataSource(self);
+    table->setDelegate(self);
+
+    auto header = headerView();
+    header->setBackgroundColor(theme.bgColorNavigationBar);
+    if (auto title = header->lblTitle())
+        title->setText(sectionItem ? sectionItem->title : "Matches");
+    if (auto back = header->btnLeft())
+        back->setHidden(!isShowBack);
+    header->delegate = self;
+
+    m_refreshControl = std::make_shared<kit::RefreshControl>();
+    m_refreshControl->messageLabel()->setFont(appFont("Regular", 13));
+    m_refreshControl->messageLabel()->setTextColor(theme.textColor.value_or(kit::Color::white()));
+    m_refreshControl->delegate = self;
+    m_refreshControl->attach(table);
+
+    table->setTableFooterView(std::make_shared<kit::View>(kit::Rect {}));
+    LoadingOverlay::shared().showOverlay(false, *view());
+    ShellOperations::shared().trackScreen(screenName, "open");
+}
+
+void MatchesViewController::viewWillAppear(bool animated)
+{
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    shouldReloadData();
+}
+
+void MatchesViewController::viewDidLayoutSubviews()
+{
+    kit::Rect area = view()->bounds();
+    double top = 64;
+    if (isNotchDevice()) {
+        auto& window = appDelegate().window;
+        top = (window ? window->windowSafeAreaInsets().top : 44) + 44;
+    }
+    if (auto header = headerView())
+        header->setFrame({ 0, 0, area.width(), top });
+    if (auto table = tblScore())
+        table->setFrame({ 0, top, area.width(), std::max(0.0, area.height() - top) });
+    if (auto message = messageView())
+        message->setFrame({ (area.width() - 300) / 2, top + 80, 300, 120 });
+}
+
+void MatchesViewController::didClickedLeftButton()
+{
+    if (auto navigation = navigationController())
+        navigation->pop(true);
+    else
+        dismiss(true);
+}
+
+void MatchesViewController::loadMatches()
+{
+    auto weakSelf = std::weak_ptr(sharedAs<MatchesViewController>());
+    if (sectionItem && sectionItem->type == roundType) {
+        LoadingOverlay::shared().showDimOverlay(*view());
+        FootballAPIModel::getRoundMatches(sectionItem->key,
+            kit::weakBind(weakSelf, [](MatchesViewController& self, MatchList matches) { self.didLoadRoundMatches(matches); }));
+        return;
+    }
+    requestMatchList();
+}
+
+void MatchesViewController::requestMatchList()
+{
+    LoadingOverlay::shared().showDimOverlay(*view());
+    // The list's client never answers a failed request, so the cover goes
+    // on a timer whatever happens.
+    Utils::delay(overlaySeconds, [] { LoadingOverlay::shared().hideOverlayView(); });
+    FootballAPIModel::getMatchesForMatchList(kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
+        [](MatchesViewController& self, MatchList matches) { self.didLoadMatches(matches); }));
+}
+
+void MatchesViewController::didLoadMatches(const MatchList& matches)
+{
+    groupMatches(matches);
+    LoadingOverlay::shared().hideOverlayView();
+    if (auto table = tblScore())
+        table->reloadData();
+    kit::mainQueue().asyncAfter(scrollDelay, kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
+        [](MatchesViewController& self) { self.scrollToToday(); }));
+}
+
+void MatchesViewController::didLoadRoundMatches(const MatchList& matches)
+{
+    LoadingOverlay::shared().hideOverlayView();
+    if (matches.empty()) {
+        if (auto message = messageView())
+            message->setHidden(false);
+        return;
+    }
+    groupMatches(matches);
+    if (auto table = tblScore())
+        table->reloadData();
+}
+
+void MatchesViewController::groupMatches(const MatchList& matches)
+{
+    for (const auto& match : matches) {
+        if (!match || !match->date_utc)
+            continue;
+        const std::string& day = *match->date_utc;
+        if (std::find(matchSections.begin(), matchSections.end(), day) == matchSections.end()) {
+            matchSections.push_back(day);
+            matchSectionTitles.push_back(FootballUtils::dayTitle(day));
+        }
+    }
+    for (const auto& day : matchSections) {
+        MatchList ofDay;
+        for (const auto& match : matches) {
+            if (match && match->date_utc == day)
+                ofDay.push_back(match);
+        }
+        allMatches[day] = std::move(ofDay);
+    }
+}
+
+int MatchesViewController::todaySection() const
+{
+    for (size_t index = 0; index < matchSectionTitles.size(); ++index) {
+        if (matchSectionTitles[index].find("Today") != std::string::npos)
+            return static_cast<int>(index);
+    }
+    return static_cast<int>(matchSections.size() / 2);
+}
+
+void MatchesViewController::scrollToToday()
+{
+    auto table = tblScore();
+    if (!table || matchSections.empty())
+        return;
+    int section = todaySection();
+    // Scrolling needs a row to land on.
+    if (table->numberOfSections() <= section || table->numberOfRows(section) == 0)
+        return;
+    table->scrollToRow(kit::IndexPath::forRow(0, section), kit::TableViewScrollPosition::Top, false);
+}
+
+void MatchesViewController::shouldReloadData()
+{
+    std::cout << "shouldReloadData" << std::endl;
+    kit::Date now = kit::Date::now();
+    if (kit::Calendar::current().wholeHoursBetween(homeOpenTime, now) < reloadHours) {
+        if (appDelegate().isShouldReload) {
+            if (auto table = tblScore())
+                table->reloadData();
+        }
+    } else {
+        std::cout << "shouldReloadData reloaded" << std::endl;
+        homeOpenTime = now;
+        // Always the general list, also on a round's screen.
+        requestMatchList();
+        AnaEvent::logEvent(reloadAction);
+    }
+    Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); });
+}
+
+void MatchesViewController::refreshControlDidPull(kit::RefreshControl& control, kit::Point offset, double threshold)
+{
+    control.messageLabel()->setText(offset.y > threshold ? pullText : releaseText);
+}
+
+void MatchesViewController::refreshControlDidStartLoading(kit::RefreshControl& control, std::function<void()> completion)
+{
+    control.messageLabel()->setText(loadingText);
+    kit::mainQueue().asyncAfter(refreshDelay,
+        kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()), [completion](MatchesViewController& self) {
+            completion();
+            self.loadMatches();
+        }));
+}
+
+void MatchesViewController::refreshControlDidReset(kit::RefreshControl& control) { control.messageLabel()->setText(""); }
