@@ -96,3 +96,36 @@ TEST_F(AppOnSampleWorldTest, TheTablesTabShowsTheFirstLeaguesStandings)
     auto texts = visibleCellTexts();
     EXPECT_GE(std::count(texts.begin(), texts.end(), std::string("28")), 1) << "the leader's points";
 }
+
+#include "Sports/MatchList/MatchesViewController.h"
+
+TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
+{
+    launch();
+    auto matches = showTab<MatchesViewController>();
+    ASSERT_TRUE(matches) << "the built-in manifest has a matches tab";
+    // The reply comes back in real time; the scroll to today runs on the
+    // screen's own (manual) clock. The driver then reads the rows on screen.
+    auto todaySection = [&] {
+        const auto& titles = matches->matchSectionTitles;
+        auto found = std::find_if(titles.begin(), titles.end(), [](const std::string& t) { return t.rfind("Today", 0) == 0; });
+        return found == titles.end() ? -1 : static_cast<int>(found - titles.begin());
+    };
+    auto topRowIsToday = [&] {
+        auto table = matches->tblScore();
+        if (!table || todaySection() < 0)
+            return false;
+        auto top = table->indexPathForRow(kit::Point { 1, table->contentOffset().y + 1 });
+        return top && top->section == todaySection() && table->numberOfRows(todaySection()) > 0;
+    };
+    bool shown = false;
+    for (int step = 0; step < 100 && !shown; ++step) {
+        runUntil([] { return false; }, 0.05);
+        runFor(0.1);
+        shown = topRowIsToday();
+    }
+    EXPECT_TRUE(shown) << "the list scrolls to today's section of sample matches";
+    auto titles = matches->matchSectionTitles;
+    EXPECT_NE(std::find_if(titles.begin(), titles.end(), [](const std::string& t) { return t.rfind("Today", 0) == 0; }),
+        titles.end());
+}
