@@ -610,14 +610,7 @@ void CoreDataModel::addPlaylist(const PlaylistItem& item)
     if (!context)
         return;
     auto row = context->insert(playlistTableName);
-    row->setValue("title", item.title);
-    row->setValue("key", item.key);
-    if (item.note)
-        row->setValue("note", *item.note);
-    if (item.icon)
-        row->setValue("icon", *item.icon);
-    if (item.subnote)
-        row->setValue("subnote", *item.subnote);
+    StoreAccess::setPlaylistFields(*row, item);
     row->setValue("videocount", 0);
     row->setValue("updateTime", kit::Date::now());
     row->setValue("type", item.type);

@@ -55,14 +55,7 @@ void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
     if (!context)
         return;
     auto row = context->insert(mediaPlaylistTableName);
-    row->setValue("title", item.title);
-    row->setValue("key", item.key);
-    if (item.note)
-        row->setValue("note", *item.note);
-    if (item.icon)
-        row->setValue("icon", *item.icon);
-    if (item.subnote)
-        row->setValue("subnote", *item.subnote);
+    StoreAccess::setPlaylistFields(*row, item);
     row->setValue("updateTime", kit::Date::now());
     row->setValue("type", item.type);
     if (saveOrLog(*context, AnalyticsActions::coreDataAddError))

@@ -21,4 +21,13 @@ void setOptionalText(kit::ManagedObject& object, const char* key, const std::opt
     object.setValue(key, text ? std::optional<kit::AttributeValue>(*text) : std::nullopt);
 }
 
+void setPlaylistFields(kit::ManagedObject& object, const PlaylistItem& item)
+{
+    object.setValue("title", item.title);
+    object.setValue("key", item.key);
+    setOptionalText(object, "note", item.note);
+    setOptionalText(object, "icon", item.icon);
+    setOptionalText(object, "subnote", item.subnote);
+}
+
 } // namespace StoreAccess

@@ -5,6 +5,7 @@
 // the attribute).
 #pragma once
 
+#include "Core/PlaylistItem.h"
 #include "kit/data/ObjectContext.h"
 
 #include <memory>
@@ -21,5 +22,8 @@ std::shared_ptr<kit::ObjectContext> viewContext();
 bool saveOrLog(kit::ObjectContext& context, const char* action);
 
 void setOptionalText(kit::ManagedObject& object, const char* key, const std::optional<std::string>& text);
+
+// The fields local and media playlists share: title, key, note, icon, subnote.
+void setPlaylistFields(kit::ManagedObject& object, const PlaylistItem& item);
 
 } // namespace StoreAccess
