@@ -9,7 +9,7 @@
 // It does not own the Cairo context.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/BezierPath.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"

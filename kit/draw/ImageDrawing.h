@@ -8,7 +8,7 @@
 // colour through the picture's alpha, as template pictures are shown.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "kit/draw/GraphicsContext.h"
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <memory>
 

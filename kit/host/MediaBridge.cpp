@@ -1,8 +1,8 @@
 #include "kit/host/MediaBridge.h"
 
 #include "kit/base/Queue.h"
-#include "kit/media/AudioSession.h"
-#include "kit/media/NowPlayingInfoCenter.h"
+#include "kit/playback/AudioSession.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/Application.h"
 
 #include <SDL.h>

@@ -9,7 +9,7 @@
 // answers on the main queue.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/media/Asset.h"
 
 namespace kit {

@@ -4,7 +4,7 @@
 // Rows are stride() bytes apart (aligned to 64 bytes); stride may exceed width × 4.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <cstdint>
 #include <memory>

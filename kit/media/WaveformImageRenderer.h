@@ -8,7 +8,7 @@
 // can't be read) once on the given queue.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 

@@ -14,7 +14,7 @@
 // replaces it when it arrives. A failed load leaves the placeholder.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/RequestToken.h"
 

@@ -3,7 +3,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
 #include "kit/media/ImageGenerator.h"
 

@@ -12,7 +12,7 @@
 // Each completion is called exactly once. Saving never overwrites a file.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/services/PhotoAsset.h"
 #include "kit/ui/Geometry.h"
 

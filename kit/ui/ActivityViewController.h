@@ -5,7 +5,7 @@
 // with the activity type, whether it completed, and an error.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/ViewController.h"
 
 #include <functional>

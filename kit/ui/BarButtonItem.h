@@ -2,7 +2,7 @@
 // custom view) with an action.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/Color.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // the delegate once. As on the platform, the delegate dismisses the picker.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/NavigationController.h"
 
 #include <optional>

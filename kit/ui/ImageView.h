@@ -4,7 +4,7 @@
 // ignore touches unless user interaction is turned on.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/View.h"
 
 #include <vector>

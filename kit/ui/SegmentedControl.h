@@ -3,7 +3,7 @@
 // selection in code sends nothing.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/Font.h"
 

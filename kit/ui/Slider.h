@@ -5,7 +5,7 @@
 // Ancestors' gesture recognisers never take a slider's touches.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/Control.h"
 
 #include <map>

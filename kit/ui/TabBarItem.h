@@ -2,7 +2,7 @@
 // image, badge).
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <optional>
 #include <string>

@@ -18,7 +18,7 @@
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
-#include "kit/media/StreamResolver.h"
+#include "kit/playback/StreamResolver.h"
 #include "kit/net/Url.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"

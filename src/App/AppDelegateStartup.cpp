@@ -15,7 +15,7 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/draw/FontLibrary.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/services/MobileAds.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"

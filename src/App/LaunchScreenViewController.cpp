@@ -1,6 +1,6 @@
 #include "App/LaunchScreenViewController.h"
 
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Storyboard.h"
 

@@ -3,7 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
 #include "kit/base/RunLoop.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"

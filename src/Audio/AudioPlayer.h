@@ -6,7 +6,7 @@
 // a video. Main thread only.
 #pragma once
 
-#include "kit/media/Player.h"
+#include "kit/playback/Player.h"
 
 class AudioPlayer {
 public:

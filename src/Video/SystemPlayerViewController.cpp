@@ -1,6 +1,6 @@
 #include "Video/SystemPlayerViewController.h"
 
-#include "kit/media/PlayerView.h"
+#include "kit/playback/PlayerView.h"
 #include "kit/ui/Color.h"
 
 std::function<void()>& SystemPlayerViewController::willDisappearHook()

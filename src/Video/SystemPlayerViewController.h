@@ -6,7 +6,7 @@
 // back. Main thread only.
 #pragma once
 
-#include "kit/media/Player.h"
+#include "kit/playback/Player.h"
 #include "kit/ui/ViewController.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 // when none fits or there is no video. Main thread only.
 #pragma once
 
-#include "kit/media/StreamResolver.h"
+#include "kit/playback/StreamResolver.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "Views/AppFont.h"
 #include "Views/IconGlyph.h"
 #include "kit/draw/IconFont.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
 #include "Core/Constant.h"
 #include "kit/ui/VisualEffectView.h"

@@ -1,7 +1,7 @@
 #include "Views/DPPopOverMenuCell.h"
 
 #include "Views/DPArrowMenuLayout.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 
 using namespace DPArrowMenuLayout;
 

@@ -6,7 +6,7 @@
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
 #include "Views/TextSegment.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
 
 MenuSegmentView::MenuSegmentView()

@@ -2,7 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Views/AppFont.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
 #include "Core/Constant.h"

@@ -3,7 +3,7 @@
 // answers with exactly one of the two.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <optional>
 #include <string>

@@ -9,7 +9,7 @@
 #include "App/CustomTabbarController.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/media/Player.h"
+#include "kit/playback/Player.h"
 #include "kit/ui/Nib.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/AdScreenViewController.h"

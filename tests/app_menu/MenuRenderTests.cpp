@@ -11,7 +11,7 @@
 #include "Core/Constant.h"
 #include "Core/SectionItems.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"

@@ -12,7 +12,7 @@
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
-#include "kit/media/AudioOutput.h"
+#include "kit/playback/AudioOutput.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/ui/Window.h"
 

@@ -1,6 +1,6 @@
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/ImageDrawing.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 
 #include "kit/testing/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "kit/draw/Drawing.h"
 #include "kit/draw/Renderer.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/GradientLayer.h"

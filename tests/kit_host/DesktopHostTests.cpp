@@ -1,7 +1,7 @@
 #include "kit/host/DesktopHost.h"
 
 #include "kit/base/RunLoop.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"

@@ -1,5 +1,5 @@
 #include "kit/base/AppPaths.h"
-#include "kit/media/AudioPlayer.h"
+#include "kit/playback/AudioPlayer.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include "../kit_media/MediaFixtures.h"

@@ -1,5 +1,5 @@
 #include "kit/base/NotificationCenter.h"
-#include "kit/media/Player.h"
+#include "kit/playback/Player.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include "../kit_media/MediaFixtures.h"

@@ -1,6 +1,6 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/media/Player.h"
+#include "kit/playback/Player.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include "../kit_media/MediaFixtures.h"

@@ -1,6 +1,6 @@
 #include "kit/base/AppPaths.h"
 #include "kit/media/Asset.h"
-#include "kit/media/AudioRecorder.h"
+#include "kit/playback/AudioRecorder.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include "../kit_media/MediaFixtures.h"

@@ -1,7 +1,7 @@
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/media/AudioSession.h"
-#include "kit/media/NowPlayingInfoCenter.h"
+#include "kit/playback/AudioSession.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/testing/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "kit/media/EmbeddedVideoPlayer.h"
-#include "kit/media/StreamResolver.h"
+#include "kit/playback/EmbeddedVideoPlayer.h"
+#include "kit/playback/StreamResolver.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 

@@ -1,5 +1,5 @@
-#include "kit/media/PlayerVideoOutput.h"
-#include "kit/media/PlayerView.h"
+#include "kit/playback/PlayerVideoOutput.h"
+#include "kit/playback/PlayerView.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include "../kit_media/MediaFixtures.h"

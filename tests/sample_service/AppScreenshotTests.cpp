@@ -3,7 +3,7 @@
 #include "SampleFixture.h"
 
 #include "kit/base/AppPaths.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 
 #include <chrono>
 #include <csignal>

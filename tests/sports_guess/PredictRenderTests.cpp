@@ -10,7 +10,7 @@
 #include "Sports/Predict/PredictScoreView.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/Screen.h"

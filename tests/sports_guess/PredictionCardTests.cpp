@@ -6,7 +6,7 @@
 #include "Core/Constant.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/Screen.h"
 

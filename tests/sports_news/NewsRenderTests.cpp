@@ -9,7 +9,7 @@
 #include "Sports/News/NewsDetailViewController.h"
 #include "Sports/News/SportNewsViewController.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/ui/NavigationController.h"

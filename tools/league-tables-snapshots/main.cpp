@@ -18,7 +18,7 @@
 #include "Views/LoadingOverlay.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"

@@ -8,7 +8,7 @@
 // change the set.
 #include "kit/draw/IconFont.h"
 #include "kit/draw/ImageDrawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/TextLayout.h"
 
 #include <cairo.h>

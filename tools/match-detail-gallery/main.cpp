@@ -9,7 +9,7 @@
 #include "Core/Constant.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/Screen.h"
 

@@ -15,7 +15,7 @@
 #include "kit/base/DateFormatter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"

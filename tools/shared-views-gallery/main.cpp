@@ -15,7 +15,7 @@
 #include "Views/SharedViewNibs.h"
 #include "Views/TimerView.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"

@@ -19,7 +19,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/FontLibrary.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"

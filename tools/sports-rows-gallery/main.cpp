@@ -16,7 +16,7 @@
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleViewCell.h"
 #include "kit/draw/Drawing.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"

@@ -3,10 +3,10 @@
 // no now-playing information, no configured capture source, and no real
 // audio devices. Linked whole into every test that uses
 // kit_testing_playback, since nothing refers to it by name.
-#include "kit/media/AudioCaptureSource.h"
-#include "kit/media/AudioOutput.h"
-#include "kit/media/AudioSession.h"
-#include "kit/media/NowPlayingInfoCenter.h"
+#include "kit/playback/AudioCaptureSource.h"
+#include "kit/playback/AudioOutput.h"
+#include "kit/playback/AudioSession.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/testing/TestEnvironment.h"
 
 namespace {

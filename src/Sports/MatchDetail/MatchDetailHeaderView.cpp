@@ -9,7 +9,7 @@
 #include "Views/AppFont.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"

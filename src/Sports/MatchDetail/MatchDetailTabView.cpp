@@ -4,7 +4,7 @@
 #include "Core/Constant.h"
 #include "Views/IconSegment.h"
 #include "Views/TextSegment.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 
 #include <iostream>
 

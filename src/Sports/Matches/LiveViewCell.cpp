@@ -3,7 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Sports/Rows/RowParts.h"
 #include "Views/AppFont.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 
 LiveViewCell::LiveViewCell()
     : kit::TableViewCell(kit::TableViewCell::Style::Default, nibName)

@@ -7,7 +7,7 @@
 #include "Sports/Rows/RowParts.h"
 #include "Views/AppFont.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 
 #include <charconv>
 

@@ -13,7 +13,7 @@
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "Views/SectionHeaderView.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/net/Url.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/NavigationBar.h"

@@ -1,6 +1,6 @@
 #include "Sports/News/NewsThumbnail.h"
 
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Url.h"
 

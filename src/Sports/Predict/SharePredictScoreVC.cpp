@@ -13,7 +13,7 @@
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/Screen.h"

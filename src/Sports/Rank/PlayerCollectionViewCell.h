@@ -7,7 +7,7 @@
 // Main thread only.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"

@@ -2,7 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Sports/Reminder/MatchReminderBell.h"
-#include "kit/draw/NamedImage.h"
+#include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Url.h"
 

@@ -7,7 +7,7 @@
 // to the cell: dropping it (on reuse) cancels the load. Main thread only.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"

@@ -6,7 +6,7 @@
 // calls come from the main thread.
 #pragma once
 
-#include "kit/media/AudioOutput.h"
+#include "kit/playback/AudioOutput.h"
 
 #include <condition_variable>
 #include <functional>

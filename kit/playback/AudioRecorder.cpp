@@ -1,4 +1,4 @@
-#include "kit/media/AudioRecorder.h"
+#include "kit/playback/AudioRecorder.h"
 
 #include "kit/base/Clock.h"
 #include "kit/media/MediaAccess.h"

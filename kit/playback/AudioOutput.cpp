@@ -1,4 +1,4 @@
-#include "kit/media/AudioOutput.h"
+#include "kit/playback/AudioOutput.h"
 
 #include <SDL.h>
 

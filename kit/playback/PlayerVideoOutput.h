@@ -9,7 +9,7 @@
 #pragma once
 
 #include "kit/media/AssetReader.h"
-#include "kit/media/Player.h"
+#include "kit/playback/Player.h"
 
 #include <memory>
 

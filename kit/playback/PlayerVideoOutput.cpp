@@ -1,4 +1,4 @@
-#include "kit/media/PlayerVideoOutput.h"
+#include "kit/playback/PlayerVideoOutput.h"
 
 namespace kit {
 

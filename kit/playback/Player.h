@@ -21,9 +21,9 @@
 // failed or was replaced. Main-thread type.
 #pragma once
 
-#include "kit/media/AudioOutput.h"
-#include "kit/media/PlayerClock.h"
-#include "kit/media/PlayerItem.h"
+#include "kit/playback/AudioOutput.h"
+#include "kit/playback/PlayerClock.h"
+#include "kit/playback/PlayerItem.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "kit/media/detail/PlaybackFeeder.h"
+#include "kit/playback/detail/PlaybackFeeder.h"
 
 #include "kit/base/Queue.h"
 #include "kit/media/detail/AudioDecoder.h"

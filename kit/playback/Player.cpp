@@ -1,6 +1,6 @@
-#include "kit/media/Player.h"
+#include "kit/playback/Player.h"
 
-#include "kit/media/detail/PlaybackFeeder.h"
+#include "kit/playback/detail/PlaybackFeeder.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "kit/media/NowPlayingInfoCenter.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 
 #include "kit/base/NotificationCenter.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "kit/base/Bundle.h"
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "kit/draw/ImageIO.h"
+#include "kit/image/ImageIO.h"
 
 #include "kit/base/AppPaths.h"
 

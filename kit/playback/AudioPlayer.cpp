@@ -1,8 +1,8 @@
-#include "kit/media/AudioPlayer.h"
+#include "kit/playback/AudioPlayer.h"
 
 #include "kit/base/Queue.h"
 #include "kit/media/detail/AudioDecoder.h"
-#include "kit/media/detail/PlaybackFeeder.h"
+#include "kit/playback/detail/PlaybackFeeder.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "kit/media/AudioCaptureSource.h"
+#include "kit/playback/AudioCaptureSource.h"
 
-#include "kit/media/AudioOutput.h"
+#include "kit/playback/AudioOutput.h"
 #include "kit/media/detail/AudioDecoder.h"
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "kit/media/PlayerView.h"
+#include "kit/playback/PlayerView.h"
 
 #include "kit/draw/GraphicsContext.h"
 

@@ -10,8 +10,8 @@
 // No page script is ever run. Main-thread type.
 #pragma once
 
-#include "kit/media/Player.h"
-#include "kit/media/StreamResolver.h"
+#include "kit/playback/Player.h"
+#include "kit/playback/StreamResolver.h"
 
 #include <functional>
 #include <memory>

@@ -13,9 +13,9 @@
 // takes a reading. Main-thread type.
 #pragma once
 
-#include "kit/media/AudioCaptureSource.h"
+#include "kit/playback/AudioCaptureSource.h"
 #include "kit/media/AudioFile.h"
-#include "kit/media/AudioLevelMeter.h"
+#include "kit/playback/AudioLevelMeter.h"
 
 #include "kit/base/RunLoop.h"
 

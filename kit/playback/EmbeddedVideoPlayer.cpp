@@ -1,4 +1,4 @@
-#include "kit/media/EmbeddedVideoPlayer.h"
+#include "kit/playback/EmbeddedVideoPlayer.h"
 
 namespace kit {
 

@@ -11,10 +11,10 @@
 // called. Main-thread type.
 #pragma once
 
-#include "kit/media/AudioLevelMeter.h"
-#include "kit/media/AudioOutput.h"
+#include "kit/playback/AudioLevelMeter.h"
+#include "kit/playback/AudioOutput.h"
 #include "kit/media/MediaError.h"
-#include "kit/media/PlayerClock.h"
+#include "kit/playback/PlayerClock.h"
 
 #include "kit/base/RunLoop.h"
 

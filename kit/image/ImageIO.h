@@ -8,7 +8,7 @@
 // make a point (a "@2x" picture has scale 2).
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <filesystem>
 #include <optional>

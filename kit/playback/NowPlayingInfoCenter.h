@@ -7,7 +7,7 @@
 // Call it from the main thread.
 #pragma once
 
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 // a PlayerVideoOutput. Main-thread type, like every view.
 #pragma once
 
-#include "kit/media/PlayerVideoOutput.h"
+#include "kit/playback/PlayerVideoOutput.h"
 #include "kit/ui/View.h"
 
 namespace kit {

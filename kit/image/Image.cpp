@@ -1,4 +1,4 @@
-#include "kit/draw/Image.h"
+#include "kit/image/Image.h"
 
 #include <algorithm>
 #include <cstring>

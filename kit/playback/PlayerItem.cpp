@@ -1,4 +1,4 @@
-#include "kit/media/PlayerItem.h"
+#include "kit/playback/PlayerItem.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Queue.h"

@@ -1,4 +1,4 @@
-#include "kit/media/PlayerClock.h"
+#include "kit/playback/PlayerClock.h"
 
 #include "kit/base/Clock.h"
 

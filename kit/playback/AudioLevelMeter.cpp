@@ -1,4 +1,4 @@
-#include "kit/media/AudioLevelMeter.h"
+#include "kit/playback/AudioLevelMeter.h"
 
 #include <algorithm>
 #include <cmath>

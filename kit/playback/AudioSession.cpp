@@ -1,4 +1,4 @@
-#include "kit/media/AudioSession.h"
+#include "kit/playback/AudioSession.h"
 
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "kit/media/StreamResolver.h"
+#include "kit/playback/StreamResolver.h"
 
 namespace kit {
 
