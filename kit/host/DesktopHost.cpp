@@ -5,6 +5,7 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/host/DesktopFileChooser.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
 #include "kit/playback/AudioOutput.h"
@@ -175,6 +176,7 @@ int DesktopHost::runWindow()
     }
     SDL_StartTextInput();
     auto media = std::make_unique<MediaBridge>(sdlWindow);
+    auto fileChooser = FileChooser::install(std::make_shared<DesktopFileChooser>());
 
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;

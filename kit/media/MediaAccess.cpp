@@ -2,6 +2,7 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
+#include "kit/media/MediaFolders.h"
 
 #include <mutex>
 
@@ -19,6 +20,12 @@ std::vector<std::filesystem::path>& extraFolders()
 {
     static std::vector<std::filesystem::path> folders;
     return folders;
+}
+
+std::optional<std::filesystem::path>& photoFolder()
+{
+    static std::optional<std::filesystem::path> folder;
+    return folder;
 }
 
 bool startsWith(const std::string& text, const char* prefix)
@@ -86,7 +93,7 @@ std::optional<MediaAccess::Location> resolveLocation(const std::string& text, bo
     }
     path = path.lexically_normal();
     std::filesystem::path folder = output ? path.parent_path() : path;
-    for (const auto& allowed : MediaAccess::allowedFolders()) {
+    for (const auto& allowed : output ? MediaAccess::writableFolders() : MediaAccess::allowedFolders()) {
         if (AppPaths::isInside(folder, allowed)) {
             location.path = path;
             // The file protocol prefix keeps a name with ':' from being read as a protocol.
@@ -120,13 +127,29 @@ void MediaAccess::resetAllowedFolders()
 {
     std::lock_guard lock(folderMutex());
     extraFolders().clear();
+    photoFolder().reset();
+}
+
+void MediaAccess::setPhotoLibraryFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(folderMutex());
+    photoFolder() = folder;
+}
+
+std::vector<std::filesystem::path> MediaAccess::writableFolders()
+{
+    std::vector<std::filesystem::path> folders{AppPaths::home(), Bundle::main().root()};
+    std::lock_guard lock(folderMutex());
+    folders.push_back(photoFolder().value_or(MediaFolders::photoLibrary()));
+    folders.insert(folders.end(), extraFolders().begin(), extraFolders().end());
+    return folders;
 }
 
 std::vector<std::filesystem::path> MediaAccess::allowedFolders()
 {
-    std::vector<std::filesystem::path> folders{AppPaths::home(), Bundle::main().root()};
-    std::lock_guard lock(folderMutex());
-    folders.insert(folders.end(), extraFolders().begin(), extraFolders().end());
+    auto folders = writableFolders();
+    folders.push_back(MediaFolders::systemSounds());
+    folders.push_back(MediaFolders::ringtones());
     return folders;
 }
 

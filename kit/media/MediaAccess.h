@@ -1,8 +1,9 @@
 // MediaAccess: what FFmpeg is allowed to open.
 //
-// Local media opens only from inside allowed folders: the app home and the
-// bundle's resources, plus folders added at run time (tests add their
-// temporary folders). Remote media opens only over http, https, tcp and tls;
+// Local media opens only from inside allowed folders: the app home, the
+// bundle's resources, the photo library's folder and the device's sound
+// folders (MediaFolders; sounds are read, never written), plus folders
+// added at run time (tests add their temporary folders). Remote media opens only over http, https, tcp and tls;
 // a remote playlist cannot reach into file:, and concat, subfile, pipe and
 // other composite protocols are never available to outside input. Every
 // input the media module opens passes through here.
@@ -32,8 +33,14 @@ public:
     static std::optional<Location> resolveOutput(const std::string& urlOrPath, MediaError* error = nullptr);
 
     static void addAllowedFolder(const std::filesystem::path&);
+    // Drops added folders and a photo library folder that was set.
     static void resetAllowedFolders();
+    // The folders media may be read from.
     static std::vector<std::filesystem::path> allowedFolders();
+    // The folders media may be written to (the sound folders are left out).
+    static std::vector<std::filesystem::path> writableFolders();
+    // The photo library tells where its folder is when it is moved.
+    static void setPhotoLibraryFolder(const std::filesystem::path&);
 
     // The protocols FFmpeg may use for local and for remote input.
     static const char* localProtocols() { return "file"; }

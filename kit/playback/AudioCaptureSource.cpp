@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -170,6 +171,12 @@ std::unique_ptr<AudioCaptureSource> AudioCaptureSource::makeDefault()
         if (g_factory)
             if (auto source = g_factory())
                 return source;
+    }
+    // A machine without a microphone can still record: $KICKMORA_CAPTURE
+    // names a file to capture from, or "tone".
+    if (const char* capture = std::getenv("KICKMORA_CAPTURE"); capture && *capture) {
+        std::string setting = capture;
+        return setting == "tone" ? makeTone() : makeFile(setting);
     }
     if (auto device = makeDevice())
         return device;

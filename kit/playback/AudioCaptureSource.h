@@ -6,8 +6,8 @@
 // recording made on a ManualClock has the length of the clock time. The
 // device hands over what it captured since the last call, whatever was
 // asked. makeDefault() gives what was configured with setDefaultFactory()
-// (tests and headless runs), else the capture device when there is one,
-// else silence. Samples are interleaved float; used from one thread.
+// (tests), else what $KICKMORA_CAPTURE names (a file, or "tone": headless
+// runs), else the capture device when there is one, else silence. Samples are interleaved float; used from one thread.
 #pragma once
 
 #include "kit/media/MediaError.h"

@@ -154,6 +154,7 @@ void Player::seek(const MediaTime& time, std::function<void(bool)> completion)
     m_clock.setTime(target);
     m_atEnd = duration.isNumeric() && target >= duration && duration > MediaTime::zero();
     update(true);
+    fireTimeObservers();
     if (completion)
         mainQueue().async([completion] { completion(true); });
 }
@@ -185,6 +186,10 @@ void Player::update(bool resync)
 {
     bool playing = isPlaying();
     m_clock.setRate(playing ? m_rate : 0);
+    if (playing != m_wasPlaying) {
+        m_wasPlaying = playing;
+        fireTimeObservers();
+    }
 
     m_endTimer.reset();
     if (playing) {
@@ -253,6 +258,26 @@ PlayerObserverToken Player::addPeriodicTimeObserver(const MediaTime& interval, s
     });
     m_observers.emplace(id, std::move(observer));
     return PlayerObserverToken(weak, id);
+}
+
+void Player::fireTimeObservers()
+{
+    std::weak_ptr<Player> weak = weak_from_this();
+    mainQueue().async([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::vector<uint64_t> ids;
+        for (const auto& [id, observer] : self->m_observers)
+            ids.push_back(id);
+        for (uint64_t id : ids) {
+            auto found = self->m_observers.find(id); // an earlier block may have removed it
+            if (found == self->m_observers.end())
+                continue;
+            auto block = found->second.block;
+            block(self->currentTime());
+        }
+    });
 }
 
 void Player::removeObserver(uint64_t id)

@@ -4,7 +4,8 @@
 // while the player is playing: a rate other than 0 and a current item that
 // is ready and not at its end. Periodic time observers fire on the main
 // run loop at their interval while the player is playing, so ten seconds of
-// a ManualClock give ten ticks; each gets the current time. At the item's
+// a ManualClock give ten ticks; each gets the current time. They also fire
+// once, on a later turn, when playing starts or stops and after a seek. At the item's
 // end the player pauses (rate 0) and posts the item's
 // didPlayToEndTimeNotification — for that item only, and never for an item
 // that was replaced first. Replacing the item keeps the rate, starts the new
@@ -98,6 +99,8 @@ private:
     void update(bool resync = false);
     void reachedEnd();
     void finishPendingSeek(bool finished);
+    // Tells every time observer the current time on a later turn.
+    void fireTimeObservers();
     void removeObserver(uint64_t id);
     void applyVolume();
 
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<Timer> m_endTimer;
     std::unique_ptr<media_detail::PlaybackFeeder> m_feeder;
     bool m_feederPlaying = false;
+    bool m_wasPlaying = false;
     std::optional<MediaTime> m_pendingSeek;
     std::function<void(bool)> m_pendingSeekCompletion;
     struct TimeObserver {

@@ -58,8 +58,8 @@ std::optional<std::string> VideoStreams::liveStreamURL() const
     return found == streamURLs.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
-StreamResolver::StreamResolver(std::string watchURL, HttpClient* client)
-    : m_watchURL(std::move(watchURL)), m_client(client ? client : &HttpClient::shared())
+StreamResolver::StreamResolver(std::string watchURL, HttpHeaders headers, HttpClient* client)
+    : m_watchURL(std::move(watchURL)), m_headers(std::move(headers)), m_client(client ? client : &HttpClient::shared())
 {
 }
 
@@ -75,8 +75,13 @@ bool StreamResolver::isValidVideoId(const std::string& videoId)
 
 RequestToken StreamResolver::resolve(const std::string& videoId, Completion completion)
 {
-    if (!isValidVideoId(videoId)) {
-        auto error = failure(MediaError::Code::InvalidArgument, "Not a video id: \"" + videoId + "\"");
+    std::optional<MediaError> refusal;
+    if (!isValidVideoId(videoId))
+        refusal = failure(MediaError::Code::InvalidArgument, "Not a video id: \"" + videoId + "\"");
+    else if (m_watchURL.empty())
+        refusal = failure(MediaError::Code::NotAllowed, "No watch page address is configured");
+    if (refusal) {
+        auto error = *refusal;
         auto cancelled = std::make_shared<bool>(false);
         struct Flag : Cancellable {
             std::shared_ptr<bool> cancelled;
@@ -90,11 +95,7 @@ RequestToken StreamResolver::resolve(const std::string& videoId, Completion comp
         });
         return RequestToken(flag);
     }
-    HttpRequest request = HttpRequest::get(m_watchURL + videoId,
-        {{"x-youtube-client-name", "2"}, {"x-youtube-client-version", "2.20200204.04.00"},
-            {"accept-language", "en-us"},
-            {"user-agent", "Mozilla/5.0 (iPhone; CPU iPhone OS 13_3_1 like Mac OS X) AppleWebKit/605.1.15 "
-                           "(KHTML, like Gecko) Version/13.0.5 Mobile/15E148 Safari/604.1"}});
+    HttpRequest request = HttpRequest::get(m_watchURL + videoId, m_headers);
     return m_client->sendForJson(std::move(request), [completion](JsonResult result) {
         if (!result.value) {
             std::string why = result.error ? result.error->message : std::string("no reply");

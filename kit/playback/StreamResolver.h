@@ -7,7 +7,9 @@
 // the HTTP live streaming playlist — or an error: an id that is not 11
 // letters, digits, '-' or '_' (it becomes part of a URL), a failed request,
 // a reply without a player response, or a video the page says cannot be
-// played. Only plain http(s) addresses are taken: formats whose address is
+// played, or a resolver made without a watch-page address. The address
+// prefix and the client headers come from whoever makes the resolver (the
+// app's settings); kit knows no site. Only plain http(s) addresses are taken: formats whose address is
 // enciphered would need the site's own scripts run, which is never done,
 // so they are left out. resolve() completes once on the main queue unless
 // its token is cancelled first.
@@ -41,10 +43,9 @@ class StreamResolver {
 public:
     using Completion = std::function<void(std::optional<VideoStreams>, std::optional<MediaError>)>;
 
-    static constexpr const char* defaultWatchURL = "https://m.youtube.com/watch?pbj=1&v=";
-
-    // `watchURL` is the request prefix; the video id is appended.
-    explicit StreamResolver(std::string watchURL = defaultWatchURL, HttpClient* client = nullptr);
+    // `watchURL` is the request prefix, the video id is appended; `headers`
+    // go with every request. Without a prefix every resolve() fails.
+    explicit StreamResolver(std::string watchURL = {}, HttpHeaders headers = {}, HttpClient* client = nullptr);
 
     RequestToken resolve(const std::string& videoId, Completion completion);
 
@@ -55,6 +56,7 @@ public:
 
 private:
     std::string m_watchURL;
+    HttpHeaders m_headers;
     HttpClient* m_client;
 };
 

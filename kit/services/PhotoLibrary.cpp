@@ -5,6 +5,8 @@
 
 #include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
+#include "kit/media/MediaAccess.h"
+#include "kit/media/MediaFolders.h"
 #include "kit/media/ImageGenerator.h"
 
 #include <algorithm>
@@ -111,18 +113,17 @@ PhotoLibrary& PhotoLibrary::shared()
 
 void PhotoLibrary::reset() { sharedLibrary().reset(); }
 
-fs::path PhotoLibrary::defaultFolder()
+fs::path PhotoLibrary::defaultFolder() { return MediaFolders::photoLibrary(); }
+
+void PhotoLibrary::setFolder(std::filesystem::path folder)
 {
-    if (const char* folder = std::getenv("KICKMORA_PHOTOS_DIR"); folder && *folder)
-        return folder;
-    if (const char* pictures = std::getenv("XDG_PICTURES_DIR"); pictures && *pictures)
-        return fs::path(pictures) / "Kickmora";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : ".") / "Pictures" / "Kickmora";
+    m_folder = std::move(folder);
+    MediaAccess::setPhotoLibraryFolder(m_folder);
 }
 
 PhotoLibrary::PhotoLibrary() : m_folder(defaultFolder())
 {
+    MediaAccess::setPhotoLibraryFolder(m_folder);
     const char* policy = std::getenv("KICKMORA_PHOTOS_PERMISSION");
     std::string text = policy ? policy : "";
     m_policy = text == "deny" ? AuthorizationPolicy::Deny : text == "ask" ? AuthorizationPolicy::Ask : AuthorizationPolicy::Grant;

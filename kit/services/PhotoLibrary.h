@@ -1,7 +1,6 @@
 // PhotoLibrary: the device's photo library, over a folder.
 //
-// The folder ($KICKMORA_PHOTOS_DIR, else $XDG_PICTURES_DIR/Kickmora, else
-// ~/Pictures/Kickmora; setFolder() overrides) holds the pictures and videos
+// The folder (MediaFolders::photoLibrary(); setFolder() overrides) holds the pictures and videos
 // as plain files; fetching lists it (top level only) and reads each file's
 // size, and each video's duration, through kit/draw and kit/media. Authorisation works as on a device:
 // the first request is answered by the policy ($KICKMORA_PHOTOS_PERMISSION
@@ -61,7 +60,8 @@ public:
     PhotoLibrary();
 
     const std::filesystem::path& folder() const { return m_folder; }
-    void setFolder(std::filesystem::path folder) { m_folder = std::move(folder); }
+    // Moves the library; media may then be opened from the new folder.
+    void setFolder(std::filesystem::path folder);
 
     PhotoAuthorizationStatus authorizationStatus() const;
     void requestAuthorization(std::function<void(PhotoAuthorizationStatus)> completion);

@@ -1,12 +1,67 @@
 #include "kit/ui/DocumentPickerViewController.h"
 
+#include "kit/base/AppPaths.h"
+#include "kit/ui/FileChooser.h"
+
+#include <filesystem>
+
 namespace kit {
+
+namespace {
+
+// A copy in the Inbox under the file's own name, or "name 2.ext", "name 3.ext", …
+std::optional<std::string> copyIntoInbox(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path source(path);
+    std::string name = source.filename().string();
+    if (!AppPaths::isSafeFileName(name) || !fs::is_regular_file(source, ec))
+        return std::nullopt;
+    fs::path inbox = AppPaths::temporary() / "Inbox";
+    fs::create_directories(inbox, ec);
+    std::string stem = source.stem().string();
+    std::string extension = source.extension().string();
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        fs::path target = inbox / (attempt == 1 ? name : stem + " " + std::to_string(attempt) + extension);
+        if (fs::exists(target, ec))
+            continue;
+        if (fs::copy_file(source, target, fs::copy_options::none, ec))
+            return target.string();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 DocumentPickerViewController::DocumentPickerViewController(std::vector<std::string> documentTypes, Mode mode)
     : m_types(std::move(documentTypes))
     , m_mode(mode)
 {
     modalPresentationStyle = ModalPresentationStyle::FormSheet;
+}
+
+void DocumentPickerViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    auto chooser = FileChooser::installed();
+    if (m_asked || m_answered || !chooser)
+        return;
+    m_asked = true;
+    FileChooserRequest request;
+    request.types = m_types;
+    request.allowsMultipleSelection = allowsMultipleSelection;
+    std::weak_ptr<DocumentPickerViewController> weak = sharedAs<DocumentPickerViewController>();
+    chooser->choose(request, *this, [weak](std::optional<std::vector<std::string>> files) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (files && !files->empty())
+            self->pick(std::move(*files));
+        else
+            self->cancel();
+    });
 }
 
 bool DocumentPickerViewController::answer(std::function<void(DocumentPickerDelegate&)> tell)
@@ -28,6 +83,17 @@ bool DocumentPickerViewController::answer(std::function<void(DocumentPickerDeleg
 
 bool DocumentPickerViewController::pick(std::vector<std::string> paths)
 {
+    if (m_answered)
+        return false;
+    if (m_mode == Mode::Import) {
+        std::vector<std::string> copies;
+        for (const auto& path : paths)
+            if (auto copy = copyIntoInbox(path))
+                copies.push_back(*copy);
+        if (copies.empty())
+            return cancel();
+        paths = std::move(copies);
+    }
     return answer([this, paths = std::move(paths)](DocumentPickerDelegate& d) { d.documentPickerDidPick(*this, paths); });
 }
 

@@ -1,7 +1,11 @@
-// DocumentPickerViewController: the document picker shell (import or open
-// of files of given types). The choice comes from outside (the desktop
-// host's file dialog or a test) through pick() or cancel(); either
-// dismisses the picker and tells the delegate once.
+// DocumentPickerViewController: the document picker (import or open of
+// files of given types). Once presented it asks the installed FileChooser
+// (the desktop's file dialog; a test double in tests); the answer — or
+// pick()/cancel() from outside — dismisses the picker and tells the delegate
+// once. In import mode the chosen files are copied into the app's
+// temporary Inbox folder first (never overwriting), so the app gets files
+// it may open; a file that cannot be copied is left out, and nothing
+// copied counts as cancelled.
 #pragma once
 
 #include "kit/ui/ViewController.h"
@@ -33,12 +37,15 @@ public:
     bool pick(std::vector<std::string> paths);
     bool cancel();
 
+    void viewDidAppear(bool animated) override;
+
 private:
     bool answer(std::function<void(DocumentPickerDelegate&)> tell);
     std::vector<std::string> m_types;
     Mode m_mode;
     std::weak_ptr<DocumentPickerDelegate> m_delegate;
     bool m_answered = false;
+    bool m_asked = false;
 };
 
 } // namespace kit

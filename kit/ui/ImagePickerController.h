@@ -1,7 +1,13 @@
-// ImagePickerController: the photo and camera picker shell. Whether a
-// source exists is a setting (no camera by default on the desktop); the
-// picked media comes from outside through finish() or cancel(), which tell
-// the delegate once. As on the platform, the delegate dismisses the picker.
+// ImagePickerController: the photo and camera picker. Once presented it
+// asks the installed FileChooser for a picture or movie (the photo library
+// or the camera, by sourceType); the answer — or finish()/cancel() from
+// outside — tells the delegate once. As on the platform, the delegate
+// dismisses the picker. A picked movie arrives as a copy in the app's
+// temporary folder (its mediaURL), a picked picture decoded (originalImage).
+// The camera is available only when the machine has a capture device (a
+// /dev/video* device, or $KICKMORA_CAMERA naming a video file that stands
+// in for one); presented without one, the picker says so in an alert and
+// cancels when it is dismissed.
 #pragma once
 
 #include "kit/image/Image.h"
@@ -34,8 +40,13 @@ public:
     enum class CameraCaptureMode { Photo, Video };
     enum class VideoQuality { High, Medium, Low };
 
+    static constexpr const char* noCameraTitle = "No Camera";
+    static constexpr const char* noCameraMessage = "This device has no camera.";
+
     static bool isSourceTypeAvailable(SourceType);
+    // Overrides what the machine says (tests); reset() goes back to it.
     static void setSourceTypeAvailable(SourceType, bool available);
+    static void resetSourceTypes();
 
     SourceType sourceType = SourceType::PhotoLibrary;
     std::vector<std::string> mediaTypes { "public.image" };
@@ -48,9 +59,13 @@ public:
     bool finish(const PickedMedia&);
     bool cancel();
 
+    void viewDidAppear(bool animated) override;
+
 private:
+    void picked(const std::vector<std::string>& files);
     std::weak_ptr<ImagePickerDelegate> m_delegate;
     bool m_answered = false;
+    bool m_asked = false;
 };
 
 } // namespace kit

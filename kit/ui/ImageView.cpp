@@ -1,7 +1,9 @@
 #include "kit/ui/ImageView.h"
 
 #include "kit/base/Clock.h"
+#include "kit/base/RunLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -27,6 +29,21 @@ ImageView::ImageView(ImagePtr image)
         setFrame({ 0, 0, m_image->width(), m_image->height() });
 }
 
+ImageView::~ImageView() = default;
+
+void ImageView::setAnimatedImage(const AnimatedImage& picture)
+{
+    stopAnimating();
+    m_picture = picture;
+    animationImages = picture.frames;
+    animationDuration = picture.duration();
+    animationRepeatCount = 0;
+    m_image = picture.frames.empty() ? nullptr : picture.frames.front();
+    setNeedsDisplay();
+    if (picture.frames.size() > 1)
+        startAnimating();
+}
+
 bool ImageView::rendersAsTemplate() const
 {
     auto shown = currentImage();
@@ -39,9 +56,49 @@ void ImageView::startAnimating()
         return;
     m_animating = true;
     m_animationStart = clock().now();
+    scheduleNextFrame();
 }
 
-void ImageView::stopAnimating() { m_animating = false; }
+void ImageView::stopAnimating()
+{
+    m_animating = false;
+    m_frameTimer.reset();
+    setNeedsDisplay();
+}
+
+size_t ImageView::frameIndexAt(double elapsed) const
+{
+    if (m_picture.frames == animationImages)
+        return m_picture.frameIndexAt(elapsed);
+    double duration = animationDuration > 0 ? animationDuration : animationImages.size() / 30.0;
+    double phase = std::fmod(elapsed, duration) / duration;
+    return std::min(animationImages.size() - 1, static_cast<size_t>(phase * animationImages.size()));
+}
+
+// One timer at the next frame change, so the run loop wakes (and the host
+// redraws) exactly when the picture changes.
+void ImageView::scheduleNextFrame()
+{
+    m_frameTimer.reset();
+    double duration = animationDuration > 0 ? animationDuration : animationImages.size() / 30.0;
+    double elapsed = clock().now() - m_animationStart;
+    if (animationRepeatCount > 0 && elapsed >= duration * animationRepeatCount)
+        return;
+    double cycleStart = std::floor(elapsed / duration) * duration;
+    double next = cycleStart;
+    if (m_picture.frames == animationImages) {
+        size_t index = frameIndexAt(elapsed);
+        for (size_t i = 0; i <= index && i < m_picture.frameDurations.size(); ++i)
+            next += m_picture.frameDurations[i];
+    } else {
+        double frame = duration / static_cast<double>(animationImages.size());
+        next += (std::floor((elapsed - cycleStart) / frame) + 1) * frame;
+    }
+    m_frameTimer = Timer::scheduled(std::max(next - elapsed, 0.001), false, [this](Timer&) {
+        setNeedsDisplay();
+        scheduleNextFrame();
+    });
+}
 
 ImagePtr ImageView::currentImage() const
 {
@@ -53,9 +110,7 @@ ImagePtr ImageView::currentImage() const
     double elapsed = clock().now() - m_animationStart;
     if (animationRepeatCount > 0 && elapsed >= duration * animationRepeatCount)
         return m_image ? m_image : animationImages.back();
-    double phase = std::fmod(elapsed, duration) / duration;
-    size_t index = std::min(animationImages.size() - 1, static_cast<size_t>(phase * animationImages.size()));
-    return animationImages[index];
+    return animationImages[frameIndexAt(elapsed)];
 }
 
 Size ImageView::intrinsicContentSize() const

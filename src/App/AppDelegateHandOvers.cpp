@@ -161,8 +161,8 @@ void AppDelegate::playVideoInSystemPlayer(const VideoItem& item)
         auto id = item.videoId.value_or("");
         if (!play(item.videoURL.value_or("")) && !id.empty()) {
             kit::Application::shared().isNetworkActivityIndicatorVisible = true;
-            static kit::StreamResolver resolver;
-            self->m_streamRequest = resolver.resolve(id, [play, id](auto video, auto error) {
+            // The resolver asks the address and headers the settings give.
+            self->m_streamRequest = YoutubeUtils::streamResolver().resolve(id, [play, id](auto video, auto error) {
                 YoutubeUtils::chooseStreamURL(video, error, [play, id](std::string text) {
                     kit::Application::shared().isNetworkActivityIndicatorVisible = false;
                     if (!play(text))

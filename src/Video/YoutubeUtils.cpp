@@ -1,5 +1,7 @@
 #include "Video/YoutubeUtils.h"
 
+#include "Core/CMSConfig.h"
+
 #include <iostream>
 
 void YoutubeUtils::chooseStreamURL(const std::optional<kit::VideoStreams>& video,
@@ -16,4 +18,18 @@ void YoutubeUtils::chooseStreamURL(const std::optional<kit::VideoStreams>& video
             return;
         }
     completion({});
+}
+
+kit::HttpHeaders YoutubeUtils::pageClientHeaders()
+{
+    const auto& api = CMSConfig::settings().youtubeAPI;
+    return {{"x-youtube-client-name", api.clientName.value_or("2")},
+        {"x-youtube-client-version", api.clientVersion.value_or("2.20200204.04.00")}, {"accept-language", "en-us"},
+        {"user-agent", "Mozilla/5.0 (iPhone; CPU iPhone OS 13_3_1 like Mac OS X) AppleWebKit/605.1.15 "
+                       "(KHTML, like Gecko) Version/13.0.5 Mobile/15E148 Safari/604.1"}};
+}
+
+kit::StreamResolver YoutubeUtils::streamResolver()
+{
+    return kit::StreamResolver(CMSConfig::settings().youtubeAPI.videoURL.value_or(""), pageClientHeaders());
 }

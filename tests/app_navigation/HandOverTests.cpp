@@ -322,6 +322,26 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_EQ(frontOrder().front(), "mini");
 }
 
+TEST_F(HandOverTest, ThePlatformPlayerResolvesAVideoIdAtTheConfiguredWatchPage)
+{
+    auto& api = CMSConfig::settings().youtubeAPI;
+    api.videoURL = server.url("/watch?pbj=1&v=");
+    api.clientName = "5";
+    api.clientVersion = "9.9";
+    appDelegate().playVideoInSystemPlayer(video("abcdefghijk"));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/watch") >= 1; }, 5));
+    bool found = false;
+    for (const auto& request : server.requests()) {
+        if (request.path != "/watch")
+            continue;
+        found = true;
+        EXPECT_EQ(request.query, "pbj=1&v=abcdefghijk");
+        EXPECT_EQ(request.header("x-youtube-client-name"), "5");
+        EXPECT_EQ(request.header("x-youtube-client-version"), "9.9");
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(HandOverTest, SharedAudioNeverResumesOverAVideo)
 {
     playAudio();

@@ -68,10 +68,13 @@ TEST_F(PlayerTest, ManualClockDrivesTicksAndTime)
     std::vector<double> ticks;
     auto token = player->addPeriodicTimeObserver(MediaTime(1, 1), [&](const MediaTime& t) { ticks.push_back(t.seconds()); });
     ASSERT_TRUE(waitUntilLoaded(player));
+    EXPECT_TRUE(ticks.empty()) << "nothing plays yet";
     player->play();
     runFor(10);
-    ASSERT_EQ(ticks.size(), 10u);
-    EXPECT_DOUBLE_EQ(ticks.front(), 1.0);
+    // One tick as playing starts, then one a second.
+    ASSERT_EQ(ticks.size(), 11u);
+    EXPECT_DOUBLE_EQ(ticks.front(), 0.0);
+    EXPECT_DOUBLE_EQ(ticks[1], 1.0);
     EXPECT_DOUBLE_EQ(ticks.back(), 10.0);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 10.0);
 
@@ -80,16 +83,20 @@ TEST_F(PlayerTest, ManualClockDrivesTicksAndTime)
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 42.7);
     runFor(0);
     EXPECT_TRUE(finished);
+    ASSERT_EQ(ticks.size(), 12u) << "a seek tells the observers";
+    EXPECT_DOUBLE_EQ(ticks.back(), 42.7);
 
-    // Paused: neither time nor ticks move; a removed observer hears nothing.
+    // Paused: one tick as it stops, then neither time nor ticks move; a
+    // removed observer hears nothing.
     player->pause();
     runFor(5);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 42.7);
-    EXPECT_EQ(ticks.size(), 10u);
+    ASSERT_EQ(ticks.size(), 13u);
+    EXPECT_DOUBLE_EQ(ticks.back(), 42.7);
     player->play();
     token.reset();
     runFor(2);
-    EXPECT_EQ(ticks.size(), 10u);
+    EXPECT_EQ(ticks.size(), 13u);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 44.7);
 }
 
@@ -129,14 +136,15 @@ TEST_F(PlayerTest, ReplacingTheItemStopsTheOldTicksAndEnd)
     ASSERT_TRUE(waitUntilLoaded(player));
     player->play();
     runFor(2);
-    EXPECT_EQ(tickItems.size(), 2u);
+    EXPECT_EQ(tickItems.size(), 3u) << "the start and two seconds";
 
-    // A failing item gives no ticks and no end, and the old item's end never comes.
+    // A failing item gives no ticks and no end, and the old item's end never
+    // comes; the observers hear once that playing stopped.
     player->replaceCurrentItem(PlayerItem::make((AppPaths::documents() / "gone.wav").string()));
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 0.0);
     ASSERT_TRUE(waitUntilLoaded(player));
     runFor(5);
-    EXPECT_EQ(tickItems.size(), 2u);
+    EXPECT_EQ(tickItems.size(), 4u);
     EXPECT_EQ(ends, 0);
 
     // The rate carries over to a good item, which starts from zero.
@@ -144,7 +152,7 @@ TEST_F(PlayerTest, ReplacingTheItemStopsTheOldTicksAndEnd)
     player->replaceCurrentItem(PlayerItem::make(next));
     ASSERT_TRUE(waitUntilLoaded(player));
     runFor(3);
-    ASSERT_EQ(tickItems.size(), 5u);
+    ASSERT_EQ(tickItems.size(), 8u);
     EXPECT_EQ(tickItems.back(), next);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 3.0);
 }

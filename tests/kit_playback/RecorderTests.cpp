@@ -101,4 +101,29 @@ TEST_F(RecorderTest, RefusesPathsOutsideTheAppAndBadSettings)
     EXPECT_FALSE(AudioRecorder::make(path("x.m4a"), stereoPlus, &error));
 }
 
+// A machine with no microphone records what $KICKMORA_CAPTURE names: a
+// generated tone or a file; unset, the device or silence.
+TEST_F(RecorderTest, HeadlessCaptureComesFromTheEnvironment)
+{
+    std::string file = kit::testing::makeTone("voice.wav", 1.0, 440, 44100, 1, 0.25);
+    struct Row {
+        std::string setting;
+        double expectedRms;
+    };
+    for (const auto& row : {Row{"tone", 0.5 / std::sqrt(2.0)}, Row{file, 0.25 / std::sqrt(2.0)}}) {
+        SCOPED_TRACE(row.setting);
+        setenv("KICKMORA_CAPTURE", row.setting.c_str(), 1);
+        auto source = AudioCaptureSource::makeDefault();
+        unsetenv("KICKMORA_CAPTURE");
+        ASSERT_TRUE(source);
+        EXPECT_FALSE(source->isDevice());
+        ASSERT_TRUE(source->start(44100, 1));
+        std::vector<float> samples;
+        ASSERT_TRUE(source->read(22050, samples));
+        ASSERT_EQ(samples.size(), 22050u);
+        EXPECT_NEAR(rms(samples, 1000, 22050), row.expectedRms, 0.02);
+        source->stop();
+    }
+}
+
 } // namespace

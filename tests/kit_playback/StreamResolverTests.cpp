@@ -82,7 +82,7 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
     kit::testing::LoopbackServer server;
     Json data = {{"formats", Json::array({format(18, "https://media.test/18")})}};
     server.reply("/watch", kit::testing::ScriptedReply::text(watchReply(data).dump()));
-    StreamResolver resolver(server.url("/watch?pbj=1&v="));
+    StreamResolver resolver(server.url("/watch?pbj=1&v="), {{"x-client-name", "7"}, {"x-client-version", "1.2.3"}});
     std::optional<VideoStreams> result;
     std::optional<MediaError> failure;
     int calls = 0;
@@ -97,7 +97,8 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query, "pbj=1&v=abcdefghijk");
-    EXPECT_EQ(requests[0].header("x-youtube-client-name"), "2");
+    EXPECT_EQ(requests[0].header("x-client-name"), "7") << "the configured headers go with the request";
+    EXPECT_EQ(requests[0].header("x-client-version"), "1.2.3");
 
     // An id that would reach into the URL never leaves the machine.
     auto badToken = resolver.resolve("../x?y=1&zzz", [&](auto streams, auto error) {
@@ -109,6 +110,19 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
     EXPECT_FALSE(result);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, MediaError::Code::InvalidArgument);
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    // A resolver with no configured address asks nobody.
+    StreamResolver unconfigured;
+    auto lostToken = unconfigured.resolve("abcdefghijk", [&](auto streams, auto error) {
+        result = streams;
+        failure = error;
+        ++calls;
+    });
+    ASSERT_TRUE(runUntil([&] { return calls == 3; }));
+    EXPECT_FALSE(result);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, MediaError::Code::NotAllowed);
     EXPECT_EQ(server.requests().size(), 1u);
 }
 

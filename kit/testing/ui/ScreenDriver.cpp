@@ -26,6 +26,7 @@ void resetUI()
     Application::reset();
     Screen::setProfile(DeviceProfile::phone());
     NavigationBarAppearance::global() = {};
+    ImagePickerController::resetSourceTypes();
     ImagePickerController::setSourceTypeAvailable(ImagePickerController::SourceType::Camera, false);
 }
 
