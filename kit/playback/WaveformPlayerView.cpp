@@ -19,11 +19,19 @@ constexpr double progressInterval = 1.0 / 30;
 
 } // namespace
 
-WaveformPlayerView::WaveformPlayerView(const Rect& frame, std::string url, Color baseColor, Color progressColor)
-    : View(frame), m_url(std::move(url)), m_baseColor(baseColor), m_progressColor(progressColor)
+std::shared_ptr<WaveformPlayerView> WaveformPlayerView::make(const Rect& frame, std::string url, Color baseColor,
+    Color progressColor)
+{
+    // The worker's answer holds the view weakly, so the view is shared first.
+    auto view = std::make_shared<WaveformPlayerView>(frame, baseColor, progressColor);
+    view->setAsset(std::move(url));
+    return view;
+}
+
+WaveformPlayerView::WaveformPlayerView(const Rect& frame, Color baseColor, Color progressColor)
+    : View(frame), m_baseColor(baseColor), m_progressColor(progressColor)
 {
     setOpaque(false);
-    loadPlayer();
 }
 
 WaveformPlayerView::~WaveformPlayerView() = default;
@@ -62,7 +70,7 @@ void WaveformPlayerView::loadPlayer()
         if (onError)
             onError(error);
     } else {
-        std::weak_ptr<View> weak = weak_from_this();
+        std::weak_ptr<View> weak = sharedView();
         m_player->onFinishPlaying = [this, weak](bool) {
             if (weak.lock())
                 updateProgressTimer();
@@ -87,7 +95,7 @@ void WaveformPlayerView::drawWaveform()
     base.waveColor = m_baseColor;
     WaveformImageRenderer::Configuration progress = base;
     progress.waveColor = m_progressColor;
-    std::weak_ptr<View> weak = weak_from_this();
+    std::weak_ptr<View> weak = sharedView();
     globalQueue().async([url = m_url, base, progress, weak, generation] {
         int columns = std::max(1, static_cast<int>(base.size.width * std::max(1.0, base.scale)));
         MediaError error;

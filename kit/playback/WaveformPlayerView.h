@@ -27,7 +27,10 @@ class WaveformPlayerView : public View {
 public:
     static constexpr double controlWidth = 44;
 
-    WaveformPlayerView(const Rect& frame, std::string url, Color baseColor, Color progressColor);
+    // A view showing the file's waveform (once drawn), ready to play it.
+    static std::shared_ptr<WaveformPlayerView> make(const Rect& frame, std::string url, Color baseColor,
+        Color progressColor);
+    WaveformPlayerView(const Rect& frame, Color baseColor, Color progressColor);
     ~WaveformPlayerView() override;
 
     // Stops playback and clears the drawn waveform.

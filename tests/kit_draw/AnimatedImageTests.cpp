@@ -41,7 +41,7 @@ protected:
         AppTest::SetUp();
         kit::installDrawing();
     }
-    uint32_t shown(const kit::View& view) { return kit::Renderer::renderView(view, 1.0)->pixel(5, 5); }
+    uint32_t shown(kit::View& view) { return kit::Renderer::renderView(view, 1.0)->pixel(5, 5); }
 };
 
 } // namespace
@@ -82,9 +82,9 @@ TEST_F(AnimatedImageTest, ImageViewShowsEachFrameForItsTimeAndLoops)
         EXPECT_EQ(shown(*view), step.colour) << "at " << at << " s";
     }
     // The view wakes the run loop at each change, so a window redraws then.
-    view->layer()->clearNeedsDisplay();
+    view->layer().clearNeedsDisplay();
     runFor(0.095);
-    EXPECT_TRUE(view->layer()->needsDisplay()) << "the change to green asks for a redraw";
+    EXPECT_TRUE(view->layer().needsDisplay()) << "the change to green asks for a redraw";
 
     view->stopAnimating();
     runFor(0.2);

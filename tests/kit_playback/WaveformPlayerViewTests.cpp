@@ -21,16 +21,18 @@ protected:
         installDrawing();
         // One second of loud tone, then one second of silence.
         burst = kit::testing::makeBurst("burst.wav", 1.0, 2.0);
-        view = std::make_shared<WaveformPlayerView>(Rect{0, 100, 244, 60}, burst, Color::gray(), Color::rgba(1, 0, 0));
+        view = WaveformPlayerView::make(Rect{0, 100, 244, 60}, burst, Color::gray(), Color::rgba(1, 0, 0));
+        show(std::make_shared<ViewController>());
         window->addSubview(view);
         ASSERT_TRUE(runUntil([&] { return view->hasWaveform(); }));
     }
-    // The colour drawn on the waveform's middle line at a fraction of its width.
+    // The colour drawn a little above the waveform's middle line (where a
+    // silent file draws its hairline) at a fraction of its width.
     uint32_t colourAt(double fraction)
     {
         auto picture = Renderer::renderView(*view, 1.0);
         Rect area = view->waveformRect();
-        return picture->pixel(static_cast<int>(area.origin.x + fraction * area.size.width), 30);
+        return picture->pixel(static_cast<int>(area.origin.x + fraction * area.size.width), 18);
     }
     Point windowPoint(double fraction)
     {

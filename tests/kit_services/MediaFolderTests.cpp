@@ -41,12 +41,14 @@ protected:
     // A one-second red clip with a tone, copied to `folder`.
     fs::path clipIn(const fs::path& folder)
     {
-        auto made = kit::testing::makeColourVideo("clip.mp4", 32, 24, { { 0, 0xffff0000 } }, 1.0, 1.0);
+        if (made.empty())
+            made = kit::testing::makeColourVideo("clip.mp4", 32, 24, { { 0, 0xffff0000 } }, 1.0, 1.0);
         fs::copy_file(made, folder / "clip.mp4", fs::copy_options::overwrite_existing);
         return folder / "clip.mp4";
     }
 
     fs::path outside;
+    std::string made;
 };
 
 } // namespace

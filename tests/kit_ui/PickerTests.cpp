@@ -2,6 +2,7 @@
 // a chosen file and a cancel each reach the delegate once, and the picker
 // goes away.
 #include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
 #include "kit/image/ImageIO.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/DocumentPickerViewController.h"
@@ -164,7 +165,7 @@ TEST_F(PickerTest, CameraPickerWithoutACameraSaysSoAndCancels)
     runFor(1);
     auto alert = kit::testing::presentedAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), ImagePickerController::noCameraTitle);
+    EXPECT_EQ(alert->alertTitle(), ImagePickerController::noCameraTitle);
     EXPECT_TRUE(chooser->requests.empty()) << "nobody is asked for a picture";
     ASSERT_TRUE(kit::testing::answerAlert("OK"));
     runFor(1);
