@@ -329,6 +329,7 @@ TEST_F(HandOverTest, ThePlatformPlayerResolvesAVideoIdAtTheConfiguredWatchPage)
     api.clientName = "5";
     api.clientVersion = "9.9";
     appDelegate().playVideoInSystemPlayer(video("abcdefghijk"));
+    runFor(1);
     ASSERT_TRUE(runUntil([&] { return server.requestCount("/watch") >= 1; }, 5));
     bool found = false;
     for (const auto& request : server.requests()) {
