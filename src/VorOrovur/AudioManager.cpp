@@ -1,0 +1,26 @@
+#include "VorOrovur/AudioManager.h"
+
+#include "Core/QelUtils.h"
+#include "kit/base/AppPaths.h"
+
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+void AudioManager::saveAudio(const fs::path& source, const std::string& fileName,
+    const std::function<void(bool, std::optional<fs::path>)>& completion)
+{
+    std::error_code ec;
+    if (!QelUtils::documentDirectoryURL() || !fs::exists(source, ec)) {
+        completion(false, std::nullopt);
+        return;
+    }
+    auto target = kit::AppPaths::documentPath(fileName);
+    if (!target || !fs::copy_file(source, *target, fs::copy_options::none, ec)) {
+        std::cout << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name: " + fileName))
+                  << std::endl;
+        completion(false, std::nullopt);
+        return;
+    }
+    completion(true, *target);
+}
