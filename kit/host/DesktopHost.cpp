@@ -5,6 +5,7 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/host/DesktopOpener.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
 #include "kit/playback/AudioOutput.h"
@@ -211,6 +212,9 @@ int DesktopHost::runWindow()
         return 1;
     }
     SDL_StartTextInput();
+    // Links and files the app opens go to the desktop's own programs.
+    Application::shared().setURLOpener(openWithDesktop);
+    Application::shared().setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     auto media = std::make_unique<MediaBridge>(sdlWindow);
 
     SDL_Texture* texture = nullptr;
