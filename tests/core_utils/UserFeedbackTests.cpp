@@ -81,7 +81,7 @@ TEST_F(UserFeedbackTest, ToastSitsAboveTheBottomAndFadesAfterItsTime)
 TEST_F(UserFeedbackTest, ToastIsSeenBeforeItFadesAndGoneAfter)
 {
     kit::installDrawing();
-    appDelegate().window = window;
+    window->makeKey();
     const uint32_t toastGreen = 0xff4bb543;
     auto pixel = [&] { return kit::Renderer::renderView(*window, 1.0)->pixel(20, 667 - 180 + 3); };
     const uint32_t without = pixel();
