@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <future>
 #include <iostream>
 
@@ -99,9 +100,19 @@ bool slideVideo(const fs::path& folder, const fs::path& output)
         settings.rescaleSingleImage = false;
     });
     std::optional<VideoGeneratorResult> result;
+    double start = now();
+    std::atomic<double> firstFrame {0}, lastFrame {0};
     VideoGenerator::shared().generate(std::move(slides), {folder / "track.m4a"},
-        VideoGeneratorType::singleAudioMultipleImage, nullptr, [&](VideoGeneratorResult done) { result = std::move(done); });
+        VideoGeneratorType::singleAudioMultipleImage,
+        [&](const VideoGeneratorProgress& progress) {
+            if (progress.completedUnitCount == 1)
+                firstFrame = now();
+            lastFrame = now();
+        },
+        [&](VideoGeneratorResult done) { result = std::move(done); });
     mainRunLoop().runUntil([&] { return result.has_value(); }, 600);
+    std::printf("  (generator: preparing %.2f s, frames %.2f s, track and export %.2f s)\n", firstFrame - start,
+        lastFrame - firstFrame, now() - lastFrame);
     if (!result || !result->succeeded()) {
         std::cerr << "generate failed: " << (result ? result->error()->localizedDescription() : "no report") << "\n";
         return false;

@@ -3,8 +3,6 @@
 #include "VideoEditor/FrameImages.h"
 #include "VideoEditor/VideoGenerator.h"
 
-#include "kit/draw/ImageDrawing.h"
-#include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
 #include "kit/media/MediaTime.h"
 
@@ -12,26 +10,16 @@
 
 namespace {
 
-// Frames of the multi-image types: each image fitted on the canvas, kept as
-// PNG data until all are drawn so only one full-size canvas lives at a time.
+// Frames of the multi-image types: each image fitted on the canvas. The
+// fitted pictures are kept as they are: they are decoded pixels either way,
+// so a round trip through PNG would cost time and save no memory.
 std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given, const VideoGeneratorSettings& settings)
 {
-    std::vector<std::string> encoded;
-    for (const auto& image : given) {
-        if (!image)
-            continue;
-        auto fitted = fittedImage(*image, settings.multiImageCanvasWidth, settings.multiImageCanvasHeight);
-        if (!fitted)
-            continue;
-        if (auto png = kit::encodePNG(*fitted))
-            encoded.push_back(std::move(*png));
-    }
     std::vector<kit::ImagePtr> frames;
-    for (auto& png : encoded) {
-        if (auto decoded = kit::decodeImage(png, kit::screenScale()))
-            frames.push_back(std::move(decoded));
-        png.clear();
-    }
+    for (const auto& image : given)
+        if (image)
+            if (auto fitted = fittedImage(*image, settings.multiImageCanvasWidth, settings.multiImageCanvasHeight))
+                frames.push_back(std::move(fitted));
     return frames;
 }
 
