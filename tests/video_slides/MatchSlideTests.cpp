@@ -240,7 +240,9 @@ TEST_F(MatchSlideTest, LogosAreAwaitedUntilTheyArriveOrTheTimeOut)
 TEST_F(MatchSlideTest, ABackgroundThatIsNowhereFallsBack)
 {
     slide->setBackgroundImage("no-such-stadium.png");
-    EXPECT_EQ(slide->imvBG()->image(), kit::namedImage(MatchSlideView::fallbackBackgroundName));
+    ASSERT_TRUE(slide->imvBG()->image());
+    EXPECT_EQ(slide->imvBG()->image()->name(), kit::namedImage(MatchSlideView::fallbackBackgroundName)->name());
+    EXPECT_EQ(slide->imvBG()->image()->pixelWidth(), 640);
     slide->setBackgroundImage("shield");
     EXPECT_TRUE(slide->imvBG()->image());
 }
