@@ -75,6 +75,11 @@ std::shared_ptr<MakeScoreVideoVC> MakeScoreVideoVC::instantiate()
     return std::make_shared<MakeScoreVideoVC>();
 }
 
+std::weak_ptr<MakeScoreVideoVC> MakeScoreVideoVC::weakSelf()
+{
+    return std::dynamic_pointer_cast<MakeScoreVideoVC>(sharedController());
+}
+
 std::string MakeScoreVideoVC::backgroundName(size_t index) { return backgrounds[index % std::size(backgrounds)]; }
 
 void MakeScoreVideoVC::viewDidLoad()
@@ -103,7 +108,7 @@ void MakeScoreVideoVC::renderSlide(size_t index)
     slide->setBackgroundImage(backgroundName(index));
     m_currentMatchIndex = static_cast<int>(index);
     slide->whenLogosSettled(logoWaitSeconds,
-        kit::weakBind(*this, [index](MakeScoreVideoVC& self) { self.captureSlide(index); }));
+        kit::weakBind(weakSelf(), [index](MakeScoreVideoVC& self) { self.captureSlide(index); }));
 }
 
 void MakeScoreVideoVC::captureSlide(size_t index)
@@ -129,7 +134,7 @@ void MakeScoreVideoVC::slidesDrawn()
     }
     m_audioURL = *track;
     m_waveformTimer = kit::Timer::scheduled(1, false,
-        kit::weakBind(*this, [url = *track](MakeScoreVideoVC& self, kit::Timer&) { self.showAudioWaveform(url); }));
+        kit::weakBind(weakSelf(), [url = *track](MakeScoreVideoVC& self, kit::Timer&) { self.showAudioWaveform(url); }));
 }
 
 void MakeScoreVideoVC::showAudioWaveform(const std::filesystem::path& url)
@@ -144,7 +149,7 @@ void MakeScoreVideoVC::showAudioWaveform(const std::filesystem::path& url)
         configuration.waveColor = CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white());
         configuration.style = kit::WaveformImageRenderer::Configuration::Style::Striped;
         kit::WaveformImageRenderer::render(url.string(), configuration,
-            kit::weakBind(*this, [](MakeScoreVideoVC& self, std::shared_ptr<kit::Image> image) {
+            kit::weakBind(weakSelf(), [](MakeScoreVideoVC& self, std::shared_ptr<kit::Image> image) {
                 if (auto view = self.soundWaveView())
                     view->setImage(std::move(image));
             }),
@@ -173,7 +178,7 @@ void MakeScoreVideoVC::chooseAudio()
 {
     if (!m_audioObserver)
         m_audioObserver = kit::NotificationCenter::defaultCenter().addObserver(audioChosenNotification,
-            kit::weakBind(*this, [](MakeScoreVideoVC& self, const kit::Notification& note) { self.didChooseAudio(note); }));
+            kit::weakBind(weakSelf(), [](MakeScoreVideoVC& self, const kit::Notification& note) { self.didChooseAudio(note); }));
     auto chooser = kit::Storyboard("Vororovur").instantiate("AudioListViewController");
     if (!chooser)
         return;
@@ -265,7 +270,7 @@ void MakeScoreVideoVC::makeVideo()
         [](const VideoGeneratorProgress& progress) {
             std::cout << "progress " << progress.completedUnitCount << "/" << progress.totalUnitCount << std::endl;
         },
-        kit::weakBind(*this, [fileName](MakeScoreVideoVC& self, VideoGeneratorResult result) {
+        kit::weakBind(weakSelf(), [fileName](MakeScoreVideoVC& self, VideoGeneratorResult result) {
             self.handleExportResult(std::move(result), fileName);
         }));
 }
@@ -402,7 +407,7 @@ void MakeScoreVideoVC::share(std::string subject, bool video, const char* succes
     });
     kit::NavigationBarAppearance::global().hidden = false;
     std::string presented = presentAction;
-    present(sheet, true, kit::weakBind(*this, [presented](MakeScoreVideoVC& self) {
+    present(sheet, true, kit::weakBind(weakSelf(), [presented](MakeScoreVideoVC& self) {
         if (auto indicator = self.activityIndicator()) {
             indicator->stopAnimating();
             indicator->setHidden(true);

@@ -84,6 +84,7 @@ public:
     void viewDidLayoutSubviews() override;
 
 private:
+    std::weak_ptr<MakeScoreVideoVC> weakSelf();
     void renderSlide(size_t index);
     void captureSlide(size_t index);
     void slidesDrawn();

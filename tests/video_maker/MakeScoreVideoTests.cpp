@@ -8,6 +8,8 @@
 #include "Core/Constant.h"
 #include "Core/QelCoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/draw/Renderer.h"
 #include "kit/testing/ui/UITest.h"
@@ -38,11 +40,15 @@ protected:
     {
         UITest::SetUp();
         CMSConfig::resetToDefaults();
+        auto& theme = CMSConfig::settings().themeStyle;
+        theme.textColor = kit::Color::fromRGB(0xEEEEEE);
+        theme.textColorNavigationBar = kit::Color::white();
+        theme.bgColorNavigationBar = kit::Color::fromRGB(0x181818);
         resetScreenConstants();
         VideoGenerator::resetSettings();
         ShellOperations::reset();
-        ShellOperations::shared().setTabBadge = [this](const std::string& value, const std::string& type) {
-            badges.emplace_back(value, type);
+        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+            badges.emplace_back(value.value_or("(none)"), type);
         };
     }
     void TearDown() override
@@ -61,7 +67,10 @@ protected:
         for (int i = 0; i < matches; ++i)
             items.push_back(fixture(i + 1));
         maker->matchItems = items;
-        show(std::make_shared<kit::NavigationController>(maker));
+        // The app's navigation bars are hidden: screens draw their own headers.
+        auto navigation = kit::NavigationController::withRoot(maker);
+        navigation->setNavigationBarHidden(true);
+        show(navigation);
         return maker;
     }
 
@@ -160,15 +169,62 @@ TEST_F(MakeScoreVideoTest, TheSceneRendersOnPhoneAndPad)
     for (const auto& profile : {kit::DeviceProfile::phone(), kit::DeviceProfile::pad()}) {
         kit::Screen::setProfile(profile);
         resetScreenConstants();
+        window->setFrame({0, 0, profile.size.width, profile.size.height});
         auto maker = open(2);
         runFor(2.5);
         auto image = kit::Renderer::renderView(*window, 1);
         ASSERT_TRUE(image);
-        EXPECT_EQ(image->width(), profile.size.width);
-        // The slide sits under the header: its league bar is not the screen's background.
-        auto slide = maker->matchView()->frame();
+        EXPECT_EQ(image->pixelWidth(), static_cast<int>(profile.size.width));
+        // The slide is drawn under the header: its stadium pitch shows green
+        // near its bottom edge; below the slide the screen's background.
+        kit::Rect slide = maker->matchView()->convert(maker->matchView()->bounds(), nullptr);
         EXPECT_GT(slide.width(), 300);
+        uint32_t pitch = image->pixel(static_cast<int>(slide.minX() + 10), static_cast<int>(slide.maxY() - 6));
+        EXPECT_GT((pitch >> 8) & 0xff, (pitch >> 16) & 0xff) << std::hex << pitch;
         EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
+        kit::Rect play = maker->btnPlayVideo()->convert(maker->btnPlayVideo()->bounds(), nullptr);
+        EXPECT_LE(play.maxY(), profile.size.height);
         EXPECT_EQ(maker->lblIndex()->text(), "2/2");
     }
+}
+
+TEST_F(MakeScoreVideoTest, AFailedRunShowsWhyAndCanBeTriedAgain)
+{
+    auto maker = open(1);
+    runFor(1.5);
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.exportPreset = "NoSuchPreset"; });
+    ASSERT_TRUE(make(maker));
+    EXPECT_FALSE(maker->resultURL().has_value());
+    EXPECT_EQ(maker->lblMessage()->text(), "Could not make the video. Try again.");
+    EXPECT_FALSE(maker->lblMessage()->isHidden());
+    EXPECT_TRUE(maker->activityIndicator()->isHidden());
+    EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
+    EXPECT_EQ(maker->btnPlayVideo()->title(kit::ControlState::Normal), "Make Video");
+    EXPECT_TRUE(QelCoreDataModel::shared().loadMadeVideoItems().empty());
+    EXPECT_TRUE(badges.empty());
+
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.exportPreset.reset(); });
+    ASSERT_TRUE(make(maker));
+    EXPECT_TRUE(maker->resultURL().has_value());
+    EXPECT_EQ(QelCoreDataModel::shared().loadMadeVideoItems().size(), 1u);
+}
+
+TEST_F(MakeScoreVideoTest, AChosenTrackReplacesTheBuiltInOneAndTheObserverGoesWithTheScreen)
+{
+    auto maker = open(1);
+    runFor(1.5);
+    auto& centre = kit::NotificationCenter::defaultCenter();
+    maker->chooseAudio();
+    EXPECT_EQ(centre.observerCount(MakeScoreVideoVC::audioChosenNotification), 1u);
+    centre.post(MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "first.m4a"}}}));
+    centre.post(MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "second.m4a"}}}));
+    centre.post(MakeScoreVideoVC::audioChosenNotification, "not a list");
+    EXPECT_EQ(maker->audioURL(), kit::AppPaths::documents() / "second.m4a");
+
+    show(std::make_shared<kit::ViewController>());
+    std::weak_ptr<MakeScoreVideoVC> gone = maker;
+    maker.reset();
+    runFor(1);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(centre.observerCount(MakeScoreVideoVC::audioChosenNotification), 0u);
 }
