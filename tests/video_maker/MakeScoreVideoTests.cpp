@@ -7,6 +7,8 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/QelCoreDataModel.h"
+#include "Core/RadioFavouriteModel.h"
+#include "Core/StoreAccess.h"
 #include "Core/ShellOperations.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/NotificationCenter.h"
@@ -137,6 +139,11 @@ TEST_F(MakeScoreVideoTest, TwoRunsShareOneMakeVideoPlaylist)
     auto stored = QelCoreDataModel::shared().loadMadeVideoItems();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0]->playlistId, stored[1]->playlistId);
+    auto playlists = StoreAccess::viewContext()->fetch(kit::FetchRequest(RadioFavouriteModel::mediaPlaylistEntity));
+    ASSERT_TRUE(playlists);
+    ASSERT_EQ(playlists->size(), 1u);
+    EXPECT_EQ(playlists->at(0)->text("title"), "Make Video");
+    EXPECT_EQ(playlists->at(0)->text("type"), "makevideo");
     EXPECT_NE(stored[0]->mediaId, stored[1]->mediaId);
 }
 
