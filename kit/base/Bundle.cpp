@@ -83,19 +83,20 @@ Json toJson(plist_t node)
         return out;
     }
     case PLIST_DICT: {
+        // Freed on every way out: a refused string below throws.
         Json out = Json::object();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        std::unique_ptr<void, decltype(&free)> ownIterator(iterator, free);
         while (true) {
-            char* key = nullptr;
+            char* rawKey = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
+            plist_dict_next_item(node, iterator, &rawKey, &value);
+            std::unique_ptr<char, decltype(&free)> key(rawKey, free);
             if (!key)
                 break;
-            out[key] = toJson(value);
-            free(key);
+            out[key.get()] = toJson(value);
         }
-        free(it);
         return out;
     }
     default:
