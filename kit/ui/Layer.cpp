@@ -30,7 +30,7 @@ void Layer::removeFromSuperlayer()
 
 void Layer::addTransition(Transition transition)
 {
-    transition.startTime = clock().now();
+    transition.startTime = clock().monotonicNow();
     m_transitions.push_back(transition);
 }
 

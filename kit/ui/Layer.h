@@ -27,7 +27,7 @@ struct Transition {
     Type type = Type::Fade;
     Subtype subtype = Subtype::None;
     double duration = 0.25;
-    double startTime = 0; // on kit::clock()
+    double startTime = 0; // kit::clock().monotonicNow()
 };
 
 class Layer : public std::enable_shared_from_this<Layer> {
