@@ -22,17 +22,61 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace kit {
 
+namespace detail {
+
+// What weakBind returns: `owner` says whether the receiver is alive and keeps
+// it alive during the call; `receiver` is the receiver in its own type.
+template <typename Owner, typename T, typename F>
+class WeakBound {
+public:
+    WeakBound(Owner owner, T* receiver, F f)
+        : m_owner(std::move(owner))
+        , m_receiver(receiver)
+        , m_f(std::move(f))
+    {
+    }
+
+    template <typename... Args>
+        requires std::is_invocable_v<F&, T&, Args...>
+    void operator()(Args&&... args)
+    {
+        if (auto alive = m_owner.lock())
+            std::invoke(m_f, *target(alive), std::forward<Args>(args)...);
+    }
+    template <typename... Args>
+        requires std::is_invocable_v<const F&, T&, Args...>
+    void operator()(Args&&... args) const
+    {
+        if (auto alive = m_owner.lock())
+            std::invoke(m_f, *target(alive), std::forward<Args>(args)...);
+    }
+
+private:
+    template <typename Alive>
+    T* target(const Alive& alive) const
+    {
+        if constexpr (std::is_same_v<typename Alive::element_type, T>)
+            return alive.get();
+        else
+            return m_receiver;
+    }
+
+    Owner m_owner;
+    T* m_receiver;
+    F m_f;
+};
+
+} // namespace detail
+
 template <typename T, typename F>
 auto weakBind(std::weak_ptr<T> receiver, F f)
 {
-    return [receiver = std::move(receiver), f = std::move(f)](auto&&... args) mutable {
-        if (auto self = receiver.lock())
-            std::invoke(f, *self, std::forward<decltype(args)>(args)...);
-    };
+    return detail::WeakBound<std::weak_ptr<T>, T, F>(std::move(receiver), nullptr, std::move(f));
 }
 
 template <typename T, typename F>
@@ -49,11 +93,7 @@ auto weakBind(T& receiver, F f)
     KIT_CHECK(!owner.expired(), "weakBind: the receiver is not owned by a shared_ptr yet (bound in its constructor?)");
     // The raw pointer is only used while `owner` is locked, so it is alive;
     // it keeps the receiver's own type even when weak_from_this() gives a base.
-    T* raw = &receiver;
-    return [owner = std::move(owner), raw, f = std::move(f)](auto&&... args) mutable {
-        if (auto alive = owner.lock())
-            std::invoke(f, *raw, std::forward<decltype(args)>(args)...);
-    };
+    return detail::WeakBound<decltype(owner), T, F>(std::move(owner), &receiver, std::move(f));
 }
 
 } // namespace kit

@@ -137,18 +137,22 @@ TEST_F(CallbackRulesTest, WeakBindCallsWhileTheReceiverLivesAndNothingAfter)
     std::function<void(int)> asFunction = byLambda;
     OnceCallback<void(int)> asOnce = byMember;
 
+    const auto constBound = byMember; // callable from a const lambda's captures too
+
     byMember(1);
     asFunction(2);
     asOnce(3);
     byPointer(4);
-    EXPECT_EQ(receiver->got, (std::vector<int> { 1, 20, 3, 4 }));
+    constBound(5);
+    EXPECT_EQ(receiver->got, (std::vector<int> { 1, 20, 3, 4, 5 }));
 
     std::weak_ptr<Receiver> watch = receiver;
     receiver.reset();
     EXPECT_TRUE(watch.expired()) << "a bound callback must not keep its receiver alive";
-    byMember(5);
-    asFunction(6);
-    byPointer(7);
+    byMember(6);
+    asFunction(7);
+    byPointer(8);
+    constBound(9);
     EXPECT_TRUE(failures.empty());
 }
 
