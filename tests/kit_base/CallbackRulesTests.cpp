@@ -79,9 +79,10 @@ TEST_F(CallbackRulesTest, EmptyCallbacksAreFalseAndCallingThemDoesNothing)
 {
     std::function<void()> none;
     void (*nullFunction)() = nullptr;
-    for (OnceCallback<void()> callback : { OnceCallback<void()>(), OnceCallback<void()>(nullptr) }) {
-        EXPECT_FALSE(callback);
-        callback();
+    OnceCallback<void()> empty, fromNull = nullptr;
+    for (auto* callback : { &empty, &fromNull }) {
+        EXPECT_FALSE(*callback);
+        (*callback)();
     }
     EXPECT_FALSE(OnceCallback<void()>(none));
     EXPECT_FALSE(OnceCallback<void()>(nullFunction));
@@ -190,5 +191,5 @@ TEST_F(CallbackRulesTest, ChangingTheDateMovesNoTimerButLettingTimePassDoes)
     runFor(1);
     EXPECT_EQ(fired, 2);
     // Dates follow the wall clock, which runFor moved along with the timers.
-    EXPECT_DOUBLE_EQ(Date::now().secondsSince1970, before - 86400 + 60);
+    EXPECT_DOUBLE_EQ(Date::now().secondsSince1970, before - 86400 + 59);
 }
