@@ -5,6 +5,7 @@
 #include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
+#include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
@@ -27,4 +28,5 @@ void registerAppScreens()
     MatchDetailViewController::registerScene();
     registerPredictScreens();
     MatchesViewController::registerScene();
+    ChoosePlaylistVC::registerScene();
 }
