@@ -12,6 +12,7 @@
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "Sports/News/NewsScreens.h"
+#include "VideoEditor/MakeScoreVideoVC.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -28,5 +29,6 @@ void registerAppScreens()
     MatchDetailViewController::registerScene();
     registerPredictScreens();
     MatchesViewController::registerScene();
+    MakeScoreVideoVC::registerScene();
     ChoosePlaylistVC::registerScene();
 }
