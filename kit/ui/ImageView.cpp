@@ -55,7 +55,7 @@ void ImageView::startAnimating()
     if (animationImages.empty())
         return;
     m_animating = true;
-    m_animationStart = clock().now();
+    m_animationStart = clock().monotonicNow();
     scheduleNextFrame();
 }
 
@@ -81,7 +81,7 @@ void ImageView::scheduleNextFrame()
 {
     m_frameTimer.reset();
     double duration = animationDuration > 0 ? animationDuration : animationImages.size() / 30.0;
-    double elapsed = clock().now() - m_animationStart;
+    double elapsed = clock().monotonicNow() - m_animationStart;
     if (animationRepeatCount > 0 && elapsed >= duration * animationRepeatCount)
         return;
     double cycleStart = std::floor(elapsed / duration) * duration;
@@ -107,7 +107,7 @@ ImagePtr ImageView::currentImage() const
     if (!m_animating || animationImages.empty())
         return m_image;
     double duration = animationDuration > 0 ? animationDuration : animationImages.size() / 30.0;
-    double elapsed = clock().now() - m_animationStart;
+    double elapsed = clock().monotonicNow() - m_animationStart;
     if (animationRepeatCount > 0 && elapsed >= duration * animationRepeatCount)
         return m_image ? m_image : animationImages.back();
     return animationImages[frameIndexAt(elapsed)];
