@@ -3,7 +3,7 @@
 #include "Core/FirebaseDBModel.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Data/KickOffText.h"
-#include "Sports/Data/LenientJson.h"
+#include "Core/LenientJson.h"
 #include "Sports/ReversedSnapshotChildren.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/services/UserNotificationCenter.h"
