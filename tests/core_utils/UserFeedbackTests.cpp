@@ -55,7 +55,7 @@ TEST_F(UserFeedbackTest, AlertWithoutATopScreenShowsNothing)
 
 TEST_F(UserFeedbackTest, ToastSitsAboveTheBottomAndFadesAfterItsTime)
 {
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToast("Saved to library");
 
     auto labels = toasts();
@@ -78,7 +78,7 @@ TEST_F(UserFeedbackTest, ToastSitsAboveTheBottomAndFadesAfterItsTime)
 
 TEST_F(UserFeedbackTest, ToastKindsChooseTheColour)
 {
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToastWithType("Could not found result for this keyword", 2, 3);
     Utils::showToastWithType("Can not save this file", 3, 3);
     Utils::showToastWithType("Done", 1, 3);
@@ -96,7 +96,7 @@ TEST_F(UserFeedbackTest, ToastKindsChooseTheColour)
 
 TEST_F(UserFeedbackTest, ToastsFadeEachOnItsOwnSchedule)
 {
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToastWithDuration("first", 1);
     runFor(0.5);
     Utils::showToastWithDuration("second", 1);
@@ -113,7 +113,7 @@ TEST_F(UserFeedbackTest, PadToastsSitHigher)
     kit::Screen::setProfile(kit::DeviceProfile::pad());
     resetScreenConstants();
     window = std::make_shared<kit::Window>();
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToast("one");
     Utils::showToastWithType("two", 3, 3);
     const auto labels = toasts();
