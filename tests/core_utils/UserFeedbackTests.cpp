@@ -3,6 +3,8 @@
 #include "Core/ColorExtensions.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/Label.h"
@@ -74,6 +76,23 @@ TEST_F(UserFeedbackTest, ToastSitsAboveTheBottomAndFadesAfterItsTime)
     EXPECT_EQ(toasts().size(), 1u);
     runFor(0.2);
     EXPECT_TRUE(toasts().empty());
+}
+
+TEST_F(UserFeedbackTest, ToastIsSeenBeforeItFadesAndGoneAfter)
+{
+    kit::installDrawing();
+    window->makeKey();
+    const uint32_t toastGreen = 0xff4bb543;
+    auto pixel = [&] { return kit::Renderer::renderView(*window, 1.0)->pixel(20, 667 - 180 + 3); };
+    const uint32_t without = pixel();
+    Utils::showToast("Saved to library");
+    runFor(0.5);
+    EXPECT_EQ(pixel(), toastGreen) << "the toast is on screen before its fade";
+    runFor(2); // one second into the three-second fade
+    EXPECT_NE(pixel(), toastGreen);
+    EXPECT_NE(pixel(), without) << "still partly there while it fades";
+    runFor(2);
+    EXPECT_EQ(pixel(), without) << "gone once faded";
 }
 
 TEST_F(UserFeedbackTest, ToastKindsChooseTheColour)
