@@ -168,15 +168,25 @@ void NetworkManager::download(const std::string& url, const std::string& desired
 
     auto& transfer = m_transfers[name];
     transfer.waiters.push_back(std::move(completion));
-    transfer.token = m_downloader.download(url, name, {}, [this, name, isVideoAudio](kit::DownloadResult result) {
+    transfer.token = m_downloader.download(url, name, {}, [this, name, url, isVideoAudio](kit::DownloadResult result) {
         bool moveFailed = result.error && result.error->kind == kit::HttpError::Kind::File;
         if (result.error)
             std::cout << result.error->message << std::endl;
-        finish(name, !result.error, moveFailed, isVideoAudio);
+        // The downloader never replaces a file: one that came into being
+        // meanwhile makes it take the next free name.
+        std::string actual = result.path ? result.path->filename().string() : name;
+        if (actual != name) {
+            auto records = loadRecords();
+            records.erase(name);
+            records[actual] = url;
+            saveRecords(records);
+        }
+        finish(name, actual, !result.error, moveFailed, isVideoAudio);
     });
 }
 
-void NetworkManager::finish(const std::string& fileName, bool success, bool moveFailed, bool isVideoAudio)
+void NetworkManager::finish(const std::string& fileName, const std::string& storedName, bool success, bool moveFailed,
+    bool isVideoAudio)
 {
     auto found = m_transfers.find(fileName);
     if (found == m_transfers.end())
@@ -197,5 +207,5 @@ void NetworkManager::finish(const std::string& fileName, bool success, bool move
         }
     }
     for (auto& waiter : waiters)
-        waiter(success, fileName);
+        waiter(success, storedName);
 }

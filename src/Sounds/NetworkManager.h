@@ -60,7 +60,8 @@ private:
     };
 
     void download(const std::string& url, const std::string& desiredName, bool isVideoAudio, Completion completion);
-    void finish(const std::string& fileName, bool success, bool moveFailed, bool isVideoAudio);
+    void finish(const std::string& fileName, const std::string& storedName, bool success, bool moveFailed,
+        bool isVideoAudio);
 
     kit::Downloader& m_downloader;
     std::map<std::string, Transfer> m_transfers; // by file name

@@ -238,12 +238,12 @@ TEST_F(NetworkManagerTest, VideoAudioEvents)
              return reply;
          }(),
             false, false, {} },
-        { "no way into Documents", [] {
+        { "a folder came into being at the name: the next free name", [] {
              auto reply = ScriptedReply::text("m4a");
              reply.delaySeconds = 0.3;
              return reply;
          }(),
-            true, false, { "download-vid-error" } },
+            true, true, {} },
     };
     int index = 0;
     for (const auto& row : rows) {
@@ -258,7 +258,10 @@ TEST_F(NetworkManagerTest, VideoAudioEvents)
             fs::create_directories(kit::AppPaths::documents() / (name + ".m4a") / "inside");
         waitFor(outcome);
         EXPECT_EQ(outcome.success, row.success);
-        EXPECT_EQ(outcome.fileName, name + ".m4a");
+        EXPECT_EQ(outcome.fileName, row.blockTarget ? name + " 2.m4a" : name + ".m4a");
+        if (outcome.success) {
+            EXPECT_EQ(contents(kit::AppPaths::documents() / outcome.fileName), "m4a");
+        }
         EXPECT_EQ(actions(), row.actions);
     }
 }
