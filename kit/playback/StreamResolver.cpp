@@ -95,7 +95,13 @@ RequestToken StreamResolver::resolve(const std::string& videoId, Completion comp
         });
         return RequestToken(flag);
     }
-    HttpRequest request = HttpRequest::get(m_watchURL + videoId, m_headers);
+    // The settings' address names where the id goes with "%@"; without one the id is appended.
+    std::string address = m_watchURL;
+    if (auto at = address.find("%@"); at != std::string::npos)
+        address.replace(at, 2, videoId);
+    else
+        address += videoId;
+    HttpRequest request = HttpRequest::get(address, m_headers);
     return m_client->sendForJson(std::move(request), [completion](JsonResult result) {
         if (!result.value) {
             std::string why = result.error ? result.error->message : std::string("no reply");

@@ -43,7 +43,8 @@ class StreamResolver {
 public:
     using Completion = std::function<void(std::optional<VideoStreams>, std::optional<MediaError>)>;
 
-    // `watchURL` is the request prefix, the video id is appended; `headers`
+    // `watchURL` is the request address with "%@" where the video id goes (or a
+    // prefix the id is appended to); `headers`
     // go with every request. Without a prefix every resolve() fails.
     explicit StreamResolver(std::string watchURL = {}, HttpHeaders headers = {}, HttpClient* client = nullptr);
 

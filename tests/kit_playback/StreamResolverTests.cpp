@@ -112,6 +112,18 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
     EXPECT_EQ(failure->code, MediaError::Code::InvalidArgument);
     EXPECT_EQ(server.requests().size(), 1u);
 
+    // The settings' address form names where the id goes with "%@".
+    StreamResolver formatted(server.url("/watch?v=%@&pbj=1"));
+    auto formattedToken = formatted.resolve("abcdefghijk", [&](auto streams, auto error) {
+        result = streams;
+        failure = error;
+        ++calls;
+    });
+    ASSERT_TRUE(runUntil([&] { return calls == 3; }));
+    EXPECT_TRUE(result);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1].query, "v=abcdefghijk&pbj=1");
+
     // A resolver with no configured address asks nobody.
     StreamResolver unconfigured;
     auto lostToken = unconfigured.resolve("abcdefghijk", [&](auto streams, auto error) {
@@ -119,11 +131,11 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
         failure = error;
         ++calls;
     });
-    ASSERT_TRUE(runUntil([&] { return calls == 3; }));
+    ASSERT_TRUE(runUntil([&] { return calls == 4; }));
     EXPECT_FALSE(result);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, MediaError::Code::NotAllowed);
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(StreamResolverTest, EmbeddedPlayerGoesThroughItsStates)
