@@ -1,5 +1,6 @@
 #include "kit/playback/Player.h"
 
+#include "kit/playback/PlaybackActivity.h"
 #include "kit/playback/detail/PlaybackFeeder.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ Player::Player(std::unique_ptr<AudioOutput> output) : m_output(std::move(output)
 
 Player::~Player()
 {
+    PlaybackActivity::report(this, false);
     m_feeder.reset();
     if (m_pendingSeekCompletion)
         finishPendingSeek(false);
@@ -183,6 +185,8 @@ void Player::itemStatusChanged()
 
 void Player::update(bool resync)
 {
+    // Waiting for data still counts as playing: a pause key should pause it.
+    PlaybackActivity::report(this, m_rate != 0 && m_item && m_item->status() != PlayerItem::Status::Failed && !m_atEnd);
     bool playing = isPlaying();
     m_clock.setRate(playing ? m_rate : 0);
 
