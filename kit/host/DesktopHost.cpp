@@ -5,10 +5,13 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/host/DesktopOpener.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Responder.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +61,40 @@ std::shared_ptr<ScrollView> scrollViewAt(Window& window, Point point)
         if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled())
             return scroll;
     return nullptr;
+}
+
+// Offers a wheel turn to the views under the mouse, innermost first.
+bool wheelOverViews(Window& window, Point point, double dx, double dy)
+{
+    for (auto view = window.hitTest(point); view; view = view->superview())
+        if (view->scrollWheel(view->convertFrom(point, nullptr), dx, dy))
+            return true;
+    return false;
+}
+
+// The controller on top: the last one presented over the key window's root.
+std::shared_ptr<ViewController> topController(Window& window)
+{
+    auto top = window.rootViewController();
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    return top;
+}
+
+std::optional<KeyPress::Key> keyFor(SDL_Keycode code)
+{
+    switch (code) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyPress::Key::Return;
+    case SDLK_BACKSPACE: return KeyPress::Key::Backspace;
+    case SDLK_TAB: return KeyPress::Key::Tab;
+    case SDLK_ESCAPE: return KeyPress::Key::Escape;
+    case SDLK_LEFT: return KeyPress::Key::Left;
+    case SDLK_RIGHT: return KeyPress::Key::Right;
+    case SDLK_UP: return KeyPress::Key::Up;
+    case SDLK_DOWN: return KeyPress::Key::Down;
+    default: return std::nullopt;
+    }
 }
 
 void scrollBy(ScrollView& scroll, double dx, double dy)
@@ -174,6 +212,9 @@ int DesktopHost::runWindow()
         return 1;
     }
     SDL_StartTextInput();
+    // Links and files the app opens go to the desktop's own programs.
+    Application::shared().setURLOpener(openWithDesktop);
+    Application::shared().setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     auto media = std::make_unique<MediaBridge>(sdlWindow);
 
     SDL_Texture* texture = nullptr;
@@ -222,24 +263,40 @@ int DesktopHost::runWindow()
                 if (window) {
                     int mx = 0, my = 0;
                     SDL_GetMouseState(&mx, &my);
-                    if (auto scroll = scrollViewAt(*window, toPoint(mx, my))) {
-                        double step = 40;
+                    double step = 40;
+                    Point at = toPoint(mx, my);
+                    if (wheelOverViews(*window, at, -event.wheel.x * step, -event.wheel.y * step))
+                        dirty = true;
+                    else if (auto scroll = scrollViewAt(*window, at)) {
                         scrollBy(*scroll, -event.wheel.x * step, -event.wheel.y * step);
                         dirty = true;
                     }
                 }
                 break;
             case SDL_TEXTINPUT:
-                dirty = insertTextIntoFirstResponder(event.text.text) || dirty;
+                if (insertTextIntoFirstResponder(event.text.text))
+                    dirty = true;
+                else if (auto responder = Responder::firstResponder())
+                    dirty = responder->pressKey({ KeyPress::Key::Character, event.text.text }) || dirty;
                 break;
-            case SDL_KEYDOWN:
+            case SDL_KEYDOWN: {
+                auto key = keyFor(event.key.keysym.sym);
+                auto responder = Responder::firstResponder();
                 if (media->handleKey(event.key.keysym.sym))
+                    dirty = true;
+                else if (key && responder && responder->pressKey({ *key, {} }))
                     dirty = true;
                 else if (event.key.keysym.sym == SDLK_BACKSPACE)
                     dirty = deleteBackwardInFirstResponder() || dirty;
                 else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                     dirty = returnInFirstResponder() || dirty;
+                else if (key == KeyPress::Key::Escape && window) {
+                    // Escape closes what is on top when it offers a way out (a sheet).
+                    if (auto top = topController(*window))
+                        dirty = top->pressKey({ *key, {} }) || dirty;
+                }
                 break;
+            }
             default:
                 break;
             }

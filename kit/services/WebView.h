@@ -1,4 +1,4 @@
-// WebView: a view that loads a web page, without a script engine.
+// WebView: a view that loads a web page and shows it through a real engine.
 //
 // load() fetches an http or https request through kit/net's HttpClient with
 // the request's time-out; the cache policy becomes the matching HTTP cache
@@ -6,11 +6,21 @@
 // order: did-start, then did-commit and did-finish when a reply arrived (any
 // status: a 404 page is still a page), or did-fail-provisional when none did.
 // Other schemes (file:, data:, javascript: …) and unparsable URLs are refused
-// with did-start then did-fail-provisional. The page's title comes from its
-// <title> element; scripts are never run. A newer load or stopLoading()
+// with did-start then did-fail-provisional. A newer load or stopLoading()
 // cancels the one in flight, which then tells nothing more. Main queue.
+//
+// The fetched page is handed to the web engine (kit/webengine, loaded on the
+// first load), which runs its scripts, loads its pictures and styles and
+// draws it offscreen; each new picture becomes the view's contents. The
+// title starts as the page's <title> and follows what its scripts set.
+// Mouse, wheel and keys reach the page. A link, form or new window the user
+// opens comes back here as a new load(), so it is checked and reported like
+// any other; the page can never navigate to another scheme (the delegate
+// hears did-refuse instead). Without the engine, pages load and report as
+// before but draw nothing.
 #pragma once
 
+#include "kit/image/Image.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/View.h"
@@ -42,6 +52,9 @@ struct WebError {
 };
 
 class WebView;
+class WebPageConnection;
+class ImageView;
+class Touch;
 
 class WebViewNavigationDelegate {
 public:
@@ -50,11 +63,14 @@ public:
     virtual void webViewDidCommitNavigation(WebView&) { }
     virtual void webViewDidFinishNavigation(WebView&) { }
     virtual void webViewDidFailProvisionalNavigation(WebView&, const WebError&) { }
+    // The page tried to go somewhere that is not http(s); it stays as it was.
+    virtual void webViewDidRefuseNavigation(WebView&, const std::string& /*url*/) { }
 };
 
 class WebView : public View {
 public:
     explicit WebView(const Rect& frame = {}, HttpClient& client = HttpClient::shared());
+    ~WebView() override;
 
     std::shared_ptr<WebViewNavigationDelegate> navigationDelegate() const { return m_delegate.lock(); }
     void setNavigationDelegate(std::weak_ptr<WebViewNavigationDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -67,8 +83,28 @@ public:
     const std::optional<std::string>& url() const { return m_url; }
     const std::optional<std::string>& title() const { return m_title; }
     const std::string& pageSource() const { return m_source; }
+    // The latest picture the engine drew of the page (nullptr before the first).
+    ImagePtr snapshot() const;
+
+    void setFrame(const Rect&) override;
+    void setBounds(const Rect&) override;
+    bool canBecomeFirstResponder() const override { return true; }
+    void touchesBegan(const std::vector<Touch*>&) override;
+    void touchesMoved(const std::vector<Touch*>&) override;
+    void touchesEnded(const std::vector<Touch*>&) override;
+    void touchesCancelled(const std::vector<Touch*>&) override;
+    bool scrollWheel(Point, double dx, double dy) override;
+    bool pressKey(const KeyPress&) override;
 
 private:
+    friend class WebPageConnection;
+    void showFrame(ImagePtr);
+    void titleChanged(uint64_t navigation, std::string title);
+    void navigationRequested(const std::string& url);
+    void navigationRefused(const std::string& url);
+    WebPageConnection* page(); // starts the engine on first use; nullptr without one
+    void sendPointer(const std::vector<Touch*>&, int kind);
+
     void fail(uint64_t navigation, WebError error);
     void finish(uint64_t navigation, const HttpResult& result);
 
@@ -80,6 +116,8 @@ private:
     std::optional<std::string> m_url;
     std::optional<std::string> m_title;
     std::string m_source;
+    std::unique_ptr<WebPageConnection> m_page;
+    std::shared_ptr<ImageView> m_canvas;
 };
 
 } // namespace kit

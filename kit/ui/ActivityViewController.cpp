@@ -1,11 +1,223 @@
 #include "kit/ui/ActivityViewController.h"
 
+#include "kit/base/AppPaths.h"
+#include "kit/image/ImageIO.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
 namespace kit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double rowHeight = 50;
+constexpr double margin = 16;
+
+std::string titleFor(const std::string& type, bool opensLink)
+{
+    if (type == ActivityType::copyToClipboard)
+        return "Copy";
+    if (type == ActivityType::saveToFolder)
+        return "Save to Folder…";
+    return opensLink ? "Open in Browser" : "Open";
+}
+
+bool isWebLink(const std::string& text)
+{
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
+
+// A file name made from the subject: only characters that are safe in a
+// name, never empty, never a path.
+std::string baseNameFrom(const std::string& subject, const char* fallback)
+{
+    std::string name;
+    for (unsigned char c : subject)
+        name += (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c >= 0x80) ? char(c) : '_';
+    while (!name.empty() && (name.front() == ' ' || name.front() == '.'))
+        name.erase(name.begin());
+    if (name.size() > 80)
+        name.resize(80);
+    return name.empty() ? fallback : name;
+}
+
+// Writes `bytes` to a new file in `folder` named `stem` + `extension`, or
+// "stem 2", "stem 3" … when that name is taken: an existing file is never
+// replaced. Returns the path written, or nullopt with `error` set.
+std::optional<fs::path> writeNew(const fs::path& folder, const std::string& stem, const std::string& extension,
+    const std::string& bytes, std::string& error)
+{
+    for (int n = 1; n < 1000; ++n) {
+        fs::path path = folder / (n == 1 ? stem + extension : stem + " " + std::to_string(n) + extension);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = "cannot write " + path.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        size_t written = 0;
+        while (written < bytes.size()) {
+            ssize_t step = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (step <= 0) {
+                error = "cannot write " + path.string() + ": " + std::strerror(errno);
+                ::close(fd);
+                std::error_code ignored;
+                fs::remove(path, ignored);
+                return std::nullopt;
+            }
+            written += size_t(step);
+        }
+        if (::close(fd) != 0) {
+            error = "cannot write " + path.string() + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        return path;
+    }
+    error = "too many files named " + stem + extension + " in " + folder.string();
+    return std::nullopt;
+}
+
+} // namespace
 
 ActivityViewController::ActivityViewController(std::vector<ActivityItem> items)
     : m_items(std::move(items))
 {
     modalPresentationStyle = ModalPresentationStyle::OverFullScreen;
+    modalTransitionStyle = ModalTransitionStyle::CrossDissolve;
+}
+
+std::string ActivityViewController::textToCopy() const
+{
+    std::string text;
+    for (auto& item : m_items)
+        if ((item.kind == ActivityItem::Kind::Text || item.kind == ActivityItem::Kind::URL) && !item.text.empty())
+            text += (text.empty() ? "" : "\n") + item.text;
+    return text;
+}
+
+std::optional<std::string> ActivityViewController::targetToOpen() const
+{
+    // A web link first (a URL item, or text that is one), else a file.
+    for (auto& item : m_items)
+        if ((item.kind == ActivityItem::Kind::URL || item.kind == ActivityItem::Kind::Text) && isWebLink(item.text))
+            return item.text;
+    for (auto& item : m_items)
+        if (item.kind == ActivityItem::Kind::File && !item.text.empty())
+            return fs::absolute(item.text).string();
+    return std::nullopt;
+}
+
+std::vector<std::string> ActivityViewController::availableActivities() const
+{
+    bool savable = std::any_of(m_items.begin(), m_items.end(), [](auto& item) {
+        return (item.kind == ActivityItem::Kind::Image && item.image)
+            || (item.kind == ActivityItem::Kind::File && !item.text.empty());
+    });
+    std::vector<std::string> offered;
+    if (!textToCopy().empty())
+        offered.push_back(ActivityType::copyToClipboard);
+    if (savable)
+        offered.push_back(ActivityType::saveToFolder);
+    if (targetToOpen())
+        offered.push_back(ActivityType::openInDefaultApp);
+    std::erase_if(offered, [&](const std::string& type) {
+        return std::find(excludedActivityTypes.begin(), excludedActivityTypes.end(), type) != excludedActivityTypes.end();
+    });
+    return offered;
+}
+
+bool ActivityViewController::perform(const std::string& type)
+{
+    auto offered = availableActivities();
+    if (m_finished || std::find(offered.begin(), offered.end(), type) == offered.end())
+        return false;
+    if (type == ActivityType::copyToClipboard) {
+        bool copied = Application::shared().copyToClipboard(textToCopy());
+        return finish(type, copied, copied ? std::nullopt : std::optional<std::string>("the clipboard is not available"));
+    }
+    if (type == ActivityType::saveToFolder) {
+        askForFolder();
+        return true;
+    }
+    std::weak_ptr<ActivityViewController> weak = sharedAs<ActivityViewController>();
+    Application::shared().openURL(*targetToOpen(), [weak, type](bool opened) {
+        if (auto self = weak.lock())
+            self->finish(type, opened, opened ? std::nullopt : std::optional<std::string>("no program could open it"));
+    });
+    return true;
+}
+
+void ActivityViewController::askForFolder()
+{
+    auto prompt = AlertController::make("Save to Folder", "The folder to save into.");
+    std::string folder = defaultSaveFolder().string();
+    prompt->addTextField([folder](TextField& field) { field.setText(folder); });
+    std::weak_ptr<ActivityViewController> weak = sharedAs<ActivityViewController>();
+    std::weak_ptr<AlertController> weakPrompt = prompt;
+    prompt->addAction(AlertAction::make("Cancel", AlertAction::Style::Cancel));
+    prompt->addAction(AlertAction::make("Save", AlertAction::Style::Default, [weak, weakPrompt](AlertAction&) {
+        auto self = weak.lock();
+        auto shown = weakPrompt.lock();
+        if (self && shown && !shown->textFields().empty())
+            self->saveTo(shown->textFields().front()->text());
+    }));
+    present(prompt, true);
+}
+
+bool ActivityViewController::saveTo(const fs::path& folder)
+{
+    if (m_finished)
+        return false;
+    std::error_code code;
+    if (folder.empty() || !fs::is_directory(folder, code))
+        return finish(ActivityType::saveToFolder, false, "not a folder: " + folder.string());
+    std::string error;
+    std::string stem = baseNameFrom(subject, "Shared picture");
+    for (auto& item : m_items) {
+        if (item.kind == ActivityItem::Kind::Image && item.image) {
+            auto png = encodePNG(*item.image);
+            if (!png)
+                return finish(ActivityType::saveToFolder, false, "the picture cannot be encoded");
+            if (!writeNew(folder, stem, ".png", *png, error))
+                return finish(ActivityType::saveToFolder, false, error);
+        } else if (item.kind == ActivityItem::Kind::File && !item.text.empty()) {
+            std::ifstream in(item.text, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            if (!in)
+                return finish(ActivityType::saveToFolder, false, "cannot read " + item.text);
+            fs::path source(item.text);
+            if (!writeNew(folder, source.stem().string(), source.extension().string(), bytes.str(), error))
+                return finish(ActivityType::saveToFolder, false, error);
+        }
+    }
+    return finish(ActivityType::saveToFolder, true);
+}
+
+fs::path ActivityViewController::defaultSaveFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        return AppPaths::documents();
+    std::error_code code;
+    fs::path downloads = fs::path(home) / "Downloads";
+    return fs::is_directory(downloads, code) ? downloads : fs::path(home);
 }
 
 bool ActivityViewController::finish(std::optional<std::string> activityType, bool completed, std::optional<std::string> error)
@@ -13,6 +225,8 @@ bool ActivityViewController::finish(std::optional<std::string> activityType, boo
     if (m_finished)
         return false;
     m_finished = true;
+    if (error)
+        std::clog << "kit: sharing failed: " << *error << "\n";
     auto completion = std::move(m_completion);
     auto keep = sharedAs<ActivityViewController>();
     auto call = [keep, completion, activityType, completed, error] {
@@ -24,6 +238,85 @@ bool ActivityViewController::finish(std::optional<std::string> activityType, boo
     else
         call();
     return true;
+}
+
+bool ActivityViewController::pressKey(const KeyPress& press)
+{
+    if (press.key != KeyPress::Key::Escape || m_finished)
+        return false;
+    return cancel();
+}
+
+void ActivityViewController::loadView()
+{
+    std::weak_ptr<ActivityViewController> weak = sharedAs<ActivityViewController>();
+    // The backdrop is a control: a touch anywhere outside the card cancels.
+    auto backdrop = std::make_shared<Control>(Screen::main().bounds());
+    backdrop->setBackgroundColor(Color::black().withAlpha(0.4));
+    backdrop->addAction(ControlEvent::TouchDown, [weak](Control&) {
+        if (auto self = weak.lock())
+            self->cancel();
+    });
+    setView(backdrop);
+
+    m_card = std::make_shared<View>();
+    m_card->setBackgroundColor(Color::rgba(0.97, 0.97, 0.97));
+    m_card->layer().cornerRadius = 13;
+    m_card->setClipsToBounds(true);
+    backdrop->addSubview(m_card);
+    double width = std::min(backdrop->bounds().width() - 2 * 8, 400.0);
+    double y = margin;
+    auto addLabel = [&](const std::string& text, Font font, Color colour) {
+        auto label = std::make_shared<Label>();
+        label->setText(text);
+        label->setFont(font);
+        label->setTextColor(colour);
+        label->setTextAlignment(TextAlignment::Center);
+        label->setFrame({ margin, y, width - 2 * margin, font.size + 6 });
+        m_card->addSubview(label);
+        y += font.size + 10;
+    };
+    addLabel(subject.empty() ? "Share" : subject, Font::system(15, FontWeight::Semibold), Color::black());
+    if (auto text = textToCopy(); !text.empty())
+        addLabel(text.substr(0, text.find('\n')), Font::system(13), Color::rgba(0.45, 0.45, 0.45));
+    y += 4;
+    std::vector<std::string> rows = availableActivities();
+    rows.push_back({}); // Cancel
+    auto target = targetToOpen();
+    for (const auto& type : rows) {
+        auto button = Button::make(Button::Type::System);
+        bool isCancel = type.empty();
+        button->setTitle(isCancel ? "Cancel" : titleFor(type, target && isWebLink(*target)));
+        button->setTitleColor(Color::rgba(0, 0.48, 1));
+        button->titleLabel()->setFont(Font::system(17, isCancel ? FontWeight::Semibold : FontWeight::Regular));
+        button->setFrame({ 0, y, width, rowHeight });
+        button->addAction(ControlEvent::TouchUpInside, [weak, type](Control&) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (type.empty())
+                self->cancel();
+            else
+                self->perform(type);
+        });
+        auto rule = std::make_shared<View>(Rect { 0, y, width, 0.5 });
+        rule->setBackgroundColor(Color::rgba(0.8, 0.8, 0.8));
+        m_card->addSubview(rule);
+        m_card->addSubview(button);
+        y += rowHeight;
+    }
+    m_card->setBounds({ 0, 0, width, y });
+    viewDidLayoutSubviews();
+}
+
+void ActivityViewController::viewDidLayoutSubviews()
+{
+    if (!m_card)
+        return;
+    Rect b = view()->bounds();
+    Size s = m_card->bounds().size;
+    double bottom = view()->safeAreaInsets().bottom;
+    m_card->setFrame({ b.midX() - s.width / 2, b.maxY() - bottom - 8 - s.height, s.width, s.height });
 }
 
 } // namespace kit

@@ -1,20 +1,30 @@
-// ActivityViewController: the share sheet shell. It carries the items (text,
-// URL text or an image), a "subject" and the pad popover anchor; what the
-// user chose comes from outside (the desktop host's share dialog or a test)
-// through finish(), which dismisses the sheet and calls the completion once
-// with the activity type, whether it completed, and an error.
+// ActivityViewController: the share sheet.
+//
+// It carries the items (text, a link, a picture or a file), a "subject" and
+// the pad popover anchor, and shows what a desktop can do with them: copy
+// the text or link to the clipboard, save the picture or file to a folder
+// the user names, open the link in the desktop's browser or the file in its
+// default program. An activity whose type is in excludedActivityTypes is
+// not offered. The sheet always has a way out: its Cancel button, Escape,
+// or a tap outside the card. finish() ends it: the sheet is dismissed and
+// the completion is called once with the activity type (none when
+// cancelled), whether it completed, and an error when it failed. Copying
+// and opening go through the Application's clipboard writer and URL opener
+// (the desktop host installs SDL's clipboard and the XDG opener).
 #pragma once
 
 #include "kit/image/Image.h"
 #include "kit/ui/ViewController.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace kit {
+
+class Label;
 
 struct ActivityItem {
     enum class Kind { Text, URL, Image, File };
@@ -28,6 +38,13 @@ struct ActivityItem {
     static ActivityItem makeImage(ImagePtr i) { return { Kind::Image, {}, std::move(i) }; }
 };
 
+// The activities the desktop offers, by their raw type.
+namespace ActivityType {
+inline constexpr const char* copyToClipboard = "copy-to-clipboard";
+inline constexpr const char* saveToFolder = "save-to-folder";
+inline constexpr const char* openInDefaultApp = "open-in-default-app";
+}
+
 class ActivityViewController : public ViewController {
 public:
     using Completion = std::function<void(std::optional<std::string> activityType, bool completed, std::optional<std::string> error)>;
@@ -39,14 +56,40 @@ public:
     std::vector<std::string> excludedActivityTypes;
     void setCompletion(Completion completion) { m_completion = std::move(completion); }
 
+    // The activity types offered for the items, in the sheet's order.
+    std::vector<std::string> availableActivities() const;
+    // Runs an offered activity as its button does (saving first asks for
+    // the folder); false when it is not offered or the sheet has finished.
+    bool perform(const std::string& activityType);
+    // Saves the pictures and files into `folder` and finishes; never
+    // replaces a file that is there (a numbered name instead).
+    bool saveTo(const std::filesystem::path& folder);
+    // Ends the sheet without an activity (Cancel, Escape, a tap outside).
+    bool cancel() { return finish(std::nullopt, false); }
+
     // The user's answer; only the first call counts. Returns whether it was taken.
     bool finish(std::optional<std::string> activityType, bool completed, std::optional<std::string> error = std::nullopt);
     bool isFinished() const { return m_finished; }
 
+    // The folder the save prompt offers first: the user's Downloads folder when
+    // there is one, else the home folder.
+    static std::filesystem::path defaultSaveFolder();
+
+    void loadView() override;
+    void viewDidLayoutSubviews() override;
+    bool pressKey(const KeyPress&) override;
+    // The card holding the title and buttons (the renderer and tests).
+    const std::shared_ptr<View>& card() const { return m_card; }
+
 private:
+    std::string textToCopy() const;
+    std::optional<std::string> targetToOpen() const;
+    void askForFolder();
+
     std::vector<ActivityItem> m_items;
     Completion m_completion;
     bool m_finished = false;
+    std::shared_ptr<View> m_card;
 };
 
 } // namespace kit

@@ -111,6 +111,15 @@ bool Application::handleOpenURL(const std::string& url, const Json& options)
     return m_delegate && m_delegate->openURL(url, options);
 }
 
+bool Application::copyToClipboard(const std::string& text)
+{
+    if (!m_clipboard) {
+        std::cerr << "kit: no clipboard installed; not copying\n";
+        return false;
+    }
+    return m_clipboard(text);
+}
+
 bool Application::canOpenURL(const std::string& url) const
 {
     if (m_checker)

@@ -88,6 +88,12 @@ public:
     void openURL(const std::string& url, std::function<void(bool)> completion = nullptr);
     const std::vector<std::string>& openedURLs() const { return m_opened; }
 
+    // The clipboard (the host installs the desktop's; tests record).
+    using ClipboardWriter = std::function<bool(const std::string& text)>;
+    void setClipboardWriter(ClipboardWriter writer) { m_clipboard = std::move(writer); }
+    // Returns whether the text is on the clipboard now.
+    bool copyToClipboard(const std::string& text);
+
     // Remote controls.
     void beginReceivingRemoteControlEvents() { m_receivingRemoteControls = true; }
     void endReceivingRemoteControlEvents() { m_receivingRemoteControls = false; }
@@ -113,6 +119,7 @@ private:
     std::weak_ptr<Window> m_keyWindow;
     std::vector<std::weak_ptr<Window>> m_windows;
     URLOpener m_opener;
+    ClipboardWriter m_clipboard;
     std::function<bool(const std::string&)> m_checker;
     std::vector<std::string> m_opened;
     bool m_receivingRemoteControls = false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kit {
@@ -35,6 +36,14 @@ struct RemoteControlEvent {
 
 class Touch;
 
+// A key typed on the desktop keyboard: a character (text in UTF-8) or one
+// of the editing and navigation keys.
+struct KeyPress {
+    enum class Key { Character, Return, Backspace, Tab, Escape, Left, Right, Up, Down };
+    Key key = Key::Character;
+    std::string text;
+};
+
 class Responder : public std::enable_shared_from_this<Responder> {
 public:
     Responder() = default;
@@ -59,6 +68,11 @@ public:
     virtual void touchesMoved(const std::vector<Touch*>&);
     virtual void touchesEnded(const std::vector<Touch*>&);
     virtual void touchesCancelled(const std::vector<Touch*>&);
+
+    // A key for this responder (the desktop host offers keys to the first
+    // responder, and Escape also to the topmost presented controller).
+    // Returns whether it was used; the default uses none.
+    virtual bool pressKey(const KeyPress&) { return false; }
 
     // This object as a shared pointer of a derived or sibling type
     // (a controller as its table's data source), or nullptr (also while it

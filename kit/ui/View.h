@@ -176,6 +176,11 @@ public:
     // point (in this view's coordinates), or nullptr.
     virtual std::shared_ptr<View> hitTest(Point);
     virtual bool pointInside(Point) const;
+    // A mouse wheel over this view (point in its coordinates, deltas in
+    // points, positive moving the content up and left); returns whether it
+    // was used. The host offers it to the views under the mouse, innermost
+    // first, before scrolling a scroll view.
+    virtual bool scrollWheel(Point, double /*dx*/, double /*dy*/) { return false; }
 
     // Drawing.
     void setNeedsDisplay() { m_layer->setNeedsDisplay(); }

@@ -1,3 +1,4 @@
+#include "kit/host/DesktopOpener.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
@@ -95,6 +96,31 @@ TEST(HostOptions, ParsesScreenshotFlags)
 }
 
 } // namespace
+
+TEST(DesktopOpener, PassesOnlyWebLinksAndExistingFiles)
+{
+    struct Case {
+        std::string target;
+        bool openable;
+    };
+    const Case cases[] = {
+        { "https://example.org/app", true },
+        { "http://example.org/a?b=c", true },
+        { "file:///etc/hostname", std::filesystem::exists("/etc/hostname") },
+        { "/etc/hostname", std::filesystem::exists("/etc/hostname") },
+        { "--help", false },
+        { "-x https://example.org", false },
+        { "javascript:alert(1)", false },
+        { "mailto:a@example.org", false },
+        { "relative/path.png", false },
+        { "/no/such/file.png", false },
+        { "https://example.org/a b", false },
+        { "", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kit::isDesktopOpenable(c.target), c.openable) << c.target;
+    EXPECT_FALSE(kit::openWithDesktop("--help")) << "refused before anything starts";
+}
 
 namespace {
 

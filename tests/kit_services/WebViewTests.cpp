@@ -72,7 +72,8 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitleHeadersAndStatus)
     webView->load({ server.url("/moved"), UrlRequestCachePolicy::ReloadIgnoringLocalCacheData, 60 });
     ASSERT_TRUE(settle());
     EXPECT_EQ(recorder->events, (std::vector<std::string> { "start", "commit", "finish" }));
-    EXPECT_EQ(webView->title(), "Match centre") << "no script runs";
+    EXPECT_EQ(webView->title(), "Match centre") << "the <title> first, whitespace folded";
+    EXPECT_TRUE(runUntil([&] { return webView->title() == "scripted"; }, 60)) << "then what the page's script sets";
     EXPECT_EQ(webView->url(), server.url("/page"));
     auto requests = server.requests();
     ASSERT_FALSE(requests.empty());

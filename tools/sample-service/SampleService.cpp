@@ -1,5 +1,7 @@
 #include "tools/sample-service/SampleService.h"
 
+#include "tools/sample-service/MatchPages.h"
+
 #include "kit/base/AppPaths.h"
 #include "kit/base/Date.h"
 
@@ -10,14 +12,6 @@
 namespace {
 
 constexpr const char* jsonType = "application/json; charset=utf-8";
-
-std::string matchPage(const std::string& matchId, const std::string& what)
-{
-    // The id comes from the request path's digits only (see the route).
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + what + "</title></head>"
-        "<body style=\"background:#121212;color:#fff;font-family:sans-serif\"><h2>" + what + "</h2>"
-        "<p>Sample " + what + " for match " + matchId + ".</p></body></html>";
-}
 
 } // namespace
 
@@ -123,8 +117,15 @@ void SampleService::addRoutes()
         }
         sendJson(response, m_world.highlights(total, renderer()));
     });
-    server.Get(R"(/match/([0-9]+)/(stats|lineups))", [](const httplib::Request& request, httplib::Response& response) {
-        response.set_content(matchPage(request.matches[1], request.matches[2] == "stats" ? "Stats" : "Line-ups"),
+    server.Get(R"(/match/([0-9]+)/(stats|lineups))", [this](const httplib::Request& request, httplib::Response& response) {
+        // The id comes from the path's digits only (see the route).
+        const std::string id = request.matches[1];
+        kit::Json match = kit::Json::object();
+        const kit::Json list = m_world.matchList(renderer());
+        for (const auto& entry : list.value("list", kit::Json::array()))
+            if (entry.is_object() && entry.value("match_id", "") == id)
+                match = entry;
+        response.set_content(request.matches[2] == "stats" ? matchStatsPage(id, match) : matchLineupsPage(id, match),
             "text/html; charset=utf-8");
     });
     server.Get("/images/crest.png", [this](const httplib::Request&, httplib::Response& response) {
