@@ -72,10 +72,13 @@ void runWorker(std::shared_ptr<WorkerState> state)
                 state->promoteDue();
                 if (!state->blocks.empty() || state->stopping)
                     break;
-                if (state->delayed.empty())
+                if (state->delayed.empty()) {
                     state->wake.wait(lock);
-                else
-                    state->wake.wait_until(lock, state->delayed.begin()->first.first);
+                } else {
+                    // A copy: the entry may go while the lock is let go.
+                    WorkerState::Instant due = state->delayed.begin()->first.first;
+                    state->wake.wait_until(lock, due);
+                }
             }
             if (state->blocks.empty())
                 return; // stopping, and nothing due is left

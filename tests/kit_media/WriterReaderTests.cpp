@@ -198,8 +198,9 @@ TEST_F(WriterReaderTest, EndedRunsLetGoOfTheRequestBlockAndItsPool)
         } // the caller keeps neither the adaptor nor the queue
         ASSERT_TRUE(runUntil([&] { return done.load() && weakAdaptor.expired() && weakQueue.expired(); }));
         EXPECT_EQ(appended, 3);
-        if (ending == Ending::FinishWriting)
+        if (ending == Ending::FinishWriting) {
             EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
+        }
     }
 }
 

@@ -177,14 +177,15 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
     if (reply.stallAfter) {
         auto body = std::make_shared<std::string>(reply.body);
         size_t stallAt = std::min(*reply.stallAfter, body->size());
+        auto startedBefore = std::make_shared<std::optional<bool>>();
         response.set_content_provider(body->size(), contentType,
-            [this, body, stallAt](size_t offset, size_t length, httplib::DataSink& sink) {
+            [this, body, stallAt, startedBefore](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (!*startedBefore)
+                    *startedBefore = offset < stallAt; // a reply for a later range is the rest of the file
                 size_t end = std::min(body->size(), offset + length);
-                if (offset < stallAt) {
-                    size_t upTo = std::min(end, stallAt);
-                    return sink.write(body->data() + offset, upTo - offset);
-                }
-                {
+                if (**startedBefore && offset < stallAt)
+                    return sink.write(body->data() + offset, std::min(end, stallAt) - offset);
+                if (**startedBefore) {
                     std::unique_lock lock(m_mutex);
                     m_stopped.wait(lock, [this] { return m_stopping || m_stallsReleased; });
                     if (m_stopping)

@@ -5,8 +5,9 @@
 // path, a list of replies served in order, the last one repeating. A reply
 // can wait before answering (the wait ends early when the server stops) or
 // announce a longer Content-Length than it sends and then close the
-// connection, or stall: send the first bytes of its body and hold the rest
-// back until releaseStalls() (a stream whose server stops answering).
+// connection, or stall: send its body up to a point and hold the rest back
+// until releaseStalls() (a stream whose server stops answering; a request
+// for a range that starts past the point is answered in full).
 // Bodies honour byte ranges, as media readers ask for them. Unscripted paths answer 404. Stopping (or destroying) the
 // server ends waits, closes connections and joins its threads. Each
 // connection carries one request, so stopping never waits on an idle one.
