@@ -114,7 +114,7 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     int stalls = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(PlayerItem::playbackStalledNotification,
         [&](const Notification&) { ++stalls; }, item.get());
-    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; })) << [&] { std::string t; for (auto& r : server.requests()) t += r.requestLine() + " " + r.header("Range").value_or("-") + "; "; return t; }();
+    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
     ASSERT_EQ(player->status(), Player::Status::ReadyToPlay) << item->error()->message;
     EXPECT_TRUE(item->isRemote());
     EXPECT_DOUBLE_EQ(item->duration().seconds(), 10.0);
