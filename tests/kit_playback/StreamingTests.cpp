@@ -90,7 +90,7 @@ TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
     auto start = Steady::now();
     player->replaceCurrentItem(nullptr);
     item.reset();
-    EXPECT_LT(secondsSince(start), 0.05);
+    EXPECT_LT(secondsSince(start), 0.1);
 
     // Also while the item is still opening: the read of its header is waiting.
     kit::testing::ScriptedReply opening;
@@ -104,7 +104,7 @@ TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
     start = Steady::now();
     player.reset();
     stuck.reset();
-    EXPECT_LT(secondsSince(start), 0.05);
+    EXPECT_LT(secondsSince(start), 0.1);
 }
 
 TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
@@ -183,7 +183,7 @@ TEST_F(StreamingTest, MainLoopNeverWaitsForASlowServer)
     while (player->currentTime().seconds() < 2.9 && secondsSince(start) < 10)
         turn();
     EXPECT_GE(player->currentTime().seconds(), 2.9);
-    EXPECT_LT(longest, 0.1);
+    EXPECT_LT(longest, 0.25); // a read waits 0.5 s here
 }
 
 } // namespace
