@@ -214,8 +214,9 @@ TEST_F(AudioEngineTest, RealTimeRenderingFeedsTheOutputAndCompletesTheSchedule)
     player->play();
     runFor(0.2); // real time is the run loop's clock
     ASSERT_TRUE(runUntil([&] { return completions > 0; }, 5));
+    // The completion is posted as the last block is rendered, before the output has it.
+    EXPECT_TRUE(runUntil([&] { return frames >= 4410; }));
     EXPECT_TRUE(heard);
-    EXPECT_GE(frames.load(), 4410);
     player->stop();
     engine.stop();
     EXPECT_FALSE(engine.isRunning());
