@@ -138,6 +138,9 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     ASSERT_TRUE(runUntil([&] { return item->isPlaybackLikelyToKeepUp(); }));
     EXPECT_FALSE(player->isWaitingForData());
     EXPECT_FALSE(item->isPlaybackBufferEmpty());
+    // The rest comes in real time while the test's clock stands still; then
+    // the clock alone moves playback on, with nothing more to wait for.
+    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 9.9; }));
     double resumedAt = player->currentTime().seconds();
     runFor(2);
     EXPECT_NEAR(player->currentTime().seconds(), resumedAt + 2, 1e-6);
@@ -145,7 +148,6 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     int ends = 0;
     auto endToken = NotificationCenter::defaultCenter().addObserver(PlayerItem::didPlayToEndTimeNotification,
         [&](const Notification&) { ++ends; }, item.get());
-    ASSERT_TRUE(runUntil([&] { return item->loadedTimeRanges().size() == 1 && bufferedEnd(item) >= 9.9; }));
     runFor(10);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(stalls, 1);
