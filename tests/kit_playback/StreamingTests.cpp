@@ -119,6 +119,11 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     EXPECT_TRUE(item->isRemote());
     EXPECT_DOUBLE_EQ(item->duration().seconds(), 10.0);
     ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 1.5; }));
+    // Until the reader waits on the server: nothing more comes for a while.
+    for (double seen = -1; seen != bufferedEnd(item);) {
+        seen = bufferedEnd(item);
+        runUntil([&] { return bufferedEnd(item) != seen; }, 0.2);
+    }
     player->play();
     runFor(5);
     double stalledAt = player->currentTime().seconds();
