@@ -1,6 +1,7 @@
 #include "kit/draw/Drawing.h"
 
 #include "kit/draw/FontLibrary.h"
+#include "kit/draw/Renderer.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/draw/TextLayout.h"
 #include "kit/ui/Screen.h"
@@ -18,6 +19,7 @@ void installDrawing()
         return TextLayout(text, style).measure(maxWidth);
     });
     setScreenScaleProvider([] { return Screen::main().scale(); });
+    View::setSnapshotter([](const View& view) { return Renderer::snapshot(view); });
 }
 
 } // namespace kit

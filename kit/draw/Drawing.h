@@ -2,7 +2,8 @@
 //
 // installDrawing() makes kit/ui measure text with Pango (sizeThatFits, table
 // heights) and makes images rendered at "screen scale" follow the device
-// profile. The program and the drawing tests call it once at start; calling
+// profile, and lets transitions keep a picture of the contents they start
+// from. The program and the drawing tests call it once at start; calling
 // it again is harmless.
 #pragma once
 

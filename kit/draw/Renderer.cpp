@@ -1,5 +1,6 @@
 #include "kit/draw/Renderer.h"
 
+#include "kit/base/Clock.h"
 #include "kit/draw/Blur.h"
 #include "kit/draw/ControlLooks.h"
 #include "kit/draw/ImageDrawing.h"
@@ -129,18 +130,18 @@ void drawShapeLayer(cairo_t* cr, const ShapeLayer& shape)
 // Background, custom drawing, sublayers: what sits inside a layer's bounds
 // before the subviews.
 void drawLayerBody(const Layer& layer, const Rect& bounds, GraphicsContext& context,
-    const std::optional<Color>& background)
+    const std::optional<Color>& background, double cornerRadius)
 {
     cairo_t* cr = context.cairo();
     drawShadow(cr, layer, bounds, context.scale());
     if (background && background->alpha > 0) {
-        roundedRect(cr, bounds, layer.cornerRadius);
+        roundedRect(cr, bounds, cornerRadius);
         setColor(cr, *background);
         cairo_fill(cr);
     }
     if (auto* gradient = dynamic_cast<const GradientLayer*>(&layer); gradient && !gradient->colors.empty()) {
         cairo_save(cr);
-        roundedRect(cr, bounds, layer.cornerRadius);
+        roundedRect(cr, bounds, cornerRadius);
         cairo_clip(cr);
         context.drawLinearGradient(gradient->colors, gradient->locations,
             { bounds.x() + gradient->startPoint.x * bounds.width(), bounds.y() + gradient->startPoint.y * bounds.height() },
@@ -151,12 +152,12 @@ void drawLayerBody(const Layer& layer, const Rect& bounds, GraphicsContext& cont
         drawShapeLayer(cr, *shape);
 }
 
-void drawBorder(cairo_t* cr, const Layer& layer, const Rect& bounds)
+void drawBorder(cairo_t* cr, const Layer& layer, const Rect& bounds, double cornerRadius)
 {
     if (layer.borderWidth <= 0 || layer.borderColor.alpha <= 0)
         return;
     double w = layer.borderWidth;
-    roundedRect(cr, bounds.insetBy(w / 2, w / 2), std::max(0.0, layer.cornerRadius - w / 2));
+    roundedRect(cr, bounds.insetBy(w / 2, w / 2), std::max(0.0, cornerRadius - w / 2));
     cairo_set_line_width(cr, w);
     setColor(cr, layer.borderColor);
     cairo_stroke(cr);
@@ -188,7 +189,7 @@ void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
     cairo_translate(cr, layer.frame.x(), layer.frame.y());
     Rect bounds { 0, 0, layer.frame.width(), layer.frame.height() };
     beginGroup(cr, alpha);
-    drawLayerBody(layer, bounds, context, layer.backgroundColor);
+    drawLayerBody(layer, bounds, context, layer.backgroundColor, layer.cornerRadius);
     if (layer.masksToBounds) {
         roundedRect(cr, bounds, layer.cornerRadius);
         cairo_clip(cr);
@@ -197,44 +198,125 @@ void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
     for (auto& sublayer : layer.sublayers())
         drawLayer(*sublayer, context);
     cairo_reset_clip(cr);
-    drawBorder(cr, layer, bounds);
+    drawBorder(cr, layer, bounds, layer.cornerRadius);
     endGroup(cr, alpha);
     context.restoreState();
 }
 
 void Renderer::drawView(const View& view, GraphicsContext& context)
 {
-    if (view.isHidden() || view.layer().hidden || view.alpha() * view.layer().opacity < 0.01)
+    if (view.isHidden() || view.layer().hidden)
+        return;
+    const View::Presentation shown = view.presentation();
+    if (shown.alpha * shown.opacity < 0.01)
         return;
     cairo_t* cr = context.cairo();
     context.saveState();
-    Rect bounds = view.bounds();
+    Rect bounds = shown.bounds;
     Point anchor = view.layer().anchorPoint;
-    Point center = view.center();
-    cairo_translate(cr, center.x, center.y);
-    context.concat(view.transform());
+    cairo_translate(cr, shown.center.x, shown.center.y);
+    context.concat(shown.transform);
     cairo_translate(cr, -anchor.x * bounds.width() - bounds.x(), -anchor.y * bounds.height() - bounds.y());
-    drawViewContents(view, context);
+    drawPresented(view, shown, context);
     context.restoreState();
 }
 
 void Renderer::drawViewContents(const View& view, GraphicsContext& context)
 {
-    double alpha = std::clamp(view.alpha() * view.layer().opacity, 0.0, 1.0);
-    if (view.isHidden() || view.layer().hidden || alpha < 0.01)
+    if (view.isHidden() || view.layer().hidden)
+        return;
+    drawPresented(view, view.presentation(), context);
+}
+
+namespace {
+
+// Where the old and the new contents sit, as fractions of the bounds, at a
+// transition's progress.
+struct SlideOffsets {
+    Point before;
+    Point after;
+};
+
+SlideOffsets slideOffsets(const Transition& transition, double progress)
+{
+    Point direction { 1, 0 }; // the new contents come in from the right
+    switch (transition.subtype) {
+    case Transition::Subtype::FromLeft:
+        direction = { -1, 0 };
+        break;
+    case Transition::Subtype::FromTop:
+        direction = { 0, -1 };
+        break;
+    case Transition::Subtype::FromBottom:
+        direction = { 0, 1 };
+        break;
+    default:
+        break;
+    }
+    Point coming { direction.x * (1 - progress), direction.y * (1 - progress) };
+    Point going { -direction.x * progress, -direction.y * progress };
+    switch (transition.type) {
+    case Transition::Type::MoveIn:
+        return { { 0, 0 }, coming };
+    case Transition::Type::Reveal:
+        return { going, { 0, 0 } };
+    default:
+        return { going, coming };
+    }
+}
+
+} // namespace
+
+void Renderer::drawPresented(const View& view, const View::Presentation& shown, GraphicsContext& context)
+{
+    const Transition* transition = view.layer().activeTransition(clock().now());
+    if (!transition) {
+        drawBody(view, shown, context, 1);
+        return;
+    }
+    cairo_t* cr = context.cairo();
+    const Rect bounds = shown.bounds;
+    // The picture already holds the view's alpha as it was.
+    const double progress = transition->progress(clock().now());
+    context.saveState();
+    if (transition->type == Transition::Type::Fade) {
+        if (transition->snapshot)
+            drawImage(cr, *transition->snapshot, bounds, 1 - progress);
+        drawBody(view, shown, context, progress);
+        context.restoreState();
+        return;
+    }
+    // Slides stay inside the view's bounds.
+    cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cairo_clip(cr);
+    SlideOffsets offsets = slideOffsets(*transition, progress);
+    if (transition->snapshot) {
+        Rect before { bounds.x() + offsets.before.x * bounds.width(), bounds.y() + offsets.before.y * bounds.height(),
+            bounds.width(), bounds.height() };
+        drawImage(cr, *transition->snapshot, before, 1);
+    }
+    cairo_translate(cr, offsets.after.x * bounds.width(), offsets.after.y * bounds.height());
+    drawBody(view, shown, context, 1);
+    context.restoreState();
+}
+
+void Renderer::drawBody(const View& view, const View::Presentation& shown, GraphicsContext& context, double fade)
+{
+    double alpha = std::clamp(shown.alpha * shown.opacity * fade, 0.0, 1.0);
+    if (alpha < 0.01)
         return;
     cairo_t* cr = context.cairo();
     const Layer& layer = view.layer();
-    Rect bounds = view.bounds();
+    Rect bounds = shown.bounds;
     context.saveState();
     beginGroup(cr, alpha);
     // Blur views work on what is already drawn beneath them.
     drawBackdrop(view, context);
-    auto background = view.backgroundColor() ? view.backgroundColor() : layer.backgroundColor;
-    drawLayerBody(layer, bounds, context, background);
+    auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
+    drawLayerBody(layer, bounds, context, background, shown.cornerRadius);
     context.saveState();
     if (layer.masksToBounds) {
-        roundedRect(cr, bounds, layer.cornerRadius);
+        roundedRect(cr, bounds, shown.cornerRadius);
         cairo_clip(cr);
     }
     if (view.hasCustomDrawing()) {
@@ -252,9 +334,22 @@ void Renderer::drawViewContents(const View& view, GraphicsContext& context)
     for (auto& subview : view.subviews())
         drawView(*subview, context);
     context.restoreState();
-    drawBorder(cr, layer, bounds);
+    drawBorder(cr, layer, bounds, shown.cornerRadius);
     endGroup(cr, alpha);
     context.restoreState();
+}
+
+std::shared_ptr<Image> Renderer::snapshot(const View& view)
+{
+    Rect bounds = view.presentation().bounds;
+    if (bounds.isEmpty() || view.isHidden() || !view.window())
+        return nullptr;
+    double scale = screenScale();
+    return renderImage(bounds.size, scale, [&](cairo_t* cr) {
+        GraphicsContext context(cr, scale);
+        cairo_translate(cr, -bounds.x(), -bounds.y());
+        drawViewContents(view, context);
+    });
 }
 
 std::shared_ptr<Image> Renderer::renderView(View& view, double scale)

@@ -1,6 +1,9 @@
 // Renderer: paints a kit/ui view tree with Cairo.
 //
-// A view is drawn at its frame in its superview's space (center, anchor
+// It draws what is on screen at the run loop's clock: each view's
+// presentation values (so running animations show where they are), and a
+// running layer transition as a cross-fade or slide from the picture taken
+// when it began to the live contents. A view is drawn at its frame in its superview's space (center, anchor
 // point and transform), then, in its own bounds: shadow, background (with
 // corner radius), custom drawing, its control look (label text, button
 // title and image, switch, slider, ...), its extra sublayers (gradient and
@@ -14,13 +17,13 @@
 
 #include "kit/draw/GraphicsContext.h"
 #include "kit/image/Image.h"
+#include "kit/ui/View.h"
 
 #include <memory>
 
 namespace kit {
 
 class Layer;
-class View;
 
 class Renderer {
 public:
@@ -36,6 +39,14 @@ public:
     // A picture of the view's bounds at a scale (0: the screen's), with a
     // transparent background where nothing is drawn.
     static std::shared_ptr<Image> renderView(View&, double scale = 0);
+    // A picture of the view's contents as drawn now (its bounds, at screen
+    // scale); nullptr for a view outside a window or with empty bounds. The
+    // picture a transition starts from.
+    static std::shared_ptr<Image> snapshot(const View&);
+
+private:
+    static void drawPresented(const View&, const View::Presentation&, GraphicsContext&);
+    static void drawBody(const View&, const View::Presentation&, GraphicsContext&, double fade);
 };
 
 } // namespace kit

@@ -85,8 +85,11 @@ PangoLayout* TextLayout::makeLayout(PangoContext* context, double width) const
     if (m_style.lines == 1 && ellipsize == PANGO_ELLIPSIZE_NONE)
         pango_layout_set_width(layout, -1);
 
-    if (!m_ranges.empty()) {
+    {
         PangoAttrList* attributes = pango_attr_list_new();
+        // Lines break between words; a word too long for a line breaks
+        // between characters, with no hyphen added.
+        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
         for (auto& range : m_ranges) {
             if (range.start >= m_text.size())
                 continue;

@@ -9,6 +9,7 @@
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
 #include "kit/playback/AudioOutput.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/ViewController.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +40,9 @@ bool environmentSet(const char* name)
     return value && *value;
 }
 
-// The window's picture of the screen at a scale (pixels per point).
-std::shared_ptr<Image> renderScreen(double scale)
+} // namespace
+
+std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
 {
     auto window = Application::shared().keyWindow();
     Rect screen = Screen::main().bounds();
@@ -53,6 +56,8 @@ std::shared_ptr<Image> renderScreen(double scale)
         Renderer::drawView(*window, context);
     });
 }
+
+namespace {
 
 // The scroll view under a window point, innermost first.
 std::shared_ptr<ScrollView> scrollViewAt(Window& window, Point point)
@@ -165,7 +170,7 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
     if (after > 0)
         mainRunLoop().runFor(after);
     mainRunLoop().drain();
-    auto image = renderScreen(Screen::main().scale());
+    auto image = renderFrame(Screen::main().scale());
     return writePNG(*image, path);
 }
 
@@ -216,6 +221,13 @@ int DesktopHost::runWindow()
     Application::shared().setURLOpener(openWithDesktop);
     Application::shared().setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     auto media = std::make_unique<MediaBridge>(sdlWindow);
+
+    // The display's refresh rate paces frames while something animates.
+    double framePeriod = 1.0 / 60;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        framePeriod = 1.0 / mode.refresh_rate;
+    double nextFrame = 0;
 
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
@@ -303,18 +315,30 @@ int DesktopHost::runWindow()
         }
         if (!running)
             break;
-        // The main run loop shares this thread; wait briefly so input stays responsive.
-        if (mainRunLoop().runOnce(0.008) > 0)
+        // The main run loop shares this thread. While anything animates a
+        // frame is due every display refresh; otherwise wait briefly for
+        // work so input stays responsive.
+        const bool animating = animationsRunning();
+        double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        double wait = animating ? std::clamp(nextFrame - now, 0.0, framePeriod) : 0.008;
+        if (mainRunLoop().runOnce(wait) > 0)
             dirty = true;
+        if (animating || animationsRunning()) {
+            now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+            if (now < nextFrame)
+                continue;
+            dirty = true;
+        }
         if (!dirty)
             continue;
         dirty = false;
+        nextFrame = std::max(nextFrame + framePeriod, now);
         int pixelWidth = 0, pixelHeight = 0;
         SDL_GetRendererOutputSize(sdlRenderer, &pixelWidth, &pixelHeight);
         if (pixelWidth <= 0 || pixelHeight <= 0)
             continue;
         double scale = pixelWidth / screen.width;
-        auto frame = renderScreen(scale);
+        auto frame = renderFrame(scale);
         if (!texture || textureWidth != frame->pixelWidth() || textureHeight != frame->pixelHeight()) {
             if (texture)
                 SDL_DestroyTexture(texture);

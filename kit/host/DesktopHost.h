@@ -17,11 +17,14 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kit {
+
+class Image;
 
 struct HostOptions {
     std::optional<std::filesystem::path> screenshot;
@@ -48,6 +51,9 @@ public:
     // Runs the main run loop for `after` seconds, then renders the key
     // window (or an empty screen when there is none) to a PNG file.
     static bool writeScreenshot(const std::filesystem::path&, double after = 0);
+    // One frame of the window: the key window drawn at a scale (pixels per
+    // point) over black, as the clock has it now.
+    static std::shared_ptr<Image> renderFrame(double scale);
 
 private:
     int runWindow();

@@ -4,13 +4,17 @@
 // the layer (corner radius, clipping, border, shadow, anchor point) and may
 // carry sublayers (GradientLayer, ShapeLayer or plain layers with custom
 // drawing) that kit/draw paints above the view's background and below its
-// subviews. Transitions (push, fade) added to a layer are recorded so the
-// renderer and tests can see them; the model state changes at once.
+// subviews. A transition (fade, push, move in, reveal) added to a view's
+// layer keeps a picture of the view's contents as they were, and the
+// renderer cross-fades or slides from it to the live contents until the
+// transition ends on the run loop's clock; then it is removed. A layer holds
+// at most one transition: a new one starts from what is on screen.
 #pragma once
 
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +24,8 @@
 namespace kit {
 
 class GraphicsContext; // defined by kit/draw
+class Image;
+class View;
 
 struct Transition {
     enum class Type { Fade, Push, MoveIn, Reveal };
@@ -27,13 +33,19 @@ struct Transition {
     Type type = Type::Fade;
     Subtype subtype = Subtype::None;
     double duration = 0.25;
-    double startTime = 0; // on kit::clock()
+    double startTime = 0; // on kit::clock(); set by addTransition
+    // The contents before the change (set by addTransition when drawing is installed).
+    std::shared_ptr<Image> snapshot;
+    uint64_t id = 0;
+
+    // 0…1 along the transition at `now` (ease in/out).
+    double progress(double now) const;
 };
 
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     Layer() = default;
-    virtual ~Layer() = default;
+    virtual ~Layer();
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
 
@@ -75,11 +87,24 @@ public:
     void removeFromSuperlayer();
     std::shared_ptr<Layer> superlayer() const { return m_superlayer.lock(); }
 
-    void addTransition(Transition);
+    // Replaces any running transition; returns the new one's id (0 when
+    // it has no duration, so nothing is drawn).
+    uint64_t addTransition(Transition);
     const std::vector<Transition>& transitions() const { return m_transitions; }
-    void removeAllAnimations() { m_transitions.clear(); }
+    // The transition being drawn at `now`, if any.
+    const Transition* activeTransition(double now) const;
+    // True while the transition with this id has not ended or been replaced.
+    bool hasTransition(uint64_t id) const;
+    // Ends the transition and, for a view's layer, the view's animations.
+    void removeAllAnimations();
 
 private:
+    friend class View;
+    // Removes the transition if it is still the layer's; true when it was.
+    bool endTransition(uint64_t id);
+    uint64_t m_lastEndedTransition = 0;
+    // The view whose layer this is (its layer delegate); cleared when the view goes.
+    View* m_view = nullptr;
     std::weak_ptr<Layer> m_superlayer;
     std::vector<std::shared_ptr<Layer>> m_sublayers;
     std::vector<Transition> m_transitions;

@@ -1,5 +1,6 @@
 #include "kit/ui/LayoutConstraint.h"
 
+#include "kit/ui/Animator.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -30,9 +31,12 @@ void LayoutConstraint::setActive(bool active)
 void LayoutConstraint::invalidate()
 {
     if (auto view = m_item.lock()) {
-        if (auto parent = view->superview())
+        auto parent = view->superview();
+        if (parent)
             parent->setNeedsLayout();
         view->setNeedsLayout();
+        // Inside an animation block the frames this moves animate.
+        Animator::needsLayout(parent ? *parent : *view);
     }
 }
 

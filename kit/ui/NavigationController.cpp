@@ -118,15 +118,24 @@ void NavigationController::show(std::shared_ptr<ViewController> from, std::share
             to->beginAppearanceTransition(true, animated);
     }
     if (to && isViewLoaded()) {
+        // The slide starts from a picture of the screen as it is, so it is
+        // taken before the new view goes in.
+        Transition slide;
+        slide.type = Transition::Type::Push;
+        slide.subtype = toBelow ? Transition::Subtype::FromLeft : Transition::Subtype::FromRight;
+        slide.duration = animated && isVisible() ? transitionDuration : 0;
+        view()->layer().addTransition(std::move(slide));
         auto v = to->view();
         v->setFrame(contentFrame());
         v->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-        if (toBelow && from && from->isViewLoaded())
+        if (toBelow && from && from->isViewLoaded()) {
             view()->insertSubviewBelow(v, from->view().get());
-        else
+            // Going back, the leaving screen is in the picture; what is live is the one below.
+            if (animated)
+                from->view()->setHidden(true);
+        } else {
             view()->insertSubviewBelow(v, m_bar.get());
-        view()->layer().addTransition({ Transition::Type::Push, toBelow ? Transition::Subtype::FromLeft : Transition::Subtype::FromRight,
-            animated ? transitionDuration : 0 });
+        }
     }
     layoutContent();
     auto delegate = m_delegate.lock();
@@ -135,8 +144,11 @@ void NavigationController::show(std::shared_ptr<ViewController> from, std::share
     std::weak_ptr<NavigationController> weak = sharedAs<NavigationController>();
     auto done = [weak, from, to, animated, delegate] {
         auto self = weak.lock();
-        if (from && from->isViewLoaded() && (!self || self->topViewController() != from))
-            from->view()->removeFromSuperview();
+        if (from && from->isViewLoaded()) {
+            from->view()->setHidden(false);
+            if (!self || self->topViewController() != from)
+                from->view()->removeFromSuperview();
+        }
         if (self && delegate && to)
             delegate->didShow(*self, *to, animated);
     };

@@ -1,6 +1,8 @@
 #include "kit/ui/View.h"
 
+#include "kit/base/Clock.h"
 #include "kit/base/Queue.h"
+#include "kit/ui/Animator.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -13,6 +15,7 @@ namespace kit {
 View::View()
     : m_layer(std::make_shared<Layer>())
 {
+    m_layer->m_view = this;
 }
 
 View::View(const Rect& frame)
@@ -24,6 +27,9 @@ View::View(const Rect& frame)
 
 View::~View()
 {
+    if (m_layer->m_view == this)
+        m_layer->m_view = nullptr;
+    Animator::viewDestroyed(*this);
     for (auto& child : m_subviews)
         child->m_superview = nullptr;
     for (auto& recognizer : m_gestureRecognizers)
@@ -52,13 +58,15 @@ void View::setFrame(const Rect& frame)
     const Point anchor = m_layer->anchorPoint;
     Rect b = m_bounds;
     b.size = frame.size;
-    m_center = { frame.x() + anchor.x * frame.width(), frame.y() + anchor.y * frame.height() };
+    setCenter({ frame.x() + anchor.x * frame.width(), frame.y() + anchor.y * frame.height() });
     setBounds(b);
 }
 
 void View::setBounds(const Rect& bounds)
 {
     Size old = m_bounds.size;
+    if (bounds != m_bounds || Animator::isRecording())
+        willChange(AnimatedProperty::Bounds);
     m_bounds = bounds;
     if (old != bounds.size) {
         m_needsLayout = true;
@@ -73,8 +81,43 @@ std::shared_ptr<View> View::superview() const
     return m_superview ? std::static_pointer_cast<View>(m_superview->weak_from_this().lock()) : nullptr;
 }
 
-void View::setCenter(Point center) { m_center = center; }
-void View::setTransform(const AffineTransform& transform) { m_transform = transform; }
+void View::setCenter(Point center)
+{
+    if (center != m_center || Animator::isRecording())
+        willChange(AnimatedProperty::Center);
+    m_center = center;
+}
+
+void View::setTransform(const AffineTransform& transform)
+{
+    if (transform != m_transform || Animator::isRecording())
+        willChange(AnimatedProperty::Transform);
+    m_transform = transform;
+}
+
+void View::setAlpha(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha != m_alpha || Animator::isRecording())
+        willChange(AnimatedProperty::Alpha);
+    m_alpha = alpha;
+}
+
+void View::setBackgroundColor(std::optional<Color> color)
+{
+    if (color != m_backgroundColor || Animator::isRecording())
+        willChange(AnimatedProperty::BackgroundColor);
+    m_backgroundColor = color;
+}
+
+Layer& View::layer()
+{
+    if (Animator::isRecording())
+        Animator::willChangeLayer(*this);
+    return *m_layer;
+}
+
+void View::willChange(AnimatedProperty property) { Animator::willChange(*this, property); }
 
 Color View::tintColor() const
 {
@@ -460,44 +503,102 @@ Responder* View::nextResponder() const
     return m_superview;
 }
 
-// Animations: the end state is applied at once; completions wait on the run loop's clock.
-namespace {
-int g_animationDepth = 0;
+// Animations: see Animator.
 
-void runAnimation(double duration, double delay, unsigned options, const View::Changes& changes, View::Completion completion)
+View::Presentation View::presentation() const
 {
-    ++g_animationDepth;
-    if (changes)
-        changes();
-    --g_animationDepth;
-    // A repeating animation never finishes on its own.
-    if (!completion || (options & AnimationOptions::Repeat))
-        return;
-    mainQueue().asyncAfter(std::max(0.0, duration) + std::max(0.0, delay), [completion = std::move(completion)] { completion(true); });
+    Presentation shown { m_center, m_bounds, m_transform, m_alpha, m_backgroundColor, m_layer->cornerRadius, m_layer->opacity };
+    if (m_animations.empty())
+        return shown;
+    const double now = clock().now();
+    for (auto& animation : m_animations) {
+        if (now >= animation.timing.end())
+            continue;
+        auto n = interpolate(animation.from, animation.to, animation.timing.progress(now)).numbers;
+        switch (animation.property) {
+        case AnimatedProperty::Center:
+            shown.center = { n[0], n[1] };
+            break;
+        case AnimatedProperty::Bounds:
+            shown.bounds = { n[0], n[1], std::max(0.0, n[2]), std::max(0.0, n[3]) };
+            break;
+        case AnimatedProperty::Transform:
+            shown.transform = { n[0], n[1], n[2], n[3], n[4], n[5] };
+            break;
+        case AnimatedProperty::Alpha:
+            shown.alpha = std::clamp(n[0], 0.0, 1.0);
+            break;
+        case AnimatedProperty::BackgroundColor:
+            shown.backgroundColor = Color::rgba(std::clamp(n[0], 0.0, 1.0), std::clamp(n[1], 0.0, 1.0),
+                std::clamp(n[2], 0.0, 1.0), std::clamp(n[3], 0.0, 1.0));
+            break;
+        case AnimatedProperty::CornerRadius:
+            shown.cornerRadius = std::max(0.0, n[0]);
+            break;
+        case AnimatedProperty::Opacity:
+            shown.opacity = std::clamp(n[0], 0.0, 1.0);
+            break;
+        }
+    }
+    return shown;
+}
+
+void View::removeAllAnimations() { Animator::removeAll(*this); }
+
+namespace {
+View::Snapshotter& snapshotter()
+{
+    static View::Snapshotter function;
+    return function;
 }
 }
 
-bool View::isAnimating() { return g_animationDepth > 0; }
+void View::setSnapshotter(Snapshotter function) { snapshotter() = std::move(function); }
+
+std::shared_ptr<Image> View::snapshot(const View& view)
+{
+    return snapshotter() ? snapshotter()(view) : nullptr;
+}
+
+bool View::isAnimating() { return Animator::isRecording(); }
+
+void View::performWithoutAnimation(const Changes& changes) { Animator::runWithoutAnimation(changes); }
 
 void View::animate(double duration, Changes changes, Completion completion)
 {
-    runAnimation(duration, 0, AnimationOptions::None, changes, std::move(completion));
+    Animator::run({ duration, 0, AnimationOptions::None }, changes, std::move(completion));
 }
 
 void View::animate(double duration, double delay, unsigned options, Changes changes, Completion completion)
 {
-    runAnimation(duration, delay, options, changes, std::move(completion));
+    Animator::run({ duration, delay, options }, changes, std::move(completion));
 }
 
-void View::animateSpring(double duration, double delay, double, double, unsigned options, Changes changes, Completion completion)
+void View::animateSpring(double duration, double delay, double damping, double initialVelocity, unsigned options,
+    Changes changes, Completion completion)
 {
-    runAnimation(duration, delay, options, changes, std::move(completion));
+    Animator::run({ duration, delay, options, true, damping, initialVelocity }, changes, std::move(completion));
 }
 
 void View::transition(View& view, double duration, unsigned options, Changes changes, Completion completion)
 {
-    view.layer().addTransition({ Transition::Type::Fade, Transition::Subtype::None, duration });
-    runAnimation(duration, 0, options, changes, std::move(completion));
+    // Every transition option draws as a cross-fade.
+    (void)options;
+    Transition transition;
+    transition.type = Transition::Type::Fade;
+    transition.duration = std::max(0.0, duration);
+    uint64_t id = view.layer().addTransition(std::move(transition));
+    // The changes show through the transition, not as animations of their own.
+    performWithoutAnimation(changes);
+    if (!completion)
+        return;
+    std::weak_ptr<Layer> layer = view.layerPointer();
+    mainQueue().asyncAfter(std::max(0.0, duration), [layer, id, completion = std::move(completion)] {
+        auto strong = layer.lock();
+        // Ended naturally unless a later transition or a removal took its place.
+        bool finished = id == 0 || (strong && (strong->endTransition(id) || strong->m_lastEndedTransition == id));
+        completion(finished);
+    });
 }
 
 } // namespace kit

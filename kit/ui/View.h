@@ -9,11 +9,13 @@
 // renderer in kit/draw paints it and the touch dispatcher routes input
 // through hitTest(). Views are used on the main thread only.
 //
-// Animations apply their end state at once and call the completion after
-// delay + duration on the main run loop's clock, so a ManualClock controls
-// when completions run.
+// Animations change the model values at once and move what is drawn
+// (presentation()) from the old values to the new ones on the main run
+// loop's clock (see Animation.h), so a ManualClock steps through them; the
+// completion runs once, when the animation ends or is replaced.
 #pragma once
 
+#include "kit/ui/Animation.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Layer.h"
@@ -80,11 +82,11 @@ public:
     void setTransform(const AffineTransform&);
 
     double alpha() const { return m_alpha; }
-    void setAlpha(double alpha) { m_alpha = std::clamp(alpha, 0.0, 1.0); }
+    void setAlpha(double alpha);
     bool isHidden() const { return m_hidden; }
     virtual void setHidden(bool hidden) { m_hidden = hidden; }
     std::optional<Color> backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(std::optional<Color> color) { m_backgroundColor = color; }
+    void setBackgroundColor(std::optional<Color> color);
     // The tint inherited down the tree when not set.
     Color tintColor() const;
     void setTintColor(std::optional<Color> color) { m_tintColor = color; }
@@ -104,7 +106,9 @@ public:
     const std::string& identifier() const { return m_identifier; }
     void setIdentifier(std::string id) { m_identifier = std::move(id); }
 
-    Layer& layer() { return *m_layer; }
+    // Inside an animation block, changes made through layer() (corner
+    // radius, opacity) animate too.
+    Layer& layer();
     const Layer& layer() const { return *m_layer; }
     std::shared_ptr<Layer> layerPointer() const { return m_layer; }
 
@@ -194,15 +198,39 @@ public:
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
 
     // Animations.
+    // What is drawn now: the model values, or where running animations have
+    // them at the run loop's clock.
+    struct Presentation {
+        Point center;
+        Rect bounds;
+        AffineTransform transform;
+        double alpha = 1;
+        std::optional<Color> backgroundColor;
+        double cornerRadius = 0;
+        double opacity = 1;
+    };
+    Presentation presentation() const;
+    const std::vector<PropertyAnimation>& animations() const { return m_animations; }
+    // Stops this view's animations at once (their completions get finished = false).
+    void removeAllAnimations();
     using Changes = std::function<void()>;
     using Completion = std::function<void(bool finished)>;
     static void animate(double duration, Changes changes, Completion completion = nullptr);
     static void animate(double duration, double delay, unsigned options, Changes changes, Completion completion = nullptr);
     static void animateSpring(double duration, double delay, double damping, double initialVelocity, unsigned options,
         Changes changes, Completion completion = nullptr);
+    // Cross-fades (or, with a push transition option, slides) from the
+    // view's contents before `changes` to its contents after; the changes
+    // themselves apply at once.
     static void transition(View& view, double duration, unsigned options, Changes changes, Completion completion = nullptr);
     // Runs changes with animations off (an immediate state change).
-    static void performWithoutAnimation(const Changes& changes) { changes(); }
+    static void performWithoutAnimation(const Changes& changes);
+    // How a transition keeps the old contents: a picture of the view as it
+    // is drawn now (kit/draw installs it; without it, only the new contents
+    // move in).
+    using Snapshotter = std::function<std::shared_ptr<Image>(const View&)>;
+    static void setSnapshotter(Snapshotter);
+    static std::shared_ptr<Image> snapshot(const View&);
     // True inside an animate() changes block.
     static bool isAnimating();
 
@@ -211,6 +239,7 @@ public:
 
 protected:
     friend class ViewController;
+    friend class Animator;
     void setViewController(std::weak_ptr<ViewController> controller) { m_viewController = std::move(controller); }
     void applyConstraintsOf(View& child);
     void notifyMovedToWindow();
@@ -219,6 +248,9 @@ private:
     void resizeSubviews(Size oldSize);
     Point pointToSuperview(Point) const;
     Point pointFromSuperview(Point) const;
+    // Told before an animatable property changes: recorded inside an
+    // animation block, and outside one a running animation of it stops.
+    void willChange(AnimatedProperty);
 
     Rect m_bounds;
     Point m_center;
@@ -246,6 +278,7 @@ private:
     bool m_translatesMask = true;
     std::vector<std::shared_ptr<LayoutConstraint>> m_constraints;
     std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
+    std::vector<PropertyAnimation> m_animations;
 };
 
 } // namespace kit

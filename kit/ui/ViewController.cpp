@@ -1,5 +1,7 @@
 #include "kit/ui/ViewController.h"
 
+#include "kit/image/Image.h"
+
 #include "kit/base/Queue.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 namespace kit {
 
@@ -197,9 +200,14 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
         view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
         window->addSubview(view);
         if (animated) {
+            // Fades in, or slides up from below the window.
             bool fade = controller->modalTransitionStyle == ModalTransitionStyle::CrossDissolve;
-            view->layer().addTransition({ fade ? Transition::Type::Fade : Transition::Type::MoveIn,
-                fade ? Transition::Subtype::None : Transition::Subtype::FromBottom, transitionDuration });
+            Transition arrival;
+            arrival.type = fade ? Transition::Type::Fade : Transition::Type::MoveIn;
+            arrival.subtype = fade ? Transition::Subtype::None : Transition::Subtype::FromBottom;
+            arrival.duration = transitionDuration;
+            arrival.snapshot = std::make_shared<Image>(1, 1); // nothing was there before
+            view->layer().addTransition(std::move(arrival));
         }
     }
     bool onScreen = host->isVisible();
@@ -249,10 +257,29 @@ void ViewController::dismiss(bool animated, Completion completion)
     bool visible = target->isVisible();
     auto from = visible ? target : nullptr;
     auto to = visible && coversPresenter(target->modalPresentationStyle) ? presenter : nullptr;
-    transition(from, to, animated, [target, completion = std::move(completion)] {
+    // The leaving screen fades out or slides down; its own values come back
+    // once it is off the window.
+    std::optional<std::pair<Point, double>> restore;
+    if (animated && target->m_view && target->m_view->window()) {
+        auto v = target->m_view;
+        restore = std::make_pair(v->center(), v->alpha());
+        bool fade = target->modalTransitionStyle == ModalTransitionStyle::CrossDissolve;
+        View::animate(transitionDuration, [&] {
+            if (fade)
+                v->setAlpha(0);
+            else
+                v->setCenter({ v->center().x, v->center().y + v->bounds().height() });
+        });
+    }
+    transition(from, to, animated, [target, restore, completion = std::move(completion)] {
         target->m_beingDismissed = false;
-        if (target->m_view && !target->m_presenting.lock())
+        if (target->m_view && !target->m_presenting.lock()) {
             target->m_view->removeFromSuperview();
+            if (restore) {
+                target->m_view->setCenter(restore->first);
+                target->m_view->setAlpha(restore->second);
+            }
+        }
         if (completion)
             completion();
     });

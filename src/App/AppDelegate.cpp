@@ -4,7 +4,7 @@
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "Core/CMSConfig.h"
-#include "Core/RadioFavouriteModel.h"
+#include "Core/StoreContainer.h"
 #include "Video/PlayerViewController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -31,25 +31,16 @@ std::shared_ptr<AppDelegate> AppDelegate::shared()
 
 AppDelegate& appDelegate() { return *AppDelegate::shared(); }
 
-void AppDelegate::resetShared() { sharedInstance().reset(); }
-
-PersistentContainer& AppDelegate::persistentContainer()
+void AppDelegate::resetShared()
 {
-    if (!container) {
-        container = std::make_unique<PersistentContainer>(RadioFavouriteModel::model());
-        container->loadPersistentStores();
-    }
-    return *container;
+    sharedInstance().reset();
+    StoreContainer::reset();
+    ReloadFlags::reset();
 }
 
-void AppDelegate::saveContext()
-{
-    const auto& context = persistentContainer().viewContext();
-    if (!context || !context->hasChanges())
-        return;
-    if (auto error = context->save())
-        std::cerr << unresolvedErrorText(*error) << std::endl;
-}
+PersistentContainer& AppDelegate::persistentContainer() { return StoreContainer::shared(); }
+
+void AppDelegate::saveContext() { StoreContainer::saveContext(); }
 
 std::shared_ptr<PlayerViewController> AppDelegate::playerVC()
 {

@@ -12,10 +12,8 @@
 // they are existing regular local files; they are copied into Documents
 // under a safe name and handed to the import screen.
 //
-// The reload flags follow one pattern: a writer sets a flag after a change;
-// the screen that shows the data reloads when it comes on screen and clears
-// the flag. The persistent container holds all stored user data and is
-// opened at first use.
+// The store container and the reload flags live in Core (StoreContainer);
+// the delegate opens the container through it.
 //
 // Notifications: permission is asked only on demand (a match reminder, the
 // notifications switch); the first grant or denial per installation is
@@ -29,7 +27,7 @@
 // Main thread only.
 #pragma once
 
-#include "App/PersistentContainer.h"
+#include "Core/PersistentContainer.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/RemoteConfigReader.h"
@@ -113,21 +111,14 @@ public:
     bool isUseUTCTimeZone = false;
     int attemptRequestCount = 0;
 
-    // Lists changed by saves and downloads (guesses, audio, recordings...).
-    bool isShouldReload = false;
-    // Local playlists changed.
-    bool isShouldReloadLocaPlaylist = false;
-    // Saved videos changed.
-    bool isShouldReloadLibraryVideo = false;
-
     // The file last opened into the app (its copy in Documents); the import
     // and record screens clear it once they have imported it.
     std::optional<std::filesystem::path> importingURL;
 
-    // The "RadioFavouriteModel" container, made and loaded at first use.
+    // The store container (StoreContainer::shared()), made and loaded at
+    // first use.
     PersistentContainer& persistentContainer();
-    // Saves the view context when it has changes; a failure is reported as
-    // "Unresolved error ..." on stderr and the context is rolled back.
+    // StoreContainer::saveContext().
     void saveContext();
 
     // The one video player screen, made from its nib at first use and kept.
@@ -221,9 +212,9 @@ public:
 
     // The shared instance, for the application to hold.
     static std::shared_ptr<AppDelegate> shared();
-    // Forgets the shared instance so the next appDelegate() starts fresh
-    // (tests, between cases; the container then reopens under the current
-    // app home).
+    // Forgets the shared instance, the store container and the reload flags
+    // so the next appDelegate() starts fresh (tests, between cases; the
+    // container then reopens under the current app home).
     static void resetShared();
 
     // Hand-overs: playback and the window's overlays (AppDelegateHandOvers.cpp).
@@ -261,6 +252,11 @@ public:
     // screen brings the banner and the mini player back, and the shell
     // pages' banner and tracking calls reach this delegate.
     static void installShellHooks();
+    // Installs the shell operations the libraries under the app use to
+    // reach the players, the tab bar, notification permission and the
+    // database root (ShellOperations). Part of installShellHooks; tests
+    // install them alone.
+    static void installShellOperations();
     // Front to back: minimized video player, banner, mini player.
     void bringOverlaysToFront();
 
@@ -299,7 +295,6 @@ private:
     // "ENABLE_REMOTE_NOTIFICATION". Main queue.
     void applyNotificationSettings(const kit::NotificationSettings&, bool recordsAnswer);
 
-    std::unique_ptr<PersistentContainer> container;
     std::shared_ptr<PlayerViewController> m_playerVC;
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
     std::shared_ptr<CustomNavigationViewController> m_navigationVC;

@@ -6,20 +6,20 @@
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
-#include "App/ShellOperations.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
-#include "kit/playback/StreamResolver.h"
 #include "kit/net/Url.h"
+#include "kit/playback/StreamResolver.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
@@ -92,6 +92,32 @@ void AppDelegate::installShellHooks()
     operations.trackScreenEvent = [](const std::string& screen, const std::string& event) {
         appDelegate().navigationVC()->trackScreenEvent(screen, event);
     };
+    installShellOperations();
+}
+
+void AppDelegate::installShellOperations()
+{
+    auto& operations = ShellOperations::shared();
+    operations.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
+    operations.setTabbarVisible = [](bool visible) { appDelegate().setTabbarVisible(visible); };
+    operations.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
+        appDelegate().playVideo(item, list);
+    };
+    operations.playVideoInSystemPlayer = [](const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); };
+    operations.videoPlayerState = [] { return appDelegate().playerVC()->state; };
+    operations.isVideoPlayerActive = [] {
+        if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
+            return true;
+        return appDelegate().playerVC()->state == stateOfVC::minimized;
+    };
+    operations.requestNotificationPermission = [](std::function<void(bool granted)> answer) {
+        appDelegate().requestNotificationPermission(std::move(answer));
+    };
+    operations.notificationPermissionState = [](std::function<void(int state)> answer) {
+        appDelegate().notificationPermissionState(std::move(answer));
+    };
+    operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
+    operations.databaseRoot = [] { return appDelegate().refDatabase; };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,

@@ -1,10 +1,10 @@
 #include "App/RateAppViewController.h"
 
 #include "App/RateAppUtils.h"
-#include "App/ShellOperations.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
 #include "Views/AppFont.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"

@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 
-#include "App/StarRatingView.h"
+#include "Views/StarRatingView.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"

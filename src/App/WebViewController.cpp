@@ -1,8 +1,8 @@
 #include "App/WebViewController.h"
 
-#include "App/ShellOperations.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Queue.h"

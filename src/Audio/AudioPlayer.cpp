@@ -1,9 +1,8 @@
 #include "Audio/AudioPlayer.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
-#include "Video/PlayerViewController.h"
+#include "Core/ShellOperations.h"
 
 AudioPlayer& AudioPlayer::shared()
 {
@@ -23,7 +22,7 @@ void AudioPlayer::play()
 {
     if (!player)
         return;
-    if (appDelegate().playerVC()->state != stateOfVC::hidden) {
+    if (ShellOperations::shared().playerState() != stateOfVC::hidden) {
         player->pause();
         AnaEvent::logEvent(AnalyticsActions::forcePauseAudioVidInplay);
         return;

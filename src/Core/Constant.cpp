@@ -1,6 +1,6 @@
 #include "Core/Constant.h"
 
-#include "App/AppDelegate.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
 
 #include <optional>
@@ -49,7 +49,7 @@ bool isNotchDevice()
 {
     if (kit::Screen::main().systemMajorVersion() < 11)
         return false;
-    const auto& window = appDelegate().window;
+    const auto window = kit::Application::shared().keyWindow();
     return window && window->windowSafeAreaInsets().top > 20;
 }
 

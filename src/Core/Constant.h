@@ -4,7 +4,7 @@
 // first use, and then kept for the life of the process: they do not follow a
 // later change of device profile (tests that switch profiles call
 // resetScreenConstants()). Pad values apply when the screen's idiom is pad.
-// isNotchDevice() is the exception: it asks the app delegate's window on
+// isNotchDevice() is the exception: it asks the key window on
 // every call. All of these are read on the main queue.
 //
 // The video-data API formats are texts with "%@" placeholders, filled in
@@ -19,10 +19,6 @@
 #include <string_view>
 #include <vector>
 
-class AppDelegate;
-// The shared app delegate every subsystem reaches (defined with AppDelegate).
-AppDelegate& appDelegate();
-
 // The video player's presentation state.
 enum class stateOfVC { minimized, fullScreen, hidden };
 // The direction of the video player's current swipe.
@@ -36,7 +32,7 @@ bool isIPad();
 bool isIPhoneX();
 double statusBarHeight(); // 40 on isIPhoneX, else 20
 double topBarHeight();    // statusBarHeight() + 44
-// The system is 11 or later and the app delegate's window has a top
+// The system is 11 or later and the key window has a top
 // safe-area inset above 20; false while there is no window.
 bool isNotchDevice();
 

@@ -1,10 +1,10 @@
 #include "Core/CoreDataModel.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/RandomText.h"
 #include "Core/StoreAccess.h"
+#include "Core/StoreContainer.h"
 
 #include <iostream>
 
@@ -46,8 +46,8 @@ bool removeFirstMatch(kit::ObjectContext& context, const FetchRequest& request)
 
 void setReloadFlags()
 {
-    appDelegate().isShouldReloadLocaPlaylist = true;
-    appDelegate().isShouldReloadLibraryVideo = true;
+    ReloadFlags::shared().isShouldReloadLocaPlaylist = true;
+    ReloadFlags::shared().isShouldReloadLibraryVideo = true;
 }
 
 VideoItem videoItemFromPlaylistRow(const ManagedObject& row)

@@ -20,12 +20,12 @@
 #include "Core/AudioRecordItem.h"
 #include "Core/GuessMatchItem.h"
 #include "Core/MediaItem.h"
+#include "Core/PhotoItem.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/RecentVideoItem.h"
 #include "Core/VideoItem.h"
 #include "Core/VideoLocalKind.h"
-#include "VideoEditor/PhotoItem.h"
 
 #include <cstddef>
 #include <optional>

@@ -4,8 +4,8 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/DeviceIdentity.h"
+#include "Core/ReversedSnapshotChildren.h"
 #include "Core/SectionItems.h"
-#include "Sports/ReversedSnapshotChildren.h"
 #include "kit/base/Date.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/cloud/Database.h"

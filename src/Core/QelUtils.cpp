@@ -1,10 +1,9 @@
 #include "Core/QelUtils.h"
 
-#include "App/AppDelegate.h"
 #include "Core/Constant.h"
 #include "Core/DeviceIdentity.h"
+#include "Core/ShellOperations.h"
 #include "Core/Utils.h"
-#include "Video/PlayerViewController.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
@@ -114,9 +113,7 @@ std::string QelUtils::currentDateString()
 
 bool QelUtils::isVideoPlayerActive()
 {
-    if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
-        return true;
-    return appDelegate().playerVC()->state == stateOfVC::minimized;
+    return ShellOperations::shared().videoPlayerActive();
 }
 
 std::string QelUtils::randomString(int count) { return Utils::randomString(count); }

@@ -1,11 +1,11 @@
 #include "Core/StoreAccess.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
+#include "Core/StoreContainer.h"
 
 namespace StoreAccess {
 
-std::shared_ptr<kit::ObjectContext> viewContext() { return appDelegate().persistentContainer().viewContext(); }
+std::shared_ptr<kit::ObjectContext> viewContext() { return StoreContainer::shared().viewContext(); }
 
 bool saveOrLog(kit::ObjectContext& context, const char* action)
 {

@@ -1,6 +1,6 @@
 // StoreAccess: the few steps every store access object repeats.
 //
-// The view context of the app delegate's container, a save that logs its
+// The view context of the app's store container, a save that logs its
 // analytics action on failure, and writing an optional text (absent clears
 // the attribute).
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace StoreAccess {
 
-// The app delegate's view context; null only when no store could be opened.
+// The store container's view context; null only when no store could be opened.
 std::shared_ptr<kit::ObjectContext> viewContext();
 
 // Saves; on failure logs `action` through AnaEvent and returns false (the

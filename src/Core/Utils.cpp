@@ -1,6 +1,5 @@
 #include "Core/Utils.h"
 
-#include "App/AppDelegate.h"
 #include "Core/BrandingResources.h"
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
@@ -15,6 +14,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/net/Url.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/Label.h"
@@ -66,7 +66,7 @@ struct ToastPlacement {
 
 void showToastLabel(const std::string& text, const std::string& hexColor, ToastPlacement placement, double fadeSeconds)
 {
-    const auto window = appDelegate().window;
+    const auto window = kit::Application::shared().keyWindow();
     if (!window)
         return;
     const double distance = isIPad() ? placement.padDistance : placement.otherDistance;

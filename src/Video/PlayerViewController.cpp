@@ -1,8 +1,8 @@
 #include "Video/PlayerViewController.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
+#include "Core/ShellOperations.h"
 #include "kit/ui/Nib.h"
 
 std::shared_ptr<PlayerViewController> PlayerViewController::instantiateFromNib()
@@ -34,7 +34,7 @@ void PlayerViewController::closePlayer()
 {
     currentItem.reset();
     setState(stateOfVC::hidden);
-    appDelegate().setTabbarVisible(true);
+    ShellOperations::shared().tabbarVisible(true);
     playlistItems.clear();
     videoItems.clear();
     relatedPlaylist.reset();

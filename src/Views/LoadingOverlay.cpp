@@ -1,9 +1,9 @@
 #include "Views/LoadingOverlay.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
 #include "Core/Constant.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
@@ -21,7 +21,7 @@ double LoadingOverlay::topInset(bool fromTop)
         return 0;
     if (kit::Screen::main().systemMajorVersion() < 11)
         return 64;
-    const auto& window = appDelegate().window;
+    const auto window = kit::Application::shared().keyWindow();
     if (!window)
         return 0;
     double top = window->windowSafeAreaInsets().top;

@@ -1,20 +1,20 @@
 // The interstitial gate, the request cap and the ad's life cycle.
 #include "AdsTestSupport.h"
 
-#include "Core/CMSConfig.h"
-#include "Core/Utils.h"
-#include "Audio/AudioPlayer.h"
-#include "Audio/AudioPlayerViewController.h"
 #include "App/BannerAdView.h"
 #include "App/CustomTabbarController.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
+#include "Core/CMSConfig.h"
+#include "Core/Utils.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/playback/Player.h"
-#include "kit/ui/Nib.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/playback/Player.h"
 #include "kit/services/AdScreenViewController.h"
 #include "kit/services/InterstitialAd.h"
 #include "kit/services/MobileAds.h"
+#include "kit/ui/Nib.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +206,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<RecordingPlayer>(); });
     auto screen = showScreen();
     appDelegate().window = window;
+    window->makeKey();
     auto player = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
     ASSERT_TRUE(player);
@@ -235,6 +236,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
 {
     auto screen = showScreen();
     appDelegate().window = window;
+    window->makeKey();
     auto audio = kit::Player::make();
     AudioPlayer::shared().player = audio;
     loadAd();

@@ -11,8 +11,8 @@
 #include "Core/Constant.h"
 #include "Core/SectionItems.h"
 #include "kit/draw/Drawing.h"
-#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/image/ImageIO.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
@@ -71,6 +71,7 @@ TEST_F(MenuRenderTest, EveryScreenOnEveryProfile)
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
         appDelegate().window = window;
+        window->makeKey();
 
         auto menuNavigation = std::make_shared<kit::NavigationController>();
         menuNavigation->setNavigationBarHidden(true);

@@ -18,6 +18,7 @@ void MenuTest::SetUp()
     AppDelegate::resetShared();
     SideMenuPresenter::reset();
     appDelegate().window = window;
+    window->makeKey();
     registerAppScreens();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);

@@ -11,8 +11,8 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "kit/draw/Drawing.h"
-#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/image/ImageIO.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -80,6 +80,7 @@ TEST_F(PagesRenderTest, EveryPageOnEveryProfile)
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
         appDelegate().window = window;
+        window->makeKey();
 
         auto rate = RateAppViewController::instantiateFromNib();
         rate->loadViewIfNeeded();

@@ -2,8 +2,8 @@
 
 #include "App/AppDelegate.h"
 #include "App/AppPagesScreens.h"
-#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
 #include "kit/cloud/Analytics.h"
 
 void PagesTest::SetUp()
@@ -13,6 +13,7 @@ void PagesTest::SetUp()
     AppDelegate::resetShared();
     // The test's window stands for the app's, as after launch.
     appDelegate().window = window;
+    window->makeKey();
     registerAppPages();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);

@@ -2,7 +2,7 @@
 // order, filters and what becomes of malformed records.
 #include "Core/CMSConfig.h"
 #include "Core/FirebaseDBModel.h"
-#include "Sports/ReversedSnapshotChildren.h"
+#include "Core/ReversedSnapshotChildren.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,11 @@
 // the empty result and leaves nothing pending for a later save.
 #include "StoreTestSupport.h"
 
+#include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/QelCoreDataModel.h"
-#include "Core/CMSConfig.h"
 #include "Core/RadioFavouriteModel.h"
+#include "Core/StoreContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,8 @@ protected:
         item.type = "imported";
         media().addMediaItem(item);
         ASSERT_TRUE(actions().empty());
-        appDelegate().isShouldReloadLocaPlaylist = false;
-        appDelegate().isShouldReloadLibraryVideo = false;
+        ReloadFlags::shared().isShouldReloadLocaPlaylist = false;
+        ReloadFlags::shared().isShouldReloadLibraryVideo = false;
         tick();
     }
 
@@ -146,8 +147,8 @@ TEST_P(StoreFailureTest, LogsItsActionAndGivesTheEmptyResult)
     if (test.fault != Fault::Fetch) {
         EXPECT_EQ(rowCounts(), countsBefore);
         EXPECT_EQ(store().loadAllPlaylists(), playlistsBefore);
-        EXPECT_FALSE(appDelegate().isShouldReloadLocaPlaylist);
-        EXPECT_FALSE(appDelegate().isShouldReloadLibraryVideo);
+        EXPECT_FALSE(ReloadFlags::shared().isShouldReloadLocaPlaylist);
+        EXPECT_FALSE(ReloadFlags::shared().isShouldReloadLibraryVideo);
         auto mediaAfter = media().loadAllMediaItems();
         ASSERT_EQ(mediaAfter.size(), mediaBefore.size());
         EXPECT_EQ(mediaAfter[0]->updateTime, mediaBefore[0]->updateTime);

@@ -3,6 +3,7 @@
 
 #include "Core/CoreDataModel.h"
 #include "Core/RadioFavouriteModel.h"
+#include "Core/StoreContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +44,8 @@ protected:
 
     void clearFlags()
     {
-        appDelegate().isShouldReloadLocaPlaylist = false;
-        appDelegate().isShouldReloadLibraryVideo = false;
+        ReloadFlags::shared().isShouldReloadLocaPlaylist = false;
+        ReloadFlags::shared().isShouldReloadLibraryVideo = false;
     }
 };
 
@@ -116,8 +117,8 @@ TEST_F(PlaylistTest, AddingAVideoSetsTheIconAndFlagsButADuplicateChangesNothing)
     model.addPlaylist(playlist("list"));
     model.addVideoToPlaylist(video("v1", "list"));
     EXPECT_EQ(model.loadAllPlaylists().at(0).thumbnail, "https://img.example/v1.jpg");
-    EXPECT_TRUE(appDelegate().isShouldReloadLocaPlaylist);
-    EXPECT_TRUE(appDelegate().isShouldReloadLibraryVideo);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLocaPlaylist);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLibraryVideo);
 
     clearFlags();
     tick();
@@ -136,7 +137,7 @@ TEST_F(PlaylistTest, AddingAVideoSetsTheIconAndFlagsButADuplicateChangesNothing)
     clearFlags();
     model.addVideoToPlaylist(video("v3", std::nullopt));
     EXPECT_EQ(rowCount(RadioFavouriteModel::videoItemEntity), 2u) << "no playlist: nothing added";
-    EXPECT_FALSE(appDelegate().isShouldReloadLocaPlaylist);
+    EXPECT_FALSE(ReloadFlags::shared().isShouldReloadLocaPlaylist);
 }
 
 TEST_F(PlaylistTest, PlayingARecentVideoAgainMovesItToTheTopWithoutASecondRow)
@@ -151,7 +152,7 @@ TEST_F(PlaylistTest, PlayingARecentVideoAgainMovesItToTheTopWithoutASecondRow)
     EXPECT_EQ(ids(recent), (std::vector<std::string> { "a", "b" }));
     EXPECT_EQ(recent[0].videoType, "recent");
     EXPECT_EQ(recent[0].playlistID, "recent-dev");
-    EXPECT_FALSE(appDelegate().isShouldReloadLocaPlaylist) << "the recent list sets no flags";
+    EXPECT_FALSE(ReloadFlags::shared().isShouldReloadLocaPlaylist) << "the recent list sets no flags";
 }
 
 TEST_F(PlaylistTest, TypedLoadsFilterSortAndLimit)
@@ -204,8 +205,8 @@ TEST_F(PlaylistTest, RemovingAVideoTakesItFromOnePlaylistOnly)
     model.removeVideoFromPlaylist("one", "v");
     EXPECT_EQ(model.countPlaylistVideos("one"), 0u);
     EXPECT_TRUE(model.isVideoInPlaylist("v", "two"));
-    EXPECT_TRUE(appDelegate().isShouldReloadLocaPlaylist);
-    EXPECT_TRUE(appDelegate().isShouldReloadLibraryVideo);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLocaPlaylist);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLibraryVideo);
 }
 
 TEST_F(PlaylistTest, RemovingAllVideosOfAPlaylistLeavesOtherPlaylists)
@@ -218,8 +219,8 @@ TEST_F(PlaylistTest, RemovingAllVideosOfAPlaylistLeavesOtherPlaylists)
     model.removeAllVideosOfPlaylist("one");
     EXPECT_EQ(model.countPlaylistVideos("one"), 0u);
     EXPECT_EQ(model.countPlaylistVideos("two"), 1u);
-    EXPECT_TRUE(appDelegate().isShouldReloadLocaPlaylist);
-    EXPECT_TRUE(appDelegate().isShouldReloadLibraryVideo);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLocaPlaylist);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLibraryVideo);
 }
 
 TEST_F(PlaylistTest, KeysWithQuotesAndWildcardsAreMatchedExactly)

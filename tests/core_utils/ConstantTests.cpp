@@ -76,7 +76,8 @@ TEST_F(ConstantTest, OnlyThe2436ScreenIsIPhoneXButEveryNotchCounts)
     EXPECT_EQ(statusBarHeight(), 20);
     EXPECT_EQ(notchPlayerExtraHeight(), 0);
     EXPECT_FALSE(isNotchDevice()) << "no window yet";
-    appDelegate().window = std::make_shared<kit::Window>();
+    auto window = std::make_shared<kit::Window>();
+    window->makeKey();
     EXPECT_TRUE(isNotchDevice());
 
     auto oldSystem = largeNotchPhone();
@@ -92,7 +93,8 @@ TEST_F(ConstantTest, ScreenFactsAreKeptOnceRead)
     EXPECT_FALSE(isIPad()) << "read once, kept for the process";
     EXPECT_EQ(videoRowHeight(), 75);
 
-    appDelegate().window = std::make_shared<kit::Window>();
+    auto window = std::make_shared<kit::Window>();
+    window->makeKey();
     EXPECT_FALSE(isNotchDevice());
     kit::Screen::setProfile(kit::DeviceProfile::notchPhone());
     EXPECT_TRUE(isNotchDevice()) << "asked again on every call";

@@ -3,6 +3,8 @@
 #include "Core/ColorExtensions.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/Label.h"
@@ -55,7 +57,7 @@ TEST_F(UserFeedbackTest, AlertWithoutATopScreenShowsNothing)
 
 TEST_F(UserFeedbackTest, ToastSitsAboveTheBottomAndFadesAfterItsTime)
 {
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToast("Saved to library");
 
     auto labels = toasts();
@@ -76,9 +78,26 @@ TEST_F(UserFeedbackTest, ToastSitsAboveTheBottomAndFadesAfterItsTime)
     EXPECT_TRUE(toasts().empty());
 }
 
+TEST_F(UserFeedbackTest, ToastIsSeenBeforeItFadesAndGoneAfter)
+{
+    kit::installDrawing();
+    window->makeKey();
+    const uint32_t toastGreen = 0xff4bb543;
+    auto pixel = [&] { return kit::Renderer::renderView(*window, 1.0)->pixel(20, 667 - 180 + 3); };
+    const uint32_t without = pixel();
+    Utils::showToast("Saved to library");
+    runFor(0.5);
+    EXPECT_EQ(pixel(), toastGreen) << "the toast is on screen before its fade";
+    runFor(2); // one second into the three-second fade
+    EXPECT_NE(pixel(), toastGreen);
+    EXPECT_NE(pixel(), without) << "still partly there while it fades";
+    runFor(2);
+    EXPECT_EQ(pixel(), without) << "gone once faded";
+}
+
 TEST_F(UserFeedbackTest, ToastKindsChooseTheColour)
 {
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToastWithType("Could not found result for this keyword", 2, 3);
     Utils::showToastWithType("Can not save this file", 3, 3);
     Utils::showToastWithType("Done", 1, 3);
@@ -96,7 +115,7 @@ TEST_F(UserFeedbackTest, ToastKindsChooseTheColour)
 
 TEST_F(UserFeedbackTest, ToastsFadeEachOnItsOwnSchedule)
 {
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToastWithDuration("first", 1);
     runFor(0.5);
     Utils::showToastWithDuration("second", 1);
@@ -113,7 +132,7 @@ TEST_F(UserFeedbackTest, PadToastsSitHigher)
     kit::Screen::setProfile(kit::DeviceProfile::pad());
     resetScreenConstants();
     window = std::make_shared<kit::Window>();
-    appDelegate().window = window;
+    window->makeKey();
     Utils::showToast("one");
     Utils::showToastWithType("two", 3, 3);
     const auto labels = toasts();

@@ -86,6 +86,34 @@ TEST(TextLayout, DrawsInsideItsRectangle)
     EXPECT_LE(clippedBox.maxX(), 50);
 }
 
+TEST(TextLayout, LongWordBreaksWithoutAHyphen)
+{
+    // A word wider than its line breaks between letters. Every letter of
+    // "WWWW…" inks the top of the line; an added hyphen would not, so the
+    // rightmost ink of the first line must reach its top quarter.
+    auto s = style(0, 20);
+    s.color = kit::Color::fromRGB(0xff0000);
+    s.lineBreak = kit::TextLineBreak::WordWrap;
+    const double lineHeight = TextLayout("W", s).measure().height;
+    auto image = kit::renderImage({ 90, 120 }, 1.0, [&](cairo_t* cr) {
+        TextLayout("WWWWWWWWWWWWWW", s).draw(cr, { 0, 0, 90, 120 }, false);
+    });
+    ASSERT_GT(TextLayout("WWWWWWWWWWWWWW", s).measure(90).height, lineHeight * 1.5) << "the word wraps";
+    auto firstLine = boxOf(*image, 0xff0000);
+    ASSERT_FALSE(firstLine.isEmpty());
+    int right = -1;
+    for (int x = 0; x < image->pixelWidth(); ++x)
+        for (int y = 0; y < static_cast<int>(lineHeight); ++y)
+            if ((image->pixel(x, y) >> 24) > 0x80)
+                right = std::max(right, x);
+    ASSERT_GE(right, 0);
+    bool inkNearTop = false;
+    for (int x = std::max(0, right - 2); x <= right; ++x)
+        for (int y = static_cast<int>(firstLine.minY()); y < firstLine.minY() + lineHeight * 0.25; ++y)
+            inkNearTop = inkNearTop || (image->pixel(x, y) >> 24) > 0x40;
+    EXPECT_TRUE(inkNearTop) << "the first line ends with a letter, not a hyphen";
+}
+
 TEST(TextLayout, AttributedRangesColourTheirPart)
 {
     auto s = style(1, 24);

@@ -1,16 +1,16 @@
 // The pages: addresses, frames, the tab menu and the paging index.
 #include "MatchDetailTest.h"
 
-#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
-#include "Sports/Predict/GuessScoreNumberViewController.h"
-#include "Sports/Predict/PredictScreens.h"
-#include "Sports/Predict/SharePredictScoreVC.h"
+#include "Core/ShellOperations.h"
 #include "Sports/MatchDetail/MatchDetailHandOver.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "Sports/MatchDetail/MatchDetailTabView.h"
 #include "Sports/MatchDetail/MatchDetailWebView.h"
+#include "Sports/Predict/GuessScoreNumberViewController.h"
+#include "Sports/Predict/PredictScreens.h"
+#include "Sports/Predict/SharePredictScoreVC.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/StoreContainer.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/UserDefaults.h"
@@ -202,7 +203,7 @@ TEST_F(MatchDetailTest, BellGoesThroughTheSharedReminderHelper)
     EXPECT_EQ(added, std::vector<std::string> { "m1" });
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("notify-m1"), "1");
     EXPECT_EQ(imageName(screen->matchDetailHeaderView->btnNoti), "matchTones");
-    EXPECT_TRUE(appDelegate().isShouldReload);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
     if (auto alert = navigation->presentedViewController())
         alert->dismiss(false);
     runFor(0.5);

@@ -4,6 +4,7 @@
 
 #include "App/AppDelegate.h"
 #include "Core/CoreDataModel.h"
+#include "Core/StoreContainer.h"
 #include "Sports/Predict/GuessScoreNumberViewController.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
 #include "Sports/Reminder/MatchReminderBell.h"
@@ -135,7 +136,7 @@ TEST_F(GuessScreenTest, SavesThenUpdatesTheGuess)
     EXPECT_EQ(screen->btnCancel()->title(kit::ControlState::Normal), "Guess other matches");
     ASSERT_TRUE(match->guessItem);
     EXPECT_EQ(match->guessItem->homescore, "2");
-    EXPECT_TRUE(appDelegate().isShouldReload);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
     EXPECT_EQ(actions(), std::vector<std::string> { "guess-score-2 : 1" });
 
     tap(screen->btnContinue()); // unchanged: nothing happens
@@ -244,7 +245,7 @@ TEST_F(GuessScreenTest, TheBellTogglesTheReminderThenLogsItsTap)
     runFor(0.5);
     EXPECT_TRUE(screen->currMatch->isAddedNoti);
     EXPECT_EQ(bellImage(), MatchReminderBell::litImageName);
-    EXPECT_TRUE(appDelegate().isShouldReload);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
     if (auto alert = std::dynamic_pointer_cast<kit::AlertController>(screen->presentedViewController()))
         alert->dismiss(false);
     runFor(0.5);

@@ -1,9 +1,9 @@
 #include "GuessTest.h"
 
 #include "App/AppDelegate.h"
-#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
+#include "Core/ShellOperations.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Reminder/MatchReminderBell.h"
@@ -18,6 +18,7 @@ void GuessTest::SetUp()
     CMSConfig::resetToDefaults();
     AppDelegate::resetShared();
     appDelegate().window = window;
+    window->makeKey();
     registerPredictScreens();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);

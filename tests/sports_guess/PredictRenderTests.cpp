@@ -10,8 +10,8 @@
 #include "Sports/Predict/PredictScoreView.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
 #include "kit/draw/Drawing.h"
-#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/image/ImageIO.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -77,6 +77,7 @@ TEST_F(PredictRenderTest, ScreensOnEveryProfile)
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
         appDelegate().window = window;
+        window->makeKey();
 
         auto fresh = GuessScoreNumberViewController::instantiateFromNib();
         fresh->currMatch = makeMatch(93784);

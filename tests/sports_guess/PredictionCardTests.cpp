@@ -2,6 +2,7 @@
 // match; the card as a PNG picture; the share flow and its rating step.
 #include "GuessTest.h"
 
+#include "App/AppPagesScreens.h"
 #include "App/RateAppViewController.h"
 #include "Core/Constant.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
@@ -167,6 +168,7 @@ TEST_F(PredictionCardTest, ShareHandsTextAndPictureToTheSheet)
 
 TEST_F(PredictionCardTest, TheRatingPageComesOnTheFifthCompletedShareOnly)
 {
+    registerAppPages(); // the card opens the rating page through the nib registry
     auto card = open(makeMatch());
     share(*card, false); // not completed: not counted
     EXPECT_EQ(interstitialGateCalls, 0);

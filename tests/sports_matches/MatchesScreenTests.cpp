@@ -2,9 +2,9 @@
 // sections, the scroll target, the hourly reload, the routing of a tap,
 // the pull texts and an empty round.
 #include "App/AppDelegate.h"
-#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/ShellOperations.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Rows/SportsRowNibs.h"
 #include "Views/LoadingOverlay.h"

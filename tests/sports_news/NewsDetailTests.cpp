@@ -2,10 +2,10 @@
 // rating record, going back through a chain of articles, scrolling and share.
 #include "NewsTest.h"
 
-#include "App/StarRatingView.h"
 #include "Core/CMSConfig.h"
 #include "Sports/News/NewsDetailViewController.h"
 #include "Sports/News/NewsViewController.h"
+#include "Views/StarRatingView.h"
 #include "kit/base/AppPaths.h"
 #include "kit/draw/Drawing.h"
 #include "kit/ui/ActivityViewController.h"

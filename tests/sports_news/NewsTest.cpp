@@ -1,9 +1,9 @@
 #include "NewsTest.h"
 
 #include "App/AppDelegate.h"
-#include "App/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/ShellOperations.h"
 #include "Sports/News/NewsScreens.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/AppPaths.h"

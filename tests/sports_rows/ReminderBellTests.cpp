@@ -2,6 +2,7 @@
 #include "SportsRowsTest.h"
 
 #include "App/AppDelegate.h"
+#include "Core/StoreContainer.h"
 #include "Sports/Matches/MatchLiveCell.h"
 #include "Sports/Matches/MatchViewCell.h"
 #include "Sports/Reminder/MatchReminderBell.h"
@@ -122,7 +123,7 @@ TEST_P(ReminderBell, BellMarkerAndReminderAgree)
     if (sequence == Sequence::TurningOff) {
         kit::testing::answerAlert("OK");
         runFor(1);
-        appDelegate().isShouldReload = false;
+        ReloadFlags::shared().isShouldReload = false;
         kind.tap(*cell);
         runFor(1);
     }
@@ -143,7 +144,7 @@ TEST_P(ReminderBell, BellMarkerAndReminderAgree)
     if (expected.logsOff && !kind.turnedOff.empty())
         logged.push_back(kind.turnedOff);
     EXPECT_EQ(actions(), logged);
-    EXPECT_TRUE(appDelegate().isShouldReload);
+    EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
 
     auto alert = kit::testing::presentedAlert();
     if (sequence == Sequence::TurningOff) {
@@ -222,7 +223,7 @@ TEST_F(SportsRowsTest, BellLeavesUnconfiguredTilesAndPlayedLiveRowsAlone)
     live->currMatch = played;
     live->btnHighlight.lock()->sendActions(kit::ControlEvent::TouchUpInside);
     runFor(1);
-    EXPECT_FALSE(appDelegate().isShouldReload);
+    EXPECT_FALSE(ReloadFlags::shared().isShouldReload);
     EXPECT_EQ(permissionRequests, 0);
     EXPECT_FALSE(played->isAddedNoti);
     EXPECT_EQ(imageName(live->btnHighlight.lock()), "matchTonesUnLight");

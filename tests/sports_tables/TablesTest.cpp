@@ -2,8 +2,8 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/ShellOperations.h"
 #include "Sports/Rank/RankNibs.h"
-#include "App/ShellOperations.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/cloud/Analytics.h"
 

@@ -25,7 +25,7 @@ TEST_F(LoadingOverlayTest, CoverBelowTheBarsStartsUnderTheWindowsSafeArea)
     overlay.showOverlay(false, *screen);
     EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 375, 667 })) << "no window";
 
-    appDelegate().window = window;
+    window->makeKey();
     struct Case {
         kit::DeviceProfile profile;
         double coverTop;

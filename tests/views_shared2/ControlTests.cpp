@@ -2,6 +2,7 @@
 #include "Views/CustomBorderButton.h"
 #include "Views/EmptyBorderLabel.h"
 #include "Views/FadeImageView.h"
+#include "Views/FadeLabel.h"
 #include "Views/GradientButton.h"
 #include "Views/PulseAnimationView.h"
 
@@ -73,12 +74,20 @@ TEST_F(ControlTest, FadeAndPauseBehaviour)
 {
     auto imageView = std::make_shared<FadeImageView>();
     auto image = std::make_shared<kit::Image>(4, 4);
-    imageView->setImage(image);
-    imageView->setImage(image);
-    EXPECT_EQ(imageView->layer().transitions().size(), 2u);
+    // Each change starts a fade from what is shown; none piles up.
+    for (int i = 0; i < 1000; ++i)
+        imageView->setImage(image);
+    EXPECT_EQ(imageView->layer().transitions().size(), 1u);
     imageView->setImage(nullptr);
-    EXPECT_EQ(imageView->layer().transitions().size(), 2u);
+    EXPECT_LE(imageView->layer().transitions().size(), 1u);
     EXPECT_FALSE(imageView->image());
+    runFor(imageView->fadeDuration + 0.01);
+    EXPECT_TRUE(imageView->layer().transitions().empty());
+
+    auto label = std::make_shared<FadeLabel>();
+    for (int i = 0; i < 1000; ++i)
+        label->setText(std::to_string(i));
+    EXPECT_EQ(label->layer().transitions().size(), 1u);
 
     class Recorder : public PulseAnimationViewDelegate {
     public:

@@ -1,8 +1,6 @@
 #include "Sports/MatchDetail/MatchDetailHandOver.h"
 
-#include "App/AppDelegate.h"
-#include "App/BannerAdView.h"
-#include "App/ShellOperations.h"
+#include "Core/ShellOperations.h"
 #include "Sports/Predict/GuessScoreNumberViewController.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
 #include "kit/ui/Nib.h"
@@ -17,11 +15,11 @@ MatchDetailHandOver::Services defaults()
         ShellOperations::shared().trackScreen(screen, action);
     };
     services.showInterstitialIfNeeded = [] { ShellOperations::shared().interstitialGate(); };
-    services.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
+    services.registerForPushNotifications = [] { ShellOperations::shared().registerForPush(); };
     services.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
-        appDelegate().playVideo(item, list);
+        ShellOperations::shared().play(item, list);
     };
-    services.playVideoInSystemPlayer = [](const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); };
+    services.playVideoInSystemPlayer = [](const VideoItem& item) { ShellOperations::shared().playInSystemPlayer(item); };
     services.makeVideoSearch = [](const std::string&) -> std::shared_ptr<kit::ViewController> {
         if (!kit::Nib::has("SearchVideoViewController"))
             return nullptr;
@@ -46,7 +44,7 @@ MatchDetailHandOver::Services defaults()
             screen->currMatch = match;
         return screen;
     };
-    services.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
+    services.bannerHeight = [] { return ShellOperations::shared().currentBannerHeight(); };
     return services;
 }
 

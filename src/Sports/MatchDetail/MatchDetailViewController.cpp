@@ -1,9 +1,9 @@
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Home/VideoViewCell.h"
 #include "Sports/Data/FootballDBModel.h"
@@ -219,7 +219,7 @@ void MatchDetailViewController::setupPages()
 void MatchDetailViewController::observeLiveVideos()
 {
     const auto& path = CMSConfig::settings().firebasePaths.liveItemPath;
-    const auto& root = appDelegate().refDatabase;
+    const auto root = ShellOperations::shared().database();
     if (!path || !root)
         return;
     // The observer must not keep the screen alive: the screen owns the

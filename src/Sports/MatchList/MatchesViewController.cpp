@@ -1,10 +1,10 @@
 #include "Sports/MatchList/MatchesViewController.h"
 
-#include "App/AppDelegate.h"
-#include "App/ShellOperations.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballUtils.h"
@@ -136,7 +136,7 @@ void MatchesViewController::viewDidLayoutSubviews()
     kit::Rect area = view()->bounds();
     double top = 64;
     if (isNotchDevice()) {
-        auto& window = appDelegate().window;
+        auto window = kit::Application::shared().keyWindow();
         top = (window ? window->windowSafeAreaInsets().top : 44) + 44;
     }
     if (auto header = headerView())
@@ -247,7 +247,7 @@ void MatchesViewController::shouldReloadData()
     std::cout << "shouldReloadData" << std::endl;
     kit::Date now = kit::Date::now();
     if (kit::Calendar::current().wholeHoursBetween(homeOpenTime, now) < reloadHours) {
-        if (appDelegate().isShouldReload) {
+        if (ReloadFlags::shared().isShouldReload) {
             if (auto table = tblScore())
                 table->reloadData();
         }

@@ -1,6 +1,5 @@
 #include "Sports/News/NewsDetailViewController.h"
 
-#include "App/StarRatingView.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/FirebaseDBModel.h"
@@ -13,6 +12,7 @@
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "Views/SectionHeaderView.h"
+#include "Views/StarRatingView.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/Url.h"
 #include "kit/ui/ActivityViewController.h"

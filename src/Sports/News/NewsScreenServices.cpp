@@ -1,6 +1,6 @@
 #include "Sports/News/NewsScreenServices.h"
 
-#include "App/ShellOperations.h"
+#include "Core/ShellOperations.h"
 
 void newsShowInterstitialIfNeeded() { ShellOperations::shared().interstitialGate(); }
 

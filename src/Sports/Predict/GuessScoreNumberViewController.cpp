@@ -1,10 +1,10 @@
 #include "Sports/Predict/GuessScoreNumberViewController.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
+#include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
@@ -413,8 +413,7 @@ void GuessScoreNumberViewController::btnBet_Clicked()
     defaults.setString(*currMatch->matchId, text);
     defaults.synchronize();
     AnaEvent::logEvent(actionSavedPrefix + text);
-    if (auto app = AppDelegate::shared())
-        app->isShouldReload = true;
+    ReloadFlags::shared().isShouldReload = true;
 
     auto status = vBetStatus();
     if (!status) {

@@ -1,21 +1,21 @@
 #include "Sports/Predict/SharePredictScoreVC.h"
 
-#include "App/RateAppViewController.h"
-#include "App/ShellOperations.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
+#include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Rows/RowParts.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/image/ImageIO.h"
 #include "kit/draw/Renderer.h"
+#include "kit/image/ImageIO.h"
 #include "kit/ui/NavigationBar.h"
+#include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
@@ -429,7 +429,8 @@ void SharePredictScoreVC::ratingStep()
         if (requestRating % sharesPerRating != 0 || hasAskedRate) {
             ShellOperations::shared().interstitialGate();
         } else {
-            present(RateAppViewController::instantiateFromNib(), true);
+            if (auto rating = kit::Nib::instantiateController(ratingPageName))
+                present(rating, true);
             hasAskedRate = true;
         }
     }

@@ -12,7 +12,8 @@
 // the screen's scale and hands it with the "A vs B" text to the share
 // sheet; after a completed share a confirmation fades out, then every fifth
 // completed share on this card brings the rating page once (unless the
-// rating prompt was already asked for) and other shares go to the
+// rating prompt was already asked for; nothing while the app has not
+// registered the page) and other shares go to the
 // interstitial gate. Main thread only.
 #pragma once
 
@@ -44,6 +45,8 @@ public:
     static constexpr const char* missText = "Better luck on your next prediction";
     static constexpr const char* sharedText = "Shared successful";
     static constexpr int sharesPerRating = 5;
+    // The rating page, made through the nib registry (the app registers it).
+    static constexpr const char* ratingPageName = "RateAppViewController";
 
     static void registerScene();
     static std::shared_ptr<SharePredictScoreVC> instantiate();

@@ -1,17 +1,17 @@
 #include "Sports/Rank/LeagueRankViewController.h"
 
-#include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Rank/RankNibs.h"
-#include "App/ShellOperations.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/Queue.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
@@ -72,7 +72,7 @@ void LeagueRankViewController::viewDidLoad()
     auto header = headerView();
     header->setBackgroundColor(theme.bgColorNavigationBar);
     if (isNotchDevice()) {
-        auto& window = appDelegate().window;
+        auto window = kit::Application::shared().keyWindow();
         contraint = (window ? window->windowSafeAreaInsets().top : 44) + 44;
         view()->setNeedsLayout();
     }

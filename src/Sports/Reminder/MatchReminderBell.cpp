@@ -1,9 +1,10 @@
 #include "Sports/Reminder/MatchReminderBell.h"
 
-#include "App/AppDelegate.h"
-#include "App/NotificationModel.h"
 #include "Core/AnaEvent.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Sports/Reminder/NotificationModel.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/AlertController.h"
@@ -15,10 +16,10 @@ MatchReminderBell::Services defaultServices()
 {
     MatchReminderBell::Services services;
     services.requestPermission = [](std::function<void(bool)> answer) {
-        appDelegate().requestNotificationPermission(std::move(answer));
+        ShellOperations::shared().askNotificationPermission(std::move(answer));
     };
     services.readAuthorized = [](std::function<void(bool)> answer) {
-        appDelegate().notificationPermissionState([answer = std::move(answer)](int state) { answer(state == 1); });
+        ShellOperations::shared().readNotificationPermission([answer = std::move(answer)](int state) { answer(state == 1); });
     };
     services.addReminder = [](const Match& match) { NotificationModel::addMatchNotification(match); };
     services.removeReminder = [](const Match& match) { NotificationModel::removeMatchNotification(match); };
@@ -65,7 +66,7 @@ void MatchReminderBell::tap(const std::shared_ptr<Match>& match, const Actions& 
 {
     if (!match)
         return;
-    appDelegate().isShouldReload = true;
+    ReloadFlags::shared().isShouldReload = true;
     if (!Utils::boolValue(enabledKey)) {
         askPermission(match, actions, std::move(bell));
         return;
@@ -78,7 +79,7 @@ void MatchReminderBell::tap(const std::shared_ptr<Match>& match, const Actions& 
 
 void MatchReminderBell::turnOn(const std::shared_ptr<Match>& match, const Actions& actions, const BellImage& bell)
 {
-    appDelegate().isShouldReload = true;
+    ReloadFlags::shared().isShouldReload = true;
     match->isAddedNoti = true;
     show(bell, true);
     if (services().addReminder)
@@ -92,7 +93,7 @@ void MatchReminderBell::turnOn(const std::shared_ptr<Match>& match, const Action
 
 void MatchReminderBell::turnOff(const std::shared_ptr<Match>& match, const Actions& actions, const BellImage& bell)
 {
-    appDelegate().isShouldReload = true;
+    ReloadFlags::shared().isShouldReload = true;
     match->isAddedNoti = false;
     show(bell, false);
     if (services().removeReminder)

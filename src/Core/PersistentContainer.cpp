@@ -1,4 +1,4 @@
-#include "App/PersistentContainer.h"
+#include "Core/PersistentContainer.h"
 
 #include "kit/data/ObjectStore.h"
 

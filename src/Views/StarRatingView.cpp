@@ -1,4 +1,4 @@
-#include "App/StarRatingView.h"
+#include "Views/StarRatingView.h"
 
 #include "kit/draw/IconFont.h"
 #include "kit/ui/Touch.h"

@@ -1,4 +1,4 @@
-#include "Sports/ReversedSnapshotChildren.h"
+#include "Core/ReversedSnapshotChildren.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "App/NotificationModel.h"
+#include "Sports/Reminder/NotificationModel.h"
 
 #include "kit/base/Bundle.h"
 #include "kit/base/Queue.h"

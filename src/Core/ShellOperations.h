@@ -1,0 +1,70 @@
+// ShellOperations: the calls through which screens reach the shell: the
+// window banner, the interstitial gate, the screen tracker, the players,
+// the tab bar, notification permission and the database root.
+//
+// Screens and the libraries under the app never include the app itself;
+// they reach the banner's hiding (AppDelegate.setBannerHidden), the
+// interstitial gate (AppDelegate.showInterstitialIfNeeded), the screen
+// tracker (CustomNavigationViewController.trackScreenEvent), the video
+// player and the rest only through this one place. Each member is a
+// function the app installs at launch (tests install recorders); an unset
+// member does nothing and a reader answers the neutral value (no banner
+// height, the player hidden, no permission, no database root). Main thread
+// only.
+#pragma once
+
+#include "Core/Constant.h"
+#include "Core/VideoItem.h"
+#include "kit/cloud/DatabaseReference.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ShellOperations {
+    std::function<void(bool hidden)> setBannerHidden;
+    std::function<void()> showInterstitialIfNeeded;
+    std::function<void(const std::string& screen, const std::string& event)> trackScreenEvent;
+    // The window banner's height (0 while there is none).
+    std::function<double()> bannerHeight;
+    // Shows or hides the tab bar and re-places the banner above it.
+    std::function<void(bool visible)> setTabbarVisible;
+
+    // The floating video player: plays an item (a list becomes its play
+    // list), its presentation state, and whether it is the screen in front
+    // or minimized over another one.
+    std::function<void(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list)> playVideo;
+    std::function<void(const VideoItem& item)> playVideoInSystemPlayer;
+    std::function<stateOfVC()> videoPlayerState;
+    std::function<bool()> isVideoPlayerActive;
+
+    // Notification permission: asks (the answer arrives once, on the main
+    // queue), reads the state (1 authorised, 2 denied, 0 otherwise) and
+    // registers for push messages.
+    std::function<void(std::function<void(bool granted)> answer)> requestNotificationPermission;
+    std::function<void(std::function<void(int state)> answer)> notificationPermissionState;
+    std::function<void()> registerForPushNotifications;
+
+    // The realtime database's root, once the launch has taken it.
+    std::function<std::optional<kit::DatabaseReference>()> databaseRoot;
+
+    static ShellOperations& shared();
+    // Back to no operations (tests).
+    static void reset();
+
+    void bannerHidden(bool hidden) const;
+    void interstitialGate() const;
+    void trackScreen(const std::string& screen, const std::string& event) const;
+    double currentBannerHeight() const;
+    void tabbarVisible(bool visible) const;
+    void play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt) const;
+    void playInSystemPlayer(const VideoItem& item) const;
+    stateOfVC playerState() const;
+    bool videoPlayerActive() const;
+    // Without an installed call the answer is "not granted" / 0, still once.
+    void askNotificationPermission(std::function<void(bool granted)> answer) const;
+    void readNotificationPermission(std::function<void(int state)> answer) const;
+    void registerForPush() const;
+    std::optional<kit::DatabaseReference> database() const;
+};

@@ -1,0 +1,49 @@
+#include "Core/StoreContainer.h"
+
+#include "Core/RadioFavouriteModel.h"
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<PersistentContainer>& container()
+{
+    static std::unique_ptr<PersistentContainer> instance;
+    return instance;
+}
+
+} // namespace
+
+namespace StoreContainer {
+
+PersistentContainer& shared()
+{
+    auto& instance = container();
+    if (!instance) {
+        instance = std::make_unique<PersistentContainer>(RadioFavouriteModel::model());
+        instance->loadPersistentStores();
+    }
+    return *instance;
+}
+
+void saveContext()
+{
+    const auto& context = shared().viewContext();
+    if (!context || !context->hasChanges())
+        return;
+    if (auto error = context->save())
+        std::cerr << unresolvedErrorText(*error) << std::endl;
+}
+
+void reset() { container().reset(); }
+
+} // namespace StoreContainer
+
+ReloadFlags& ReloadFlags::shared()
+{
+    static ReloadFlags flags;
+    return flags;
+}
+
+void ReloadFlags::reset() { shared() = ReloadFlags {}; }
