@@ -4,6 +4,8 @@
 
 #include <plist/plist.h>
 
+#include <iostream>
+
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -30,6 +32,10 @@ fs::path findResources()
     return fs::current_path() / "Resources";
 }
 
+// A string holding a NUL byte: libplist asserts when asked for it as a C
+// string, so strings are read by length and such a list is refused whole.
+struct NulInString { };
+
 Json toJson(plist_t node)
 {
     switch (plist_get_node_type(node)) {
@@ -49,11 +55,12 @@ Json toJson(plist_t node)
         return v;
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        Json out = s ? std::string(s) : std::string();
-        free(s);
-        return out;
+        uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        std::string text = s ? std::string(s, static_cast<size_t>(length)) : std::string();
+        if (text.find('\0') != std::string::npos)
+            throw NulInString {};
+        return text;
     }
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
@@ -76,19 +83,20 @@ Json toJson(plist_t node)
         return out;
     }
     case PLIST_DICT: {
+        // Freed on every way out: a refused string below throws.
         Json out = Json::object();
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        std::unique_ptr<void, decltype(&free)> ownIterator(iterator, free);
         while (true) {
-            char* key = nullptr;
+            char* rawKey = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
+            plist_dict_next_item(node, iterator, &rawKey, &value);
+            std::unique_ptr<char, decltype(&free)> key(rawKey, free);
             if (!key)
                 break;
-            out[key] = toJson(value);
-            free(key);
+            out[key.get()] = toJson(value);
         }
-        free(it);
         return out;
     }
     default:
@@ -164,9 +172,15 @@ std::optional<Json> parsePropertyList(const std::string& bytes)
         plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root)
         return std::nullopt;
-    Json out = toJson(root);
-    plist_free(root);
-    return out;
+    try {
+        Json out = toJson(root);
+        plist_free(root);
+        return out;
+    } catch (const NulInString&) {
+        plist_free(root);
+        std::cerr << "kit: a property list with a NUL character in a string was refused\n";
+        return std::nullopt;
+    }
 }
 
 std::optional<Json> readPropertyList(const fs::path& file)

@@ -1,9 +1,38 @@
 #include "kit/base/Json.h"
 
+#include "kit/base/JsonNesting.h"
+
 namespace kit {
+
+bool jsonNestingWithin(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
 
 std::optional<Json> parseJson(std::string_view text)
 {
+    if (!jsonNestingWithin(text))
+        return std::nullopt;
     Json value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;
@@ -12,6 +41,8 @@ std::optional<Json> parseJson(std::string_view text)
 
 std::optional<OrderedJson> parseOrderedJson(std::string_view text)
 {
+    if (!jsonNestingWithin(text))
+        return std::nullopt;
     OrderedJson value = OrderedJson::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;

@@ -9,6 +9,8 @@ struct CurlWorker::Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     Request request;
+    size_t received = 0;
+    bool tooLarge = false;
 };
 
 namespace {
@@ -75,6 +77,11 @@ void CurlWorker::cancel(uint64_t id)
 size_t CurlWorker::receive(char* data, size_t size, size_t count, void* opaque)
 {
     auto* transfer = static_cast<Transfer*>(opaque);
+    transfer->received += size * count;
+    if (transfer->request.maxBytes && transfer->received > transfer->request.maxBytes) {
+        transfer->tooLarge = true;
+        return 0; // curl ends the transfer with a write error
+    }
     long status = 0;
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     if (transfer->request.onData)
@@ -171,7 +178,9 @@ void CurlWorker::run()
             long status = 0;
             curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
             std::optional<std::string> error;
-            if (message->data.result != CURLE_OK)
+            if (transfer->tooLarge)
+                error = "the reply is larger than " + std::to_string(transfer->request.maxBytes) + " bytes";
+            else if (message->data.result != CURLE_OK)
                 error = curl_easy_strerror(message->data.result);
             auto onDone = std::move(transfer->request.onDone);
             finish(transfer->id);

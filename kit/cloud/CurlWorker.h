@@ -31,6 +31,9 @@ public:
         std::optional<std::string> body; // sent as application/json
         bool eventStream = false; // Accept: text/event-stream, no total time-out
         long timeoutSeconds = 30;
+        // A reply longer than this ends with a transport error; 0 means no
+        // limit (streams bound their own lines instead).
+        size_t maxBytes = 0;
         std::function<void(long status, std::string_view bytes)> onData;
         // transportError is set when no complete HTTP answer arrived.
         std::function<void(long status, std::optional<std::string> transportError)> onDone;

@@ -2,14 +2,28 @@
 
 namespace kit {
 
-EventStreamParser::EventStreamParser(Handler handler)
+EventStreamParser::EventStreamParser(Handler handler, std::function<void()> onOverflow, size_t maxBytes)
     : m_handler(std::move(handler))
+    , m_onOverflow(std::move(onOverflow))
+    , m_maxBytes(maxBytes)
 {
+}
+
+void EventStreamParser::overflow()
+{
+    m_overflowed = true;
+    m_pending = {};
+    m_data = {};
+    m_event = {};
+    if (m_onOverflow)
+        m_onOverflow();
 }
 
 void EventStreamParser::feed(std::string_view bytes)
 {
     for (char c : bytes) {
+        if (m_overflowed)
+            return;
         if (m_skipLineFeed) {
             m_skipLineFeed = false;
             if (c == '\n')
@@ -20,6 +34,8 @@ void EventStreamParser::feed(std::string_view bytes)
             std::string text = std::move(m_pending);
             m_pending.clear();
             line(text);
+        } else if (m_pending.size() >= m_maxBytes) {
+            overflow();
         } else {
             m_pending += c;
         }
@@ -46,6 +62,8 @@ void EventStreamParser::line(std::string_view text)
     if (field == "event") {
         m_event = value;
     } else if (field == "data") {
+        if (m_data.size() + value.size() + 1 > m_maxBytes)
+            return overflow();
         if (m_hasData)
             m_data += '\n';
         m_data += value;

@@ -35,10 +35,35 @@ bool isEmptyNode(const Json& node)
     return node.is_null() || (node.is_object() && node.empty()) || (node.is_array() && orderedChildKeys(node).empty());
 }
 
+// Drops nulls and empty objects and arrays at every level of a value about
+// to be stored, as the database does: {"x": {}} is stored as nothing.
+// (Outside JSON is nested at most maxJsonDepth deep, so recursion is bounded.)
+void prune(Json& node)
+{
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end();) {
+            prune(*it);
+            if (isEmptyNode(*it))
+                it = node.erase(it);
+            else
+                ++it;
+        }
+    } else if (node.is_array()) {
+        for (auto& element : node) {
+            prune(element);
+            if (isEmptyNode(element))
+                element = Json();
+        }
+    }
+    if (isEmptyNode(node))
+        node = Json();
+}
+
 void setBelow(Json& node, const std::vector<std::string>& segments, size_t index, Json& value)
 {
     if (index == segments.size()) {
-        node = isEmptyNode(value) ? Json() : std::move(value);
+        prune(value);
+        node = std::move(value);
         return;
     }
     if (node.is_array())

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace kit {
@@ -18,6 +19,10 @@ struct RestBackend::Listener {
     Json cache;
     uint64_t transferId = 0;
     bool connected = false; // true while a stream transfer is running
+    uint64_t connection = 0; // counts connects, so an old watch knows it is stale
+    bool heard = false; // an event came since the last watch
+    int failures = 0; // connections in a row that ended without any event
+    bool errorReported = false;
 };
 
 namespace {
@@ -92,6 +97,7 @@ void RestBackend::request(std::string method, const DatabasePath& path, const Qu
     request.method = std::move(method);
     request.url = url(path, query);
     request.body = std::move(body);
+    request.maxBytes = m_maxReplyBytes;
     request.onData = [received](long, std::string_view bytes) { received->append(bytes); };
     request.onDone = [received, done = std::move(done)](long status, std::optional<std::string> error) mutable {
         mainQueue().async([received, done = std::move(done), status, error = std::move(error)] {
@@ -175,12 +181,23 @@ void RestBackend::connect(uint64_t listenerId)
         return;
     auto listener = it->second;
     std::weak_ptr<RestBackend> weakSelf = weak_from_this();
-    auto parser = std::make_shared<EventStreamParser>([weakSelf, listenerId](const std::string& event, const std::string& data) {
-        mainQueue().async([weakSelf, listenerId, event, data] {
-            if (auto self = weakSelf.lock())
-                self->handleEvent(listenerId, event, data);
-        });
-    });
+    size_t limit = m_maxReplyBytes;
+    auto parser = std::make_shared<EventStreamParser>(
+        [weakSelf, listenerId](const std::string& event, const std::string& data) {
+            mainQueue().async([weakSelf, listenerId, event, data] {
+                if (auto self = weakSelf.lock())
+                    self->handleEvent(listenerId, event, data);
+            });
+        },
+        [weakSelf, listenerId, limit] {
+            // A line or event without end: stop reading and tell the observer once.
+            mainQueue().async([weakSelf, listenerId, limit] {
+                if (auto self = weakSelf.lock())
+                    self->finishWithError(listenerId, { DatabaseError::Code::network,
+                        "An event from the database is larger than " + std::to_string(limit) + " bytes" });
+            });
+        },
+        limit);
     CurlWorker::Request request;
     request.url = url(listener->path, listener->query);
     request.eventStream = true;
@@ -195,7 +212,32 @@ void RestBackend::connect(uint64_t listenerId)
         });
     };
     listener->connected = true;
+    listener->heard = false;
     listener->transferId = m_worker->start(std::move(request));
+    watch(listenerId, ++listener->connection);
+}
+
+void RestBackend::watch(uint64_t listenerId, uint64_t connection)
+{
+    std::weak_ptr<RestBackend> weakSelf = weak_from_this();
+    mainQueue().asyncAfter(quietLimit, [weakSelf, listenerId, connection] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        auto it = self->m_listeners.find(listenerId);
+        if (it == self->m_listeners.end() || it->second->connection != connection || !it->second->connected)
+            return;
+        auto listener = it->second;
+        if (listener->heard) {
+            listener->heard = false;
+            self->watch(listenerId, connection);
+            return;
+        }
+        std::cerr << "kit/cloud: the stream for " << listener->path.string() << " went silent; reconnecting\n";
+        self->m_worker->cancel(listener->transferId);
+        listener->connected = false;
+        self->streamFailed(listenerId);
+    });
 }
 
 void RestBackend::handleEvent(uint64_t listenerId, const std::string& event, const std::string& data)
@@ -204,6 +246,9 @@ void RestBackend::handleEvent(uint64_t listenerId, const std::string& event, con
     if (it == m_listeners.end())
         return;
     auto listener = it->second;
+    listener->heard = true;
+    listener->failures = 0;
+    listener->errorReported = false;
     if (event == "keep-alive")
         return;
     if (event == "cancel") {
@@ -252,10 +297,32 @@ void RestBackend::streamEnded(uint64_t listenerId, long status, const std::optio
         finishWithError(listenerId, errorForStatus(status, std::nullopt, {}));
         return;
     }
-    // The connection dropped or the server closed it: come back later, as
-    // long as the listener is still wanted.
+    streamFailed(listenerId);
+}
+
+void RestBackend::streamFailed(uint64_t listenerId)
+{
+    auto it = m_listeners.find(listenerId);
+    if (it == m_listeners.end())
+        return;
+    auto listener = it->second;
+    // The connection dropped, never came, or the server closed it: come back
+    // later, as long as the listener is still wanted, waiting longer while
+    // the database stays out of reach.
+    ++listener->failures;
+    if (listener->failures >= failuresBeforeError && !listener->errorReported) {
+        listener->errorReported = true;
+        DatabaseError error { DatabaseError::Code::network, "The database cannot be reached; still trying" };
+        if (listener->onCancel)
+            listener->onCancel(error);
+        else
+            std::cerr << "kit/cloud: observer of " << listener->path.string() << ": " << error.message << "\n";
+    }
+    double delay = reconnectDelay;
+    for (int i = 1; i < listener->failures && delay < maxReconnectDelay; ++i)
+        delay *= 2;
     std::weak_ptr<RestBackend> weakSelf = weak_from_this();
-    mainQueue().asyncAfter(reconnectDelay, [weakSelf, listenerId] {
+    mainQueue().asyncAfter(std::min(delay, maxReconnectDelay), [weakSelf, listenerId] {
         if (auto self = weakSelf.lock())
             self->connect(listenerId);
     });

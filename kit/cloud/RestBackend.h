@@ -35,8 +35,21 @@ public:
     void unlisten(uint64_t id) override;
     bool isLocal() const override { return false; }
 
-    // Seconds between a dropped stream and its reconnection.
+    // Seconds between a dropped stream and its reconnection; it doubles with
+    // each failed reconnect in a row, up to maxReconnectDelay.
     static constexpr double reconnectDelay = 3.0;
+    static constexpr double maxReconnectDelay = 60.0;
+    // A stream that stays silent this long (no event, not even the server's
+    // keep-alive, sent every 30 s) is taken as dead and reconnected.
+    static constexpr double quietLimit = 90.0;
+    // Failed connections in a row after which the observer hears one error
+    // (a network error to its cancel handler); it keeps retrying, and hears
+    // again only after the stream has worked in between.
+    static constexpr int failuresBeforeError = 3;
+    // The longest reply or stream event kept in memory; a longer one is one
+    // failure (the request's error, or the observer's cancellation).
+    void setMaxReplyBytes(size_t bytes) { m_maxReplyBytes = bytes; }
+    static constexpr size_t defaultMaxReplyBytes = 8 * 1024 * 1024;
 
 private:
     struct Listener;
@@ -45,6 +58,8 @@ private:
     void connect(uint64_t listenerId);
     void handleEvent(uint64_t listenerId, const std::string& event, const std::string& data);
     void streamEnded(uint64_t listenerId, long status, const std::optional<std::string>& transportError);
+    void streamFailed(uint64_t listenerId);
+    void watch(uint64_t listenerId, uint64_t connection);
     void finishWithError(uint64_t listenerId, DatabaseError);
     // Sends one request; `done` gets the status and body on the main queue.
     void request(std::string method, const DatabasePath&, const QueryParams&, std::optional<std::string> body,
@@ -55,6 +70,7 @@ private:
     std::unique_ptr<CurlWorker> m_worker;
     std::unordered_map<uint64_t, std::shared_ptr<Listener>> m_listeners; // main thread only
     uint64_t m_nextListenerId = 1;
+    size_t m_maxReplyBytes = defaultMaxReplyBytes;
 };
 
 } // namespace kit

@@ -13,6 +13,11 @@ namespace kit {
 
 struct DataError {
     std::string message;
+    // Why a store could not be opened: its file is not a readable store
+    // (corrupt, damaged or not a database), or it cannot be written where it
+    // lies (read-only or full disk, a folder in the way).
+    enum class Kind { Other, Unreadable, Unwritable };
+    Kind kind = Kind::Other;
 };
 
 template <class T>

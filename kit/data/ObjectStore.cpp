@@ -54,6 +54,35 @@ std::string upgradeTable(sqlite3* database, const EntityDescription& entity)
     return {};
 }
 
+DataError::Kind kindOf(sqlite3* handle, int result)
+{
+    switch ((handle ? sqlite3_errcode(handle) : result) & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return DataError::Kind::Unreadable;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        return DataError::Kind::Unwritable;
+    default:
+        return DataError::Kind::Other;
+    }
+}
+
+// SQLite's quick check over every page; empty when the store is sound.
+std::optional<DataError> quickCheck(sqlite3* handle, const std::string& location)
+{
+    SqlStatement check(handle, "PRAGMA quick_check(1)");
+    if (!check.ok() || !check.step())
+        return DataError { "cannot read the store " + location + ": " + check.error(), kindOf(handle, SQLITE_ERROR) };
+    std::string verdict = check.done() ? std::string("no answer") : check.text(0);
+    if (verdict != "ok")
+        return DataError { "the store " + location + " is damaged: " + verdict, DataError::Kind::Unreadable };
+    return std::nullopt;
+}
+
 } // namespace
 
 ObjectStore::ObjectStore(std::shared_ptr<const ObjectModel> model, std::filesystem::path file, sqlite3* handle)
@@ -68,12 +97,33 @@ ObjectStore::~ObjectStore()
     sqlite3_close_v2(handle);
 }
 
+std::filesystem::path ObjectStore::defaultPath(const ObjectModel& model)
+{
+    return AppPaths::library() / (model.name() + ".sqlite");
+}
+
 DataResult<std::shared_ptr<ObjectStore>> ObjectStore::open(ObjectModel model)
 {
     std::string name = model.name();
     if (!AppPaths::isSafeFileName(name))
         return DataError { "model name \"" + name + "\" is not a safe file name" };
-    return openAt(std::move(model), AppPaths::library() / (name + ".sqlite"), false);
+    auto file = defaultPath(model);
+    return openAt(std::move(model), file, false);
+}
+
+DataResult<std::shared_ptr<ObjectStore>> ObjectStore::openFileReadOnly(ObjectModel model, const std::filesystem::path& file)
+{
+    if (auto problem = model.problem(); !problem.empty())
+        return DataError { problem };
+    sqlite3* handle = nullptr;
+    int result = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<ObjectStore> store(new ObjectStore(std::make_shared<const ObjectModel>(std::move(model)), file, handle));
+    if (result != SQLITE_OK)
+        return DataError { "cannot open the store " + file.string() + " to read: " + (handle ? sqlite3_errmsg(handle) : "out of memory"),
+            kindOf(handle, result) };
+    if (auto damaged = quickCheck(handle, file.string()))
+        return *damaged;
+    return store;
 }
 
 DataResult<std::shared_ptr<ObjectStore>> ObjectStore::openFile(ObjectModel model, const std::filesystem::path& file)
@@ -101,15 +151,19 @@ DataResult<std::shared_ptr<ObjectStore>> ObjectStore::openAt(ObjectModel model, 
     // The store owns the handle from here, so every failure below closes it.
     std::shared_ptr<ObjectStore> store(new ObjectStore(std::make_shared<const ObjectModel>(std::move(model)), inMemory ? std::filesystem::path() : file, handle));
     if (result != SQLITE_OK)
-        return DataError { "cannot open the store " + location + ": " + (handle ? sqlite3_errmsg(handle) : "out of memory") };
+        return DataError { "cannot open the store " + location + ": " + (handle ? sqlite3_errmsg(handle) : "out of memory"),
+            kindOf(handle, result) };
 
     sqlite3_busy_timeout(handle, 2000);
+    if (!inMemory)
+        if (auto damaged = quickCheck(handle, location))
+            return *damaged;
     for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL" }) {
         if (auto error = executeSql(handle, pragma); !error.empty())
-            return DataError { "cannot open the store " + location + ": " + error };
+            return DataError { "cannot open the store " + location + ": " + error, kindOf(handle, SQLITE_ERROR) };
     }
     if (auto error = store->prepareSchema(); !error.empty())
-        return DataError { "cannot prepare the store " + location + ": " + error };
+        return DataError { "cannot prepare the store " + location + ": " + error, kindOf(handle, SQLITE_ERROR) };
     return store;
 }
 

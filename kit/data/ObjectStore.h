@@ -8,6 +8,9 @@
 // is not supported. A non-optional attribute added without a default to a
 // table that has rows is refused, since the old rows could never be saved.
 //
+// Opening a file store runs SQLite's quick check, so a store whose pages
+// are damaged is refused as Unreadable instead of being written further.
+//
 // File stores use write-ahead logging with full syncs, so a save either
 // reaches the disk whole or not at all, even when the process is killed in
 // the middle. Objects are read and written through an ObjectContext. A store
@@ -29,6 +32,11 @@ public:
     // The store file "<model name>.sqlite" in the app's Library folder.
     static DataResult<std::shared_ptr<ObjectStore>> open(ObjectModel model);
     static DataResult<std::shared_ptr<ObjectStore>> openFile(ObjectModel model, const std::filesystem::path& file);
+    // An existing store opened for reading only (its folder cannot be
+    // written): fetches work, saves fail. The schema is not upgraded.
+    static DataResult<std::shared_ptr<ObjectStore>> openFileReadOnly(ObjectModel model, const std::filesystem::path& file);
+    // The file the model's store lives in.
+    static std::filesystem::path defaultPath(const ObjectModel& model);
     // A store that lives as long as this object (tests).
     static DataResult<std::shared_ptr<ObjectStore>> openInMemory(ObjectModel model);
 

@@ -2,7 +2,10 @@
 
 #include "kit/base/AppPaths.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <random>
 
 namespace kit {
@@ -103,6 +106,26 @@ private:
 
 HttpError fileError(std::string message) { return { HttpError::Kind::File, std::move(message) }; }
 
+// Moves `source` to `target`, or to the first free numbered name beside it,
+// never replacing a file (a hard link fails when the name is taken, and
+// nothing can slip in between). Returns the path it took.
+std::optional<fs::path> moveWithoutReplacing(const fs::path& source, const fs::path& target)
+{
+    std::string stem = target.stem().string();
+    std::string extension = target.extension().string();
+    for (int n = 1; n < 10000; ++n) {
+        fs::path candidate = n == 1 ? target : target.parent_path() / (stem + " " + std::to_string(n) + extension);
+        if (::link(source.c_str(), candidate.c_str()) == 0) {
+            std::error_code ignored;
+            fs::remove(source, ignored);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // Moves (or, for all but the last waiter, copies) the finished file to each
 // waiter's target. Runs off the main thread.
 void handOut(const fs::path& temporary, const std::vector<std::shared_ptr<Waiter>>& waiters)
@@ -116,13 +139,14 @@ void handOut(const fs::path& temporary, const std::vector<std::shared_ptr<Waiter
             source = temporaryPath();
             fs::copy_file(temporary, source, fs::copy_options::overwrite_existing, error);
         }
+        std::optional<fs::path> placed;
         if (!error)
-            fs::rename(source, waiter->target, error);
-        if (error) {
+            placed = moveWithoutReplacing(source, waiter->target);
+        if (!placed) {
             fs::remove(source, error);
             waiter->postResult({ std::nullopt, fileError("could not move the download into Documents") });
         } else {
-            waiter->postResult({ waiter->target, std::nullopt });
+            waiter->postResult({ *placed, std::nullopt });
         }
     }
 }
@@ -193,9 +217,10 @@ RequestToken Downloader::download(const std::string& url, const std::string& fil
     transfer.waiters.push_back(waiter);
 
     HttpRequest request = HttpRequest::get(url);
-    // A large file may take long on a slow link; give up only when it stalls.
-    request.timeoutSeconds = 0;
-    request.stallSeconds = 60;
+    // A large file may take long on a slow link: by default give up only
+    // when it stalls; the caller may also limit the whole download.
+    request.timeoutSeconds = m_limits.totalSeconds > 0 ? m_limits.totalSeconds : 0;
+    request.stallSeconds = m_limits.idleSeconds;
     request.bodyFile = transfer.temporary;
     std::weak_ptr<Shared> weakShared = m_shared;
     request.progress = [weakShared, url](int64_t received, int64_t expected) {

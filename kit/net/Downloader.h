@@ -3,7 +3,11 @@
 // A download writes to a temporary file under the app home, reports
 // progress, and on a 2xx reply moves the file atomically into
 // Documents/<fileName>; the name must pass AppPaths::documentPath (one plain
-// file name). Any failure (status, transport, name, disk) removes the
+// file name). A file already there is never replaced: the download takes the
+// first free numbered name ("clip 2.mp4", "clip 3.mp4" …), and the
+// completion names the path it got. A download ends with TimedOut when no
+// byte arrives for the idle time, or when it runs past the total limit the
+// caller set. Any failure (status, transport, name, disk) removes the
 // temporary file and leaves Documents untouched. Two downloads of the same URL
 // at once share one transfer; each caller still gets its own file, progress
 // and completion. Completions come once on the queue the caller names;
@@ -43,6 +47,13 @@ public:
     RequestToken download(const std::string& url, const std::string& fileName, Progress progress,
         Completion completion, Queue& queue = mainQueue());
 
+    struct Limits {
+        double idleSeconds = 60; // no byte for this long ends a download
+        double totalSeconds = 0; // a download running this long ends; 0: no limit
+    };
+    // For downloads started from now on.
+    void setLimits(Limits limits) { m_limits = limits; }
+
     // Transfers running now (tests look at sharing).
     size_t activeTransfers() const;
 
@@ -51,6 +62,7 @@ public:
 private:
     HttpClient& m_client;
     std::shared_ptr<Shared> m_shared;
+    Limits m_limits;
 };
 
 } // namespace kit

@@ -87,6 +87,7 @@ public:
     std::string body;
     FILE* file = nullptr;
     bool fileFailed = false;
+    bool tooLarge = false;
     int64_t lastReceived = -1;
 };
 
@@ -192,6 +193,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
             return 0;
         }
     } else {
+        size_t limit = transfer.request.maxBodyBytes;
+        if (limit && transfer.body.size() + length > limit) {
+            transfer.tooLarge = true;
+            return 0; // curl ends the transfer with a write error
+        }
         transfer.body.append(data, length);
     }
     return length;
@@ -223,6 +229,8 @@ HttpError errorFor(CURLcode code, Transfer& transfer)
     case CURLE_WRITE_ERROR:
         if (transfer.fileFailed)
             return { Kind::File, "could not write " + transfer.request.bodyFile->string() };
+        if (transfer.tooLarge)
+            return { Kind::TooLarge, "the reply is larger than " + std::to_string(transfer.request.maxBodyBytes) + " bytes" };
         return { Kind::Transport, message };
     default:
         return { Kind::Transport, message };

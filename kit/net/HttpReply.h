@@ -39,6 +39,7 @@ struct HttpError {
         BadStatus, // a reply outside 2xx
         InvalidJson,
         File, // the body file could not be written
+        TooLarge, // the body is longer than the request's limit
     };
     Kind kind = Kind::Transport;
     std::string message;

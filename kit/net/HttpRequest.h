@@ -34,6 +34,10 @@ struct HttpRequest {
     int maxRedirects = 5;
     // When set, the reply body goes to this file and HttpReply::body stays empty.
     std::optional<std::filesystem::path> bodyFile;
+    // The longest reply body kept in memory; a longer one fails with
+    // TooLarge. 0 means no limit. Bodies written to bodyFile have none.
+    static constexpr size_t defaultMaxBodyBytes = 8 * 1024 * 1024;
+    size_t maxBodyBytes = defaultMaxBodyBytes;
     // Bytes received so far and the expected total (0 when unknown); called
     // on the completion's queue, never after the completion.
     std::function<void(int64_t received, int64_t expected)> progress;

@@ -21,6 +21,7 @@ inline constexpr const char* coreDataUpdateError = "coredata-update-error";
 inline constexpr const char* coreDataRemoveError = "coredata-remove-error";
 inline constexpr const char* coreDataLoadError = "coredata-load-error";
 inline constexpr const char* coreDataError = "coredata-error";
+inline constexpr const char* coreDataOpenError = "coredata-open-error";
 inline constexpr const char* coreDataRecordAddError = "coredata-record-add-error";
 inline constexpr const char* coreDataLoadQuizSummaryError = "coredata-load-quiz-summary-error";
 

@@ -34,14 +34,12 @@ kit::Date FootballUtils::dateValue(const std::string& text)
 
 std::optional<kit::Json> FootballUtils::jsonDictionary(const std::string& text)
 {
-    kit::Json value;
-    try {
-        value = kit::Json::parse(text);
-    } catch (const kit::Json::exception& error) {
-        std::cerr << "FootballUtils: " << error.what() << std::endl;
+    auto value = kit::parseJson(text);
+    if (!value) {
+        std::cerr << "FootballUtils: malformed or too deeply nested JSON" << std::endl;
         return std::nullopt;
     }
-    if (!value.is_object())
+    if (!value->is_object())
         return std::nullopt;
     return value;
 }

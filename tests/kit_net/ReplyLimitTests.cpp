@@ -1,0 +1,120 @@
+// Limits that keep a server from setting the app's memory or time: reply
+// bodies kept in memory are capped, downloads can be limited in time, and a
+// download never replaces a file of the user's.
+#include "kit/base/AppPaths.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/Downloader.h"
+#include "kit/net/HttpClient.h"
+#include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/LoopbackServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace kit;
+using kit::testing::ScriptedReply;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplyLimitTest : public kit::testing::AppTest {
+protected:
+    kit::testing::LoopbackServer server;
+};
+
+// A server that sends two bytes at a time, a little apart, and never ends.
+class DrippingServer {
+public:
+    DrippingServer()
+    {
+        m_server.Get("/drip", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                if (m_stop)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write("ab", 2);
+            });
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~DrippingServer()
+    {
+        m_stop = true;
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/drip"; }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<bool> m_stop { false };
+};
+
+} // namespace
+
+TEST_F(ReplyLimitTest, ABodyOverTheLimitIsOneClearFailure)
+{
+    server.reply("/big", ScriptedReply::text(std::string(300000, 'x')));
+    struct Case {
+        size_t limit;
+        bool fails;
+    };
+    for (auto c : { Case { 100000, true }, Case { 0, false }, Case { 400000, false } }) {
+        auto request = HttpRequest::get(server.url("/big"));
+        request.maxBodyBytes = c.limit;
+        int calls = 0;
+        HttpResult result;
+        auto token = HttpClient::shared().send(std::move(request), [&](HttpResult r) {
+            ++calls;
+            result = std::move(r);
+        });
+        ASSERT_TRUE(runUntil([&] { return calls > 0; })) << c.limit;
+        mainRunLoop().drain();
+        EXPECT_EQ(calls, 1) << c.limit;
+        EXPECT_EQ(result.error.has_value(), c.fails) << c.limit;
+        if (c.fails) {
+            EXPECT_EQ(result.error->kind, HttpError::Kind::TooLarge);
+            EXPECT_TRUE(result.reply.body.empty() || result.reply.body.size() <= c.limit);
+        } else {
+            EXPECT_EQ(result.reply.body.size(), 300000u);
+        }
+    }
+    EXPECT_EQ(HttpRequest::get("http://x").maxBodyBytes, HttpRequest::defaultMaxBodyBytes) << "capped by default";
+}
+
+TEST_F(ReplyLimitTest, ADownloadNeverReplacesAFileAlreadyThere)
+{
+    server.reply("/clip.mp4", ScriptedReply::text("downloaded"));
+    fs::create_directories(AppPaths::documents());
+    writeFileAtomically(AppPaths::documents() / "clip.mp4", "the user's own");
+    writeFileAtomically(AppPaths::documents() / "clip 2.mp4", "another of theirs");
+
+    Downloader downloader;
+    std::optional<DownloadResult> result;
+    auto token = downloader.download(server.url("/clip.mp4"), "clip.mp4", nullptr, [&](DownloadResult r) { result = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_FALSE(result->error) << result->error->message;
+    EXPECT_EQ(*result->path, AppPaths::documents() / "clip 3.mp4");
+    EXPECT_EQ(readFile(AppPaths::documents() / "clip.mp4"), "the user's own");
+    EXPECT_EQ(readFile(AppPaths::documents() / "clip 2.mp4"), "another of theirs");
+    EXPECT_EQ(readFile(*result->path), "downloaded");
+}
+
+TEST_F(ReplyLimitTest, ADrippingServerIsCutOffAtTheCallersTotalLimit)
+{
+    DrippingServer drip;
+    Downloader downloader;
+    downloader.setLimits({ 60, 1 });
+    std::optional<DownloadResult> result;
+    auto token = downloader.download(drip.url(), "drip.bin", nullptr, [&](DownloadResult r) { result = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 30));
+    ASSERT_TRUE(result->error);
+    EXPECT_EQ(result->error->kind, HttpError::Kind::TimedOut);
+    EXPECT_FALSE(fs::exists(AppPaths::documents() / "drip.bin"));
+}
