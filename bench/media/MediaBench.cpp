@@ -1,8 +1,13 @@
 // Times kit/media against the ffmpeg command line making the same files:
-// a 10-slide 1280×720 video with a 60-second track, a 3-minute M4A trim, a
+// a 10-slide 1280×720 video with a 60-second track (through the app's
+// VideoGenerator), a 3-minute M4A trim, a
 // 3-track join, and the peaks of a one-hour file. Prints one ratio per
 // task (kit time / ffmpeg time; below 1 means kit is faster).
+#include "VideoEditor/VideoGenerator.h"
+
 #include "kit/base/AppPaths.h"
+#include "kit/base/RunLoop.h"
+#include "kit/image/ImageIO.h"
 #include "kit/media/AssetReader.h"
 #include "kit/media/AssetWriter.h"
 #include "kit/media/AudioFile.h"
@@ -17,8 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <future>
 #include <iostream>
 
@@ -82,40 +87,39 @@ void makeSlide(const fs::path& path, int index)
     cairo_surface_destroy(surface);
 }
 
+// The score video maker's path: the generator prepares the slides, draws
+// them into the writer and lays the track under them with an export.
 bool slideVideo(const fs::path& folder, const fs::path& output)
 {
-    auto writer = AssetWriter::make(output.string(), FileType::Mpeg4);
-    auto video = AssetWriterInput::makeVideo({1280, 720, 0});
-    auto adaptor = PixelBufferAdaptor::make(video);
-    auto audio = AssetWriterInput::makeAudio({44100, 2, 128000});
-    writer->addInput(video);
-    writer->addInput(audio);
-    writer->startWriting();
-    writer->startSession(MediaTime::zero());
-    for (int i = 0; i < 10; ++i) {
-        cairo_surface_t* png = cairo_image_surface_create_from_png((folder / ("slide" + std::to_string(i) + ".png")).c_str());
-        auto buffer = adaptor->pixelBufferPool()->makeBuffer();
-        const uint8_t* data = cairo_image_surface_get_data(png);
-        int stride = cairo_image_surface_get_stride(png);
-        for (int y = 0; y < 720; ++y)
-            std::memcpy(buffer->data() + y * buffer->stride(), data + y * stride, 1280 * 4);
-        cairo_surface_destroy(png);
-        adaptor->appendPixelBuffer(*buffer, MediaTime(i * 6, 1));
+    std::vector<ImagePtr> slides;
+    for (int i = 0; i < 10; ++i)
+        slides.push_back(loadImageFile(folder / ("slide" + std::to_string(i) + ".png")));
+    VideoGenerator::updateSettings([&](VideoGeneratorSettings& settings) {
+        settings.outputFileName = output.stem().string();
+        settings.videoLengthLimit = 60;
+        settings.rescaleSingleImage = false;
+    });
+    std::optional<VideoGeneratorResult> result;
+    double start = now();
+    std::atomic<double> firstFrame {0}, lastFrame {0};
+    VideoGenerator::shared().generate(std::move(slides), {folder / "track.m4a"},
+        VideoGeneratorType::singleAudioMultipleImage,
+        [&](const VideoGeneratorProgress& progress) {
+            if (progress.completedUnitCount == 1)
+                firstFrame = now();
+            lastFrame = now();
+        },
+        [&](VideoGeneratorResult done) { result = std::move(done); });
+    mainRunLoop().runUntil([&] { return result.has_value(); }, 600);
+    std::printf("  (generator: preparing %.2f s, frames %.2f s, track and export %.2f s)\n", firstFrame - start,
+        lastFrame - firstFrame, now() - lastFrame);
+    if (!result || !result->succeeded()) {
+        std::cerr << "generate failed: " << (result ? result->error()->localizedDescription() : "no report") << "\n";
+        return false;
     }
-    auto track = Asset::make((folder / "track.m4a").string());
-    auto reader = AssetReader::make(track);
-    auto output_ = AudioSampleOutput::make(track->tracks(MediaType::Audio).at(0), 44100, 2);
-    reader->addOutput(output_);
-    reader->startReading();
-    while (auto samples = output_->next(8192))
-        audio->appendAudio(*samples);
-    video->markAsFinished();
-    audio->markAsFinished();
-    writer->endSession(MediaTime(60, 1));
-    std::promise<void> done;
-    writer->finishWriting([&] { done.set_value(); });
-    done.get_future().wait();
-    return writer->status() == AssetWriter::Status::Completed;
+    std::error_code ignored;
+    fs::rename(*result->url(), output, ignored);
+    return true;
 }
 
 bool exportAndWait(const std::shared_ptr<ExportSession>& session)
@@ -140,6 +144,8 @@ int main()
     fs::path folder = fs::temp_directory_path() / ("kickmora-media-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     MediaAccess::addAllowedFolder(folder);
+    AppPaths::setHome(folder / "home");
+    mainRunLoop().adoptCurrentThread();
     const std::string quiet = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
 
     std::cout << "making fixtures in " << folder << "...\n";
@@ -151,7 +157,7 @@ int main()
         makeTone(folder / ("part" + std::to_string(i) + ".m4a"), 60, 2);
     run(quiet + "-f lavfi -i sine=f=440:d=3600:sample_rate=44100 -ac 2 -c:a aac -b:a 128k " + (folder / "hour.m4a").string());
 
-    // 1. Slides + track → MP4 (same encoder settings on both sides: x264 crf 20 medium, no B-frames, AAC 128k).
+    // 1. Slides + track → MP4. The generator writes the picture, then exports it with the track (as the app does).
     double kitSlides = timed([&] { slideVideo(folder, folder / "kit-slides.mp4"); });
     double ffSlides = timed([&] {
         run(quiet + "-framerate 1/6 -i " + (folder / "slide%d.png").string() + " -i " + (folder / "track.m4a").string()

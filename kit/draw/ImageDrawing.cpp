@@ -67,6 +67,20 @@ std::shared_ptr<Image> renderImage(Size points, double scale, const std::functio
     return image;
 }
 
+void drawIntoPixels(uint8_t* pixels, int width, int height, int stride, const std::function<void(cairo_t*)>& draw)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4 || !draw)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_t* cr = cairo_create(surface);
+        draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+}
+
 void drawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
 {
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty())

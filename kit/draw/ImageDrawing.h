@@ -26,6 +26,10 @@ cairo_surface_t* createSurface(Image&);
 cairo_surface_t* createSourceSurface(const Image&);
 
 std::shared_ptr<Image> renderImage(Size points, double scale, const std::function<void(cairo_t*)>& draw);
+// Lets the block draw straight into pixels laid out like an Image's
+// (premultiplied ARGB32, rows `stride` bytes apart), one pixel per point:
+// how video frames are drawn into their buffers without a copy.
+void drawIntoPixels(uint8_t* pixels, int width, int height, int stride, const std::function<void(cairo_t*)>& draw);
 
 void drawImage(cairo_t*, const Image&, const Rect&, double alpha = 1.0);
 void drawImageTinted(cairo_t*, const Image&, const Rect&, const Color& tint);

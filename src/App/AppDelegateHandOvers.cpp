@@ -100,6 +100,13 @@ void AppDelegate::installShellOperations()
     auto& operations = ShellOperations::shared();
     operations.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
     operations.setTabbarVisible = [](bool visible) { appDelegate().setTabbarVisible(visible); };
+    operations.setTabBadge = [](const std::optional<std::string>& value, const std::string& type) {
+        auto tabs = appDelegate().tabbarVC();
+        if (value)
+            tabs->setBadge(*value, type);
+        else
+            tabs->removeBadge(type);
+    };
     operations.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
         appDelegate().playVideo(item, list);
     };

@@ -11,6 +11,7 @@
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "Sports/News/NewsScreens.h"
+#include "VideoEditor/MakeScoreVideoVC.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -27,4 +28,5 @@ void registerAppScreens()
     MatchDetailViewController::registerScene();
     registerPredictScreens();
     MatchesViewController::registerScene();
+    MakeScoreVideoVC::registerScene();
 }

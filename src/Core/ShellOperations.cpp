@@ -34,6 +34,12 @@ void ShellOperations::tabbarVisible(bool visible) const
         setTabbarVisible(visible);
 }
 
+void ShellOperations::tabBadge(const std::optional<std::string>& value, const std::string& type) const
+{
+    if (setTabBadge)
+        setTabBadge(value, type);
+}
+
 void ShellOperations::play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) const
 {
     if (playVideo)

@@ -30,6 +30,9 @@ struct ShellOperations {
     std::function<double()> bannerHeight;
     // Shows or hides the tab bar and re-places the banner above it.
     std::function<void(bool visible)> setTabbarVisible;
+    // Puts a badge on (or, with nothing, takes it off) the tab of a section
+    // type, making the tab bar first when there is none yet.
+    std::function<void(const std::optional<std::string>& value, const std::string& type)> setTabBadge;
 
     // The floating video player: plays an item (a list becomes its play
     // list), its presentation state, and whether it is the screen in front
@@ -58,6 +61,7 @@ struct ShellOperations {
     void trackScreen(const std::string& screen, const std::string& event) const;
     double currentBannerHeight() const;
     void tabbarVisible(bool visible) const;
+    void tabBadge(const std::optional<std::string>& value, const std::string& type) const;
     void play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt) const;
     void playInSystemPlayer(const VideoItem& item) const;
     stateOfVC playerState() const;

@@ -4,7 +4,8 @@
 // Each glyph picture is written at scale 1 ("star.png") and 2
 // ("star@2x.png"), white on transparent, so views can tint them as
 // templates. The app icon and the placeholder picture are drawn on a
-// background of their own. The output is committed; run this again only to
+// background of their own, and the score video's stadium backgrounds are
+// painted. The output is committed; run this again only to
 // change the set.
 #include "kit/draw/IconFont.h"
 #include "kit/draw/ImageDrawing.h"
@@ -140,6 +141,75 @@ int main(int argc, char** argv)
             kit::TextLayout("LIVE", textStyle).draw(cr, { 0, 0.5, 32, 12 });
         });
         ok = write(*live, out / (scale == 2.0 ? "live@2x.png" : "live.png")) && ok;
+    }
+
+    // The score video's stadium backgrounds, 16:9: a night sky, a stand with
+    // its crowd, floodlights and a striped pitch, in three colourings.
+    struct Stadium {
+        const char* file;
+        double sky[3];
+        double stand[3];
+        double grass[3];
+        bool jpeg;
+    };
+    const Stadium stadiums[] = {
+        { "stadiumbg.jpg", { 0.04, 0.07, 0.16 }, { 0.16, 0.16, 0.2 }, { 0.1, 0.42, 0.16 }, true },
+        { "stadium1.png", { 0.1, 0.05, 0.14 }, { 0.22, 0.12, 0.12 }, { 0.12, 0.38, 0.2 }, false },
+        { "stadium2.jpg", { 0.02, 0.1, 0.12 }, { 0.12, 0.18, 0.22 }, { 0.16, 0.46, 0.14 }, true },
+    };
+    for (const auto& stadium : stadiums) {
+        const double width = 640, height = 360;
+        auto picture = kit::renderImage({ width, height }, 1.0, [&](cairo_t* cr) {
+            cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height * 0.45);
+            cairo_pattern_add_color_stop_rgb(sky, 0, stadium.sky[0], stadium.sky[1], stadium.sky[2]);
+            cairo_pattern_add_color_stop_rgb(sky, 1, stadium.sky[0] * 2.2, stadium.sky[1] * 2.2, stadium.sky[2] * 2.2);
+            cairo_set_source(cr, sky);
+            cairo_paint(cr);
+            cairo_pattern_destroy(sky);
+            // The stand and its crowd.
+            cairo_set_source_rgb(cr, stadium.stand[0], stadium.stand[1], stadium.stand[2]);
+            cairo_rectangle(cr, 0, height * 0.22, width, height * 0.26);
+            cairo_fill(cr);
+            for (int row = 0; row < 9; ++row)
+                for (int seat = 0; seat < 80; ++seat) {
+                    double shade = 0.3 + 0.5 * ((seat * 7 + row * 13) % 10) / 10.0;
+                    cairo_set_source_rgb(cr, shade, shade * 0.9, shade * 0.8);
+                    cairo_arc(cr, seat * 8 + (row % 2) * 4 + 2, height * 0.24 + row * 9, 2, 0, 2 * std::numbers::pi);
+                    cairo_fill(cr);
+                }
+            // Floodlights.
+            for (double x : { width * 0.12, width * 0.88 }) {
+                cairo_pattern_t* glow = cairo_pattern_create_radial(x, height * 0.1, 2, x, height * 0.1, 70);
+                cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 0.9, 0.9);
+                cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 0.9, 0);
+                cairo_set_source(cr, glow);
+                cairo_paint(cr);
+                cairo_pattern_destroy(glow);
+            }
+            // The pitch in stripes, with its halfway line and centre circle in perspective.
+            for (int stripe = 0; stripe < 8; ++stripe) {
+                double factor = stripe % 2 ? 1.0 : 1.15;
+                cairo_set_source_rgb(cr, stadium.grass[0] * factor, stadium.grass[1] * factor, stadium.grass[2] * factor);
+                cairo_rectangle(cr, 0, height * 0.48 + stripe * height * 0.065, width, height * 0.065 + 1);
+                cairo_fill(cr);
+            }
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+            cairo_set_line_width(cr, 2);
+            cairo_move_to(cr, width / 2, height * 0.48);
+            cairo_line_to(cr, width / 2, height);
+            cairo_stroke(cr);
+            cairo_save(cr);
+            cairo_translate(cr, width / 2, height * 0.74);
+            cairo_scale(cr, 1, 0.35);
+            cairo_arc(cr, 0, 0, 90, 0, 2 * std::numbers::pi);
+            cairo_restore(cr);
+            cairo_stroke(cr);
+        });
+        std::filesystem::path path = out / stadium.file;
+        bool written = stadium.jpeg ? kit::writeJPEG(*picture, path, 0.85) : write(*picture, path);
+        if (!written)
+            std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
+        ok = written && ok;
     }
     return ok ? 0 : 1;
 }

@@ -1,0 +1,417 @@
+#include "VideoEditor/MakeScoreVideoVC.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/MediaItem.h"
+#include "Core/MediaPlaylistKey.h"
+#include "Core/PlaylistItem.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/QelUtils.h"
+#include "Core/Utils.h"
+#include "VideoEditor/MakerShell.h"
+#include "VideoEditor/VideoGenerator.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/base/Bundle.h"
+#include "kit/base/Queue.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/ActivityViewController.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/Storyboard.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+const char* const backgrounds[] = {"stadiumbg.jpg", "stadium1.png", "stadium2.jpg"};
+
+// The size of a file in bytes; 0 when it cannot be read.
+std::uint64_t fileSize(const std::filesystem::path& path)
+{
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    if (error) {
+        std::cerr << "file size of " << path << ": " << error.message() << std::endl;
+        return 0;
+    }
+    return size;
+}
+
+// "%4.2f %@" over bytes, KB, MB, GB, dividing by 1024 while above 1024.
+std::string fileSizeText(std::uint64_t bytes)
+{
+    static const char* const units[] = {"bytes", "KB", "MB", "GB"};
+    double value = static_cast<double>(bytes);
+    size_t unit = 0;
+    while (value > 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%4.2f %s", value, units[unit]);
+    return text;
+}
+
+void setVisible(const std::shared_ptr<kit::View>& view, bool visible)
+{
+    if (view)
+        view->setHidden(!visible);
+}
+
+} // namespace
+
+void MakeScoreVideoVC::registerScene() { kit::Storyboard::registerClass<MakeScoreVideoVC>(storyboardName, identifier); }
+
+std::shared_ptr<MakeScoreVideoVC> MakeScoreVideoVC::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<MakeScoreVideoVC>(identifier))
+        return made;
+    return std::make_shared<MakeScoreVideoVC>();
+}
+
+std::weak_ptr<MakeScoreVideoVC> MakeScoreVideoVC::weakSelf()
+{
+    return std::dynamic_pointer_cast<MakeScoreVideoVC>(sharedController());
+}
+
+std::string MakeScoreVideoVC::backgroundName(size_t index) { return backgrounds[index % std::size(backgrounds)]; }
+
+void MakeScoreVideoVC::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    if (auto header = headerView())
+        if (auto title = header->lblHeaderTitle())
+            title->setText("Matches Video");
+    view()->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar.value_or(kit::Color::black()));
+    if (auto message = lblMessage())
+        message->setText("Loading matches data...");
+    setReady(false);
+    if (matchItems)
+        renderSlide(0);
+    MakerShell::trackScreen("make-score-video", "open");
+}
+
+void MakeScoreVideoVC::renderSlide(size_t index)
+{
+    auto slide = matchView();
+    if (!matchItems || !slide)
+        return;
+    if (index >= matchItems->size())
+        return slidesDrawn();
+    slide->configure((*matchItems)[index]);
+    slide->setBackgroundImage(backgroundName(index));
+    m_currentMatchIndex = static_cast<int>(index);
+    slide->whenLogosSettled(logoWaitSeconds,
+        kit::weakBind(weakSelf(), [index](MakeScoreVideoVC& self) { self.captureSlide(index); }));
+}
+
+void MakeScoreVideoVC::captureSlide(size_t index)
+{
+    auto slide = matchView();
+    auto image = slide ? slide->render() : nullptr;
+    if (!image)
+        return showFailure("Could not draw the match slides");
+    m_imageItems.push_back(std::move(image));
+    renderSlide(index + 1);
+}
+
+void MakeScoreVideoVC::slidesDrawn()
+{
+    setVisible(lblMessage(), false);
+    if (auto play = btnPlayVideo())
+        play->setTitle("Make Video", kit::ControlState::Normal);
+    updateIndexLabel();
+    auto track = kit::Bundle::main().path(builtInTrack, "mp3");
+    if (!track) {
+        std::cout << "Can not load audio url" << std::endl;
+        return;
+    }
+    m_audioURL = *track;
+    m_waveformTimer = kit::Timer::scheduled(1, false,
+        kit::weakBind(weakSelf(), [url = *track](MakeScoreVideoVC& self, kit::Timer&) { self.showAudioWaveform(url); }));
+}
+
+void MakeScoreVideoVC::showAudioWaveform(const std::filesystem::path& url)
+{
+    auto wave = soundWaveView();
+    if (wave) {
+        kit::Color background = CMSConfig::settings().themeStyle.bgColorNavigationBar.value_or(kit::Color::black());
+        wave->setBackgroundColor(background);
+        kit::WaveformImageRenderer::Configuration configuration;
+        configuration.size = wave->bounds().size;
+        configuration.scale = 2;
+        configuration.waveColor = CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white());
+        configuration.style = kit::WaveformImageRenderer::Configuration::Style::Striped;
+        kit::WaveformImageRenderer::render(url.string(), configuration,
+            kit::weakBind(weakSelf(), [](MakeScoreVideoVC& self, std::shared_ptr<kit::Image> image) {
+                if (auto view = self.soundWaveView())
+                    view->setImage(std::move(image));
+            }),
+            kit::mainQueue());
+    }
+    showMusicReady();
+}
+
+void MakeScoreVideoVC::showMusicReady()
+{
+    for (const auto& shown : std::initializer_list<std::shared_ptr<kit::View>> {
+             soundWaveView(), btnMoreAudio(), lblAudio(), btnPlayVideo(), toolView()})
+        setVisible(shown, true);
+    for (const auto& hidden : std::initializer_list<std::shared_ptr<kit::View>> {
+             lblMessage(), btnShare(), btnShareSocial(), m_imgSocialShare.lock()})
+        setVisible(hidden, false);
+    if (auto play = btnPlayVideo())
+        play->setTitle("Make Video", kit::ControlState::Normal);
+    if (auto indicator = activityIndicator()) {
+        indicator->stopAnimating();
+        indicator->setHidden(true);
+    }
+}
+
+void MakeScoreVideoVC::chooseAudio()
+{
+    if (!m_audioObserver)
+        m_audioObserver = kit::NotificationCenter::defaultCenter().addObserver(audioChosenNotification,
+            kit::weakBind(weakSelf(), [](MakeScoreVideoVC& self, const kit::Notification& note) { self.didChooseAudio(note); }));
+    auto chooser = kit::Storyboard("Vororovur").instantiate("AudioListViewController");
+    if (!chooser)
+        return;
+    present(chooser, true);
+}
+
+void MakeScoreVideoVC::didChooseAudio(const kit::Notification& notification)
+{
+    // The object is a list of media items, each with at least "fileName" (in
+    // Documents) or "fileURL" (a full path).
+    const kit::Json& items = notification.object;
+    if (!items.is_array() || items.empty() || !items.front().is_object())
+        return;
+    const kit::Json& first = items.front();
+    std::optional<std::filesystem::path> url;
+    if (auto path = first.find("fileURL"); path != first.end() && path->is_string())
+        url = std::filesystem::path(path->get<std::string>());
+    else if (auto name = first.find("fileName"); name != first.end() && name->is_string())
+        url = kit::AppPaths::documentPath(name->get<std::string>());
+    if (!url)
+        return;
+    m_audioURL = *url;
+    showAudioWaveform(*url);
+}
+
+void MakeScoreVideoVC::setReady(bool ready)
+{
+    if (auto indicator = activityIndicator()) {
+        indicator->setHidden(ready);
+        if (ready)
+            indicator->stopAnimating();
+        else
+            indicator->startAnimating();
+    }
+    setVisible(lblMessage(), !ready);
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {
+             btnPlayVideo(), btnShare(), btnShareSocial(), m_imgSocialShare.lock(), toolView()})
+        setVisible(view, ready);
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {soundWaveView(), btnMoreAudio(), lblAudio()})
+        setVisible(view, ready);
+}
+
+void MakeScoreVideoVC::showFailure(const std::string& message)
+{
+    if (auto indicator = activityIndicator()) {
+        indicator->stopAnimating();
+        indicator->setHidden(true);
+    }
+    if (auto label = lblMessage()) {
+        label->setText(message);
+        label->setHidden(false);
+    }
+}
+
+void MakeScoreVideoVC::playOrMakeVideo()
+{
+    if (m_resultURL) {
+        VideoItem item;
+        item.videoTitle = "";
+        item.videoURL = "file://" + m_resultURL->string();
+        item.videoId = "schedule video";
+        MakerShell::playInSystemPlayer(item);
+        return;
+    }
+    if (m_making)
+        return;
+    setReady(false);
+    if (auto label = lblMessage())
+        label->setText("Exporting Video...");
+    makeVideo();
+}
+
+void MakeScoreVideoVC::makeVideo()
+{
+    if (!m_audioURL) {
+        std::cout << "Has not audio file" << std::endl;
+        showMusicReady();
+        return;
+    }
+    std::string fileName = QelUtils::randomString(5);
+    const double limit = secondsPerSlide * static_cast<double>(m_imageItems.size());
+    VideoGenerator::updateSettings([&](VideoGeneratorSettings& settings) {
+        settings.outputFileName = fileName;
+        settings.rescaleSingleImage = false;
+        settings.videoLengthLimit = limit;
+    });
+    m_making = true;
+    VideoGenerator::shared().generate(m_imageItems, {*m_audioURL}, VideoGeneratorType::singleAudioMultipleImage,
+        [](const VideoGeneratorProgress& progress) {
+            std::cout << "progress " << progress.completedUnitCount << "/" << progress.totalUnitCount << std::endl;
+        },
+        kit::weakBind(weakSelf(), [fileName](MakeScoreVideoVC& self, VideoGeneratorResult result) {
+            self.handleExportResult(std::move(result), fileName);
+        }));
+}
+
+void MakeScoreVideoVC::handleExportResult(VideoGeneratorResult result, const std::string& fileName)
+{
+    m_making = false;
+    if (!result.succeeded()) {
+        std::cerr << result.error()->localizedDescription() << std::endl;
+        showMusicReady();
+        showFailure("Could not make the video. Try again.");
+        if (auto play = btnPlayVideo())
+            play->setHidden(false);
+        return;
+    }
+    m_resultURL = *result.url();
+    if (auto play = btnPlayVideo())
+        play->setTitle("Watch Video", kit::ControlState::Normal);
+    setReady(true);
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {soundWaveView(), btnMoreAudio(), lblAudio()})
+        setVisible(view, false);
+    saveMadeVideo(fileName, *m_resultURL);
+    Utils::showToast("Exported Video Successful");
+    std::cout << "video url = " << m_resultURL->string() << std::endl;
+    if (CMSConfig::settings().isEnableShowTabbar)
+        MakerShell::setTabBadge("1", "VideoFilesVC");
+}
+
+void MakeScoreVideoVC::saveMadeVideo(const std::string& fileName, const std::filesystem::path& path)
+{
+    PlaylistItem playlist;
+    playlist.title = "Make Video";
+    playlist.type = "makevideo";
+    std::string key = mediaPlaylistKey(playlistKeyDefault, playlist);
+    MediaItem item;
+    item.title = QelUtils::currentDateString();
+    item.mediaId = fileName;
+    item.fileName = fileName + ".m4v";
+    item.playlistId = key;
+    item.duration = 0;
+    item.type = "makevideo";
+    item.fileSize = fileSize(path);
+    item.fileSizeText = fileSizeText(*item.fileSize);
+    QelCoreDataModel::shared().addMediaItem(item);
+}
+
+void MakeScoreVideoVC::moveMatch(int senderTag)
+{
+    int index = m_currentMatchIndex + (senderTag == 1 ? -1 : 1);
+    if (index < 0)
+        index = 0;
+    if (matchItems && index >= static_cast<int>(matchItems->size()))
+        index = static_cast<int>(matchItems->size()) - 1;
+    m_currentMatchIndex = index;
+    showMatch(index);
+}
+
+void MakeScoreVideoVC::showMatch(int index)
+{
+    if (!matchItems)
+        return;
+    if (index >= 0 && index < static_cast<int>(matchItems->size())) {
+        if (auto slide = matchView()) {
+            slide->configure((*matchItems)[static_cast<size_t>(index)]);
+            slide->setBackgroundImage(backgroundName(static_cast<size_t>(index)));
+        }
+    }
+    updateIndexLabel();
+}
+
+void MakeScoreVideoVC::updateIndexLabel()
+{
+    if (auto label = lblIndex())
+        label->setText(std::to_string(m_currentMatchIndex + 1) + "/" + std::to_string(m_imageItems.size()));
+}
+
+void MakeScoreVideoVC::shareVideo()
+{
+    if (auto indicator = activityIndicator()) {
+        indicator->setHidden(false);
+        indicator->startAnimating();
+    }
+    if (!m_resultURL)
+        return;
+    std::string subject;
+    if (matchItems)
+        for (size_t i = 0; i < matchItems->size() && i < 4; ++i)
+            subject += (*matchItems)[i].team_A_name.value_or("") + " vs " + (*matchItems)[i].team_B_name.value_or("") + ", ";
+    share(subject, true, "Shared Video Successful", "share-match-video-error", "share-match-video-present");
+}
+
+void MakeScoreVideoVC::shareImage()
+{
+    if (auto indicator = activityIndicator()) {
+        indicator->setHidden(false);
+        indicator->startAnimating();
+    }
+    if (!matchItems || m_currentMatchIndex < 0 || static_cast<size_t>(m_currentMatchIndex) >= m_imageItems.size()
+        || static_cast<size_t>(m_currentMatchIndex) >= matchItems->size())
+        return;
+    const Match& match = (*matchItems)[static_cast<size_t>(m_currentMatchIndex)];
+    share(match.team_A_name.value_or("") + " vs " + match.team_B_name.value_or(""), false, "Shared successful",
+        "share-match-image-error", "share-match-image-present");
+}
+
+void MakeScoreVideoVC::share(std::string subject, bool video, const char* successText, const char* errorAction,
+    const char* presentAction)
+{
+    std::vector<kit::ActivityItem> items {kit::ActivityItem::makeText(subject)};
+    if (video)
+        items.push_back(kit::ActivityItem::makeFile(m_resultURL->string()));
+    else
+        items.push_back(kit::ActivityItem::makeImage(m_imageItems[static_cast<size_t>(m_currentMatchIndex)]));
+    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
+    sheet->subject = subject;
+    if (isIPad()) {
+        if (auto button = btnShare()) {
+            sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
+            sheet->popoverPresentation.sourceView = button;
+            sheet->popoverPresentation.sourceRect = button->frame();
+        }
+    }
+    std::string success = successText;
+    std::string error = errorAction;
+    sheet->setCompletion([success, error](std::optional<std::string> activityType, bool completed,
+                             std::optional<std::string> failure) {
+        kit::NavigationBarAppearance::global().hidden = true;
+        if (failure || !completed) {
+            AnaEvent::logEvent(error);
+            return;
+        }
+        Utils::showToast(success);
+        AnaEvent::logEvent(activityType ? "shared-match-" + *activityType : std::string("shared-match"));
+    });
+    kit::NavigationBarAppearance::global().hidden = false;
+    std::string presented = presentAction;
+    present(sheet, true, kit::weakBind(weakSelf(), [presented](MakeScoreVideoVC& self) {
+        if (auto indicator = self.activityIndicator()) {
+            indicator->stopAnimating();
+            indicator->setHidden(true);
+        }
+        AnaEvent::logEvent(presented);
+    }));
+}

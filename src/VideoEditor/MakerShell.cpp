@@ -1,0 +1,16 @@
+#include "VideoEditor/MakerShell.h"
+
+#include "Core/ShellOperations.h"
+
+namespace MakerShell {
+
+void trackScreen(const std::string& screen, const std::string& event) { ShellOperations::shared().trackScreen(screen, event); }
+
+void playInSystemPlayer(const VideoItem& item) { ShellOperations::shared().playInSystemPlayer(item); }
+
+void setTabBadge(const std::string& value, const std::string& type)
+{
+    ShellOperations::shared().tabBadge(value.empty() ? std::nullopt : std::optional<std::string>(value), type);
+}
+
+} // namespace MakerShell

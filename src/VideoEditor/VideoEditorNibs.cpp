@@ -1,0 +1,14 @@
+#include "VideoEditor/VideoEditorNibs.h"
+
+#include "VideoEditor/MatchSlideView.h"
+
+#include "kit/ui/Nib.h"
+
+void registerVideoEditorNibs()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    kit::Nib::registerView(MatchSlideView::nibName, &MatchSlideView::loadNib);
+}

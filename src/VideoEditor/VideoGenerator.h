@@ -1,0 +1,167 @@
+// VideoGenerator: still images and music into an H.264 MPEG-4 file in
+// Documents, plus joining, reversing, cutting and dubbing existing videos.
+//
+// There is one generator, VideoGenerator::shared(). Callers change the
+// process-wide settings (updateSettings) and then call generate(): the
+// images are prepared on the "generate" queue (prepareInput), drawn into
+// the writer's ARGB buffers on "mediaInputQueue", and the picture-only file
+// Documents/"test.m4v" is either moved to `outputFileName` + ".m4v" or, when
+// there is audio, laid over the audio files and exported there on "merge
+// audio". A run takes a copy of the settings when it starts.
+//
+// Every operation reports exactly once, on the main queue: the finished
+// file's path or a failure (VideoGeneratorResult). The first failure ends
+// the run; it never leaves a half-written or scratch file in Documents. One
+// run of generate() at a time: a second call while one is in progress is
+// refused with kGeneratorBusy and does not disturb the first.
+#pragma once
+
+#include "VideoEditor/VideoGeneratorError.h"
+#include "VideoEditor/VideoGeneratorType.h"
+
+#include "kit/image/Image.h"
+#include "kit/ui/Color.h"
+#include "kit/ui/Geometry.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+class Asset;
+class Composition;
+class DispatchQueue;
+class MediaTime;
+class PixelBuffer;
+}
+
+// Process-wide settings read by each run (see VideoGenerator::updateSettings).
+struct VideoGeneratorSettings {
+    // Finished files are this name + ".m4v" in Documents; one plain file name.
+    std::string outputFileName = "movie";
+    // Fills each frame around its image (every type but `single`).
+    kit::Color frameBackgroundColor = kit::Color::black();
+    // Type `single`: re-render the image at screen scale first.
+    bool rescaleSingleImage = true;
+    // The canvas each image of `multiple` and `singleAudioMultipleImage` is fitted into.
+    int multiImageCanvasWidth = 1280;
+    int multiImageCanvasHeight = 720;
+    // Export preset of every export; none: the highest quality.
+    std::optional<std::string> exportPreset;
+    // When set, every prepared image is redrawn centred on a square of this side.
+    std::optional<double> squareFrameSide;
+    // When set: caps the summed audio durations, ends the picture there and
+    // lays each audio file over its capped duration.
+    std::optional<double> videoLengthLimit;
+    // Length of a run without audio; stored as whole seconds.
+    double durationWithoutAudio = 0;
+};
+
+// Handed to the progress closure after each frame.
+struct VideoGeneratorProgress {
+    int64_t totalUnitCount = 0;
+    int64_t completedUnitCount = 0;
+};
+
+class VideoGenerator {
+public:
+    // Runs once, on the main queue.
+    using Completion = std::function<void(VideoGeneratorResult)>;
+    // Runs after each written frame, on "mediaInputQueue".
+    using ProgressHandler = std::function<void(const VideoGeneratorProgress&)>;
+
+    static VideoGenerator& shared();
+    VideoGenerator();
+    ~VideoGenerator();
+    VideoGenerator(const VideoGenerator&) = delete;
+    VideoGenerator& operator=(const VideoGenerator&) = delete;
+
+    // A copy of the current settings.
+    static VideoGeneratorSettings settings();
+    // Changes the settings in one step (durationWithoutAudio is rounded to whole seconds).
+    static void updateSettings(const std::function<void(VideoGeneratorSettings&)>& change);
+    // Back to the initial values.
+    static void resetSettings();
+
+    // Writes the images over the audio files; returns at once.
+    void generate(std::vector<kit::ImagePtr> images, std::vector<std::filesystem::path> audioURLs,
+        VideoGeneratorType type, ProgressHandler progress, Completion completion);
+    bool isGenerating() const { return m_busy.load(); }
+
+    // Turns the caller's images and audio files into the run fields below,
+    // synchronously on the calling queue. An empty image list only resets.
+    void prepareInput(const std::vector<kit::ImagePtr>& images, const std::vector<std::filesystem::path>& audioURLs,
+        VideoGeneratorType type);
+
+    // The run fields, as preparation left them (images and the writer are
+    // cleared again when a run ends).
+    std::vector<kit::ImagePtr> images() const;
+    std::vector<std::filesystem::path> audioURLs() const;
+    std::vector<double> audioDurations() const;
+    std::optional<double> duration() const;
+    std::optional<VideoGeneratorType> type() const;
+    kit::Size minSize() const;
+    double minSingleVideoDuration() const;
+    void setMinSingleVideoDuration(double seconds);
+
+    // Further operations on existing files (each writes outputFileName + ".m4v").
+    void joinVideos(std::vector<std::filesystem::path> videoURLs, Completion completion);
+    void reverseVideo(std::filesystem::path videoURL, Completion completion);
+    void cutVideo(std::filesystem::path videoURL, std::optional<double> startSeconds,
+        std::optional<double> endSeconds, Completion completion);
+    void addAudioToVideo(std::filesystem::path videoURL, std::filesystem::path audioURL, Completion completion);
+
+    // Draws a frame image into a writer buffer of the run's frame size:
+    // centred over the background colour, or at the origin over black for `single`.
+    static void fillPixelBuffer(const kit::Image& image, kit::PixelBuffer& buffer, kit::Size frameSize,
+        VideoGeneratorType type, const kit::Color& background);
+
+private:
+    struct Run;
+    struct Operation;
+
+    void prepareInputWith(const VideoGeneratorSettings&, const std::vector<kit::ImagePtr>& images,
+        const std::vector<std::filesystem::path>& audioURLs, VideoGeneratorType type);
+    void startRun(const std::shared_ptr<Run>&);
+    void startWriter(const std::shared_ptr<Run>&, const std::filesystem::path& url);
+    void writeFrames(const std::shared_ptr<Run>&);
+    bool appendFrame(Run&, const kit::Image&, const kit::MediaTime&);
+    void endWriting(const std::shared_ptr<Run>&);
+    void finishVideo(const std::shared_ptr<Run>&);
+    void mergeAudio(const std::shared_ptr<Run>&);
+    void exportComposition(const std::shared_ptr<Run>&, std::shared_ptr<kit::Composition>,
+        const std::filesystem::path& finished);
+    void finishRun(const std::shared_ptr<Run>&, VideoGeneratorResult);
+
+    void exportToTarget(const std::shared_ptr<Operation>&, std::shared_ptr<kit::Asset> asset,
+        const std::optional<std::pair<double, double>>& range);
+    void reverseOnQueue(const std::shared_ptr<Operation>&, const std::filesystem::path& videoURL);
+
+    kit::DispatchQueue& generateQueue();
+    kit::DispatchQueue& mediaInputQueue();
+    kit::DispatchQueue& mergeAudioQueue();
+    kit::DispatchQueue& reverseQueue();
+
+    mutable std::mutex m_mutex;
+    std::vector<kit::ImagePtr> m_images;
+    std::vector<std::filesystem::path> m_audioURLs;
+    std::vector<double> m_audioDurations;
+    std::optional<double> m_duration = 1.0;
+    std::optional<VideoGeneratorType> m_type;
+    kit::Size m_minSize;
+    double m_minSingleVideoDuration = 3.0;
+
+    std::atomic<bool> m_busy{false};
+    std::shared_ptr<Run> m_currentRun;
+    // Made on first use and kept: runs never overlap, and a queue is never
+    // torn down under a writer that still posts to it.
+    std::unique_ptr<kit::DispatchQueue> m_generateQueue;
+    std::unique_ptr<kit::DispatchQueue> m_mediaInputQueue;
+    std::unique_ptr<kit::DispatchQueue> m_mergeAudioQueue;
+    std::unique_ptr<kit::DispatchQueue> m_reverseQueue;
+};

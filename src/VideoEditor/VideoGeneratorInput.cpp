@@ -1,0 +1,122 @@
+// Preparation: the caller's images and audio files into a run's frames,
+// durations and total length.
+#include "VideoEditor/FrameImages.h"
+#include "VideoEditor/VideoGenerator.h"
+
+#include "kit/media/Asset.h"
+#include "kit/media/MediaTime.h"
+
+#include <cmath>
+
+namespace {
+
+// Frames of the multi-image types: each image fitted on the canvas. The
+// fitted pictures are kept as they are: they are decoded pixels either way,
+// so a round trip through PNG would cost time and save no memory.
+std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given, const VideoGeneratorSettings& settings)
+{
+    std::vector<kit::ImagePtr> frames;
+    for (const auto& image : given)
+        if (image)
+            if (auto fitted = fittedImage(*image, settings.multiImageCanvasWidth, settings.multiImageCanvasHeight))
+                frames.push_back(std::move(fitted));
+    return frames;
+}
+
+// Seconds of an audio file, rounded to whole seconds (an unreadable file counts 0).
+double roundedAudioSeconds(const std::filesystem::path& url)
+{
+    double seconds = kit::Asset::make(url.string())->duration().seconds();
+    if (!std::isfinite(seconds) || seconds < 0)
+        return 0;
+    return std::round(seconds);
+}
+
+} // namespace
+
+void VideoGenerator::prepareInput(const std::vector<kit::ImagePtr>& images,
+    const std::vector<std::filesystem::path>& audioURLs, VideoGeneratorType type)
+{
+    prepareInputWith(settings(), images, audioURLs, type);
+}
+
+void VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
+    const std::vector<kit::ImagePtr>& givenImages, const std::vector<std::filesystem::path>& givenAudioURLs,
+    VideoGeneratorType givenType)
+{
+    double minSingle;
+    {
+        std::lock_guard lock(m_mutex);
+        m_images.clear();
+        m_audioURLs.clear();
+        m_audioDurations.clear();
+        m_duration = 0.0;
+        if (givenImages.empty())
+            return;
+        m_type = givenType;
+        minSingle = m_minSingleVideoDuration;
+    }
+
+    std::vector<kit::ImagePtr> images;
+    if (givenType == VideoGeneratorType::single) {
+        kit::ImagePtr first = givenImages.front();
+        if (first && settings.rescaleSingleImage)
+            first = screenScaledImage(*first);
+        if (first)
+            images = {first, first};
+    } else {
+        images = fittedFrames(givenImages, settings);
+    }
+
+    std::vector<std::filesystem::path> audioURLs = givenAudioURLs;
+    if (givenType == VideoGeneratorType::multiple) {
+        if (givenImages.size() != givenAudioURLs.size()) {
+            size_t kept = std::min(givenImages.size(), givenAudioURLs.size());
+            audioURLs.resize(kept);
+            if (!audioURLs.empty() && images.size() > kept)
+                images.resize(kept);
+        }
+    } else if (audioURLs.size() > 1) {
+        audioURLs.resize(1);
+    }
+
+    // Every given file gets an entry, also those dropped above; the limit
+    // caps the running total and leaves 0 for the files after it.
+    std::vector<double> durations;
+    double total = 0;
+    for (const auto& url : givenAudioURLs) {
+        double seconds = roundedAudioSeconds(url);
+        if (!settings.videoLengthLimit) {
+            durations.push_back(seconds);
+            total += seconds;
+        } else if (total + seconds < *settings.videoLengthLimit) {
+            durations.push_back(seconds);
+            total += seconds;
+        } else {
+            durations.push_back(*settings.videoLengthLimit - total);
+            total = *settings.videoLengthLimit;
+        }
+    }
+
+    double least = kit::MediaTime::fromSeconds(minSingle, 1).seconds();
+    double duration = std::max(audioURLs.empty() ? settings.durationWithoutAudio : total, least);
+    if (audioURLs.empty()) {
+        durations.clear();
+        if (!images.empty())
+            durations.assign(images.size(), duration / static_cast<double>(images.size()));
+    }
+
+    if (settings.squareFrameSide) {
+        std::vector<kit::ImagePtr> squared;
+        for (const auto& image : images)
+            if (auto drawn = squareImage(*image, *settings.squareFrameSide))
+                squared.push_back(std::move(drawn));
+        images = std::move(squared);
+    }
+
+    std::lock_guard lock(m_mutex);
+    m_images = std::move(images);
+    m_audioURLs = std::move(audioURLs);
+    m_audioDurations = std::move(durations);
+    m_duration = duration;
+}

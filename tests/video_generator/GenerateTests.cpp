@@ -1,0 +1,198 @@
+// generate end to end: slides and tones into a file that kit's reader reads back.
+#include "GeneratorFixtures.h"
+#include "MediaFixtures.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+
+using namespace generator_testing;
+
+namespace {
+
+const uint32_t kColours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff};
+
+std::vector<kit::ImagePtr> fiveSlides()
+{
+    std::vector<kit::ImagePtr> slides;
+    for (uint32_t colour : kColours)
+        slides.push_back(solidImage(1280, 720, colour));
+    return slides;
+}
+
+class GenerateTest : public GeneratorTest {
+protected:
+    void expectFrames(const MadeVideo& video, const std::vector<double>& times, size_t colours)
+    {
+        ASSERT_EQ(video.frames.size(), times.size());
+        for (size_t i = 0; i < times.size(); ++i) {
+            EXPECT_NEAR(video.frames[i].time.seconds(), times[i], 0.002) << "frame " << i;
+            EXPECT_TRUE(near(video.frames[i].centre, 0xff000000u | kColours[i % colours]))
+                << "frame " << i << " " << std::hex << video.frames[i].centre;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(GenerateTest, SlidesSpreadOverTheTrackAndThePictureEndsAtTheLimit)
+{
+    struct Row {
+        double track;
+        std::vector<double> frameTimes;
+        double audioSeconds;
+    };
+    const Row rows[] = {
+        {20, {0, 4, 8, 12, 16}, 20},
+        {60, {0, 5, 10, 15, 20}, 25},
+    };
+    for (const auto& row : rows) {
+        auto tone = kit::testing::makeTone("track" + std::to_string(static_cast<int>(row.track)) + ".m4a", row.track);
+        VideoGenerator::updateSettings([](VideoGeneratorSettings& s) {
+            s.videoLengthLimit = 25;
+            s.rescaleSingleImage = false;
+            s.outputFileName = "score";
+        });
+        auto outcome = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+        ASSERT_EQ(outcome.calls, 1);
+        EXPECT_TRUE(outcome.onMain);
+        ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
+        EXPECT_EQ(*outcome.result->url(), kit::AppPaths::documents() / "score.m4v");
+
+        auto video = readVideo(*outcome.result->url());
+        EXPECT_TRUE(video.completed);
+        EXPECT_EQ(video.size.width, 1280);
+        EXPECT_EQ(video.size.height, 720);
+        expectFrames(video, row.frameTimes, 5);
+        EXPECT_NEAR(video.videoSeconds, 25, 0.05);
+        EXPECT_NEAR(video.soundSeconds, row.audioSeconds, 0.1);
+        EXPECT_FALSE(VideoGenerator::shared().isGenerating());
+        EXPECT_TRUE(VideoGenerator::shared().images().empty());
+    }
+}
+
+TEST_F(GenerateTest, EachTypeTimesItsFrames)
+{
+    struct Row {
+        const char* what;
+        VideoGeneratorType type;
+        int images;
+        std::vector<double> tracks;
+        std::vector<double> frameTimes;
+        double audioSeconds;
+    };
+    const Row rows[] = {
+        // one image per track; a track of a second or less shows for minSingleVideoDuration
+        {"multiple", VideoGeneratorType::multiple, 3, {4, 1, 6}, {0, 4, 7}, 11},
+        // the first image twice, one whole step apart
+        {"single", VideoGeneratorType::single, 1, {9}, {0, 5}, 9},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::filesystem::path> tracks;
+        for (size_t i = 0; i < row.tracks.size(); ++i)
+            tracks.push_back(kit::testing::makeTone(std::string(row.what) + std::to_string(i) + ".m4a", row.tracks[i]));
+        std::vector<kit::ImagePtr> images;
+        for (int i = 0; i < row.images; ++i)
+            images.push_back(solidImage(1280, 720, kColours[i]));
+        VideoGenerator::updateSettings([](VideoGeneratorSettings& s) {
+            s.videoLengthLimit = 20;
+            s.rescaleSingleImage = false;
+        });
+        auto outcome = generate(VideoGenerator::shared(), images, tracks, row.type);
+        ASSERT_EQ(outcome.calls, 1) << row.what;
+        ASSERT_TRUE(outcome.result->succeeded()) << row.what << ": " << outcome.result->error()->localizedDescription();
+        auto video = readVideo(*outcome.result->url());
+        expectFrames(video, row.frameTimes, static_cast<size_t>(row.images));
+        EXPECT_NEAR(video.videoSeconds, 20, 0.05) << row.what;
+        EXPECT_NEAR(video.soundSeconds, row.audioSeconds, 0.1) << row.what;
+    }
+}
+
+TEST_F(GenerateTest, ProgressCountsEachFrameOffTheMainQueue)
+{
+    auto tone = kit::testing::makeTone("track.m4a", 6);
+    std::vector<int64_t> counts;
+    std::atomic<bool> onMain {false};
+    std::atomic<int> calls {0};
+    VideoGenerator::shared().generate(fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage,
+        [&](const VideoGeneratorProgress& progress) {
+            EXPECT_EQ(progress.totalUnitCount, 5);
+            counts.push_back(progress.completedUnitCount);
+            onMain = onMain || kit::isMainThread();
+        },
+        [&](VideoGeneratorResult result) {
+            EXPECT_TRUE(result.succeeded());
+            ++calls;
+        });
+    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 120));
+    EXPECT_EQ(counts, (std::vector<int64_t> {1, 2, 3, 4, 5}));
+    EXPECT_FALSE(onMain);
+}
+
+TEST_F(GenerateTest, WithoutAudioThePictureIsMovedIntoPlace)
+{
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.durationWithoutAudio = 6; });
+    // An older file of the same name is replaced.
+    ASSERT_TRUE(kit::writeFileAtomically(kit::AppPaths::documents() / "movie.m4v", "old"));
+    auto outcome = generate(VideoGenerator::shared(), {solidImage(320, 180, 0xff0000), solidImage(320, 180, 0x00ff00)}, {},
+        VideoGeneratorType::multiple);
+    ASSERT_EQ(outcome.calls, 1);
+    ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
+    auto video = readVideo(kit::AppPaths::documents() / "movie.m4v");
+    ASSERT_EQ(video.frames.size(), 2u);
+    EXPECT_NEAR(video.frames[1].time.seconds(), 3, 0.002);
+    EXPECT_EQ(video.audioSeconds, 0);
+    EXPECT_EQ(documents(), (std::vector<std::string> {"movie.m4v"})); // the scratch file was moved, not copied
+}
+
+TEST_F(GenerateTest, RefusalsReportOnceAndLeaveNoFile)
+{
+    auto empty = generate(VideoGenerator::shared(), {}, {}, VideoGeneratorType::singleAudioMultipleImage);
+    ASSERT_EQ(empty.calls, 1);
+    EXPECT_TRUE(empty.onMain);
+    EXPECT_EQ(empty.result->error()->code(), CustomError::kMissingImages);
+
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.outputFileName = "../escape"; });
+    auto unsafe = generate(VideoGenerator::shared(), {solidImage(64, 36, 0xff0000)}, {}, VideoGeneratorType::multiple);
+    ASSERT_EQ(unsafe.calls, 1);
+    EXPECT_EQ(unsafe.result->error()->code(), CustomError::kInvalidOutputFileName);
+    EXPECT_TRUE(documents().empty());
+}
+
+TEST_F(GenerateTest, ASecondRunWhileOneIsInProgressIsRefused)
+{
+    auto tone = kit::testing::makeTone("track.m4a", 10);
+    std::vector<VideoGeneratorResult> first, second;
+    VideoGenerator::shared().generate(fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage, nullptr,
+        [&](VideoGeneratorResult result) { first.push_back(std::move(result)); });
+    EXPECT_TRUE(VideoGenerator::shared().isGenerating());
+    VideoGenerator::shared().generate({solidImage(64, 36, 0)}, {}, VideoGeneratorType::multiple, nullptr,
+        [&](VideoGeneratorResult result) { second.push_back(std::move(result)); });
+    ASSERT_TRUE(runUntil([&] { return !first.empty(); }, 120));
+    runFor(1);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].error()->code(), CustomError::kGeneratorBusy);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0].succeeded());
+    EXPECT_EQ(readVideo(*first[0].url()).frames.size(), 5u);
+}
+
+TEST_F(GenerateTest, FailuresAreReportedOnceAndLeaveNoScratchFile)
+{
+    auto tone = kit::testing::makeTone("track.m4a", 4);
+    // No export session for an unknown preset.
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.exportPreset = "NoSuchPreset"; });
+    auto noExport = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+    ASSERT_EQ(noExport.calls, 1);
+    EXPECT_EQ(noExport.result->error()->code(), CustomError::kFailedToStartAssetExportSession);
+    EXPECT_EQ(documents(), (std::vector<std::string> {"track.m4a"}));
+
+    // A move that cannot happen: a folder with something in it stands where the file goes.
+    VideoGenerator::resetSettings();
+    std::filesystem::create_directories(kit::AppPaths::documents() / "movie.m4v" / "inside");
+    auto noMove = generate(VideoGenerator::shared(), fiveSlides(), {}, VideoGeneratorType::singleAudioMultipleImage);
+    ASSERT_EQ(noMove.calls, 1);
+    ASSERT_FALSE(noMove.result->succeeded());
+    EXPECT_NE(noMove.result->error()->mediaError(), nullptr);
+    EXPECT_EQ(documents(), (std::vector<std::string> {"movie.m4v", "track.m4a"}));
+    EXPECT_TRUE(std::filesystem::is_directory(kit::AppPaths::documents() / "movie.m4v"));
+}

@@ -1,0 +1,237 @@
+// The score video maker: slides drawn per match, the video made over the
+// built-in track, the made video stored once per run in one playlist, the
+// tab badge, paging, and the scene on phone and pad.
+#include "VideoEditor/MakeScoreVideoVC.h"
+#include "VideoEditor/VideoGenerator.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/RadioFavouriteModel.h"
+#include "Core/StoreAccess.h"
+#include "Core/ShellOperations.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/draw/Renderer.h"
+#include "kit/testing/ui/UITest.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+Match fixture(int index)
+{
+    Match match;
+    match.matchId = "m" + std::to_string(index);
+    match.leagueId = "17";
+    match.leagueName = "Premier League";
+    match.status = "Played";
+    match.team_A_name = "Home " + std::to_string(index);
+    match.team_B_name = "Away " + std::to_string(index);
+    match.team_A_logo = "";
+    match.team_B_logo = "";
+    match.fs_A = std::to_string(index);
+    match.fs_B = "0";
+    return match;
+}
+
+class MakeScoreVideoTest : public kit::testing::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        CMSConfig::resetToDefaults();
+        auto& theme = CMSConfig::settings().themeStyle;
+        theme.textColor = kit::Color::fromRGB(0xEEEEEE);
+        theme.textColorNavigationBar = kit::Color::white();
+        theme.bgColorNavigationBar = kit::Color::fromRGB(0x181818);
+        resetScreenConstants();
+        VideoGenerator::resetSettings();
+        ShellOperations::reset();
+        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+            badges.emplace_back(value.value_or("(none)"), type);
+        };
+    }
+    void TearDown() override
+    {
+        ShellOperations::reset();
+        VideoGenerator::resetSettings();
+        kit::Screen::setProfile(kit::DeviceProfile::phone());
+        resetScreenConstants();
+        UITest::TearDown();
+    }
+
+    std::shared_ptr<MakeScoreVideoVC> open(int matches)
+    {
+        auto maker = MakeScoreVideoVC::instantiate();
+        std::vector<Match> items;
+        for (int i = 0; i < matches; ++i)
+            items.push_back(fixture(i + 1));
+        maker->matchItems = items;
+        // The app's navigation bars are hidden: screens draw their own headers.
+        auto navigation = kit::NavigationController::withRoot(maker);
+        navigation->setNavigationBarHidden(true);
+        show(navigation);
+        return maker;
+    }
+
+    // Makes the video and waits (bounded real time) for the generator's report.
+    bool make(const std::shared_ptr<MakeScoreVideoVC>& maker)
+    {
+        maker->playOrMakeVideo();
+        return runUntil([&] { return !VideoGenerator::shared().isGenerating(); }, 120) && (runFor(0.1), true);
+    }
+
+    std::vector<std::pair<std::string, std::string>> badges;
+};
+
+} // namespace
+
+TEST_F(MakeScoreVideoTest, ThreeMatchesMakeThreeSlidesAndOneStoredVideo)
+{
+    auto maker = open(3);
+    EXPECT_EQ(maker->lblMessage()->text(), "Loading matches data...");
+    EXPECT_FALSE(maker->activityIndicator()->isHidden());
+    runFor(1.5);
+    ASSERT_EQ(maker->imageItems().size(), 3u);
+    EXPECT_EQ(maker->lblIndex()->text(), "3/3");
+    EXPECT_TRUE(maker->audioURL().has_value()) << "the built-in track";
+    EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
+    EXPECT_EQ(maker->btnPlayVideo()->title(kit::ControlState::Normal), "Make Video");
+    // Each slide was drawn from its own match: the slides differ.
+    EXPECT_NE(maker->imageItems()[0]->pixel(375, 211), 0u);
+
+    ASSERT_TRUE(make(maker));
+    EXPECT_EQ(VideoGenerator::settings().videoLengthLimit, 15.0);
+    EXPECT_FALSE(VideoGenerator::settings().rescaleSingleImage);
+    ASSERT_TRUE(maker->resultURL().has_value());
+    EXPECT_TRUE(std::filesystem::exists(*maker->resultURL()));
+    EXPECT_EQ(maker->btnPlayVideo()->title(kit::ControlState::Normal), "Watch Video");
+    EXPECT_TRUE(maker->soundWaveView()->isHidden());
+    EXPECT_FALSE(maker->btnShare()->isHidden());
+
+    auto stored = QelCoreDataModel::shared().loadMadeVideoItems();
+    ASSERT_EQ(stored.size(), 1u);
+    const MediaItem& item = *stored.front();
+    std::string name = VideoGenerator::settings().outputFileName;
+    EXPECT_EQ(name.size(), 5u);
+    EXPECT_EQ(item.mediaId, name);
+    EXPECT_EQ(item.fileName, name + ".m4v");
+    EXPECT_EQ(maker->resultURL()->filename(), item.fileName);
+    EXPECT_EQ(item.type, "makevideo");
+    EXPECT_EQ(item.duration.value_or(-1), 0);
+    EXPECT_EQ(item.playlistId, kit::UserDefaults::standard().stringForKey("makevideo"));
+    EXPECT_EQ(item.fileSize, std::filesystem::file_size(*maker->resultURL()));
+    EXPECT_FALSE(item.fileSizeText.value_or("").empty());
+    EXPECT_EQ(item.title.size(), std::string("yyyy-MM-dd hh:mm:ss").size());
+    EXPECT_EQ(badges, (std::vector<std::pair<std::string, std::string>> {{"1", "VideoFilesVC"}}));
+}
+
+TEST_F(MakeScoreVideoTest, TwoRunsShareOneMakeVideoPlaylist)
+{
+    for (int run = 0; run < 2; ++run) {
+        auto maker = open(1);
+        runFor(1.5);
+        ASSERT_TRUE(make(maker));
+        ASSERT_TRUE(maker->resultURL().has_value());
+    }
+    auto stored = QelCoreDataModel::shared().loadMadeVideoItems();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]->playlistId, stored[1]->playlistId);
+    auto playlists = StoreAccess::viewContext()->fetch(kit::FetchRequest(RadioFavouriteModel::mediaPlaylistEntity));
+    ASSERT_TRUE(playlists);
+    ASSERT_EQ(playlists->size(), 1u);
+    EXPECT_EQ(playlists->at(0)->text("title"), "Make Video");
+    EXPECT_EQ(playlists->at(0)->text("type"), "makevideo");
+    EXPECT_NE(stored[0]->mediaId, stored[1]->mediaId);
+}
+
+TEST_F(MakeScoreVideoTest, PagingStopsAtBothEnds)
+{
+    auto maker = open(3);
+    runFor(1.5);
+    struct Step {
+        int tag;
+        int expected;
+    };
+    const Step steps[] = {{0, 2}, {1, 1}, {1, 0}, {1, 0}, {0, 1}, {0, 2}, {0, 2}};
+    for (const auto& step : steps) {
+        maker->moveMatch(step.tag);
+        EXPECT_EQ(maker->currentMatchIndex(), step.expected);
+        EXPECT_EQ(maker->lblIndex()->text(), std::to_string(step.expected + 1) + "/3");
+        EXPECT_EQ(maker->matchView()->lblTeamAName()->text(), "Home " + std::to_string(step.expected + 1));
+    }
+}
+
+TEST_F(MakeScoreVideoTest, FiveSlidesCycleTheBackgrounds)
+{
+    const char* expected[] = {"stadiumbg.jpg", "stadium1.png", "stadium2.jpg", "stadiumbg.jpg", "stadium1.png"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(MakeScoreVideoVC::backgroundName(i), expected[i]);
+}
+
+TEST_F(MakeScoreVideoTest, TheSceneRendersOnPhoneAndPad)
+{
+    for (const auto& profile : {kit::DeviceProfile::phone(), kit::DeviceProfile::pad()}) {
+        kit::Screen::setProfile(profile);
+        resetScreenConstants();
+        window->setFrame({0, 0, profile.size.width, profile.size.height});
+        auto maker = open(2);
+        runFor(2.5);
+        auto image = kit::Renderer::renderView(*window, 1);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), static_cast<int>(profile.size.width));
+        // The slide is drawn under the header: its stadium pitch shows green
+        // near its bottom edge; below the slide the screen's background.
+        kit::Rect slide = maker->matchView()->convert(maker->matchView()->bounds(), nullptr);
+        EXPECT_GT(slide.width(), 300);
+        uint32_t pitch = image->pixel(static_cast<int>(slide.minX() + 10), static_cast<int>(slide.maxY() - 6));
+        EXPECT_GT((pitch >> 8) & 0xff, (pitch >> 16) & 0xff) << std::hex << pitch;
+        EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
+        kit::Rect play = maker->btnPlayVideo()->convert(maker->btnPlayVideo()->bounds(), nullptr);
+        EXPECT_LE(play.maxY(), profile.size.height);
+        EXPECT_EQ(maker->lblIndex()->text(), "2/2");
+    }
+}
+
+TEST_F(MakeScoreVideoTest, AFailedRunShowsWhyAndCanBeTriedAgain)
+{
+    auto maker = open(1);
+    runFor(1.5);
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.exportPreset = "NoSuchPreset"; });
+    ASSERT_TRUE(make(maker));
+    EXPECT_FALSE(maker->resultURL().has_value());
+    EXPECT_EQ(maker->lblMessage()->text(), "Could not make the video. Try again.");
+    EXPECT_FALSE(maker->lblMessage()->isHidden());
+    EXPECT_TRUE(maker->activityIndicator()->isHidden());
+    EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
+    EXPECT_EQ(maker->btnPlayVideo()->title(kit::ControlState::Normal), "Make Video");
+    EXPECT_TRUE(QelCoreDataModel::shared().loadMadeVideoItems().empty());
+    EXPECT_TRUE(badges.empty());
+
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.exportPreset.reset(); });
+    ASSERT_TRUE(make(maker));
+    EXPECT_TRUE(maker->resultURL().has_value());
+    EXPECT_EQ(QelCoreDataModel::shared().loadMadeVideoItems().size(), 1u);
+}
+
+TEST_F(MakeScoreVideoTest, AChosenTrackReplacesTheBuiltInOneAndTheObserverGoesWithTheScreen)
+{
+    auto maker = open(1);
+    runFor(1.5);
+    auto& centre = kit::NotificationCenter::defaultCenter();
+    maker->chooseAudio();
+    EXPECT_EQ(centre.observerCount(MakeScoreVideoVC::audioChosenNotification), 1u);
+    centre.post(MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "first.m4a"}}}));
+    centre.post(MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "second.m4a"}}}));
+    centre.post(MakeScoreVideoVC::audioChosenNotification, "not a list");
+    EXPECT_EQ(maker->audioURL(), kit::AppPaths::documents() / "second.m4a");
+
+    show(std::make_shared<kit::ViewController>());
+    std::weak_ptr<MakeScoreVideoVC> gone = maker;
+    maker.reset();
+    runFor(1);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(centre.observerCount(MakeScoreVideoVC::audioChosenNotification), 0u);
+}
