@@ -58,7 +58,7 @@ struct ScriptedReply {
     // Announce body.size() + 100 bytes, send body, then close.
     bool truncated = false;
     // Send this many bytes of the body, then wait for releaseStalls() or stop().
-    std::optional<size_t> stallAfter;
+    std::optional<size_t> stallAfter = std::nullopt;
 
     static ScriptedReply text(std::string body, int status = 200);
     static ScriptedReply redirect(std::string location, int status = 302);
