@@ -12,9 +12,23 @@ double SystemClock::now() const
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+double SystemClock::monotonicNow() const
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 ManualClock::ManualClock(double start)
     : m_now(start)
 {
+}
+
+void ManualClock::advance(double seconds)
+{
+    if (!(seconds > 0))
+        return;
+    m_now.store(m_now.load() + seconds);
+    m_monotonic.store(m_monotonic.load() + seconds);
 }
 
 namespace {

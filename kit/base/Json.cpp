@@ -2,6 +2,8 @@
 
 #include "kit/base/JsonNesting.h"
 
+#include <limits>
+
 namespace kit {
 
 bool jsonNestingWithin(std::string_view text, int limit)
@@ -72,6 +74,9 @@ std::optional<long long> jsonInteger(const Json& object, std::string_view key)
     auto* v = member(object, key);
     if (!v || !v->is_number_integer())
         return std::nullopt;
+    // An unsigned number above the signed range would wrap to a negative one.
+    if (v->is_number_unsigned() && v->get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+        return std::numeric_limits<long long>::max();
     return v->get<long long>();
 }
 

@@ -2,8 +2,10 @@
 //
 // mainQueue() is the one main run loop that runs all UI work, completions and
 // timers. async() always runs the block on a later turn, even when called from
-// the main thread. asyncAfter() and timers are measured on kit::clock(), so a
-// test with a ManualClock advances them with runFor().
+// the main thread. asyncAfter() and timers are measured on kit::clock()'s
+// monotonic time (a change of the system date moves no timer), so a test with
+// a ManualClock advances them with runFor(). KIT_ASSERT_MAIN_THREAD()
+// (kit/base/Checks.h) checks that code runs on the main queue.
 //
 // Worker queues are real threads: DispatchQueue is a named serial queue,
 // globalQueue() a shared concurrent pool and systemQueue() the serial queue
@@ -17,6 +19,10 @@
 // too (they are never destroyed).
 #pragma once
 
+#include "kit/base/Checks.h"
+#include "kit/base/OnceCallback.h"
+#include "kit/base/WeakBind.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -28,7 +34,8 @@
 
 namespace kit {
 
-using Block = std::function<void()>;
+// A block runs once; it may own move-only state (a pending completion).
+using Block = OnceCallback<void()>;
 
 class Queue {
 public:
@@ -101,26 +108,5 @@ Queue& systemQueue();
 QueuePtr sharedMainQueue();
 QueuePtr sharedGlobalQueue();
 QueuePtr sharedSystemQueue();
-
-// Debug check that code meant for the main queue runs there.
-#ifndef NDEBUG
-#define KIT_ASSERT_MAIN_THREAD() ::kit::detail::assertMainThread(__FILE__, __LINE__)
-#else
-#define KIT_ASSERT_MAIN_THREAD() ((void)0)
-#endif
-namespace detail {
-void assertMainThread(const char* file, int line);
-}
-
-// Wraps a member-style callback so it does nothing once the receiver is gone:
-//   client.get(url, kit::weakBind(weak_from_this(), [](Screen& self, Reply r) { ... }));
-template <typename T, typename F>
-auto weakBind(std::weak_ptr<T> receiver, F f)
-{
-    return [receiver = std::move(receiver), f = std::move(f)](auto&&... args) {
-        if (auto self = receiver.lock())
-            f(*self, std::forward<decltype(args)>(args)...);
-    };
-}
 
 } // namespace kit

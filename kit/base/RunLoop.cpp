@@ -29,10 +29,8 @@ bool isMainThread() { return mainRunLoop().isCurrent(); }
 namespace detail {
 void assertMainThread(const char* file, int line)
 {
-    if (!isMainThread()) {
-        std::fprintf(stderr, "%s:%d: must run on the main queue\n", file, line);
-        std::abort();
-    }
+    if (!isMainThread())
+        checkFailed("must run on the main queue", file, line);
 }
 }
 
@@ -55,11 +53,19 @@ void RunLoop::adoptCurrentThread()
 
 void RunLoop::reset()
 {
-    std::lock_guard lock(m_mutex);
-    m_ready.clear();
-    m_delayed.clear();
-    m_dueById.clear();
-    m_quit = false;
+    std::deque<Block> ready;
+    std::map<std::pair<double, uint64_t>, Block> delayed;
+    {
+        std::lock_guard lock(m_mutex);
+        ready.swap(m_ready);
+        delayed.swap(m_delayed);
+        m_dueById.clear();
+        m_quit = false;
+    }
+    // Destroyed outside the lock: a block's captures may post or cancel.
+    detail::ScopedDropChecksOff dropsAreDeliberate;
+    ready.clear();
+    delayed.clear();
 }
 
 void RunLoop::async(Block block)
@@ -73,7 +79,7 @@ void RunLoop::async(Block block)
 
 void RunLoop::asyncAfter(double seconds, Block block)
 {
-    scheduleAt(clock().now() + std::max(0.0, seconds), std::move(block));
+    scheduleAt(clock().monotonicNow() + std::max(0.0, seconds), std::move(block));
 }
 
 uint64_t RunLoop::scheduleAt(double due, Block block)
@@ -114,7 +120,7 @@ bool RunLoop::runDue()
     std::deque<Block> batch;
     {
         std::lock_guard lock(m_mutex);
-        double now = clock().now();
+        double now = clock().monotonicNow();
         while (!m_delayed.empty() && m_delayed.begin()->first.first <= now) {
             auto node = m_delayed.extract(m_delayed.begin());
             m_dueById.erase(node.key().second);
@@ -139,7 +145,7 @@ int RunLoop::runOnce(double maxWait)
         std::unique_lock lock(m_mutex);
         double wait = maxWait;
         if (!m_delayed.empty() && !clock().isManual())
-            wait = std::min(wait, std::max(0.0, m_delayed.begin()->first.first - clock().now()));
+            wait = std::min(wait, std::max(0.0, m_delayed.begin()->first.first - clock().monotonicNow()));
         if (m_ready.empty() && wait > 0)
             m_wake.wait_for(lock, std::chrono::duration<double>(wait));
     }
@@ -179,7 +185,7 @@ void RunLoop::drain()
 void RunLoop::runFor(double seconds)
 {
     Clock& c = clock();
-    double end = c.now() + std::max(0.0, seconds);
+    double end = c.monotonicNow() + std::max(0.0, seconds);
     if (c.isManual()) {
         auto& manual = static_cast<ManualClock&>(c);
         drain();
@@ -187,17 +193,15 @@ void RunLoop::runFor(double seconds)
             auto due = nextDueTime();
             if (!due || *due > end)
                 break;
-            if (*due > manual.now())
-                manual.set(*due);
+            manual.advance(*due - manual.monotonicNow());
             drain();
         }
-        if (manual.now() < end)
-            manual.set(end);
+        manual.advance(end - manual.monotonicNow());
         drain();
         return;
     }
     while (true) {
-        double left = end - c.now();
+        double left = end - c.monotonicNow();
         if (left <= 0)
             break;
         runOnce(std::min(left, 0.05));
@@ -243,7 +247,7 @@ void Timer::schedule()
     std::weak_ptr<bool> alive = m_alive;
     // A repeating timer keeps its cadence: the next due time counts from the
     // previous due time, not from when the block happened to run.
-    double due = clock().now() + m_interval;
+    double due = clock().monotonicNow() + m_interval;
     m_scheduled = mainRunLoop().scheduleAt(due, [this, alive] {
         if (alive.expired() || !m_valid)
             return;

@@ -2,8 +2,9 @@
 //
 // One instance (mainRunLoop()) runs every UI block, completion and timer on
 // the main thread. Blocks may be posted from any thread; they run in posting
-// order. Delayed blocks and timers run in due-time order on kit::clock(); at
-// equal due times, in the order they were scheduled.
+// order. Delayed blocks and timers run in due-time order on kit::clock()'s
+// monotonic time (see Clock.h); at equal due times, in the order they were
+// scheduled.
 //
 // With the system clock, runOnce() sleeps until the next due block. With a
 // ManualClock nothing sleeps: runFor(seconds) moves the clock from one due
@@ -38,19 +39,21 @@ public:
     // Runs until quit() (the desktop host uses its own loop over runOnce()).
     void run();
     void quit();
-    // Runs for `seconds` of clock time. With a manual clock this advances it.
+    // Runs for `seconds` of clock time. With a manual clock this advances it
+    // (both its wall and its monotonic time).
     void runFor(double seconds);
     // Runs until `done` returns true or `limit` real seconds have passed.
     // Returns done().
     bool runUntil(const std::function<bool()>& done, double limit = 5.0);
     // Runs blocks that are due now until none is left.
     void drain();
-    // Due time of the earliest delayed block, if any.
+    // Due time of the earliest delayed block (monotonic), if any.
     std::optional<double> nextDueTime() const;
 
     // Makes the calling thread the main thread (at start-up and in tests).
     void adoptCurrentThread();
-    // Drops every queued block and timer (between tests).
+    // Drops every queued block and timer (between tests), must-run
+    // completions among them without a failed check.
     void reset();
 
 private:

@@ -264,7 +264,7 @@ void drawActivityIndicator(const ActivityIndicatorView& view, GraphicsContext& c
         return;
     constexpr int spokes = 12;
     // The bright spoke turns once a second on the run loop's clock.
-    int lead = static_cast<int>(std::fmod(kit::clock().now() * spokes, spokes));
+    int lead = static_cast<int>(std::fmod(kit::clock().monotonicNow() * spokes, spokes));
     cairo_save(cr);
     cairo_translate(cr, b.midX(), b.midY());
     cairo_set_line_width(cr, radius * 0.18);

@@ -129,7 +129,7 @@ bool AudioEngine::start(MediaError* error)
     m_running = true;
     if (!m_manual) {
         m_stopThread = false;
-        double began = clock().now();
+        double began = clock().monotonicNow();
         m_thread = std::thread([this, began] { realTimeLoop(began); });
     }
     return true;
@@ -147,7 +147,7 @@ void AudioEngine::realTimeLoop(double began)
             rate = m_format.sampleRate;
         }
         // What the run loop's clock says has been heard, plus the block a device would hold.
-        auto due = static_cast<int64_t>((clock().now() - began) * rate) + block;
+        auto due = static_cast<int64_t>((clock().monotonicNow() - began) * rate) + block;
         if (rendered >= due) {
             // A manual clock moves without notice: look again soon.
             double wait = clock().isManual() ? 0.002 : static_cast<double>(rendered - due + 1) / rate;

@@ -79,7 +79,7 @@ bool AudioRecorder::record(MediaError* error)
     if (!prepareToRecord(error))
         return false;
     m_recording = true;
-    m_runStart = clock().now();
+    m_runStart = clock().monotonicNow();
     m_source->setPaused(false);
     m_timer = Timer::scheduled(kCaptureInterval, true, [this](Timer&) { capture(); });
     return true;
@@ -92,7 +92,7 @@ void AudioRecorder::pause()
     capture();
     if (!m_recording)
         return; // the capture failed and finished the file
-    m_recordedBefore += clock().now() - m_runStart;
+    m_recordedBefore += clock().monotonicNow() - m_runStart;
     m_recording = false;
     m_timer.reset();
     // Sound captured from now on belongs to no recording.
@@ -112,7 +112,7 @@ double AudioRecorder::currentTime() const
 {
     if (!m_file)
         return 0;
-    return m_recordedBefore + (m_recording ? clock().now() - m_runStart : 0);
+    return m_recordedBefore + (m_recording ? clock().monotonicNow() - m_runStart : 0);
 }
 
 void AudioRecorder::updateMeters()

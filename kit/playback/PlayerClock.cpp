@@ -14,7 +14,7 @@ MediaTime PlayerClock::time() const
 {
     if (m_rate == 0)
         return m_anchor;
-    double elapsed = (clock().now() - m_anchorClock) * m_rate;
+    double elapsed = (clock().monotonicNow() - m_anchorClock) * m_rate;
     if (elapsed == 0)
         return m_anchor;
     int32_t scale = std::max(m_anchor.timescale(), kTimescale);
@@ -25,7 +25,7 @@ MediaTime PlayerClock::time() const
 void PlayerClock::setTime(const MediaTime& time)
 {
     m_anchor = time.isNumeric() ? time : MediaTime::zero();
-    m_anchorClock = clock().now();
+    m_anchorClock = clock().monotonicNow();
 }
 
 void PlayerClock::setRate(double rate)
@@ -33,7 +33,7 @@ void PlayerClock::setRate(double rate)
     if (rate == m_rate)
         return;
     m_anchor = time();
-    m_anchorClock = clock().now();
+    m_anchorClock = clock().monotonicNow();
     m_rate = rate;
 }
 

@@ -1,6 +1,6 @@
 // PlayerClock: a media timeline driven by the run loop's clock.
 //
-// The playing position is an anchor (a media time and the kit::clock()
+// The playing position is an anchor (a media time and kit::clock().monotonicNow()
 // reading when it was set) moved forward by the rate as the clock moves. So a
 // test that advances a ManualClock by 10 s sees the position 10 s further at
 // rate 1, and the desktop host's system clock keeps it in step with the audio

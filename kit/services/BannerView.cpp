@@ -62,6 +62,10 @@ void BannerView::received(uint64_t load, bool fills)
         return;
     }
     m_hasAd = true;
+    // The caption stays readable on whatever background the app gives the banner.
+    double hue = 0, saturation = 0, brightness = 0;
+    backgroundColor().value_or(Color::white()).getHSB(hue, saturation, brightness);
+    m_caption->setTextColor(brightness < 0.5 ? Color::white() : Color::black());
     auto size = m_adSize.resolved();
     m_caption->setText("Test Ad " + std::to_string(int(size.width)) + "×" + std::to_string(int(size.height)));
     m_caption->setHidden(false);

@@ -38,7 +38,7 @@ void ImageView::startAnimating()
     if (animationImages.empty())
         return;
     m_animating = true;
-    m_animationStart = clock().now();
+    m_animationStart = clock().monotonicNow();
 }
 
 void ImageView::stopAnimating() { m_animating = false; }
@@ -50,7 +50,7 @@ ImagePtr ImageView::currentImage() const
     if (!m_animating || animationImages.empty())
         return m_image;
     double duration = animationDuration > 0 ? animationDuration : animationImages.size() / 30.0;
-    double elapsed = clock().now() - m_animationStart;
+    double elapsed = clock().monotonicNow() - m_animationStart;
     if (animationRepeatCount > 0 && elapsed >= duration * animationRepeatCount)
         return m_image ? m_image : animationImages.back();
     double phase = std::fmod(elapsed, duration) / duration;

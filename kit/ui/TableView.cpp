@@ -221,6 +221,15 @@ void TableView::placeSupplementary(std::map<int, std::shared_ptr<View>>& shown, 
 {
     Rect r = header ? rectForHeader(section) : rectForFooter(section);
     bool inside = r.height() > 0 && r.intersects(visible);
+    // A plain table's section header sticks to the top while its section
+    // scrolls by, and is pushed up by the end of its section.
+    if (header && m_style == Style::Plain && r.height() > 0) {
+        Rect whole = rectForSection(section);
+        double top = visible.y() + contentInset().top;
+        double lowest = std::max(r.y(), whole.maxY() - r.height());
+        r.origin.y = std::clamp(top, r.y(), lowest);
+        inside = whole.intersects(visible) && r.intersects(visible);
+    }
     auto it = shown.find(section);
     if (!inside) {
         if (it != shown.end()) {
@@ -235,6 +244,8 @@ void TableView::placeSupplementary(std::map<int, std::shared_ptr<View>>& shown, 
     }
     if (it != shown.end()) {
         it->second->setFrame(r);
+        if (header && m_style == Style::Plain)
+            bringSubviewToFront(it->second.get());
         return;
     }
     auto d = tableDelegate();

@@ -20,7 +20,7 @@ public:
     Point locationInWindow;
     Point previousLocationInWindow;
     Point startLocationInWindow;
-    double timestamp = 0;      // seconds on kit::clock()
+    double timestamp = 0;      // seconds on kit::clock().monotonicNow()
     double startTimestamp = 0;
     int tapCount = 1;
     std::weak_ptr<View> view;  // the view the touch went down in

@@ -23,9 +23,9 @@ bool controlBlocks(const std::shared_ptr<View>& hit, GestureRecognizer& recogniz
 }
 }
 
-int TouchDispatcher::touchBegan(Point p) { return touchBegan(p, clock().now()); }
-void TouchDispatcher::touchMoved(int id, Point p) { touchMoved(id, p, clock().now()); }
-void TouchDispatcher::touchEnded(int id, Point p) { touchEnded(id, p, clock().now()); }
+int TouchDispatcher::touchBegan(Point p) { return touchBegan(p, clock().monotonicNow()); }
+void TouchDispatcher::touchMoved(int id, Point p) { touchMoved(id, p, clock().monotonicNow()); }
+void TouchDispatcher::touchEnded(int id, Point p) { touchEnded(id, p, clock().monotonicNow()); }
 
 int TouchDispatcher::touchBegan(Point p, double timestamp)
 {
@@ -182,7 +182,7 @@ std::shared_ptr<View> TouchDispatcher::tap(Point p)
 
 void TouchDispatcher::drag(Point from, Point to, int steps, double duration)
 {
-    double start = clock().now();
+    double start = clock().monotonicNow();
     int id = touchBegan(from, start);
     if (id < 0)
         return;

@@ -205,8 +205,8 @@ void AppDelegate::restorePlayersAfterFailedAd()
 void AppDelegate::restoreAudioAfterAd()
 {
     if (std::dynamic_pointer_cast<AudioPlayerViewController>(topViewController())) {
-        if (auto& player = AudioPlayer::shared().player)
-            player->play();
+        // Through the shared player, which keeps audio paused while a video is on screen.
+        AudioPlayer::shared().play();
         return;
     }
     showMiniPlayer();

@@ -6,6 +6,7 @@
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
+#include "Audio/AudioPlayer.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
@@ -72,8 +73,36 @@ void AppDelegate::setupRootViewController(const std::string& key)
     }
 }
 
+namespace {
+
+// Headset and media keys reach the tab bar controller; this carries their
+// actions to the players: the shared audio player, and the video player for
+// what it can do so far (pausing).
+void installRemoteActions()
+{
+    using Action = CustomTabbarController::RemoteAction;
+    CustomTabbarController::remoteActionPerformer() = [](Action action) {
+        switch (action) {
+        case Action::ResumeAudio:
+            AudioPlayer::shared().play();
+            break;
+        case Action::PauseAudio:
+            AudioPlayer::shared().pause();
+            break;
+        case Action::PauseVideo:
+            appDelegate().playerVC()->pauseVideo();
+            break;
+        default:
+            break;
+        }
+    };
+}
+
+} // namespace
+
 void AppDelegate::setupTabbar(const std::string& storyboardName)
 {
+    installRemoteActions();
     kit::Storyboard storyboard(storyboardName);
     std::vector<std::shared_ptr<kit::ViewController>> tabs;
     std::vector<PlaylistItem> sections;
@@ -87,6 +116,7 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
         tabItem.image = image;
         tabItem.selectedImage = image;
         auto navigation = std::make_shared<CustomNavigationViewController>();
+        navigation->showsMenuButton = true;
         navigation->setViewControllers({ screen });
         navigation->tabBarItem() = screen->tabBarItem();
         tabs.push_back(navigation);

@@ -5,6 +5,7 @@
 #include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
+#include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
@@ -29,4 +30,5 @@ void registerAppScreens()
     registerPredictScreens();
     MatchesViewController::registerScene();
     MakeScoreVideoVC::registerScene();
+    ChoosePlaylistVC::registerScene();
 }

@@ -40,7 +40,12 @@ void BannerAdView::loadBanner(const kit::AdSize& size)
     auto& admob = CMSConfig::settings().admob;
     if (!admob.isEnableBanner || m_bannerView)
         return;
-    m_bannerView = std::make_shared<kit::BannerView>(size);
+    // The ad fits the strip it sits in: a smart banner taller than the strip
+    // (90 points on a tall phone) would cover the tab bar, so the standard
+    // banner takes its place there.
+    const double strip = isIPad() ? padHeight : phoneHeight;
+    const kit::AdSize fitted = size.resolved().height > strip ? kit::AdSize::banner() : size;
+    m_bannerView = std::make_shared<kit::BannerView>(fitted);
     if (admob.bannerID.empty())
         admob.bannerID = kit::MobileAds::testBannerUnitId;
     m_bannerView->setAdUnitId(admob.bannerID);

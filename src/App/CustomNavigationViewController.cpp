@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/BannerAdView.h"
+#include "App/TabMenuButton.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -200,4 +201,11 @@ void CustomNavigationViewController::trackScreenEvent(const std::string& screen,
     request.timeoutSeconds = trackingTimeoutSeconds;
     kit::HttpClient::shared().send(std::move(request), [](kit::HttpResult) { }).detach();
     AnaEvent::logEvent(screen);
+}
+
+void CustomNavigationViewController::viewDidLayoutSubviews()
+{
+    kit::NavigationController::viewDidLayoutSubviews();
+    if (showsMenuButton)
+        TabMenuButton::place(*this);
 }

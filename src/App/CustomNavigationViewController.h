@@ -38,6 +38,11 @@ public:
     void setupPlayerView();
     const std::shared_ptr<kit::View>& playerView() const { return m_playerView; }
 
+    // A tab's navigation controller: its first screen carries the side-menu
+    // button (TabMenuButton), placed whenever this lays out.
+    bool showsMenuButton = false;
+    void viewDidLayoutSubviews() override;
+
     void animatePlayerView(stateOfVC state) override;
     void movePlayerView(stateOfVC state, double offset) override;
     kit::Point playerOriginForPan(double fraction) const override;

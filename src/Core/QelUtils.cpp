@@ -80,7 +80,8 @@ long long QelUtils::secondsFromTimeString(const std::string& text)
             ++pieces;
         }
     }
-    kit::DateFormatter formatter(pieces == 2 ? "mm:ss" : "HH:mm:ss");
+    // One-letter fields read one or two digits, so "1:30" and "01:30" are alike.
+    kit::DateFormatter formatter(pieces == 2 ? "m:ss" : "H:mm:ss");
     const auto date = formatter.date(text);
     if (!date)
         return 0;

@@ -26,7 +26,7 @@ public:
 
     // "mm:ss" below an hour, else "hh:mm:ss" (as Utils::formatDuration).
     static std::string formatTime(long long seconds);
-    // "01:30" → 90, "01:02:03" → 3723; 0 for text that is not such a time.
+    // "01:30" and "1:30" → 90, "1:02:03" → 3723; 0 for text that is not such a time.
     static long long secondsFromTimeString(const std::string& text);
     // "mm:ss.mmm" below an hour, else "hh:mm:ss.mmm"; both parts cut toward zero.
     static std::string formatTimeWithMilliseconds(double seconds);

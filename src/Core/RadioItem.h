@@ -3,9 +3,12 @@
 // A plain record that every radio, sound and downloaded-audio list produces
 // and the shared audio player plays. Texts default to empty; the default
 // priority of 1 keeps an unfilled item in the "priority above 0" lists.
+// sortRadioItemsByPriority is the one order of every channel and sound list.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 struct RadioItem {
     std::string channelID;
@@ -20,3 +23,10 @@ struct RadioItem {
 
     bool operator==(const RadioItem&) const = default;
 };
+
+// Orders by priority, highest first; equal priorities keep their order.
+inline void sortRadioItemsByPriority(std::vector<RadioItem>& items)
+{
+    std::stable_sort(items.begin(), items.end(),
+        [](const RadioItem& first, const RadioItem& second) { return first.priority > second.priority; });
+}

@@ -5,6 +5,7 @@
 #include "Core/ColorExtensions.h"
 #include "Core/Constant.h"
 #include "Core/RandomText.h"
+#include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
@@ -239,6 +240,9 @@ std::optional<std::filesystem::path> Utils::sectionsPath() { return ::sectionsPa
 
 std::optional<std::filesystem::path> Utils::appDataJSONPath(const std::string& name)
 {
+    // Names come from settings data: one plain name inside "AppData/" only.
+    if (!kit::AppPaths::isSafeFileName(name))
+        return std::nullopt;
     return kit::Bundle::main().path(name, "json", "AppData");
 }
 

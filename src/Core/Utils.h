@@ -87,7 +87,8 @@ public:
 
     static std::optional<std::filesystem::path> manifestPath();
     static std::optional<std::filesystem::path> sectionsPath();
-    // "AppData/<name>.json" in the bundle; none when missing.
+    // "AppData/<name>.json" in the bundle; none when missing or when the name
+    // is not one plain file name (names come from settings data).
     static std::optional<std::filesystem::path> appDataJSONPath(const std::string& name);
     // The bundle's short version text, else "1.0".
     static std::string appVersion();

@@ -170,13 +170,15 @@ void DPArrowMenu::configurePopMenuFrame()
     const double height = configuration.menuRowHeight * rowCount() + arrowHeight;
     if (m_arrowDirection == DPArrowMenuDirection::down) {
         m_popMenuFrame = { m_popMenuOriginX, m_senderRect.y() - height, width, height };
+        // A sender within the margin of the top edge leaves no room: the
+        // panel shrinks to nothing rather than to a negative height.
         if (m_popMenuFrame.y() < 0)
-            m_popMenuFrame = { m_popMenuOriginX, menuMargin, width, m_senderRect.y() - menuMargin };
+            m_popMenuFrame = { m_popMenuOriginX, menuMargin, width, std::max(0.0, m_senderRect.y() - menuMargin) };
     } else {
         const double senderBottom = m_senderRect.y() + m_senderRect.height();
         m_popMenuFrame = { m_popMenuOriginX, senderBottom, width, height };
         if (m_popMenuFrame.maxY() > screenHeight())
-            m_popMenuFrame.size.height = screenHeight() - senderBottom - menuMargin;
+            m_popMenuFrame.size.height = std::max(0.0, screenHeight() - senderBottom - menuMargin);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Views/DPPopOverMenuCell.h"
 #include "kit/ui/Nib.h"
 
+#include <algorithm>
 #include <numbers>
 
 using namespace DPArrowMenuLayout;
@@ -60,7 +61,7 @@ void DPArrowMenuView::layoutMenuTable()
 {
     const auto& table = menuTableView();
     const kit::Rect area = bounds();
-    const double tableHeight = area.height() - arrowHeight;
+    const double tableHeight = std::max(0.0, area.height() - arrowHeight);
     if (arrowDirection == DPArrowMenuDirection::up)
         table->setFrame({ 0, arrowHeight, area.width(), tableHeight });
     else

@@ -8,7 +8,7 @@ void FadeImageView::setImage(kit::ImagePtr image)
         kit::Transition push;
         push.type = kit::Transition::Type::Push;
         push.duration = fadeDuration;
-        push.startTime = kit::clock().now();
+        push.startTime = kit::clock().monotonicNow();
         layer().addTransition(push);
     }
     kit::ImageView::setImage(std::move(image));

@@ -11,7 +11,7 @@ void FadeLabel::setText(std::optional<std::string> text)
     kit::Transition fade;
     fade.type = kit::Transition::Type::Fade;
     fade.duration = fadeDuration;
-    fade.startTime = kit::clock().now();
+    fade.startTime = kit::clock().monotonicNow();
     layer().addTransition(fade);
     kit::Label::setText(std::move(*text));
 }

@@ -1,10 +1,15 @@
 // The in-feed ad cell and the 300 by 250 panel.
 #include "AdsTestSupport.h"
 
+#include "App/BannerAdView.h"
 #include "App/NativeAdCollectionViewCell.h"
+#include "Core/CMSConfig.h"
 #include "App/SmartBannerAdView.h"
 #include "kit/services/MobileAds.h"
+#include "kit/services/BannerView.h"
+#include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Nib.h"
+#include "kit/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -157,4 +162,27 @@ TEST_F(AdViewTest, APanelTapIsLoggedBeforeTheDelegateHearsIt)
     EXPECT_TRUE(panel->isLoadedAd);
     panel->bannerView->sendActions(kit::ControlEvent::TouchUpInside);
     EXPECT_EQ(delegate->loggedBefore, 1);
+}
+
+TEST_F(AdViewTest, TheWindowBannersAdFitsItsStripOnEveryProfile)
+{
+    CMSConfig::settings().admob.isEnableBanner = true;
+    const struct {
+        const char* name;
+        kit::DeviceProfile profile;
+        double strip;
+    } rows[] = {
+        { "phone", kit::DeviceProfile::phone(), BannerAdView::phoneHeight },
+        { "notch phone", kit::DeviceProfile::notchPhone(), BannerAdView::phoneHeight },
+        { "pad", kit::DeviceProfile::pad(), BannerAdView::padHeight },
+    };
+    for (const auto& row : rows) {
+        kit::Screen::setProfile(row.profile);
+        auto strip = std::make_shared<BannerAdView>(kit::Rect { 0, 0, kit::Screen::main().bounds().width(), row.strip });
+        strip->loadBanner(kit::AdSize::smartBannerPortrait());
+        auto ad = kit::testing::findFirst<kit::BannerView>(*strip);
+        ASSERT_TRUE(ad) << row.name;
+        EXPECT_LE(ad->frame().height(), row.strip) << row.name << ": the ad stays inside its strip, off the tab bar";
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
 }

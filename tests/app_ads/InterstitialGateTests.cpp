@@ -253,3 +253,31 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
     EXPECT_NE(audio->rate(), 0);
     AudioPlayer::shared().player = nullptr;
 }
+
+TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhileAVideoIsShown)
+{
+    kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<RecordingPlayer>(); });
+    auto screen = showScreen();
+    appDelegate().window = window;
+    window->makeKey();
+    auto video = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
+    kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
+    ASSERT_TRUE(video);
+    auto audio = kit::Player::make();
+    AudioPlayer::shared().player = audio;
+    loadAd();
+    auto audioScreen = appDelegate().audioPlayerVC();
+    screen->present(audioScreen, false);
+    runFor(1);
+    ASSERT_EQ(AppDelegate::topViewController(), audioScreen);
+
+    appDelegate().showInterstitial();
+    runFor(1);
+    ASSERT_TRUE(adOnScreen());
+    audio->pause();
+    // A video is minimized on screen when the ad closes.
+    video->state = stateOfVC::minimized;
+    closeAd();
+    EXPECT_EQ(audio->rate(), 0) << "audio does not play over a shown video";
+    AudioPlayer::shared().player = nullptr;
+}

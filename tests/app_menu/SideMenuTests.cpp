@@ -5,6 +5,7 @@
 #include "App/SettingViewController.h"
 #include "App/SideMenuPresenter.h"
 #include "App/SideMenuTableView.h"
+#include "Sports/MatchList/MatchesViewController.h"
 #include "App/WebViewController.h"
 #include "Core/CMSConfig.h"
 #include "Core/MenuItemReceiver.h"
@@ -304,4 +305,25 @@ TEST_F(SideMenuTest, NotificationDeniedOffersTheSystemSettings)
     EXPECT_EQ(alert->actions()[0]->title(), "Cancel");
     EXPECT_EQ(alert->actions()[1]->title(), "Go to settings");
     EXPECT_EQ(alert->actions()[1]->style(), kit::AlertAction::Style::Destructive);
+}
+
+TEST_F(SideMenuTest, TheScoreRowPushesAMatchesScreenWithItsTitleAndABackButton)
+{
+    MatchesViewController::registerScene();
+    auto menu = openMenu({ menuItem("Live Scores", "score", 1, "live") });
+    ASSERT_TRUE(menu);
+    menu->openMenuItem({ 0, 0 });
+    runFor(0.5);
+    auto matches = std::dynamic_pointer_cast<MatchesViewController>(top());
+    ASSERT_TRUE(matches);
+    ASSERT_TRUE(matches->sectionItem);
+    EXPECT_EQ(matches->sectionItem->title, "Live Scores");
+    EXPECT_TRUE(matches->isShowBack);
+    matches->loadViewIfNeeded();
+    auto header = matches->headerView();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->lblTitle()->text(), "Live Scores");
+    EXPECT_FALSE(header->btnLeft()->isHidden()) << "the back button shows";
+    SideMenuPresenter::shared().menuNavigationController()->popToRoot(false);
+    runFor(0.5);
 }

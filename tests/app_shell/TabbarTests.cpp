@@ -2,9 +2,17 @@
 // orientation and remote controls.
 #include "ShellTestSupport.h"
 
+#include "App/SideMenuPresenter.h"
+#include "App/TabMenuButton.h"
+#include "Audio/AudioPlayer.h"
 #include "Core/Constant.h"
+#include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +116,66 @@ TEST_F(ShellTest, RemoteControlEventsReachTheTabBarAndFollowThePlayerState)
     send(RemoteControlEvent::NextTrack);
     send(RemoteControlEvent::PreviousTrack);
     EXPECT_EQ(performed, (std::vector<Action> { Action::ResumeAudio, Action::PauseVideo, Action::NextVideo }));
+}
+
+TEST_F(ShellTest, EveryTabsFirstScreenOpensTheSideMenuFromItsMenuButton)
+{
+    launch();
+    auto window = kit::Application::shared().keyWindow();
+    ASSERT_TRUE(window);
+    auto menuButtonOf = [](kit::View& root) -> std::shared_ptr<kit::Button> {
+        for (auto& button : kit::testing::findAll<kit::Button>(root))
+            if (button->identifier() == TabMenuButton::identifier)
+                return button;
+        return nullptr;
+    };
+    std::shared_ptr<kit::Button> last;
+    for (size_t index = 0; index < tabs()->viewControllers().size(); ++index) {
+        tabs()->setSelectedIndex(static_cast<int>(index));
+        runFor(0.5);
+        window->layoutIfNeeded();
+        auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(tabs()->viewControllers()[index]);
+        ASSERT_TRUE(navigation);
+        auto button = menuButtonOf(*navigation->viewControllers().front()->view());
+        ASSERT_TRUE(button) << "tab " << index;
+        EXPECT_EQ(navigation->viewControllers().front()->view()->subviews().back(), button) << "above the screen's header";
+        last = button;
+    }
+    ASSERT_TRUE(kit::testing::tap(*last)) << "the button takes the tap";
+    runFor(1);
+    auto menu = SideMenuPresenter::shared().menuNavigationController();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->presentingViewController(), tabs());
+    SideMenuPresenter::shared().dismissMenu(false);
+    runFor(1);
+    SideMenuPresenter::reset();
+}
+
+TEST_F(ShellTest, ThePlaylistChooserOpensFromTheShell)
+{
+    launch();
+    appDelegate().presentChoosePlaylist(std::nullopt, std::nullopt);
+    runFor(1);
+    auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(AppDelegate::topViewController());
+    ASSERT_TRUE(chooser) << "the app's start-up registers the chooser";
+    EXPECT_TRUE(chooser->isDismiss);
+}
+
+TEST_F(ShellTest, AMediaKeyPausesAndResumesThePlayingAudio)
+{
+    launch();
+    auto audio = kit::Player::make();
+    AudioPlayer::shared().player = audio;
+    audio->play();
+    ASSERT_TRUE(AudioPlayer::shared().isPlaying());
+    auto send = [](RemoteControlEvent::Subtype subtype) {
+        RemoteControlEvent event;
+        event.subtype = subtype;
+        kit::Application::shared().sendRemoteControlEvent(event);
+    };
+    send(RemoteControlEvent::Pause);
+    EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    send(RemoteControlEvent::Play);
+    EXPECT_TRUE(AudioPlayer::shared().isPlaying());
+    AudioPlayer::shared().player = nullptr;
 }

@@ -210,4 +210,29 @@ TEST_F(ListParserTest, SectionItemsAndStringLists)
     EXPECT_EQ(seen, (Json { { "k", 1 } }));
 }
 
+TEST_F(ListParserTest, PrioritiesBeyondTheSignedRangeReadAsTheLargestInBothReaders)
+{
+    // The database may hand over any whole number; the record readers and
+    // the section items read it alike, clamped, so the record is kept.
+    const struct {
+        const char* what;
+        Json priority;
+    } rows[] = {
+        { "just above the signed range", Json(9223372036854775808ull) },
+        { "the largest unsigned", Json(18446744073709551615ull) },
+        { "beyond any integer", Json(1e300) },
+    };
+    for (const auto& row : rows) {
+        auto radios = parse<RadioItem>(FirebaseDBModel::parseRadioList, Json { { "r", radio("r", row.priority) } });
+        ASSERT_TRUE(radios) << row.what;
+        ASSERT_EQ(radios->size(), 1u) << row.what << ": the radio is kept";
+        EXPECT_EQ((*radios)[0].priority, std::numeric_limits<long long>::max()) << row.what;
+        auto sections = parse<PlaylistItem>(FirebaseDBModel::parseSectionItems,
+            Json::array({ { { "title", "S" }, { "priority", row.priority } } }));
+        ASSERT_TRUE(sections) << row.what;
+        ASSERT_EQ(sections->size(), 1u) << row.what << ": the section is kept";
+        EXPECT_EQ((*sections)[0].priority, std::numeric_limits<long long>::max()) << row.what;
+    }
+}
+
 } // namespace

@@ -68,6 +68,9 @@ TEST_F(DateTextTest, SecondsFromTimeStringReadsMinutesOrHours)
         long long expected;
     } rows[] = {
         { "01:30", 90 },
+        { "1:30", 90 },
+        { "0:05", 5 },
+        { "1:02:03", 3723 },
         { "59:59", 3599 },
         { "01:02:03", 3723 },
         { "23:59:59", 86399 },

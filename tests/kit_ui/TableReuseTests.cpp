@@ -127,4 +127,50 @@ TEST_F(TableReuseTest, ReloadAsksTheDataSourceAgainAndTapsSelectThroughHitTestin
     EXPECT_FALSE(kit::testing::pickRow(*table, { 0, 5 }));
 }
 
+// Three titled sections of 20 rows (44 points each, headers 28).
+class TitledSections : public TableViewDataSource, public TableViewDelegate {
+public:
+    int numberOfSections(TableView&) override { return 3; }
+    int numberOfRows(TableView&, int) override { return 20; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override
+    {
+        return std::make_shared<TableViewCell>(TableViewCell::Style::Default, "");
+    }
+    std::optional<std::string> titleForHeader(TableView&, int section) override { return "Day " + std::to_string(section); }
+    std::optional<double> heightForRow(TableView&, IndexPath) override { return 44; }
+    std::optional<double> heightForHeader(TableView&, int) override { return 28; }
+};
+
+TEST_F(TableReuseTest, PlainSectionHeaderSticksToTheTopWhileItsSectionScrolls)
+{
+    auto sections = std::make_shared<TitledSections>();
+    table->setDataSource(sections);
+    table->setDelegate(sections);
+    table->reloadData();
+    table->layoutIfNeeded();
+    const double sectionHeight = 28 + 20 * 44;
+    struct Row {
+        double offset;
+        int section; // whose header is at the top
+        double headerY;
+    };
+    const std::vector<Row> rows = {
+        { 0, 0, 0 },
+        { 300, 0, 300 }, // in the middle of section 0: pinned
+        { sectionHeight + 100, 1, sectionHeight + 100 }, // in section 1: pinned
+        { 2 * sectionHeight - 10, 1, 2 * sectionHeight - 28 }, // pushed up by section 2's start
+    };
+    for (auto& row : rows) {
+        table->setContentOffset({ 0, row.offset });
+        table->layoutIfNeeded();
+        auto header = table->headerView(row.section);
+        ASSERT_TRUE(header) << "offset " << row.offset;
+        EXPECT_EQ(header->frame().y(), row.headerY) << "offset " << row.offset;
+        auto& children = table->subviews();
+        auto at = std::find(children.begin(), children.end(), header);
+        for (auto& cell : table->visibleCells())
+            EXPECT_LT(std::find(children.begin(), children.end(), cell), at) << "the pinned header lies over the rows";
+    }
+}
+
 } // namespace

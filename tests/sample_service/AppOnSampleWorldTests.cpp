@@ -8,6 +8,7 @@
 #include "kit/net/Reachability.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableViewCell.h"
@@ -128,4 +129,44 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
     auto titles = matches->matchSectionTitles;
     EXPECT_NE(std::find_if(titles.begin(), titles.end(), [](const std::string& t) { return t.rfind("Today", 0) == 0; }),
         titles.end());
+}
+
+TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
+{
+    launch();
+    auto tabs = appDelegate().tabbarVC();
+    ASSERT_TRUE(tabs);
+    const auto controllers = tabs->viewControllers();
+    ASSERT_GE(controllers.size(), 4u);
+    // Texts in the rows and tiles of the selected tab's screen.
+    auto contentTexts = [&](kit::View& root) {
+        std::vector<std::string> texts;
+        root.layoutIfNeeded();
+        auto collect = [&](kit::View& cell) {
+            if (cell.isHidden() || !cell.window())
+                return;
+            for (auto& label : kit::testing::findAll<kit::Label>(cell))
+                if (!label->isHidden() && !label->text().empty())
+                    texts.push_back(label->text());
+        };
+        for (auto& cell : kit::testing::findAll<kit::TableViewCell>(root))
+            collect(*cell);
+        for (auto& cell : kit::testing::findAll<kit::CollectionViewCell>(root))
+            collect(*cell);
+        return texts;
+    };
+    for (size_t index = 0; index < controllers.size(); ++index) {
+        const std::string title = controllers[index]->tabBarItem().title;
+        EXPECT_TRUE(controllers[index]->tabBarItem().image) << title << " has a tab picture";
+        tabs->setSelectedIndex(static_cast<int>(index));
+        runFor(1);
+        auto root = controllers[index]->view();
+        EXPECT_TRUE(runUntil([&] {
+            kit::mainRunLoop().drain();
+            kit::mainRunLoop().runFor(0.1);
+            return !contentTexts(*root).empty();
+        }, 10)) << "the " << title << " tab shows content";
+        auto empty = kit::testing::findByText(*root, "No news");
+        EXPECT_TRUE(!empty || !empty->window() || empty->isHidden()) << title << " says it has no news";
+    }
 }

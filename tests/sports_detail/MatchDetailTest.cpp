@@ -24,10 +24,10 @@ void FakeYoutubeModel::loadVideoDetail(std::vector<VideoItem>, const std::string
     completion(detailAnswer);
 }
 
-void FakeYoutubeAPIModel::searchVideos(const std::string& keyword, const std::string&, SearchCompletion completion)
+void FakeYoutubeAPIModel::searchVideos(const std::string& keyword, const std::string&, ListCompletion completion)
 {
     keywords.push_back(keyword);
-    completion(answer);
+    completion(answer, answer ? std::optional<std::string>("") : std::nullopt);
 }
 
 void MatchDetailTest::SetUp()

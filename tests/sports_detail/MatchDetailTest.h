@@ -40,7 +40,7 @@ public:
     std::vector<std::string> keywords;
     std::optional<std::vector<VideoItem>> answer;
 
-    void searchVideos(const std::string& keyword, const std::string& continuation, SearchCompletion completion) override;
+    void searchVideos(const std::string& keyword, const std::string& continuation, ListCompletion completion) override;
 };
 
 class MatchDetailTest : public kit::testing::UITest {

@@ -36,7 +36,7 @@ kit::Json liveRecord(const std::string& id)
 
 } // namespace
 
-TEST_F(MatchDetailTest, KeywordByStatusAndItsEncoding)
+TEST_F(MatchDetailTest, KeywordByStatus)
 {
     struct Case {
         std::optional<std::string> status;
@@ -53,10 +53,6 @@ TEST_F(MatchDetailTest, KeywordByStatusAndItsEncoding)
         match->status = c.status;
         EXPECT_EQ(MatchDetailViewController::relatedVideoKeyword(*match), c.keyword);
     }
-    EXPECT_EQ(MatchDetailViewController::encodedKeyword("A vs B - Highlights"), "A%20vs%20B%20-%20Highlights");
-    EXPECT_EQ(MatchDetailViewController::encodedKeyword("!*'();:@&=+$,/?%#[]"),
-        "%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D");
-    EXPECT_EQ(MatchDetailViewController::encodedKeyword("Ünion_1.FC~x"), "%C3%9Cnion_1.FC~x");
 }
 
 TEST_F(MatchDetailTest, DataAPISearchFillsTheListWithDetailedVideos)
@@ -68,7 +64,7 @@ TEST_F(MatchDetailTest, DataAPISearchFillsTheListWithDetailedVideos)
     match->status = "Played";
     auto screen = open(match);
     ASSERT_EQ(dataAPI->searches.size(), 1u);
-    EXPECT_EQ(dataAPI->searches[0].keyword, "Harbour%20City%20vs%20Northgate%20Rovers%20-%20Highlights");
+    EXPECT_EQ(dataAPI->searches[0].keyword, "Harbour City vs Northgate Rovers - Highlights");
     EXPECT_EQ(dataAPI->searches[0].pageToken, "");
     EXPECT_EQ(dataAPI->searches[0].order, "relevance");
     EXPECT_EQ(dataAPI->detailIds, std::vector<std::string> { "a,b" });
@@ -87,7 +83,7 @@ TEST_F(MatchDetailTest, PageClientFirstWithOneFallbackOnAnEmptyAnswer)
     // An answer with videos: no data-API search.
     pageClient->answer = std::vector<VideoItem> { video("p1"), video("p0", 0), video("p2") };
     auto first = open(fixture());
-    EXPECT_EQ(pageClient->keywords, std::vector<std::string> { "Harbour%20City%20vs%20Northgate%20Rovers%20-%20Preview" });
+    EXPECT_EQ(pageClient->keywords, std::vector<std::string> { "Harbour City vs Northgate Rovers - Preview" });
     EXPECT_EQ(ids(first->videoItems), (std::vector<std::string> { "p1", "p2" }));
     EXPECT_TRUE(first->isMYTDefaultSearch);
     EXPECT_TRUE(dataAPI->searches.empty());

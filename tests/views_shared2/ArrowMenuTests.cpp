@@ -71,6 +71,7 @@ TEST_F(ArrowMenuTest, PlacesThePanelAndItsArrowAroundTheSender)
         { "lower half, too many rows: from 4 down to the sender", { 100, 400, 40, 40 }, 20, DPArrowMenuDirection::down, { 20, 4, 200, 396 }, 100, true },
         { "upper half, too many rows: ends 4 above the bottom", { 100, 100, 40, 40 }, 20, DPArrowMenuDirection::up, { 20, 140, 200, 523 }, 100, true },
         { "a sender below the screen counts from the bottom edge", { 100, 900, 40, 40 }, 1, DPArrowMenuDirection::down, { 20, 617, 200, 50 }, 100, false },
+        { "a tall sender 2 from the top: no room above, no negative height", { 100, 2, 40, 664 }, 3, DPArrowMenuDirection::down, { 20, 4, 200, 0 }, 100, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +86,7 @@ TEST_F(ArrowMenuTest, PlacesThePanelAndItsArrowAroundTheSender)
         EXPECT_EQ(panel->frame(), c.panel);
         const auto& table = panel->menuTableView();
         const double tableY = c.direction == DPArrowMenuDirection::up ? 10 : 0;
-        EXPECT_EQ(table->frame(), (kit::Rect { 0, tableY, 200, c.panel.height() - 10 }));
+        EXPECT_EQ(table->frame(), (kit::Rect { 0, tableY, 200, std::max(0.0, c.panel.height() - 10) }));
         EXPECT_EQ(table->isScrollEnabled(), c.scrolls);
         // The panel grows out of the arrow's tip.
         EXPECT_DOUBLE_EQ(panel->layer().anchorPoint.x, c.tipX / 200);

@@ -47,6 +47,12 @@ const Glyph glyphs[] = {
     { "matchTonesUnLight", "bell", kit::IconStyle::Regular, 24 },
     { "bet", "coins", kit::IconStyle::Solid, 24 },
     { "ic-idea", "lightbulb", kit::IconStyle::Solid, 24 },
+    // The tab bar's pictures, named by each tab's "note" in the manifest.
+    { "tab-home", "house", kit::IconStyle::Solid, 24 },
+    { "tab-matches", "futbol", kit::IconStyle::Regular, 24 },
+    { "tab-tables", "table-list", kit::IconStyle::Solid, 24 },
+    { "tab-news", "newspaper", kit::IconStyle::Regular, 24 },
+    { "tab-more", "ellipsis", kit::IconStyle::Solid, 24 },
 };
 
 void drawGlyph(cairo_t* cr, const std::string& text, kit::IconStyle style, double fontSize, kit::Rect rect, kit::Color colour)

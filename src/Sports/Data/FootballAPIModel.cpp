@@ -3,7 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Data/HighlightParsing.h"
-#include "Sports/Data/LenientJson.h"
+#include "Core/LenientJson.h"
 #include "Sports/Data/NewsParsing.h"
 #include "Sports/Data/StandingsParsing.h"
 #include "kit/base/Calendar.h"

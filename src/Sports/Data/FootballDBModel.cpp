@@ -1,10 +1,10 @@
 #include "Sports/Data/FootballDBModel.h"
 
 #include "Core/FirebaseDBModel.h"
+#include "Core/LenientJson.h"
 #include "Core/ReversedSnapshotChildren.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Data/KickOffText.h"
-#include "Sports/Data/LenientJson.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/services/UserNotificationCenter.h"
 

@@ -1,6 +1,6 @@
 #include "Sports/Data/HighlightParsing.h"
 
-#include "Sports/Data/LenientJson.h"
+#include "Core/LenientJson.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Sports/Data/NewsParsing.h"
 
 #include "Core/Utils.h"
-#include "Sports/Data/LenientJson.h"
+#include "Core/LenientJson.h"
 
 std::vector<NewsItem> parseNewsItems(const kit::Json& reply)
 {

@@ -2,7 +2,7 @@
 
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Data/KickOffText.h"
-#include "Sports/Data/LenientJson.h"
+#include "Core/LenientJson.h"
 
 namespace {
 

@@ -29,19 +29,6 @@ namespace {
 
 constexpr double headerHeight = MatchDetailViewController::heightAbovePages - MatchDetailTabView::height;
 
-// Everything the keyword encoding leaves as it is: printable ASCII without
-// the reserved characters and the space.
-const kit::CharacterSet& keywordAllowed()
-{
-    static const kit::CharacterSet allowed = [] {
-        std::string printable;
-        for (char c = 0x21; c < 0x7F; ++c)
-            printable += c;
-        return kit::CharacterSet(printable).removing("!*'();:@&=+$,/?%#[]");
-    }();
-    return allowed;
-}
-
 void setNetworkActivity(bool visible) { kit::Application::shared().isNetworkActivityIndicatorVisible = visible; }
 
 std::vector<VideoItem> withPositivePriority(const std::vector<VideoItem>& items)
@@ -241,11 +228,6 @@ std::string MatchDetailViewController::relatedVideoKeyword(const Match& match)
     return MatchDetailHeaderView::videoKeyword(match);
 }
 
-std::string MatchDetailViewController::encodedKeyword(const std::string& keyword)
-{
-    return kit::percentEncode(keyword, keywordAllowed());
-}
-
 void MatchDetailViewController::loadRelatedVideos()
 {
     if (!currMatch)
@@ -254,17 +236,17 @@ void MatchDetailViewController::loadRelatedVideos()
     if (keyword.empty())
         return;
     setNetworkActivity(true);
-    const std::string encoded = encodedKeyword(keyword);
+    // The clients percent-encode what they put into an address.
     if (isMYTDefaultSearch && CMSConfig::settings().youtubeAPI.searchURL && youtubeAPIModel)
-        searchWithPageClient(encoded);
+        searchWithPageClient(keyword);
     else
-        searchWithDataAPI(encoded);
+        searchWithDataAPI(keyword);
 }
 
-void MatchDetailViewController::searchWithPageClient(const std::string& encoded)
+void MatchDetailViewController::searchWithPageClient(const std::string& keyword)
 {
     std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
-    youtubeAPIModel->searchVideos(encoded, "", [weakSelf](std::optional<std::vector<VideoItem>> items) {
+    youtubeAPIModel->searchVideos(keyword, "", [weakSelf](std::optional<std::vector<VideoItem>> items, std::optional<std::string>) {
         setNetworkActivity(false);
         auto self = weakSelf.lock();
         if (!self)
@@ -279,7 +261,7 @@ void MatchDetailViewController::searchWithPageClient(const std::string& encoded)
     });
 }
 
-void MatchDetailViewController::searchWithDataAPI(const std::string& encoded)
+void MatchDetailViewController::searchWithDataAPI(const std::string& keyword)
 {
     if (!youtubeModel) {
         setNetworkActivity(false);
@@ -287,7 +269,7 @@ void MatchDetailViewController::searchWithDataAPI(const std::string& encoded)
     }
     std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
     auto client = youtubeModel;
-    client->requestSearchVideos(encoded, nextpageToken, "relevance",
+    client->requestSearchVideos(keyword, nextpageToken, "relevance",
         [weakSelf, client](std::vector<VideoItem> items, std::string videoIds, std::string) {
             setNetworkActivity(false);
             if (items.empty() || weakSelf.expired())

@@ -93,9 +93,6 @@ public:
     // The search keyword for a match: "A vs B" and " - Live Stream",
     // " - Highlights" or " - Preview" by status. Empty without both names.
     static std::string relatedVideoKeyword(const Match&);
-    // The keyword as the searches take it: every one of "!*'();:@&=+$,/?%#[]"
-    // and the space percent-encoded, other ASCII kept.
-    static std::string encodedKeyword(const std::string& keyword);
     // A "web" item's address: its key with "%@" replaced by the
     // percent-encoded match id; none for a match without an id.
     static std::optional<std::string> pageAddress(const PlaylistItem&, const Match&);
@@ -133,8 +130,8 @@ public:
 
 private:
     void observeLiveVideos();
-    void searchWithPageClient(const std::string& encodedKeyword);
-    void searchWithDataAPI(const std::string& encodedKeyword);
+    void searchWithPageClient(const std::string& keyword);
+    void searchWithDataAPI(const std::string& keyword);
     void appendVideos(const std::vector<VideoItem>& items);
     void reloadVideos();
     bool isLiveSection(int section) const;

@@ -19,6 +19,7 @@
 // thread only.
 #pragma once
 
+#include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/Data/MatchListParsing.h"
 #include "Views/HeaderBackView.h"
@@ -38,7 +39,8 @@ class MatchesViewController : public kit::ViewController,
                               public kit::TableViewDataSource,
                               public kit::TableViewDelegate,
                               public HeaderHomeViewDelegate,
-                              public kit::RefreshControlDelegate {
+                              public kit::RefreshControlDelegate,
+                              public MenuItemReceiver {
 public:
     static constexpr const char* sportsStoryboard = "Sports";
     static constexpr const char* mainStoryboard = "Main";
@@ -75,6 +77,13 @@ public:
     // The last full load, for the hourly reload.
     kit::Date homeOpenTime;
     bool isShowBack = true;
+    // Opened from the side menu: the row's item heads the list and the
+    // header shows a back button.
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        sectionItem = item;
+        isShowBack = showBack;
+    }
 
     void loadView() override;
     void viewDidLoad() override;

@@ -1,4 +1,4 @@
-#include "Sports/Data/LenientJson.h"
+#include "Core/LenientJson.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,0 +1,269 @@
+// Sound and video-audio downloads into Documents against a loopback server.
+#include "Core/CMSConfig.h"
+#include "Sounds/NetworkManager.h"
+#include "kit/base/AppPaths.h"
+#include "kit/cloud/Analytics.h"
+#include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using kit::testing::LoopbackServer;
+using kit::testing::ScriptedReply;
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int calls = 0;
+    bool success = false;
+    std::string fileName;
+};
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class NetworkManagerTest : public kit::testing::AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        CMSConfig::resetToDefaults();
+        kit::Analytics::addSink(sink);
+        server = std::make_unique<LoopbackServer>();
+        downloader = std::make_unique<kit::Downloader>();
+        manager = std::make_unique<NetworkManager>(*downloader);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        downloader.reset();
+        server.reset();
+        CMSConfig::resetToDefaults();
+        AppTest::TearDown();
+    }
+
+    NetworkManager::Completion record(Outcome& outcome)
+    {
+        return [&outcome](bool success, std::string fileName) {
+            ++outcome.calls;
+            outcome.success = success;
+            outcome.fileName = std::move(fileName);
+        };
+    }
+    void waitFor(const Outcome& outcome)
+    {
+        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
+        runFor(1);
+        EXPECT_EQ(outcome.calls, 1);
+    }
+    std::vector<std::string> actions() const
+    {
+        std::vector<std::string> names;
+        for (const auto& event : sink->events())
+            names.push_back(event.parameters.value("content_type", ""));
+        return names;
+    }
+    std::vector<std::string> documents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(kit::AppPaths::documents()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<kit::Downloader> downloader;
+    std::unique_ptr<NetworkManager> manager;
+};
+
+TEST(NetworkManagerNames, FileNameTable)
+{
+    struct Row {
+        std::string url;
+        std::string sound;
+        std::string audio;
+    };
+    const Row rows[] = {
+        { "https://host/a/clip.mp3?token=1#x", "clip.mp3", "clip.mp3.m4a" },
+        { "https://host/a/clip", "clip.mp3", "clip.m4a" },
+        { "https://host/a/clip.MP3", "clip.MP3.mp3", "clip.MP3.m4a" },
+        { "https://host/a/clip.mp3.wav", "clip.mp3.wav", "clip.mp3.wav.m4a" },
+        { "https://host/a/clip.m4a", "clip.m4a.mp3", "clip.m4a" },
+        { "https://host/freesfx-boom-freesfx.mp3", "sounds-boom-sounds.mp3", "freesfx-boom-freesfx.mp3.m4a" },
+        { "https://host/FREESFX-boom.mp3", "FREESFX-boom.mp3", "FREESFX-boom.mp3.m4a" },
+        { "https://host/a/my%20clip.mp3", "my clip.mp3", "my clip.mp3.m4a" },
+        { "https://host/a/..%2F..%2Fetc%2Fpasswd", ".._.._etc_passwd.mp3", ".._.._etc_passwd.m4a" },
+        { "https://host/a/%2E%2E", "download.mp3", "download.m4a" },
+        { "https://host/", "download.mp3", "download.m4a" },
+        { "http://host", "download.mp3", "download.m4a" },
+        { "not a url", "", "" },
+        { "https://host/a b.mp3", "", "" },
+        { "file:///etc/clip.mp3", "", "" },
+        { "ftp://host/clip.mp3", "", "" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.url);
+        EXPECT_EQ(NetworkManager::soundFileName(row.url), row.sound);
+        EXPECT_EQ(NetworkManager::audioFileName(row.url, std::nullopt), row.audio);
+    }
+    EXPECT_EQ(NetworkManager::audioFileName("https://host/x", "goal-abc"), "goal-abc.m4a");
+    EXPECT_EQ(NetworkManager::audioFileName("https://host/x", "../up"), ".._up.m4a");
+    EXPECT_EQ(NetworkManager::audioFileName("https://host/x", "done.m4a"), "done.m4a");
+}
+
+TEST_F(NetworkManagerTest, DownloadsOnceAndThenFindsTheFileWithoutARequest)
+{
+    server->reply("/s/clip.mp3", ScriptedReply::text("ID3 sound"));
+    Outcome first;
+    manager->downloadSound(server->url("/s/clip.mp3?x=1"), record(first));
+    waitFor(first);
+    EXPECT_TRUE(first.success);
+    EXPECT_EQ(first.fileName, "clip.mp3");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "clip.mp3"), "ID3 sound");
+
+    Outcome again;
+    manager->downloadSound(server->url("/s/clip.mp3?x=1"), record(again));
+    EXPECT_EQ(again.calls, 1) << "an existing file completes at once";
+    EXPECT_TRUE(again.success);
+    EXPECT_EQ(again.fileName, "clip.mp3");
+    EXPECT_EQ(server->requestCount("/s/clip.mp3"), 1u);
+}
+
+TEST_F(NetworkManagerTest, NotAURLFailsAtOnceWithAnEmptyName)
+{
+    Outcome sound;
+    manager->downloadSound("not a url", record(sound));
+    EXPECT_EQ(sound.calls, 1);
+    EXPECT_FALSE(sound.success);
+    EXPECT_EQ(sound.fileName, "");
+    EXPECT_TRUE(actions().empty());
+
+    Outcome audio;
+    manager->downloadAudio("file:///etc/passwd", "x", record(audio));
+    EXPECT_EQ(audio.calls, 1);
+    EXPECT_FALSE(audio.success);
+    EXPECT_EQ(audio.fileName, "");
+    EXPECT_EQ(actions(), (std::vector<std::string> { "download-vid-error" }));
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(NetworkManagerTest, OnlyA2xxReplyIsStored)
+{
+    server->enqueue("/s/clip.mp3", ScriptedReply::text("<html>Not found</html>", 404));
+    server->enqueue("/s/clip.mp3", ScriptedReply::text("ID3 sound"));
+    Outcome failed;
+    manager->downloadSound(server->url("/s/clip.mp3"), record(failed));
+    waitFor(failed);
+    EXPECT_FALSE(failed.success);
+    EXPECT_EQ(failed.fileName, "clip.mp3");
+    EXPECT_TRUE(documents().empty()) << "no error page and no partial file in Documents";
+    EXPECT_TRUE(fs::is_empty(kit::AppPaths::temporary()) || !fs::exists(kit::AppPaths::temporary()));
+
+    Outcome retried;
+    manager->downloadSound(server->url("/s/clip.mp3"), record(retried));
+    waitFor(retried);
+    EXPECT_TRUE(retried.success);
+    EXPECT_EQ(retried.fileName, "clip.mp3");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "clip.mp3"), "ID3 sound");
+}
+
+TEST_F(NetworkManagerTest, CollidingNamesGetNumberedFilesAndTheUsersFileStays)
+{
+    ASSERT_TRUE(kit::writeFileAtomically(kit::AppPaths::documents() / "song.mp3", "the user's own"));
+    server->reply("/a/song.mp3", ScriptedReply::text("first"));
+    server->reply("/b/song.mp3", ScriptedReply::text("second"));
+
+    Outcome first;
+    manager->downloadSound(server->url("/a/song.mp3"), record(first));
+    waitFor(first);
+    Outcome second;
+    manager->downloadSound(server->url("/b/song.mp3"), record(second));
+    waitFor(second);
+    EXPECT_EQ(first.fileName, "song-2.mp3");
+    EXPECT_EQ(second.fileName, "song-3.mp3");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song.mp3"), "the user's own");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-2.mp3"), "first");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-3.mp3"), "second");
+
+    Outcome repeat;
+    manager->downloadSound(server->url("/b/song.mp3"), record(repeat));
+    EXPECT_EQ(repeat.calls, 1);
+    EXPECT_EQ(repeat.fileName, "song-3.mp3");
+    EXPECT_EQ(server->requestCount("/b/song.mp3"), 1u);
+}
+
+TEST_F(NetworkManagerTest, ASecondCallerSharesTheTransferInFlight)
+{
+    server->reply("/s/clip.mp3", ScriptedReply::text("ID3 sound"));
+    Outcome first, second;
+    manager->downloadSound(server->url("/s/clip.mp3"), record(first));
+    manager->downloadSound(server->url("/s/clip.mp3"), record(second));
+    EXPECT_EQ(second.calls, 0) << "the second caller waits for the transfer";
+    waitFor(first);
+    waitFor(second);
+    EXPECT_TRUE(first.success && second.success);
+    EXPECT_EQ(first.fileName, "clip.mp3");
+    EXPECT_EQ(second.fileName, "clip.mp3");
+    EXPECT_EQ(server->requestCount("/s/clip.mp3"), 1u);
+    EXPECT_EQ(documents(), (std::vector<std::string> { "clip.mp3" }));
+}
+
+TEST_F(NetworkManagerTest, VideoAudioEvents)
+{
+    struct Row {
+        const char* what;
+        ScriptedReply reply;
+        bool blockTarget;
+        bool success;
+        std::vector<std::string> actions;
+    };
+    const Row rows[] = {
+        { "stored", ScriptedReply::text("m4a"), false, true, {} },
+        { "server error logs nothing", ScriptedReply::text("oops", 500), false, false, {} },
+        { "cut-off body logs nothing", [] {
+             auto reply = ScriptedReply::text("m4a");
+             reply.truncated = true;
+             return reply;
+         }(),
+            false, false, {} },
+        { "a folder came into being at the name: the next free name", [] {
+             auto reply = ScriptedReply::text("m4a");
+             reply.delaySeconds = 0.3;
+             return reply;
+         }(),
+            true, true, {} },
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        sink->clear();
+        std::string path = "/v/" + std::to_string(index);
+        std::string name = "video-" + std::to_string(index++);
+        server->reply(path, row.reply);
+        Outcome outcome;
+        manager->downloadAudio(server->url(path), name, record(outcome));
+        if (row.blockTarget) // a folder that came into being at the destination
+            fs::create_directories(kit::AppPaths::documents() / (name + ".m4a") / "inside");
+        waitFor(outcome);
+        EXPECT_EQ(outcome.success, row.success);
+        EXPECT_EQ(outcome.fileName, row.blockTarget ? name + " 2.m4a" : name + ".m4a");
+        if (outcome.success) {
+            EXPECT_EQ(contents(kit::AppPaths::documents() / outcome.fileName), "m4a");
+        }
+        EXPECT_EQ(actions(), row.actions);
+    }
+}
+
+} // namespace
