@@ -1,10 +1,18 @@
 # Helpers that keep each module's CMakeLists short.
 
-# kickmora_library(NAME SOURCES... [LIBS ...] [PCH]): a static library whose
+# kickmora_library(NAME [STATIC] SOURCES... [LIBS ...]): a library whose
 # headers are included from the repository root ("kit/base/RunLoop.h").
+# Shared when KICKMORA_SHARED_LIBS is on (the default), so each program links
+# only its own objects; STATIC for test support (GoogleTest is a static
+# library: a shared copy besides the program's own would be destroyed twice)
+# and the test resets linked whole because nothing refers to them by name.
 function(kickmora_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;LIBS" ${ARGN})
+  if(KICKMORA_SHARED_LIBS AND NOT ARG_STATIC)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM kickmora_pch)

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "kit/media/TimeRange.h"
-#include "kit/ui/Geometry.h"
+#include "kit/image/Geometry.h"
 
 #include <string>
 #include <vector>

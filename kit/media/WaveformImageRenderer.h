@@ -9,8 +9,8 @@
 #pragma once
 
 #include "kit/image/Image.h"
-#include "kit/ui/Color.h"
-#include "kit/ui/Geometry.h"
+#include "kit/image/Color.h"
+#include "kit/image/Geometry.h"
 
 #include "kit/base/Queue.h"
 

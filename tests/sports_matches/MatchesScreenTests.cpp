@@ -6,7 +6,7 @@
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "Sports/MatchList/MatchesViewController.h"
-#include "Sports/Rows/SportsRowNibs.h"
+#include "Sports/RowNibs/SportsRowNibs.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"

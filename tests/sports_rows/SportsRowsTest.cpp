@@ -3,7 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Sports/Reminder/MatchReminderBell.h"
-#include "Sports/Rows/SportsRowNibs.h"
+#include "Sports/RowNibs/SportsRowNibs.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/ViewController.h"
 

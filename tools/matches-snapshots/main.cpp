@@ -9,7 +9,7 @@
 #include "Core/Constant.h"
 #include "Sports/Data/MatchListParsing.h"
 #include "Sports/MatchList/MatchesViewController.h"
-#include "Sports/Rows/SportsRowNibs.h"
+#include "Sports/RowNibs/SportsRowNibs.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Date.h"
 #include "kit/base/DateFormatter.h"

@@ -11,7 +11,7 @@
 #include "Sports/Matches/MatchLiveCell.h"
 #include "Sports/Matches/MatchViewCell.h"
 #include "Sports/Matches/ScoreHeaderCellView.h"
-#include "Sports/Rows/SportsRowNibs.h"
+#include "Sports/RowNibs/SportsRowNibs.h"
 #include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleViewCell.h"

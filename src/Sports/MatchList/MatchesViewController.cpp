@@ -8,7 +8,7 @@
 #include "Core/Utils.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballUtils.h"
-#include "Sports/Rows/SportsRowNibs.h"
+#include "Sports/RowNibs/SportsRowNibs.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Calendar.h"

@@ -2,8 +2,8 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Sports/Matches/MatchRowNibs.h"
 #include "Sports/Rows/RowParts.h"
-#include "Sports/Rows/SportsRowNibs.h"
 #include "Views/AppFont.h"
 #include "kit/ui/Nib.h"
 
@@ -11,7 +11,7 @@ ScoreHeaderCellView::ScoreHeaderCellView()
     : kit::View(kit::Rect { 0, 0, screenBounds().width(), height })
 {
     // Made from code, so its nib may be asked for before start-up registered it.
-    registerSportsRowNibs();
+    registerMatchRowNibs();
     auto content = kit::Nib::loadInto(nibName, *this);
     if (!content)
         return;

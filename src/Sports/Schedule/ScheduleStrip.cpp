@@ -1,8 +1,8 @@
 #include "Sports/Schedule/ScheduleStrip.h"
 
 #include "Core/Constant.h"
-#include "Sports/Rows/SportsRowNibs.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
+#include "Sports/Schedule/ScheduleRowNibs.h"
 
 #include <iostream>
 
@@ -21,7 +21,7 @@ ScheduleStrip::ScheduleStrip(kit::Size tileSize)
 void ScheduleStrip::attach()
 {
     // Hosts made from code may come before the app's start-up registration.
-    registerSportsRowNibs();
+    registerScheduleRowNibs();
     m_collectionView->setDataSource(weak_from_this());
     m_collectionView->setDelegate(weak_from_this());
     m_collectionView->registerNib(ScheduleCollectionViewCell::nibName, cellId);

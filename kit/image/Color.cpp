@@ -1,4 +1,4 @@
-#include "kit/ui/Color.h"
+#include "kit/image/Color.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kit/ui/Geometry.h"
+#include "kit/image/Geometry.h"
 
 #include <cmath>
 
