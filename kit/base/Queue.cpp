@@ -1,55 +1,147 @@
 #include "kit/base/Queue.h"
 
+#include "kit/base/RunLoop.h"
+
 #include <chrono>
 #include <future>
+#include <map>
 
 namespace kit {
+
+namespace detail {
+
+// What a worker queue's threads use. The threads share it with the queue, so
+// a queue destroyed from one of its own blocks leaves its thread a valid
+// state to finish on.
+struct WorkerState {
+    using Instant = std::chrono::steady_clock::time_point;
+
+    const Queue* owner = nullptr; // compared only, never used after the queue is gone
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Block> blocks;
+    // (due, sequence) → block; the sequence keeps equal due times in order.
+    std::map<std::pair<Instant, uint64_t>, Block> delayed;
+    uint64_t nextSequence = 1;
+    bool stopping = false;
+
+    void post(Block block)
+    {
+        {
+            std::lock_guard lock(mutex);
+            blocks.push_back(std::move(block));
+        }
+        wake.notify_one();
+    }
+
+    void postAfter(double seconds, Block block)
+    {
+        auto due = std::chrono::steady_clock::now()
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(std::max(0.0, seconds)));
+        {
+            std::lock_guard lock(mutex);
+            delayed.emplace(std::make_pair(due, nextSequence++), std::move(block));
+        }
+        // Every thread may be waiting for a later due time.
+        wake.notify_all();
+    }
+
+    // Moves the delayed blocks that have fallen due into the ready list.
+    void promoteDue()
+    {
+        auto now = std::chrono::steady_clock::now();
+        while (!delayed.empty() && delayed.begin()->first.first <= now) {
+            blocks.push_back(std::move(delayed.begin()->second));
+            delayed.erase(delayed.begin());
+        }
+    }
+};
 
 namespace {
 thread_local const Queue* t_currentQueue = nullptr;
 
-// Runs a block on `queue` after a real-time delay, from a short-lived thread.
-void postAfter(Queue& queue, double seconds, Block block)
+void runWorker(std::shared_ptr<WorkerState> state)
 {
-    std::thread([&queue, seconds, block = std::move(block)]() mutable {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, seconds)));
-        queue.async(std::move(block));
-    }).detach();
+    t_currentQueue = state->owner;
+    while (true) {
+        Block block;
+        {
+            std::unique_lock lock(state->mutex);
+            while (true) {
+                state->promoteDue();
+                if (!state->blocks.empty() || state->stopping)
+                    break;
+                if (state->delayed.empty()) {
+                    state->wake.wait(lock);
+                } else {
+                    // A copy: the entry may go while the lock is let go.
+                    WorkerState::Instant due = state->delayed.begin()->first.first;
+                    state->wake.wait_until(lock, due);
+                }
+            }
+            if (state->blocks.empty())
+                return; // stopping, and nothing due is left
+            block = std::move(state->blocks.front());
+            state->blocks.pop_front();
+        }
+        if (block)
+            block();
+        block = nullptr; // captures go before the next wait
+    }
 }
+
+void stopWorkers(WorkerState& state, std::vector<std::thread>& threads)
+{
+    {
+        std::lock_guard lock(state.mutex);
+        state.stopping = true;
+        state.delayed.clear();
+    }
+    state.wake.notify_all();
+    for (auto& thread : threads) {
+        if (!thread.joinable())
+            continue;
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach(); // the last owner let go from a block: the thread ends by itself
+        else
+            thread.join();
+    }
 }
+
+std::shared_ptr<WorkerState> makeState(const Queue* owner)
+{
+    auto state = std::make_shared<WorkerState>();
+    state->owner = owner;
+    return state;
+}
+
+} // namespace
+} // namespace detail
 
 DispatchQueue::DispatchQueue(std::string label)
     : m_label(std::move(label))
-    , m_thread([this] { run(); })
+    , m_state(detail::makeState(this))
 {
+    m_threads.emplace_back(detail::runWorker, m_state);
 }
 
 DispatchQueue::~DispatchQueue()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    detail::stopWorkers(*m_state, m_threads);
 }
 
 void DispatchQueue::async(Block block)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_blocks.push_back(std::move(block));
-    }
-    m_wake.notify_one();
+    m_state->post(std::move(block));
 }
 
 void DispatchQueue::asyncAfter(double seconds, Block block)
 {
-    postAfter(*this, seconds, std::move(block));
+    m_state->postAfter(seconds, std::move(block));
 }
 
-bool DispatchQueue::isCurrent() const { return t_currentQueue == this; }
+bool DispatchQueue::isCurrent() const { return detail::t_currentQueue == this; }
 
 void DispatchQueue::sync(Block block)
 {
@@ -65,75 +157,30 @@ void DispatchQueue::sync(Block block)
     done.get_future().wait();
 }
 
-void DispatchQueue::run()
-{
-    t_currentQueue = this;
-    while (true) {
-        Block block;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_blocks.empty(); });
-            if (m_blocks.empty())
-                return;
-            block = std::move(m_blocks.front());
-            m_blocks.pop_front();
-        }
-        if (block)
-            block();
-    }
-}
-
 ConcurrentQueue::ConcurrentQueue(std::string label, unsigned threads)
     : m_label(std::move(label))
+    , m_state(detail::makeState(this))
 {
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
-        m_threads.emplace_back([this] { run(); });
+        m_threads.emplace_back(detail::runWorker, m_state);
 }
 
 ConcurrentQueue::~ConcurrentQueue()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
-    for (auto& t : m_threads)
-        t.join();
+    detail::stopWorkers(*m_state, m_threads);
 }
 
 void ConcurrentQueue::async(Block block)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_blocks.push_back(std::move(block));
-    }
-    m_wake.notify_one();
+    m_state->post(std::move(block));
 }
 
 void ConcurrentQueue::asyncAfter(double seconds, Block block)
 {
-    postAfter(*this, seconds, std::move(block));
+    m_state->postAfter(seconds, std::move(block));
 }
 
-bool ConcurrentQueue::isCurrent() const { return t_currentQueue == this; }
-
-void ConcurrentQueue::run()
-{
-    t_currentQueue = this;
-    while (true) {
-        Block block;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_blocks.empty(); });
-            if (m_blocks.empty())
-                return;
-            block = std::move(m_blocks.front());
-            m_blocks.pop_front();
-        }
-        if (block)
-            block();
-    }
-}
+bool ConcurrentQueue::isCurrent() const { return detail::t_currentQueue == this; }
 
 Queue& globalQueue()
 {
@@ -147,5 +194,14 @@ Queue& systemQueue()
     static auto* queue = new DispatchQueue("system");
     return *queue;
 }
+
+namespace {
+// The process-wide queues are never destroyed: their handles own nothing.
+QueuePtr unowned(Queue& queue) { return QueuePtr(std::shared_ptr<void>(), &queue); }
+}
+
+QueuePtr sharedMainQueue() { return unowned(mainQueue()); }
+QueuePtr sharedGlobalQueue() { return unowned(globalQueue()); }
+QueuePtr sharedSystemQueue() { return unowned(systemQueue()); }
 
 } // namespace kit

@@ -11,6 +11,12 @@
 // globalQueue() a shared concurrent pool and systemQueue() the serial queue
 // that platform services answer on when the app expects "not main". Work posted
 // to a worker queue never touches views; it posts back with mainQueue().async.
+// A worker queue keeps its delayed blocks itself (no thread per block) and
+// drops those not yet due when it is destroyed. Its threads share their
+// state with the queue, so the last owner may let go of it from one of its
+// own blocks. kit code that posts to a caller's queue later keeps it alive
+// through a QueuePtr; the process-wide queues are handed out as QueuePtr
+// too (they are never destroyed).
 #pragma once
 
 #include "kit/base/Checks.h"
@@ -41,17 +47,26 @@ public:
     virtual bool isCurrent() const = 0;
 };
 
+// Shared ownership of a queue kit posts to after the call returns.
+using QueuePtr = std::shared_ptr<Queue>;
+
 class RunLoop;
 // The main queue: the main run loop seen as a queue.
 Queue& mainQueue();
 RunLoop& mainRunLoop();
 bool isMainThread();
 
+namespace detail {
+struct WorkerState;
+}
+
 // A serial queue on its own thread; blocks run in the order they were posted.
 class DispatchQueue final : public Queue {
 public:
     explicit DispatchQueue(std::string label);
-    ~DispatchQueue() override; // finishes queued blocks, then joins
+    // Finishes the blocks already due, then joins (from one of its own
+    // blocks: lets the thread finish them on its own).
+    ~DispatchQueue() override;
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;
 
@@ -64,36 +79,34 @@ public:
     void sync(Block);
 
 private:
-    void run();
     std::string m_label;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Block> m_blocks;
-    bool m_stopping = false;
-    std::thread m_thread;
+    std::shared_ptr<detail::WorkerState> m_state;
+    std::vector<std::thread> m_threads;
 };
 
 // A concurrent pool of worker threads.
 class ConcurrentQueue final : public Queue {
 public:
     ConcurrentQueue(std::string label, unsigned threads);
-    ~ConcurrentQueue() override;
+    ~ConcurrentQueue() override; // as DispatchQueue's
+    ConcurrentQueue(const ConcurrentQueue&) = delete;
+    ConcurrentQueue& operator=(const ConcurrentQueue&) = delete;
     void async(Block) override;
     void asyncAfter(double seconds, Block) override;
     const std::string& label() const override { return m_label; }
     bool isCurrent() const override;
 
 private:
-    void run();
     std::string m_label;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Block> m_blocks;
-    bool m_stopping = false;
+    std::shared_ptr<detail::WorkerState> m_state;
     std::vector<std::thread> m_threads;
 };
 
 Queue& globalQueue();
 Queue& systemQueue();
+// The same queues as QueuePtr, for kit calls that keep the queue they answer on.
+QueuePtr sharedMainQueue();
+QueuePtr sharedGlobalQueue();
+QueuePtr sharedSystemQueue();
 
 } // namespace kit

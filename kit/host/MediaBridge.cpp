@@ -3,6 +3,7 @@
 #include "kit/base/Queue.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/playback/PlaybackActivity.h"
 #include "kit/ui/Application.h"
 
 #include <SDL.h>
@@ -64,9 +65,8 @@ std::optional<RemoteControlEvent::Subtype> MediaBridge::remoteControlForKey(int 
 
 bool MediaBridge::handleKey(int keycode)
 {
-    const auto& info = NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
-    bool playing = info && info->playbackRate.value_or(0) > 0;
-    auto subtype = remoteControlForKey(keycode, playing);
+    // The players' own state: the app need not keep now-playing's rate current.
+    auto subtype = remoteControlForKey(keycode, PlaybackActivity::isPlaying());
     if (!subtype)
         return false;
     RemoteControlEvent event;

@@ -4,7 +4,7 @@
 // the window title, asks the person for the record permission in a dialog
 // over the window (posted to a later turn so the request returns first),
 // and turns the keyboard's media keys into remote-control events for the
-// application: play/pause (play when nothing is playing, pause otherwise),
+// application: play/pause (play when no player is playing, pause otherwise),
 // stop (pause), next and previous track.
 #pragma once
 

@@ -54,33 +54,61 @@ bool AssetWriterInput::isReadyForMoreMediaData() const
     return writer && !m_finished && writer->status() == AssetWriter::Status::Writing;
 }
 
-void AssetWriterInput::requestMediaDataWhenReady(Queue& queue, std::function<void()> block)
+void AssetWriterInput::requestMediaDataWhenReady(QueuePtr queue, std::function<void()> block)
 {
-    m_requestBlock = std::move(block);
+    if (!queue || !block)
+        return;
+    {
+        std::lock_guard lock(m_requestMutex);
+        m_requestBlock = std::make_shared<std::function<void()>>(std::move(block));
+    }
     auto self = shared_from_this();
-    queue.async([self, &queue] { self->pump(queue); });
+    queue->async([self, queue] { self->pump(queue); });
 }
 
-void AssetWriterInput::pump(Queue& queue)
+void AssetWriterInput::pump(const QueuePtr& queue)
 {
-    if (!isReadyForMoreMediaData())
+    if (!isReadyForMoreMediaData()) {
+        releaseRequestBlock();
+        return;
+    }
+    std::shared_ptr<std::function<void()>> block;
+    {
+        std::lock_guard lock(m_requestMutex);
+        block = m_requestBlock;
+    }
+    if (!block)
         return;
     uint64_t before = m_appended;
-    m_requestBlock();
-    if (isReadyForMoreMediaData()) {
-        // Give other work on the queue a turn before asking again; a block
-        // that had nothing to append is asked again a little later, not in a spin.
-        auto self = shared_from_this();
-        if (m_appended != before)
-            queue.async([self, &queue] { self->pump(queue); });
-        else
-            queue.asyncAfter(0.005, [self, &queue] { self->pump(queue); });
+    (*block)();
+    block.reset();
+    if (!isReadyForMoreMediaData()) {
+        releaseRequestBlock();
+        return;
     }
+    // Give other work on the queue a turn before asking again; a block
+    // that had nothing to append is asked again a little later, not in a spin.
+    auto self = shared_from_this();
+    if (m_appended != before)
+        queue->async([self, queue] { self->pump(queue); });
+    else
+        queue->asyncAfter(0.005, [self, queue] { self->pump(queue); });
+}
+
+void AssetWriterInput::releaseRequestBlock()
+{
+    std::shared_ptr<std::function<void()>> block;
+    {
+        std::lock_guard lock(m_requestMutex);
+        block = std::move(m_requestBlock);
+    }
+    // `block` goes here, outside the lock: its captures may hold this input.
 }
 
 void AssetWriterInput::markAsFinished()
 {
     m_finished = true;
+    releaseRequestBlock();
 }
 
 bool AssetWriterInput::appendAudio(const AudioSampleBuffer& buffer)
@@ -297,6 +325,10 @@ void AssetWriter::finishWriting(std::function<void()> completion)
                 self->fail(MediaError{MediaError::Code::InvalidArgument, "the writer never started writing", 0});
             }
         }
+        // Nothing is asked of the inputs any more (released outside the lock:
+        // a block may own what it appends through).
+        for (auto& input : self->m_inputs)
+            input->releaseRequestBlock();
         if (completion)
             completion();
     });
@@ -304,14 +336,18 @@ void AssetWriter::finishWriting(std::function<void()> completion)
 
 void AssetWriter::cancelWriting()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_status != Status::Writing && m_status != Status::Unknown)
-        return;
-    if (m_file)
-        m_file->abandon();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_status != Status::Writing && m_status != Status::Unknown)
+            return;
+        if (m_file)
+            m_file->abandon();
+        for (auto& input : m_inputs)
+            input->m_finished = true;
+        m_status = Status::Cancelled;
+    }
     for (auto& input : m_inputs)
-        input->m_finished = true;
-    m_status = Status::Cancelled;
+        input->releaseRequestBlock();
 }
 
 } // namespace kit

@@ -10,6 +10,11 @@
 // session start. Appends may come from any one queue at a time; the writer
 // serialises encoding. finishWriting's completion runs once, on a worker
 // queue. A failed writer keeps its error and writes nothing more.
+//
+// An input keeps its request block (and so whatever the block holds, such
+// as the adaptor and its buffer pool) only while it can still be called:
+// marking the input finished, finishing or cancelling the writer lets go of
+// it. The queue the block runs on is kept alive until then.
 #pragma once
 
 #include "kit/media/AssetTrack.h"
@@ -17,13 +22,14 @@
 #include "kit/media/ExportSession.h"
 #include "kit/media/PixelBuffer.h"
 
+#include "kit/base/Queue.h"
+
 namespace kit::media_detail {
 class OutputFile;
 }
 
 namespace kit {
 
-class Queue;
 class AssetWriter;
 
 class AssetWriterInput : public std::enable_shared_from_this<AssetWriterInput> {
@@ -56,7 +62,7 @@ public:
     bool isReadyForMoreMediaData() const;
     // Calls `block` on `queue` again and again while the input is ready and
     // not finished; the block appends until not ready, or marks the input finished.
-    void requestMediaDataWhenReady(Queue& queue, std::function<void()> block);
+    void requestMediaDataWhenReady(QueuePtr queue, std::function<void()> block);
     void markAsFinished();
     bool isFinished() const { return m_finished; }
 
@@ -67,7 +73,8 @@ private:
     friend class AssetWriter;
     friend class PixelBufferAdaptor;
     explicit AssetWriterInput(MediaType type) : m_type(type) {}
-    void pump(Queue& queue);
+    void pump(const QueuePtr& queue);
+    void releaseRequestBlock();
 
     MediaType m_type;
     VideoSettings m_video;
@@ -76,7 +83,9 @@ private:
     AffineTransform m_transform;
     std::atomic<bool> m_finished{false};
     std::atomic<uint64_t> m_appended{0};
-    std::function<void()> m_requestBlock;
+    mutable std::mutex m_requestMutex;
+    // Shared so a run in progress keeps its block while another thread lets go of it.
+    std::shared_ptr<std::function<void()>> m_requestBlock;
     std::weak_ptr<AssetWriter> m_writer;
 };
 

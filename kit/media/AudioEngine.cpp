@@ -1,5 +1,7 @@
 #include "kit/media/AudioEngine.h"
 
+#include "kit/base/Clock.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -127,33 +129,42 @@ bool AudioEngine::start(MediaError* error)
     m_running = true;
     if (!m_manual) {
         m_stopThread = false;
-        m_thread = std::thread([this] { realTimeLoop(); });
+        double began = clock().monotonicNow();
+        m_thread = std::thread([this, began] { realTimeLoop(began); });
     }
     return true;
 }
 
-void AudioEngine::realTimeLoop()
+void AudioEngine::realTimeLoop(double began)
 {
     const int block = 1024;
     std::vector<float> buffer;
-    auto began = std::chrono::steady_clock::now();
     int64_t rendered = 0;
     while (!m_stopThread) {
-        std::function<void(const float*, int)> handler;
         double rate;
+        {
+            std::lock_guard guard(m_lock);
+            rate = m_format.sampleRate;
+        }
+        // What the run loop's clock says has been heard, plus the block a device would hold.
+        auto due = static_cast<int64_t>((clock().monotonicNow() - began) * rate) + block;
+        if (rendered >= due) {
+            // A manual clock moves without notice: look again soon.
+            double wait = clock().isManual() ? 0.002 : static_cast<double>(rendered - due + 1) / rate;
+            std::unique_lock lock(m_waitMutex);
+            m_wake.wait_for(lock, std::chrono::duration<double>(wait), [this] { return m_stopThread.load(); });
+            continue;
+        }
+        std::function<void(const float*, int)> handler;
         {
             std::lock_guard guard(m_lock);
             buffer.resize(static_cast<size_t>(block) * m_format.channels);
             renderBlock(buffer.data(), block);
             handler = m_outputHandler;
-            rate = m_format.sampleRate;
         }
         if (handler)
             handler(buffer.data(), block);
         rendered += block;
-        // Keep pace with real time: a device would pull at this rate.
-        auto due = began + std::chrono::duration<double>(rendered / rate);
-        std::this_thread::sleep_until(std::chrono::time_point_cast<std::chrono::steady_clock::duration>(due));
     }
 }
 
@@ -164,7 +175,11 @@ void AudioEngine::pause()
 
 void AudioEngine::stop()
 {
-    m_stopThread = true;
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_stopThread = true;
+    }
+    m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     m_running = false;

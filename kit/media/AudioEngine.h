@@ -5,7 +5,10 @@
 // source's output or a non-mixer destination's input was connected to);
 // when nothing feeds the output node, the main mixer does. start() renders
 // in real time on a worker thread and hands each block to the output
-// handler (the platform audio device; nothing is heard without one).
+// handler (the platform audio device; nothing is heard without one). Real
+// time is the run loop's clock, as for the players: the thread renders what
+// the clock says has been heard, one block ahead, so a preview on a
+// ManualClock moves only as the test moves the clock.
 // enableManualRenderingMode() instead renders on demand, offline:
 // renderOffline() fills at most maximumFrameCount frames per call.
 // stop() halts rendering; reset() also clears buffered audio in every node.
@@ -14,8 +17,10 @@
 #include "kit/media/AudioNode.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 namespace kit {
@@ -59,7 +64,8 @@ private:
     friend class AudioNode;
     std::vector<AudioNode*> inputsOf(const AudioNode* node) const;
     void renderBlock(float* out, int frames);
-    void realTimeLoop();
+    // Renders from `began` (a kit::clock() reading taken by start()).
+    void realTimeLoop(double began);
 
     mutable std::recursive_mutex m_lock;
     std::vector<AudioNodePtr> m_nodes;
@@ -74,6 +80,8 @@ private:
     std::function<void(const float*, int)> m_outputHandler;
     std::thread m_thread;
     std::atomic<bool> m_stopThread{false};
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake; // ends the render thread's wait on stop()
 };
 
 } // namespace kit

@@ -43,12 +43,6 @@ const Preset* findPreset(const std::string& name)
     return nullptr;
 }
 
-DispatchQueue& exportQueue()
-{
-    static DispatchQueue queue("kit.media.export");
-    return queue;
-}
-
 const char* containerFor(FileType type)
 {
     switch (type) {
@@ -95,17 +89,21 @@ void ExportSession::cancelExport()
 
 void ExportSession::exportAsynchronously(std::function<void()> completion)
 {
+    std::shared_ptr<DispatchQueue> queue;
     {
         std::lock_guard lock(m_mutex);
-        if (m_started) {
+        if (m_queue) {
             // One export per session; a second call only gets its completion.
-            exportQueue().async(std::move(completion));
+            m_queue->async(std::move(completion));
             return;
         }
-        m_started = true;
+        // Each session encodes on its own queue, so a short export never
+        // waits behind a long one.
+        m_queue = std::make_shared<DispatchQueue>("kit.media.export");
+        queue = m_queue;
     }
     auto self = shared_from_this();
-    exportQueue().async([self, completion = std::move(completion)] {
+    queue->async([self, completion = std::move(completion)] {
         MediaError error;
         Status result = Status::Completed;
         if (self->m_cancelRequested) {

@@ -5,8 +5,9 @@
 // "1920x1080".
 //
 // Everything is re-encoded, so a trim is exact to the sample for audio and
-// to the frame for video. The export runs on a worker queue; the completion
-// runs exactly once on that worker queue (not the main queue), after
+// to the frame for video. The export runs on the session's own worker queue,
+// side by side with other sessions; the completion runs exactly once on
+// that worker queue (not the main queue), after
 // status() has become Completed, Failed or Cancelled. The output must not
 // exist yet and must lie in an allowed folder (MediaAccess); a failed or
 // cancelled export leaves no file behind.
@@ -17,6 +18,8 @@
 #include <atomic>
 
 namespace kit {
+
+class DispatchQueue;
 
 enum class FileType { Mpeg4, AppleM4A, AppleM4V, QuickTimeMovie };
 
@@ -65,7 +68,8 @@ private:
     std::atomic<bool> m_cancelRequested{false};
     mutable std::mutex m_mutex;
     std::optional<MediaError> m_error;
-    bool m_started = false;
+    std::shared_ptr<DispatchQueue> m_queue; // made by the first export
+
 };
 
 } // namespace kit

@@ -68,15 +68,15 @@ std::optional<std::vector<float>> WaveformAnalyzer::peaks(const std::string& url
 }
 
 void WaveformAnalyzer::computePeaks(std::string url, int count,
-    std::function<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, Queue& answerQueue)
+    std::function<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, QueuePtr answerQueue)
 {
-    globalQueue().async([url = std::move(url), count, completion = std::move(completion), &answerQueue]() mutable {
+    globalQueue().async([url = std::move(url), count, completion = std::move(completion), answerQueue = std::move(answerQueue)]() mutable {
         MediaError error;
         auto result = peaks(url, count, &error);
         std::optional<MediaError> failure;
         if (!result)
             failure = error;
-        answerQueue.async([result = std::move(result), failure, completion = std::move(completion)] {
+        answerQueue->async([result = std::move(result), failure, completion = std::move(completion)] {
             completion(result, failure);
         });
     });

@@ -8,6 +8,8 @@
 
 #include "kit/media/MediaError.h"
 
+#include "kit/base/Queue.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,13 +17,11 @@
 
 namespace kit {
 
-class Queue;
-
 class WaveformAnalyzer {
 public:
     static std::optional<std::vector<float>> peaks(const std::string& url, int count, MediaError* error = nullptr);
     static void computePeaks(std::string url, int count,
-        std::function<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, Queue& answerQueue);
+        std::function<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, QueuePtr answerQueue);
 };
 
 } // namespace kit

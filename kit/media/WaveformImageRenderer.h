@@ -12,14 +12,14 @@
 #include "kit/image/Color.h"
 #include "kit/image/Geometry.h"
 
+#include "kit/base/Queue.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kit {
-
-class Queue;
 
 class WaveformImageRenderer {
 public:
@@ -40,7 +40,7 @@ public:
 
     // Draws peaks (0…1, any count) into a new image; nullptr for an empty size.
     static std::shared_ptr<Image> render(const std::vector<float>& peaks, const Configuration&);
-    static void render(std::string url, Configuration, std::function<void(std::shared_ptr<Image>)> completion, Queue& answerQueue);
+    static void render(std::string url, Configuration, std::function<void(std::shared_ptr<Image>)> completion, QueuePtr answerQueue);
 };
 
 } // namespace kit

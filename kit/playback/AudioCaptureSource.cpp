@@ -116,6 +116,13 @@ public:
             m_device = 0;
         }
     }
+    void setPaused(bool paused) override
+    {
+        if (!m_device)
+            return;
+        SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+        SDL_ClearQueuedAudio(m_device);
+    }
     bool read(int, std::vector<float>& out) override
     {
         if (!m_device)

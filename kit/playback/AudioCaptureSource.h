@@ -27,6 +27,9 @@ public:
     // Appends captured frames to `out` (about `framesDue` of them); false on failure.
     virtual bool read(int framesDue, std::vector<float>& out) = 0;
     virtual bool isDevice() const { return false; }
+    // A paused source takes in nothing: a device stops capturing and drops
+    // what it held, so a recording never holds the paused time.
+    virtual void setPaused(bool) {}
 
     static std::unique_ptr<AudioCaptureSource> makeTone(double frequency = 440, double amplitude = 0.5);
     static std::unique_ptr<AudioCaptureSource> makeFile(std::string url);

@@ -1,5 +1,7 @@
 #include "kit/playback/AudioPlayer.h"
 
+#include "kit/playback/PlaybackActivity.h"
+
 #include "kit/base/Queue.h"
 #include "kit/media/detail/AudioDecoder.h"
 #include "kit/playback/detail/PlaybackFeeder.h"
@@ -41,7 +43,10 @@ AudioPlayer::AudioPlayer(std::string url, std::unique_ptr<AudioOutput> output)
     m_clock.setTime(MediaTime::zero());
 }
 
-AudioPlayer::~AudioPlayer() = default;
+AudioPlayer::~AudioPlayer()
+{
+    PlaybackActivity::report(this, false);
+}
 
 double AudioPlayer::currentTime() const
 {
@@ -108,6 +113,7 @@ void AudioPlayer::stop()
 
 void AudioPlayer::update()
 {
+    PlaybackActivity::report(this, m_playing);
     m_clock.setRate(m_playing ? 1 : 0);
     m_endTimer.reset();
     if (!m_playing)

@@ -80,6 +80,7 @@ bool AudioRecorder::record(MediaError* error)
         return false;
     m_recording = true;
     m_runStart = clock().monotonicNow();
+    m_source->setPaused(false);
     m_timer = Timer::scheduled(kCaptureInterval, true, [this](Timer&) { capture(); });
     return true;
 }
@@ -89,9 +90,13 @@ void AudioRecorder::pause()
     if (!m_recording)
         return;
     capture();
+    if (!m_recording)
+        return; // the capture failed and finished the file
     m_recordedBefore += clock().monotonicNow() - m_runStart;
     m_recording = false;
     m_timer.reset();
+    // Sound captured from now on belongs to no recording.
+    m_source->setPaused(true);
 }
 
 void AudioRecorder::stop()

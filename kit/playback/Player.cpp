@@ -1,11 +1,19 @@
 #include "kit/playback/Player.h"
 
-#include "kit/playback/detail/PlaybackFeeder.h"
+#include "kit/playback/PlaybackActivity.h"
+#include "kit/playback/detail/ItemStream.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace kit {
+
+namespace {
+// A stalled item plays on once this much lies ahead (or its input has ended).
+constexpr double kResumeAhead = 1.0;
+// How often a playing player tells the item's threads where it is.
+constexpr double kPositionInterval = 0.5;
+}
 
 PlayerObserverToken& PlayerObserverToken::operator=(PlayerObserverToken&& other) noexcept
 {
@@ -42,9 +50,38 @@ Player::Player(std::unique_ptr<AudioOutput> output) : m_output(std::move(output)
 
 Player::~Player()
 {
-    m_feeder.reset();
+    PlaybackActivity::report(this, false);
+    detach();
     if (m_pendingSeekCompletion)
         finishPendingSeek(false);
+}
+
+void Player::attach()
+{
+    if (!m_item)
+        return;
+    std::weak_ptr<Player> weak = weak_from_this();
+    m_item->m_onBufferChange = [weak] {
+        if (auto self = weak.lock())
+            self->bufferChanged();
+    };
+    if (auto* stream = m_item->stream()) {
+        if (m_item->m_time != MediaTime::zero())
+            stream->seek(0); // played before: this player starts it from zero
+        stream->setAudioOutput(m_output->isDevice() ? m_output : nullptr);
+        stream->setVolume(m_muted ? 0.0f : m_volume);
+    }
+}
+
+void Player::detach()
+{
+    if (!m_item)
+        return;
+    m_item->m_onBufferChange = nullptr;
+    if (auto* stream = m_item->stream()) {
+        stream->setAudioPlaying(false);
+        stream->setAudioOutput(nullptr);
+    }
 }
 
 void Player::replaceCurrentItem(PlayerItemPtr item)
@@ -54,14 +91,17 @@ void Player::replaceCurrentItem(PlayerItemPtr item)
     if (m_item)
         m_item->m_time = currentTime();
     m_endTimer.reset();
-    m_feeder.reset();
-    m_feederPlaying = false;
+    m_stallTimer.reset();
+    m_positionTimer.reset();
+    detach();
     m_statusObserver.reset();
     finishPendingSeek(false);
     m_item = std::move(item);
     m_atEnd = false;
+    m_stalled = false;
     m_clock = PlayerClock();
     m_clock.setTime(MediaTime::zero());
+    attach();
     if (m_item) {
         std::weak_ptr<Player> weak = weak_from_this();
         m_statusObserver = NotificationCenter::defaultCenter().addObserver(
@@ -95,8 +135,8 @@ void Player::setMuted(bool muted)
 
 void Player::applyVolume()
 {
-    if (m_feeder)
-        m_feeder->setVolume(m_muted ? 0.0f : m_volume);
+    if (auto* stream = m_item ? m_item->stream() : nullptr)
+        stream->setVolume(m_muted ? 0.0f : m_volume);
 }
 
 Player::Status Player::status() const
@@ -153,6 +193,9 @@ void Player::seek(const MediaTime& time, std::function<void(bool)> completion)
         target = minTime(target, duration);
     m_clock.setTime(target);
     m_atEnd = duration.isNumeric() && target >= duration && duration > MediaTime::zero();
+    m_item->m_loadedFrom = target;
+    if (auto* stream = m_item->stream())
+        stream->seek(target.seconds());
     update(true);
     fireTimeObservers();
     if (completion)
@@ -182,48 +225,88 @@ void Player::itemStatusChanged()
     update();
 }
 
-void Player::update(bool resync)
+void Player::update(bool)
 {
+    // Waiting for data still counts as playing: a pause key should pause it.
+    PlaybackActivity::report(this, m_rate != 0 && m_item && m_item->status() != PlayerItem::Status::Failed && !m_atEnd);
     bool playing = isPlaying();
-    m_clock.setRate(playing ? m_rate : 0);
+    if (!playing && m_stalled) {
+        // Nothing waits for data while paused; the next play looks again.
+        m_stalled = false;
+        m_item->setBuffering(m_item->bufferedEnd() - currentTime().seconds() >= kResumeAhead || m_item->bufferReachedEnd(), false);
+    }
+    bool moving = playing && !m_stalled;
+    m_clock.setRate(moving ? m_rate : 0);
+    auto* stream = m_item ? m_item->stream() : nullptr;
     if (playing != m_wasPlaying) {
         m_wasPlaying = playing;
         fireTimeObservers();
     }
 
     m_endTimer.reset();
-    if (playing) {
+    m_stallTimer.reset();
+    if (moving) {
+        std::weak_ptr<Player> weak = weak_from_this();
         if (auto seconds = m_clock.secondsUntil(m_item->duration())) {
-            std::weak_ptr<Player> weak = weak_from_this();
             m_endTimer = Timer::scheduled(*seconds, false, [weak](Timer&) {
                 if (auto self = weak.lock())
                     self->reachedEnd();
             });
         }
+        if (!m_item->bufferReachedEnd()) {
+            MediaTime bufferEnd = MediaTime::fromSeconds(m_item->bufferedEnd(), 600);
+            double seconds = m_clock.secondsUntil(bufferEnd).value_or(0);
+            m_stallTimer = Timer::scheduled(seconds, false, [weak](Timer&) {
+                if (auto self = weak.lock())
+                    self->stall();
+            });
+        }
     }
-
-    bool wantsSound = m_output->isDevice() && m_item && m_item->status() == PlayerItem::Status::ReadyToPlay
-        && m_item->hasAudio();
-    if (wantsSound && !m_feeder) {
+    if (stream) {
+        stream->setPosition(currentTime().seconds());
+        stream->setAudioPlaying(moving);
+    }
+    if (moving && stream && !m_positionTimer) {
         std::weak_ptr<Player> weak = weak_from_this();
-        m_feeder = std::make_unique<media_detail::PlaybackFeeder>(m_item->url(), *m_output, [weak](bool empty) {
+        m_positionTimer = Timer::scheduled(kPositionInterval, true, [weak](Timer&) {
             auto self = weak.lock();
-            if (!self || !self->m_item)
-                return;
-            self->m_item->setBuffering(!empty, empty);
-            if (empty)
-                NotificationCenter::defaultCenter().post(
-                    PlayerItem::playbackStalledNotification, self->m_item->url(), nullptr, self->m_item.get());
+            if (self && self->m_item && self->m_item->stream())
+                self->m_item->stream()->setPosition(self->currentTime().seconds());
         });
-        applyVolume();
+    } else if (!moving) {
+        m_positionTimer.reset();
     }
-    if (m_feeder) {
-        if (playing && (!m_feederPlaying || resync))
-            m_feeder->play(currentTime().seconds());
-        else if (!playing && m_feederPlaying)
-            m_feeder->pause();
-        m_feederPlaying = playing;
+}
+
+void Player::stall()
+{
+    if (!m_item || m_stalled || m_item->bufferReachedEnd())
+        return;
+    if (m_item->bufferedEnd() > currentTime().seconds() + 1e-3) {
+        update(); // the buffer grew meanwhile
+        return;
     }
+    m_stalled = true;
+    update();
+    m_item->setBuffering(false, true);
+    NotificationCenter::defaultCenter().post(PlayerItem::playbackStalledNotification, m_item->url(), nullptr, m_item.get());
+}
+
+void Player::bufferChanged()
+{
+    if (!m_item || m_item->status() != PlayerItem::Status::ReadyToPlay)
+        return;
+    double ahead = m_item->bufferedEnd() - currentTime().seconds();
+    bool ended = m_item->bufferReachedEnd();
+    if (m_stalled) {
+        if (ahead < kResumeAhead && !ended)
+            return;
+        m_stalled = false;
+        m_item->setBuffering(true, false);
+    } else {
+        m_item->setBuffering(ahead >= kResumeAhead || ended, ahead <= 0 && !ended);
+    }
+    update();
 }
 
 void Player::reachedEnd()

@@ -11,10 +11,16 @@
 // that was replaced first. Replacing the item keeps the rate, starts the new
 // item at zero and stops everything tied to the old one.
 //
-// Sound: with a real audio device (AudioOutput::makeDefault) a feeder
-// thread decodes the item's sound in step with the device; with the null
-// output nothing is decoded and the clock alone keeps time. Video pictures
-// come from a PlayerVideoOutput attached to the item.
+// Sound: with a real audio device (AudioOutput::makeDefault) the item's
+// decoding thread keeps about half a second queued on the device; with the
+// null output no sound is decoded and the clock alone keeps time. Video
+// pictures come from a PlayerVideoOutput attached to the item. Nothing is
+// read or decoded on the main thread, so replacing or dropping an item
+// returns at once, whatever its server does.
+//
+// Stalls: while a remote item's position reaches the end of what has been
+// read, the clock stands still (the item's buffer is empty and
+// playbackStalledNotification is posted); it moves on with the data.
 //
 // status()/error() tell the current item's outcome: Unknown until it is
 // loaded, Failed with its error. A seek completes once on the main queue:
@@ -32,10 +38,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-
-namespace kit::media_detail {
-class PlaybackFeeder;
-}
 
 namespace kit {
 
@@ -89,13 +91,19 @@ public:
     [[nodiscard]] PlayerObserverToken addPeriodicTimeObserver(const MediaTime& interval,
         std::function<void(const MediaTime&)> block);
     bool isOutputDevice() const { return m_output->isDevice(); }
+    // True while the clock stands still for want of data.
+    bool isWaitingForData() const { return m_stalled; }
 
 private:
     friend class PlayerObserverToken;
     explicit Player(std::unique_ptr<AudioOutput> output);
     bool isPlaying() const;
     void itemStatusChanged();
-    // Brings the clock, the end timer and the feeder in line with the state.
+    void attach();
+    void detach();
+    void bufferChanged();
+    void stall();
+    // Brings the clock, the timers and the item's threads in line with the state.
     void update(bool resync = false);
     void reachedEnd();
     void finishPendingSeek(bool finished);
@@ -104,7 +112,7 @@ private:
     void removeObserver(uint64_t id);
     void applyVolume();
 
-    std::unique_ptr<AudioOutput> m_output;
+    std::shared_ptr<AudioOutput> m_output; // shared with the item's decoding thread
     PlayerItemPtr m_item;
     ObserverToken m_statusObserver;
     PlayerClock m_clock;
@@ -113,8 +121,9 @@ private:
     bool m_muted = false;
     bool m_atEnd = false;
     std::unique_ptr<Timer> m_endTimer;
-    std::unique_ptr<media_detail::PlaybackFeeder> m_feeder;
-    bool m_feederPlaying = false;
+    std::unique_ptr<Timer> m_stallTimer;
+    std::unique_ptr<Timer> m_positionTimer; // tells the item's threads where playback is
+    bool m_stalled = false;
     bool m_wasPlaying = false;
     std::optional<MediaTime> m_pendingSeek;
     std::function<void(bool)> m_pendingSeekCompletion;

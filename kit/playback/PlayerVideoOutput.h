@@ -1,14 +1,15 @@
 // PlayerVideoOutput: the pictures of a player's current item, for a view
 // that shows them (the floating player, the platform-player screen).
 //
-// pixelBuffer(time) gives the frame showing at `time` (the last frame that
-// starts at or before it), decoding forward from the last call and starting
-// afresh after a jump back or far ahead or a change of item. It returns
-// null while the item is not ready, has no video or cannot be decoded.
-// Decoding runs on the calling thread; use one output from one thread.
+// While an output exists, the item it looks at decodes pictures on its own
+// thread into a small queue; pixelBuffer(time) only takes the picture
+// showing at `time` from that queue (the last one starting at or before it,
+// or the first one after a seek), so calling it never reads or decodes.
+// It returns null while the item is not ready, has no video, or no picture
+// has been decoded yet. Main-thread type.
 #pragma once
 
-#include "kit/media/AssetReader.h"
+#include "kit/media/PixelBuffer.h"
 #include "kit/playback/Player.h"
 
 #include <memory>
@@ -18,6 +19,9 @@ namespace kit {
 class PlayerVideoOutput {
 public:
     explicit PlayerVideoOutput(std::weak_ptr<Player> player) : m_player(std::move(player)) {}
+    ~PlayerVideoOutput();
+    PlayerVideoOutput(const PlayerVideoOutput&) = delete;
+    PlayerVideoOutput& operator=(const PlayerVideoOutput&) = delete;
 
     // The frame at the player's current time.
     PixelBufferPtr currentPixelBuffer();
@@ -26,17 +30,13 @@ public:
     bool hasNewPixelBuffer(const MediaTime& itemTime);
 
 private:
-    bool restart(const PlayerItemPtr& item, const MediaTime& from);
-    bool advance(const MediaTime& itemTime);
+    // The player's item, now wanting pictures; null when it cannot give any.
+    PlayerItemPtr followItem();
+    PixelBufferPtr frameAt(const MediaTime& itemTime);
 
     std::weak_ptr<Player> m_player;
-    std::weak_ptr<PlayerItem> m_item;
-    std::shared_ptr<AssetReader> m_reader;
-    std::shared_ptr<VideoFrameOutput> m_frames;
-    std::optional<VideoSampleBuffer> m_current;
-    std::optional<VideoSampleBuffer> m_next;
+    std::weak_ptr<PlayerItem> m_item; // the item asked for pictures
     PixelBufferPtr m_handedOut;
-    bool m_ended = false;
 };
 
 } // namespace kit

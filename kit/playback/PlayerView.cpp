@@ -26,7 +26,7 @@ void PlayerView::setPlayer(PlayerPtr player)
     m_frame.reset();
     m_timer.reset();
     if (m_player)
-        m_timer = Timer::scheduled(kFrameInterval, true, [this](Timer&) { refresh(); });
+        m_timer = Timer::scheduled(kFrameInterval, true, [this](Timer&) { refresh(); }); // owned: stops with the view
     refresh();
 }
 
@@ -40,15 +40,10 @@ void PlayerView::refresh()
 {
     if (!m_player || !m_output)
         return;
-    bool needsFrame = !m_frame || m_player->rate() != 0;
-    if (!needsFrame)
-        return;
-    MediaTime now = m_player->currentTime();
-    if (!m_frame || m_output->hasNewPixelBuffer(now)) {
-        if (auto frame = m_output->pixelBuffer(now); frame && frame != m_frame) {
-            m_frame = frame;
-            setNeedsDisplay();
-        }
+    // Paused pictures change too (a seek), and taking one is cheap.
+    if (auto frame = m_output->pixelBuffer(m_player->currentTime()); frame && frame != m_frame) {
+        m_frame = frame;
+        setNeedsDisplay();
     }
 }
 

@@ -1,9 +1,10 @@
 // PlayerView: a view that shows a player's pictures, fitted inside its
 // bounds on black (the floating player and the platform-player screen).
 //
-// While the player plays, the view redraws at the display rate on the main
-// run loop; drawing decodes the frame at the player's current time through
-// a PlayerVideoOutput. Main-thread type, like every view.
+// The view looks for a new picture at the display rate on the main run
+// loop and takes it from a PlayerVideoOutput, whose item decodes on its own
+// thread: the main loop never waits for a read or a decode. Main-thread
+// type, like every view.
 #pragma once
 
 #include "kit/playback/PlayerVideoOutput.h"

@@ -153,7 +153,7 @@ void MakeScoreVideoVC::showAudioWaveform(const std::filesystem::path& url)
                 if (auto view = self.soundWaveView())
                     view->setImage(std::move(image));
             }),
-            kit::mainQueue());
+            kit::sharedMainQueue());
     }
     showMusicReady();
 }

@@ -166,12 +166,12 @@ kit::DispatchQueue& VideoGenerator::generateQueue()
     return *m_generateQueue;
 }
 
-kit::DispatchQueue& VideoGenerator::mediaInputQueue()
+std::shared_ptr<kit::DispatchQueue> VideoGenerator::mediaInputQueue()
 {
     std::lock_guard lock(m_mutex);
     if (!m_mediaInputQueue)
-        m_mediaInputQueue = std::make_unique<kit::DispatchQueue>("mediaInputQueue");
-    return *m_mediaInputQueue;
+        m_mediaInputQueue = std::make_shared<kit::DispatchQueue>("mediaInputQueue");
+    return m_mediaInputQueue;
 }
 
 kit::DispatchQueue& VideoGenerator::mergeAudioQueue()

@@ -143,7 +143,8 @@ private:
     void reverseOnQueue(const std::shared_ptr<Operation>&, const std::filesystem::path& videoURL);
 
     kit::DispatchQueue& generateQueue();
-    kit::DispatchQueue& mediaInputQueue();
+    // Shared: the writer input keeps it until it stops asking for frames.
+    std::shared_ptr<kit::DispatchQueue> mediaInputQueue();
     kit::DispatchQueue& mergeAudioQueue();
     kit::DispatchQueue& reverseQueue();
 
@@ -161,7 +162,7 @@ private:
     // Made on first use and kept: runs never overlap, and a queue is never
     // torn down under a writer that still posts to it.
     std::unique_ptr<kit::DispatchQueue> m_generateQueue;
-    std::unique_ptr<kit::DispatchQueue> m_mediaInputQueue;
+    std::shared_ptr<kit::DispatchQueue> m_mediaInputQueue;
     std::unique_ptr<kit::DispatchQueue> m_mergeAudioQueue;
     std::unique_ptr<kit::DispatchQueue> m_reverseQueue;
 };

@@ -1,5 +1,8 @@
 #include "kit/host/DesktopOpener.h"
 #include "kit/host/DesktopHost.h"
+#include "kit/host/MediaBridge.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/playback/PlaybackActivity.h"
 
 #include "kit/base/RunLoop.h"
 #include "kit/image/ImageIO.h"
@@ -118,3 +121,51 @@ TEST(DesktopOpener, PassesOnlyWebLinksAndExistingFiles)
         EXPECT_EQ(kit::isDesktopOpenable(c.target), c.openable) << c.target;
     EXPECT_FALSE(kit::openWithDesktop("--help")) << "refused before anything starts";
 }
+
+namespace {
+
+// SDLK_AUDIOPLAY: the scan code 261 as a key code (SDL stays private to kit_host).
+constexpr int kPlayPauseKey = (1 << 30) | 261;
+
+struct RemoteControlRecorder : kit::ApplicationDelegate {
+    std::vector<kit::RemoteControlEvent::Subtype> events;
+    void remoteControlReceived(const kit::RemoteControlEvent& event) override { events.push_back(event.subtype); }
+};
+
+class MediaKeyTest : public kit::testing::AppTest {
+protected:
+    void TearDown() override
+    {
+        kit::PlaybackActivity::reset();
+        kit::NowPlayingInfoCenter::reset();
+        kit::Application::reset();
+        AppTest::TearDown();
+    }
+};
+
+// The play/pause key follows what really plays, whatever now-playing says.
+TEST_F(MediaKeyTest, PlayPauseKeyFollowsThePlayersNotNowPlaying)
+{
+    auto recorder = std::make_shared<RemoteControlRecorder>();
+    kit::Application::shared().setDelegate(recorder);
+    kit::MediaBridge bridge(nullptr);
+    int player = 0;
+    struct Row {
+        bool playing;
+        double nowPlayingRate;
+        kit::RemoteControlEvent::Subtype expected;
+    };
+    for (auto row : {Row{true, 0, kit::RemoteControlEvent::Pause}, Row{false, 1, kit::RemoteControlEvent::Play},
+             Row{true, 1, kit::RemoteControlEvent::Pause}}) {
+        kit::PlaybackActivity::report(&player, row.playing);
+        kit::NowPlayingInfo info;
+        info.playbackRate = row.nowPlayingRate;
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+        recorder->events.clear();
+        EXPECT_TRUE(bridge.handleKey(kPlayPauseKey));
+        ASSERT_EQ(recorder->events.size(), 1u);
+        EXPECT_EQ(recorder->events[0], row.expected);
+    }
+}
+
+} // namespace

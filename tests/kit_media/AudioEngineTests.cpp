@@ -212,11 +212,40 @@ TEST_F(AudioEngineTest, RealTimeRenderingFeedsTheOutputAndCompletesTheSchedule)
     player->scheduleFile(*file, [&] { ++completions; });
     ASSERT_TRUE(engine.start());
     player->play();
+    runFor(0.2); // real time is the run loop's clock
     ASSERT_TRUE(runUntil([&] { return completions > 0; }, 5));
+    // The completion is posted as the last block is rendered, before the output has it.
+    EXPECT_TRUE(runUntil([&] { return frames >= 4410; }));
     EXPECT_TRUE(heard);
-    EXPECT_GE(frames.load(), 4410);
     player->stop();
     engine.stop();
     EXPECT_FALSE(engine.isRunning());
     EXPECT_EQ(completions, 1);
+}
+
+// A real-time preview keeps the run loop's clock, so a test's clock decides
+// how much is heard and when the preview ends.
+TEST_F(AudioEngineTest, RealTimePreviewEndsOnTheRunLoopsClock)
+{
+    auto file = AudioFile::openForReading(kit::testing::makeTone("preview.wav", 1.0, 440, 44100, 2));
+    ASSERT_TRUE(file);
+    AudioEngine engine;
+    auto player = AudioPlayerNode::make();
+    engine.attach(player);
+    engine.connect(player, engine.mainMixerNode(), file->processingFormat());
+    std::atomic<int64_t> heard{0};
+    engine.setOutputHandler([&](const float*, int frames) { heard += frames; });
+    std::atomic<bool> done{false};
+    player->scheduleFile(*file, [&] { done = true; });
+    ASSERT_TRUE(engine.start());
+    player->play();
+    runFor(0.5);
+    ASSERT_TRUE(runUntil([&] { return heard >= 22050; }));
+    runUntil([] { return false; }, 0.2); // real time passes; the run loop's clock does not
+    EXPECT_LE(heard, 22050 + 2 * 1024);
+    EXPECT_FALSE(done);
+    runFor(0.6);
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    engine.stop();
+    EXPECT_LE(heard, 44100 + 6 * 1024);
 }

@@ -5,10 +5,13 @@
 #include "kit/media/ExportSession.h"
 #include "kit/media/ImageGenerator.h"
 #include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/LoopbackServer.h"
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using namespace kit;
 
@@ -198,4 +201,35 @@ TEST_F(ExportTest, JoinsVideoClipsWithTheirPictures)
             EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xff), static_cast<int>((probe.colour >> shift) & 0xff), 12)
                 << probe.at << " " << std::hex << pixel;
     }
+}
+
+// Each session has its own queue: a short export finishes while another one
+// waits on a server that has stopped sending.
+TEST_F(ExportTest, ExportsRunSideBySide)
+{
+    std::ifstream file(kit::testing::makeTone("long.wav", 10.0, 440, 8000), std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    kit::testing::LoopbackServer server;
+    kit::testing::ScriptedReply reply;
+    reply.headers = {{"Content-Type", "audio/wav"}};
+    reply.body = body;
+    reply.stallAfter = body.size() / 4;
+    server.reply("/long.wav", reply);
+
+    auto stalled = ExportSession::make(Asset::make(server.url("/long.wav")), ExportSession::presetAppleM4A);
+    stalled->setOutputURL((AppPaths::documents() / "stalled.m4a").string());
+    std::atomic<bool> stalledDone{false};
+    stalled->exportAsynchronously([&] { stalledDone = true; });
+
+    auto quick = ExportSession::make(Asset::make(kit::testing::makeTone("short.wav", 0.5)), ExportSession::presetAppleM4A);
+    quick->setOutputURL((AppPaths::documents() / "quick.m4a").string());
+    EXPECT_EQ(runExport(quick), 1);
+    EXPECT_EQ(quick->status(), ExportSession::Status::Completed);
+    EXPECT_FALSE(stalledDone);
+
+    stalled->cancelExport();
+    server.releaseStalls();
+    ASSERT_TRUE(runUntil([&] { return stalledDone.load(); }, 30));
+    EXPECT_EQ(stalled->status(), ExportSession::Status::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(AppPaths::documents() / "stalled.m4a"));
 }

@@ -6,6 +6,7 @@
 #include "kit/media/WaveformImageRenderer.h"
 #include "kit/testing/TestEnvironment.h"
 
+#include <atomic>
 #include <cmath>
 
 using namespace kit;
@@ -35,7 +36,7 @@ TEST_F(WaveformTest, PeaksFollowTheLoudnessOnAWorkerQueue)
         peaks = std::move(result);
         answered = true;
         onMain = isMainThread();
-    }, mainQueue());
+    }, sharedMainQueue());
     ASSERT_TRUE(runUntil([&] { return answered; }));
     EXPECT_TRUE(onMain);
     ASSERT_TRUE(peaks);
@@ -57,13 +58,13 @@ TEST_F(WaveformTest, DrawsAFilledCentredPictureInItsColours)
     configuration.waveColor = Color::rgba(1, 0, 0);
     std::shared_ptr<Image> image;
     bool answered = false;
-    DispatchQueue answers("waveform answers");
+    auto answers = std::make_shared<DispatchQueue>("waveform answers");
     WaveformImageRenderer::render(loudThenQuiet(), configuration, [&](std::shared_ptr<Image> result) {
         image = result;
         answered = true;
     }, answers);
     ASSERT_TRUE(runUntil([&] { return answered; }));
-    answers.sync([] {});
+    answers->sync([] {});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 200);
     EXPECT_EQ(image->pixelHeight(), 80);
@@ -78,4 +79,27 @@ TEST_F(WaveformTest, DrawsAFilledCentredPictureInItsColours)
 
     configuration.size = {0, 40};
     EXPECT_FALSE(WaveformImageRenderer::render({0.5f}, configuration));
+}
+
+// A caller may drop its per-run answer queue while the work is still going:
+// the work keeps the queue until it has answered.
+TEST_F(WaveformTest, PerRunAnswerQueueDroppedEarlyStillAnswers)
+{
+    std::atomic<int> answers{0};
+    std::weak_ptr<Queue> peaksQueue, pictureQueue;
+    {
+        auto queue = std::make_shared<DispatchQueue>("per-run peaks");
+        peaksQueue = queue;
+        WaveformAnalyzer::computePeaks(loudThenQuiet(), 4,
+            [&](std::optional<std::vector<float>> peaks, std::optional<MediaError>) { answers += peaks ? 1 : 100; }, queue);
+    }
+    {
+        auto queue = std::make_shared<DispatchQueue>("per-run picture");
+        pictureQueue = queue;
+        WaveformImageRenderer::Configuration configuration;
+        configuration.size = {20, 10};
+        WaveformImageRenderer::render(loudThenQuiet(), configuration,
+            [&](std::shared_ptr<Image> image) { answers += image ? 1 : 100; }, queue);
+    }
+    ASSERT_TRUE(runUntil([&] { return answers == 2 && peaksQueue.expired() && pictureQueue.expired(); }));
 }

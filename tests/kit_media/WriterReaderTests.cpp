@@ -125,7 +125,7 @@ TEST_F(WriterReaderTest, ReadyForMoreDataCallsBackOnTheQueueUntilFinished)
     EXPECT_FALSE(writer->canAddInput(AssetWriterInput::makeVideo({64, 64, 0})));
     ASSERT_TRUE(writer->startWriting());
     writer->startSession(MediaTime::zero());
-    DispatchQueue queue("mediaInputQueue");
+    auto queue = std::make_shared<DispatchQueue>("mediaInputQueue");
     std::atomic<int> appended{0};
     std::atomic<bool> finished{false};
     input->requestMediaDataWhenReady(queue, [&] {
@@ -145,6 +145,63 @@ TEST_F(WriterReaderTest, ReadyForMoreDataCallsBackOnTheQueueUntilFinished)
     EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
     EXPECT_FALSE(adaptor->appendPixelBuffer(*adaptor->pixelBufferPool()->makeBuffer(), MediaTime(300, 600)));
     EXPECT_NEAR(Asset::make(path)->duration().seconds(), 200.0 / 600, 0.002);
+}
+
+// The request block usually owns the adaptor (and through it the input and
+// its pool of frame-sized buffers); every way a run ends must let go of it,
+// and a queue the caller dropped stays usable until then.
+TEST_F(WriterReaderTest, EndedRunsLetGoOfTheRequestBlockAndItsPool)
+{
+    enum class Ending { MarkFinished, FinishWriting, Cancel };
+    for (Ending ending : {Ending::MarkFinished, Ending::FinishWriting, Ending::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        std::string path = (AppPaths::documents() / ("released" + std::to_string(static_cast<int>(ending)) + ".mp4")).string();
+        auto writer = AssetWriter::make(path, FileType::Mpeg4);
+        auto input = AssetWriterInput::makeVideo({1280, 720, 0});
+        writer->addInput(input);
+        ASSERT_TRUE(writer->startWriting());
+        writer->startSession(MediaTime::zero());
+        std::weak_ptr<PixelBufferAdaptor> weakAdaptor;
+        std::weak_ptr<Queue> weakQueue;
+        std::atomic<int> appended{0};
+        std::atomic<bool> done{false};
+        {
+            auto adaptor = PixelBufferAdaptor::make(input);
+            weakAdaptor = adaptor;
+            auto queue = std::make_shared<DispatchQueue>("per-run");
+            weakQueue = queue;
+            std::weak_ptr<AssetWriterInput> weakInput = input;
+            std::weak_ptr<AssetWriter> weakWriter = writer;
+            input->requestMediaDataWhenReady(queue, [adaptor, weakInput, weakWriter, ending, &appended, &done] {
+                auto input = weakInput.lock();
+                auto writer = weakWriter.lock();
+                if (!input || !writer)
+                    return;
+                if (appended < 3) {
+                    auto buffer = adaptor->pixelBufferPool()->makeBuffer();
+                    buffer->fill(0xff204060);
+                    adaptor->appendPixelBuffer(*buffer, MediaTime(appended * 20, 600));
+                    ++appended;
+                    return;
+                }
+                if (ending == Ending::MarkFinished) {
+                    input->markAsFinished();
+                    done = true;
+                } else if (ending == Ending::FinishWriting) {
+                    writer->endSession(MediaTime(60, 600));
+                    writer->finishWriting([&done] { done = true; });
+                } else {
+                    writer->cancelWriting();
+                    done = true;
+                }
+            });
+        } // the caller keeps neither the adaptor nor the queue
+        ASSERT_TRUE(runUntil([&] { return done.load() && weakAdaptor.expired() && weakQueue.expired(); }));
+        EXPECT_EQ(appended, 3);
+        if (ending == Ending::FinishWriting) {
+            EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
+        }
+    }
 }
 
 TEST_F(WriterReaderTest, AudioOutputReadsARangeAndResets)

@@ -53,7 +53,7 @@ private:
 
 class DeviceOutputTest : public kit::testing::AppTest {};
 
-TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndRunningDryIsAStall)
+TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
 {
     auto state = std::make_shared<FakeDevice::State>();
     auto player = Player::make(PlayerItem::make(kit::testing::makeTone("song.wav", 20.0, 440, 44100, 2, 0.8)),
@@ -76,10 +76,15 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndRunningDryIsAStall)
         std::lock_guard lock(state->mutex);
         EXPECT_LT(state->total, 44100);
         EXPECT_NEAR(state->loudest, 0.4, 0.02);
-        state->queued = 0; // the device played everything: the buffer ran dry
+        state->queued = 0; // the device played everything: decoding fills it again
     }
-    ASSERT_TRUE(runUntil([&] { return stalls == 1; }));
-    ASSERT_TRUE(runUntil([&] { return item->isPlaybackLikelyToKeepUp(); }));
+    ASSERT_TRUE(runUntil([&] {
+        std::lock_guard lock(state->mutex);
+        return state->queued >= 22050;
+    }));
+    // A local file is read far ahead of any device: it never stalls.
+    EXPECT_EQ(stalls, 0);
+    EXPECT_TRUE(item->isPlaybackLikelyToKeepUp());
     EXPECT_FALSE(item->isPlaybackBufferEmpty());
 
     // A seek drops what was queued and decodes from the new time.

@@ -1,5 +1,6 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/playback/PlaybackActivity.h"
 #include "kit/playback/Player.h"
 #include "kit/testing/TestEnvironment.h"
 
@@ -155,6 +156,26 @@ TEST_F(PlayerTest, ReplacingTheItemStopsTheOldTicksAndEnd)
     ASSERT_EQ(tickItems.size(), 8u);
     EXPECT_EQ(tickItems.back(), next);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 3.0);
+}
+
+// The host's media keys read this: the player's own state, not now-playing.
+TEST_F(PlayerTest, PlaybackActivityFollowsThePlayersOwnState)
+{
+    auto player = makePlayer(kit::testing::makeTone("activity.wav", 2.0));
+    EXPECT_FALSE(PlaybackActivity::isPlaying());
+    player->play(); // still loading: a pause key should pause it
+    EXPECT_TRUE(PlaybackActivity::isPlaying());
+    ASSERT_TRUE(waitUntilLoaded(player));
+    player->pause();
+    EXPECT_FALSE(PlaybackActivity::isPlaying());
+    player->play();
+    runFor(3); // played to its end
+    EXPECT_FALSE(PlaybackActivity::isPlaying());
+    player->seek(MediaTime::zero());
+    player->play();
+    EXPECT_TRUE(PlaybackActivity::isPlaying());
+    player.reset();
+    EXPECT_FALSE(PlaybackActivity::isPlaying());
 }
 
 } // namespace

@@ -72,6 +72,60 @@ TEST_F(RecorderTest, ToneRecordingHasTheClockDurationAndDecodes)
     }
 }
 
+// Captures like a sound card: whatever the clock says has come in since the
+// last read, asked for or not, until it is paused.
+class ClockedDeviceSource final : public AudioCaptureSource {
+public:
+    bool isDevice() const override { return true; }
+    bool start(int sampleRate, int channels, MediaError*) override
+    {
+        m_rate = sampleRate;
+        m_channels = channels;
+        m_since = kit::clock().now();
+        return true;
+    }
+    void stop() override {}
+    void setPaused(bool paused) override
+    {
+        m_paused = paused;
+        m_since = kit::clock().now(); // a device drops what it held
+    }
+    bool read(int, std::vector<float>& out) override
+    {
+        double now = kit::clock().now();
+        if (!m_paused) {
+            auto frames = static_cast<size_t>(std::llround((now - m_since) * m_rate));
+            out.insert(out.end(), frames * static_cast<size_t>(m_channels), 0.25f);
+        }
+        m_since = now;
+        return true;
+    }
+
+private:
+    int m_rate = 44100;
+    int m_channels = 1;
+    double m_since = 0;
+    bool m_paused = false;
+};
+
+TEST_F(RecorderTest, ADeviceRecordingHoldsOnlyTheRecordedTime)
+{
+    std::string file = path("device.m4a");
+    auto recorder = AudioRecorder::make(file, AudioRecorderSettings(), nullptr, std::make_unique<ClockedDeviceSource>());
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(recorder->prepareToRecord());
+    runFor(1); // prepared, not yet recording
+    ASSERT_TRUE(recorder->record());
+    runFor(2);
+    recorder->pause();
+    runFor(3);
+    ASSERT_TRUE(recorder->record());
+    runFor(2);
+    EXPECT_DOUBLE_EQ(recorder->currentTime(), 4.0);
+    recorder->stop();
+    EXPECT_NEAR(Asset::make(file)->duration().seconds(), 4.0, 0.05);
+}
+
 TEST_F(RecorderTest, ARecorderThatGoesAwayLeavesAValidFile)
 {
     std::string source = kit::testing::makeTone("source.wav", 0.5, 440);

@@ -160,6 +160,12 @@ TEST_F(StreamResolverTest, EmbeddedPlayerGoesThroughItsStates)
     player->load("abcdefghijk");
     ASSERT_TRUE(runUntil([&] { return ready + errors > 0; }, 10));
     ASSERT_EQ(ready, 1);
+    // The clip is remote: let it be read through, so the clock alone decides the states.
+    auto item = player->player()->currentItem();
+    ASSERT_TRUE(runUntil([&] {
+        auto ranges = item->loadedTimeRanges();
+        return !ranges.empty() && ranges.back().end().seconds() >= 2.0;
+    }));
     player->play();
     runFor(1);
     player->pause();

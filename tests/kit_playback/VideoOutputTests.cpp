@@ -46,11 +46,12 @@ TEST_F(VideoOutputTest, FramesFollowThePlayerTime)
         uint32_t colour;
     };
     // Forward, then back (a fresh start), then ahead again.
+    // Pictures are decoded on the item's thread: the first one after a seek is the right one.
     for (auto [seconds, colour] : {Step{0.5, 0xFFFF0000}, Step{1.5, 0xFF00FF00}, Step{2.5, 0xFF0000FF},
              Step{0.2, 0xFFFF0000}, Step{2.9, 0xFF0000FF}}) {
         player->seek(MediaTime::fromSeconds(seconds, 600));
-        auto frame = output.currentPixelBuffer();
-        ASSERT_TRUE(frame) << seconds;
+        PixelBufferPtr frame;
+        ASSERT_TRUE(runUntil([&] { return (frame = output.currentPixelBuffer()) != nullptr; })) << seconds;
         EXPECT_EQ(frame->width(), 64);
         EXPECT_TRUE(looksLike(centrePixel(frame), colour)) << seconds << " " << std::hex << centrePixel(frame);
     }
@@ -64,6 +65,14 @@ TEST_F(VideoOutputTest, ViewFitsThePictureAndFollowsPlayback)
     ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
     auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
     view->setPlayer(player);
+    // The view turns at the display rate; the player stands still meanwhile.
+    auto showsSoon = [&](uint32_t colour) {
+        return runUntil([&] {
+            runFor(1.0 / 30);
+            return view->displayedFrame() && looksLike(centrePixel(view->displayedFrame()), colour);
+        });
+    };
+    ASSERT_TRUE(showsSoon(0xFFFF0000));
     Rect rect = view->videoRect();
     EXPECT_DOUBLE_EQ(rect.size.width, 200);
     EXPECT_DOUBLE_EQ(rect.size.height, 100);
@@ -72,8 +81,9 @@ TEST_F(VideoOutputTest, ViewFitsThePictureAndFollowsPlayback)
     EXPECT_DOUBLE_EQ(view->videoRect().size.height, 200);
     player->play();
     runFor(1.5);
-    ASSERT_TRUE(view->displayedFrame());
-    EXPECT_TRUE(looksLike(centrePixel(view->displayedFrame()), 0xFF00FF00));
+    player->pause();
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 1.5);
+    EXPECT_TRUE(showsSoon(0xFF00FF00));
 }
 
 } // namespace

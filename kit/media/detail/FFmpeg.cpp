@@ -46,7 +46,7 @@ MediaError makeError(MediaError::Code code, std::string message, int ffmpegCode)
     return MediaError{code, std::move(message), ffmpegCode};
 }
 
-InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error)
+InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt)
 {
     setUpLibraries();
     auto location = MediaAccess::resolve(urlOrPath, &error);
@@ -58,7 +58,9 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error)
     av_dict_set(&options, "format_whitelist", allowedDemuxers, 0);
     if (location->remote)
         av_dict_set(&options, "rw_timeout", "15000000", 0);
-    AVFormatContext* context = nullptr;
+    AVFormatContext* context = avformat_alloc_context();
+    if (interrupt)
+        context->interrupt_callback = *interrupt;
     int result = avformat_open_input(&context, location->url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {

@@ -55,8 +55,9 @@ std::string errorText(int ffmpegCode);
 MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
 
 // Opens and probes an input through MediaAccess: only allowed folders and
-// protocols, only ordinary media demuxers.
-InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error);
+// protocols, only ordinary media demuxers. An interrupt callback, when
+// given, stays with the input and ends any blocking read once it returns 1.
+InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr);
 
 // Time of a timestamp in a stream's time base, in seconds from the file's
 // presentation origin.

@@ -100,6 +100,15 @@ void LoopbackServer::enqueue(const std::string& path, ScriptedReply reply)
     m_script[path].push_back(std::move(reply));
 }
 
+void LoopbackServer::releaseStalls()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stallsReleased = true;
+    }
+    m_stopped.notify_all();
+}
+
 std::vector<RecordedRequest> LoopbackServer::requests() const
 {
     std::lock_guard lock(m_mutex);
@@ -164,6 +173,27 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
             contentType = value;
         else
             response.set_header(name, value);
+    }
+    if (reply.stallAfter) {
+        auto body = std::make_shared<std::string>(reply.body);
+        size_t stallAt = std::min(*reply.stallAfter, body->size());
+        auto startedBefore = std::make_shared<std::optional<bool>>();
+        response.set_content_provider(body->size(), contentType,
+            [this, body, stallAt, startedBefore](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (!*startedBefore)
+                    *startedBefore = offset < stallAt; // a reply for a later range is the rest of the file
+                size_t end = std::min(body->size(), offset + length);
+                if (**startedBefore && offset < stallAt)
+                    return sink.write(body->data() + offset, std::min(end, stallAt) - offset);
+                if (**startedBefore) {
+                    std::unique_lock lock(m_mutex);
+                    m_stopped.wait(lock, [this] { return m_stopping || m_stallsReleased; });
+                    if (m_stopping)
+                        return false;
+                }
+                return sink.write(body->data() + offset, end - offset);
+            });
+        return;
     }
     if (!reply.truncated) {
         response.set_content(reply.body, contentType);

@@ -5,7 +5,10 @@
 // path, a list of replies served in order, the last one repeating. A reply
 // can wait before answering (the wait ends early when the server stops) or
 // announce a longer Content-Length than it sends and then close the
-// connection. Unscripted paths answer 404. Stopping (or destroying) the
+// connection, or stall: send its body up to a point and hold the rest back
+// until releaseStalls() (a stream whose server stops answering; a request
+// for a range that starts past the point is answered in full).
+// Bodies honour byte ranges, as media readers ask for them. Unscripted paths answer 404. Stopping (or destroying) the
 // server ends waits, closes connections and joins its threads. Each
 // connection carries one request, so stopping never waits on an idle one.
 //
@@ -54,6 +57,8 @@ struct ScriptedReply {
     double delaySeconds = 0;
     // Announce body.size() + 100 bytes, send body, then close.
     bool truncated = false;
+    // Send this many bytes of the body, then wait for releaseStalls() or stop().
+    std::optional<size_t> stallAfter = std::nullopt;
 
     static ScriptedReply text(std::string body, int status = 200);
     static ScriptedReply redirect(std::string location, int status = 302);
@@ -75,6 +80,9 @@ public:
     // Appends a reply to the script for `path`.
     void enqueue(const std::string& path, ScriptedReply);
 
+    // Lets every stalled reply, and those still to come, send the rest.
+    void releaseStalls();
+
     std::vector<RecordedRequest> requests() const;
     size_t requestCount(std::string_view path) const;
 
@@ -90,6 +98,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_stopped;
     bool m_stopping = false;
+    bool m_stallsReleased = false;
     std::map<std::string, std::vector<ScriptedReply>> m_script;
     std::vector<RecordedRequest> m_requests;
 };

@@ -7,6 +7,7 @@
 #include "kit/playback/AudioOutput.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/playback/PlaybackActivity.h"
 #include "kit/testing/TestEnvironment.h"
 
 namespace {
@@ -14,6 +15,7 @@ const bool registered = [] {
     kit::testing::addTestReset([] {
         kit::AudioSession::resetShared();
         kit::NowPlayingInfoCenter::reset();
+        kit::PlaybackActivity::reset();
         kit::AudioCaptureSource::setDefaultFactory(nullptr);
         kit::AudioOutput::setDevicesEnabled(false);
     });

@@ -1,0 +1,196 @@
+// Remote items against loopback servers that stall or answer slowly: the
+// main loop never waits for them, and the clock follows the buffer.
+#include "kit/base/AppPaths.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/media/ExportSession.h"
+#include "kit/playback/Player.h"
+#include "kit/playback/PlayerView.h"
+#include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/LoopbackServer.h"
+
+#include "../kit_media/MediaFixtures.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+using namespace kit;
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+double secondsSince(Steady::time_point start)
+{
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A sound card that hears nothing and never drains: decoding fills it once.
+class SilentDevice final : public AudioOutput {
+public:
+    bool isDevice() const override { return true; }
+    int sampleRate() const override { return 8000; }
+    int channels() const override { return 1; }
+    void queue(const float*, int frames) override { m_queued += frames; }
+    int64_t queuedFrames() const override { return m_queued; }
+    void clear() override { m_queued = 0; }
+    void setPaused(bool) override {}
+
+private:
+    std::atomic<int64_t> m_queued{0};
+};
+
+class StreamingTest : public kit::testing::AppTest {
+protected:
+    // Ten seconds of AAC with its index first (as streamed files are made),
+    // served with everything after the first `share` of the file held back.
+    std::string serveStallingTone(double share)
+    {
+        auto export_ = ExportSession::make(Asset::make(kit::testing::makeTone("tone.wav", 10.0, 440, 8000)),
+            ExportSession::presetAppleM4A);
+        std::string path = (AppPaths::documents() / "streamed.m4a").string();
+        export_->setOutputURL(path);
+        export_->setShouldOptimizeForNetworkUse(true);
+        std::atomic<bool> exported{false};
+        export_->exportAsynchronously([&] { exported = true; });
+        EXPECT_TRUE(runUntil([&] { return exported.load(); }, 30));
+        std::string body = readFile(path);
+        kit::testing::ScriptedReply reply;
+        reply.headers = {{"Content-Type", "audio/mp4"}};
+        reply.stallAfter = static_cast<size_t>(static_cast<double>(body.size()) * share);
+        reply.body = std::move(body);
+        server.reply("/tone.m4a", reply);
+        return server.url("/tone.m4a");
+    }
+    static double bufferedEnd(const PlayerItemPtr& item)
+    {
+        auto ranges = item->loadedTimeRanges();
+        return ranges.empty() ? 0 : ranges.back().end().seconds();
+    }
+
+    kit::testing::LoopbackServer server;
+};
+
+TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
+{
+    std::string url = serveStallingTone(0.2);
+    auto player = Player::make(PlayerItem::make(url), std::make_unique<SilentDevice>());
+    auto item = player->currentItem();
+    ASSERT_TRUE(runUntil([&] { return player->status() == Player::Status::ReadyToPlay; }));
+    player->play();
+    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 0.9; }));
+    // The reading thread now waits on the server inside a network read.
+    auto start = Steady::now();
+    player->replaceCurrentItem(nullptr);
+    item.reset();
+    EXPECT_LT(secondsSince(start), 0.1);
+
+    // Also while the item is still opening: the read of its header is waiting.
+    kit::testing::ScriptedReply opening;
+    opening.body = std::string(4096, 'x');
+    opening.stallAfter = 10;
+    server.reply("/opening.wav", opening);
+    auto stuck = PlayerItem::make(server.url("/opening.wav"));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/opening.wav") == 1; }));
+    player->replaceCurrentItem(stuck);
+    player->play();
+    start = Steady::now();
+    player.reset();
+    stuck.reset();
+    EXPECT_LT(secondsSince(start), 0.1);
+}
+
+TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
+{
+    auto player = Player::make(PlayerItem::make(serveStallingTone(0.3)), AudioOutput::makeNull());
+    auto item = player->currentItem();
+    int stalls = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(PlayerItem::playbackStalledNotification,
+        [&](const Notification&) { ++stalls; }, item.get());
+    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_EQ(player->status(), Player::Status::ReadyToPlay) << item->error()->message;
+    EXPECT_TRUE(item->isRemote());
+    EXPECT_DOUBLE_EQ(item->duration().seconds(), 10.0);
+    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 1.5; }));
+    // Until the reader waits on the server: nothing more comes for a while.
+    for (double seen = -1; seen != bufferedEnd(item);) {
+        seen = bufferedEnd(item);
+        runUntil([&] { return bufferedEnd(item) != seen; }, 0.2);
+    }
+    player->play();
+    runFor(5);
+    double stalledAt = player->currentTime().seconds();
+    // The clock stopped where the data ends, well short of where it would be.
+    EXPECT_NEAR(stalledAt, bufferedEnd(item), 0.01);
+    EXPECT_GE(stalledAt, 1.5);
+    EXPECT_LE(stalledAt, 3.5);
+    EXPECT_EQ(stalls, 1);
+    EXPECT_TRUE(player->isWaitingForData());
+    EXPECT_TRUE(item->isPlaybackBufferEmpty());
+    EXPECT_FALSE(item->isPlaybackLikelyToKeepUp());
+    EXPECT_EQ(player->rate(), 1);
+    runFor(5);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), stalledAt);
+
+    server.releaseStalls();
+    ASSERT_TRUE(runUntil([&] { return item->isPlaybackLikelyToKeepUp(); }));
+    EXPECT_FALSE(player->isWaitingForData());
+    EXPECT_FALSE(item->isPlaybackBufferEmpty());
+    // The rest comes in real time while the test's clock stands still; then
+    // the clock alone moves playback on, with nothing more to wait for.
+    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 9.9; }));
+    double resumedAt = player->currentTime().seconds();
+    runFor(2);
+    EXPECT_NEAR(player->currentTime().seconds(), resumedAt + 2, 1e-6);
+
+    int ends = 0;
+    auto endToken = NotificationCenter::defaultCenter().addObserver(PlayerItem::didPlayToEndTimeNotification,
+        [&](const Notification&) { ++ends; }, item.get());
+    runFor(10);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(stalls, 1);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 10.0);
+}
+
+// Every request waits half a second: opening, reading and seeking all
+// happen off the main loop, which keeps turning while pictures come.
+TEST_F(StreamingTest, MainLoopNeverWaitsForASlowServer)
+{
+    std::string video = kit::testing::makeColourVideo("slow.mp4", 64, 48,
+        {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}, {2.0, 0xFF0000FF}}, 3.0, 3.0);
+    kit::testing::ScriptedReply reply;
+    reply.headers = {{"Content-Type", "video/mp4"}};
+    reply.body = readFile(video);
+    reply.delaySeconds = 0.5;
+    server.reply("/slow.mp4", reply);
+
+    auto player = Player::make(PlayerItem::make(server.url("/slow.mp4")), AudioOutput::makeNull());
+    auto view = std::make_shared<PlayerView>(Rect(0, 0, 64, 48));
+    view->setPlayer(player);
+    double longest = 0;
+    auto turn = [&] {
+        auto start = Steady::now();
+        runFor(1.0 / 30);
+        longest = std::max(longest, secondsSince(start));
+    };
+    auto start = Steady::now();
+    while (!view->displayedFrame() && secondsSince(start) < 10)
+        turn();
+    ASSERT_TRUE(view->displayedFrame());
+    player->seek(MediaTime(5, 2));
+    player->play();
+    start = Steady::now();
+    while (player->currentTime().seconds() < 2.9 && secondsSince(start) < 10)
+        turn();
+    EXPECT_GE(player->currentTime().seconds(), 2.9);
+    EXPECT_LT(longest, 0.25); // a read waits 0.5 s here
+}
+
+} // namespace
