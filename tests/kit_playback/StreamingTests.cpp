@@ -145,7 +145,9 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     EXPECT_FALSE(item->isPlaybackBufferEmpty());
     // The rest comes in real time while the test's clock stands still; then
     // the clock alone moves playback on, with nothing more to wait for.
-    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 9.9; }));
+    // Wait for the whole input, not just most of it: a last packet still on its
+    // way would stall playback once more just before the end.
+    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= item->duration().seconds() - 1e-3; }));
     double resumedAt = player->currentTime().seconds();
     runFor(2);
     EXPECT_NEAR(player->currentTime().seconds(), resumedAt + 2, 1e-6);
