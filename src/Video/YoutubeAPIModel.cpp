@@ -2,6 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Video/JsonWalk.h"
 #include "Video/YoutubeReplies.h"
 #include "kit/net/CharacterSet.h"
 
@@ -11,16 +12,7 @@ using kit::Json;
 
 namespace {
 
-const Json* at(const Json* value, const char* key)
-{
-    if (!value || !value->is_object())
-        return nullptr;
-    auto found = value->find(key);
-    if (found == value->end() || found->is_null())
-        return nullptr;
-    return &*found;
-}
-const Json* at(const Json& value, const char* key) { return at(&value, key); }
+using video_json::at;
 
 // The first element of a non-empty array.
 const Json* first(const Json* value)

@@ -1,6 +1,7 @@
 #include "Video/YoutubeReplies.h"
 
 #include "Core/QelUtils.h"
+#include "Video/JsonWalk.h"
 #include "kit/base/NumberFormatter.h"
 #include "kit/net/HttpReply.h"
 
@@ -12,17 +13,7 @@ namespace YoutubeReplies {
 
 namespace {
 
-// The member when the value is an object that holds it with a non-null value.
-const Json* at(const Json* value, const char* key)
-{
-    if (!value || !value->is_object())
-        return nullptr;
-    auto found = value->find(key);
-    if (found == value->end() || found->is_null())
-        return nullptr;
-    return &*found;
-}
-const Json* at(const Json& value, const char* key) { return at(&value, key); }
+using video_json::at;
 
 std::string text(const Json* value)
 {
