@@ -1,6 +1,7 @@
 #include "VideoEditor/VideoEditorNibs.h"
 
 #include "VideoEditor/MatchSlideView.h"
+#include "VideoEditor/SlideMatchViewCell.h"
 
 #include "kit/ui/Nib.h"
 
@@ -11,4 +12,5 @@ void registerVideoEditorNibs()
         return;
     registered = true;
     kit::Nib::registerView(MatchSlideView::nibName, &MatchSlideView::loadNib);
+    kit::Nib::registerView(SlideMatchViewCell::nibName, [](kit::Responder*) { return SlideMatchViewCell::loadNib(); });
 }
