@@ -1,6 +1,8 @@
 #include "VideoEditor/VideoEditorNibs.h"
 
+#include "VideoEditor/ChooseMatchViewCell.h"
 #include "VideoEditor/MatchSlideView.h"
+#include "VideoEditor/SelectedMatchViewCell.h"
 #include "VideoEditor/SlideMatchViewCell.h"
 
 #include "kit/ui/Nib.h"
@@ -13,4 +15,6 @@ void registerVideoEditorNibs()
     registered = true;
     kit::Nib::registerView(MatchSlideView::nibName, &MatchSlideView::loadNib);
     kit::Nib::registerView(SlideMatchViewCell::nibName, [](kit::Responder*) { return SlideMatchViewCell::loadNib(); });
+    kit::Nib::registerView(ChooseMatchViewCell::nibName, [](kit::Responder*) { return ChooseMatchViewCell::loadNib(); });
+    kit::Nib::registerView(SelectedMatchViewCell::nibName, [](kit::Responder*) { return SelectedMatchViewCell::loadNib(); });
 }
