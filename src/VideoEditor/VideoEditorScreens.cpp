@@ -3,6 +3,8 @@
 #include "VideoEditor/ChooseMatchesVC.h"
 #include "VideoEditor/MakeScoreVideoVC.h"
 #include "VideoEditor/MatchSlideShowVC.h"
+#include "VideoEditor/VideoEditorHomeVC.h"
+#include "VideoEditor/VideoFilesVC.h"
 #include "VideoEditor/VideoEditorNibs.h"
 
 void registerVideoEditorScreens()
@@ -11,4 +13,6 @@ void registerVideoEditorScreens()
     MakeScoreVideoVC::registerScene();
     ChooseMatchesVC::registerScene();
     MatchSlideShowVC::registerScene();
+    VideoFilesVC::registerScene();
+    VideoEditorHomeVC::registerScene();
 }
