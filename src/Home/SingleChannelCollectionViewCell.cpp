@@ -40,17 +40,18 @@ std::shared_ptr<kit::View> SingleChannelCollectionViewCell::loadNib()
     const double thumbWidth = thumbHeight * 16 / 9;
     auto thumbnail = std::make_shared<kit::ImageView>(kit::Rect { 8, 8, thumbWidth, thumbHeight });
     thumbnail->setContentMode(kit::ContentMode::ScaleAspectFill);
+    thumbnail->setBackgroundColor(kit::Color::rgba(1, 1, 1, 0.08));
     const double textX = 8 + thumbWidth + 10;
     const double textWidth = container->bounds().width() - textX - 36;
     auto videoTitle = makeCellLabel(appFont("-Regular", 14), text, { textX, 8, textWidth, 36 });
     videoTitle->setNumberOfLines(2);
     videoTitle->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
-    auto duration = makeCellLabel(appFont("-Regular", 12), text, { textX, 46, textWidth, 16 });
-    auto action = std::make_shared<kit::Button>(kit::Rect { textX, panelHeight - 36, 90, 28 });
+    auto duration = makeCellLabel(appFont("-Regular", 12), text, { textX, 44, textWidth, 16 });
+    auto action = std::make_shared<kit::Button>(kit::Rect { textX, panelHeight - 30, 90, 26 });
     action->setTitle(std::string("Play"));
     action->setTitleColor(kit::Color::white());
     action->titleLabel()->setFont(appFont("-Semibold", 13));
-    action->layer().cornerRadius = 14;
+    action->layer().cornerRadius = 13;
     action->addAction(kit::ControlEvent::TouchUpInside, kit::weakBind(*cell, [](SingleChannelCollectionViewCell& self, kit::Control&) {
         self.btnAction_Clicked();
     }));

@@ -67,8 +67,11 @@ std::shared_ptr<kit::View> VideoViewCell::loadNib()
     title->setNumberOfLines(2);
     title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
 
-    auto live = makeCellLabel(appFont("-Bold", 12), kit::Color::rgba(1, 0.23, 0.19), { textX, height - 26, 40, 18 });
+    // The live badge sits on the picture, where the duration would be.
+    auto live = makeCellLabel(appFont("-Bold", 11), kit::Color::white(), { 20, 8 + thumbHeight - 20, 36, 16 });
     live->setText("LIVE");
+    live->setTextAlignment(kit::TextAlignment::Center);
+    live->setBackgroundColor(kit::Color::rgba(0.9, 0.1, 0.1));
     live->setHidden(true);
     auto views = makeCellLabel(appFont("-Regular", 12), text, { textX, height - 26, textWidth / 2, 18 });
     auto date = makeCellLabel(appFont("-Regular", 12), secondary, { textX + textWidth / 2, height - 26, textWidth / 2, 18 });
@@ -84,7 +87,7 @@ std::shared_ptr<kit::View> VideoViewCell::loadNib()
         kit::weakBind(*cell, [](VideoViewCell& self, kit::Control&) { self.btnMore_Clicked(); }));
 
     cell->contentView()->addSubview(container);
-    for (auto view : std::initializer_list<std::shared_ptr<kit::View>> { highlight, thumbnail, duration, title, live, views, date, line, more })
+    for (auto view : std::initializer_list<std::shared_ptr<kit::View>> { highlight, thumbnail, duration, live, title, views, date, line, more })
         container->addSubview(view);
     cell->imgThumbnail = thumbnail;
     cell->lblVideoTitle = title;

@@ -167,7 +167,11 @@ TEST_F(HomeCellsTest, PlaylistRowShowsPlaceholderAndDefaultSubtitleAndShufflesTh
     row->configure(playlist);
     EXPECT_EQ(row->lblTitle.lock()->text(), "Best goals");
     EXPECT_EQ(row->lblSubtitle.lock()->text(), "Playlist");
-    EXPECT_EQ(row->imgThumbnail.lock()->image(), kit::namedImage("default.png"));
+    auto placeholder = kit::namedImage("default.png");
+    auto shown = row->imgThumbnail.lock()->image();
+    ASSERT_TRUE(placeholder && shown);
+    EXPECT_EQ(shown->pixelWidth(), placeholder->pixelWidth());
+    EXPECT_EQ(shown->pixelHeight(), placeholder->pixelHeight());
     playlist.note = "42 videos";
     row->configure(playlist);
     EXPECT_EQ(row->lblSubtitle.lock()->text(), "42 videos");

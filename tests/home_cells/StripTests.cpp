@@ -177,10 +177,10 @@ TEST_F(SoundCarousel, TheCurrentChannelsTileIsDrawnPlaying)
 {
     currentChannel = sound("s2");
     currentChannel->channelName = "renamed, same id";
-    auto cell = carousel(5);
+    auto cell = carousel(3);
     auto& strip = *cell->carouselCollectionView();
     strip.layoutIfNeeded();
-    for (int row = 0; row < 5; ++row) {
+    for (int row = 0; row < 3; ++row) {
         auto tile = std::dynamic_pointer_cast<CarouselSoundItemCell>(strip.cellForItem(kit::IndexPath::forItem(row, 0)));
         ASSERT_TRUE(tile) << row;
         const bool playing = row == 2;

@@ -9,6 +9,7 @@
 #include "Home/VideoThumbnail.h"
 #include "Home/VideoViewCell.h"
 #include "Views/DPArrowMenu.h"
+#include "Views/DPArrowMenuView.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Nib.h"
@@ -50,8 +51,9 @@ TEST_F(HomeCellsTest, BadgesFollowDurationAndLiveOnTileAndRow)
                  std::pair { row->lblDuration.lock(), row->lblLive.lock() } }) {
             EXPECT_EQ(duration->isHidden(), c.durationHidden);
             EXPECT_EQ(live->isHidden(), c.liveHidden);
-            if (!c.durationHidden)
+            if (!c.durationHidden) {
                 EXPECT_EQ(duration->text(), c.duration);
+            }
         }
     }
 }
@@ -140,14 +142,18 @@ TEST_F(HomeCellsTest, TileMoreMenuReportsTheVideoOfTheTapAndNeedsADelegate)
     tile->currentVideoItem = video("first");
     tile->btnMore_Clicked();
     runFor(0.5);
-    EXPECT_FALSE(kit::testing::findByText(*window, "Remove")) << "no menu without a delegate";
+    EXPECT_FALSE(DPArrowMenu::shared()->isOnScreen()) << "no menu without a delegate";
 
     auto recorder = std::make_shared<MoreRecorder>();
     tile->delegate = recorder;
     tile->btnMore_Clicked();
     runFor(0.5);
+    ASSERT_TRUE(DPArrowMenu::shared()->isOnScreen());
     tile->currentVideoItem = video("second");
-    ASSERT_TRUE(kit::testing::tapText(*window, "Remove"));
+    auto& rows = *DPArrowMenu::shared()->popOverMenu()->menuTableView();
+    ASSERT_EQ(rows.numberOfRows(0), 1);
+    EXPECT_TRUE(kit::testing::findByText(rows, "Remove"));
+    ASSERT_TRUE(kit::testing::pickRow(rows, { 0, 0 }));
     runFor(0.5);
     ASSERT_EQ(recorder->chosen.size(), 1u);
     EXPECT_EQ(recorder->chosen[0], (std::pair<int, std::string> { 0, "first" }));
