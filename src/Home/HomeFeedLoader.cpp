@@ -1,0 +1,291 @@
+#include "Home/HomeFeedLoader.h"
+
+#include "Core/CMSConfig.h"
+#include "Radio/RadioModel.h"
+#include "Video/YoutubeAPIModel.h"
+#include "Video/YoutubeModel.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+
+#include <charconv>
+#include <iostream>
+
+namespace {
+
+std::vector<VideoItem> keptVideos(std::vector<VideoItem> videos)
+{
+    std::erase_if(videos, [](const VideoItem& video) { return video.priority <= 0; });
+    return videos;
+}
+
+std::vector<RadioItem> parseRadioList(const std::vector<kit::Json>& records)
+{
+    std::vector<RadioItem> items;
+    for (const auto& record : records)
+        items.push_back(RadioModel::parseRadioItem(record));
+    sortRadioItemsByPriority(items);
+    return items;
+}
+
+} // namespace
+
+HomeFeedLoader::HomeFeedLoader(std::vector<PlaylistItem> sections, std::shared_ptr<YoutubeModel> client,
+    std::shared_ptr<YoutubeAPIModel> pageClient)
+    : homeOpenTime(kit::Date::now())
+    , m_sections(std::move(sections))
+    , m_client(client ? std::move(client) : YoutubeModel::shared())
+    , m_pageClient(pageClient ? std::move(pageClient) : YoutubeAPIModel::shared())
+{
+}
+
+long long HomeFeedLoader::noteLimit(const std::optional<std::string>& note, long long fallback)
+{
+    long long value = fallback;
+    if (note && !note->empty()) {
+        const char* end = note->data() + note->size();
+        long long parsed = 0;
+        auto [at, error] = std::from_chars(note->data(), end, parsed);
+        if (error == std::errc() && at == end)
+            value = parsed;
+    }
+    return std::max<long long>(value, 1);
+}
+
+void HomeFeedLoader::applyPageToken(SectionPage& page, const std::string& token)
+{
+    if (!token.empty() && token != page.nextPageToken) {
+        page.nextPageToken = token;
+        page.hasMore = true;
+    } else {
+        page.hasMore = false;
+    }
+}
+
+bool HomeFeedLoader::isShouldLoadMore() const
+{
+    for (const auto& [index, page] : videoPages)
+        if (page.hasMore)
+            return true;
+    return false;
+}
+
+void HomeFeedLoader::loadHomeData()
+{
+    homeOpenTime = kit::Date::now();
+    ++m_generation;
+    // The radio sections build their shared list afresh, in section order.
+    for (const auto& section : m_sections)
+        if (section.type == "local")
+            radioItems.clear();
+    for (size_t index = 0; index < m_sections.size(); ++index) {
+        const PlaylistItem& section = m_sections[index];
+        if (section.type == "playlist" || section.type == "channel")
+            loadVideoSection(index, false);
+        else if (section.type == "banner")
+            loadBanner(section);
+        else if (section.type == "related")
+            loadRelated(section);
+        else if (section.type == "recent")
+            loadRecent();
+        else if (section.type == "local")
+            loadLocalRadio(section);
+    }
+}
+
+bool HomeFeedLoader::loadNextPage()
+{
+    bool asked = false;
+    for (auto& [index, page] : videoPages) {
+        if (page.hasMore && !page.loading) {
+            loadVideoSection(index, true);
+            asked = true;
+        }
+    }
+    if (asked)
+        loadingData = true;
+    return asked;
+}
+
+void HomeFeedLoader::loadVideoSection(size_t index, bool nextPage)
+{
+    const PlaylistItem section = m_sections[index];
+    SectionPage& page = videoPages[index];
+    if (!nextPage) {
+        // A full load starts the section over at its first page.
+        page.nextPageToken.clear();
+        page.hasMore = false;
+    }
+    page.loading = true;
+    const std::string token = nextPage ? page.nextPageToken : std::string();
+    const unsigned generation = m_generation;
+    auto store = [generation, index, nextPage](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids, std::string next) {
+        if (generation != self.m_generation)
+            return;
+        if (videos.empty()) {
+            self.endPage(index);
+            return;
+        }
+        self.withDetails(std::move(videos), ids, [weak = self.weak_from_this(), generation, index, nextPage, next](std::vector<VideoItem> detailed) {
+            auto loader = weak.lock();
+            if (!loader || generation != loader->m_generation)
+                return;
+            loader->storeVideoPage(index, std::move(detailed), next, nextPage);
+        });
+    };
+    if (section.type == "playlist") {
+        const std::string size = section.note.value_or("20");
+        m_client->requestPlaylistVideos(section, token, size,
+            kit::weakBind(*this, [store](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids, std::string next, PlaylistItem) {
+                store(self, std::move(videos), std::move(ids), std::move(next));
+            }));
+    } else {
+        m_client->requestChannelVideos(section.key, "10", token,
+            kit::weakBind(*this, [store](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids, std::string next) {
+                store(self, std::move(videos), std::move(ids), std::move(next));
+            }));
+    }
+}
+
+void HomeFeedLoader::storeVideoPage(size_t index, std::vector<VideoItem> videos, const std::string& token, bool append)
+{
+    SectionPage& page = videoPages[index];
+    auto kept = keptVideos(std::move(videos));
+    if (append)
+        page.videos.insert(page.videos.end(), kept.begin(), kept.end());
+    else
+        page.videos = std::move(kept);
+    applyPageToken(page, token);
+    changed();
+    endPage(index);
+}
+
+void HomeFeedLoader::endPage(size_t index)
+{
+    videoPages[index].loading = false;
+    for (const auto& [other, page] : videoPages)
+        if (page.loading)
+            return;
+    if (loadingData) {
+        loadingData = false;
+        if (onPageEnd)
+            onPageEnd();
+    }
+}
+
+void HomeFeedLoader::withDetails(std::vector<VideoItem> videos, const std::string& ids, std::function<void(std::vector<VideoItem>)> store)
+{
+    if (ids.empty()) {
+        store(std::move(videos));
+        return;
+    }
+    m_client->loadVideoDetail(std::move(videos), ids, [store](std::vector<VideoItem> detailed) { store(std::move(detailed)); });
+}
+
+void HomeFeedLoader::loadBanner(const PlaylistItem& section)
+{
+    const unsigned generation = m_generation;
+    auto store = [generation](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids) {
+        if (videos.empty() || generation != self.m_generation)
+            return;
+        self.withDetails(std::move(videos), ids, [weak = self.weak_from_this(), generation](std::vector<VideoItem> detailed) {
+            auto loader = weak.lock();
+            if (!loader || generation != loader->m_generation)
+                return;
+            loader->bannerItems = keptVideos(std::move(detailed));
+            loader->changed();
+        });
+    };
+    if (section.note == "channel") {
+        m_client->requestChannelVideos(section.key, "10", "",
+            kit::weakBind(*this, [store](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids, std::string) {
+                store(self, std::move(videos), std::move(ids));
+            }));
+    } else {
+        m_client->requestPlaylistVideos(section, "", "10",
+            kit::weakBind(*this, [store](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids, std::string, PlaylistItem) {
+                store(self, std::move(videos), std::move(ids));
+            }));
+    }
+}
+
+void HomeFeedLoader::loadRelated(const PlaylistItem& section)
+{
+    const std::string videoId = kit::UserDefaults::standard().stringForKey(recentPlayedKey).value_or(section.key);
+    const unsigned generation = m_generation;
+    m_client->requestRelatedVideos(videoId, "",
+        kit::weakBind(*this, [generation](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids, std::string) {
+            if (videos.empty() || generation != self.m_generation)
+                return;
+            self.withDetails(std::move(videos), ids, [weak = self.weak_from_this(), generation](std::vector<VideoItem> detailed) {
+                auto loader = weak.lock();
+                if (!loader || generation != loader->m_generation)
+                    return;
+                loader->relatedVideoItems = std::move(detailed);
+                loader->changed();
+            });
+        }));
+}
+
+void HomeFeedLoader::loadRecent()
+{
+    const auto videoId = kit::UserDefaults::standard().stringForKey(recentPlayedKey);
+    if (!videoId || videoId->empty())
+        return;
+    auto storeSingle = [](HomeFeedLoader& self, std::optional<VideoItem> video) {
+        if (!video)
+            return;
+        self.recentPlayedVideo = std::move(video);
+        self.changed();
+    };
+    if (!CMSConfig::settings().youtubeAPI.videoURL) {
+        m_client->requestSingleVideo(*videoId, kit::weakBind(*this, storeSingle));
+        return;
+    }
+    // The watch page first; the data API when the page gives nothing.
+    m_pageClient->fetchVideoDetail(*videoId,
+        kit::weakBind(*this, [id = *videoId, storeSingle](HomeFeedLoader& self, std::optional<VideoItem> video) {
+            if (video) {
+                storeSingle(self, std::move(video));
+                return;
+            }
+            self.m_client->requestSingleVideo(id, kit::weakBind(self, storeSingle));
+        }));
+}
+
+void HomeFeedLoader::loadLocalRadio(const PlaylistItem& section)
+{
+    std::vector<kit::Json> records;
+    if (section.key == "all" || section.key == "news")
+        records = RadioModel::ukChannelsJSON();
+    else if (section.key == "sports")
+        records = RadioModel::sportsChannelsJSON();
+    else if (section.key == "music")
+        records = RadioModel::popMusicChannelsJSON();
+    else
+        return;
+    if (records.empty())
+        return;
+    if (section.key == "all" || section.key == "news")
+        std::cout << "Number of items is: " << records.size() << std::endl;
+    if (section.key == "news")
+        std::erase_if(records, [&](const kit::Json& record) {
+            return !record.is_object() || !record.contains("kind") || !record["kind"].is_string()
+                || record["kind"].get<std::string>() != section.key;
+        });
+    auto items = parseRadioList(records);
+    if (section.key == "sports") {
+        const auto limit = static_cast<size_t>(noteLimit(section.note, defaultSportsLimit));
+        if (items.size() > limit)
+            items.resize(limit);
+        radioItems.insert(radioItems.end(), items.begin(), items.end());
+    } else {
+        radioItems = std::move(items);
+    }
+    changed();
+}
+
+void HomeFeedLoader::changed()
+{
+    if (onChange)
+        onChange();
+}

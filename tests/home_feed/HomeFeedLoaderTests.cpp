@@ -1,0 +1,324 @@
+// The feed's section loaders against a loopback video service and radio
+// lists in a test bundle: what each section asks for, what it stores, the
+// page tokens per section, replacing on a full load and appending pages.
+#include "Core/CMSConfig.h"
+#include "Home/HomeFeedLoader.h"
+#include "Video/YoutubeAPIModel.h"
+#include "Video/YoutubeModel.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/Bundle.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/LoopbackServer.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kit::Json;
+using kit::testing::LoopbackServer;
+using kit::testing::ScriptedReply;
+
+std::string page(const std::vector<std::string>& ids, const std::string& next, bool playlistShape)
+{
+    Json items = Json::array();
+    for (const auto& id : ids) {
+        Json snippet { { "title", "Video " + id } };
+        if (playlistShape) {
+            snippet["resourceId"] = { { "videoId", id } };
+            items.push_back({ { "snippet", snippet } });
+        } else {
+            items.push_back({ { "id", { { "videoId", id } } }, { "snippet", snippet } });
+        }
+    }
+    Json reply { { "items", items } };
+    if (!next.empty())
+        reply["nextPageToken"] = next;
+    return reply.dump();
+}
+
+std::string details(const std::vector<std::string>& ids)
+{
+    Json items = Json::array();
+    for (const auto& id : ids)
+        items.push_back({ { "id", id }, { "contentDetails", { { "duration", "PT3M5S" } } }, { "statistics", { { "viewCount", "1200" } } } });
+    return Json { { "items", items } }.dump();
+}
+
+PlaylistItem section(const std::string& type, const std::string& key, std::optional<std::string> note = std::nullopt)
+{
+    PlaylistItem item;
+    item.type = type;
+    item.key = key;
+    item.note = std::move(note);
+    item.priority = 1;
+    // Straight to the data API.
+    item.subnote = "403";
+    return item;
+}
+
+std::vector<std::string> ids(const std::vector<VideoItem>& videos)
+{
+    std::vector<std::string> out;
+    for (const auto& video : videos)
+        out.push_back(video.videoId.value_or(""));
+    return out;
+}
+
+class HomeFeedLoaderTest : public kit::testing::AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        CMSConfig::resetToDefaults();
+        CMSConfig::settings().youtubeAPI.key = "K";
+        server = std::make_unique<LoopbackServer>();
+        server->reply("/youtube/v3/videos", ScriptedReply::text(details({})));
+        client = std::make_shared<YoutubeModel>(kit::HttpClient::shared(), server->url(""), server->url("/complete"));
+        m_savedRoot = kit::Bundle::main().root();
+        bundleRoot = home / "Bundle";
+        std::filesystem::create_directories(bundleRoot);
+        kit::Bundle::setMainRoot(bundleRoot);
+    }
+    void TearDown() override
+    {
+        loader.reset();
+        client.reset();
+        server.reset();
+        kit::Bundle::setMainRoot(m_savedRoot);
+        CMSConfig::resetToDefaults();
+        AppTest::TearDown();
+    }
+    void make(std::vector<PlaylistItem> sections)
+    {
+        loader = std::make_shared<HomeFeedLoader>(std::move(sections), client);
+        loader->onChange = [this] { ++changes; };
+        loader->onPageEnd = [this] { ++pageEnds; };
+    }
+    // Runs until the loader has applied what it was waiting for.
+    void settle(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
+    std::vector<std::string> queries(const std::string& path) const
+    {
+        std::vector<std::string> out;
+        for (const auto& request : server->requests())
+            if (request.path == path)
+                out.push_back(request.query);
+        return out;
+    }
+    void writeList(const std::string& name, const Json& list)
+    {
+        ASSERT_TRUE(kit::writeFileAtomically(bundleRoot / (name + ".json"), list.dump()));
+    }
+    static Json channel(const std::string& id, long long priority, const std::string& kind = "")
+    {
+        Json record { { "objectId", id }, { "title", "Radio " + id }, { "priority", priority }, { "link", "http://radio/" + id } };
+        if (!kind.empty())
+            record["kind"] = kind;
+        return record;
+    }
+
+    std::unique_ptr<LoopbackServer> server;
+    std::shared_ptr<YoutubeModel> client;
+    std::shared_ptr<HomeFeedLoader> loader;
+    std::filesystem::path bundleRoot;
+    int changes = 0;
+    int pageEnds = 0;
+
+private:
+    std::filesystem::path m_savedRoot;
+};
+
+TEST_F(HomeFeedLoaderTest, EachVideoSectionAsksForItsPageAndStoresItsList)
+{
+    struct Case {
+        const char* what;
+        PlaylistItem item;
+        std::string path;
+        std::vector<std::string> queryParts;
+        bool playlistShape;
+    };
+    const Case cases[] = {
+        { "playlist with a note", section("playlist", "PL1", "5"), "/youtube/v3/playlistItems",
+            { "playlistId=PL1", "maxResults=5&pageToken=" }, true },
+        { "playlist without a note", section("playlist", "PL2"), "/youtube/v3/playlistItems", { "playlistId=PL2", "maxResults=20" }, true },
+        { "channel", section("channel", "UC1"), "/youtube/v3/search", { "channelId=UC1", "maxResults=10", "order=date" }, false },
+        { "banner of a playlist", section("banner", "PL3"), "/youtube/v3/playlistItems", { "playlistId=PL3", "maxResults=10" }, true },
+        { "banner of a channel", section("banner", "UC2", "channel"), "/youtube/v3/search", { "channelId=UC2", "maxResults=10", "pageToken=&" }, false },
+        { "related to the key", section("related", "vid9"), "/youtube/v3/search", { "relatedToVideoId=vid9" }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server = std::make_unique<LoopbackServer>();
+        client = std::make_shared<YoutubeModel>(kit::HttpClient::shared(), server->url(""), server->url("/complete"));
+        server->reply(c.path, ScriptedReply::text(page({ "a", "b" }, "T2", c.playlistShape)));
+        server->reply("/youtube/v3/videos", ScriptedReply::text(details({ "a", "b" })));
+        changes = 0;
+        make({ c.item });
+        loader->loadHomeData();
+        settle([&] { return changes > 0; });
+        auto asked = queries(c.path);
+        ASSERT_EQ(asked.size(), 1u);
+        for (const auto& part : c.queryParts)
+            EXPECT_NE(asked[0].find(part), std::string::npos) << asked[0] << " lacks " << part;
+        std::vector<VideoItem> stored;
+        if (c.item.type == "playlist" || c.item.type == "channel")
+            stored = loader->videoPages[0].videos;
+        else if (c.item.type == "banner")
+            stored = loader->bannerItems;
+        else
+            stored = loader->relatedVideoItems;
+        EXPECT_EQ(ids(stored), (std::vector<std::string> { "a", "b" }));
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(stored[0].videoDuration, "03:05") << "details are loaded before the list is stored";
+        EXPECT_GE(changes, 1);
+    }
+}
+
+TEST_F(HomeFeedLoaderTest, RelatedAndRecentFollowTheLastPlayedVideo)
+{
+    kit::UserDefaults::standard().setObject(HomeFeedLoader::recentPlayedKey, std::string("last7"));
+    server->reply("/youtube/v3/search", ScriptedReply::text(page({ "r1" }, "", false)));
+    server->reply("/youtube/v3/videos", ScriptedReply::text(Json { { "items", { { { "id", "last7" },
+        { "snippet", { { "title", "The last one" } } }, { "contentDetails", { { "duration", "PT1M" } } } } } } }.dump()));
+    make({ section("related", "fallback"), section("recent", "") });
+    loader->loadHomeData();
+    settle([&] { return loader->recentPlayedVideo && !loader->relatedVideoItems.empty(); });
+    auto related = queries("/youtube/v3/search");
+    ASSERT_EQ(related.size(), 1u);
+    EXPECT_NE(related[0].find("relatedToVideoId=last7"), std::string::npos) << related[0];
+    ASSERT_TRUE(loader->recentPlayedVideo);
+    EXPECT_EQ(loader->recentPlayedVideo->videoId, "last7");
+
+    kit::UserDefaults::standard().removeObject(HomeFeedLoader::recentPlayedKey);
+    make({ section("recent", "") });
+    loader->loadHomeData();
+    runFor(0.5);
+    EXPECT_FALSE(loader->recentPlayedVideo) << "no last-played video: nothing asked";
+    EXPECT_EQ(queries("/youtube/v3/videos").size(), 2u);
+}
+
+TEST(HomeFeedPageToken, NewTokensMeanMorePagesAndRepeatedOrEmptyOnesEndPaging)
+{
+    HomeFeedLoader::SectionPage page;
+    HomeFeedLoader::applyPageToken(page, "T1");
+    EXPECT_EQ(page.nextPageToken, "T1");
+    EXPECT_TRUE(page.hasMore);
+    HomeFeedLoader::applyPageToken(page, "T1");
+    EXPECT_EQ(page.nextPageToken, "T1");
+    EXPECT_FALSE(page.hasMore);
+    HomeFeedLoader::applyPageToken(page, "T2");
+    EXPECT_TRUE(page.hasMore);
+    HomeFeedLoader::applyPageToken(page, "");
+    EXPECT_EQ(page.nextPageToken, "T2");
+    EXPECT_FALSE(page.hasMore);
+}
+
+TEST_F(HomeFeedLoaderTest, SectionsPageOnTheirOwnTokensAndAFullLoadReplaces)
+{
+    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "a1", "a2" }, "A2", true)));
+    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "b1" }, "B2", true)));
+    make({ section("playlist", "PLA"), section("playlist", "PLB") });
+    loader->loadHomeData();
+    settle([&] { return !loader->videoPages[0].loading && !loader->videoPages[1].loading; });
+    EXPECT_EQ(loader->videoPages[0].nextPageToken, "A2");
+    EXPECT_EQ(loader->videoPages[1].nextPageToken, "B2");
+    EXPECT_TRUE(loader->isShouldLoadMore());
+
+    // The next pages: each section at its own token, appended; one ends paging.
+    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "a3" }, "", true)));
+    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "b2" }, "B3", true)));
+    ASSERT_TRUE(loader->loadNextPage());
+    EXPECT_TRUE(loader->loadingData);
+    settle([&] { return !loader->loadingData; });
+    auto asked = queries("/youtube/v3/playlistItems");
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_NE(asked[2].find("pageToken=A2"), std::string::npos) << asked[2];
+    EXPECT_NE(asked[3].find("pageToken=B2"), std::string::npos) << asked[3];
+    std::vector<std::string> all = ids(loader->videoPages[0].videos);
+    const std::vector<std::string> second = ids(loader->videoPages[1].videos);
+    all.insert(all.end(), second.begin(), second.end());
+    EXPECT_EQ(all.size(), 5u);
+    EXPECT_FALSE(loader->loadingData);
+    EXPECT_EQ(pageEnds, 1) << "the spinner stops once both pages are in";
+
+    // A full load starts over: first pages, lists replaced, not duplicated.
+    server->reply("/youtube/v3/playlistItems", ScriptedReply::text(page({ "x" }, "X2", true)));
+    loader->loadHomeData();
+    settle([&] { return !loader->videoPages[0].loading && !loader->videoPages[1].loading; });
+    EXPECT_EQ(ids(loader->videoPages[0].videos), (std::vector<std::string> { "x" }));
+    EXPECT_EQ(ids(loader->videoPages[1].videos), (std::vector<std::string> { "x" }));
+    asked = queries("/youtube/v3/playlistItems");
+    ASSERT_EQ(asked.size(), 6u);
+    EXPECT_TRUE(asked[4].ends_with("pageToken=")) << asked[4];
+    EXPECT_TRUE(asked[5].ends_with("pageToken=")) << asked[5];
+}
+
+TEST_F(HomeFeedLoaderTest, AnEmptyOrFailedPageStillStopsTheSpinner)
+{
+    server->reply("/youtube/v3/search", ScriptedReply::text(page({ "c1" }, "C2", false)));
+    make({ section("channel", "UC1") });
+    loader->loadHomeData();
+    settle([&] { return !loader->videoPages[0].loading; });
+    server->reply("/youtube/v3/search", ScriptedReply::text("not json", 500));
+    ASSERT_TRUE(loader->loadNextPage());
+    settle([&] { return !loader->loadingData; });
+    EXPECT_FALSE(loader->loadingData);
+    EXPECT_EQ(pageEnds, 1);
+    EXPECT_EQ(ids(loader->videoPages[0].videos), (std::vector<std::string> { "c1" })) << "the list is kept";
+}
+
+TEST_F(HomeFeedLoaderTest, SportsRadioTakesTheNoteAsItsLimit)
+{
+    writeList("sports", Json { channel("s1", 1), channel("s2", 5), channel("s3", 3), channel("s4", 5) });
+    struct Case {
+        std::optional<std::string> note;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { std::string("3"), { "s2", "s4", "s3" } },
+        { std::string("0"), { "s2" } },
+        { std::string("many"), { "s2", "s4", "s3", "s1" } },
+        { std::nullopt, { "s2", "s4", "s3", "s1" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note.value_or("(none)"));
+        make({ section("local", "sports", c.note) });
+        loader->loadHomeData();
+        std::vector<std::string> got;
+        for (const auto& item : loader->radioItems)
+            got.push_back(item.channelID);
+        EXPECT_EQ(got, c.expected);
+        loader->loadHomeData();
+        EXPECT_EQ(loader->radioItems.size(), c.expected.size()) << "a reload does not duplicate";
+    }
+    EXPECT_EQ(HomeFeedLoader::noteLimit(std::string("12"), 10), 12);
+    EXPECT_EQ(HomeFeedLoader::noteLimit(std::string("3x"), 10), 10);
+}
+
+TEST_F(HomeFeedLoaderTest, LocalRadioListsByKey)
+{
+    writeList("ukchannels", Json { channel("u1", 1, "news"), channel("u2", 4), channel("u3", 4, "news") });
+    writeList("popmusic", Json { channel("p1", 2) });
+    struct Case {
+        std::string key;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "all", { "u2", "u3", "u1" } },
+        { "news", { "u3", "u1" } },
+        { "music", { "p1" } },
+        { "other", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        make({ section("local", c.key) });
+        loader->loadHomeData();
+        std::vector<std::string> got;
+        for (const auto& item : loader->radioItems)
+            got.push_back(item.channelID);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+} // namespace
