@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlayer.h"
 #include "Home/HomeHandOver.h"
 
 void installHomeHandOvers()
@@ -30,4 +31,7 @@ void installHomeHandOvers()
     services.presentRadioPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         appDelegate().presentRadioPlayer(item, list, index);
     };
+    // The video player's remote commands come with its controls.
+    services.resumeAudio = [] { AudioPlayer::shared().play(); };
+    services.pauseAudio = [] { AudioPlayer::shared().pause(); };
 }

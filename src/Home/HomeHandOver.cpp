@@ -18,6 +18,13 @@ HomeHandOver::Services defaults()
     services.currentRadioChannel = []() -> std::optional<RadioItem> { return std::nullopt; };
     services.playInMiniPlayer = [](const RadioItem&, const std::vector<RadioItem>&, int) { };
     services.presentRadioPlayer = [](const RadioItem&, const std::vector<RadioItem>&, int) { };
+    services.resumeAudio = [] { };
+    services.pauseAudio = [] { };
+    services.resumeVideo = [] { return false; };
+    services.pauseVideo = [] { };
+    services.togglePlayPause = [] { };
+    services.playNextVideo = [] { };
+    services.playPreviousVideo = [] { };
     return services;
 }
 

@@ -37,6 +37,18 @@ public:
         std::function<std::optional<RadioItem>()> currentRadioChannel;
         std::function<void(const RadioItem&, const std::vector<RadioItem>&, int index)> playInMiniPlayer;
         std::function<void(const RadioItem&, const std::vector<RadioItem>&, int index)> presentRadioPlayer;
+
+        // Remote controls: the shared audio player, and the video player
+        // (resumeVideo answers whether it had a player view to resume;
+        // playPreviousVideo steps back in its list, else to the previous
+        // library video).
+        std::function<void()> resumeAudio;
+        std::function<void()> pauseAudio;
+        std::function<bool()> resumeVideo;
+        std::function<void()> pauseVideo;
+        std::function<void()> togglePlayPause;
+        std::function<void()> playNextVideo;
+        std::function<void()> playPreviousVideo;
     };
     static Services& services();
     static void resetServices();

@@ -214,11 +214,13 @@ TEST(HomeFeedPageToken, NewTokensMeanMorePagesAndRepeatedOrEmptyOnesEndPaging)
     EXPECT_FALSE(page.hasMore);
 }
 
+// A playlist and a channel section (separate service paths, so each
+// reply is known to reach its own section).
 TEST_F(HomeFeedLoaderTest, SectionsPageOnTheirOwnTokensAndAFullLoadReplaces)
 {
-    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "a1", "a2" }, "A2", true)));
-    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "b1" }, "B2", true)));
-    make({ section("playlist", "PLA"), section("playlist", "PLB") });
+    server->reply("/youtube/v3/playlistItems", ScriptedReply::text(page({ "a1", "a2" }, "A2", true)));
+    server->reply("/youtube/v3/search", ScriptedReply::text(page({ "b1" }, "B2", false)));
+    make({ section("playlist", "PLA"), section("channel", "UCB") });
     loader->loadHomeData();
     settle([&] { return !loader->videoPages[0].loading && !loader->videoPages[1].loading; });
     EXPECT_EQ(loader->videoPages[0].nextPageToken, "A2");
@@ -226,32 +228,34 @@ TEST_F(HomeFeedLoaderTest, SectionsPageOnTheirOwnTokensAndAFullLoadReplaces)
     EXPECT_TRUE(loader->isShouldLoadMore());
 
     // The next pages: each section at its own token, appended; one ends paging.
-    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "a3" }, "", true)));
-    server->enqueue("/youtube/v3/playlistItems", ScriptedReply::text(page({ "b2" }, "B3", true)));
+    server->reply("/youtube/v3/playlistItems", ScriptedReply::text(page({ "a3" }, "", true)));
+    server->reply("/youtube/v3/search", ScriptedReply::text(page({ "b2" }, "B3", false)));
     ASSERT_TRUE(loader->loadNextPage());
     EXPECT_TRUE(loader->loadingData);
     settle([&] { return !loader->loadingData; });
-    auto asked = queries("/youtube/v3/playlistItems");
-    ASSERT_EQ(asked.size(), 4u);
-    EXPECT_NE(asked[2].find("pageToken=A2"), std::string::npos) << asked[2];
-    EXPECT_NE(asked[3].find("pageToken=B2"), std::string::npos) << asked[3];
-    std::vector<std::string> all = ids(loader->videoPages[0].videos);
-    const std::vector<std::string> second = ids(loader->videoPages[1].videos);
-    all.insert(all.end(), second.begin(), second.end());
-    EXPECT_EQ(all.size(), 5u);
+    auto playlistAsked = queries("/youtube/v3/playlistItems");
+    auto channelAsked = queries("/youtube/v3/search");
+    ASSERT_EQ(playlistAsked.size(), 2u);
+    ASSERT_EQ(channelAsked.size(), 2u);
+    EXPECT_TRUE(playlistAsked[1].ends_with("pageToken=A2")) << playlistAsked[1];
+    EXPECT_NE(channelAsked[1].find("pageToken=B2&"), std::string::npos) << channelAsked[1];
+    EXPECT_EQ(ids(loader->videoPages[0].videos), (std::vector<std::string> { "a1", "a2", "a3" }));
+    EXPECT_EQ(ids(loader->videoPages[1].videos), (std::vector<std::string> { "b1", "b2" }));
+    EXPECT_FALSE(loader->videoPages[0].hasMore);
+    EXPECT_TRUE(loader->videoPages[1].hasMore);
     EXPECT_FALSE(loader->loadingData);
     EXPECT_EQ(pageEnds, 1) << "the spinner stops once both pages are in";
 
     // A full load starts over: first pages, lists replaced, not duplicated.
     server->reply("/youtube/v3/playlistItems", ScriptedReply::text(page({ "x" }, "X2", true)));
+    server->reply("/youtube/v3/search", ScriptedReply::text(page({ "y" }, "Y2", false)));
     loader->loadHomeData();
     settle([&] { return !loader->videoPages[0].loading && !loader->videoPages[1].loading; });
     EXPECT_EQ(ids(loader->videoPages[0].videos), (std::vector<std::string> { "x" }));
-    EXPECT_EQ(ids(loader->videoPages[1].videos), (std::vector<std::string> { "x" }));
-    asked = queries("/youtube/v3/playlistItems");
-    ASSERT_EQ(asked.size(), 6u);
-    EXPECT_TRUE(asked[4].ends_with("pageToken=")) << asked[4];
-    EXPECT_TRUE(asked[5].ends_with("pageToken=")) << asked[5];
+    EXPECT_EQ(ids(loader->videoPages[1].videos), (std::vector<std::string> { "y" }));
+    playlistAsked = queries("/youtube/v3/playlistItems");
+    ASSERT_EQ(playlistAsked.size(), 3u);
+    EXPECT_TRUE(playlistAsked[2].ends_with("pageToken=")) << playlistAsked[2];
 }
 
 TEST_F(HomeFeedLoaderTest, AnEmptyOrFailedPageStillStopsTheSpinner)
