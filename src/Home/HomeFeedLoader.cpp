@@ -1,6 +1,8 @@
 #include "Home/HomeFeedLoader.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
+#include "Sports/Data/FootballDBModel.h"
 #include "Radio/RadioModel.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
@@ -8,6 +10,7 @@
 #include "kit/base/WeakBind.h"
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -89,6 +92,8 @@ void HomeFeedLoader::loadHomeData()
             loadRecent();
         else if (section.type == "local")
             loadLocalRadio(section);
+        else if (section.type == "live")
+            loadLive(index, section);
     }
 }
 
@@ -288,4 +293,39 @@ void HomeFeedLoader::changed()
 {
     if (onChange)
         onChange();
+}
+
+void HomeFeedLoader::loadLive(size_t index, const PlaylistItem& section)
+{
+    m_observers.erase(index);
+    auto root = databaseRoot ? databaseRoot : ShellOperations::shared().database();
+    if (!root || section.key.empty())
+        return;
+    auto node = root->child(section.key);
+    if (!node.isValid())
+        return;
+    auto deliver = kit::weakBind(*this, [](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
+        FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(self, &HomeFeedLoader::didUpdateLiveVideos));
+    });
+    if (CMSConfig::settings().isEnableAutoReload) {
+        m_observers[index] = node.observe(kit::DataEventType::value, deliver);
+        return;
+    }
+    node.observeSingleEvent(kit::DataEventType::value, kit::weakBind(*this, [](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
+        FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<VideoItem> videos) {
+            loader.liveItems = std::move(videos);
+            loader.changed();
+        }));
+    }));
+}
+
+void HomeFeedLoader::didUpdateLiveVideos(std::vector<VideoItem> videos)
+{
+    liveItems = std::move(videos);
+    changed();
+    if (liveItems.empty())
+        return;
+    const double seconds = std::floor(kit::Date::now().timeIntervalSince(homeOpenTime));
+    if (seconds >= newLiveListSeconds && onNewLiveList)
+        onNewLiveList();
 }

@@ -6,8 +6,9 @@
 // "playlist" (pages of the note's size, else 20), "channel" (pages of 10),
 // "related" (videos related to the last played video, else to the key),
 // "recent" (the last played video) and "local" radio lists ("all",
-// "sports" limited by the note, else 10, "music", "news"). Other types
-// load nothing here.
+// "sports" limited by the note, else 10, "music", "news") and "live"
+// (the database child `key`, watched while the setting isEnableAutoReload
+// is on, else read once). Other types load nothing here.
 //
 // Each "playlist" and "channel" section keeps its own list and page token:
 // a full load asks for the first page and replaces the list, loadNextPage()
@@ -23,6 +24,8 @@
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "kit/base/Date.h"
+#include "kit/cloud/DatabaseObservation.h"
+#include "kit/cloud/DatabaseReference.h"
 
 #include <functional>
 #include <map>
@@ -58,11 +61,18 @@ public:
     std::vector<VideoItem> relatedVideoItems;
     std::optional<VideoItem> recentPlayedVideo;
     std::vector<RadioItem> radioItems;
+    std::vector<VideoItem> liveItems;
 
     kit::Date homeOpenTime;
     bool loadingData = false;
     std::function<void()> onChange;
     std::function<void()> onPageEnd;
+    // A watched live list arrived with videos 5 seconds or more after the
+    // last full load.
+    std::function<void()> onNewLiveList;
+    // The database root (the shell's unless a test sets one).
+    std::optional<kit::DatabaseReference> databaseRoot;
+    static constexpr double newLiveListSeconds = 5;
 
     void loadHomeData();
     // Further pages of the sections that have one; false when none has.
@@ -82,6 +92,8 @@ private:
     void loadRelated(const PlaylistItem& section);
     void loadRecent();
     void loadLocalRadio(const PlaylistItem& section);
+    void loadLive(size_t index, const PlaylistItem& section);
+    void didUpdateLiveVideos(std::vector<VideoItem> videos);
     void storeVideoPage(size_t index, std::vector<VideoItem> videos, const std::string& token, bool append);
     void endPage(size_t index);
     // Details for the ids, then `store` with the detailed list.
@@ -93,4 +105,6 @@ private:
     std::shared_ptr<YoutubeAPIModel> m_pageClient;
     // Bumped by every full load: answers of an earlier load are dropped.
     unsigned m_generation = 0;
+    // One watcher per watched section, replaced by each full load.
+    std::map<size_t, kit::DatabaseObservation> m_observers;
 };

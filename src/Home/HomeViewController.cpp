@@ -51,6 +51,7 @@ void HomeViewController::viewDidLoad()
         if (screen.loadingBottom)
             screen.loadingBottom->stopAnimating();
     });
+    feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
     registerSectionCells();
     loadHomeData();
 

@@ -9,6 +9,8 @@
 #include "kit/base/Bundle.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/TestEnvironment.h"
+#include "kit/cloud/Database.h"
+#include "kit/testing/cloud/FakeDatabaseServer.h"
 #include "kit/testing/net/LoopbackServer.h"
 
 #include <functional>
@@ -323,6 +325,86 @@ TEST_F(HomeFeedLoaderTest, LocalRadioListsByKey)
             got.push_back(item.channelID);
         EXPECT_EQ(got, c.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+Json liveRecord(const std::string& id, long long priority = 1)
+{
+    return { { "priority", priority }, { "videoId", id }, { "videoTitle", "Live " + id }, { "channelID", "" },
+        { "videoDescription", "" }, { "isLive", true }, { "isShowVideoAd", false } };
+}
+
+class LiveSectionTest : public HomeFeedLoaderTest {
+protected:
+    void SetUp() override
+    {
+        HomeFeedLoaderTest::SetUp();
+        database = std::make_unique<kit::testing::FakeDatabaseServer>(Json { { "live", { { "a", liveRecord("l1") } } } });
+        kit::DatabaseOptions options;
+        options.databaseUrl = database->url() + "/";
+        kit::Database::configure(options);
+    }
+    void TearDown() override
+    {
+        loader.reset();
+        kit::Database::reset();
+        database.reset();
+        HomeFeedLoaderTest::TearDown();
+    }
+    void makeLive()
+    {
+        make({ section("live", "live") });
+        loader->databaseRoot = kit::Database::database().reference();
+        loader->onNewLiveList = [this] { ++newLists; };
+    }
+    std::unique_ptr<kit::testing::FakeDatabaseServer> database;
+    int newLists = 0;
+};
+
+TEST_F(LiveSectionTest, AWatchedListArrivingFiveSecondsAfterTheLoadAsksForTheButton)
+{
+    makeLive();
+    loader->loadHomeData();
+    settle([&] { return loader->liveItems.size() == 1; });
+    EXPECT_EQ(newLists, 0) << "the first delivery comes with the load";
+
+    runFor(4);
+    database->put("/live/b", liveRecord("l2"));
+    settle([&] { return loader->liveItems.size() == 2; });
+    EXPECT_EQ(newLists, 0) << "4 seconds after the load";
+
+    runFor(1);
+    database->put("/live/c", liveRecord("l3"));
+    settle([&] { return loader->liveItems.size() == 3; });
+    EXPECT_EQ(newLists, 1) << "5 seconds after the load";
+}
+
+TEST_F(LiveSectionTest, AFullLoadReplacesItsWatcherAndAReadOnceNeverAsksForTheButton)
+{
+    makeLive();
+    loader->loadHomeData();
+    settle([&] { return loader->liveItems.size() == 1; });
+    loader->loadHomeData();
+    runFor(6);
+    const int changesBefore = changes;
+    database->put("/live/b", liveRecord("l2"));
+    settle([&] { return loader->liveItems.size() == 2; });
+    runFor(0.5);
+    EXPECT_EQ(changes, changesBefore + 1) << "one watcher, one delivery";
+
+    CMSConfig::settings().isEnableAutoReload = false;
+    newLists = 0;
+    makeLive();
+    loader->loadHomeData();
+    settle([&] { return loader->liveItems.size() == 2; });
+    runFor(6);
+    database->put("/live/c", liveRecord("l3"));
+    runFor(0.5);
+    EXPECT_EQ(loader->liveItems.size(), 2u) << "read once: no later change";
+    EXPECT_EQ(newLists, 0);
 }
 
 } // namespace
