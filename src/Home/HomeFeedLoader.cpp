@@ -2,10 +2,14 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
+#include "Core/FirebaseDBModel.h"
+#include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballDBModel.h"
+#include "kit/net/Url.h"
 #include "Radio/RadioModel.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
+#include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 
@@ -51,7 +55,7 @@ long long HomeFeedLoader::noteLimit(const std::optional<std::string>& note, long
         if (error == std::errc() && at == end)
             value = parsed;
     }
-    return std::max<long long>(value, 1);
+    return value;
 }
 
 void HomeFeedLoader::applyPageToken(SectionPage& page, const std::string& token)
@@ -94,6 +98,14 @@ void HomeFeedLoader::loadHomeData()
             loadLocalRadio(section);
         else if (section.type == "live")
             loadLive(index, section);
+        else if (section.type == "news")
+            loadNews(section);
+        else if (section.type == "schedule")
+            loadSchedule(section);
+        else if (section.type == "category")
+            loadCategory(section);
+        else if (section.type == "upnextmatches")
+            loadUpcomingMatches(section);
     }
 }
 
@@ -279,7 +291,8 @@ void HomeFeedLoader::loadLocalRadio(const PlaylistItem& section)
         });
     auto items = parseRadioList(records);
     if (section.key == "sports") {
-        const auto limit = static_cast<size_t>(noteLimit(section.note, defaultSportsLimit));
+        // At least one channel, whatever the note.
+        const auto limit = static_cast<size_t>(std::max<long long>(noteLimit(section.note, defaultSportsLimit), 1));
         if (items.size() > limit)
             items.resize(limit);
         radioItems.insert(radioItems.end(), items.begin(), items.end());
@@ -298,12 +311,10 @@ void HomeFeedLoader::changed()
 void HomeFeedLoader::loadLive(size_t index, const PlaylistItem& section)
 {
     m_observers.erase(index);
-    auto root = databaseRoot ? databaseRoot : ShellOperations::shared().database();
-    if (!root || section.key.empty())
+    auto child = databaseChild(section.key);
+    if (!child)
         return;
-    auto node = root->child(section.key);
-    if (!node.isValid())
-        return;
+    auto node = *child;
     auto deliver = kit::weakBind(*this, [](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
         FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(self, &HomeFeedLoader::didUpdateLiveVideos));
     });
@@ -328,4 +339,88 @@ void HomeFeedLoader::didUpdateLiveVideos(std::vector<VideoItem> videos)
     const double seconds = std::floor(kit::Date::now().timeIntervalSince(homeOpenTime));
     if (seconds >= newLiveListSeconds && onNewLiveList)
         onNewLiveList();
+}
+
+bool HomeFeedLoader::isWebAddress(const std::string& text)
+{
+    auto url = kit::Url::fromString(text);
+    return url && (url->scheme() == "http" || url->scheme() == "https");
+}
+
+std::optional<kit::DatabaseReference> HomeFeedLoader::databaseChild(const std::string& path) const
+{
+    auto root = databaseRoot ? databaseRoot : ShellOperations::shared().database();
+    if (!root || path.empty())
+        return std::nullopt;
+    auto node = root->child(path);
+    if (!node.isValid())
+        return std::nullopt;
+    return node;
+}
+
+void HomeFeedLoader::loadNews(const PlaylistItem& section)
+{
+    auto store = [](HomeFeedLoader& self, std::vector<NewsItem> items) {
+        if (items.empty())
+            return;
+        self.newsItems = std::move(items);
+        self.changed();
+    };
+    if (section.key.find("http") != std::string::npos) {
+        if (isWebAddress(section.key))
+            FootballAPIModel::getNews(section.key, kit::weakBind(*this, store));
+        return;
+    }
+    auto node = databaseChild(section.key);
+    if (!node)
+        return;
+    node->queryLimitedToLast(20).observeSingleEvent(kit::DataEventType::value,
+        kit::weakBind(*this, [store](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
+            FirebaseDBModel::parseNewsList(snapshot, kit::weakBind(self, store));
+        }));
+}
+
+void HomeFeedLoader::loadSchedule(const PlaylistItem& section)
+{
+    auto store = kit::weakBind(*this, [](HomeFeedLoader& self, std::vector<std::shared_ptr<Match>> matches) {
+        self.scheduleMatches = std::move(matches);
+        self.changed();
+    });
+    if (section.note == "euro") {
+        if (isWebAddress(section.key))
+            FootballAPIModel::getRoundMatches(section.key, store);
+        return;
+    }
+    FootballAPIModel::getScheduleMatches(store);
+}
+
+void HomeFeedLoader::loadCategory(const PlaylistItem& section)
+{
+    if (!isWebAddress(section.key))
+        return;
+    FootballAPIModel::getScheduleRounds(section.key, kit::weakBind(*this, [](HomeFeedLoader& self, std::vector<PlaylistItem> rounds) {
+        self.roundItems = std::move(rounds);
+        self.changed();
+    }));
+}
+
+void HomeFeedLoader::loadUpcomingMatches(const PlaylistItem& section)
+{
+    auto node = databaseChild(section.key);
+    if (!node)
+        return;
+    const long long limit = noteLimit(section.note, defaultUpcomingLimit);
+    std::weak_ptr<HomeFeedLoader> weak = weak_from_this();
+    node->queryLimitedToFirst(50).observeSingleEvent(kit::DataEventType::value, [weak, limit](const kit::DataSnapshot& snapshot) {
+        FootballDBModel::loadUpcomingMatches(snapshot, std::make_shared<std::vector<std::shared_ptr<Match>>>(), limit,
+            [weak](std::vector<std::shared_ptr<Match>> matches) {
+                // The reminder lookup may answer off the main queue.
+                kit::mainQueue().async([weak, matches = std::move(matches)]() mutable {
+                    if (auto loader = weak.lock()) {
+                        loader->scheduleMatches = std::move(matches);
+                        loader->changed();
+                    }
+                });
+            });
+    });
 }

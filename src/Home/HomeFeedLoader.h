@@ -8,7 +8,13 @@
 // "recent" (the last played video) and "local" radio lists ("all",
 // "sports" limited by the note, else 10, "music", "news") and "live"
 // (the database child `key`, watched while the setting isEnableAutoReload
-// is on, else read once). Other types load nothing here.
+// is on, else read once), "news" (a web address, else the last 20 entries
+// of a database child; an empty answer keeps the list), "schedule"
+// (fixtures, or a round's matches from the key when the note is "euro"),
+// "category" (rounds from the key) and "upnextmatches" (the first 50
+// entries of a database child, limited by the note, else 20). A key is
+// fetched from the web only when it is an http(s) address; database keys
+// go through kit/cloud's path checks. Other types load nothing here.
 //
 // Each "playlist" and "channel" section keeps its own list and page token:
 // a full load asks for the first page and replaces the list, loadNextPage()
@@ -20,6 +26,8 @@
 // queue and the loader binds itself weakly. Main thread only.
 #pragma once
 
+#include "Core/Match.h"
+#include "Core/NewsItem.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
@@ -62,6 +70,9 @@ public:
     std::optional<VideoItem> recentPlayedVideo;
     std::vector<RadioItem> radioItems;
     std::vector<VideoItem> liveItems;
+    std::vector<NewsItem> newsItems;
+    std::vector<std::shared_ptr<Match>> scheduleMatches;
+    std::vector<PlaylistItem> roundItems;
 
     kit::Date homeOpenTime;
     bool loadingData = false;
@@ -83,7 +94,7 @@ public:
     // further page; an empty or repeated one means the last page.
     static void applyPageToken(SectionPage& page, const std::string& token);
     // A section's note as a decimal count; the default when missing or not
-    // a number, and at least one.
+    // a number.
     static long long noteLimit(const std::optional<std::string>& note, long long fallback);
 
 private:
@@ -94,6 +105,18 @@ private:
     void loadLocalRadio(const PlaylistItem& section);
     void loadLive(size_t index, const PlaylistItem& section);
     void didUpdateLiveVideos(std::vector<VideoItem> videos);
+    void loadNews(const PlaylistItem& section);
+    void loadSchedule(const PlaylistItem& section);
+    void loadCategory(const PlaylistItem& section);
+    void loadUpcomingMatches(const PlaylistItem& section);
+    std::optional<kit::DatabaseReference> databaseChild(const std::string& path) const;
+
+public:
+    static constexpr long long defaultUpcomingLimit = 20;
+    // True for an absolute http(s) address.
+    static bool isWebAddress(const std::string& text);
+
+private:
     void storeVideoPage(size_t index, std::vector<VideoItem> videos, const std::string& token, bool append);
     void endPage(size_t index);
     // Details for the ids, then `store` with the detailed list.

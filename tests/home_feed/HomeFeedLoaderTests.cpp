@@ -408,3 +408,50 @@ TEST_F(LiveSectionTest, AFullLoadReplacesItsWatcherAndAReadOnceNeverAsksForTheBu
 }
 
 } // namespace
+
+namespace {
+
+TEST(HomeFeedWebAddress, OnlyHttpAndHttpsAddressesAreFetched)
+{
+    for (auto [text, web] : { std::pair { "https://news.example/feed.json", true }, std::pair { "http://127.0.0.1:8080/x", true },
+             std::pair { "ftp://news.example/http", false }, std::pair { "file:///etc/http", false },
+             std::pair { "javascript:http", false }, std::pair { "news/http-feed", false }, std::pair { "", false } })
+        EXPECT_EQ(HomeFeedLoader::isWebAddress(text), web) << text;
+}
+
+TEST_F(LiveSectionTest, NewsFromTheWebOrTheLastTwentyDatabaseEntriesKeepTheListOnAnEmptyAnswer)
+{
+    server->reply("/news.json", ScriptedReply::text(Json { { "data", { { "items", { { { "title", "Derby day" }, { "id", "n1" } } } } } } }.dump()));
+    make({ section("news", server->url("/news.json")) });
+    loader->loadHomeData();
+    settle([&] { return loader->newsItems.size() == 1; });
+
+    server->reply("/news.json", ScriptedReply::text("{}"));
+    loader->loadHomeData();
+    runUntil([&] { return server->requestCount("/news.json") == 2; });
+    runFor(0.5);
+    EXPECT_EQ(loader->newsItems.size(), 1u) << "an empty answer keeps the news";
+
+    make({ section("news", "ftp://127.0.0.1/http") });
+    loader->loadHomeData();
+    runFor(0.5);
+    EXPECT_TRUE(loader->newsItems.empty()) << "not fetched";
+
+    Json entries;
+    for (int i = 0; i < 25; ++i)
+    {
+        Json record { { "priority", 1 }, { "news_id", std::to_string(i) }, { "title", "News " + std::to_string(i) } };
+        for (const char* field : { "news_description", "content_draw", "content_html", "video_url", "thumbnail", "tags", "news_url" })
+            record[field] = "";
+        record["is_hot_news"] = false;
+        entries["k" + std::string(i < 10 ? "0" : "") + std::to_string(i)] = record;
+    }
+    database->put("/newsfeed", entries);
+    make({ section("news", "newsfeed") });
+    loader->databaseRoot = kit::Database::database().reference();
+    loader->loadHomeData();
+    settle([&] { return !loader->newsItems.empty(); });
+    EXPECT_EQ(loader->newsItems.size(), 20u) << "the last twenty entries";
+}
+
+} // namespace
