@@ -6,7 +6,10 @@
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballDBModel.h"
 #include "kit/net/Url.h"
+#include "Core/CoreDataModel.h"
+#include "Core/Utils.h"
 #include "Radio/RadioModel.h"
+#include "Sounds/SoundModel.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/Queue.h"
@@ -43,6 +46,9 @@ HomeFeedLoader::HomeFeedLoader(std::vector<PlaylistItem> sections, std::shared_p
     , m_client(client ? std::move(client) : YoutubeModel::shared())
     , m_pageClient(pageClient ? std::move(pageClient) : YoutubeAPIModel::shared())
 {
+    for (const auto& section : m_sections)
+        if (section.type == "carousel")
+            carouselSectionItems[section.key];
 }
 
 long long HomeFeedLoader::noteLimit(const std::optional<std::string>& note, long long fallback)
@@ -106,6 +112,14 @@ void HomeFeedLoader::loadHomeData()
             loadCategory(section);
         else if (section.type == "upnextmatches")
             loadUpcomingMatches(section);
+        else if (section.type == "highlight")
+            loadHighlight(index, section);
+        else if (section.type == "firebase")
+            loadFirebaseRadio(section.key);
+        else if (section.type == "sound")
+            loadSound(section);
+        else if (section.type == "carousel")
+            loadCarousel(section);
     }
 }
 
@@ -423,4 +437,101 @@ void HomeFeedLoader::loadUpcomingMatches(const PlaylistItem& section)
                 });
             });
     });
+}
+
+void HomeFeedLoader::loadHighlight(size_t index, const PlaylistItem& section)
+{
+    m_observers.erase(index);
+    auto store = [](HomeFeedLoader& self, std::vector<VideoItem> videos) {
+        if (videos.empty())
+            return;
+        self.highlightItems = std::move(videos);
+        self.changed();
+    };
+    if (section.key.find("http") != std::string::npos) {
+        if (isWebAddress(section.key))
+            FootballAPIModel::getFootballDatasource(section.key, section.note.value_or("16"),
+                kit::weakBind(*this, [store](HomeFeedLoader& self, std::vector<VideoItem> videos, bool) { store(self, std::move(videos)); }));
+        return;
+    }
+    auto node = databaseChild(section.key);
+    if (!node)
+        return;
+    m_observers[index] = node->observe(kit::DataEventType::value,
+        kit::weakBind(*this, [store](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
+            FootballDBModel::loadPriorityVideos(snapshot, kit::weakBind(self, store));
+        }));
+}
+
+void HomeFeedLoader::readChannelList(const std::string& path, std::function<void(HomeFeedLoader&, std::vector<RadioItem>)> store)
+{
+    auto node = databaseChild(path);
+    if (!node)
+        return;
+    node->observeSingleEvent(kit::DataEventType::value,
+        kit::weakBind(*this, [store](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
+            FirebaseDBModel::parseChannelList(snapshot, kit::weakBind(self, store));
+        }));
+}
+
+void HomeFeedLoader::loadFirebaseRadio(const std::string& key)
+{
+    auto node = databaseChild(key);
+    if (!node)
+        return;
+    node->observeSingleEvent(kit::DataEventType::value,
+        kit::weakBind(*this, [](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
+            FirebaseDBModel::parseRadioList(snapshot, kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<RadioItem> items) {
+                loader.radioItems = std::move(items);
+                loader.changed();
+            }));
+        }));
+}
+
+void HomeFeedLoader::loadSound(const PlaylistItem& section)
+{
+    auto store = [](HomeFeedLoader& self, std::vector<RadioItem> items) {
+        self.soundItems = std::move(items);
+        self.changed();
+    };
+    if (!section.icon) {
+        if (section.note)
+            readChannelList(*section.note, store);
+        return;
+    }
+    if (*section.icon != "local")
+        return;
+    if (section.key.empty()) {
+        if (!section.note)
+            return;
+        if (auto items = SoundModel::loadSoundList(*section.note))
+            store(*this, std::move(*items));
+        return;
+    }
+    if (!Utils::appDataJSONPath(section.key))
+        return;
+    if (auto value = SoundModel::loadFile(section.key))
+        store(*this, SoundModel::parseAllSoundItems(*value));
+}
+
+void HomeFeedLoader::loadCarousel(const PlaylistItem& section)
+{
+    const std::string key = section.key;
+    auto store = [key](HomeFeedLoader& self, std::vector<RadioItem> items) {
+        self.carouselSectionItems[key] = std::move(items);
+        self.changed();
+    };
+    const std::string icon = section.icon.value_or("");
+    if (icon.empty() || icon == "firebase") {
+        if (section.note && (icon.empty() || !section.note->empty()))
+            readChannelList(*section.note, store);
+    } else if (icon == "local") {
+        auto items = section.note && !section.note->empty() ? SoundModel::loadSoundItems(*section.note, 50, false)
+                                                            : SoundModel::loadCategorySoundItems("sounditems", key, 20, false);
+        if (items)
+            store(*this, std::move(*items));
+    } else if (icon == "download") {
+        // Shown at the next reload.
+        carouselSectionItems[key] = CoreDataModel::shared().loadAudioRecordItems();
+    }
 }

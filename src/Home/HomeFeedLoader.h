@@ -14,7 +14,12 @@
 // "category" (rounds from the key) and "upnextmatches" (the first 50
 // entries of a database child, limited by the note, else 20). A key is
 // fetched from the web only when it is an http(s) address; database keys
-// go through kit/cloud's path checks. Other types load nothing here.
+// go through kit/cloud's path checks. "highlight" (the football
+// datasource at a web key, else a watched database child; empty answers
+// keep the list), "firebase" radio (a database child), "sound" and
+// "carousel" (bundle lists by `icon`, a database child named by the note,
+// or, for a "download" carousel, the downloaded audio) complete the set.
+// Other types load nothing here.
 //
 // Each "playlist" and "channel" section keeps its own list and page token:
 // a full load asks for the first page and replaces the list, loadNextPage()
@@ -73,6 +78,10 @@ public:
     std::vector<NewsItem> newsItems;
     std::vector<std::shared_ptr<Match>> scheduleMatches;
     std::vector<PlaylistItem> roundItems;
+    std::vector<VideoItem> highlightItems;
+    std::vector<RadioItem> soundItems;
+    // "carousel" sections' sounds, by section key; every carousel starts empty.
+    std::map<std::string, std::vector<RadioItem>> carouselSectionItems;
 
     kit::Date homeOpenTime;
     bool loadingData = false;
@@ -109,6 +118,12 @@ private:
     void loadSchedule(const PlaylistItem& section);
     void loadCategory(const PlaylistItem& section);
     void loadUpcomingMatches(const PlaylistItem& section);
+    void loadHighlight(size_t index, const PlaylistItem& section);
+    void loadFirebaseRadio(const std::string& key);
+    void loadSound(const PlaylistItem& section);
+    void loadCarousel(const PlaylistItem& section);
+    // One read of a database child's channel list.
+    void readChannelList(const std::string& path, std::function<void(HomeFeedLoader&, std::vector<RadioItem>)> store);
     std::optional<kit::DatabaseReference> databaseChild(const std::string& path) const;
 
 public:

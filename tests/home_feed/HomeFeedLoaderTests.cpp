@@ -2,6 +2,7 @@
 // lists in a test bundle: what each section asks for, what it stores, the
 // page tokens per section, replacing on a full load and appending pages.
 #include "Core/CMSConfig.h"
+#include "Core/CoreDataModel.h"
 #include "Home/HomeFeedLoader.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
@@ -452,6 +453,42 @@ TEST_F(LiveSectionTest, NewsFromTheWebOrTheLastTwentyDatabaseEntriesKeepTheListO
     loader->loadHomeData();
     settle([&] { return !loader->newsItems.empty(); });
     EXPECT_EQ(loader->newsItems.size(), 20u) << "the last twenty entries";
+}
+
+} // namespace
+
+namespace {
+
+Json channelRecord(const std::string& id, long long priority)
+{
+    return { { "channelName", "Sound " + id }, { "frequency", "" }, { "channelID", id }, { "channelUrl", "http://s/" + id },
+        { "priority", priority }, { "channelImageUrl", "" } };
+}
+
+TEST_F(LiveSectionTest, CarouselsStartEmptyPerKeyAndFillFromTheDatabaseOrTheDownloads)
+{
+    database->put("/sounds/funny", Json { { "a", channelRecord("f1", 1) }, { "b", channelRecord("f2", 3) } });
+    AudioRecordItem record;
+    record.recordId = "r1";
+    record.recordName = "Downloaded";
+    CoreDataModel::shared().addAudioRecordItem(record);
+
+    PlaylistItem fromDatabase = section("carousel", "funny", "sounds/funny");
+    fromDatabase.icon = "firebase";
+    PlaylistItem downloads = section("carousel", "mine");
+    downloads.icon = "download";
+    PlaylistItem sounds = section("sound", "", "sounds/funny");
+    make({ fromDatabase, downloads, sounds });
+    loader->databaseRoot = kit::Database::database().reference();
+    EXPECT_EQ(loader->carouselSectionItems.size(), 2u);
+    EXPECT_TRUE(loader->carouselSectionItems["funny"].empty());
+    EXPECT_TRUE(loader->carouselSectionItems["mine"].empty());
+
+    loader->loadHomeData();
+    ASSERT_EQ(loader->carouselSectionItems["mine"].size(), 1u) << "the downloads at once";
+    EXPECT_EQ(loader->carouselSectionItems["mine"][0].channelName, "Downloaded");
+    settle([&] { return loader->carouselSectionItems["funny"].size() == 2 && loader->soundItems.size() == 2; });
+    EXPECT_EQ(loader->carouselSectionItems["funny"][0].channelID, "f2") << "highest priority first";
 }
 
 } // namespace
