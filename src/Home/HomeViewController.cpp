@@ -3,6 +3,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/MenuItemReceiver.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
@@ -11,6 +12,7 @@
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
 #include "Home/HomeCellParts.h"
+#include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Home/VideoCarouselCollectionViewCell.h"
@@ -19,6 +21,9 @@
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
@@ -210,4 +215,41 @@ int HomeViewController::numberOfItems(kit::CollectionView&, int) { return 0; }
 std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::CollectionView&, kit::IndexPath)
 {
     return std::make_shared<kit::CollectionViewCell>();
+}
+
+void HomeViewController::openScheduleList(const PlaylistItem& section)
+{
+    kit::Storyboard sports("Sports");
+    auto navigation = navigationController();
+    if (!navigation || !sports.has("MatchesViewController"))
+        return;
+    auto screen = sports.instantiate("MatchesViewController");
+    if (!screen)
+        return;
+    if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen))
+        receiver->receiveMenuItem(section, true);
+    navigation->push(screen, true);
+    AnaEvent::logEvent("home-schedule-open");
+}
+
+void HomeViewController::updateNowPlayingInfo()
+{
+    const auto channel = HomeHandOver::services().currentRadioChannel();
+    if (!channel)
+        return;
+    auto apply = [title = channel->channelName, artist = channel->frequency](kit::ImagePtr image) {
+        if (!image)
+            return;
+        kit::NowPlayingInfo info;
+        info.title = title;
+        info.artist = artist;
+        info.artwork = std::make_shared<kit::Image>(*image);
+        info.duration = 0;
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+    };
+    if (channel->channelImageUrl.empty()) {
+        apply(kit::namedImage("launchicon"));
+        return;
+    }
+    m_artworkLoad = kit::ImageLoader::shared().load(channel->channelImageUrl, apply);
 }

@@ -17,6 +17,7 @@
 
 #include "Home/HomeFeedLoader.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
@@ -63,6 +64,12 @@ public:
     void registerSectionCells();
     void showReloadButton(bool show, bool markStale);
     void btnReload_Clicked();
+    // Pushes the match list ("Sports" storyboard) for the section.
+    void openScheduleList(const PlaylistItem& section);
+    // Now-playing information for the current radio channel: its name and
+    // detail with the channel picture (the bundle's "launchicon" when it has
+    // none); nothing when the picture cannot be had.
+    void updateNowPlayingInfo();
 
     int numberOfSections(kit::CollectionView&) override;
     int numberOfItems(kit::CollectionView&, int section) override;
@@ -71,4 +78,5 @@ public:
 private:
     void setupLayout();
     kit::ObserverToken m_didBecomeActive;
+    kit::RequestToken m_artworkLoad;
 };

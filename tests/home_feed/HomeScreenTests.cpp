@@ -11,7 +11,9 @@
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/Storyboard.h"
+#include "Core/MenuItemReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,50 @@ TEST_F(HomeScreenTest, RemoteControlsActThenLogTheirActionAndTheEvent)
     screen->remoteControlReceived(Event { Event::Motion, Event::Play });
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(actions().empty()) << "other event types are ignored";
+}
+
+TEST_F(HomeScreenTest, NowPlayingTakesTheLaunchIconForAChannelWithoutPicture)
+{
+    kit::NowPlayingInfoCenter::reset();
+    screen->updateNowPlayingInfo();
+    EXPECT_FALSE(kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo()) << "no channel: nothing";
+
+    RadioItem current;
+    current.channelName = "Match Radio";
+    current.frequency = "FM 98.1";
+    channel = current;
+    screen->updateNowPlayingInfo();
+    const auto& info = kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, "Match Radio");
+    EXPECT_EQ(info->artist, "FM 98.1");
+    EXPECT_EQ(info->duration, 0);
+    EXPECT_TRUE(info->artwork);
+}
+
+struct MatchListStandIn : kit::ViewController, MenuItemReceiver {
+    std::optional<PlaylistItem> section;
+    bool back = false;
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        section = item;
+        back = showBack;
+    }
+};
+
+TEST_F(HomeScreenTest, ScheduleListIsPushedWithTheSectionAndABackButton)
+{
+    kit::Storyboard::registerClass<MatchListStandIn>("Sports", "MatchesViewController");
+    PlaylistItem section;
+    section.title = "Up next";
+    section.type = "upnextmatches";
+    screen->openScheduleList(section);
+    runFor(1);
+    auto pushed = std::dynamic_pointer_cast<MatchListStandIn>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->section, section);
+    EXPECT_TRUE(pushed->back);
+    EXPECT_EQ(actions(), std::vector<std::string> { "home-schedule-open" });
 }
 
 } // namespace
