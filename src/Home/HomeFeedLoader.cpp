@@ -479,9 +479,13 @@ void HomeFeedLoader::loadFirebaseRadio(const std::string& key)
     auto node = databaseChild(key);
     if (!node)
         return;
+    if (onDatabaseRadioLoading)
+        onDatabaseRadioLoading(true);
     node->observeSingleEvent(kit::DataEventType::value,
         kit::weakBind(*this, [](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
             FirebaseDBModel::parseRadioList(snapshot, kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<RadioItem> items) {
+                if (loader.onDatabaseRadioLoading)
+                    loader.onDatabaseRadioLoading(false);
                 loader.radioItems = std::move(items);
                 loader.changed();
             }));

@@ -90,6 +90,8 @@ public:
     // A watched live list arrived with videos 5 seconds or more after the
     // last full load.
     std::function<void()> onNewLiveList;
+    // A "firebase" radio read starts (true) or its list arrived (false).
+    std::function<void(bool loading)> onDatabaseRadioLoading;
     // The database root (the shell's unless a test sets one).
     std::optional<kit::DatabaseReference> databaseRoot;
     static constexpr double newLiveListSeconds = 5;

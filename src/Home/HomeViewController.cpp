@@ -56,6 +56,15 @@ void HomeViewController::viewDidLoad()
         if (screen.loadingBottom)
             screen.loadingBottom->stopAnimating();
     });
+    // A database radio list covers the screen until it arrives, 3 seconds at most.
+    feed->onDatabaseRadioLoading = kit::weakBind(*this, [](HomeViewController& screen, bool loading) {
+        if (!loading) {
+            LoadingOverlay::shared().hideOverlayView();
+            return;
+        }
+        LoadingOverlay::shared().showDimOverlay(*screen.view());
+        Utils::delay(3, [] { LoadingOverlay::shared().hideOverlayView(); });
+    });
     feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
     registerSectionCells();
     loadHomeData();

@@ -492,3 +492,21 @@ TEST_F(LiveSectionTest, CarouselsStartEmptyPerKeyAndFillFromTheDatabaseOrTheDown
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LiveSectionTest, DatabaseRadioReportsItsReadAndReplacesTheRadioList)
+{
+    database->put("/radio", Json { { "a", { { "objectId", "r1" }, { "title", "Radio One" }, { "link", "http://r/1" },
+                                               { "priority", 2 }, { "frequency", "FM" }, { "image", "" } } } });
+    make({ section("firebase", "radio"), section("firebase", "") });
+    loader->databaseRoot = kit::Database::database().reference();
+    std::vector<bool> reads;
+    loader->onDatabaseRadioLoading = [&](bool loading) { reads.push_back(loading); };
+    loader->loadHomeData();
+    settle([&] { return loader->radioItems.size() == 1; });
+    EXPECT_EQ(loader->radioItems[0].channelID, "r1");
+    EXPECT_EQ(reads, (std::vector<bool> { true, false })) << "an empty key reads nothing";
+}
+
+} // namespace
