@@ -2,6 +2,7 @@
 // player and its mini player, and the window's overlays (banner, tab bar,
 // floating player) kept in a consistent order.
 #include "App/AppDelegate.h"
+#include "App/AppHomeHandOvers.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -94,6 +95,7 @@ void AppDelegate::installShellHooks()
         appDelegate().navigationVC()->trackScreenEvent(screen, event);
     };
     installShellOperations();
+    installHomeHandOvers();
 }
 
 void AppDelegate::installShellOperations()
