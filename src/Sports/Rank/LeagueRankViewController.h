@@ -17,6 +17,7 @@
 // ShellOperations. Main thread only.
 #pragma once
 
+#include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/Data/RoundItem.h"
 #include "Sports/Rank/LeagueRankSegmentView.h"
@@ -35,7 +36,8 @@
 class LeagueRankViewController : public kit::ViewController,
                                  public kit::TableViewDataSource,
                                  public kit::TableViewDelegate,
-                                 public LeagueRankSegmentViewDelegate {
+                                 public LeagueRankSegmentViewDelegate,
+                                 public MenuItemReceiver {
 public:
     static constexpr const char* nibName = "LeagueRankViewController";
     static constexpr const char* storyboardName = "Main";
@@ -67,6 +69,13 @@ public:
     double cellRankHeight;
     std::string identifyVC = storyboardIdentifier;
     bool isShowBack = true;
+    // The menu's item goes into `rankItem`, the table's own name for it.
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        rankItem = item;
+        if (showBack)
+            isShowBack = true;
+    }
     std::optional<bool> isEnableLogo;
     // The last full load, for the two-hour rule.
     kit::Date homeOpenTime;
