@@ -4,7 +4,6 @@
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
-#include <optional>
 
 #include <optional>
 
