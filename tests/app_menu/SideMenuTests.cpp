@@ -190,8 +190,9 @@ TEST_F(SideMenuTest, EveryBuiltScreenThatTakesAnItemTakesItThroughTheReceiver)
         if (!screen)
             continue;
         ++built;
-        if (destination.receivesItem)
+        if (destination.receivesItem) {
             EXPECT_TRUE(std::dynamic_pointer_cast<MenuItemReceiver>(screen)) << destination.identifier;
+        }
     }
     EXPECT_GE(built, 7u) << "news, rank, score, smart ad, settings, web and the recorder are built";
 }
