@@ -24,6 +24,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
 
 #include <iostream>
 
@@ -135,6 +136,13 @@ void SideMenuTableView::preloadSmartBanner()
 void SideMenuTableView::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
+    // Coming back from a destination, which brought the banner and the mini
+    // player up over it: the open menu is above them again.
+    if (auto navigation = navigationController(); navigation && navigation->isViewLoaded()) {
+        auto holder = navigation->view();
+        if (auto window = holder->window(); window && holder->superview().get() == window)
+            window->bringSubviewToFront(holder.get());
+    }
     appDelegate().isMenuOpening = true;
     AnaEvent::logEvent("side-menu-open");
 }

@@ -7,8 +7,9 @@
 // identifier or nib name, on the navigation controller that holds the menu,
 // handing it the tapped item and back flag through MenuItemReceiver. A
 // target nobody registered yet opens nothing and says so on stderr. While on
-// screen it holds interstitials back (AppDelegate::isMenuOpening). Main
-// thread only.
+// screen it holds interstitials back (AppDelegate::isMenuOpening) and lies
+// above the window banner and mini player, which come to the front again
+// when it disappears. Main thread only.
 #pragma once
 
 #include "Core/SectionItems.h"

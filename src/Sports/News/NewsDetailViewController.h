@@ -54,6 +54,8 @@ public:
 
     NewsDetailViewController();
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
 
     void btnBack_Clicked();
     void showShareSheet();

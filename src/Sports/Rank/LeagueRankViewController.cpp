@@ -9,6 +9,7 @@
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Rank/RankNibs.h"
 #include "Views/LoadingOverlay.h"
+#include "Views/OverlayInsets.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/Application.h"
@@ -128,8 +129,17 @@ void LeagueRankViewController::viewDidLayoutSubviews()
         segment->setHidden(segmentContraint <= 0);
     }
     double tableTop = contraint + segmentContraint;
-    if (auto table = tblData())
+    if (auto table = tblData()) {
         table->setFrame({ 0, tableTop, area.width(), std::max(0.0, area.height() - tableTop) });
+        keepClearOfWindowOverlays(*table);
+    }
+}
+
+void LeagueRankViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    if (auto table = tblData())
+        keepClearOfWindowOverlays(*table);
 }
 
 void LeagueRankViewController::appDidBecomeActive() { reloadIfNeeded(); }

@@ -88,6 +88,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void appDidBecomeActive();
 
     void didSelectedDateViewIndexWithMenuItem(const PlaylistItem& item) override;
