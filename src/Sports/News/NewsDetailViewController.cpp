@@ -62,7 +62,7 @@ void NewsDetailViewController::registerNib()
 }
 
 NewsDetailViewController::NewsDetailViewController()
-    : minY(statusBarHeight())
+    : minY(restingTop)
 {
 }
 

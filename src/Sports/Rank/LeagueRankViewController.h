@@ -59,7 +59,9 @@ public:
     std::shared_ptr<LeagueRankSegmentView> leaguesSegment() const { return m_leaguesSegment.lock(); }
     std::shared_ptr<kit::TableView> tblData() const { return m_tblData.lock(); }
     std::shared_ptr<HeaderBackView> headerView() const { return m_headerView.lock(); }
-    // The title bar's height: the status bar and 44 points.
+    // The title bar's height: the status bar and 44 points; set to
+    // notchContraint again on a notch phone.
+    static constexpr double notchContraint = 64;
     double contraint = 64;
     // The league strip's height; 0 when the settings list one league.
     double segmentContraint = segmentHeight;
