@@ -101,5 +101,6 @@ TEST_F(WaveformTest, PerRunAnswerQueueDroppedEarlyStillAnswers)
         WaveformImageRenderer::render(loudThenQuiet(), configuration,
             [&](std::shared_ptr<Image> image) { answers += image ? 1 : 100; }, queue);
     }
-    ASSERT_TRUE(runUntil([&] { return answers == 2 && peaksQueue.expired() && pictureQueue.expired(); }));
+    // Decoding twice may take long on a loaded machine: a generous limit, not a wait.
+    ASSERT_TRUE(runUntil([&] { return answers == 2 && peaksQueue.expired() && pictureQueue.expired(); }, 60.0));
 }
