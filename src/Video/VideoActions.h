@@ -13,4 +13,17 @@ inline constexpr const char* controlReloadVideo = "playercontrol-reload-video";
 inline constexpr const char* controlShareVideo = "playercontrol-share-video";
 inline constexpr const char* controlRateApp = "playercontrol-rate-app";
 
+// Followed by the video id.
+inline constexpr const char* videoErrorPrefix = "video-error-";
+inline constexpr const char* readyPlayPrefix = "ready-play-";
+inline constexpr const char* playFailPrefix = "play-fail-";
+inline constexpr const char* playYtPrefix = "play-yt-";
+inline constexpr const char* ytReadyPlayPrefix = "yt-ready-play-";
+inline constexpr const char* ytPlayFailPrefix = "yt-play-fail";
+
+inline constexpr const char* videoShare = "video-share";
+// Followed by "-" and the activity type when there is one.
+inline constexpr const char* sharedVideo = "shared-video";
+inline constexpr const char* shareVideoError = "share-video-error";
+
 } // namespace VideoActions

@@ -31,7 +31,10 @@ void PlayerTest::SetUp()
     std::ofstream(options.sampleData) << "{}";
     kit::Database::configure(options);
     m_databaseFile = options.writableCopy;
+    CMSConfig::resetToDefaults();
     CMSConfig::settings().firebasePaths.userActivities = "activities";
+    analytics = std::make_shared<kit::MemoryAnalyticsSink>();
+    kit::Analytics::addSink(analytics);
 
     controller = PlayerViewController::instantiateFromNib();
     container = PlayerContainerView::make();
@@ -54,6 +57,8 @@ void PlayerTest::TearDown()
     playerView.reset();
     controls.reset();
     controller.reset();
+    kit::Analytics::removeAllSinks();
+    CMSConfig::resetToDefaults();
     AppTest::TearDown();
 }
 
@@ -117,4 +122,13 @@ std::vector<kit::Json> PlayerTest::failureRecords() const
         if (record.value("type", "") == "VideoFail")
             records.push_back(record);
     return records;
+}
+
+std::vector<std::string> PlayerTest::actions() const
+{
+    std::vector<std::string> names;
+    for (const auto& event : analytics->events())
+        if (event.name == "select_content")
+            names.push_back(event.parameters.value("content_type", ""));
+    return names;
 }

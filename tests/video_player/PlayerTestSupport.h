@@ -6,6 +6,7 @@
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
@@ -32,6 +33,8 @@ protected:
     bool waitForItem();
     // The "VideoFail" records the local database holds.
     std::vector<kit::Json> failureRecords() const;
+    // The analytics actions logged, in order.
+    std::vector<std::string> actions() const;
 
     std::shared_ptr<PlayerViewController> controller;
     std::shared_ptr<PlayerContainerView> container;
@@ -40,6 +43,7 @@ protected:
     std::vector<std::string> readyReports;
     std::vector<std::string> endReports;
     kit::testing::LoopbackServer server;
+    std::shared_ptr<kit::MemoryAnalyticsSink> analytics;
 
 private:
     kit::ObserverToken m_readyObserver;
