@@ -176,8 +176,6 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         return;
     }
     container->showLoading();
-    if (auto own = view(); own && own->superview())
-        own->superview()->bringSubviewToFront(own.get());
     if (auto controls = container->playerControl()) {
         if (auto title = controls->lblVideoTitle()) {
             title->setText(item.videoTitle.value_or(""));
@@ -194,6 +192,9 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     if (state == stateOfVC::fullScreen)
         shell.tabbarVisible(false);
     shell.bannerHidden(!settings.admob.isEnableBanner);
+    // In front of the window, after the tab bar and banner have been placed.
+    if (auto own = view(); own && own->superview())
+        own->superview()->bringSubviewToFront(own.get());
     shell.interstitialGate();
     shell.trackScreen("Player", item.videoId.value_or(""));
 }
