@@ -11,6 +11,7 @@
 #include "Video/VideoActions.h"
 #include "Views/LayoutFunctions.h"
 #include "kit/base/WeakBind.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/Screen.h"
 
@@ -61,6 +62,8 @@ void PlayerViewController::closePlayer()
     playlistItems.clear();
     videoItems.clear();
     relatedPlaylist.reset();
+    if (CMSConfig::settings().isEnablePlayInBackground)
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
     ++m_openCount;
     m_resolveToken.cancel();
     clearNativeItem();

@@ -120,6 +120,15 @@ void PlayerViewController::registerObservers()
     auto& center = kit::NotificationCenter::defaultCenter();
     m_readyObserver = center.addObserver(PlayerNotifications::readyPlayVideo,
         kit::weakBind(*this, &PlayerViewController::readyPlayVideoNotification));
+    m_endObserver = center.addObserver(PlayerNotifications::itemDidPlayToEnd,
+        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification& notification) {
+            if (notification.object.is_string())
+                self.handlePlayToEnd(notification.object.get<std::string>());
+        }));
+    m_resignObserver = center.addObserver(kit::Application::willResignActiveNotification,
+        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.appMovedToBackground(); }));
+    m_activeObserver = center.addObserver(kit::Application::didBecomeActiveNotification,
+        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.appDidBecomeActive(); }));
 }
 
 void PlayerViewController::clearNativeItem()
@@ -333,6 +342,8 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
     m_webPlayer->onReady = kit::weakBind(*this, [](PlayerViewController& self) {
         std::cout << "playerViewDidBecomeReady" << std::endl;
         std::string id = self.currentVideoId();
+        if (CMSConfig::settings().isEnablePlayInBackground)
+            self.updateNowPlayingInfo();
         if (self.currentItem) {
             auto& defaults = kit::UserDefaults::standard();
             defaults.setString(recentPlayedKey, id);
@@ -383,13 +394,20 @@ void PlayerViewController::handleReadyToPlay(bool ready)
         return;
     }
     if (settings.isEnablePlayInBackground)
-        kit::mainQueue().async(kit::weakBind(*this, [](PlayerViewController& self) { self.setupAudioSession(); }));
+        kit::mainQueue().async(kit::weakBind(*this, [](PlayerViewController& self) {
+            self.setupAudioSession();
+            self.updateNowPlayingInfo();
+        }));
     if (isPlayingInBGMode)
         return;
     if (isShowingVideoAds)
         pauseVideo();
     if (auto controls = container->playerControl())
         controls->setPlaying(true);
+    resumeStoredOffset();
+    if (settings.isEnableRemeberOffset)
+        m_rememberOffsetTimmer = kit::Timer::scheduled(60, true,
+            kit::weakBind(*this, [](PlayerViewController& self, kit::Timer&) { self.saveVideoOffset(); }));
     Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
         if (auto later = self.playerContainerView())
             later->restartAutoHideTimer();
@@ -451,9 +469,10 @@ bool PlayerViewController::canPlayVideo() const
 
 void PlayerViewController::reloadVideo()
 {
-    if (currentItem && CMSConfig::settings().isEnableRemeberOffset) {
+    auto key = offsetKey(currentVideoId());
+    if (currentItem && CMSConfig::settings().isEnableRemeberOffset && key) {
         auto& defaults = kit::UserDefaults::standard();
-        defaults.removeObject("Offset_" + currentVideoId());
+        defaults.removeObject(*key);
         defaults.synchronize();
     }
     openVideo();
@@ -469,5 +488,3 @@ void PlayerViewController::setupAudioSession()
     kit::Application::shared().beginReceivingRemoteControlEvents();
     becomeFirstResponder();
 }
-
-void PlayerViewController::playNext() { }

@@ -30,6 +30,7 @@
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,8 +117,24 @@ public:
     // Plays the current item again from the start.
     void reloadVideo();
     void setupAudioSession();
-    // The next item of the queue (filled in with the queue's rules).
+    // Queue: the item after the current one (an empty item when there is
+    // none; with shuffle a random other item), the item before a given one.
+    VideoItem nextVideoItem() const;
+    std::optional<VideoItem> previousVideoItem(const VideoItem& item) const;
     virtual void playNext();
+    // Shuffle's draw of an index below the count (tests fix it).
+    std::function<size_t(size_t count)> randomIndex;
+
+    // Resume offsets, under "Offset_" + the video id, for plain ids only.
+    static std::optional<std::string> offsetKey(const std::string& videoId);
+    bool shouldRememberOffset() const;
+    void saveVideoOffset();
+
+    // Background play, the lock screen and remote controls.
+    void appMovedToBackground();
+    void appDidBecomeActive();
+    void updateNowPlayingInfo();
+    void remoteControlReceived(const kit::RemoteControlEvent& event) override;
 
     // Presentation.
     void minimizePlayer();
@@ -153,6 +170,8 @@ private:
     void readyPlayVideoNotification(const kit::Notification& notification);
     void handleReadyToPlay(bool ready);
     void clearNativeItem();
+    void handlePlayToEnd(const std::string& url);
+    void resumeStoredOffset();
     std::string currentVideoId() const;
 
     std::weak_ptr<PlayerContainerView> m_playerContainerView;
@@ -168,6 +187,10 @@ private:
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
     kit::ObserverToken m_readyObserver;
+    kit::ObserverToken m_endObserver;
+    kit::ObserverToken m_resignObserver;
+    kit::ObserverToken m_activeObserver;
+    kit::RequestToken m_artworkToken;
     std::shared_ptr<kit::GestureRecognizer> m_panRecognizer;
     bool m_sidewaysDrag = false;
     stateOfVC m_panEndState = stateOfVC::minimized;

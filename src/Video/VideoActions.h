@@ -21,6 +21,11 @@ inline constexpr const char* playYtPrefix = "play-yt-";
 inline constexpr const char* ytReadyPlayPrefix = "yt-ready-play-";
 inline constexpr const char* ytPlayFailPrefix = "yt-play-fail";
 
+inline constexpr const char* rememberSeekOffset = "remember-seek-offset";
+inline constexpr const char* invalidVideoUrl = "invalid-video-url";
+inline constexpr const char* videoEnded = "video-ended";
+inline constexpr const char* playerRemoteEvent = "player-remoteevent";
+
 inline constexpr const char* videoShare = "video-share";
 // Followed by "-" and the activity type when there is one.
 inline constexpr const char* sharedVideo = "shared-video";
