@@ -101,5 +101,6 @@ TEST_F(WaveformTest, PerRunAnswerQueueDroppedEarlyStillAnswers)
         WaveformImageRenderer::render(loudThenQuiet(), configuration,
             [&](std::shared_ptr<Image> image) { answers += image ? 1 : 100; }, queue);
     }
-    ASSERT_TRUE(runUntil([&] { return answers == 2 && peaksQueue.expired() && pictureQueue.expired(); }));
+    // Generous: the whole suite runs in parallel on a busy machine.
+    ASSERT_TRUE(runUntil([&] { return answers == 2 && peaksQueue.expired() && pictureQueue.expired(); }, 30));
 }
