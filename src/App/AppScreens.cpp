@@ -6,6 +6,9 @@
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Radio/CategoryChannelsViewController.h"
+#include "Radio/HistoryViewController.h"
+#include "Radio/RadioCategoryViewController.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
@@ -31,4 +34,7 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     MakeScoreVideoVC::registerScene();
     ChoosePlaylistVC::registerScene();
+    RadioCategoryViewController::registerScene();
+    CategoryChannelsViewController::registerScene();
+    HistoryViewController::registerScene();
 }
