@@ -162,7 +162,7 @@ void AudioMiniPlayerView::setChannelItems(const RadioItem& item, const std::vect
 {
     clearItems();
     channelItem = item;
-    channelList = list;
+    radioItems = list;
     currentIndex = index;
 }
 
@@ -177,7 +177,7 @@ void AudioMiniPlayerView::setMediaItems(const MediaItem& item, const std::vector
 void AudioMiniPlayerView::clearItems()
 {
     channelItem.reset();
-    channelList.reset();
+    radioItems.clear();
     currentIndex.reset();
     mediaItem.reset();
     mediaItems.reset();
@@ -357,9 +357,9 @@ void AudioMiniPlayerView::playNext()
         playChannelItem(file);
         return;
     }
-    if (channelList && channelList->size() >= 2 && currentIndex) {
-        currentIndex = nextIndex(*currentIndex, channelList->size());
-        playChannelItem((*channelList)[static_cast<size_t>(*currentIndex)]);
+    if (radioItems.size() >= 2 && currentIndex) {
+        currentIndex = nextIndex(*currentIndex, radioItems.size());
+        playChannelItem(radioItems[static_cast<size_t>(*currentIndex)]);
     }
 }
 
@@ -415,11 +415,11 @@ void AudioMiniPlayerView::openFullPlayer()
     if (mediaItems && currentIndex) {
         if (mediaItem && shell.presentMediaPlayer)
             shell.presentMediaPlayer(*mediaItem, *mediaItems, *currentIndex);
-    } else if (!channelList || !currentIndex) {
+    } else if (radioItems.empty() || !currentIndex) {
         if (shell.presentAudioPlayer)
             shell.presentAudioPlayer();
     } else if (channelItem && shell.presentRadioPlayer) {
-        shell.presentRadioPlayer(*channelItem, *channelList, *currentIndex);
+        shell.presentRadioPlayer(*channelItem, radioItems, *currentIndex);
     }
     if (channelItem) {
         if (auto screen = shell.fullPlayer())

@@ -55,7 +55,8 @@ public:
     std::shared_ptr<kit::ImageView> backgroundView;
 
     std::optional<RadioItem> channelItem;
-    std::optional<std::vector<RadioItem>> channelList;
+    // The channel or sound list the item came from (empty: none).
+    std::vector<RadioItem> radioItems;
     std::optional<int> currentIndex;
     bool isAddNotification = false;
     std::optional<MediaItem> mediaItem;
