@@ -1,14 +1,12 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "Radio/RadioScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
-#include "Radio/CategoryChannelsViewController.h"
-#include "Radio/HistoryViewController.h"
-#include "Radio/RadioCategoryViewController.h"
 #include "Recording/RecordViewController.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
@@ -20,6 +18,7 @@
 
 void registerAppScreens()
 {
+    registerRadioScreens();
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
@@ -34,7 +33,4 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     MakeScoreVideoVC::registerScene();
     ChoosePlaylistVC::registerScene();
-    RadioCategoryViewController::registerScene();
-    CategoryChannelsViewController::registerScene();
-    HistoryViewController::registerScene();
 }
