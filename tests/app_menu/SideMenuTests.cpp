@@ -11,6 +11,7 @@
 #include "Core/MenuItemReceiver.h"
 #include "Sports/News/SportNewsViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
+#include "Radio/RadioCategoryViewController.h"
 #include "Recording/RecordViewController.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/UserDefaults.h"
@@ -220,13 +221,16 @@ TEST_F(SideMenuTest, TheShellsOwnScreensGetTheirFieldsAndMissingScreensOpenNothi
     runFor(0.5);
     EXPECT_TRUE(std::dynamic_pointer_cast<SettingViewController>(top()));
 
-    // Not registered yet (a later screen) and not a menu type: only logged.
-    const auto depth = SideMenuPresenter::shared().menuNavigationController()->viewControllers().size();
     menu->openMenuItem({ 0, 3 });
+    runFor(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RadioCategoryViewController>(top()));
+    EXPECT_TRUE(logged("side-menu-clicked-radio"));
+
+    // Not a menu type: only logged.
+    const auto depth = SideMenuPresenter::shared().menuNavigationController()->viewControllers().size();
     menu->openMenuItem({ 0, 4 });
     runFor(0.5);
     EXPECT_EQ(SideMenuPresenter::shared().menuNavigationController()->viewControllers().size(), depth);
-    EXPECT_TRUE(logged("side-menu-clicked-radio"));
     EXPECT_TRUE(logged("side-menu-clicked-unknown-type"));
     EXPECT_EQ(menu->currentMenuItem->title, "Odd");
 
