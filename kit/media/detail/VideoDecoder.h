@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
+#include <optional>
 
 namespace kit::media_detail {
 
