@@ -7,6 +7,7 @@
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordViewController.h"
+#include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
@@ -31,4 +32,5 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     MakeScoreVideoVC::registerScene();
     ChoosePlaylistVC::registerScene();
+    registerSoundScreens();
 }
