@@ -6,6 +6,8 @@
 #include "kit/media/detail/FFmpeg.h"
 #include <optional>
 
+#include <optional>
+
 namespace kit::media_detail {
 
 class VideoDecoder {
