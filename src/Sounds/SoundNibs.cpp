@@ -3,7 +3,9 @@
 #include "Sounds/CarouselItemCollectionViewCell.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundViewCell.h"
+#include "Sounds/SoundViewController.h"
 #include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
 
 namespace {
 void registerView(const char* name, kit::Nib::ViewBuilder builder)
@@ -19,4 +21,6 @@ void registerSoundScreens()
     registerView(SoundCollectionViewCell::thumbNibName, SoundCollectionViewCell::loadThumbNib);
     registerView(CarouselItemCollectionViewCell::nibName, CarouselItemCollectionViewCell::loadNib);
     registerView(SoundViewCell::nibName, SoundViewCell::loadNib);
+    if (!kit::Storyboard(SoundViewController::storyboardName).has(SoundViewController::identifier))
+        SoundViewController::registerScene();
 }

@@ -1,8 +1,9 @@
-// The sound boards' nibs, registered with kit's nib registry: the sound
-// tiles and rows ("SoundCollectionViewCell", "SoundThumbCollectionViewCell",
-// "CarouselItemCollectionViewCell", "SoundViewCell"). Names already
-// registered (a test's stand-in) are left alone. The app calls this once at
-// start-up.
+// The sound boards' nibs and scenes, registered with kit's registries: the
+// sound tiles and rows ("SoundCollectionViewCell",
+// "SoundThumbCollectionViewCell", "CarouselItemCollectionViewCell",
+// "SoundViewCell") and the sound board ("Main"/"SoundViewController").
+// Names already registered (a test's stand-in) are left alone. The app
+// calls this once at start-up.
 #pragma once
 
 void registerSoundScreens();
