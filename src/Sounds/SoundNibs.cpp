@@ -1,6 +1,10 @@
 #include "Sounds/SoundNibs.h"
 
+#include "Sounds/CarouselCatCollectionViewCell.h"
 #include "Sounds/CarouselItemCollectionViewCell.h"
+#include "Sounds/ChannelItemCollectionViewCell.h"
+#include "Sounds/SoundCategoryVC.h"
+#include "Sounds/SoundCetegoryCollectionViewCell.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundViewCell.h"
 #include "Sounds/SoundViewController.h"
@@ -23,4 +27,9 @@ void registerSoundScreens()
     registerView(SoundViewCell::nibName, SoundViewCell::loadNib);
     if (!kit::Storyboard(SoundViewController::storyboardName).has(SoundViewController::identifier))
         SoundViewController::registerScene();
+    registerView(CarouselCatCollectionViewCell::nibName, CarouselCatCollectionViewCell::loadNib);
+    registerView(SoundCetegoryCollectionViewCell::nibName, SoundCetegoryCollectionViewCell::loadNib);
+    registerView(ChannelItemCollectionViewCell::nibName, ChannelItemCollectionViewCell::loadNib);
+    if (!kit::Storyboard(SoundCategoryVC::storyboardName).has(SoundCategoryVC::identifier))
+        SoundCategoryVC::registerScene();
 }
