@@ -15,7 +15,6 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Playlists/ChoosePlaylistVC.h"
-#include "Sounds/SoundsShell.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
@@ -126,21 +125,6 @@ void AppDelegate::installShellOperations()
     };
     operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
     operations.databaseRoot = [] { return appDelegate().refDatabase; };
-
-    auto& sounds = SoundsShell::shared();
-    sounds.playSound = [](const RadioItem& sound, const std::vector<RadioItem>& list, int index) {
-        auto& app = appDelegate();
-        if (!app.hasInitMiniPlayerView) {
-            app.presentRadioPlayer(sound, list, index);
-            return;
-        }
-        app.showMiniPlayer();
-        auto mini = app.miniPlayerView();
-        mini->radioItems = list;
-        mini->currentIndex = index;
-        mini->setPlayingChannel(sound);
-    };
-    sounds.currentRadioChannel = [] { return appDelegate().currentRadioChannel; };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,

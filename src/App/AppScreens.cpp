@@ -3,6 +3,7 @@
 #include "App/LaunchScreenViewController.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
+#include "App/SoundsShellInstall.h"
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
@@ -33,4 +34,5 @@ void registerAppScreens()
     MakeScoreVideoVC::registerScene();
     ChoosePlaylistVC::registerScene();
     registerSoundScreens();
+    installSoundsShell();
 }
