@@ -2,6 +2,7 @@
 // player and its mini player, and the window's overlays (banner, tab bar,
 // floating player) kept in a consistent order.
 #include "App/AppDelegate.h"
+#include "App/AppHomeHandOvers.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -9,6 +10,7 @@
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
+#include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
@@ -23,6 +25,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 
@@ -31,6 +34,7 @@ void AppDelegate::setBannerHidden(bool hidden)
     if (!CMSConfig::settings().admob.isEnableBanner)
         return;
     bannerAdView()->setHidden(isShowingFullAd || hidden);
+    overlaysDidChange();
 }
 
 void AppDelegate::setTabbarVisible(bool visible)
@@ -39,6 +43,7 @@ void AppDelegate::setTabbarVisible(bool visible)
     banner->isTabbarEnable = visible;
     banner->updatePosition(true);
     tabbarVC()->setTabBarHidden(!visible);
+    overlaysDidChange();
 }
 
 namespace {
@@ -93,12 +98,14 @@ void AppDelegate::installShellHooks()
         appDelegate().navigationVC()->trackScreenEvent(screen, event);
     };
     installShellOperations();
+    installHomeHandOvers();
 }
 
 void AppDelegate::installShellOperations()
 {
     auto& operations = ShellOperations::shared();
     operations.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
+    operations.overlayCover = [](const kit::View& view) { return appDelegate().overlayCover(view); };
     operations.setTabbarVisible = [](bool visible) { appDelegate().setTabbarVisible(visible); };
     operations.setTabBadge = [](const std::optional<std::string>& value, const std::string& type) {
         auto tabs = appDelegate().tabbarVC();
@@ -125,6 +132,31 @@ void AppDelegate::installShellOperations()
     };
     operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
     operations.databaseRoot = [] { return appDelegate().refDatabase; };
+    installAudioShell();
+}
+
+void AppDelegate::installAudioShell()
+{
+    auto& audio = AudioShell::shared();
+    audio.currentRadioChannel = [] { return appDelegate().currentRadioChannel; };
+    audio.setCurrentRadioChannel = [](const std::optional<RadioItem>& item) { appDelegate().currentRadioChannel = item; };
+    audio.isRadioPlaying = [] { return appDelegate().isRadioPlaying; };
+    audio.setRadioPlaying = [](bool playing) { appDelegate().isRadioPlaying = playing; };
+    audio.presentRadioPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        appDelegate().presentRadioPlayer(item, list, index);
+    };
+    audio.presentMediaPlayer = [](const MediaItem& item, const std::vector<MediaItem>& list, int index) {
+        appDelegate().presentMediaPlayer(item, list, index);
+    };
+    audio.presentAudioPlayer = [] { appDelegate().presentAudioPlayer(); };
+    audio.showMiniPlayer = [] { appDelegate().showMiniPlayer(); };
+    audio.hideMiniPlayer = [] { appDelegate().hideMiniPlayer(); };
+    audio.audioPlayerVC = [] { return appDelegate().audioPlayerVC(); };
+    audio.tabbarHeight = [] {
+        const auto& bar = appDelegate().tabbarVC()->tabBar();
+        return bar ? bar->frame().height() : 0.0;
+    };
+    audio.pauseVideo = [] { appDelegate().playerVC()->pauseVideo(); };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
@@ -306,6 +338,7 @@ void AppDelegate::showMiniPlayer()
     window->bringSubviewToFront(mini.get());
     if (isRadioPlaying)
         mini->playCurrentChannel();
+    overlaysDidChange();
 }
 
 void AppDelegate::addMiniPlayerToWindow()
@@ -327,6 +360,59 @@ void AppDelegate::hideMiniPlayer()
     AudioPlayer::shared().pause();
     mini->updatePlayButton();
     mini->removeAudioObservers();
+    overlaysDidChange();
+}
+
+namespace {
+// The window's own subview that holds the view (its screen's root or the
+// view itself), or nullptr outside the window.
+const kit::View* windowLayerOf(const kit::View& view, const kit::Window& window)
+{
+    const kit::View* layer = &view;
+    for (auto parent = layer->superview(); parent; parent = parent->superview()) {
+        if (parent.get() == &window)
+            return layer;
+        layer = parent.get();
+    }
+    return nullptr;
+}
+} // namespace
+
+double AppDelegate::overlayCover(const kit::View& view) const
+{
+    if (!window)
+        return 0;
+    const kit::View* layer = windowLayerOf(view, *window);
+    if (!layer)
+        return 0;
+    const auto& layers = window->subviews();
+    auto depth = [&layers](const kit::View* v) {
+        auto found = std::find_if(layers.begin(), layers.end(), [v](const auto& entry) { return entry.get() == v; });
+        return found == layers.end() ? -1 : int(found - layers.begin());
+    };
+    const kit::Rect area = view.convert(view.bounds(), window.get());
+    double cover = 0;
+    auto consider = [&](const kit::View* overlay) {
+        // Behind the screen (sent back, or under a screen presented later) it covers nothing.
+        if (!overlay || overlay->isHidden() || depth(overlay) < depth(layer))
+            return;
+        // A bar not laid out yet, or one that does not start inside the view, is no bottom overlay.
+        const kit::Rect bar = overlay->frame();
+        if (bar.width() <= 0 || bar.height() <= 0 || bar.minY() <= area.minY())
+            return;
+        cover = std::max(cover, area.maxY() - bar.minY());
+    };
+    if (CMSConfig::settings().admob.isEnableBanner && m_bannerAdView)
+        consider(m_bannerAdView.get());
+    if (hasInitMiniPlayerView && m_miniPlayerView)
+        consider(m_miniPlayerView.get());
+    return cover;
+}
+
+void AppDelegate::overlaysDidChange()
+{
+    if (auto top = topViewController(); top && top->isViewLoaded())
+        top->view()->setNeedsLayout();
 }
 
 void AppDelegate::bringOverlaysToFront()
@@ -340,4 +426,5 @@ void AppDelegate::bringOverlaysToFront()
     if (playerVC()->state == stateOfVC::minimized)
         if (auto& view = navigationVC()->playerView())
             window->bringSubviewToFront(view.get());
+    overlaysDidChange();
 }

@@ -1,6 +1,7 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "Radio/RadioScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "App/SoundsShellInstall.h"
@@ -19,6 +20,7 @@
 
 void registerAppScreens()
 {
+    registerRadioScreens();
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
