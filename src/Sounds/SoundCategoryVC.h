@@ -12,6 +12,7 @@
 // button opens the board of the whole section. Main thread only.
 #pragma once
 
+#include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sounds/CarouselCatCollectionViewCell.h"
 #include "Views/NavigationBackView.h"
@@ -30,7 +31,8 @@
 class SoundCategoryVC : public kit::ViewController,
                         public kit::CollectionViewDataSource,
                         public kit::CollectionViewDelegate,
-                        public CarouselCatCollectionViewCellDelegate {
+                        public CarouselCatCollectionViewCellDelegate,
+                        public MenuItemReceiver {
 public:
     static constexpr const char* storyboardName = "Main";
     static constexpr const char* identifier = "SoundCategoryVC";
@@ -50,6 +52,13 @@ public:
     const std::string carouselCellId = "carouselItemCell";
     const std::string headerID = "sectionCollectionReusableView";
     bool isShowBack = false;
+    // Opened from the menu: the tapped row, and a back button when asked.
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        sectionItem = item;
+        if (showBack)
+            isShowBack = true;
+    }
     // Made on first use.
     std::vector<PlaylistItem>& sectionsItems();
     std::map<std::string, std::vector<PlaylistItem>>& carouselSectionItems();

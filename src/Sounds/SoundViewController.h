@@ -18,6 +18,7 @@
 // it and snaps open or closed when scrolling ends. Main thread only.
 #pragma once
 
+#include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Sounds/SoundCollectionViewCellDelegate.h"
@@ -40,7 +41,8 @@ class DataSnapshot;
 class SoundViewController : public kit::ViewController,
                             public kit::CollectionViewDataSource,
                             public kit::CollectionViewDelegate,
-                            public SoundCollectionViewCellDelegate {
+                            public SoundCollectionViewCellDelegate,
+                            public MenuItemReceiver {
 public:
     static constexpr const char* storyboardName = "Main";
     static constexpr const char* identifier = "SoundViewController";
@@ -63,6 +65,13 @@ public:
     std::optional<PlaylistItem> parentSection;
     std::optional<PlaylistItem> sectionItem;
     bool isShowBack = false;
+    // Opened from the menu: the tapped row, and a back button when asked.
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        sectionItem = item;
+        if (showBack)
+            isShowBack = true;
+    }
     bool isFromSearch = false;
     bool isFromLcPlaylist = false;
     bool isHideMore = false;
