@@ -17,6 +17,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Sounds/NetworkManager.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
@@ -157,6 +158,9 @@ void AppDelegate::installAudioShell()
         return bar ? bar->frame().height() : 0.0;
     };
     audio.pauseVideo = [] { appDelegate().playerVC()->pauseVideo(); };
+    audio.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
+        NetworkManager::shared().downloadSound(url, std::move(done));
+    };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,

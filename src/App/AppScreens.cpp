@@ -4,10 +4,12 @@
 #include "Radio/RadioScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
+#include "App/SoundsShellInstall.h"
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordingScreens.h"
+#include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
@@ -33,4 +35,6 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     registerVideoEditorScreens();
     ChoosePlaylistVC::registerScene();
+    registerSoundScreens();
+    installSoundsShell();
 }
