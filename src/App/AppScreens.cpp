@@ -5,6 +5,7 @@
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
 #include "App/AppPagesScreens.h"
+#include "Home/HomeViewController.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordViewController.h"
@@ -33,4 +34,5 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     registerVideoEditorScreens();
     ChoosePlaylistVC::registerScene();
+    HomeViewController::registerScene();
 }

@@ -25,6 +25,8 @@ HomeHandOver::Services defaults()
     services.togglePlayPause = [] { };
     services.playNextVideo = [] { };
     services.playPreviousVideo = [] { };
+    services.configureNativeAd = [](kit::CollectionViewCell&, const PlaylistItem&) { };
+    services.showSideMenu = [](kit::ViewController&) { };
     return services;
 }
 

@@ -14,11 +14,20 @@
 #include "Core/VideoItem.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+namespace kit {
+class CollectionViewCell;
+class ViewController;
+}
+
 class HomeHandOver {
 public:
+    // The nib of the feed's ad tile; the app registers it.
+    static constexpr const char* nativeAdNibName = "NativeAdCollectionViewCell";
+
     struct Services {
         // The shared player on the item: a related playlist empties its
         // lists, else a given list becomes its play list.
@@ -49,6 +58,12 @@ public:
         std::function<void()> togglePlayPause;
         std::function<void()> playNextVideo;
         std::function<void()> playPreviousVideo;
+
+        // The feed's ad tile: sizes its banner from the section's note and
+        // loads a request while it has none.
+        std::function<void(kit::CollectionViewCell&, const PlaylistItem& section)> configureNativeAd;
+        // The side menu, opened over a screen.
+        std::function<void(kit::ViewController&)> showSideMenu;
     };
     static Services& services();
     static void resetServices();
