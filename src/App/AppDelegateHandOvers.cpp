@@ -3,6 +3,7 @@
 // floating player) kept in a consistent order.
 #include "App/AppDelegate.h"
 #include "App/AppHomeHandOvers.h"
+#include "App/AppVideoShell.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -17,6 +18,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Sounds/NetworkManager.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
@@ -99,6 +101,7 @@ void AppDelegate::installShellHooks()
     };
     installShellOperations();
     installHomeHandOvers();
+    installVideoShell();
 }
 
 void AppDelegate::installShellOperations()
@@ -157,6 +160,9 @@ void AppDelegate::installAudioShell()
         return bar ? bar->frame().height() : 0.0;
     };
     audio.pauseVideo = [] { appDelegate().playerVC()->pauseVideo(); };
+    audio.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
+        NetworkManager::shared().downloadSound(url, std::move(done));
+    };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,

@@ -4,11 +4,13 @@
 #include "Radio/RadioScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
+#include "App/SoundsShellInstall.h"
 #include "App/AppPagesScreens.h"
 #include "Home/HomeViewController.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordViewController.h"
+#include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
@@ -34,5 +36,7 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     registerVideoEditorScreens();
     ChoosePlaylistVC::registerScene();
+    registerSoundScreens();
+    installSoundsShell();
     HomeViewController::registerScene();
 }
