@@ -2,7 +2,6 @@
 // section headers, each by the type of the section's item.
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
-#include "Home/CarouselSoundItemCell.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
@@ -13,13 +12,14 @@
 #include "Home/VideoCarouselCollectionViewCell.h"
 #include "Home/VideoCollectionViewCell.h"
 #include "Radio/RadioChannelCells.h"
+#include "Sounds/SoundCollectionViewCell.h"
 #include "Sports/News/NewsCollectionViewCell.h"
 #include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
 #include "Views/SectionCollectionReusableView.h"
-#include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
 #include "kit/services/AdSize.h"
 
 namespace {
@@ -180,12 +180,17 @@ std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::Co
         if (!sound)
             return plain();
         const std::string& identifier = sound->channelImageUrl.empty() ? cellSoundId : cellSoundThumbId;
-        if (auto cell = dequeueAs<CarouselSoundItemCell>(view, identifier, path)) {
+        if (auto cell = dequeueAs<SoundCollectionViewCell>(view, identifier, path)) {
             cell->configure(*sound);
             const auto current = HomeHandOver::services().currentRadioChannel();
-            if (current && current->channelUrl == sound->channelUrl)
-                cell->markPlaying();
-            cell->onPlay = kit::weakBind(*this, [sound = *sound](HomeViewController& screen) { screen.playRadioItem(sound); });
+            if (current && current->channelUrl == sound->channelUrl) {
+                const auto highlight = CMSConfig::settings().themeStyle.highlightColor;
+                if (auto title = cell->lblTitle.lock(); title && highlight)
+                    title->setTextColor(*highlight);
+                if (auto play = cell->btnPlay.lock())
+                    play->setImage(kit::namedImage("hightVol"));
+            }
+            cell->delegate = std::weak_ptr<SoundCollectionViewCellDelegate>(self);
             return cell;
         }
     } else if (type == "carousel") {

@@ -224,6 +224,8 @@ void HomeViewController::didSelectedChannelItemWithItem(const PlaylistItem& item
 
 void HomeViewController::didSelectedScheduleItemWithMatchItem(const std::shared_ptr<Match>& match) { openMatch(match); }
 
+void HomeViewController::didSelectedPlayWithRadioItem(const RadioItem& item) { playRadioItem(item); }
+
 void HomeViewController::setRecentPlayedVideo(std::optional<VideoItem> video)
 {
     if (feed)

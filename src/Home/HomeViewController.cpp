@@ -8,7 +8,6 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Core/SectionItems.h"
-#include "Home/CarouselSoundItemCell.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
@@ -21,6 +20,7 @@
 #include "Home/VideoCarouselCollectionViewCell.h"
 #include "Home/VideoCollectionViewCell.h"
 #include "Radio/RadioChannelCells.h"
+#include "Sounds/SoundCollectionViewCell.h"
 #include "Sports/News/NewsCollectionViewCell.h"
 #include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
@@ -49,6 +49,10 @@ void HomeViewController::registerScene()
     registerSharedViewNibs();
     registerScheduleRowNibs();
     registerRadioCellNibs();
+    if (!kit::Nib::has(SoundCollectionViewCell::nibName))
+        kit::Nib::registerView(SoundCollectionViewCell::nibName, &SoundCollectionViewCell::loadNib);
+    if (!kit::Nib::has(SoundCollectionViewCell::thumbNibName))
+        kit::Nib::registerView(SoundCollectionViewCell::thumbNibName, &SoundCollectionViewCell::loadThumbNib);
     if (!kit::Nib::has(NewsCollectionViewCell::nibName))
         kit::Nib::registerView(NewsCollectionViewCell::nibName, NewsCollectionViewCell::loadNib);
     kit::Storyboard::registerClass<HomeViewController>("Main", storyboardIdentifier);
@@ -209,8 +213,8 @@ void HomeViewController::registerSectionCells()
             collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, deepLinkCellId);
     }
     collectionDataView->registerNib(RadioCollectionViewCell::nibName, cellId);
-    collectionDataView->registerNib(CarouselSoundItemCell::nibName, cellSoundId);
-    collectionDataView->registerNib(CarouselSoundItemCell::nibName, cellSoundThumbId);
+    collectionDataView->registerNib(SoundCollectionViewCell::nibName, cellSoundId);
+    collectionDataView->registerNib(SoundCollectionViewCell::thumbNibName, cellSoundThumbId);
     collectionDataView->registerNib(VideoCollectionViewCell::nibName, videoCellId);
     collectionDataView->registerSupplementaryNib(
         "SectionCollectionReusableView", kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);

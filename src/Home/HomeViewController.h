@@ -24,6 +24,7 @@
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/HomeFeedLoader.h"
 #include "Home/SingleChannelCollectionViewCell.h"
+#include "Sounds/SoundCollectionViewCellDelegate.h"
 #include "Sports/Schedule/HomeScheduleViewCellDelegate.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
@@ -48,7 +49,8 @@ class HomeViewController : public kit::ViewController,
                            public CarouselCellDelegate,
                            public ChannelCollectionViewCellDelegate,
                            public SingleChannelCollectionViewCellDelegate,
-                           public HomeScheduleViewCellDelegate {
+                           public HomeScheduleViewCellDelegate,
+                           public SoundCollectionViewCellDelegate {
 public:
     static constexpr const char* storyboardIdentifier = "HomeViewController";
     static constexpr int staleTag = 99;
@@ -159,6 +161,7 @@ public:
     void didSelectedChannelItemWithItem(const PlaylistItem& item) override;
     void didSelectedScheduleItemWithMatchItem(const std::shared_ptr<Match>& match) override;
     void setRecentPlayedVideo(std::optional<VideoItem> video) override;
+    void didSelectedPlayWithRadioItem(const RadioItem& item) override;
     void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override;
     void refreshControlDidStartLoading(kit::RefreshControl&, std::function<void()> completion) override;
     void refreshControlDidReset(kit::RefreshControl&) override;

@@ -2,7 +2,8 @@
 // a phone and on a pad.
 #include "HomeFeedScreenTest.h"
 
-#include "Home/CarouselSoundItemCell.h"
+#include "Core/CMSConfig.h"
+
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
@@ -10,6 +11,7 @@
 #include "Home/VideoCarouselCollectionViewCell.h"
 #include "Home/VideoCollectionViewCell.h"
 #include "Radio/RadioChannelCells.h"
+#include "Sounds/SoundCollectionViewCell.h"
 #include "Sports/News/NewsCollectionViewCell.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -135,7 +137,7 @@ TEST_F(HomeFeedLayoutTest, CellsPerTypeAndPlainCellsBeyondTheLists)
     auto recent = std::dynamic_pointer_cast<SingleChannelCollectionViewCell>(cell(5));
     ASSERT_TRUE(recent);
     EXPECT_EQ(recent->delegate.lock().get(), static_cast<SingleChannelCollectionViewCellDelegate*>(screen.get()));
-    EXPECT_TRUE(std::dynamic_pointer_cast<CarouselSoundItemCell>(cell(6, 1)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<SoundCollectionViewCell>(cell(6, 1)));
     EXPECT_TRUE(std::dynamic_pointer_cast<RadioCollectionViewCell>(cell(7, 1)));
     EXPECT_TRUE(std::dynamic_pointer_cast<VideoCollectionViewCell>(cell(8, 3)));
     EXPECT_TRUE(std::dynamic_pointer_cast<VideoCollectionViewCell>(cell(9)));
@@ -149,16 +151,20 @@ TEST_F(HomeFeedLayoutTest, CellsPerTypeAndPlainCellsBeyondTheLists)
     }
 }
 
-TEST_F(HomeFeedLayoutTest, TheCurrentSoundTileIsMarkedPlaying)
+TEST_F(HomeFeedLayoutTest, TheCurrentSoundTileIsMarkedPlayingAndItsButtonReachesTheFeed)
 {
+    CMSConfig::settings().themeStyle.highlightColor = kit::Color::fromRGB(0x1DB954);
     filledScreen({ section("sound") });
     channel = sound("s2");
-    auto other = std::dynamic_pointer_cast<CarouselSoundItemCell>(cell(0, 0));
+    auto other = std::dynamic_pointer_cast<SoundCollectionViewCell>(cell(0, 0));
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->btnPlay.lock()->title(kit::ControlState::Normal), CarouselSoundItemCell::restingGlyph());
-    auto playing = std::dynamic_pointer_cast<CarouselSoundItemCell>(cell(0, 1));
+    EXPECT_EQ(other->btnPlay.lock()->image(kit::ControlState::Normal)->name(), "lowVol");
+    EXPECT_NE(other->lblTitle.lock()->textColor(), kit::Color::fromRGB(0x1DB954));
+    auto playing = std::dynamic_pointer_cast<SoundCollectionViewCell>(cell(0, 1));
     ASSERT_TRUE(playing);
-    EXPECT_EQ(playing->btnPlay.lock()->title(kit::ControlState::Normal), CarouselSoundItemCell::playingGlyph());
+    EXPECT_EQ(playing->btnPlay.lock()->image(kit::ControlState::Normal)->name(), "hightVol");
+    EXPECT_EQ(playing->lblTitle.lock()->textColor(), kit::Color::fromRGB(0x1DB954));
+    EXPECT_EQ(playing->delegate.lock().get(), static_cast<SoundCollectionViewCellDelegate*>(screen.get()));
 }
 
 TEST_F(HomeFeedLayoutTest, HeadersByPriorityIconAndType)
