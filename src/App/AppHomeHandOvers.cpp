@@ -1,11 +1,14 @@
 #include "App/AppHomeHandOvers.h"
 
 #include "App/AppDelegate.h"
+#include "App/BannerAdView.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SideMenuPresenter.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Home/HomeHandOver.h"
+#include "Sports/MatchDetail/MatchDetailViewController.h"
+#include "Sports/Predict/GuessScoreNumberViewController.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "kit/services/BannerView.h"
@@ -65,4 +68,21 @@ void installHomeHandOvers()
             ad->bannerView->load(kit::AdRequest {});
     };
     services.showSideMenu = [](kit::ViewController& screen) { SideMenuPresenter::shared().showMenu(screen); };
+    services.makeMatchScreen = [](const std::shared_ptr<Match>& match, bool detail) -> std::shared_ptr<kit::ViewController> {
+        if (detail) {
+            auto screen = MatchDetailViewController::instantiateFromNib();
+            if (screen)
+                screen->currMatch = match;
+            return screen;
+        }
+        auto screen = GuessScoreNumberViewController::instantiateFromNib();
+        if (screen)
+            screen->currMatch = match;
+        return screen;
+    };
+    services.placeBannerAboveTabBar = [] {
+        auto banner = appDelegate().bannerAdView();
+        banner->isTabbarEnable = true;
+        banner->updatePosition(true);
+    };
 }

@@ -10,9 +10,7 @@
 #include "Home/HomeFeedListener.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeViewController.h"
-#include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "Sports/News/NewsDetailViewController.h"
-#include "Sports/Predict/GuessScoreNumberViewController.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
@@ -179,17 +177,7 @@ void HomeViewController::openDeepLink(const PlaylistItem& item)
 
 void HomeViewController::openMatch(const std::shared_ptr<Match>& match)
 {
-    if (CMSConfig::settings().isEnableSearch) {
-        if (auto detail = std::dynamic_pointer_cast<MatchDetailViewController>(fromNib(MatchDetailViewController::nibName))) {
-            detail->currMatch = match;
-            pushScreen(detail);
-        }
-        return;
-    }
-    if (auto guess = std::dynamic_pointer_cast<GuessScoreNumberViewController>(fromNib(GuessScoreNumberViewController::nibName))) {
-        guess->currMatch = match;
-        pushScreen(guess);
-    }
+    pushScreen(HomeHandOver::services().makeMatchScreen(match, CMSConfig::settings().isEnableSearch));
 }
 
 void HomeViewController::openSearch() { pushScreen(fromNib("SearchVideoViewController")); }

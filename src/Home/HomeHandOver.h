@@ -9,6 +9,7 @@
 // the defaults. Main thread only.
 #pragma once
 
+#include "Core/Match.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
@@ -64,7 +65,14 @@ public:
         std::function<void(kit::CollectionViewCell&, const PlaylistItem& section)> configureNativeAd;
         // The side menu, opened over a screen.
         std::function<void(kit::ViewController&)> showSideMenu;
+        // A match's screen: the match detail, or the score guess (the
+        // football screens build on this library and cannot be named here).
+        std::function<std::shared_ptr<kit::ViewController>(const std::shared_ptr<Match>&, bool detail)> makeMatchScreen;
+        // The window banner goes back above the tab bar.
+        std::function<void()> placeBannerAboveTabBar;
     };
+    // A pan from the screen's left edge opens the side menu.
+    static void attachSideMenuSwipe(kit::ViewController& screen);
     static Services& services();
     static void resetServices();
 };

@@ -40,7 +40,6 @@
 #include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
-#include "kit/ui/ScreenEdgePanGestureRecognizer.h"
 #include "kit/ui/Storyboard.h"
 
 void HomeViewController::registerScene()
@@ -136,12 +135,7 @@ void HomeViewController::viewDidLoad()
         | kit::Autoresizing::FlexibleRightMargin);
     root.addSubview(loadingBottom);
 
-    // A swipe from the left edge opens the side menu.
-    root.addGestureRecognizer(std::make_shared<kit::ScreenEdgePanGestureRecognizer>(
-        kit::weakBind(*this, [](HomeViewController& screen, kit::GestureRecognizer& pan) {
-            if (pan.state() == kit::GestureRecognizer::State::Began)
-                HomeHandOver::services().showSideMenu(screen);
-        })));
+    HomeHandOver::attachSideMenuSwipe(*this);
 
     // The gate also runs each time the app becomes active.
     m_didBecomeActive = kit::NotificationCenter::defaultCenter().addObserver(kit::Application::didBecomeActiveNotification,

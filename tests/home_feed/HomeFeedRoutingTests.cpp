@@ -3,9 +3,8 @@
 #include "HomeFeedScreenTest.h"
 
 #include "Core/CMSConfig.h"
-#include "Sports/MatchDetail/MatchDetailViewController.h"
+#include "Home/HomeHandOver.h"
 #include "Sports/News/NewsDetailViewController.h"
-#include "Sports/Predict/GuessScoreNumberViewController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 
@@ -27,9 +26,6 @@ protected:
     void SetUp() override
     {
         HomeFeedScreenTest::SetUp();
-        kit::Nib::registerController(MatchDetailViewController::nibName, [] { return std::make_shared<Quiet<MatchDetailViewController>>(); });
-        kit::Nib::registerController(GuessScoreNumberViewController::nibName,
-            [] { return std::make_shared<Quiet<GuessScoreNumberViewController>>(); });
         kit::Nib::registerController(NewsDetailViewController::nibName, [] { return std::make_shared<Quiet<NewsDetailViewController>>(); });
     }
     // Runs a step on a fresh navigation stack and answers where it went.
@@ -168,17 +164,23 @@ TEST_F(HomeFeedRoutingTest, TapTablePerSectionType)
 TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
 {
     shownScreen({});
+    std::vector<std::pair<std::shared_ptr<Match>, bool>> asked;
+    std::vector<std::shared_ptr<kit::ViewController>> made;
+    HomeHandOver::services().makeMatchScreen = [&](const std::shared_ptr<Match>& match, bool detail) {
+        asked.emplace_back(match, detail);
+        made.push_back(std::make_shared<kit::ViewController>());
+        return made.back();
+    };
     auto match = std::make_shared<Match>();
     CMSConfig::settings().isEnableSearch = true;
     routed([&] { screen->didSelectedScheduleItemWithMatchItem(match); });
-    auto detail = std::dynamic_pointer_cast<MatchDetailViewController>(screen->navigationController()->topViewController());
-    ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->currMatch, match);
+    EXPECT_EQ(screen->navigationController()->topViewController(), made.at(0));
     CMSConfig::settings().isEnableSearch = false;
     routed([&] { screen->openMatch(match); });
-    auto guess = std::dynamic_pointer_cast<GuessScoreNumberViewController>(screen->navigationController()->topViewController());
-    ASSERT_TRUE(guess);
-    EXPECT_EQ(guess->currMatch, match);
+    EXPECT_EQ(screen->navigationController()->topViewController(), made.at(1));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(match, true)) << "the match detail";
+    EXPECT_EQ(asked[1], std::make_pair(match, false)) << "the score guess";
 }
 
 TEST_F(HomeFeedRoutingTest, ViewAllTitleBarAndChannelTiles)
