@@ -5,8 +5,8 @@
 // audio was meant to be playing; it presents the full audio player and shows
 // and hides the mini bar; it owns the video player, to which remote controls
 // go while it is active; the radio's data layer keeps the favourites. An
-// unset member does nothing and a reader answers
-// the neutral value (no current channel, not playing, no tab bar). Main
+// unset member does nothing and a reader answers the neutral value (no
+// current channel, not playing, no tab bar, no favourite stored). Main
 // thread only.
 #pragma once
 
