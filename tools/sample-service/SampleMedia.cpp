@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -21,6 +23,7 @@ namespace {
 // Bump when a file's content changes, so caches made before are rebuilt.
 constexpr const char* listVersion = "sample-media 1";
 constexpr const char* versionFile = ".version";
+constexpr const char* lockFile = ".lock";
 
 constexpr int clipWidth = 320;
 constexpr int clipHeight = 180;
@@ -175,9 +178,10 @@ bool prepareFolder(const fs::path& folder, std::string& error)
 {
     std::error_code code;
     auto stamp = kit::readFile(folder / versionFile);
-    if (fs::exists(folder, code) && (!stamp || *stamp != listVersion)) {
+    if (stamp && *stamp != listVersion) {
         for (const auto& entry : fs::directory_iterator(folder, code))
-            fs::remove_all(entry.path(), code);
+            if (entry.path().filename() != lockFile)
+                fs::remove_all(entry.path(), code);
     }
     for (const char* sub : { "clips", "sounds", "radio", "Photos", "DeviceSounds" })
         fs::create_directories(folder / sub, code);
@@ -187,6 +191,30 @@ bool prepareFolder(const fs::path& folder, std::string& error)
     }
     return true;
 }
+
+// Holds an exclusive lock on the folder while it lives, so runs that share
+// the folder (tests in parallel) make the media once, one after another.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+    {
+        std::error_code code;
+        fs::create_directories(folder, code);
+        m_descriptor = ::open((folder / lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_descriptor >= 0)
+            ::flock(m_descriptor, LOCK_EX);
+    }
+    ~FolderLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor); // also lets go of the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_descriptor = -1;
+};
 
 } // namespace
 
@@ -228,6 +256,7 @@ const std::vector<SampleMedia::Sound>& SampleMedia::stations()
 
 bool SampleMedia::ensure(const fs::path& folder, std::string& error)
 {
+    FolderLock lock(folder);
     if (!prepareFolder(folder, error))
         return false;
     kit::MediaAccess::addAllowedFolder(folder);

@@ -4,7 +4,8 @@
 // ensure() writes what the folder lacks and keeps what it has, so only the
 // first run pays (about a second); a folder made by another version of the
 // list is emptied first. Each file is written under a private name and then
-// renamed into place, so runs sharing a folder never see half a file.
+// renamed into place, so runs sharing a folder never see half a file, and a
+// lock file lets only one of them make the media at a time.
 //
 //   clips/<name>.mp4      H.264/AAC, a few seconds: a colour, the clip's title
 //                         and a running counter, a tone of its own
