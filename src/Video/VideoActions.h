@@ -48,6 +48,9 @@ inline constexpr const char* infoShareClicked = "videoinfo-share-clicked";
 inline constexpr const char* infoMoreClicked = "videoinfo-more-clicked";
 inline constexpr const char* infoChannelClicked = "videoinfo-channel-clicked";
 inline constexpr const char* infoAddToPlaylistClicked = "videoinfo-add-to-playlist-clicked";
+inline constexpr const char* detailRelatedClicked = "videodetail-video-related-clicked";
+inline constexpr const char* detailPlaylistClicked = "videodetail-video-playlist-clicked";
+inline constexpr const char* detailAssetClicked = "videodetail-asset-clicked";
 // Followed by the segment's type.
 inline constexpr const char* videoSegmentPrefix = "video-segment-";
 
