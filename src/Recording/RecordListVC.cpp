@@ -5,12 +5,11 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/QelCoreDataModel.h"
-#include "Core/SectionItems.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
+#include "Recording/AudioSources.h"
 #include "Recording/RecordDetailVC.h"
 #include "Video/PlayerViewController.h"
-#include "VorOrovur/MediaHelper/DeviceSounds.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -62,20 +61,8 @@ std::weak_ptr<RecordListVC> RecordListVC::weakSelf()
 
 const std::vector<PlaylistItem>& RecordListVC::segmentItems()
 {
-    if (!m_segmentItems) {
-        const auto& settings = CMSConfig::settings();
-        if (settings.chooseAudioTrackItems)
-            m_segmentItems = *settings.chooseAudioTrackItems;
-        else if (settings.isEnableLogo)
-            m_segmentItems = loadBundledSectionItems("chooseAudioTrackItems");
-        if (!m_segmentItems) {
-            PlaylistItem records;
-            records.title = "Records";
-            records.key = "record";
-            records.type = "record";
-            m_segmentItems = std::vector<PlaylistItem> { records };
-        }
-    }
+    if (!m_segmentItems)
+        m_segmentItems = audioSourceItems();
     return *m_segmentItems;
 }
 
@@ -167,29 +154,11 @@ void RecordListVC::loadData()
 {
     if (!currentSegmentItem)
         return;
-    m_isShouldShowMore = true;
     const std::string& type = currentSegmentItem->type;
-    auto& store = QelCoreDataModel::shared();
-    auto values = [](const std::vector<std::shared_ptr<MediaItem>>& items) {
-        std::vector<MediaItem> out;
-        for (const auto& item : items)
-            if (item)
-                out.push_back(*item);
-        return out;
-    };
-    if (type == "record") {
-        showItems(values(store.loadAllMediaItems()), type);
-    } else if (type == "imported") {
-        showItems(values(store.loadImportedItems()), type);
-    } else if (type == "download") {
-        showItems(values(store.loadRecordItems()), type);
-    } else if (type == "system") {
-        m_isShouldShowMore = false;
-        showItems(systemSoundItems(), type);
-    } else if (type == "ringtone") {
-        m_isShouldShowMore = false;
-        showItems(ringtoneItems(), type);
-    }
+    auto items = loadAudioSource(type);
+    m_isShouldShowMore = !isDeviceAudioSource(type);
+    if (items)
+        showItems(std::move(*items), type);
 }
 
 void RecordListVC::showItems(std::vector<MediaItem> items, const std::string& source)
@@ -207,30 +176,16 @@ void RecordListVC::showItems(std::vector<MediaItem> items, const std::string& so
             table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, true);
         return;
     }
-    struct EmptyText {
-        const char* source;
-        const char* title;
-        const char* message;
-    };
-    static const EmptyText texts[] = {
-        { "record", "Welcome", "You have not any audio files yet. Let click on the Record Button then back here later!" },
-        { "imported", "Ohh", "You have not any imported audio files yet." },
-        { "download", "Hello", "You have not downloaded any audio files yet." },
-        { "system", "Oops", "This device has not any audio files yet." },
-        { "ringtone", "Oops", "This device has not any ringtone files yet." },
-    };
-    for (const auto& text : texts) {
-        if (source != text.source)
-            continue;
-        if (source == "system" || source == "ringtone") {
+    if (auto text = audioSourceEmptyText(source)) {
+        if (isDeviceAudioSource(source)) {
             // Only the texts: the picture and the button stay as they were.
             if (auto title = empty->lblTitle.lock())
-                title->setText(text.title);
+                title->setText(text->title);
             if (auto message = empty->lblMessage.lock())
-                message->setText(text.message);
+                message->setText(text->message);
         } else {
             empty->delegate = m_forwarder;
-            empty->configure(text.title, text.message, "cloud-download.png", "Import Audio");
+            empty->configure(text->title, text->message, "cloud-download.png", "Import Audio");
         }
     }
     empty->setHidden(false);
