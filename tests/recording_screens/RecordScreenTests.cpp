@@ -7,16 +7,30 @@
 #include "Core/QelUtils.h"
 #include "Recording/RecordDetailVC.h"
 #include "Recording/RecordViewController.h"
-#include "VorOrovur/PlaySoundsViewController.h"
-#include "VorOrovur/SoundEditorVC.h"
-#include "VorOrovur/VorOrovurScreens.h"
+#include "Recording/AudioFileReceiver.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/data/FetchRequest.h"
 #include "kit/ui/ActivityViewController.h"
+#include "kit/ui/Storyboard.h"
 
 #include "../kit_media/MediaFixtures.h"
 
 namespace {
+
+// Stands in for a tool screen: it only keeps what it was handed.
+class ToolStandIn : public kit::ViewController, public AudioFileReceiver {
+public:
+    void receiveAudioFile(std::shared_ptr<MediaItem> item, std::optional<std::filesystem::path> url) override
+    {
+        mediaItem = std::move(item);
+        audioURL = std::move(url);
+    }
+    std::shared_ptr<MediaItem> mediaItem;
+    std::optional<std::filesystem::path> audioURL;
+};
+
+class EditorStandIn : public ToolStandIn { };
+class ChangerStandIn : public ToolStandIn { };
 
 PlaylistItem menuEntry(const std::string& type, const std::string& key = "")
 {
@@ -33,7 +47,6 @@ protected:
     void SetUp() override
     {
         RecordingScreenTest::SetUp();
-        registerVorOrovurScreens();
         CMSConfig::settings().recordMenuItems = PlaylistItems { menuEntry("edit"), menuEntry("share"),
             menuEntry("note"), menuEntry("save", "update"), menuEntry("effect"), menuEntry("totext") };
         screen = RecordViewController::instantiate();
@@ -210,10 +223,12 @@ TEST_F(RecordScreenTest, ARemovedTakeIsForgotten)
 
 TEST_F(RecordScreenTest, TheToolsGetTheTake)
 {
+    kit::Storyboard::registerClass<EditorStandIn>("Vororovur", "SoundEditorVC");
+    kit::Storyboard::registerClass<ChangerStandIn>("Vororovur", "PlaySoundsViewController");
     // Before a save the editor gets the take's file.
     take(3, std::nullopt);
     menu("edit");
-    auto editor = std::dynamic_pointer_cast<SoundEditorVC>(navigation->topViewController());
+    auto editor = std::dynamic_pointer_cast<EditorStandIn>(navigation->topViewController());
     ASSERT_TRUE(editor);
     EXPECT_FALSE(editor->mediaItem);
     EXPECT_EQ(editor->audioURL, kit::AppPaths::documents() / "recording.m4a");
@@ -227,7 +242,7 @@ TEST_F(RecordScreenTest, TheToolsGetTheTake)
     const auto item = screen->currentMediaItem();
     ASSERT_TRUE(item);
     menu("effect");
-    auto changer = std::dynamic_pointer_cast<PlaySoundsViewController>(navigation->topViewController());
+    auto changer = std::dynamic_pointer_cast<ChangerStandIn>(navigation->topViewController());
     ASSERT_TRUE(changer);
     EXPECT_EQ(changer->mediaItem, item);
     navigation->pop(false);
