@@ -114,6 +114,12 @@ protected:
             list->tblData()->cellForRow(kit::IndexPath::forRow(static_cast<int>(row), 0)));
     }
     std::string emptyTitle() const { return list->noDataView()->lblTitle.lock()->text(); }
+    // Imported pictures are drawn on a worker: let them land before going on.
+    void settlePictures()
+    {
+        for (const auto& item : stored("imported"))
+            EXPECT_TRUE(runUntil([&] { return exists(item->mediaId + ".png"); }, 20));
+    }
     std::vector<std::shared_ptr<MediaItem>> stored(const std::string& type)
     {
         return QelCoreDataModel::shared().loadMediaItemsOfType(type);
@@ -355,6 +361,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     EXPECT_EQ(picker->documentTypes(), RecordListVC::importDocumentTypes());
     picker->pick({ picked.string() });
     runFor(0.5);
+    settlePictures();
     auto imported = stored("imported");
     ASSERT_EQ(imported.size(), 1u);
     EXPECT_EQ(imported[0]->title, "song.m4a");
@@ -370,6 +377,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     // The same name again: stored under its media id, same title and playlist.
     list->importPickedFile({ picked.string() });
     runFor(0.5);
+    settlePictures();
     imported = stored("imported");
     ASSERT_EQ(imported.size(), 2u);
     EXPECT_EQ(imported[0]->fileName, imported[0]->mediaId + "-song.m4a");
@@ -392,6 +400,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     runFor(0.5);
     EXPECT_EQ(list->currentSegmentItem->type, "record");
     EXPECT_EQ(logged("record-list-imported-audio-file-success"), 3u);
+    settlePictures();
 }
 
 TEST_F(RecordListTest, AppearingClearsTheReloadFlagAndTheBadge)
