@@ -7,11 +7,14 @@
 #include "Core/ShellOperations.h"
 #include "Home/HomeHandOver.h"
 #include "Home/SearchVideoViewController.h"
+#include "Home/SoundSearchHintViewCell.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/AppPaths.h"
 #include "kit/cloud/Analytics.h"
+#include "kit/cloud/Database.h"
+#include "kit/testing/cloud/FakeDatabaseServer.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Application.h"
@@ -119,6 +122,8 @@ protected:
     void TearDown() override
     {
         screen.reset();
+        kit::Database::reset();
+        database.reset();
         kit::Bundle::setMainRoot(m_savedRoot);
         ShellOperations::reset();
         HomeHandOver::resetServices();
@@ -162,12 +167,27 @@ protected:
     {
         ASSERT_TRUE(kit::writeFileAtomically(bundleRoot / (name + ".json"), contents.dump()));
     }
-    void type(const std::string& text) { screen->txtSearch->insertText(text); }
+    void type(const std::string& text)
+    {
+        screen->txtSearch->becomeFirstResponder();
+        screen->txtSearch->insertText(text);
+    }
+    // Remote hints in a fake database under "hints".
+    void useHints(Json hints)
+    {
+        database = std::make_unique<kit::testing::FakeDatabaseServer>(Json { { "hints", std::move(hints) } });
+        kit::DatabaseOptions options;
+        options.databaseUrl = database->url() + "/";
+        kit::Database::configure(options);
+        CMSConfig::settings().firebasePaths.keywordSearchHint = "hints";
+        ShellOperations::shared().databaseRoot = [] { return std::optional(kit::Database::database().reference()); };
+    }
 
     std::shared_ptr<FakeVideoClient> client = std::make_shared<FakeVideoClient>();
     std::shared_ptr<FakePageClient> pages = std::make_shared<FakePageClient>(client->calls);
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
     std::shared_ptr<SearchVideoViewController> screen;
+    std::unique_ptr<kit::testing::FakeDatabaseServer> database;
     std::vector<std::string> log;
     std::filesystem::path bundleRoot;
     std::filesystem::path m_savedRoot;
@@ -333,6 +353,127 @@ TEST_F(SearchScreenTest, VideoRowPlaysAloneAndReports)
     EXPECT_EQ(screen->numberOfSections(*screen->tblSearch), 2);
     screen->didSelectRow(*screen->tblSearch, { 1, 0 });
     EXPECT_EQ(log, (std::vector<std::string> { "play b list 0", "track search-video-clicked Video b" }));
+}
+
+TEST_F(SearchScreenTest, HistoryThenRemoteHintsWithRecentMarks)
+{
+    useHints(Json { "B", "C" });
+    CoreDataModel::shared().saveSearchKeyword("B");
+    clock->advance(1);
+    CoreDataModel::shared().saveSearchKeyword("A");
+    open({ segment("video") });
+    ASSERT_TRUE(runUntil([&] { return screen->keywordArray.size() == 4; }));
+    EXPECT_EQ(screen->keywordArray, (std::vector<std::string> { "A", "B", "B", "C" }));
+    auto& table = *screen->tblSearch;
+    table.reloadData();
+    EXPECT_EQ(screen->numberOfRows(table, 0), 4);
+    EXPECT_EQ(screen->heightForRow(table, { 0, 0 }), 44);
+    EXPECT_EQ(screen->heightForHeader(table, 0), 30);
+    auto row = [&](int index) { return screen->cellForRow(table, { 0, index }); };
+    EXPECT_EQ(row(1)->textLabel()->text(), "B");
+    EXPECT_TRUE(row(0)->accessoryView());
+    EXPECT_TRUE(row(1)->accessoryView());
+    EXPECT_FALSE(row(2)->accessoryView()) << "the hint B is not a history row";
+
+    // Tracking off: the hints alone, nothing deletable.
+    CMSConfig::settings().isEnableTrackingKeySearch = false;
+    open({ segment("video") });
+    ASSERT_TRUE(runUntil([&] { return screen->keywordArray.size() == 2; }));
+    EXPECT_EQ(screen->keywordArray, (std::vector<std::string> { "B", "C" }));
+    EXPECT_FALSE(screen->canEditRow(*screen->tblSearch, { 0, 0 }));
+}
+
+TEST_F(SearchScreenTest, AnEmptyHintPathNeverReadsAndHintsOffShowNoList)
+{
+    useHints(Json { "X" });
+    CMSConfig::settings().firebasePaths.keywordSearchHint = "";
+    CoreDataModel::shared().saveSearchKeyword("A");
+    open({ segment("video") });
+    runFor(1);
+    EXPECT_EQ(screen->keywordArray, std::vector<std::string> { "A" });
+    for (const auto& request : database->requests())
+        EXPECT_EQ(request.path.find("hints"), std::string::npos) << request.path;
+
+    CMSConfig::settings().isEnableSearchHint = false;
+    open({ segment("video") });
+    runFor(1);
+    EXPECT_FALSE(screen->isShowingHints());
+    type("goal");
+    EXPECT_TRUE(client->calls.empty()) << "no suggestions";
+}
+
+TEST_F(SearchScreenTest, SuggestionsReplaceTheResults)
+{
+    open({ segment("video") });
+    screen->searchKeyword("goal");
+    pages->answer(std::vector<VideoItem> { video("a") }, std::nullopt);
+    EXPECT_FALSE(screen->isShowingHints());
+    client->calls.clear();
+    type("x");
+    ASSERT_EQ(client->calls, std::vector<std::string> { "suggest x" });
+    client->suggestionAnswer({});
+    EXPECT_EQ(screen->videosArray.size(), 1u) << "an empty answer changes nothing";
+    client->suggestionAnswer({ "x factor", "xbox" });
+    EXPECT_TRUE(screen->videosArray.empty());
+    EXPECT_TRUE(screen->currentKeyword.empty());
+    EXPECT_EQ(screen->keywordArray, (std::vector<std::string> { "x factor", "xbox" }));
+
+    screen->didSelectRow(*screen->tblSearch, { 0, 1 });
+    EXPECT_EQ(screen->txtSearch->text(), "xbox");
+    EXPECT_EQ(screen->currentKeyword, "xbox");
+    EXPECT_EQ(log.back(), "track search-hint-clicked xbox");
+}
+
+TEST_F(SearchScreenTest, DeletingRemovesTheEntryOfTheRowShown)
+{
+    CoreDataModel::shared().saveSearchKeyword("old");
+    clock->advance(1);
+    CoreDataModel::shared().saveSearchKeyword("new");
+    open({ segment("video") });
+    runFor(1);
+    ASSERT_EQ(screen->keywordArray, (std::vector<std::string> { "new", "old" }));
+    EXPECT_TRUE(screen->canEditRow(*screen->tblSearch, { 0, 1 }));
+    screen->commitEditingStyle(*screen->tblSearch, kit::TableViewCellEditingStyle::Delete, { 0, 1 });
+    EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "new" });
+    EXPECT_EQ(actions(), std::vector<std::string> { "remove-keysearch" });
+
+    // Suggestions shown in place of the history: the row's own keyword is not a history entry.
+    screen->applySuggestions({ "news", "newcastle" });
+    screen->commitEditingStyle(*screen->tblSearch, kit::TableViewCellEditingStyle::Delete, { 0, 0 });
+    EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "new" });
+}
+
+TEST_F(SearchScreenTest, SoundSegmentShowsCategoriesThenSoundsAndPlaysThem)
+{
+    open({ segment("sound") });
+    EXPECT_EQ(screen->segmentItems.size(), 1u);
+    EXPECT_EQ(screen->heightSegmentConstrait, 0) << "one segment: no bar, still in charge";
+    EXPECT_EQ(screen->txtSearch->placeholder, "Search sound effects");
+    auto& table = *screen->tblSearch;
+    PlaylistItem category = segment("soundcategory");
+    category.title = "Cheers";
+    category.key = "cheers";
+    screen->soundCategoryItems = { category };
+    EXPECT_EQ(screen->numberOfSections(table), 1);
+    auto row = std::dynamic_pointer_cast<SoundSearchHintViewCell>(screen->cellForRow(table, { 0, 0 }));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->textLabel()->text(), "Cheers");
+    screen->didSelectRow(table, { 0, 0 });
+    EXPECT_EQ(actions(), std::vector<std::string> { "search-open-sound-category-cheers" });
+    sink->clear();
+    RadioItem sound;
+    sound.channelID = "s1";
+    sound.channelName = "Horn";
+    screen->soundItems = { sound };
+    EXPECT_EQ(screen->numberOfSections(table), 1);
+    EXPECT_EQ(screen->heightForRow(table, { 0, 0 }), 50);
+    std::optional<RadioItem> current;
+    HomeHandOver::services().setCurrentRadioChannel = [&](const RadioItem& item) { current = item; };
+    screen->didSelectRow(table, { 0, 0 });
+    EXPECT_EQ(log.front(), "radio s1 of 1 at 0");
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->channelID, "s1");
+    EXPECT_EQ(actions(), std::vector<std::string> { "search-open-sound" });
 }
 
 } // namespace
