@@ -9,7 +9,7 @@
 #include "Home/HomeViewController.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
-#include "Recording/RecordViewController.h"
+#include "Recording/RecordingScreens.h"
 #include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
@@ -17,14 +17,14 @@
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "Sports/News/NewsScreens.h"
 #include "VideoEditor/VideoEditorScreens.h"
-#include "VorOrovur/ImportAudioViewController.h"
+#include "VorOrovur/VorOrovurScreens.h"
 
 void registerAppScreens()
 {
     registerRadioScreens();
     LaunchScreenViewController::registerScene();
-    RecordViewController::registerScene();
-    ImportAudioViewController::registerScene();
+    registerRecordingScreens();
+    registerVorOrovurScreens();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
     registerNewsScreens();

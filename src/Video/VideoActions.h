@@ -48,6 +48,14 @@ inline constexpr const char* infoShareClicked = "videoinfo-share-clicked";
 inline constexpr const char* infoMoreClicked = "videoinfo-more-clicked";
 inline constexpr const char* infoChannelClicked = "videoinfo-channel-clicked";
 inline constexpr const char* infoAddToPlaylistClicked = "videoinfo-add-to-playlist-clicked";
+inline constexpr const char* detailRelatedClicked = "videodetail-video-related-clicked";
+inline constexpr const char* detailPlaylistClicked = "videodetail-video-playlist-clicked";
+inline constexpr const char* detailAssetClicked = "videodetail-asset-clicked";
+// The more menu.
+inline constexpr const char* playerMoreCancel = "video-player-more-cancel";
+inline constexpr const char* playerDownloadAudio = "video-player-download-audio";
+inline constexpr const char* playerDownloaded = "video-player-downloaded";
+inline constexpr const char* playerRemoveAudio = "video-player-remove-audio";
 // Followed by the segment's type.
 inline constexpr const char* videoSegmentPrefix = "video-segment-";
 
