@@ -21,6 +21,7 @@
 #include "kit/net/CharacterSet.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ void SearchVideoViewController::registerScene()
 {
     if (!kit::Nib::has(nibName))
         kit::Nib::registerController(nibName, [] { return std::make_shared<SearchVideoViewController>(); });
+    kit::Storyboard::registerScene("Main", nibName, [] {
+        auto screen = std::make_shared<SearchVideoViewController>();
+        screen->backButtonTag = tabRootTag;
+        return screen;
+    });
     SoundSearchHintViewCell::registerNib();
     PlaylistViewCell::registerNib();
     VideoViewCell::registerNib();
@@ -98,6 +104,7 @@ void SearchVideoViewController::loadView()
     auto root = std::make_shared<kit::View>(kit::Rect { 0, 0, bounds.width(), bounds.height() });
     headerView = std::make_shared<kit::View>();
     btnBack = std::make_shared<kit::Button>(kit::Rect { 0, 0, 40, 40 });
+    btnBack->setTag(backButtonTag);
     btnBack->titleLabel()->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 20));
     btnBack->setTitle(iconGlyph("chevron-left").value_or(""));
     btnSearch = std::make_shared<kit::Button>(kit::Rect { 0, 0, 40, 40 });

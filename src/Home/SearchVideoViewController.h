@@ -45,9 +45,13 @@ public:
     static constexpr int tabRootTag = 9;
     static constexpr double hintRowHeight = 44;
 
+    // The nib, and the "Main" scene a tab shows (its back button clears).
     static void registerScene();
 
     SearchVideoViewController();
+
+    // The back button's tag, given to it when the view is made.
+    int backButtonTag = 0;
 
     // The keyword as sent to the video service: every byte of
     // "!*'();:@&=+$,/?%#[] ", controls, DEL and non-ASCII text escaped.

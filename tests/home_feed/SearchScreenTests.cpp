@@ -20,6 +20,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,10 @@ TEST_F(SearchScreenTest, BackPopsAPushedScreenAndClearsATabRoot)
     EXPECT_EQ(screen->txtSearch->text(), "");
     EXPECT_EQ(screen->segmentType(), "video");
     EXPECT_EQ(actions().back(), "search-clear-clicked");
+
+    auto tab = kit::Storyboard("Main").instantiate<SearchVideoViewController>(SearchVideoViewController::nibName);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->view() ? tab->btnBack->tag() : 0, SearchVideoViewController::tabRootTag) << "the tab scene clears";
 
     open({}, 8);
     auto navigation = screen->navigationController();
