@@ -63,6 +63,23 @@ TEST_F(MediaStreamTest, AStationIsEndlessWavAndTheTalkStationSendsTitlesToWhoAsk
     EXPECT_EQ(untitled.body.find("StreamTitle"), std::string::npos);
 }
 
+TEST_F(MediaStreamTest, TheLivePlaylistIsNeverEndedAndOnlyTheLiveVideoHasOne)
+{
+    httplib::Client client("127.0.0.1", service->port());
+    auto live = client.Get("/media/live/kmLiveStudi.m3u8");
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->status, 200);
+    EXPECT_EQ(live->body.rfind("#EXTM3U\n", 0), 0u);
+    EXPECT_NE(live->body.find("#EXT-X-MEDIA-SEQUENCE:"), std::string::npos);
+    EXPECT_EQ(live->body.find("#EXT-X-ENDLIST"), std::string::npos);
+    auto ended = client.Get("/media/hls/studio.m3u8");
+    ASSERT_TRUE(ended);
+    EXPECT_NE(ended->body.find("#EXT-X-ENDLIST"), std::string::npos);
+    auto notLive = client.Get("/media/live/kmSample001.m3u8");
+    ASSERT_TRUE(notLive);
+    EXPECT_EQ(notLive->status, 404);
+}
+
 TEST_F(MediaStreamTest, MediaAreMadeOnceAndRemadeForAnotherList)
 {
     auto folder = home / "media";

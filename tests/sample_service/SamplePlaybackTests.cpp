@@ -70,16 +70,23 @@ TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
     auto endObserver = center.addObserver(PlayerNotifications::itemDidPlayToEnd,
         [&](const kit::Notification& notification) { ended.push_back(notification.object.get<std::string>()); });
 
-    container->playURL(clip);
-    ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 20));
-    auto player = container->playerView()->player();
-    ASSERT_TRUE(runUntil([&] { return player->status() == kit::Player::Status::ReadyToPlay; }, 20));
-    EXPECT_NEAR(container->playerView()->asset()->duration().seconds(), 4.0, 0.1);
-    ASSERT_TRUE(waitForBuffer(player, 3.9));
-    runFor(2);
-    EXPECT_TRUE(ended.empty()) << "half way through";
-    runFor(3);
-    EXPECT_EQ(ended, (std::vector<std::string> { clip }));
+    // The goals clip (4 s) as a file, then the tactics video, offered as HLS only (3 s).
+    auto hls = streamOf("kmSample016");
+    ASSERT_EQ(hls, service->url("/media/hls/studio.m3u8"));
+    for (const auto& [url, seconds] : { std::pair { clip, 4.0 }, std::pair { hls, 3.0 } }) {
+        ready.clear();
+        ended.clear();
+        container->playURL(url);
+        ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 20)) << url;
+        auto player = container->playerView()->player();
+        ASSERT_TRUE(runUntil([&] { return player->status() == kit::Player::Status::ReadyToPlay; }, 20)) << url;
+        EXPECT_NEAR(container->playerView()->asset()->duration().seconds(), seconds, 0.1) << url;
+        ASSERT_TRUE(waitForBuffer(player, seconds - 0.1)) << url;
+        runFor(seconds / 2);
+        EXPECT_TRUE(ended.empty()) << "half way through " << url;
+        runFor(seconds);
+        EXPECT_EQ(ended, (std::vector<std::string> { url }));
+    }
 }
 
 TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
