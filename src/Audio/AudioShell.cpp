@@ -33,3 +33,7 @@ void AudioShell::download(const std::string& url, SoundDownloaded done) const
     else
         done(false, {});
 }
+
+std::shared_ptr<AudioMiniPlayerView> AudioShell::miniBar() const { return miniPlayerView ? miniPlayerView() : nullptr; }
+
+bool AudioShell::miniBarInWindow() const { return hasInitMiniPlayerView && hasInitMiniPlayerView(); }
