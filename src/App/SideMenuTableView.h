@@ -11,6 +11,8 @@
 // (AppDelegate::isMenuOpening). Main thread only.
 #pragma once
 
+#include "Views/LoadingOverlay.h"
+#include "kit/base/RunLoop.h"
 #include "Core/SectionItems.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -83,4 +85,7 @@ private:
     std::weak_ptr<kit::View> m_containerView;
     std::optional<PlaylistItems> m_sideMenuItems;
     std::map<int, PlaylistItems> m_sections;
+    // The rate row's cover and the timer that takes it away; both go with the menu.
+    LoadingCover m_rateCover;
+    std::unique_ptr<kit::Timer> m_rateCoverTimer;
 };

@@ -10,7 +10,7 @@
 
 void NewsListScreen::didLoadNews(std::vector<NewsItem> items)
 {
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
     if (items.empty()) {
         showEmptyState(newsItems.empty());
         return;
@@ -73,7 +73,7 @@ void NewsListScreen::setupTable()
     view()->addSubview(m_table);
 }
 
-void NewsListScreen::showLoadingOverlay() { LoadingOverlay::shared().showOverlay(false, *view()); }
+void NewsListScreen::showLoadingOverlay() { m_cover = LoadingOverlay::shared().showOverlay(false, *view()); }
 
 void NewsListScreen::showEmptyState(bool shown)
 {

@@ -17,6 +17,7 @@
 // ShellOperations. Main thread only.
 #pragma once
 
+#include "Views/LoadingOverlay.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/Data/RoundItem.h"
 #include "Sports/Rank/LeagueRankSegmentView.h"
@@ -110,4 +111,6 @@ private:
     std::shared_ptr<RankHeaderView> m_rankheaderView;
     // Counts loads, so only the latest one's reply is shown.
     std::uint64_t m_latestLoad = 0;
+    // The cover this screen showed; its replies take away only this one.
+    LoadingCover m_cover;
 };
