@@ -109,8 +109,8 @@ void TimerView::showTimerView(bool show)
 void TimerView::btnOK_Clicked()
 {
     showTimerView(false);
-    if (delegate)
-        delegate->didSelectedOnClose();
+    if (auto target = delegate.lock())
+        target->didSelectedOnClose();
 }
 
 void TimerView::btnClose_Clicked() { btnOK_Clicked(); }
