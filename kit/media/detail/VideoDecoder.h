@@ -5,6 +5,8 @@
 
 #include "kit/media/detail/FFmpeg.h"
 
+#include <optional>
+
 namespace kit::media_detail {
 
 class VideoDecoder {
