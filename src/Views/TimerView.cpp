@@ -93,17 +93,13 @@ void TimerView::showTimerView(bool show)
         });
         return;
     }
-    std::weak_ptr<kit::View> weakSelf = sharedView();
     kit::View::animate(
         slideDuration,
         [this] {
             kit::Rect frame = this->frame();
             setFrame({ frame.origin.x, -panelHeight, frame.width(), frame.height() });
         },
-        [weakSelf](bool) {
-            if (auto self = weakSelf.lock())
-                self->setHidden(true);
-        });
+        kit::weakBind(*this, [](TimerView& self, bool) { self.setHidden(true); }));
 }
 
 void TimerView::btnOK_Clicked()
