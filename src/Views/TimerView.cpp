@@ -5,6 +5,7 @@
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
 
