@@ -8,6 +8,7 @@
 #include "kit/testing/TestEnvironment.h"
 
 #include <atomic>
+#include <cstring>
 
 using namespace kit;
 
