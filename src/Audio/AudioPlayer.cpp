@@ -2,12 +2,135 @@
 
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
+#include "Core/QelUtils.h"
 #include "Core/ShellOperations.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
+#include "kit/net/Url.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<AudioPlayer>& instance()
+{
+    static std::unique_ptr<AudioPlayer> player;
+    return player;
+}
+
+const char* const loadKeys[] = {"playable", "hasProtectedContent"};
+
+} // namespace
 
 AudioPlayer& AudioPlayer::shared()
 {
-    static AudioPlayer instance;
-    return instance;
+    auto& player = instance();
+    if (!player)
+        player = std::make_unique<AudioPlayer>();
+    return *player;
+}
+
+void AudioPlayer::resetShared() { instance().reset(); }
+
+void AudioPlayer::loadAudio(const std::string& urlText)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    auto url = kit::Url::fromString(urlText);
+    if (!url)
+        return;
+    startLoading(url->string());
+}
+
+void AudioPlayer::loadLocalAudio(const std::filesystem::path& file)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    startLoading(file.string());
+}
+
+void AudioPlayer::startLoading(const std::string& url)
+{
+    releaseTimeObserver();
+    if (!player)
+        player = kit::Player::make();
+    if (asset)
+        asset->cancelLoading();
+    auto loading = kit::Asset::make(url);
+    asset = loading;
+    hasInitPlayer = true;
+    progressValue = 0;
+    std::weak_ptr<kit::Asset> weak = loading;
+    std::weak_ptr<int> life = m_life;
+    loading->loadValuesAsynchronously({loadKeys[0], loadKeys[1]}, [this, weak, life] {
+        auto loaded = weak.lock();
+        if (loaded && !life.expired())
+            assetLoaded(loaded);
+    });
+}
+
+void AudioPlayer::assetLoaded(const kit::AssetPtr& loaded)
+{
+    // A later load took over: this result is nobody's any more.
+    if (!asset || loaded != asset)
+        return;
+    for (const char* key : loadKeys) {
+        if (loaded->statusOfValue(key) == kit::Asset::KeyStatus::Failed) {
+            postReady(loadAudioFailStatus);
+            return;
+        }
+    }
+    if (!loaded->isPlayable() || loaded->hasProtectedContent()) {
+        postReady(loadAudioFailStatus);
+        return;
+    }
+    install(loaded);
+}
+
+void AudioPlayer::install(const kit::AssetPtr& loaded)
+{
+    playerItem = kit::PlayerItem::make(loaded);
+    player->replaceCurrentItem(playerItem);
+    double seconds = loaded->duration().seconds();
+    float duration = static_cast<float>(seconds);
+    if (duration == 0 && !loaded->hasLegibleGroup()) {
+        AnaEvent::logEvent(AnalyticsActions::cantPlayAudio);
+        postReady(loadAudioFailStatus);
+        return;
+    }
+    progressValue = 0;
+    releaseTimeObserver();
+    m_timeObserverToken = player->addPeriodicTimeObserver(kit::MediaTime(1, 1), [this](const kit::MediaTime& time) {
+        // The item's own time, so ticks never drift from what is heard.
+        double seconds = time.seconds();
+        progressValue = std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(seconds) : 0;
+        kit::NotificationCenter::defaultCenter().post(progressAudioNotification, progressValue);
+    });
+    postReady(std::isnan(duration) ? kit::Json(std::nan("")) : kit::Json(duration));
+}
+
+void AudioPlayer::postReady(kit::Json object)
+{
+    kit::NotificationCenter::defaultCenter().post(readyToLoadAudioNotification, std::move(object));
+}
+
+void AudioPlayer::playLocalOrRemote(const std::string& fileName, const std::optional<std::string>& urlText)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    std::string name = fileName.find('.') == std::string::npos ? fileName + ".mp3" : fileName;
+    auto documents = QelUtils::documentDirectoryURL();
+    if (!documents)
+        return;
+    // The name comes from the user defaults: only one plain name inside Documents is looked up.
+    if (kit::AppPaths::isSafeFileName(name)) {
+        auto file = *documents / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error)) {
+            loadLocalAudio(file);
+            return;
+        }
+    }
+    if (urlText && !urlText->empty())
+        loadAudio(*urlText);
 }
 
 bool AudioPlayer::isPlaying() const { return player && player->rate() != 0 && !player->error(); }
@@ -20,6 +143,7 @@ void AudioPlayer::pause()
 
 void AudioPlayer::play()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!player)
         return;
     if (ShellOperations::shared().playerState() != stateOfVC::hidden) {
@@ -28,4 +152,29 @@ void AudioPlayer::play()
         return;
     }
     player->play();
+}
+
+void AudioPlayer::seek(float seconds)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (!player)
+        return;
+    bool wasPlaying = isPlaying();
+    if (wasPlaying)
+        player->pause();
+    player->seek(kit::MediaTime::fromSeconds(seconds, 600));
+    progressValue = static_cast<int64_t>(seconds);
+    if (wasPlaying)
+        play();
+}
+
+void AudioPlayer::releaseTimeObserver() { m_timeObserverToken.reset(); }
+
+kit::ObserverToken AudioPlayer::observeEndOfItem(std::function<void()> handler)
+{
+    return kit::NotificationCenter::defaultCenter().addObserver(kit::PlayerItem::didPlayToEndTimeNotification,
+        [this, life = std::weak_ptr<int>(m_life), handler = std::move(handler)](const kit::Notification& notification) {
+            if (!life.expired() && playerItem && notification.sender == playerItem.get())
+                handler();
+        });
 }

@@ -39,6 +39,8 @@ inline constexpr const char* playerPlayingInBgMode = "player-playing-in-bg-mode"
 inline constexpr const char* playNextVideo = "play-next-video";
 inline constexpr const char* playNextAsset = "play-next-asset";
 inline constexpr const char* forcePauseAudioVidInplay = "force-pause-audio-vid-inplay";
+// An audio item of no length that offers nothing to read either.
+inline constexpr const char* cantPlayAudio = "Can't play audio";
 // A video's audio that could not be downloaded into Documents.
 inline constexpr const char* downloadVidError = "download-vid-error";
 // Followed by the video id whose stream could not be played natively.

@@ -1,0 +1,73 @@
+#include "Audio/AudioPlayerUtils.h"
+
+#include "kit/base/Checks.h"
+#include "kit/net/Url.h"
+#include "kit/playback/AudioSession.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+std::unique_ptr<AudioPlayerUtils>& instance()
+{
+    static std::unique_ptr<AudioPlayerUtils> utils;
+    return utils;
+}
+}
+
+AudioPlayerUtils& AudioPlayerUtils::shared()
+{
+    auto& utils = instance();
+    if (!utils)
+        utils = std::make_unique<AudioPlayerUtils>();
+    return *utils;
+}
+
+void AudioPlayerUtils::resetShared() { instance().reset(); }
+
+AudioPlayerUtils::AudioPlayerUtils() : volume(kit::AudioSession::shared().outputVolume()) { }
+
+void AudioPlayerUtils::play(const std::string& urlText)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    auto url = kit::Url::fromString(urlText);
+    if (!url)
+        return;
+    m_statusObserver.reset();
+    isObserver = false;
+    player = kit::Player::make(kit::PlayerItem::make(url->string()));
+    player->setVolume(volume);
+    player->play();
+    observeStatus();
+}
+
+void AudioPlayerUtils::resume()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (!player)
+        return;
+    if (!isObserver)
+        observeStatus();
+    player->play();
+}
+
+bool AudioPlayerUtils::isPlaying() const { return player && player->rate() != 0; }
+
+void AudioPlayerUtils::observeStatus()
+{
+    const auto& item = player->currentItem();
+    if (!item)
+        return;
+    // The item's status settles once; the token goes with the player it watched.
+    m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(kit::PlayerItem::statusDidChangeNotification,
+        [this](const kit::Notification&) {
+            if (!player || !player->currentItem())
+                return;
+            if (player->currentItem()->status() == kit::PlayerItem::Status::ReadyToPlay)
+                kit::NotificationCenter::defaultCenter().post(changeStatusNotification, nullptr, {{"status", "ready"}});
+            else
+                std::puts("fail to load");
+        },
+        item.get());
+    isObserver = true;
+}

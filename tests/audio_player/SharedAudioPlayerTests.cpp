@@ -1,0 +1,243 @@
+// The shared audio player over files, loopback streams and refused sources,
+// timed by the manual clock.
+#include "Audio/AudioPlayer.h"
+#include "Core/ShellOperations.h"
+#include "IcyStreamServer.h"
+#include "kit/base/AppPaths.h"
+#include "kit/cloud/Analytics.h"
+#include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/LoopbackServer.h"
+
+#include "../kit_media/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+class SharedAudioPlayerTest : public kit::testing::AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        AudioPlayer::resetShared();
+        kit::Analytics::addSink(sink);
+        ShellOperations::shared().videoPlayerState = [this] { return videoState; };
+        ready = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
+            [this](const kit::Notification& n) { readyObjects.push_back(n.object); });
+        progress = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::progressAudioNotification,
+            [this](const kit::Notification& n) { ticks.push_back(n.object.get<int64_t>()); });
+    }
+    void TearDown() override
+    {
+        ready.reset();
+        progress.reset();
+        AudioPlayer::resetShared();
+        ShellOperations::reset();
+        AppTest::TearDown();
+    }
+
+    AudioPlayer& audio() { return AudioPlayer::shared(); }
+    // Runs until a readiness notice arrives, then a little longer for any second one.
+    kit::Json waitForReady()
+    {
+        EXPECT_TRUE(runUntil([&] { return !readyObjects.empty(); }, 10));
+        runUntil([] { return false; }, 0.2);
+        EXPECT_EQ(readyObjects.size(), 1u);
+        return readyObjects.empty() ? kit::Json() : readyObjects.front();
+    }
+    std::vector<std::string> actions() const
+    {
+        std::vector<std::string> names;
+        for (const auto& event : sink->events())
+            names.push_back(event.parameters.value("content_type", ""));
+        return names;
+    }
+    static std::string writeJunk(const std::string& name)
+    {
+        auto path = kit::AppPaths::documents() / name;
+        std::ofstream(path) << "this is not audio at all, only text";
+        return path.string();
+    }
+
+    stateOfVC videoState = stateOfVC::hidden;
+    std::vector<kit::Json> readyObjects;
+    std::vector<int64_t> ticks;
+    kit::ObserverToken ready;
+    kit::ObserverToken progress;
+    std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
+};
+
+TEST_F(SharedAudioPlayerTest, AFileIsInstalledPausedWithItsDuration)
+{
+    audio().loadLocalAudio(kit::testing::makeTone("tone.wav", 3.0, 440, 8000));
+    kit::Json object = waitForReady();
+    ASSERT_TRUE(object.is_number_float());
+    EXPECT_NEAR(object.get<double>(), 3.0, 0.01);
+    ASSERT_TRUE(audio().playerItem);
+    EXPECT_EQ(audio().player->currentItem(), audio().playerItem);
+    EXPECT_FALSE(audio().isPlaying());
+}
+
+TEST_F(SharedAudioPlayerTest, ALiveIcyStreamIsReadyWithoutADuration)
+{
+    audio_testing::IcyStreamServer station;
+    audio().loadAudio(station.url());
+    kit::Json object = waitForReady();
+    ASSERT_TRUE(object.is_number_float()) << object.dump();
+    EXPECT_TRUE(std::isnan(object.get<double>()));
+    audio().player->replaceCurrentItem(nullptr);
+}
+
+TEST_F(SharedAudioPlayerTest, BrokenOrRefusedSourcesReportMinusOne)
+{
+    kit::testing::LoopbackServer server;
+    server.reply("/missing.mp3", kit::testing::ScriptedReply::text("gone", 404));
+    std::string refused;
+    {
+        kit::testing::LoopbackServer closed;
+        refused = closed.url("/radio.mp3");
+    }
+    const std::string cases[] = {
+        "file://" + writeJunk("junk.mp3"),
+        server.url("/missing.mp3"),
+        refused,
+        "ftp://127.0.0.1/song.mp3",
+        "file:///etc/passwd",
+    };
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url);
+        readyObjects.clear();
+        audio().loadAudio(url);
+        EXPECT_EQ(waitForReady(), kit::Json(AudioPlayer::loadAudioFailStatus));
+    }
+    EXPECT_FALSE(audio().playerItem);
+}
+
+TEST_F(SharedAudioPlayerTest, TextThatIsNotAURLPostsNothingAndKeepsTheItem)
+{
+    audio().loadLocalAudio(kit::testing::makeTone("tone.wav", 3.0, 440, 8000));
+    waitForReady();
+    auto item = audio().playerItem;
+    readyObjects.clear();
+    audio().loadAudio("not a url");
+    audio().loadAudio("");
+    runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(readyObjects.empty());
+    EXPECT_EQ(audio().player->currentItem(), item);
+}
+
+TEST_F(SharedAudioPlayerTest, ASecondLoadSupersedesTheFirst)
+{
+    std::string first = kit::testing::makeTone("first.wav", 3.0, 440, 8000);
+    std::string second = kit::testing::makeTone("second.wav", 5.0, 440, 8000);
+    audio().loadLocalAudio(first);
+    audio().loadLocalAudio(second);
+    kit::Json object = waitForReady();
+    EXPECT_NEAR(object.get<double>(), 5.0, 0.01);
+    EXPECT_EQ(audio().playerItem->url(), audio().asset->url());
+    EXPECT_NE(audio().playerItem->url().find("second.wav"), std::string::npos);
+}
+
+TEST_F(SharedAudioPlayerTest, TicksGiveTheItemsElapsedSecondsAlsoAfterASeek)
+{
+    audio().loadLocalAudio(kit::testing::makeTone("long.wav", 60.0, 440, 8000));
+    waitForReady();
+    audio().play();
+    runFor(10);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.back(), 10);
+    EXPECT_EQ(audio().progressValue, 10);
+
+    audio().seek(42.7f);
+    EXPECT_EQ(audio().progressValue, 42);
+    EXPECT_TRUE(audio().isPlaying());
+    runFor(1);
+    EXPECT_EQ(ticks.back(), 43);
+
+    // Paused, a seek stays paused and the time stands.
+    audio().pause();
+    audio().seek(5.0f);
+    runFor(3);
+    EXPECT_FALSE(audio().isPlaying());
+    EXPECT_NEAR(audio().player->currentTime().seconds(), 5.0, 0.01);
+}
+
+TEST_F(SharedAudioPlayerTest, PlayOverAVideoPausesAndLogs)
+{
+    audio().loadLocalAudio(kit::testing::makeTone("tone.wav", 3.0, 440, 8000));
+    waitForReady();
+    for (auto state : {stateOfVC::minimized, stateOfVC::fullScreen}) {
+        audio().player->play();
+        videoState = state;
+        audio().play();
+        EXPECT_FALSE(audio().isPlaying());
+    }
+    EXPECT_EQ(actions(), (std::vector<std::string> {"force-pause-audio-vid-inplay", "force-pause-audio-vid-inplay"}));
+
+    // A seek while a video shows leaves the audio paused too.
+    videoState = stateOfVC::hidden;
+    audio().play();
+    videoState = stateOfVC::minimized;
+    audio().seek(1.0f);
+    EXPECT_FALSE(audio().isPlaying());
+}
+
+TEST_F(SharedAudioPlayerTest, PlayLocalOrRemoteLooksInDocumentsByOneSafeName)
+{
+    kit::testing::LoopbackServer server;
+    server.reply("/remote.mp3", kit::testing::ScriptedReply::text("not audio"));
+    kit::testing::makeTone("abc.wav", 3.0, 440, 8000);
+    std::filesystem::rename(kit::AppPaths::documents() / "abc.wav", kit::AppPaths::documents() / "abc.mp3");
+    kit::testing::makeTone("abc.m4a", 2.0, 440, 8000);
+
+    struct Row {
+        std::string name;
+        std::optional<std::string> url;
+        std::optional<double> duration; // nullopt: nothing posted
+        bool asksServer;
+    };
+    const Row rows[] = {
+        {"abc", server.url("/remote.mp3"), 3.0, false},
+        {"abc.m4a", server.url("/remote.mp3"), 2.0, false},
+        {"missing", std::nullopt, std::nullopt, false},
+        {"missing", "", std::nullopt, false},
+        {"../Documents/abc.mp3", server.url("/remote.mp3"), -1.0, true},
+        {"missing", server.url("/remote.mp3"), -1.0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        readyObjects.clear();
+        size_t before = server.requestCount("/remote.mp3");
+        audio().playLocalOrRemote(row.name, row.url);
+        if (!row.duration) {
+            runUntil([] { return false; }, 0.3);
+            EXPECT_TRUE(readyObjects.empty());
+        } else {
+            EXPECT_NEAR(waitForReady().get<double>(), *row.duration, 0.01);
+        }
+        EXPECT_EQ(server.requestCount("/remote.mp3") > before, row.asksServer);
+    }
+}
+
+TEST_F(SharedAudioPlayerTest, OnlyItsOwnItemsEndIsHeard)
+{
+    int ends = 0;
+    auto token = audio().observeEndOfItem([&] { ++ends; });
+    auto other = kit::Player::make(kit::PlayerItem::make(kit::testing::makeTone("other.wav", 1.0, 440, 8000)),
+        kit::AudioOutput::makeNull());
+    ASSERT_TRUE(runUntil([&] { return other->status() == kit::Player::Status::ReadyToPlay; }));
+    other->play();
+    audio().loadLocalAudio(kit::testing::makeTone("tone.wav", 3.0, 440, 8000));
+    waitForReady();
+    audio().play();
+    runFor(2);
+    EXPECT_EQ(ends, 0);
+    runFor(2);
+    EXPECT_EQ(ends, 1);
+}
+
+} // namespace
