@@ -257,6 +257,9 @@ public:
     // database root (ShellOperations). Part of installShellHooks; tests
     // install them alone.
     static void installShellOperations();
+    // The audio players' and mini bar's way to this delegate (AudioShell);
+    // part of installShellOperations.
+    static void installAudioShell();
     // Front to back: minimized video player, banner, mini player.
     void bringOverlaysToFront();
 

@@ -9,6 +9,7 @@
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
+#include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
@@ -125,6 +126,31 @@ void AppDelegate::installShellOperations()
     };
     operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
     operations.databaseRoot = [] { return appDelegate().refDatabase; };
+    installAudioShell();
+}
+
+void AppDelegate::installAudioShell()
+{
+    auto& audio = AudioShell::shared();
+    audio.currentRadioChannel = [] { return appDelegate().currentRadioChannel; };
+    audio.setCurrentRadioChannel = [](const std::optional<RadioItem>& item) { appDelegate().currentRadioChannel = item; };
+    audio.isRadioPlaying = [] { return appDelegate().isRadioPlaying; };
+    audio.setRadioPlaying = [](bool playing) { appDelegate().isRadioPlaying = playing; };
+    audio.presentRadioPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        appDelegate().presentRadioPlayer(item, list, index);
+    };
+    audio.presentMediaPlayer = [](const MediaItem& item, const std::vector<MediaItem>& list, int index) {
+        appDelegate().presentMediaPlayer(item, list, index);
+    };
+    audio.presentAudioPlayer = [] { appDelegate().presentAudioPlayer(); };
+    audio.showMiniPlayer = [] { appDelegate().showMiniPlayer(); };
+    audio.hideMiniPlayer = [] { appDelegate().hideMiniPlayer(); };
+    audio.audioPlayerVC = [] { return appDelegate().audioPlayerVC(); };
+    audio.tabbarHeight = [] {
+        const auto& bar = appDelegate().tabbarVC()->tabBar();
+        return bar ? bar->frame().height() : 0.0;
+    };
+    audio.pauseVideo = [] { appDelegate().playerVC()->pauseVideo(); };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,

@@ -12,7 +12,7 @@
 #include "Sports/Rank/LeagueRankViewController.h"
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "Sports/News/NewsScreens.h"
-#include "VideoEditor/MakeScoreVideoVC.h"
+#include "VideoEditor/VideoEditorScreens.h"
 #include "VorOrovur/ImportAudioViewController.h"
 
 void registerAppScreens()
@@ -29,6 +29,6 @@ void registerAppScreens()
     MatchDetailViewController::registerScene();
     registerPredictScreens();
     MatchesViewController::registerScene();
-    MakeScoreVideoVC::registerScene();
+    registerVideoEditorScreens();
     ChoosePlaylistVC::registerScene();
 }

@@ -1,41 +1,129 @@
-// AudioMiniPlayerView: the bar that keeps audio at hand under the screens.
+// AudioMiniPlayerView: the 47-point bar that keeps audio at hand above the
+// banner and the tab bar while the shared audio player plays a sound, a
+// channel or a local file.
 //
-// The app delegate makes one, adds it to the window at its first show and
-// shows, hides and feeds it. For now it carries the channel it plays and the
-// calls the shell makes; drawing, layout and playback come later. Main
-// thread only.
+// The app delegate makes one, puts it into the window and shows, hides and
+// feeds it. It holds either a channel list or a media list with an index, so
+// that an ended item can repeat or go on to the next one (by the stored
+// repeat mode), and listens to the shared player's readiness, progress and
+// end-of-item notices while it is in use. A failed load stops the spinner,
+// shows a failure and leaves play and pause alone. Its more menu downloads
+// or removes the current sound (AudioMiniPlayerMore.cpp); after readiness it
+// refreshes the lock-screen information when background play is on
+// (AudioMiniPlayerNowPlaying.cpp). Main thread only.
 #pragma once
 
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
+#include "Views/DPArrowMenuViewModel.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/net/RequestToken.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Slider.h"
 #include "kit/ui/View.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AudioMiniPlayerView : public kit::View {
 public:
     static constexpr double barHeight = 47;
+    static constexpr const char* nibName = "AudioMiniPlayerView";
+    static constexpr const char* repeatTypeKey = "AudioPlaybackRepeatTypeKey";
+
+    AudioMiniPlayerView();
+    ~AudioMiniPlayerView() override;
+
+    // Where the bar sits: the full width, 47 high, above the banner (when
+    // banners are on) and the tab bar (83 on a notch phone, its own height
+    // otherwise; 44 on a notch phone without a tab bar).
+    static kit::Rect barFrame();
+    // Builds the nib's content (registered under nibName).
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
+
+    std::shared_ptr<kit::Button> btnPlay;
+    std::shared_ptr<kit::Button> btnMore;
+    std::shared_ptr<kit::Slider> timeProgress;
+    std::shared_ptr<kit::Label> lblProgress;
+    std::shared_ptr<kit::Label> lblDuration;
+    std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator;
+    std::shared_ptr<kit::ImageView> backgroundView;
 
     std::optional<RadioItem> channelItem;
+    // The channel or sound list the item came from (empty: none).
     std::vector<RadioItem> radioItems;
-    int currentIndex = 0;
+    std::optional<int> currentIndex;
+    bool isAddNotification = false;
     std::optional<MediaItem> mediaItem;
-    std::vector<MediaItem> mediaItems;
+    std::optional<std::vector<MediaItem>> mediaItems;
+    // The more menu's rows, built at its first opening.
+    std::optional<DPArrowMenuViewModels> moreActionModel;
 
-    // Shows the play state of the shared audio player and keeps the item.
-    void setPlayingChannel(const RadioItem& channel);
-    // Forgets the channel, the lists and the index.
+    // Lists: each setter clears the other kind.
+    void setChannelItems(const RadioItem& item, const std::vector<RadioItem>& list, int index);
+    void setMediaItems(const MediaItem& item, const std::vector<MediaItem>& list, int index);
     void clearItems();
-    // Resumes the shared audio player.
+
+    // Plays the item (a downloaded copy first), unless it is already the
+    // current channel; the item becomes the current channel.
+    void playChannelItem(const RadioItem& item);
+    // Resumes the bar's item when the bar is shown again.
     void playCurrentChannel();
-    // Refreshes the play button from the shared audio player.
+    void setPlayingChannel(const RadioItem& channel);
     void updatePlayButton();
+    // Total time from the shared player's item, or "Live" in red.
+    void updateDurationDisplay();
+    void addAudioObservers();
     void removeAudioObservers();
+
+    void togglePlay();
+    void resetProgress();
+    // The next item of the list, the last wrapping to the first.
+    void playNext();
+    void openFullPlayer();
+
+    // Controls.
+    void btnPlay_Clicked();
+    void progressChanged();
+    void btnPresentRadioVC_Clicked();
+    void btnMoreAction_Clicked();
+
+    // The more menu.
+    void showMoreMenu();
+    void handleMoreAction(int index);
+    void downloadOrRemoveSound();
+    void refreshMoreMenu();
+    DPArrowMenuViewModels& moreRows();
+
+    // Lock-screen information from the current channel.
+    void updateNowPlaying();
+    bool setupAudioSession();
 
     // What the play button shows now.
     bool showsPlaying() const { return m_showsPlaying; }
 
+    // Handlers of the shared player's notices.
+    void readyToLoadAudio(const kit::Json& object);
+    void updateProgress(const kit::Json& object);
+    void playerDidFinishPlaying();
+
 private:
+    void setupView();
+    void setPlayImage(bool playing);
+    void startLoading();
+    void stopLoading();
+    void resumeChannel(const RadioItem& item);
+    void didDownloadSound(const RadioItem& sound, bool success, const std::string& fileName);
+    void setNowPlaying(const RadioItem& channel, const kit::ImagePtr& artwork);
+
     bool m_showsPlaying = false;
+    kit::ObserverToken m_readyObserver;
+    kit::ObserverToken m_progressObserver;
+    kit::ObserverToken m_endObserver;
+    kit::RequestToken m_artworkRequest;
 };

@@ -16,7 +16,8 @@ class Image;
 struct PhotoItem {
     // The image file's name.
     std::string photoName;
-    kit::Date savedDate;
+    // The moment the record is made.
+    kit::Date savedDate = kit::Date::now();
     // Not stored.
     std::shared_ptr<const kit::Image> image;
 };

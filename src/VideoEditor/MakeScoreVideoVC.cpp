@@ -10,50 +10,22 @@
 #include "Core/QelUtils.h"
 #include "Core/Utils.h"
 #include "VideoEditor/MakerShell.h"
+#include "VideoEditor/SlideMatchViewCell.h"
+#include "VideoEditor/VideoEditorNibs.h"
 #include "VideoEditor/VideoGenerator.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
 
 #include "kit/base/AppPaths.h"
-#include "kit/base/Bundle.h"
 #include "kit/base/Queue.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/Storyboard.h"
 
-#include <cmath>
-#include <cstdio>
 #include <iostream>
 
 namespace {
 
 const char* const backgrounds[] = {"stadiumbg.jpg", "stadium1.png", "stadium2.jpg"};
-
-// The size of a file in bytes; 0 when it cannot be read.
-std::uint64_t fileSize(const std::filesystem::path& path)
-{
-    std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        std::cerr << "file size of " << path << ": " << error.message() << std::endl;
-        return 0;
-    }
-    return size;
-}
-
-// "%4.2f %@" over bytes, KB, MB, GB, dividing by 1024 while above 1024.
-std::string fileSizeText(std::uint64_t bytes)
-{
-    static const char* const units[] = {"bytes", "KB", "MB", "GB"};
-    double value = static_cast<double>(bytes);
-    size_t unit = 0;
-    while (value > 1024 && unit + 1 < std::size(units)) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%4.2f %s", value, units[unit]);
-    return text;
-}
 
 void setVisible(const std::shared_ptr<kit::View>& view, bool visible)
 {
@@ -127,7 +99,7 @@ void MakeScoreVideoVC::slidesDrawn()
     if (auto play = btnPlayVideo())
         play->setTitle("Make Video", kit::ControlState::Normal);
     updateIndexLabel();
-    auto track = kit::Bundle::main().path(builtInTrack, "mp3");
+    auto track = sharedMediaHelper().bundledAudioURL(builtInTrack);
     if (!track) {
         std::cout << "Can not load audio url" << std::endl;
         return;
@@ -139,21 +111,9 @@ void MakeScoreVideoVC::slidesDrawn()
 
 void MakeScoreVideoVC::showAudioWaveform(const std::filesystem::path& url)
 {
-    auto wave = soundWaveView();
-    if (wave) {
-        kit::Color background = CMSConfig::settings().themeStyle.bgColorNavigationBar.value_or(kit::Color::black());
-        wave->setBackgroundColor(background);
-        kit::WaveformImageRenderer::Configuration configuration;
-        configuration.size = wave->bounds().size;
-        configuration.scale = 2;
-        configuration.waveColor = CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white());
-        configuration.style = kit::WaveformImageRenderer::Configuration::Style::Striped;
-        kit::WaveformImageRenderer::render(url.string(), configuration,
-            kit::weakBind(weakSelf(), [](MakeScoreVideoVC& self, std::shared_ptr<kit::Image> image) {
-                if (auto view = self.soundWaveView())
-                    view->setImage(std::move(image));
-            }),
-            kit::sharedMainQueue());
+    if (auto wave = soundWaveView()) {
+        wave->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar.value_or(kit::Color::black()));
+        wave->showWaveform(url, wave->bounds());
     }
     showMusicReady();
 }
@@ -193,15 +153,19 @@ void MakeScoreVideoVC::didChooseAudio(const kit::Notification& notification)
     if (!items.is_array() || items.empty() || !items.front().is_object())
         return;
     const kit::Json& first = items.front();
-    std::optional<std::filesystem::path> url;
+    MediaItem item;
     if (auto path = first.find("fileURL"); path != first.end() && path->is_string())
-        url = std::filesystem::path(path->get<std::string>());
-    else if (auto name = first.find("fileName"); name != first.end() && name->is_string())
-        url = kit::AppPaths::documentPath(name->get<std::string>());
+        item.fileURL = std::filesystem::path(path->get<std::string>());
+    if (auto name = first.find("fileName"); name != first.end() && name->is_string())
+        item.fileName = name->get<std::string>();
+    std::optional<std::filesystem::path> url = item.fileURL;
+    if (!url)
+        url = kit::AppPaths::documentPath(item.fileName); // one plain name inside Documents, or none
     if (!url)
         return;
     m_audioURL = *url;
-    showAudioWaveform(*url);
+    if (auto wave = soundWaveView())
+        wave->showMediaItem(item);
 }
 
 void MakeScoreVideoVC::setReady(bool ready)
@@ -312,8 +276,8 @@ void MakeScoreVideoVC::saveMadeVideo(const std::string& fileName, const std::fil
     item.playlistId = key;
     item.duration = 0;
     item.type = "makevideo";
-    item.fileSize = fileSize(path);
-    item.fileSizeText = fileSizeText(*item.fileSize);
+    item.fileSize = sharedMediaHelper().fileSize(path);
+    item.fileSizeText = MediaHelper::fileSizeText(*item.fileSize);
     QelCoreDataModel::shared().addMediaItem(item);
 }
 
@@ -415,3 +379,32 @@ void MakeScoreVideoVC::share(std::string subject, bool video, const char* succes
         AnaEvent::logEvent(presented);
     }));
 }
+
+void MakeScoreVideoVC::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    if (auto wave = soundWaveView(); wave && wave->waveFromPlayerView)
+        wave->waveFromPlayerView->stop();
+}
+
+int MakeScoreVideoVC::numberOfRows(kit::TableView&, int) { return static_cast<int>(visibleMatchItems.size()); }
+
+std::shared_ptr<kit::TableViewCell> MakeScoreVideoVC::cellForRow(kit::TableView& table, kit::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<SlideMatchViewCell>(table.dequeueReusableCell(SlideMatchViewCell::reuseIdentifier));
+    if (!cell) {
+        registerVideoEditorNibs();
+        table.registerNib(SlideMatchViewCell::nibName, SlideMatchViewCell::reuseIdentifier);
+        cell = std::dynamic_pointer_cast<SlideMatchViewCell>(table.dequeueReusableCell(SlideMatchViewCell::reuseIdentifier));
+    }
+    if (!cell || path.row < 0 || static_cast<size_t>(path.row) >= visibleMatchItems.size())
+        return cell ? cell : std::make_shared<kit::TableViewCell>();
+    cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+    cell->currMatch = visibleMatchItems[static_cast<size_t>(path.row)];
+    cell->configure();
+    return cell;
+}
+
+std::optional<double> MakeScoreVideoVC::heightForRow(kit::TableView&, kit::IndexPath) { return SlideMatchViewCell::rowHeight; }
+
+std::optional<double> MakeScoreVideoVC::heightForHeader(kit::TableView&, int) { return 0.0; }

@@ -9,14 +9,18 @@
 // slide, the track spread over them. The made file is stored as a
 // "makevideo" MediaItem in the "Make Video" media playlist (made once, its
 // key kept under the user default "makevideo") and the made-videos tab gets
-// a badge. A failed run shows why and offers "Make Video" again. The
-// screen's observer and timers are tokens it owns. Main thread only.
+// a badge. A failed run shows why and offers "Make Video" again. The music
+// strip is a SoundWaveView that also plays the track; it stops when the
+// screen goes. The screen also serves a match list of SlideMatchViewCell
+// rows over `visibleMatchItems`, which no flow fills. The screen's observer
+// and timers are tokens it owns. Main thread only.
 #pragma once
 
 #include "Core/Match.h"
 #include "VideoEditor/MatchSlideView.h"
 #include "VideoEditor/VideoGeneratorError.h"
 #include "Views/NavigationBackView.h"
+#include "VorOrovur/SoundWaveView.h"
 
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
@@ -24,6 +28,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
 #include <filesystem>
@@ -32,7 +37,7 @@
 #include <string>
 #include <vector>
 
-class MakeScoreVideoVC : public kit::ViewController {
+class MakeScoreVideoVC : public kit::ViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
 public:
     static constexpr const char* storyboardName = "Sports";
     static constexpr const char* identifier = "MakeScoreVideoVC";
@@ -49,6 +54,8 @@ public:
 
     // The chosen matches in the chosen order; set before the view loads.
     std::optional<std::vector<Match>> matchItems;
+    // Rows of the match list.
+    std::vector<Match> visibleMatchItems;
 
     const std::vector<kit::ImagePtr>& imageItems() const { return m_imageItems; }
     const std::optional<std::filesystem::path>& resultURL() const { return m_resultURL; }
@@ -59,7 +66,7 @@ public:
 
     std::shared_ptr<NavigationBackView> headerView() const { return m_headerView.lock(); }
     std::shared_ptr<MatchSlideView> matchView() const { return m_matchView.lock(); }
-    std::shared_ptr<kit::ImageView> soundWaveView() const { return m_soundWaveView.lock(); }
+    std::shared_ptr<SoundWaveView> soundWaveView() const { return m_soundWaveView.lock(); }
     std::shared_ptr<kit::View> toolView() const { return m_toolView.lock(); }
     std::shared_ptr<kit::Button> btnPlayVideo() const { return m_btnPlayVideo.lock(); }
     std::shared_ptr<kit::Button> btnMoreAudio() const { return m_btnMoreAudio.lock(); }
@@ -71,6 +78,7 @@ public:
     std::shared_ptr<kit::Label> lblAudio() const { return m_lblAudio.lock(); }
     std::shared_ptr<kit::Label> lblIndex() const { return m_lblIndex.lock(); }
     std::shared_ptr<kit::ActivityIndicatorView> activityIndicator() const { return m_activityIndicator.lock(); }
+    std::shared_ptr<kit::TableView> matchTableView() const { return m_matchTableView.lock(); }
 
     // Actions.
     void playOrMakeVideo();
@@ -82,6 +90,13 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    void viewWillDisappear(bool animated) override;
+
+    // The match list.
+    int numberOfRows(kit::TableView&, int section) override;
+    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;
+    std::optional<double> heightForRow(kit::TableView&, kit::IndexPath) override;
+    std::optional<double> heightForHeader(kit::TableView&, int section) override;
 
 private:
     std::weak_ptr<MakeScoreVideoVC> weakSelf();
@@ -111,7 +126,7 @@ private:
 
     std::weak_ptr<NavigationBackView> m_headerView;
     std::weak_ptr<MatchSlideView> m_matchView;
-    std::weak_ptr<kit::ImageView> m_soundWaveView;
+    std::weak_ptr<SoundWaveView> m_soundWaveView;
     std::weak_ptr<kit::View> m_toolView;
     std::weak_ptr<kit::Button> m_btnPlayVideo;
     std::weak_ptr<kit::Button> m_btnMoreAudio;
@@ -124,4 +139,5 @@ private:
     std::weak_ptr<kit::Label> m_lblAudio;
     std::weak_ptr<kit::Label> m_lblIndex;
     std::weak_ptr<kit::ActivityIndicatorView> m_activityIndicator;
+    std::weak_ptr<kit::TableView> m_matchTableView;
 };

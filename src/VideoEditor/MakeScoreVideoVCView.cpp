@@ -1,8 +1,8 @@
 // The maker's scene: the header bar, the slide (16:9, full width), the
 // slide counter between the previous and next buttons, the busy message
-// and indicator, the music strip with its chooser button, and the tool bar
-// with the make/watch and share buttons. Frames are set in
-// viewDidLayoutSubviews.
+// and indicator, the music strip with its chooser button, the tool bar
+// with the make/watch and share buttons, and the match list under it.
+// Frames are set in viewDidLayoutSubviews.
 #include "VideoEditor/MakeScoreVideoVC.h"
 
 #include "Core/CMSConfig.h"
@@ -57,10 +57,13 @@ void MakeScoreVideoVC::loadView()
     audioCaption->setText("Music");
     audioCaption->setTextColor(textColor());
     auto moreAudio = makeGlyphButton("music", 20, textColor());
-    auto wave = std::make_shared<kit::ImageView>();
-    wave->setContentMode(kit::ContentMode::ScaleToFill);
+    SoundWaveView::registerNib();
+    auto wave = std::make_shared<SoundWaveView>();
     wave->layer().cornerRadius = 8;
     wave->setClipsToBounds(true);
+    auto matches = std::make_shared<kit::TableView>();
+    matches->separatorStyle = kit::TableView::SeparatorStyle::None;
+    matches->setBackgroundColor(kit::Color::clear());
 
     auto tools = std::make_shared<kit::View>();
     auto play = pillButton("Make Video");
@@ -70,7 +73,7 @@ void MakeScoreVideoVC::loadView()
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {play, shareVideo, shareImage, socialImage})
         tools->addSubview(view);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {
-             previous, next, index, message, indicator, audioCaption, moreAudio, wave, tools})
+             matches, previous, next, index, message, indicator, audioCaption, moreAudio, wave, tools})
         root->addSubview(view);
 
     m_headerView = header;
@@ -88,6 +91,9 @@ void MakeScoreVideoVC::loadView()
     m_btnShare = shareVideo;
     m_btnShareSocial = shareImage;
     m_imgSocialShare = socialImage;
+    m_matchTableView = matches;
+    matches->setDataSource(sharedAs<kit::TableViewDataSource>());
+    matches->setDelegate(sharedAs<kit::TableViewDelegate>());
 
     // The controls live in this screen's view, so the screen outlives their actions.
     play->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { playOrMakeVideo(); });
@@ -131,8 +137,8 @@ void MakeScoreVideoVC::viewDidLayoutSubviews()
         more->setFrame({width - margin - 44, y - 10, 44, 44});
     y += 28;
     if (auto wave = soundWaveView())
-        wave->setFrame({margin, y, width - 2 * margin, 64});
-    y += 64 + 2 * gap;
+        wave->setFrame({margin, y, width - 2 * margin, SoundWaveView::height});
+    y += SoundWaveView::height + 2 * gap;
     if (auto tools = toolView()) {
         tools->setFrame({0, y, width, buttonHeight + 2 * gap});
         const double playWidth = std::min(220.0, width - 2 * margin - 2 * 52);
@@ -145,4 +151,7 @@ void MakeScoreVideoVC::viewDidLayoutSubviews()
         if (auto social = m_imgSocialShare.lock())
             social->setFrame({margin + 44, gap + 12, 20, 20});
     }
+    y += buttonHeight + 2 * gap;
+    if (auto matches = matchTableView())
+        matches->setFrame({0, y, width, std::max(0.0, bounds.height() - y)});
 }

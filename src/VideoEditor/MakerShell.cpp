@@ -8,6 +8,8 @@ void trackScreen(const std::string& screen, const std::string& event) { ShellOpe
 
 void playInSystemPlayer(const VideoItem& item) { ShellOperations::shared().playInSystemPlayer(item); }
 
+void play(const VideoItem& item) { ShellOperations::shared().play(item); }
+
 void setTabBadge(const std::string& value, const std::string& type)
 {
     ShellOperations::shared().tabBadge(value.empty() ? std::nullopt : std::optional<std::string>(value), type);

@@ -11,6 +11,7 @@
 #include "kit/base/Date.h"
 #include "kit/base/TimeZone.h"
 #include "kit/draw/ImageDrawing.h"
+#include "kit/image/AnimatedImage.h"
 #include "kit/draw/Renderer.h"
 #include "kit/image/ImageIO.h"
 #include "kit/image/NamedImage.h"
@@ -128,7 +129,8 @@ void MatchSlideView::configure(const Match& given)
     const std::string status = match.status.value_or("");
     if (status == "Playing") {
         if (auto live = imvLive()) {
-            live->setImage(kit::namedImage("live"));
+            if (auto badge = kit::namedAnimatedImage(liveBadgeName))
+                live->setAnimatedImage(*badge);
             live->setHidden(false);
         }
         updatePlayingTime(match, 0);
@@ -264,7 +266,7 @@ void MatchSlideView::logoLoadEnded()
         settleLogos();
 }
 
-void MatchSlideView::whenLogosSettled(double timeout, std::function<void()> settled)
+void MatchSlideView::whenLogosSettled(double timeout, kit::OnceCallback<void()> settled)
 {
     m_logosSettled = std::move(settled);
     if (m_pendingLogos == 0) {
@@ -280,9 +282,7 @@ void MatchSlideView::settleLogos()
     if (m_logoTimeout)
         m_logoTimeout->invalidate();
     auto settled = std::move(m_logosSettled);
-    m_logosSettled = nullptr;
-    if (settled)
-        settled();
+    settled();
 }
 
 kit::ImagePtr MatchSlideView::render()

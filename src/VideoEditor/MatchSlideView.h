@@ -14,6 +14,7 @@
 
 #include "Core/Match.h"
 
+#include "kit/base/OnceCallback.h"
 #include "kit/base/RunLoop.h"
 #include "kit/image/Image.h"
 #include "kit/net/RequestToken.h"
@@ -21,7 +22,6 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +31,8 @@ public:
     static constexpr const char* nibName = "MatchSlideView";
     static constexpr const char* placeholderImageName = "shield";
     static constexpr const char* fallbackBackgroundName = "stadiumbg.jpg";
+    // The animated badge of a match being played.
+    static constexpr const char* liveBadgeName = "live.gif";
 
     MatchSlideView();
     explicit MatchSlideView(const kit::Rect& frame);
@@ -44,7 +46,7 @@ public:
     // Calls `settled` once: when both logo loads of the last configure() have
     // ended, or after `timeout` seconds, whichever comes first. A later
     // configure() or the slide going away drops it.
-    void whenLogosSettled(double timeout, std::function<void()> settled);
+    void whenLogosSettled(double timeout, kit::OnceCallback<void()> settled);
     // The slide drawn into an image of its size at the screen scale; null when nothing can be drawn.
     kit::ImagePtr render();
 
@@ -102,6 +104,6 @@ private:
     kit::RequestToken m_logoA;
     kit::RequestToken m_logoB;
     int m_pendingLogos = 0;
-    std::function<void()> m_logosSettled;
+    kit::OnceCallback<void()> m_logosSettled;
     std::unique_ptr<kit::Timer> m_logoTimeout;
 };

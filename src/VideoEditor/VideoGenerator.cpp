@@ -193,6 +193,7 @@ kit::DispatchQueue& VideoGenerator::reverseQueue()
 void VideoGenerator::generate(std::vector<kit::ImagePtr> images, std::vector<std::filesystem::path> audioURLs,
     VideoGeneratorType type, ProgressHandler progress, Completion completion)
 {
+    completion.requireRun("VideoGenerator::generate");
     if (m_busy.exchange(true)) {
         postFailure(std::move(completion), CustomError::kGeneratorBusy);
         return;

@@ -19,6 +19,7 @@
 #include "VideoEditor/VideoGeneratorError.h"
 #include "VideoEditor/VideoGeneratorType.h"
 
+#include "kit/base/OnceCallback.h"
 #include "kit/image/Image.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
@@ -70,8 +71,8 @@ struct VideoGeneratorProgress {
 
 class VideoGenerator {
 public:
-    // Runs once, on the main queue.
-    using Completion = std::function<void(VideoGeneratorResult)>;
+    // Runs exactly once, on the main queue.
+    using Completion = kit::OnceCallback<void(VideoGeneratorResult)>;
     // Runs after each written frame, on "mediaInputQueue".
     using ProgressHandler = std::function<void(const VideoGeneratorProgress&)>;
 

@@ -81,6 +81,7 @@ void VideoGenerator::joinVideos(std::vector<std::filesystem::path> videoURLs, Co
     auto operation = std::make_shared<Operation>();
     operation->settings = settings();
     operation->completion = std::move(completion);
+    operation->completion.requireRun("a video generator operation");
 
     std::vector<std::shared_ptr<kit::Asset>> assets;
     for (const auto& url : videoURLs)
@@ -119,6 +120,7 @@ void VideoGenerator::cutVideo(std::filesystem::path videoURL, std::optional<doub
     auto operation = std::make_shared<Operation>();
     operation->settings = settings();
     operation->completion = std::move(completion);
+    operation->completion.requireRun("a video generator operation");
     if (startSeconds && *startSeconds < 0)
         return operation->report(VideoGeneratorResult::failure(CustomError::kFailedToReadStartTime));
     if (!documentsFolder())
@@ -135,6 +137,7 @@ void VideoGenerator::addAudioToVideo(std::filesystem::path videoURL, std::filesy
     auto operation = std::make_shared<Operation>();
     operation->settings = settings();
     operation->completion = std::move(completion);
+    operation->completion.requireRun("a video generator operation");
 
     auto video = kit::Asset::make(videoURL.string());
     auto audio = kit::Asset::make(audioURL.string());
@@ -161,6 +164,7 @@ void VideoGenerator::reverseVideo(std::filesystem::path videoURL, Completion com
     auto operation = std::make_shared<Operation>();
     operation->settings = settings();
     operation->completion = std::move(completion);
+    operation->completion.requireRun("a video generator operation");
     reverseQueue().async([this, operation, videoURL] { reverseOnQueue(operation, videoURL); });
 }
 

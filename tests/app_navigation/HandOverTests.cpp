@@ -73,6 +73,8 @@ protected:
     void startRadio()
     {
         appDelegate().currentRadioChannel = channel();
+        // The bar stands for the channel, as after the full player was dismissed.
+        appDelegate().miniPlayerView()->setPlayingChannel(channel());
         appDelegate().showMiniPlayer();
         ASSERT_TRUE(appDelegate().hasInitMiniPlayerView);
     }

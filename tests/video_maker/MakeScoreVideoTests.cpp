@@ -2,6 +2,7 @@
 // built-in track, the made video stored once per run in one playlist, the
 // tab badge, paging, and the scene on phone and pad.
 #include "VideoEditor/MakeScoreVideoVC.h"
+#include "VideoEditor/SlideMatchViewCell.h"
 #include "VideoEditor/VideoGenerator.h"
 
 #include "Core/CMSConfig.h"
@@ -46,6 +47,7 @@ protected:
         theme.textColor = kit::Color::fromRGB(0xEEEEEE);
         theme.textColorNavigationBar = kit::Color::white();
         theme.bgColorNavigationBar = kit::Color::fromRGB(0x181818);
+        theme.highlightColor = kit::Color::fromRGB(0x1DB954);
         resetScreenConstants();
         VideoGenerator::resetSettings();
         ShellOperations::reset();
@@ -227,6 +229,9 @@ TEST_F(MakeScoreVideoTest, AChosenTrackReplacesTheBuiltInOneAndTheObserverGoesWi
     centre.post(MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "second.m4a"}}}));
     centre.post(MakeScoreVideoVC::audioChosenNotification, "not a list");
     EXPECT_EQ(maker->audioURL(), kit::AppPaths::documents() / "second.m4a");
+    // The strip's one player view now shows the chosen track.
+    ASSERT_TRUE(maker->soundWaveView()->waveFromPlayerView);
+    EXPECT_EQ(maker->soundWaveView()->waveFromPlayerView->url(), (kit::AppPaths::documents() / "second.m4a").string());
 
     show(std::make_shared<kit::ViewController>());
     std::weak_ptr<MakeScoreVideoVC> gone = maker;
@@ -234,4 +239,48 @@ TEST_F(MakeScoreVideoTest, AChosenTrackReplacesTheBuiltInOneAndTheObserverGoesWi
     runFor(1);
     EXPECT_TRUE(gone.expired());
     EXPECT_EQ(centre.observerCount(MakeScoreVideoVC::audioChosenNotification), 0u);
+}
+
+TEST_F(MakeScoreVideoTest, TheMusicStripShowsTheBuiltInTrackAndStopsWhenTheScreenGoes)
+{
+    auto maker = open(1);
+    runFor(0.5);
+    EXPECT_FALSE(maker->soundWaveView()->waveFromPlayerView) << "the strip waits a second after the last slide";
+    runFor(1.5);
+    auto player = maker->soundWaveView()->waveFromPlayerView;
+    ASSERT_TRUE(player);
+    EXPECT_EQ(std::filesystem::path(player->url()).filename(), "audio-demo.mp3");
+    EXPECT_EQ(std::filesystem::path(player->url()), *maker->audioURL());
+    EXPECT_FALSE(maker->soundWaveView()->isHidden());
+    EXPECT_TRUE(runUntil([&] { return player->duration() > 0; }, 20));
+    player->play();
+    runFor(0.5);
+    show(std::make_shared<kit::ViewController>());
+    runFor(1);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->currentTime(), 0);
+}
+
+TEST_F(MakeScoreVideoTest, TheMatchListRowsShowTheirMatch)
+{
+    auto maker = open(1);
+    runFor(1.5);
+    auto table = maker->matchTableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->numberOfRows(0), 0) << "no flow fills the list";
+
+    Match match = fixture(1);
+    match.date_utc = "2019-05-04";
+    match.time_utc = "20:45:00";
+    maker->visibleMatchItems = {match};
+    table->reloadData();
+    runFor(0.1);
+    auto cell = std::dynamic_pointer_cast<SlideMatchViewCell>(table->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->lblLeageName()->text(), "Premier League");
+    EXPECT_EQ(cell->lblTeamA()->text(), "Home 1");
+    EXPECT_EQ(cell->lblTeamB()->text(), "Away 1");
+    EXPECT_EQ(cell->lblTime()->text(), "20:45");
+    EXPECT_EQ(cell->lblScore()->text(), "Sat, May 4");
+    EXPECT_EQ(table->rectForRow({0, 0}).height(), SlideMatchViewCell::rowHeight);
 }

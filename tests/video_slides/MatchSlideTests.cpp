@@ -270,3 +270,21 @@ TEST_F(MatchSlideTest, TheSlideRendersOverItsStadiumAtScreenScale)
             textDrawn = (image->pixel(x, y) & 0xffffff) == 0xeeeeee;
     EXPECT_TRUE(textDrawn);
 }
+
+TEST_F(MatchSlideTest, TheLiveBadgePlaysOnlyOnALiveSlide)
+{
+    Match live = fixture("Playing");
+    live.playingTime = "67";
+    slide->configure(live);
+    auto badge = slide->imvLive();
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_TRUE(badge->isAnimating());
+    auto first = badge->currentImage();
+    ASSERT_TRUE(first);
+    runFor(0.7);
+    EXPECT_NE(badge->currentImage(), first) << "the badge moves on to its next frame";
+
+    slide->configure(fixture("Played"));
+    EXPECT_TRUE(badge->isHidden());
+    EXPECT_FALSE(badge->isAnimating());
+}

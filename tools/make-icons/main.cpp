@@ -32,6 +32,7 @@ const Glyph glyphs[] = {
     { "star", "star", kit::IconStyle::Solid, 24 },
     { "play", "play", kit::IconStyle::Solid, 24 },
     { "ticked", "circle-check", kit::IconStyle::Solid, 24 },
+    { "checked", "circle-check", kit::IconStyle::Solid, 24 },
     { "circle", "circle", kit::IconStyle::Regular, 24 },
     { "close", "xmark", kit::IconStyle::Solid, 24 },
     { "trash", "trash-can", kit::IconStyle::Regular, 24 },

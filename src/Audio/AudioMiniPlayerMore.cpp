@@ -1,0 +1,146 @@
+// The mini bar's more menu: play the next file, download or remove the
+// current sound, open the full player, close the bar.
+#include "Audio/AudioMiniPlayerView.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
+#include "Core/AnaEvent.h"
+#include "Core/CoreDataModel.h"
+#include "Core/Utils.h"
+#include "Sounds/NetworkManager.h"
+#include "Views/DPArrowMenu.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+
+#include <filesystem>
+
+namespace {
+
+bool hasDownload(const RadioItem& item) { return kit::UserDefaults::standard().stringForKey(item.channelID).has_value(); }
+
+// Whether the shared player holds an item of known length (a sound, not a stream).
+bool currentItemHasDuration()
+{
+    const auto& player = AudioPlayer::shared().player;
+    return player && player->currentItem() && player->currentItem()->asset()->duration().seconds() > 0;
+}
+
+} // namespace
+
+DPArrowMenuViewModels& AudioMiniPlayerView::moreRows()
+{
+    if (!moreActionModel) {
+        DPArrowMenuViewModels rows;
+        if (mediaItem)
+            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Play Next", "next", std::nullopt));
+        else if (currentItemHasDuration() && channelItem && hasDownload(*channelItem))
+            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Remove Audio", "trash", std::nullopt));
+        else if (currentItemHasDuration() && channelItem)
+            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Download Audio", "save", std::nullopt));
+        else
+            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Live", "live", std::nullopt));
+        rows.push_back(std::make_shared<DPArrowMenuViewModel>("Full", "up-arrow", std::nullopt));
+        rows.push_back(std::make_shared<DPArrowMenuViewModel>("Close", "close", std::nullopt));
+        moreActionModel = std::move(rows);
+    }
+    return *moreActionModel;
+}
+
+void AudioMiniPlayerView::showMoreMenu()
+{
+    auto& rows = moreRows();
+    if (rows.empty())
+        return;
+    DPArrowMenu::shared()->showArrowMenu(btnMore, std::nullopt, rows,
+        kit::weakBind(*this, [](AudioMiniPlayerView& self, int index) { self.handleMoreAction(index); }),
+        [] { AnaEvent::logEvent("mini-audio-more-cancel"); });
+}
+
+void AudioMiniPlayerView::handleMoreAction(int index)
+{
+    switch (index) {
+    case 0:
+        if (mediaItem) {
+            playNext();
+        } else if (currentItemHasDuration()) {
+            downloadOrRemoveSound();
+            AnaEvent::logEvent("mini-audio-player-download");
+        } else {
+            openFullPlayer();
+        }
+        break;
+    case 1:
+        openFullPlayer();
+        AnaEvent::logEvent("mini-audio-player-full");
+        break;
+    case 2:
+        if (AudioShell::shared().hideMiniPlayer)
+            AudioShell::shared().hideMiniPlayer();
+        break;
+    default:
+        break;
+    }
+}
+
+void AudioMiniPlayerView::downloadOrRemoveSound()
+{
+    if (!channelItem)
+        return;
+    // The sound tapped on, whatever the bar plays by the time an answer comes.
+    RadioItem sound = *channelItem;
+    auto& defaults = kit::UserDefaults::standard();
+    if (auto stored = defaults.stringForKey(sound.channelID)) {
+        // The copy goes by the name it was stored under; a name that is no
+        // plain file name inside Documents is never touched.
+        bool removed = false;
+        if (auto path = kit::AppPaths::documentPath(*stored)) {
+            std::error_code error;
+            std::filesystem::remove(*path, error);
+            removed = !error && !std::filesystem::exists(*path, error);
+        }
+        if (!removed) {
+            Utils::showToast("Removing the audio failed");
+            return;
+        }
+        CoreDataModel::shared().removeAudioRecordItem(sound.channelID);
+        defaults.removeObject(sound.channelID);
+        defaults.synchronize();
+        Utils::showToast("Removed successful");
+        refreshMoreMenu();
+        return;
+    }
+    NetworkManager::shared().downloadSound(sound.channelUrl,
+        kit::weakBind(*this, [sound](AudioMiniPlayerView& self, bool success, std::string fileName) {
+            self.didDownloadSound(sound, success, fileName);
+        }));
+}
+
+void AudioMiniPlayerView::didDownloadSound(const RadioItem& sound, bool success, const std::string& fileName)
+{
+    if (!success)
+        return;
+    AudioRecordItem record;
+    record.fileName = fileName;
+    record.imageUrl = sound.channelUrl;
+    record.recordId = sound.channelID;
+    record.topicId = sound.type + ", " + sound.frequency;
+    record.recordName = sound.channelName;
+    record.topicName = sound.channelContent;
+    CoreDataModel::shared().addAudioRecordItem(record);
+    Utils::showToast("Downloaded successful");
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setString(sound.channelID, fileName);
+    defaults.synchronize();
+    refreshMoreMenu();
+}
+
+void AudioMiniPlayerView::refreshMoreMenu()
+{
+    auto& rows = moreRows();
+    if (rows.empty() || !channelItem)
+        return;
+    bool downloaded = hasDownload(*channelItem);
+    rows[0]->title = downloaded ? "Remove this sound" : "Download this sound";
+    rows[0]->imageName = downloaded ? "trash" : "save";
+}

@@ -1,0 +1,38 @@
+#include "Audio/AudioRemoteControl.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
+#include "Core/ShellOperations.h"
+
+#include <iostream>
+
+void handleAudioRemoteControl(const kit::RemoteControlEvent* event)
+{
+    if (!event)
+        return;
+    auto& shell = AudioShell::shared();
+    bool video = ShellOperations::shared().videoPlayerActive();
+    switch (event->subtype) {
+    case kit::RemoteControlEvent::Play:
+        if (!video)
+            AudioPlayer::shared().play();
+        else if (shell.resumeVideo)
+            shell.resumeVideo();
+        break;
+    case kit::RemoteControlEvent::Pause:
+        if (!video)
+            AudioPlayer::shared().pause();
+        else if (shell.pauseVideo)
+            shell.pauseVideo();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+        if (video && shell.playNextVideo)
+            shell.playNextVideo();
+        break;
+    case kit::RemoteControlEvent::PreviousTrack:
+        break;
+    default:
+        std::cout << "default action" << std::endl;
+        break;
+    }
+}

@@ -1,0 +1,27 @@
+#include "Audio/AudioShell.h"
+
+AudioShell& AudioShell::shared()
+{
+    static AudioShell shell;
+    return shell;
+}
+
+void AudioShell::reset() { shared() = AudioShell {}; }
+
+std::optional<RadioItem> AudioShell::currentChannel() const
+{
+    return currentRadioChannel ? currentRadioChannel() : std::nullopt;
+}
+
+void AudioShell::setCurrentChannel(const std::optional<RadioItem>& item) const
+{
+    if (setCurrentRadioChannel)
+        setCurrentRadioChannel(item);
+}
+
+bool AudioShell::radioPlaying() const { return isRadioPlaying && isRadioPlaying(); }
+
+std::shared_ptr<AudioPlayerViewController> AudioShell::fullPlayer() const
+{
+    return audioPlayerVC ? audioPlayerVC() : nullptr;
+}

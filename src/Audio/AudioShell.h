@@ -1,0 +1,51 @@
+// AudioShell: what the audio screens ask of the app shell, installed by the
+// app at launch (tests install their own).
+//
+// The app delegate keeps the item current for the whole app and whether
+// audio was meant to be playing; it presents the full audio player and shows
+// and hides the mini bar; it owns the video player, to which remote controls
+// go while it is active. An unset member does nothing and a reader answers
+// the neutral value (no current channel, not playing, no tab bar). Main
+// thread only.
+#pragma once
+
+#include "Core/MediaItem.h"
+#include "Core/RadioItem.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AudioPlayerViewController;
+
+struct AudioShell {
+    std::function<std::optional<RadioItem>()> currentRadioChannel;
+    std::function<void(const std::optional<RadioItem>&)> setCurrentRadioChannel;
+    std::function<bool()> isRadioPlaying;
+    std::function<void(bool)> setRadioPlaying;
+
+    std::function<void(const RadioItem& item, const std::vector<RadioItem>& list, int index)> presentRadioPlayer;
+    std::function<void(const MediaItem& item, const std::vector<MediaItem>& list, int index)> presentMediaPlayer;
+    std::function<void()> presentAudioPlayer;
+    std::function<void()> showMiniPlayer;
+    std::function<void()> hideMiniPlayer;
+    // The one full audio player screen, made on first use.
+    std::function<std::shared_ptr<AudioPlayerViewController>()> audioPlayerVC;
+    // The tab bar's own height.
+    std::function<double()> tabbarHeight;
+
+    // The video player while it is active: resume (clearing its forced
+    // pause), pause and go on to the next video.
+    std::function<void()> resumeVideo;
+    std::function<void()> pauseVideo;
+    std::function<void()> playNextVideo;
+
+    static AudioShell& shared();
+    static void reset();
+
+    std::optional<RadioItem> currentChannel() const;
+    void setCurrentChannel(const std::optional<RadioItem>& item) const;
+    bool radioPlaying() const;
+    std::shared_ptr<AudioPlayerViewController> fullPlayer() const;
+};

@@ -1,0 +1,4 @@
+// The score video maker's screens, registered with their storyboards.
+#pragma once
+
+void registerVideoEditorScreens();

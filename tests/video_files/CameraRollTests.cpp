@@ -1,0 +1,104 @@
+// The camera-roll browser over kit's folder library: the filter queries,
+// an empty filter keeping the last one that found something, and the tile
+// size of a three-column phone grid.
+#include "VideoEditor/VideoEditorHomeVC.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/ShellOperations.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/testing/ui/UITest.h"
+#include "kit/ui/NavigationController.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CameraRollTest : public kit::testing::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        CMSConfig::resetToDefaults();
+        resetScreenConstants();
+        ShellOperations::reset();
+        kit::PhotoLibrary::reset();
+        library().setFolder(home / "Pictures");
+        library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+        fs::create_directories(library().folder());
+        for (const char* name : {"match.mp4", "goal.mov", "team.jpg"})
+            std::ofstream(library().folder() / name) << "bytes";
+    }
+    void TearDown() override
+    {
+        kit::PhotoLibrary::reset();
+        ShellOperations::reset();
+        UITest::TearDown();
+    }
+    kit::PhotoLibrary& library() { return kit::PhotoLibrary::shared(); }
+
+    std::shared_ptr<VideoEditorHomeVC> open()
+    {
+        auto screen = std::make_shared<VideoEditorHomeVC>();
+        show(kit::NavigationController::withRoot(screen));
+        runFor(0.2);
+        return screen;
+    }
+};
+
+} // namespace
+
+TEST_F(CameraRollTest, TheFilterQueries)
+{
+    using Type = kit::PhotoMediaType;
+    struct Row {
+        int filter;
+        std::vector<Type> types;
+        std::vector<unsigned> subtypes;
+    };
+    const Row rows[] = {
+        {VideoEditorHomeVC::all, {Type::Video}, {kit::PhotoMediaSubtype::PhotoLive}},
+        {VideoEditorHomeVC::video, {Type::Video}, {}},
+        {VideoEditorHomeVC::livePhoto, {}, {kit::PhotoMediaSubtype::PhotoLive}},
+    };
+    for (const auto& row : rows) {
+        auto options = VideoEditorHomeVC::fetchOptions(row.filter);
+        EXPECT_EQ(options.mediaTypes, row.types) << row.filter;
+        EXPECT_EQ(options.mediaSubtypes, row.subtypes) << row.filter;
+        EXPECT_TRUE(options.newestFirst);
+    }
+}
+
+TEST_F(CameraRollTest, VideosFirstAndAnEmptyFilterKeepsTheLastThatFoundSomething)
+{
+    auto screen = open();
+    ASSERT_TRUE(screen->photos);
+    EXPECT_EQ(screen->photos->size(), 2u) << "videos only at first; the picture stays out";
+    EXPECT_TRUE(screen->messageView()->isHidden());
+    EXPECT_EQ(screen->homeCollectionView()->numberOfItems(0), 2);
+
+    screen->fetchAssets(VideoEditorHomeVC::livePhoto);
+    EXPECT_TRUE(screen->photos->empty());
+    EXPECT_FALSE(screen->messageView()->isHidden());
+    EXPECT_EQ(screen->currentFilterOption, VideoEditorHomeVC::video);
+    // The grid follows the new, empty result: it asks for no tile of the old one.
+    EXPECT_EQ(screen->homeCollectionView()->numberOfSections(), 1);
+    EXPECT_EQ(screen->homeCollectionView()->numberOfItems(0), 0);
+}
+
+TEST_F(CameraRollTest, APhoneGridHasThreeColumnsOf120By110)
+{
+    auto screen = open();
+    EXPECT_EQ(screen->cellWidth, 120);
+    EXPECT_EQ(screen->cellHeight, 110);
+    auto grid = screen->homeCollectionView();
+    grid->layoutIfNeeded();
+    auto tile = grid->cellForItem(kit::IndexPath::forItem(0, 0));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->frame().size, (kit::Size {120, 110}));
+    auto tile2 = grid->cellForItem(kit::IndexPath::forItem(1, 0));
+    ASSERT_TRUE(tile2);
+    EXPECT_EQ(tile2->frame().minY(), tile->frame().minY()) << "side by side";
+}
