@@ -127,6 +127,14 @@ kit::ImagePtr MediaHelper::loadImage(const std::string& name) const
     return kit::loadImageFile(*file); // decoded by content: the bytes are JPEG
 }
 
+kit::ImagePtr MediaHelper::loadDocumentImage(const std::string& fileName) const
+{
+    auto file = documentFile(fileName);
+    if (!file || !fileExists(*file))
+        return nullptr;
+    return kit::loadImageFile(*file);
+}
+
 void MediaHelper::removeImage(const std::string& name) const
 {
     removeIfPresent(documentFile(name + ".png"), "remove img fileURL.path =");

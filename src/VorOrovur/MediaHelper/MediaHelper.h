@@ -46,6 +46,8 @@ public:
     // Pictures: JPEG data at quality 1.0 under a ".png" name.
     void saveImage(const kit::Image& image, const std::optional<std::string>& name = std::nullopt) const;
     kit::ImagePtr loadImage(const std::string& name) const;
+    // A picture file in Documents under exactly this name (no name rule).
+    kit::ImagePtr loadDocumentImage(const std::string& fileName) const;
     void removeImage(const std::string& name) const;
     // The frame at time 0 of a video in Documents, its transform applied.
     kit::ImagePtr videoThumbnail(const std::string& fileName) const;
