@@ -262,6 +262,12 @@ public:
     static void installAudioShell();
     // Front to back: minimized video player, banner, mini player.
     void bringOverlaysToFront();
+    // How far the banner and the mini player, where they show in front of
+    // the view's screen, reach over the view's bottom edge (0 otherwise).
+    double overlayCover(const kit::View& view) const;
+    // Lays the screen in front out again after an overlay moved, showed or
+    // hid, so its lists take their new bottom insets.
+    void overlaysDidChange();
 
     // With banners on: hidden as asked, but always hidden while a full-screen
     // ad shows. With banners off: nothing.

@@ -2,6 +2,7 @@
 // player and its mini player, and the window's overlays (banner, tab bar,
 // floating player) kept in a consistent order.
 #include "App/AppDelegate.h"
+#include "App/AppHomeHandOvers.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -16,6 +17,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Sounds/NetworkManager.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
@@ -24,6 +26,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 
@@ -32,6 +35,7 @@ void AppDelegate::setBannerHidden(bool hidden)
     if (!CMSConfig::settings().admob.isEnableBanner)
         return;
     bannerAdView()->setHidden(isShowingFullAd || hidden);
+    overlaysDidChange();
 }
 
 void AppDelegate::setTabbarVisible(bool visible)
@@ -40,6 +44,7 @@ void AppDelegate::setTabbarVisible(bool visible)
     banner->isTabbarEnable = visible;
     banner->updatePosition(true);
     tabbarVC()->setTabBarHidden(!visible);
+    overlaysDidChange();
 }
 
 namespace {
@@ -94,12 +99,14 @@ void AppDelegate::installShellHooks()
         appDelegate().navigationVC()->trackScreenEvent(screen, event);
     };
     installShellOperations();
+    installHomeHandOvers();
 }
 
 void AppDelegate::installShellOperations()
 {
     auto& operations = ShellOperations::shared();
     operations.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
+    operations.overlayCover = [](const kit::View& view) { return appDelegate().overlayCover(view); };
     operations.setTabbarVisible = [](bool visible) { appDelegate().setTabbarVisible(visible); };
     operations.setTabBadge = [](const std::optional<std::string>& value, const std::string& type) {
         auto tabs = appDelegate().tabbarVC();
@@ -151,6 +158,9 @@ void AppDelegate::installAudioShell()
         return bar ? bar->frame().height() : 0.0;
     };
     audio.pauseVideo = [] { appDelegate().playerVC()->pauseVideo(); };
+    audio.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
+        NetworkManager::shared().downloadSound(url, std::move(done));
+    };
 }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
@@ -332,6 +342,7 @@ void AppDelegate::showMiniPlayer()
     window->bringSubviewToFront(mini.get());
     if (isRadioPlaying)
         mini->playCurrentChannel();
+    overlaysDidChange();
 }
 
 void AppDelegate::addMiniPlayerToWindow()
@@ -353,6 +364,59 @@ void AppDelegate::hideMiniPlayer()
     AudioPlayer::shared().pause();
     mini->updatePlayButton();
     mini->removeAudioObservers();
+    overlaysDidChange();
+}
+
+namespace {
+// The window's own subview that holds the view (its screen's root or the
+// view itself), or nullptr outside the window.
+const kit::View* windowLayerOf(const kit::View& view, const kit::Window& window)
+{
+    const kit::View* layer = &view;
+    for (auto parent = layer->superview(); parent; parent = parent->superview()) {
+        if (parent.get() == &window)
+            return layer;
+        layer = parent.get();
+    }
+    return nullptr;
+}
+} // namespace
+
+double AppDelegate::overlayCover(const kit::View& view) const
+{
+    if (!window)
+        return 0;
+    const kit::View* layer = windowLayerOf(view, *window);
+    if (!layer)
+        return 0;
+    const auto& layers = window->subviews();
+    auto depth = [&layers](const kit::View* v) {
+        auto found = std::find_if(layers.begin(), layers.end(), [v](const auto& entry) { return entry.get() == v; });
+        return found == layers.end() ? -1 : int(found - layers.begin());
+    };
+    const kit::Rect area = view.convert(view.bounds(), window.get());
+    double cover = 0;
+    auto consider = [&](const kit::View* overlay) {
+        // Behind the screen (sent back, or under a screen presented later) it covers nothing.
+        if (!overlay || overlay->isHidden() || depth(overlay) < depth(layer))
+            return;
+        // A bar not laid out yet, or one that does not start inside the view, is no bottom overlay.
+        const kit::Rect bar = overlay->frame();
+        if (bar.width() <= 0 || bar.height() <= 0 || bar.minY() <= area.minY())
+            return;
+        cover = std::max(cover, area.maxY() - bar.minY());
+    };
+    if (CMSConfig::settings().admob.isEnableBanner && m_bannerAdView)
+        consider(m_bannerAdView.get());
+    if (hasInitMiniPlayerView && m_miniPlayerView)
+        consider(m_miniPlayerView.get());
+    return cover;
+}
+
+void AppDelegate::overlaysDidChange()
+{
+    if (auto top = topViewController(); top && top->isViewLoaded())
+        top->view()->setNeedsLayout();
 }
 
 void AppDelegate::bringOverlaysToFront()
@@ -366,4 +430,5 @@ void AppDelegate::bringOverlaysToFront()
     if (playerVC()->state == stateOfVC::minimized)
         if (auto& view = navigationVC()->playerView())
             window->bringSubviewToFront(view.get());
+    overlaysDidChange();
 }

@@ -1,12 +1,15 @@
 #include "App/AppScreens.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "Radio/RadioScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
+#include "App/SoundsShellInstall.h"
 #include "App/AppPagesScreens.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordViewController.h"
+#include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Rank/LeagueRankViewController.h"
@@ -17,6 +20,7 @@
 
 void registerAppScreens()
 {
+    registerRadioScreens();
     LaunchScreenViewController::registerScene();
     RecordViewController::registerScene();
     ImportAudioViewController::registerScene();
@@ -31,4 +35,6 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     registerVideoEditorScreens();
     ChoosePlaylistVC::registerScene();
+    registerSoundScreens();
+    installSoundsShell();
 }

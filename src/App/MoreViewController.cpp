@@ -43,7 +43,9 @@ void MoreViewController::loadView()
     setView(root);
     auto header = std::make_shared<HeaderBackView>();
     header->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
-    const double headerHeight = header->frame().height();
+    // The bar sits below the status bar (the safe area's top), as on the
+    // settings screen and the matches tab.
+    const double headerHeight = kit::Screen::main().profile().statusBarHeight() + 44;
     header->setFrame({ 0, 0, screen.width(), headerHeight });
     root->addSubview(header);
     auto table = std::make_shared<kit::TableView>(

@@ -8,14 +8,10 @@
 #include "App/SideMenuHeaderView.h"
 #include "App/SideMenuPresenter.h"
 #include "App/SmartBannerAdView.h"
-#include "App/WebViewController.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/Utils.h"
-#include "Recording/RecordViewController.h"
-#include "Sports/News/SportNewsViewController.h"
-#include "Sports/Rank/LeagueRankViewController.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
@@ -28,6 +24,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
 
 #include <iostream>
 
@@ -139,6 +136,13 @@ void SideMenuTableView::preloadSmartBanner()
 void SideMenuTableView::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
+    // Coming back from a destination, which brought the banner and the mini
+    // player up over it: the open menu is above them again.
+    if (auto navigation = navigationController(); navigation && navigation->isViewLoaded()) {
+        auto holder = navigation->view();
+        if (auto window = holder->window(); window && holder->superview().get() == window)
+            window->bringSubviewToFront(holder.get());
+    }
     appDelegate().isMenuOpening = true;
     AnaEvent::logEvent("side-menu-open");
 }
@@ -213,19 +217,8 @@ void SideMenuTableView::open(const Destination& destination, const PlaylistItem&
         return;
     }
     if (destination.receivesItem) {
-        if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen)) {
+        if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen))
             receiver->receiveMenuItem(item, destination.showsBack);
-        } else if (auto news = std::dynamic_pointer_cast<SportNewsViewController>(screen)) {
-            news->sectionItem = item;
-        } else if (auto web = std::dynamic_pointer_cast<WebViewController>(screen)) {
-            web->sectionItem = item;
-        } else if (auto rank = std::dynamic_pointer_cast<LeagueRankViewController>(screen)) {
-            rank->isShowBack = true;
-            rank->rankItem = item;
-        } else if (auto record = std::dynamic_pointer_cast<RecordViewController>(screen)) {
-            record->isShowBack = true;
-            record->sectionItem = item;
-        }
     }
     // Without a navigation controller around the menu the screen is dropped.
     if (auto navigation = navigationController())

@@ -5,10 +5,11 @@
 // list), read once per screen. A tap logs "side-menu-clicked-" + type and
 // runs the type's action: most types push a screen, made by storyboard
 // identifier or nib name, on the navigation controller that holds the menu,
-// handing it the tapped item through MenuItemReceiver (or the known fields
-// of the shell's own screens). A target nobody registered yet opens nothing
-// and says so on stderr. While on screen it holds interstitials back
-// (AppDelegate::isMenuOpening). Main thread only.
+// handing it the tapped item and back flag through MenuItemReceiver. A
+// target nobody registered yet opens nothing and says so on stderr. While on
+// screen it holds interstitials back (AppDelegate::isMenuOpening) and lies
+// above the window banner and mini player, which come to the front again
+// when it disappears. Main thread only.
 #pragma once
 
 #include "Views/LoadingOverlay.h"

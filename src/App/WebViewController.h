@@ -13,9 +13,10 @@
 // follow the web view's own navigation. Main thread only.
 #pragma once
 
+#include "Core/MenuItemReceiver.h"
+#include "Core/PlaylistItem.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/RunLoop.h"
-#include "Core/PlaylistItem.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -25,7 +26,7 @@
 #include <optional>
 #include <string>
 
-class WebViewController : public kit::ViewController {
+class WebViewController : public kit::ViewController, public MenuItemReceiver {
 public:
     static constexpr const char* nibName = "WebViewController";
     static constexpr const char* storyboardName = "Main";
@@ -41,6 +42,8 @@ public:
     std::string headerTitle;
     std::optional<std::string> webURL;
     std::optional<PlaylistItem> sectionItem;
+    // The page has its own back button, so only the item matters.
+    void receiveMenuItem(const PlaylistItem& item, bool) override { sectionItem = item; }
 
     std::shared_ptr<kit::View> headerView() const { return m_headerView.lock(); }
     std::shared_ptr<kit::Button> btnBack() const { return m_btnBack.lock(); }

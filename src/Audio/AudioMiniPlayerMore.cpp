@@ -7,7 +7,6 @@
 #include "Core/AnaEvent.h"
 #include "Core/CoreDataModel.h"
 #include "Core/Utils.h"
-#include "Sounds/NetworkManager.h"
 #include "Views/DPArrowMenu.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/UserDefaults.h"
@@ -110,7 +109,7 @@ void AudioMiniPlayerView::downloadOrRemoveSound()
         refreshMoreMenu();
         return;
     }
-    NetworkManager::shared().downloadSound(sound.channelUrl,
+    AudioShell::shared().download(sound.channelUrl,
         kit::weakBind(*this, [sound](AudioMiniPlayerView& self, bool success, std::string fileName) {
             self.didDownloadSound(sound, success, fileName);
         }));

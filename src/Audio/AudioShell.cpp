@@ -25,3 +25,11 @@ std::shared_ptr<AudioPlayerViewController> AudioShell::fullPlayer() const
 {
     return audioPlayerVC ? audioPlayerVC() : nullptr;
 }
+
+void AudioShell::download(const std::string& url, SoundDownloaded done) const
+{
+    if (downloadSound)
+        downloadSound(url, std::move(done));
+    else
+        done(false, {});
+}

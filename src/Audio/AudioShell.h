@@ -11,6 +11,7 @@
 
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
+#include "kit/base/OnceCallback.h"
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,12 @@ struct AudioShell {
     std::function<void()> pauseVideo;
     std::function<void()> playNextVideo;
 
+    // The sound boards' download of a sound's file, for the mini bar's menu:
+    // answers once on the main queue with the stored file name. Unset, it
+    // answers "not downloaded" at once.
+    using SoundDownloaded = kit::OnceCallback<void(bool success, std::string fileName)>;
+    std::function<void(const std::string& url, SoundDownloaded)> downloadSound;
+
     static AudioShell& shared();
     static void reset();
 
@@ -48,4 +55,5 @@ struct AudioShell {
     void setCurrentChannel(const std::optional<RadioItem>& item) const;
     bool radioPlaying() const;
     std::shared_ptr<AudioPlayerViewController> fullPlayer() const;
+    void download(const std::string& url, SoundDownloaded done) const;
 };

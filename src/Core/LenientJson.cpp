@@ -77,10 +77,15 @@ long long LenientJson::integer(const kit::Json& root, std::string_view path)
     auto value = member(root, path);
     if (!value)
         return 0;
+    // Unsigned first: the library counts unsigned numbers as integers too,
+    // and one above the signed range would wrap to a negative number.
+    if (value->is_number_unsigned()) {
+        const auto number = value->get<unsigned long long>();
+        constexpr auto largest = static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+        return number > largest ? std::numeric_limits<long long>::max() : static_cast<long long>(number);
+    }
     if (value->is_number_integer())
         return value->get<long long>();
-    if (value->is_number_unsigned())
-        return wholeNumber(static_cast<double>(value->get<unsigned long long>()));
     if (value->is_number_float())
         return wholeNumber(value->get<double>());
     if (value->is_boolean())

@@ -12,6 +12,7 @@
 class MenuItemReceiver {
 public:
     virtual ~MenuItemReceiver() = default;
-    // `item` is the tapped row; `showBack` asks the header for a back button.
+    // `item` is the tapped row. `showBack` true asks the header for a back
+    // button; false asks nothing, and the screen keeps its own choice.
     virtual void receiveMenuItem(const PlaylistItem& item, bool showBack) = 0;
 };

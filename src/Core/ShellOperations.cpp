@@ -28,6 +28,8 @@ void ShellOperations::trackScreen(const std::string& screen, const std::string& 
 
 double ShellOperations::currentBannerHeight() const { return bannerHeight ? bannerHeight() : 0; }
 
+double ShellOperations::bottomOverlayCover(const kit::View& view) const { return overlayCover ? overlayCover(view) : 0; }
+
 void ShellOperations::tabbarVisible(bool visible) const
 {
     if (setTabbarVisible)

@@ -22,12 +22,19 @@
 #include <string>
 #include <vector>
 
+namespace kit {
+class View;
+}
+
 struct ShellOperations {
     std::function<void(bool hidden)> setBannerHidden;
     std::function<void()> showInterstitialIfNeeded;
     std::function<void(const std::string& screen, const std::string& event)> trackScreenEvent;
     // The window banner's height (0 while there is none).
     std::function<double()> bannerHeight;
+    // How far the window banner and the audio mini player, where they show
+    // in front of the view, reach over its bottom edge.
+    std::function<double(const kit::View& view)> overlayCover;
     // Shows or hides the tab bar and re-places the banner above it.
     std::function<void(bool visible)> setTabbarVisible;
     // Puts a badge on (or, with nothing, takes it off) the tab of a section
@@ -60,6 +67,7 @@ struct ShellOperations {
     void interstitialGate() const;
     void trackScreen(const std::string& screen, const std::string& event) const;
     double currentBannerHeight() const;
+    double bottomOverlayCover(const kit::View& view) const;
     void tabbarVisible(bool visible) const;
     void tabBadge(const std::optional<std::string>& value, const std::string& type) const;
     void play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt) const;

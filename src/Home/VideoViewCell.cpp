@@ -3,21 +3,15 @@
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
 #include "Core/Constant.h"
+#include "Core/CoreDataModel.h"
+#include "Home/HomeCellParts.h"
+#include "Home/HomeHandOver.h"
+#include "Home/VideoCollectionViewCell.h"
+#include "Home/VideoThumbnail.h"
 #include "Views/AppFont.h"
-#include "kit/net/ImageLoader.h"
+#include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
-
-namespace {
-
-std::shared_ptr<kit::Label> makeLabel(const kit::Font& font, kit::Color color)
-{
-    auto label = std::make_shared<kit::Label>();
-    label->setFont(font);
-    label->setTextColor(color);
-    return label;
-}
-
-} // namespace
 
 VideoViewCell::VideoViewCell()
     : kit::TableViewCell(kit::TableViewCell::Style::Default, nibName)
@@ -33,17 +27,27 @@ void VideoViewCell::registerNib()
 std::shared_ptr<kit::View> VideoViewCell::loadNib()
 {
     const auto& theme = CMSConfig::settings().themeStyle;
-    const kit::Color text = theme.textColor.value_or(kit::Color::white());
+    const kit::Color text = themeTextColor();
     const kit::Color secondary = colorWithBrightnessFactor(text, 0.6);
     const double height = videoRowHeight();
     const double thumbHeight = height - 16;
     const double thumbWidth = thumbHeight * 16 / 9;
-    constexpr double width = 375;
+    const double width = screenBounds().width();
 
     auto cell = std::make_shared<VideoViewCell>();
     cell->setFrame({ 0, 0, width, height });
     cell->contentView()->setFrame(cell->bounds());
-    cell->contentView()->setBackgroundColor(theme.bgColor);
+    cell->contentView()->setBackgroundColor(theme.bgColorNavigationBar);
+
+    auto container = std::make_shared<kit::View>(kit::Rect { 0, 0, width, height - 1 });
+    container->setBackgroundColor(theme.bgColor);
+    container->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+    auto highlight = std::make_shared<kit::View>(kit::Rect { 0, 0, 3, height - 1 });
+    highlight->setBackgroundColor(themeHighlightColor());
+    highlight->setHidden(true);
+    auto line = std::make_shared<kit::View>(kit::Rect { 16, height - 1, width - 16, 1 });
+    line->setBackgroundColor(colorWithBrightnessFactor(text, 0.15));
+    line->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
 
     auto thumbnail = std::make_shared<kit::ImageView>(kit::Rect { 16, 8, thumbWidth, thumbHeight });
     thumbnail->setContentMode(kit::ContentMode::ScaleAspectFill);
@@ -51,64 +55,97 @@ std::shared_ptr<kit::View> VideoViewCell::loadNib()
     thumbnail->layer().cornerRadius = 4;
     thumbnail->setBackgroundColor(colorWithBrightnessFactor(text, 0.2));
 
-    auto duration = makeLabel(appFont("-Semibold", 11), kit::Color::white());
+    auto duration = makeCellLabel(appFont("-Semibold", 11), text, { 16 + thumbWidth - 44, 8 + thumbHeight - 20, 40, 16 });
     duration->setTextAlignment(kit::TextAlignment::Center);
     duration->setBackgroundColor(kit::Color::rgba(0, 0, 0, 0.7));
-    duration->setFrame({ 16 + thumbWidth - 44, 8 + thumbHeight - 20, 40, 16 });
+    duration->setHidden(true);
 
     const double textX = 16 + thumbWidth + 12;
-    const double textWidth = width - textX - 16;
-    auto title = makeLabel(appFont("-Regular", 15), text);
+    const double moreWidth = 36;
+    const double textWidth = width - textX - moreWidth - 8;
+    auto title = makeCellLabel(appFont("-Regular", 15), text, { textX, 8, textWidth, 40 });
     title->setNumberOfLines(2);
-    title->setFrame({ textX, 8, textWidth, 40 });
     title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
 
-    auto live = makeLabel(appFont("-Bold", 12), kit::Color::rgba(1, 0.23, 0.19));
+    // The live badge sits on the picture, where the duration would be.
+    auto live = makeCellLabel(appFont("-Bold", 11), kit::Color::white(), { 20, 8 + thumbHeight - 20, 36, 16 });
     live->setText("LIVE");
-    live->setFrame({ textX, height - 26, 40, 18 });
-    auto views = makeLabel(appFont("-Regular", 12), secondary);
-    views->setFrame({ textX, height - 26, textWidth / 2, 18 });
-    auto date = makeLabel(appFont("-Regular", 12), secondary);
+    live->setTextAlignment(kit::TextAlignment::Center);
+    live->setBackgroundColor(kit::Color::rgba(0.9, 0.1, 0.1));
+    live->setHidden(true);
+    auto views = makeCellLabel(appFont("-Regular", 12), text, { textX, height - 26, textWidth / 2, 18 });
+    auto date = makeCellLabel(appFont("-Regular", 12), secondary, { textX + textWidth / 2, height - 26, textWidth / 2, 18 });
     date->setTextAlignment(kit::TextAlignment::Right);
-    date->setFrame({ textX + textWidth / 2, height - 26, textWidth / 2, 18 });
     date->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
 
-    for (auto view : std::initializer_list<std::shared_ptr<kit::View>> { thumbnail, duration, title, live, views, date })
-        cell->contentView()->addSubview(view);
-    cell->imvThumbnail = thumbnail;
+    auto more = std::make_shared<kit::Button>(kit::Rect { width - moreWidth - 4, (height - moreWidth) / 2, moreWidth, moreWidth });
+    more->setTitleColor(text);
+    more->titleLabel()->setFont(appFont("-Bold", 20));
+    more->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
+    more->setHidden(true);
+    more->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*cell, [](VideoViewCell& self, kit::Control&) { self.btnMore_Clicked(); }));
+
+    cell->contentView()->addSubview(container);
+    for (auto view : std::initializer_list<std::shared_ptr<kit::View>> { highlight, thumbnail, duration, live, title, views, date, line, more })
+        container->addSubview(view);
+    cell->imgThumbnail = thumbnail;
+    cell->lblVideoTitle = title;
     cell->lblDuration = duration;
-    cell->lblTitle = title;
     cell->lblLive = live;
     cell->lblViews = views;
-    cell->lblDate = date;
+    cell->lblPublishDate = date;
+    cell->containerView = container;
+    cell->highlightView = highlight;
+    cell->vLine = line;
+    cell->btnMore = more;
     return cell;
 }
 
 void VideoViewCell::configure(const VideoItem& item)
 {
-    if (auto title = lblTitle.lock())
+    if (auto title = lblVideoTitle.lock())
         title->setText(item.videoTitle.value_or(""));
-    if (auto duration = lblDuration.lock()) {
-        duration->setText(item.videoDuration);
-        duration->setHidden(item.videoDuration.empty() || item.isLive);
+    if (isThumbnailURL(item.videoThumbnail))
+        m_thumbnailLoad = loadVideoThumbnail(imgThumbnail.lock(), item.videoThumbnail);
+    applyVideoBadges(item, lblDuration.lock().get(), lblLive.lock().get(), lblViews.lock().get());
+    if (auto highlight = highlightView.lock())
+        highlight->setHidden(true);
+    currentVideo = item;
+}
+
+void VideoViewCell::setShowMore(bool show)
+{
+    auto button = btnMore.lock();
+    if (!button)
+        return;
+    button->setHidden(!show);
+    if (show) {
+        button->setTitle(std::string());
+        button->setImage(kit::namedImage("ic-more.png"));
     }
-    if (auto live = lblLive.lock())
-        live->setHidden(!item.isLive);
-    if (auto views = lblViews.lock()) {
-        views->setText(item.videoViewCount.empty() ? "" : item.videoViewCount + " views");
-        views->setHidden(item.isLive);
-    }
-    if (auto thumbnail = imvThumbnail.lock()) {
-        thumbnail->setImage(nullptr);
-        const std::string url = item.videoThumbnail.value_or("");
-        if (!url.empty()) {
-            std::weak_ptr<kit::ImageView> weakView = thumbnail;
-            m_thumbnailLoad = kit::ImageLoader::shared().load(url, [weakView](kit::ImagePtr image) {
-                if (auto view = weakView.lock(); view && image)
-                    view->setImage(std::move(image));
-            });
-        }
-    }
+}
+
+void VideoViewCell::setShowAddMark(bool show)
+{
+    auto button = btnMore.lock();
+    if (!button)
+        return;
+    button->setHidden(!show);
+    if (!show)
+        return;
+    // An empty or unknown playlist id is no playlist: the video is only
+    // marked when one of the user's playlists really holds it.
+    bool inPlaylist = false;
+    if (currentVideo && currentVideo->playlistID && !currentVideo->playlistID->empty())
+        inPlaylist = CoreDataModel::shared().isVideoInPlaylist(currentVideo->videoId.value_or(""), *currentVideo->playlistID);
+    button->setImage(nullptr);
+    button->setTitle(std::string(inPlaylist ? "\u2713" : "+"));
+}
+
+void VideoViewCell::btnMore_Clicked()
+{
+    HomeHandOver::services().presentChoosePlaylist(std::nullopt, currentVideo);
 }
 
 void VideoViewCell::prepareForReuse()

@@ -1,20 +1,25 @@
-// VideoViewCell: the video table row (nib "VideoViewCell"): thumbnail at
-// the leading edge with the duration over its corner, then the title, the
-// live mark and the view count.
+// VideoViewCell: the video table row (nib "VideoViewCell"): thumbnail with
+// the duration or live badge, title, view count, a highlight view and a
+// more button.
 //
-// configure() fills the row from a VideoItem; the thumbnail loads through
-// the shared image loader and a reused row drops the load it had. The
-// row's own rules for the home feed belong to the video browsing screens.
-// Main thread only.
+// configure() fills the row from a VideoItem, hides the highlight and keeps
+// the video as currentVideo. The more button is set up after configure:
+// setShowMore shows it as the more icon, setShowAddMark as "✓" when the
+// video sits in one of the user's playlists (its playlistID names a stored
+// playlist that holds it), else "+". A tap opens the add-to-playlists
+// chooser for currentVideo. Thumbnails load through the shared image
+// loader; a reused row drops the load it had. Main thread only.
 #pragma once
 
 #include "Core/VideoItem.h"
 #include "kit/net/RequestToken.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 
 #include <memory>
+#include <optional>
 
 class VideoViewCell : public kit::TableViewCell {
 public:
@@ -27,14 +32,22 @@ public:
     static std::shared_ptr<kit::View> loadNib();
 
     void configure(const VideoItem& item);
+    void setShowMore(bool show);
+    void setShowAddMark(bool show);
+    void btnMore_Clicked();
     void prepareForReuse() override;
 
-    std::weak_ptr<kit::ImageView> imvThumbnail;
-    std::weak_ptr<kit::Label> lblTitle;
+    std::weak_ptr<kit::ImageView> imgThumbnail;
+    std::weak_ptr<kit::Label> lblVideoTitle;
     std::weak_ptr<kit::Label> lblDuration;
     std::weak_ptr<kit::Label> lblLive;
     std::weak_ptr<kit::Label> lblViews;
-    std::weak_ptr<kit::Label> lblDate;
+    std::weak_ptr<kit::Label> lblPublishDate;
+    std::weak_ptr<kit::View> containerView;
+    std::weak_ptr<kit::View> highlightView;
+    std::weak_ptr<kit::View> vLine;
+    std::weak_ptr<kit::Button> btnMore;
+    std::optional<VideoItem> currentVideo;
 
 private:
     kit::RequestToken m_thumbnailLoad;

@@ -1,5 +1,450 @@
 #include "Playlists/ChoosePlaylistVC.h"
 
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/CoreDataModel.h"
+#include "Core/SectionItems.h"
+#include "Core/ShellOperations.h"
+#include "Core/Utils.h"
+#include "Playlists/AddChannelVC.h"
+#include "Playlists/ChoosePlaylistCollectionViewCell.h"
+#include "Playlists/VideoInfoCollectionViewCell.h"
+#include "Views/CategoryCollectionViewCell.h"
+#include "Views/DeepLinkCollectionViewCell.h"
+#include "Views/SectionCollectionReusableView.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/image/NamedImage.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
-void ChoosePlaylistVC::registerScene() { kit::Storyboard::registerClass<ChoosePlaylistVC>(storyboardName, identifier); }
+#include <iostream>
+
+namespace {
+
+constexpr const char* cellCateID = "categoryCell";
+constexpr const char* headerID = "sectionCollectionReusableView";
+constexpr const char* videoInfoCellID = "videoInfoCollectionViewCell";
+constexpr const char* playlistCellID = "playlistCollectionViewCell";
+constexpr const char* nativeAdCellID = "nativeAdCellID";
+constexpr const char* deepLinkCellId = "deepLinkCell";
+constexpr double padding = 5;
+constexpr double numberOfColumn = 3;
+
+class NoDataForwarder : public NoDataViewDelegate {
+public:
+    explicit NoDataForwarder(std::weak_ptr<ChoosePlaylistVC> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+    void didClickedOKButton() override
+    {
+        if (auto screen = m_screen.lock())
+            screen->presentAddPlaylist(std::nullopt);
+    }
+
+private:
+    std::weak_ptr<ChoosePlaylistVC> m_screen;
+};
+
+bool holdsMark(const std::string& playlistKey, const std::string& videoId)
+{
+    return kit::UserDefaults::standard().stringForKey(ChoosePlaylistVC::membershipKey(playlistKey, videoId))
+        .has_value();
+}
+
+double cellWidth() { return screenBounds().width() - 10; }
+
+} // namespace
+
+void ChoosePlaylistVC::registerScene()
+{
+    kit::Storyboard::registerClass<ChoosePlaylistVC>(storyboardName, identifier);
+    if (!kit::Storyboard(AddChannelVC::storyboardName).has(AddChannelVC::identifier))
+        AddChannelVC::registerScene();
+    if (!kit::Nib::has(ChoosePlaylistCollectionViewCell::nibName))
+        kit::Nib::registerView(ChoosePlaylistCollectionViewCell::nibName, ChoosePlaylistCollectionViewCell::loadNib);
+    if (!kit::Nib::has(VideoInfoCollectionViewCell::nibName))
+        kit::Nib::registerView(VideoInfoCollectionViewCell::nibName, VideoInfoCollectionViewCell::loadNib);
+}
+
+std::shared_ptr<ChoosePlaylistVC> ChoosePlaylistVC::self()
+{
+    return std::dynamic_pointer_cast<ChoosePlaylistVC>(shared_from_this());
+}
+
+std::string ChoosePlaylistVC::membershipKey(const std::string& playlistKey, const std::string& videoId)
+{
+    return playlistKey + "-" + videoId;
+}
+
+std::pair<long long, std::optional<std::string>> ChoosePlaylistVC::nextState(long long priority,
+    const std::optional<std::string>& subnote, const std::string& videoId)
+{
+    switch (priority) {
+    case unchanged:
+        if (subnote)
+            return { toRemove, std::nullopt };
+        return { toAdd, videoId };
+    case toAdd:
+        return { unchanged, std::nullopt };
+    case toRemove:
+        return { keptAfterUndo, videoId };
+    case keptAfterUndo:
+        return { toRemove, std::nullopt };
+    default:
+        return { priority, subnote };
+    }
+}
+
+std::vector<PlaylistItem>& ChoosePlaylistVC::sectionsItems()
+{
+    if (!m_sectionsItems)
+        m_sectionsItems = loadBundledSectionItems("choosePlaylistItems").value_or(std::vector<PlaylistItem>());
+    return *m_sectionsItems;
+}
+
+const std::string& ChoosePlaylistVC::sectionType(int section)
+{
+    static const std::string none;
+    auto& sections = sectionsItems();
+    if (section < 0 || section >= static_cast<int>(sections.size()))
+        return none;
+    return sections[static_cast<size_t>(section)].type;
+}
+
+void ChoosePlaylistVC::loadView()
+{
+    kit::ViewController::loadView();
+    headerView = std::make_shared<NavigationBackView>();
+    collectionDataView = std::make_shared<kit::CollectionView>();
+    noDataView = kit::Nib::load<NoDataView>("NoDataView");
+    if (!noDataView)
+        noDataView = std::make_shared<NoDataView>();
+    noDataView->setHidden(true);
+    btnDone = kit::Button::withTitle("Done");
+    view()->addSubview(collectionDataView);
+    view()->addSubview(noDataView);
+    view()->addSubview(headerView);
+    headerView->addSubview(btnDone);
+    std::weak_ptr<ChoosePlaylistVC> weak = self();
+    btnDone->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
+        if (auto screen = weak.lock())
+            screen->btnAddPlaylist_Clicked();
+    });
+}
+
+void ChoosePlaylistVC::viewDidLayoutSubviews()
+{
+    const kit::Rect bounds = view()->bounds();
+    headerView->setFrame({ 0, 20, bounds.width(), NavigationBackView::height });
+    btnDone->setFrame({ bounds.width() - 70, 0, 70, 44 });
+    const double top = 20 + NavigationBackView::height;
+    collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
+    noDataView->setFrame(collectionDataView->frame());
+}
+
+void ChoosePlaylistVC::viewDidLoad()
+{
+    setupViews();
+    loadPlaylistItems();
+    ShellOperations::shared().trackScreen("lc-playlist-choosevc", "open");
+}
+
+void ChoosePlaylistVC::updateTabbar(bool visible)
+{
+    const CMSSettings& settings = CMSConfig::settings();
+    const auto& shell = ShellOperations::shared();
+    if (shell.playerState() != stateOfVC::fullScreen && settings.isEnableShowTabbar && settings.admob.isEnableBanner)
+        shell.tabbarVisible(visible);
+}
+
+void ChoosePlaylistVC::viewDidAppear(bool) { updateTabbar(false); }
+
+void ChoosePlaylistVC::viewDidDisappear(bool) { updateTabbar(true); }
+
+void ChoosePlaylistVC::setupViews()
+{
+    if (auto title = headerView->lblHeaderTitle())
+        title->setText("Add to playlists");
+    auto back = headerView->btnBack();
+    if (isDismiss) {
+        if (back) {
+            back->setImage(kit::namedImage("close"));
+            back->setHidden(false);
+        }
+        headerView->delegate = std::static_pointer_cast<NavigationBackViewDelegate>(self());
+    } else if (back) {
+        back->setHidden(!sectionItem);
+    }
+    const auto background = CMSConfig::settings().themeStyle.bgColorNavigationBar;
+    view()->setBackgroundColor(background);
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->minimumInteritemSpacing = 0;
+    layout->minimumLineSpacing = 5;
+    collectionDataView->setLayout(layout);
+    if (background)
+        collectionDataView->setBackgroundColor(background->withAlpha(0.9));
+    auto screen = self();
+    collectionDataView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(screen));
+    collectionDataView->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(screen));
+    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::reuseIdentifier,
+        kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
+    for (const auto& section : sectionsItems()) {
+        if (section.type == "videoInfo")
+            collectionDataView->registerNib(VideoInfoCollectionViewCell::nibName, videoInfoCellID);
+        else if (section.type == "lcplaylist")
+            collectionDataView->registerNib(ChoosePlaylistCollectionViewCell::nibName, playlistCellID);
+        else if (section.type == "menuItem") {
+            collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
+            m_categoryItems = CMSConfig::settings().menuHeader.value_or(std::vector<PlaylistItem>());
+        } else if (section.type == "nativeAd")
+            collectionDataView->registerNib("NativeAdCollectionViewCell", nativeAdCellID);
+        else if (section.type == "deepLink")
+            collectionDataView->registerNib("DeepLinkCollectionViewCell", deepLinkCellId);
+    }
+    collectionDataView->reloadData();
+}
+
+void ChoosePlaylistVC::loadPlaylistItems()
+{
+    playlistItems.clear();
+    for (auto playlist : CoreDataModel::shared().loadAllPlaylists()) {
+        if (playlist.type != "lcplaylist")
+            continue;
+        playlist.priority = unchanged;
+        playlist.subnote.reset();
+        if (addVideoItem && addVideoItem->videoId && holdsMark(playlist.key, *addVideoItem->videoId))
+            playlist.subnote = addVideoItem->videoId;
+        playlistItems.push_back(std::move(playlist));
+    }
+    if (playlistItems.empty()) {
+        noDataView->setHidden(false);
+        if (!m_noDataForwarder)
+            m_noDataForwarder = std::make_shared<NoDataForwarder>(self());
+        noDataView->delegate = m_noDataForwarder;
+        btnDone->setHidden(true);
+        noDataView->configure("Welcome aboard!", "Add any playlist to by clicking on the bellow button. It will be here!",
+            std::nullopt, "Create New Playlist");
+    } else {
+        noDataView->setHidden(true);
+        btnDone->setHidden(false);
+        if (shouldAutoAddVideo && addVideoItem && addVideoItem->videoId) {
+            playlistItems.front().subnote = addVideoItem->videoId;
+            playlistItems.front().priority = toAdd;
+            shouldAutoAddVideo = false;
+        }
+    }
+    collectionDataView->reloadData();
+}
+
+void ChoosePlaylistVC::togglePlaylistItem(size_t index)
+{
+    if (!addVideoItem || !addVideoItem->videoId || index >= playlistItems.size())
+        return;
+    auto& playlist = playlistItems[index];
+    auto [priority, subnote] = nextState(playlist.priority, playlist.subnote, *addVideoItem->videoId);
+    playlist.priority = priority;
+    playlist.subnote = subnote;
+    collectionDataView->reloadData();
+}
+
+void ChoosePlaylistVC::savePlaylistChanges()
+{
+    if (!addVideoItem || !addVideoItem->videoId || playlistItems.empty())
+        return;
+    const std::string videoId = *addVideoItem->videoId;
+    auto& store = CoreDataModel::shared();
+    auto& defaults = kit::UserDefaults::standard();
+    bool changed = false;
+    for (const auto& playlist : playlistItems) {
+        const std::string mark = membershipKey(playlist.key, videoId);
+        if (playlist.priority == toRemove) {
+            store.removeVideoFromPlaylist(playlist.key, videoId);
+            if (store.isVideoInPlaylist(videoId, playlist.key))
+                continue;
+            if (defaults.stringForKey(mark))
+                defaults.removeObject(mark);
+            else
+                defaults.setString(mark, "1");
+            std::cout << "Remove video in playlist = " << playlist.key << std::endl;
+            changed = true;
+        } else if (playlist.priority == keptAfterUndo) {
+            store.touchPlaylistVideo(videoId, playlist.key);
+            std::cout << "updated video to playlist = " << playlist.key << std::endl;
+        } else if (playlist.priority == toAdd) {
+            // Each playlist stores its own copy, carrying its own id.
+            VideoItem copy = *addVideoItem;
+            copy.playlistID = playlist.key;
+            copy.videoType = "lcplaylist";
+            store.addVideoToPlaylist(copy);
+            if (!store.isVideoInPlaylist(videoId, playlist.key))
+                continue;
+            defaults.setString(mark, "1");
+            std::cout << "added video to playlist = " << playlist.key << std::endl;
+            changed = true;
+        }
+    }
+    defaults.synchronize();
+    if (!changed)
+        return;
+    kit::NotificationCenter::defaultCenter().post(addVideoNotification, kit::Json { { "videoId", videoId } });
+    Utils::showToast("Saved playlist successful!");
+    AnaEvent::logEvent("lc-playlist-choosevc-updated");
+}
+
+void ChoosePlaylistVC::presentAddPlaylist(const std::optional<PlaylistItem>& playlist)
+{
+    auto dialog = kit::Storyboard(AddChannelVC::storyboardName).instantiate<AddChannelVC>(AddChannelVC::identifier);
+    auto top = kit::topViewController();
+    if (dialog && top) {
+        dialog->sectionItem = playlist;
+        std::weak_ptr<ChoosePlaylistVC> weak = self();
+        top->present(dialog, true, [weak] {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            // One observer, owned by the chooser, however often the dialog opens.
+            screen->m_addPlaylistObserver = kit::NotificationCenter::defaultCenter().addObserver(
+                AddChannelVC::addPlaylistNotification, [weak](const kit::Notification&) {
+                    auto chooser = weak.lock();
+                    if (!chooser || !chooser->addVideoItem)
+                        return;
+                    chooser->shouldAutoAddVideo = true;
+                    chooser->loadPlaylistItems();
+                });
+        });
+    }
+    AnaEvent::logEvent("lc-playlist-choosevc-present-addpl");
+}
+
+void ChoosePlaylistVC::dismissChooser()
+{
+    if (isDismiss) {
+        dismiss(true);
+        return;
+    }
+    if (auto navigation = navigationController())
+        navigation->pop(true);
+}
+
+void ChoosePlaylistVC::btnAddPlaylist_Clicked()
+{
+    savePlaylistChanges();
+    dismissChooser();
+}
+
+void ChoosePlaylistVC::didClickBack() { dismissChooser(); }
+
+int ChoosePlaylistVC::numberOfSections(kit::CollectionView&) { return static_cast<int>(sectionsItems().size()); }
+
+int ChoosePlaylistVC::numberOfItems(kit::CollectionView&, int section)
+{
+    const std::string& type = sectionType(section);
+    if (type == "videoInfo" || type == "nativeAd" || type == "deepLink")
+        return 1;
+    if (type == "lcplaylist")
+        return static_cast<int>(playlistItems.size());
+    if (type == "menuItem")
+        return static_cast<int>(m_categoryItems.size());
+    return 0;
+}
+
+std::shared_ptr<kit::CollectionViewCell> ChoosePlaylistVC::cellForItem(kit::CollectionView& collection,
+    kit::IndexPath path)
+{
+    const std::string& type = sectionType(path.section);
+    const auto row = static_cast<size_t>(path.item());
+    std::shared_ptr<kit::CollectionViewCell> cell;
+    if (type == "videoInfo" && addVideoItem) {
+        auto info = std::dynamic_pointer_cast<VideoInfoCollectionViewCell>(
+            collection.dequeueReusableCell(videoInfoCellID, path));
+        if (info)
+            info->configure(*addVideoItem);
+        cell = info;
+    } else if (type == "lcplaylist" && row < playlistItems.size()) {
+        auto playlistCell = std::dynamic_pointer_cast<ChoosePlaylistCollectionViewCell>(
+            collection.dequeueReusableCell(playlistCellID, path));
+        if (playlistCell)
+            playlistCell->configure(playlistItems[row]);
+        cell = playlistCell;
+    } else if (type == "menuItem" && row < m_categoryItems.size()) {
+        auto category = std::dynamic_pointer_cast<CategoryCollectionViewCell>(
+            collection.dequeueReusableCell(cellCateID, path));
+        if (category)
+            category->configure(m_categoryItems[row]);
+        cell = category;
+    } else if (type == "nativeAd") {
+        cell = collection.dequeueReusableCell(nativeAdCellID, path);
+    } else if (type == "deepLink") {
+        auto link = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(
+            collection.dequeueReusableCell(deepLinkCellId, path));
+        if (link)
+            link->configure(sectionsItems()[static_cast<size_t>(path.section)]);
+        cell = link;
+    }
+    return cell ? cell : std::make_shared<kit::CollectionViewCell>();
+}
+
+std::shared_ptr<kit::ReusableView> ChoosePlaylistVC::viewForSupplementaryElement(kit::CollectionView& collection,
+    const std::string& kind, kit::IndexPath path)
+{
+    auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(
+        collection.dequeueReusableSupplementaryView(kind, headerID, path));
+    if (!header || path.section >= static_cast<int>(sectionsItems().size()))
+        return header ? header : std::make_shared<kit::ReusableView>();
+    const PlaylistItem& section = sectionsItems()[static_cast<size_t>(path.section)];
+    header->setHidden(section.priority < 20);
+    if (auto title = header->lblTitle())
+        title->setText(section.title);
+    const bool hasMore = section.type == "carousel" || section.type == "playlist" || section.type == "related"
+        || section.type == "channel";
+    // The more button does nothing here, so the header keeps no delegate.
+    header->currentSection = section;
+    if (auto more = header->btnMore())
+        more->setHidden(!hasMore);
+    return header;
+}
+
+std::optional<kit::Size> ChoosePlaylistVC::sizeForItem(kit::CollectionView&, kit::IndexPath path)
+{
+    const std::string& type = sectionType(path.section);
+    const double width = screenBounds().width();
+    if (type == "videoInfo")
+        return kit::Size { width, isIPad() ? 280.0 : 170.0 };
+    if (type == "lcplaylist")
+        return kit::Size { cellWidth(), 50 };
+    if (type == "menuItem") {
+        const double cellCategoryWidth = width / numberOfColumn - padding;
+        return kit::Size { cellCategoryWidth, isIPad() ? 150 : cellCategoryWidth - 6 * padding };
+    }
+    if (type == "nativeAd")
+        return kit::Size { cellWidth(), isIPad() ? 150.0 : 90.0 };
+    if (type == "deepLink")
+        return kit::Size { cellWidth(), 110 };
+    return kit::Size { 0, 0 };
+}
+
+std::optional<kit::EdgeInsets> ChoosePlaylistVC::insetForSection(kit::CollectionView&, int)
+{
+    return kit::EdgeInsets { 5, 5, 0, 5 };
+}
+
+std::optional<kit::Size> ChoosePlaylistVC::referenceSizeForHeader(kit::CollectionView&, int section)
+{
+    auto& sections = sectionsItems();
+    if (section < 0 || section >= static_cast<int>(sections.size()))
+        return kit::Size { 0, 0 };
+    const PlaylistItem& entry = sections[static_cast<size_t>(section)];
+    if (entry.priority < 20 || entry.icon == "gone")
+        return kit::Size { 0, 0 };
+    return kit::Size { screenBounds().width(), 35 };
+}
+
+void ChoosePlaylistVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
+{
+    if (sectionType(path.section) == "lcplaylist")
+        togglePlaylistItem(static_cast<size_t>(path.item()));
+}

@@ -1,16 +1,32 @@
-// ChoosePlaylistVC: the add-to-playlist chooser.
+// ChoosePlaylistVC: the add-to-playlists chooser ("Add to playlists").
 //
-// Made from the storyboard "Vororovur"; the caller sets the video to add and
-// whether the chooser dismisses itself when done. After adding the video it
-// posts addVideoNotification. For now it carries what callers set; the list
-// of playlists comes later. Main thread only.
+// Lists the user's local playlists, each ticked when it holds the video,
+// in the sections the bundle's "choosePlaylistItems" list names. Taps only
+// mark a pending change in the row (a state code in `priority`, the video id
+// in `subnote` while ticked); Done writes the changes and closes, the back
+// button closes without saving. Membership is read from the user-defaults
+// marks "<playlist key>-<video id>", written on adding and flipped on
+// removing. Each playlist stores its own copy of the video. The toast and
+// "AddVideoItemTpPlaylistNotify" follow only changes the store took. A
+// playlist created from here (the dialog's "AddPlaylistItemNotify", heard
+// through a token the chooser owns) comes back first and ticked. Made from
+// the storyboard "Vororovur"; main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
+#include "Views/NavigationBackView.h"
+#include "Views/NoDataView.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/ViewController.h"
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 // A screen whose list shows videos that the chooser can add to a playlist
 // (the video search, the category videos): it reloads its list when the app
@@ -21,16 +37,74 @@ public:
     virtual void reloadAfterVideoAdded() = 0;
 };
 
-class ChoosePlaylistVC : public kit::ViewController {
+class ChoosePlaylistVC : public kit::ViewController,
+                         public kit::CollectionViewDataSource,
+                         public kit::CollectionViewDelegate,
+                         public NavigationBackViewDelegate {
 public:
     static constexpr const char* storyboardName = "Vororovur";
     static constexpr const char* identifier = "ChoosePlaylistVC";
     static constexpr const char* addVideoNotification = "AddVideoItemTpPlaylistNotify";
 
+    // Pending states of a row.
+    static constexpr long long unchanged = 1;
+    static constexpr long long toAdd = 100;
+    static constexpr long long keptAfterUndo = 200;
+    static constexpr long long toRemove = 300;
+
     // Registers the scene with its storyboard (start-up, tests).
     static void registerScene();
+
+    std::shared_ptr<NavigationBackView> headerView;
+    std::shared_ptr<kit::CollectionView> collectionDataView;
+    std::shared_ptr<NoDataView> noDataView;
+    std::shared_ptr<kit::Button> btnDone;
 
     bool isDismiss = false;
     std::optional<PlaylistItem> sectionItem;
     std::optional<VideoItem> addVideoItem;
+    std::vector<PlaylistItem> playlistItems;
+    bool shouldAutoAddVideo = false;
+    std::vector<PlaylistItem>& sectionsItems();
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void setupViews();
+    void loadPlaylistItems();
+    void togglePlaylistItem(size_t index);
+    void savePlaylistChanges();
+    void presentAddPlaylist(const std::optional<PlaylistItem>& playlist);
+    void dismissChooser();
+    void btnAddPlaylist_Clicked();
+    void didClickBack() override;
+
+    // A row's state after a tap: (priority, subnote).
+    static std::pair<long long, std::optional<std::string>> nextState(long long priority,
+        const std::optional<std::string>& subnote, const std::string& videoId);
+    // The user-defaults key of the membership mark.
+    static std::string membershipKey(const std::string& playlistKey, const std::string& videoId);
+
+    int numberOfSections(kit::CollectionView&) override;
+    int numberOfItems(kit::CollectionView&, int section) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::shared_ptr<kit::ReusableView> viewForSupplementaryElement(kit::CollectionView&, const std::string& kind,
+        kit::IndexPath) override;
+    std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
+    std::optional<kit::Size> referenceSizeForHeader(kit::CollectionView&, int section) override;
+    void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
+
+private:
+    std::shared_ptr<ChoosePlaylistVC> self();
+    const std::string& sectionType(int section);
+    void updateTabbar(bool visible);
+
+    std::optional<std::vector<PlaylistItem>> m_sectionsItems;
+    std::vector<PlaylistItem> m_categoryItems;
+    std::shared_ptr<NoDataViewDelegate> m_noDataForwarder;
+    kit::ObserverToken m_addPlaylistObserver;
 };

@@ -113,8 +113,7 @@ void NetworkManager::downloadSound(const std::string& urlString, Completion comp
 {
     auto name = soundFileName(urlString);
     if (name.empty()) {
-        if (completion)
-            completion(false, {});
+        completion(false, {});
         return;
     }
     download(urlString, name, false, std::move(completion));
@@ -127,8 +126,7 @@ void NetworkManager::downloadAudio(const std::string& audioUrl, const std::optio
     auto name = audioFileName(audioUrl, downloadName);
     if (name.empty()) {
         AnaEvent::logEvent(AnalyticsActions::downloadVidError);
-        if (completion)
-            completion(false, {});
+        completion(false, {});
         return;
     }
     download(audioUrl, name, true, std::move(completion));
@@ -137,8 +135,6 @@ void NetworkManager::downloadAudio(const std::string& audioUrl, const std::optio
 void NetworkManager::download(const std::string& url, const std::string& desiredName, bool isVideoAudio,
     Completion completion)
 {
-    if (!completion)
-        completion = [](bool, std::string) { };
     auto records = loadRecords();
     std::string name;
     for (int number = 1;; ++number) {

@@ -24,10 +24,10 @@
 // file cannot be moved into Documents. Main thread only.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/net/Downloader.h"
 #include "kit/net/RequestToken.h"
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,7 +35,7 @@
 
 class NetworkManager {
 public:
-    using Completion = std::function<void(bool success, std::string fileName)>;
+    using Completion = kit::OnceCallback<void(bool success, std::string fileName)>;
 
     // The outside sound source's word that sound file names lose.
     static constexpr const char* outsideSourceWord = "freesfx";

@@ -48,8 +48,6 @@ std::optional<kit::DatabaseReference> soundDataChild(const kit::DatabaseReferenc
 
 void SoundFirebaseModel::fetchCategories(const kit::DatabaseReference& reference, CategoriesCompletion completion)
 {
-    if (!completion)
-        completion = [](std::optional<std::vector<PlaylistItem>>) { };
     // The two handlers share the one completion; the database answers one of them once.
     auto shared = std::make_shared<CategoriesCompletion>(std::move(completion));
     reference.observeSingleEvent(
@@ -74,8 +72,6 @@ void SoundFirebaseModel::fetchCategories(const kit::DatabaseReference& reference
 
 void SoundFirebaseModel::fetchSoundItems(const kit::DatabaseReference& reference, SoundsCompletion completion)
 {
-    if (!completion)
-        completion = [](std::vector<RadioItem>) { };
     auto shared = std::make_shared<SoundsCompletion>(std::move(completion));
     reference.observeSingleEvent(
         kit::DataEventType::value,

@@ -18,17 +18,17 @@
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/cloud/DatabaseReference.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class SoundFirebaseModel {
 public:
-    using CategoriesCompletion = std::function<void(std::optional<std::vector<PlaylistItem>>)>;
-    using SoundsCompletion = std::function<void(std::vector<RadioItem>)>;
+    using CategoriesCompletion = kit::OnceCallback<void(std::optional<std::vector<PlaylistItem>>)>;
+    using SoundsCompletion = kit::OnceCallback<void(std::vector<RadioItem>)>;
 
     static void fetchCategories(const kit::DatabaseReference& reference, CategoriesCompletion completion);
     static void fetchSoundItems(const kit::DatabaseReference& reference, SoundsCompletion completion);

@@ -1,31 +1,67 @@
 // PlayerViewController: the one video player screen.
 //
 // The app delegate makes it from the nib "PlayerViewController" at first use
-// and keeps it for the life of the process. For now it carries the state the
-// shell and the utilities read and set: the presentation state (hidden when
-// the screen is made), the swipe direction, the play list and up-next queue,
-// and the play-mode flags, and it starts and closes an item. Playback itself
-// is not here yet.
+// and keeps it for the life of the process; shared() finds that one instance
+// for the player's own views, which never hold it. Other screens set its
+// lists and flags and call playVideoItem; it routes the item (a direct file
+// or stream address, an HLS address probed first, or a service id resolved
+// through kit's stream resolver), falls back to the web player stand-in when
+// no native stream can be had or the settings ask for it, and handles the
+// native view's ready and failure reports. It owns the presentation state
+// (full screen, minimized, hidden), tells its delegate (the navigation
+// controller, held weakly) where to place its view, follows pan gestures
+// and rotation, and shares the current item. Remote media opens only
+// through kit's media access rules (http(s) and the app's own folders).
+// Replies for an item that is no longer current are dropped.
 // Main thread only.
 #pragma once
 
 #include "Core/Constant.h"
+#include "Core/MediaItem.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Video/PlayerVCDelegate.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
+#include "kit/net/RequestToken.h"
+#include "kit/playback/EmbeddedVideoPlayer.h"
+#include "kit/playback/PlayerView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+class PlayerContainerView;
+
+// The device's orientation, numbered as the platform numbers it.
+enum class DeviceOrientation {
+    unknown = 0,
+    portrait = 1,
+    portraitUpsideDown = 2,
+    landscapeLeft = 3,
+    landscapeRight = 4,
+    faceUp = 5,
+    faceDown = 6,
+};
 
 class PlayerViewController : public kit::ViewController {
 public:
     static constexpr const char* nibName = "PlayerViewController";
+    static constexpr const char* recentPlayedKey = "VideoRecentPlayedKey";
+    static constexpr double layoutDuration = 0.3;
+    // A sideways drag that leaves the view left of this share of the screen hides the player.
+    static constexpr double hideDragShare = 0.25;
 
     // Makes the screen from its nib, registering the plain builder first when
     // nothing has registered one yet.
     static std::shared_ptr<PlayerViewController> instantiateFromNib();
+    // The instance instantiateFromNib made last, while it lives.
+    static std::shared_ptr<PlayerViewController> shared();
 
     stateOfVC state = stateOfVC::hidden;
     Direction direction = Direction::none;
@@ -35,32 +71,129 @@ public:
     std::vector<VideoItem> videoItems;
     std::optional<PlaylistItem> relatedPlaylist;
     bool isShufflePlay = false;
+    bool isRepeatPlay = false;
+    // Landscape full screen.
+    bool isFullscreen = false;
+    // The stream address last handed to the container.
+    std::string currentPreparePlayVideoURL;
     // True while the player plays in background mode.
     bool isPlayingInBGMode = false;
     // The shell sets it while an interstitial covers the player.
     bool isShowingVideoAds = false;
+    // Copy of the add-to-playlist setting, read by the detail table.
+    bool isShouldShowMore = true;
+    bool isFavoritesVideo = false;
     // Places the player's view in the window (the shell's navigation
     // controller); not owned.
     std::weak_ptr<PlayerVCDelegate> delegate;
     // The item playing or paused now.
     std::optional<VideoItem> currentItem;
 
-    // Makes the item current and shows the player full screen in front of
-    // the window. An empty id, or a call while the player plays in
-    // background mode, only logs why nothing happens.
+    void loadView() override;
+
+    // Opens and plays an item; the caller sets the lists and flags first.
     void playVideoItem(const VideoItem& item);
-    // Empties the current item, hides the player (telling the delegate),
-    // shows the tab bar again and clears the lists.
+    // Plays a file of the app's Documents folder.
+    void playMediaFile(const MediaItem& item);
+    // Pauses, empties the player, hides it (telling the delegate), shows the
+    // tab bar again and clears the lists; shuffle and repeat stay.
     void closePlayer();
 
+    // The native player's frame; the controller's view owns it.
+    std::shared_ptr<PlayerContainerView> playerContainerView() const { return m_playerContainerView.lock(); }
+    void setPlayerContainerView(const std::shared_ptr<PlayerContainerView>& container);
+
     // Whether the video plays (the media player runs without an error).
-    // False until playback is built.
-    virtual bool isPlaying() const { return false; }
+    virtual bool isPlaying() const;
     // Pauses the media player, shows the play icon and marks the pause as
-    // forced; nothing without a player container. Nothing until playback
-    // is built.
-    virtual void pauseVideo() { }
+    // forced; nothing without a player container.
+    virtual void pauseVideo();
+    // The remote-control handlers' name for pauseVideo.
+    void pause() { pauseVideo(); }
+    void togglePlayPause();
+    // The native view may start playing: a container, a state other than
+    // hidden and no failure message.
+    bool canPlayVideo() const;
+    // Plays the current item again from the start.
+    void reloadVideo();
+    void setupAudioSession();
+    // Queue: the item after the current one (an empty item when there is
+    // none; with shuffle a random other item), the item before a given one.
+    VideoItem nextVideoItem() const;
+    std::optional<VideoItem> previousVideoItem(const VideoItem& item) const;
+    virtual void playNext();
+    // Shuffle's draw of an index below the count (tests fix it).
+    std::function<size_t(size_t count)> randomIndex;
+
+    // Resume offsets, under "Offset_" + the video id, for plain ids only.
+    static std::optional<std::string> offsetKey(const std::string& videoId);
+    bool shouldRememberOffset() const;
+    void saveVideoOffset();
+
+    // Background play, the lock screen and remote controls.
+    void appMovedToBackground();
+    void appDidBecomeActive();
+    void updateNowPlayingInfo();
+    void remoteControlReceived(const kit::RemoteControlEvent& event) override;
+
+    // Presentation.
+    void minimizePlayer();
+    void updateLayoutForState();
+    void layoutPlayerView();
+    kit::Rect playerFrame();
+    void scaleDetailView(double fraction);
+    // One event of the pan recogniser on the container, translation and
+    // velocity in window coordinates.
+    void minimizeGesture(kit::GestureRecognizer::State phase, kit::Point translation, kit::Point velocity);
+    // Forces the device's orientation (the zoom button); the rotation
+    // follows as the platform's change would.
+    void setDeviceOrientation(DeviceOrientation orientation);
+    void rotatedPlayerView(DeviceOrientation orientation);
+    void shareVideo();
+
+    // The web player stand-in and its close button (hidden unless it plays).
+    const std::shared_ptr<kit::EmbeddedVideoPlayer>& webPlayer() const { return m_webPlayer; }
+    std::shared_ptr<kit::PlayerView> ytPlayerView() const { return m_ytPlayerView.lock(); }
+    std::shared_ptr<kit::Button> btnYTClose() const { return m_btnYTClose.lock(); }
+    std::shared_ptr<kit::View> tblVideoDetail() const { return m_tblVideoDetail.lock(); }
 
 private:
     void setState(stateOfVC newState);
+    void setupPlayerView();
+    void registerObservers();
+    void resetPlayer();
+    void openVideo();
+    void loadVideo(const VideoItem& item);
+    void handleResolvedStream(const std::string& url, const std::string& videoId);
+    void playStreamURL(const std::string& url);
+    void playInWebPlayer(const std::string& videoId);
+    void readyPlayVideoNotification(const kit::Notification& notification);
+    void handleReadyToPlay(bool ready);
+    void clearNativeItem();
+    void handlePlayToEnd(const std::string& url);
+    void resumeStoredOffset();
+    std::string currentVideoId() const;
+
+    std::weak_ptr<PlayerContainerView> m_playerContainerView;
+    std::weak_ptr<kit::View> m_tblVideoDetail;
+    std::weak_ptr<kit::PlayerView> m_ytPlayerView;
+    std::weak_ptr<kit::Button> m_btnYTClose;
+    std::shared_ptr<kit::EmbeddedVideoPlayer> m_webPlayer;
+    bool m_didSetupPlayerView = false;
+    std::string m_playerEndedUrl;
+    std::unique_ptr<kit::Timer> m_rememberOffsetTimmer;
+    std::optional<bool> m_isDownloading;
+    // Counts opened items, so a reply for an earlier one is known stale.
+    uint64_t m_openCount = 0;
+    kit::RequestToken m_resolveToken;
+    kit::ObserverToken m_readyObserver;
+    kit::ObserverToken m_endObserver;
+    kit::ObserverToken m_resignObserver;
+    kit::ObserverToken m_activeObserver;
+    kit::RequestToken m_artworkToken;
+    std::shared_ptr<kit::GestureRecognizer> m_panRecognizer;
+    bool m_sidewaysDrag = false;
+    stateOfVC m_panEndState = stateOfVC::minimized;
+    // Bumped on every rotation, so a delayed banner step of an earlier landscape turn does nothing.
+    uint64_t m_rotationCount = 0;
 };

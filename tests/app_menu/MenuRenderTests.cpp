@@ -82,6 +82,11 @@ TEST_F(MenuRenderTest, EveryScreenOnEveryProfile)
         moreNavigation->setNavigationBarHidden(true);
         moreNavigation->push(kit::Storyboard("Main").instantiate("MoreViewController"), false);
         render(moreNavigation, std::string("more-") + name);
+        // Like every other screen's, the title sits below the status bar.
+        auto more = std::dynamic_pointer_cast<MoreViewController>(moreNavigation->topViewController());
+        ASSERT_TRUE(more);
+        auto title = more->headerView()->lblTitle();
+        EXPECT_GE(title->convert(title->bounds(), window.get()).minY(), profile.safeAreaInsets.top);
 
         auto settingsNavigation = std::make_shared<kit::NavigationController>();
         settingsNavigation->setNavigationBarHidden(true);

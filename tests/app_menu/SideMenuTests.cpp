@@ -11,6 +11,8 @@
 #include "Core/MenuItemReceiver.h"
 #include "Sports/News/SportNewsViewController.h"
 #include "Sports/Rank/LeagueRankViewController.h"
+#include "Radio/RadioCategoryViewController.h"
+#include "Recording/RecordViewController.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/draw/IconFont.h"
@@ -176,11 +178,31 @@ TEST_F(SideMenuTest, EveryScreenTypeOpensItsScreenWithTheFieldsItNeeds)
         kit::Storyboard::registerScene(storyboard, identifier, [] { return nullptr; });
 }
 
+TEST_F(SideMenuTest, EveryBuiltScreenThatTakesAnItemTakesItThroughTheReceiver)
+{
+    // The screens the app registers at start-up, made the way the menu makes them.
+    size_t built = 0;
+    for (const auto& destination : SideMenuTableView::destinations()) {
+        std::shared_ptr<kit::ViewController> screen;
+        if (destination.storyboard && kit::Storyboard(*destination.storyboard).has(destination.identifier))
+            screen = kit::Storyboard(*destination.storyboard).instantiate(destination.identifier);
+        else if (!destination.storyboard && kit::Nib::has(destination.identifier))
+            screen = kit::Nib::instantiateController(destination.identifier);
+        if (!screen)
+            continue;
+        ++built;
+        if (destination.receivesItem) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<MenuItemReceiver>(screen)) << destination.identifier;
+        }
+    }
+    EXPECT_GE(built, 7u) << "news, rank, score, smart ad, settings, web and the recorder are built";
+}
+
 TEST_F(SideMenuTest, TheShellsOwnScreensGetTheirFieldsAndMissingScreensOpenNothing)
 {
     auto menu = openMenu({ menuItem("Table", "rank", 1, "premier"), menuItem("Club", "web", 1, "about:blank"),
         menuItem("Settings", "setting"), menuItem("Radio", "radio"), menuItem("Odd", "unknown-type"),
-        menuItem("News", "news", 1, "football/news") });
+        menuItem("News", "news", 1, "football/news"), menuItem("Recorder", "RecordViewController", 1, "rec") });
     ASSERT_TRUE(menu);
     menu->openMenuItem({ 0, 0 });
     runFor(0.5);
@@ -199,13 +221,16 @@ TEST_F(SideMenuTest, TheShellsOwnScreensGetTheirFieldsAndMissingScreensOpenNothi
     runFor(0.5);
     EXPECT_TRUE(std::dynamic_pointer_cast<SettingViewController>(top()));
 
-    // Not registered yet (a later screen) and not a menu type: only logged.
-    const auto depth = SideMenuPresenter::shared().menuNavigationController()->viewControllers().size();
     menu->openMenuItem({ 0, 3 });
+    runFor(0.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RadioCategoryViewController>(top()));
+    EXPECT_TRUE(logged("side-menu-clicked-radio"));
+
+    // Not a menu type: only logged.
+    const auto depth = SideMenuPresenter::shared().menuNavigationController()->viewControllers().size();
     menu->openMenuItem({ 0, 4 });
     runFor(0.5);
     EXPECT_EQ(SideMenuPresenter::shared().menuNavigationController()->viewControllers().size(), depth);
-    EXPECT_TRUE(logged("side-menu-clicked-radio"));
     EXPECT_TRUE(logged("side-menu-clicked-unknown-type"));
     EXPECT_EQ(menu->currentMenuItem->title, "Odd");
 
@@ -214,6 +239,14 @@ TEST_F(SideMenuTest, TheShellsOwnScreensGetTheirFieldsAndMissingScreensOpenNothi
     auto news = std::dynamic_pointer_cast<SportNewsViewController>(top());
     ASSERT_TRUE(news);
     EXPECT_EQ(news->sectionItem->key, "football/news");
+    EXPECT_TRUE(news->isShowBack) << "opened with an item, the list keeps its back button";
+
+    menu->openMenuItem({ 0, 6 });
+    runFor(0.5);
+    auto recorder = std::dynamic_pointer_cast<RecordViewController>(top());
+    ASSERT_TRUE(recorder);
+    EXPECT_EQ(recorder->sectionItem->key, "rec");
+    EXPECT_TRUE(recorder->isShowBack);
 }
 
 TEST_F(SideMenuTest, HomeClosesTheMenu)

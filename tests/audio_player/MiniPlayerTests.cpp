@@ -80,6 +80,9 @@ protected:
         };
         shell.presentAudioPlayer = [this] { presented.push_back("audio"); };
         shell.hideMiniPlayer = [this] { presented.push_back("hide"); };
+        shell.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
+            NetworkManager::shared().downloadSound(url, std::move(done));
+        };
         ShellOperations::shared().videoPlayerState = [this] { return videoState; };
         ShellOperations::shared().bannerHeight = [] { return 50.0; };
         window->makeKey();

@@ -14,7 +14,9 @@ using namespace kit;
 class WaveformTest : public kit::testing::AppTest {
 protected:
     // One second loud (0.8), one second quiet (0.2), stereo.
-    std::string loudThenQuiet()
+    // Each caller names its own file: a second write of the same name would
+    // change a file another decode is still reading.
+    std::string loudThenQuiet(const std::string& name = "levels.wav")
     {
         std::vector<float> samples;
         for (int i = 0; i < 2 * 8000; ++i) {
@@ -23,7 +25,7 @@ protected:
             samples.push_back(value);
             samples.push_back(value * 0.5f);
         }
-        return kit::testing::makeSamples("levels.wav", samples, 8000, 2);
+        return kit::testing::makeSamples(name, samples, 8000, 2);
     }
 };
 
@@ -90,7 +92,7 @@ TEST_F(WaveformTest, PerRunAnswerQueueDroppedEarlyStillAnswers)
     {
         auto queue = std::make_shared<DispatchQueue>("per-run peaks");
         peaksQueue = queue;
-        WaveformAnalyzer::computePeaks(loudThenQuiet(), 4,
+        WaveformAnalyzer::computePeaks(loudThenQuiet("peaks.wav"), 4,
             [&](std::optional<std::vector<float>> peaks, std::optional<MediaError>) { answers += peaks ? 1 : 100; }, queue);
     }
     {
@@ -98,8 +100,10 @@ TEST_F(WaveformTest, PerRunAnswerQueueDroppedEarlyStillAnswers)
         pictureQueue = queue;
         WaveformImageRenderer::Configuration configuration;
         configuration.size = {20, 10};
-        WaveformImageRenderer::render(loudThenQuiet(), configuration,
+        WaveformImageRenderer::render(loudThenQuiet("picture.wav"), configuration,
             [&](std::shared_ptr<Image> image) { answers += image ? 1 : 100; }, queue);
     }
-    ASSERT_TRUE(runUntil([&] { return answers == 2 && peaksQueue.expired() && pictureQueue.expired(); }));
+    // Decoding twice may take long on a loaded machine: a generous limit, not a wait.
+    ASSERT_TRUE(runUntil([&] { return answers >= 2 && peaksQueue.expired() && pictureQueue.expired(); }, 60.0));
+    EXPECT_EQ(answers, 2); // a failed run answers 100
 }

@@ -37,6 +37,23 @@ protected:
         runFor(1);
     }
 
+    // Closes the interstitial the first run shows early, the way a user
+    // would (the banner hides while it shows).
+    void closeInterstitial()
+    {
+        auto closeButton = []() -> std::shared_ptr<kit::View> {
+            auto window = kit::Application::shared().keyWindow();
+            for (auto& view : kit::testing::findAll<kit::View>(*window))
+                if (view->identifier() == "adCloseButton" && view->window())
+                    return view;
+            return nullptr;
+        };
+        if (runUntil([&] { return closeButton() != nullptr; }, 1))
+            kit::testing::tap(*closeButton());
+        runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
+        runFor(0.5);
+    }
+
     // Selects the tab whose screen is a T and returns that screen.
     template <class T>
     std::shared_ptr<T> showTab()
@@ -169,4 +186,135 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
         auto empty = kit::testing::findByText(*root, "No news");
         EXPECT_TRUE(!empty || !empty->window() || empty->isHidden()) << title << " says it has no news";
     }
+}
+
+#include "App/BannerAdView.h"
+#include "App/SettingViewController.h"
+#include "App/SideMenuPresenter.h"
+#include "App/SideMenuTableView.h"
+#include "App/TabMenuButton.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Sports/News/SportNewsViewController.h"
+#include "kit/ui/Button.h"
+
+namespace {
+bool isInside(const std::shared_ptr<kit::View>& view, const kit::View& ancestor)
+{
+    for (auto v = view; v; v = v->superview())
+        if (v.get() == &ancestor)
+            return true;
+    return false;
+}
+
+// Where a finger on the middle of the window banner lands.
+std::shared_ptr<kit::View> viewUnderTheBanner()
+{
+    auto window = kit::Application::shared().keyWindow();
+    window->layoutIfNeeded();
+    auto strip = appDelegate().bannerAdView()->frame();
+    return window->hitTest({ strip.midX(), strip.midY() });
+}
+} // namespace
+
+TEST_F(AppOnSampleWorldTest, TheSideMenuStaysAboveTheBannerAfterADestinationCloses)
+{
+    launch();
+    auto matches = showTab<MatchesViewController>();
+    ASSERT_TRUE(matches);
+    closeInterstitial();
+    auto banner = appDelegate().bannerAdView();
+    ASSERT_FALSE(banner->isHidden());
+    ASSERT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "over the tab screens the banner is in front";
+
+    std::shared_ptr<kit::Button> menuButton;
+    for (auto& button : kit::testing::findAll<kit::Button>(*matches->view()))
+        if (button->identifier() == TabMenuButton::identifier)
+            menuButton = button;
+    ASSERT_TRUE(menuButton && kit::testing::tap(*menuButton));
+    runFor(1);
+    auto menu = SideMenuPresenter::shared().menuScreen();
+    auto navigation = SideMenuPresenter::shared().menuNavigationController();
+    ASSERT_TRUE(menu && menu->view()->window());
+    EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the open menu takes the taps";
+
+    // Settings, then back to the menu with the settings screen's own button.
+    std::optional<kit::IndexPath> settingsRow;
+    for (const auto& [section, items] : menu->sections())
+        for (size_t row = 0; row < items.size(); ++row)
+            if (items[row].type == "setting")
+                settingsRow = kit::IndexPath { section, int(row) };
+    ASSERT_TRUE(settingsRow && kit::testing::pickRow(*menu->tblMenu(), *settingsRow));
+    runFor(1);
+    auto settings = std::dynamic_pointer_cast<SettingViewController>(navigation->topViewController());
+    ASSERT_TRUE(settings);
+    auto back = kit::testing::findFirst<kit::Button>(*settings->headerView());
+    ASSERT_TRUE(back && kit::testing::tap(*back));
+    runFor(1);
+    ASSERT_EQ(navigation->topViewController(), menu);
+    EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the menu's rows take the taps again, not the banner";
+
+    SideMenuPresenter::shared().dismissMenu(false);
+    runFor(1);
+    EXPECT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "with the menu gone the banner is in front again";
+    SideMenuPresenter::reset();
+}
+
+TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveTheBannerAndMiniPlayer)
+{
+    launch();
+    auto window = kit::Application::shared().keyWindow();
+    // The top edge of the window's bottom overlays, and the bottom of the
+    // list's last row when the list is scrolled as far as it goes.
+    auto lastRowBottom = [&](kit::TableView& table) {
+        window->layoutIfNeeded(); // as the next frame would
+        table.setContentOffset(table.maximumContentOffset(), false);
+        window->layoutIfNeeded();
+        int section = table.numberOfSections() - 1;
+        while (section >= 0 && table.numberOfRows(section) == 0)
+            --section;
+        if (section < 0)
+            return -1.0;
+        auto row = table.rectForRow({ section, table.numberOfRows(section) - 1 });
+        return table.convert(row, window.get()).maxY();
+    };
+    auto loaded = [&](const std::shared_ptr<kit::TableView>& table) {
+        return runUntil([&] {
+            kit::mainRunLoop().drain();
+            kit::mainRunLoop().runFor(0.1);
+            return table && table->numberOfSections() > 0 && table->numberOfRows(table->numberOfSections() - 1) > 0;
+        }, 10);
+    };
+    auto banner = appDelegate().bannerAdView();
+    auto check = [&](const char* name, const std::shared_ptr<kit::TableView>& table) {
+        closeInterstitial();
+        ASSERT_TRUE(loaded(table)) << name;
+        runFor(1);
+        ASSERT_FALSE(banner->isHidden());
+        EXPECT_LE(lastRowBottom(*table), banner->frame().minY() + 0.5) << name << ": the last row clears the banner";
+    };
+    auto matches = showTab<MatchesViewController>();
+    ASSERT_TRUE(matches);
+    check("matches", matches->tblScore());
+    auto tables = showTab<LeagueRankViewController>();
+    ASSERT_TRUE(tables);
+    check("tables", tables->tblData());
+    auto news = showTab<SportNewsViewController>();
+    ASSERT_TRUE(news);
+    check("news", news->tblNewsView());
+
+    // Radio playing: the mini player bar, 47 points high, sits on the banner.
+    RadioItem channel;
+    channel.channelName = "Sample FM";
+    appDelegate().currentRadioChannel = channel;
+    appDelegate().showMiniPlayer();
+    auto mini = appDelegate().miniPlayerView();
+    ASSERT_FALSE(mini->isHidden());
+    mini->setFrame({ 0, banner->frame().minY() - AudioMiniPlayerView::barHeight, banner->frame().width(), AudioMiniPlayerView::barHeight });
+    appDelegate().overlaysDidChange();
+    runFor(1);
+    EXPECT_LE(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the last article clears the mini player";
+    appDelegate().hideMiniPlayer();
+    runFor(1);
+    EXPECT_LE(lastRowBottom(*news->tblNewsView()), banner->frame().minY() + 0.5);
+    EXPECT_GT(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the inset shrinks back with the mini player gone";
 }

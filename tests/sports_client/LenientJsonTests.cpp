@@ -1,12 +1,15 @@
 #include "Core/LenientJson.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
 
 const kit::Json reply = kit::Json::parse(R"({
     "name": "Cup", "count": 12, "ratio": 2.75, "big": 3.0, "digits": "200", "word": "abc",
-    "on": true, "none": null, "items": [1, 2], "content": { "rounds": [ {"id": "r1"} ], "title": "Round" }
+    "on": true, "none": null, "items": [1, 2], "content": { "rounds": [ {"id": "r1"} ], "title": "Round" },
+    "rank": 18446744073709551615, "top": 9223372036854775807, "bottom": -9223372036854775808,
+    "rankText": "18446744073709551615"
 })");
 
 } // namespace
@@ -33,6 +36,11 @@ TEST(LenientJsonTest, ReadsFallBackToTheirDefaults)
         { "content.title", "Round", 0, false, true },
         { "content.missing.title", "", 0, false, false },
         { "name.inner", "", 0, false, false },
+        // Beyond the signed range the number is clamped, never wrapped.
+        { "rank", "18446744073709551615", LLONG_MAX, true, true },
+        { "top", "9223372036854775807", LLONG_MAX, true, true },
+        { "bottom", "-9223372036854775808", LLONG_MIN, true, true },
+        { "rankText", "18446744073709551615", LLONG_MAX, true, true },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LenientJson::text(reply, c.path), c.text) << c.path;

@@ -98,6 +98,7 @@ TEST_F(NewsRenderTest, ListAndArticleOnEveryProfile)
         detail->relatedNewsItems = articles;
         show(kit::NavigationController::withRoot(detail));
         render(std::string("news-detail-") + name);
+        EXPECT_DOUBLE_EQ(detail->minY, 20) << "the top bar rests 20 points down on every device";
 
         auto tileScreen = std::make_shared<kit::ViewController>();
         auto tile = kit::Nib::load<NewsCollectionViewCell>(NewsCollectionViewCell::nibName);

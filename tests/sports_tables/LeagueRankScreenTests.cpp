@@ -4,11 +4,15 @@
 #include "TablesTest.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Sports/Rank/MatchRankViewCell.h"
 #include "Sports/Rank/RankHeaderView.h"
 #include "Sports/Rank/RankViewCell.h"
 #include "Views/SectionHeaderView.h"
+#include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 using kit::IndexPath;
 using kit::testing::ScriptedReply;
@@ -172,6 +176,22 @@ TEST_F(TablesTest, ATabFindsItsItemAndHidesTheBackButton)
     EXPECT_FALSE(fromMenu->headerView()->btnLeft()->isHidden());
 }
 
+TEST_F(TablesTest, TheTitleBarIs64HighAlsoOnANotchPhone)
+{
+    for (auto& [name, profile] : { std::pair { "phone", kit::DeviceProfile::phone() },
+             std::pair { "notch", kit::DeviceProfile::notchPhone() } }) {
+        SCOPED_TRACE(name);
+        kit::Screen::setProfile(profile);
+        resetScreenConstants();
+        window = std::make_shared<kit::Window>();
+        auto screen = openScreen();
+        EXPECT_DOUBLE_EQ(screen->contraint, 64);
+        EXPECT_DOUBLE_EQ(screen->headerView()->frame().height(), 64);
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+    resetScreenConstants();
+}
+
 TEST_F(TablesTest, ComingBackReloadsOnlyAfterTwoHours)
 {
     server.reply("/cup", ScriptedReply::text(tableOf(4)));
@@ -179,10 +199,10 @@ TEST_F(TablesTest, ComingBackReloadsOnlyAfterTwoHours)
     auto screen = std::make_shared<LeagueRankViewController>();
     auto navigation = kit::NavigationController::withRoot(screen);
     show(navigation);
-    // The strip picks its first league by itself: the opening load runs twice.
+    // The strip's own first pick names the league already loading: one load.
     runFor(0.5);
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/cup") == 2 && !screen->roundItems.empty() && !overlayShown(); }));
-    EXPECT_EQ(countAction("ranking-Cup"), 2u);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/cup") == 1 && !screen->roundItems.empty() && !overlayShown(); }));
+    EXPECT_EQ(countAction("ranking-Cup"), 1u);
 
     auto comeBack = [&](double hoursLater) {
         clock->advance(hoursLater * 3600);
@@ -197,16 +217,16 @@ TEST_F(TablesTest, ComingBackReloadsOnlyAfterTwoHours)
     };
 
     comeBack(2 - 1.0 / 3600);
-    EXPECT_EQ(countAction("ranking-Cup"), 2u);
+    EXPECT_EQ(countAction("ranking-Cup"), 1u);
     comeBack(1.0 / 3600);
-    EXPECT_EQ(countAction("ranking-Cup"), 3u);
-    EXPECT_TRUE(runUntil([&] { return server.requestCount("/cup") == 3 && !overlayShown(); }));
+    EXPECT_EQ(countAction("ranking-Cup"), 2u);
+    EXPECT_TRUE(runUntil([&] { return server.requestCount("/cup") == 2 && !overlayShown(); }));
     // The reload restarted the two hours.
     comeBack(1.9);
-    EXPECT_EQ(countAction("ranking-Cup"), 3u);
+    EXPECT_EQ(countAction("ranking-Cup"), 2u);
     comeBack(0.1);
-    EXPECT_EQ(countAction("ranking-Cup"), 4u);
-    EXPECT_TRUE(runUntil([&] { return server.requestCount("/cup") == 4; }));
+    EXPECT_EQ(countAction("ranking-Cup"), 3u);
+    EXPECT_TRUE(runUntil([&] { return server.requestCount("/cup") == 3; }));
 }
 
 TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
@@ -227,6 +247,29 @@ TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
     EXPECT_FALSE(runUntil([&] { return firstTeam(*screen) == "Slowtown"; }, 1.0));
     EXPECT_EQ(server.requestCount("/slow"), 1u);
     EXPECT_EQ(screen->tblData()->numberOfRows(0), 6);
+}
+
+TEST_F(TablesTest, OneRequestPerOpeningAndBackLeavesWhileTheReplyIsStalled)
+{
+    ScriptedReply stalled = ScriptedReply::text(tableOf(4));
+    stalled.stallAfter = 10;
+    server.reply("/stalled", stalled);
+    useLeagues({ league("Stalled", "/stalled"), league("Other", "/other") });
+    auto root = std::make_shared<kit::ViewController>();
+    auto navigation = kit::NavigationController::withRoot(root);
+    show(navigation);
+    auto screen = std::make_shared<LeagueRankViewController>();
+    navigation->push(screen, false);
+    runFor(1); // past the strip's first pick of the league already loading
+    EXPECT_TRUE(runUntil([&] { return server.requestCount("/stalled") >= 1; }));
+    runFor(0.5);
+    EXPECT_EQ(server.requestCount("/stalled"), 1u);
+    ASSERT_TRUE(overlayShown());
+
+    ASSERT_TRUE(kit::testing::tap(*screen->headerView()->btnLeft())) << "the back button is above the dim cover";
+    runFor(1);
+    EXPECT_EQ(navigation->topViewController(), root);
+    server.releaseStalls();
 }
 
 TEST_F(TablesTest, AFailedLoadShowsAnEmptyTableWithoutCover)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
+#include <optional>
 
 #include <optional>
 

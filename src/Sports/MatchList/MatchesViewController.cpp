@@ -11,6 +11,7 @@
 #include "Sports/RowNibs/SportsRowNibs.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
+#include "Views/OverlayInsets.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/Application.h"
@@ -141,10 +142,19 @@ void MatchesViewController::viewDidLayoutSubviews()
     }
     if (auto header = headerView())
         header->setFrame({ 0, 0, area.width(), top });
-    if (auto table = tblScore())
+    if (auto table = tblScore()) {
         table->setFrame({ 0, top, area.width(), std::max(0.0, area.height() - top) });
+        keepClearOfWindowOverlays(*table);
+    }
     if (auto message = messageView())
         message->setFrame({ (area.width() - 300) / 2, top + 80, 300, 120 });
+}
+
+void MatchesViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    if (auto table = tblScore())
+        keepClearOfWindowOverlays(*table);
 }
 
 void MatchesViewController::didClickedLeftButton()

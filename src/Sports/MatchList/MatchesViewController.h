@@ -89,6 +89,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
 
     void loadMatches();
     void shouldReloadData();

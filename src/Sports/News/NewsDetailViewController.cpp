@@ -11,6 +11,7 @@
 #include "Sports/News/RelatedNewsViewCell.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
+#include "Views/OverlayInsets.h"
 #include "Views/SectionHeaderView.h"
 #include "Views/StarRatingView.h"
 #include "kit/image/NamedImage.h"
@@ -61,7 +62,7 @@ void NewsDetailViewController::registerNib()
 }
 
 NewsDetailViewController::NewsDetailViewController()
-    : minY(statusBarHeight())
+    : minY(restingTop)
 {
 }
 
@@ -376,6 +377,20 @@ double NewsDetailViewController::tableHeight()
     return *m_tblHeight;
 }
 
+void NewsDetailViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    if (m_table)
+        keepClearOfWindowOverlays(*m_table);
+}
+
+void NewsDetailViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    if (m_table)
+        keepClearOfWindowOverlays(*m_table);
+}
+
 void NewsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
     if (header)
@@ -399,6 +414,7 @@ void NewsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
     navigationView->setFrame({ bar.x(), newTop, bar.width(), h });
     const kit::Rect table = m_table->frame();
     m_table->setFrame({ table.x(), std::max(h + newTop, minY), table.width(), tableHeight() });
+    keepClearOfWindowOverlays(*m_table);
     previousScrollViewYOffset = y;
 }
 

@@ -44,6 +44,8 @@ public:
     std::vector<NewsItem> relatedNewsItems;
     std::shared_ptr<kit::ViewController> popVC;
     double previousScrollViewYOffset = 0;
+    // The lowest top of the table and the top bar's resting top, on every device.
+    static constexpr double restingTop = 20;
     double minY;
 
     // The sections, from the settings at first use.
@@ -54,6 +56,8 @@ public:
 
     NewsDetailViewController();
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
 
     void btnBack_Clicked();
     void showShareSheet();

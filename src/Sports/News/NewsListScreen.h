@@ -5,7 +5,8 @@
 // A subclass makes its header, picks the source in loadNews and opens the
 // article on a tap. didLoadNews replaces the articles with a non-empty
 // list; an empty one hides the overlay and, when no article is shown, shows
-// the empty-state panel over the table (earlier rows stay otherwise).
+// the empty-state panel over the table (earlier rows stay otherwise). The
+// table's bottom inset clears the window banner and mini player.
 // Main thread only.
 #pragma once
 
@@ -34,6 +35,8 @@ public:
     std::vector<NewsItem> newsItems;
 
     virtual void loadNews(const PlaylistItem& item) = 0;
+    void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void didLoadNews(std::vector<NewsItem> items);
 
     int numberOfSections(kit::TableView&) override;

@@ -10,11 +10,12 @@
 // Main thread only.
 #pragma once
 
+#include "Core/MenuItemReceiver.h"
 #include "Sports/News/NewsListScreen.h"
 #include "Sports/News/PullRefreshView.h"
 #include "Views/HeaderBackView.h"
 
-class SportNewsViewController : public NewsListScreen, public PullRefreshViewDelegate {
+class SportNewsViewController : public NewsListScreen, public PullRefreshViewDelegate, public MenuItemReceiver {
 public:
     static constexpr const char* storyboardName = "Main";
     static constexpr const char* identifier = "NewsViewController";
@@ -27,6 +28,12 @@ public:
     std::shared_ptr<HeaderBackView> headerView() const { return m_header; }
     std::shared_ptr<PullRefreshView> pullRefreshView() const { return m_pullRefresh; }
     bool isShowBack = true;
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        sectionItem = item;
+        if (showBack)
+            isShowBack = true;
+    }
 
     void viewDidLoad() override;
     void loadNews(const PlaylistItem& item) override;

@@ -9,9 +9,9 @@
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Rank/RankNibs.h"
 #include "Views/LoadingOverlay.h"
+#include "Views/OverlayInsets.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/Queue.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
@@ -72,8 +72,7 @@ void LeagueRankViewController::viewDidLoad()
     auto header = headerView();
     header->setBackgroundColor(theme.bgColorNavigationBar);
     if (isNotchDevice()) {
-        auto window = kit::Application::shared().keyWindow();
-        contraint = (window ? window->windowSafeAreaInsets().top : 44) + 44;
+        contraint = notchContraint;
         view()->setNeedsLayout();
     }
 
@@ -128,13 +127,29 @@ void LeagueRankViewController::viewDidLayoutSubviews()
         segment->setHidden(segmentContraint <= 0);
     }
     double tableTop = contraint + segmentContraint;
-    if (auto table = tblData())
+    if (auto table = tblData()) {
         table->setFrame({ 0, tableTop, area.width(), std::max(0.0, area.height() - tableTop) });
+        keepClearOfWindowOverlays(*table);
+    }
+}
+
+void LeagueRankViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    if (auto table = tblData())
+        keepClearOfWindowOverlays(*table);
 }
 
 void LeagueRankViewController::appDidBecomeActive() { reloadIfNeeded(); }
 
-void LeagueRankViewController::didSelectedDateViewIndexWithMenuItem(const PlaylistItem& item) { loadRounds(item); }
+void LeagueRankViewController::didSelectedDateViewIndexWithMenuItem(const PlaylistItem& item)
+{
+    // The strip's own first pick names the league the screen loaded when it
+    // opened: asking again would only send the same request twice.
+    if (rankItem && *rankItem == item)
+        return;
+    loadRounds(item);
+}
 
 void LeagueRankViewController::loadRounds(const PlaylistItem& item)
 {
@@ -146,6 +161,10 @@ void LeagueRankViewController::loadRounds(const PlaylistItem& item)
         table->setContentOffset({ 0, 0 }, false);
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
 
+    // The dim cover spans the screen; the title bar stays above it, so its
+    // back button still leaves while a reply is slow.
+    if (auto header = headerView())
+        view()->bringSubviewToFront(header.get());
     std::uint64_t load = ++m_latestLoad;
     FootballAPIModel::getRankRounds(item.key,
         kit::weakBind(std::weak_ptr(sharedAs<LeagueRankViewController>()),

@@ -17,12 +17,13 @@
 // ShellOperations. Main thread only.
 #pragma once
 
-#include "Views/LoadingOverlay.h"
+#include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/Data/RoundItem.h"
 #include "Sports/Rank/LeagueRankSegmentView.h"
 #include "Sports/Rank/RankHeaderView.h"
 #include "Views/HeaderBackView.h"
+#include "Views/LoadingOverlay.h"
 #include "kit/base/Date.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -36,7 +37,8 @@
 class LeagueRankViewController : public kit::ViewController,
                                  public kit::TableViewDataSource,
                                  public kit::TableViewDelegate,
-                                 public LeagueRankSegmentViewDelegate {
+                                 public LeagueRankSegmentViewDelegate,
+                                 public MenuItemReceiver {
 public:
     static constexpr const char* nibName = "LeagueRankViewController";
     static constexpr const char* storyboardName = "Main";
@@ -58,7 +60,9 @@ public:
     std::shared_ptr<LeagueRankSegmentView> leaguesSegment() const { return m_leaguesSegment.lock(); }
     std::shared_ptr<kit::TableView> tblData() const { return m_tblData.lock(); }
     std::shared_ptr<HeaderBackView> headerView() const { return m_headerView.lock(); }
-    // The title bar's height: the status bar and 44 points.
+    // The title bar's height: the status bar and 44 points; set to
+    // notchContraint again on a notch phone.
+    static constexpr double notchContraint = 64;
     double contraint = 64;
     // The league strip's height; 0 when the settings list one league.
     double segmentContraint = segmentHeight;
@@ -68,6 +72,13 @@ public:
     double cellRankHeight;
     std::string identifyVC = storyboardIdentifier;
     bool isShowBack = true;
+    // The menu's item goes into `rankItem`, the table's own name for it.
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        rankItem = item;
+        if (showBack)
+            isShowBack = true;
+    }
     std::optional<bool> isEnableLogo;
     // The last full load, for the two-hour rule.
     kit::Date homeOpenTime;
@@ -80,6 +91,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
     void appDidBecomeActive();
 
     void didSelectedDateViewIndexWithMenuItem(const PlaylistItem& item) override;

@@ -1,0 +1,116 @@
+// AudioControlPlayerView: the control strip of the full audio player: play
+// and pause, progress with elapsed and total time, like, download, share,
+// repeat and shuffle, next and previous, and the loading and download
+// indicators.
+//
+// It follows the shared audio player through its notices (ignored while the
+// video player is up), drives it for play, pause and seek, keeps the repeat
+// mode under "AudioPlaybackRepeatTypeKey" ("0" off, "1" the item again, "2"
+// the next item in list order) and hands list, favourite and file decisions
+// to its delegate, the screen. Whether the download button shows the rating
+// image is decided per item: a live stream or a failed load shows it, an
+// item with a length shows download or remove. A failed load never asks the
+// player to play. Main thread only.
+#pragma once
+
+#include "Core/RadioItem.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+#include <optional>
+
+class AudioControlPlayerViewDelegate {
+public:
+    virtual ~AudioControlPlayerViewDelegate() = default;
+    virtual void didSelectedOnLike() = 0;
+    virtual void didSelectedOnUnlike() = 0;
+    virtual void didSelectedOnNext() = 0;
+    virtual void didSelectedOnPrevious() = 0;
+    virtual void didSelectedOnDownload() = 0;
+    virtual void didSelectedOnShare(const RadioItem& item) = 0;
+    virtual void didFinishedPlayAudio() = 0;
+};
+
+class AudioControlPlayerView : public kit::View {
+public:
+    static constexpr const char* nibName = "AudioControlPlayerView";
+    static constexpr const char* repeatTypeKey = "AudioPlaybackRepeatTypeKey";
+    static constexpr double height = 100;
+
+    AudioControlPlayerView();
+    ~AudioControlPlayerView() override;
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
+
+    std::shared_ptr<kit::Button> btnPlay;
+    std::shared_ptr<kit::Slider> timeProgress;
+    std::shared_ptr<kit::Label> lblProgress;
+    std::shared_ptr<kit::Label> lblDuration;
+    std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator;
+    std::shared_ptr<kit::ActivityIndicatorView> downloadIndicator;
+    std::shared_ptr<kit::Button> btnLike;
+    std::shared_ptr<kit::Button> btnDownload;
+    std::shared_ptr<kit::Button> btnShare;
+    std::shared_ptr<kit::Button> btnRepeat;
+    std::shared_ptr<kit::Button> btnShuffle;
+    std::shared_ptr<kit::Button> btnNext;
+    std::shared_ptr<kit::Button> btnPrevious;
+
+    // The screen; held weakly, as it holds this view.
+    std::weak_ptr<AudioControlPlayerViewDelegate> delegate;
+    std::optional<RadioItem> channelItem;
+    bool isAddedNotification = false;
+    // The current item offers no download: the button shows the rating image.
+    bool isForcedHideDownload = false;
+
+    void addAudioObservers();
+    void removeAudioObservers();
+    // Stores the default mode ("1" when the settings ask for repeat, else
+    // "2") and lights its button.
+    void setDefaultRepeatMode();
+    void updateRepeatButtons();
+    void updatePlayButton();
+    void setPlaying(bool playing);
+    void resetProgress();
+    void refreshDuration();
+    void setDownloaded(bool downloaded);
+    void showRatingButton(bool show);
+    void setDownloading(bool downloading);
+    void togglePlay();
+
+    // Controls.
+    void btnPlay_Clicked();
+    void progressChanged();
+    void btnLike_Clicked();
+    void btnNext_Clicked();
+    void btnPrevious_Clicked();
+    void btnDownload_Clicked();
+    void btnShare_Clicked();
+    void btnRepeat_Clicked();
+    void btnShuffle_Clicked();
+
+    // Notices of the shared player.
+    void readyToLoadAudio(const kit::Json& object);
+    void updateProgress(const kit::Json& object);
+    void playerDidFinishPlaying();
+
+    // What the play button shows and what the repeat buttons say (tag 2: on).
+    bool showsPlaying() const { return m_showsPlaying; }
+    std::string downloadImageName() const { return m_downloadImage; }
+
+private:
+    void setupView();
+    void setRepeatButton(const std::shared_ptr<kit::Button>& button, bool on);
+    void setDurationText(long long seconds);
+    void setProgressText(long long seconds);
+
+    bool m_showsPlaying = false;
+    std::string m_downloadImage;
+    kit::ObserverToken m_readyObserver;
+    kit::ObserverToken m_progressObserver;
+    kit::ObserverToken m_endObserver;
+};

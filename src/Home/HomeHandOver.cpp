@@ -1,0 +1,39 @@
+#include "Home/HomeHandOver.h"
+
+#include "Core/ShellOperations.h"
+
+namespace {
+
+HomeHandOver::Services defaults()
+{
+    HomeHandOver::Services services;
+    services.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+                             const std::optional<PlaylistItem>& related) {
+        ShellOperations::shared().play(item, related ? std::nullopt : list);
+    };
+    services.playVideosShuffled = [](const std::vector<VideoItem>&) { };
+    services.playVideoInSystemPlayer = [](const VideoItem& item) { ShellOperations::shared().playInSystemPlayer(item); };
+    services.presentChoosePlaylist = [](const std::optional<PlaylistItem>&, const std::optional<VideoItem>&) { };
+    services.hasInitMiniPlayerView = [] { return false; };
+    services.currentRadioChannel = []() -> std::optional<RadioItem> { return std::nullopt; };
+    services.playInMiniPlayer = [](const RadioItem&, const std::vector<RadioItem>&, int) { };
+    services.presentRadioPlayer = [](const RadioItem&, const std::vector<RadioItem>&, int) { };
+    services.resumeAudio = [] { };
+    services.pauseAudio = [] { };
+    services.resumeVideo = [] { return false; };
+    services.pauseVideo = [] { };
+    services.togglePlayPause = [] { };
+    services.playNextVideo = [] { };
+    services.playPreviousVideo = [] { };
+    return services;
+}
+
+} // namespace
+
+HomeHandOver::Services& HomeHandOver::services()
+{
+    static Services instance = defaults();
+    return instance;
+}
+
+void HomeHandOver::resetServices() { services() = defaults(); }

@@ -1,0 +1,13 @@
+// handleRemoteControl: the remote-control events of the video browsing
+// screens. Play resumes the audio player while a radio channel is current,
+// else the video player; pause likewise; toggle, next and previous go to
+// the video player. A handled subtype logs "<prefix>-event-play",
+// "-pause", "-toggle", "-play-next" or "-play-pre", then every event logs
+// "<prefix>-remoteevent". Events of other types are ignored.
+#pragma once
+
+#include "kit/ui/Responder.h"
+
+#include <string>
+
+void handleRemoteControl(const kit::RemoteControlEvent& event, const std::string& prefix);

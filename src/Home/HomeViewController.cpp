@@ -1,0 +1,264 @@
+#include "Home/HomeViewController.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/MenuItemReceiver.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Home/CarouselVideoCollectionViewCell.h"
+#include "Home/ChannelCollectionViewCell.h"
+#include "Home/CorouselCollectionViewCell.h"
+#include "Home/HomeCellNibs.h"
+#include "Home/HomeCellParts.h"
+#include "Home/HomeHandOver.h"
+#include "Home/HomeRemoteControl.h"
+#include "Home/SingleChannelCollectionViewCell.h"
+#include "Home/VideoCarouselCollectionViewCell.h"
+#include "Home/VideoCollectionViewCell.h"
+#include "Views/AppFont.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+
+void HomeViewController::registerScene()
+{
+    registerHomeCellNibs();
+    kit::Storyboard::registerClass<HomeViewController>("Main", storyboardIdentifier);
+}
+
+void HomeViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    auto& root = *view();
+    LoadingOverlay::shared().showOverlay(false, root);
+    Utils::delay(2, [] { LoadingOverlay::shared().hideOverlayView(); });
+
+    collectionDataView = std::make_shared<kit::CollectionView>(root.bounds(), nullptr);
+    collectionDataView->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    root.addSubview(collectionDataView);
+    setupLayout();
+    auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    collectionDataView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
+    collectionDataView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
+
+    if (!feed)
+        feed = std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections, videoClient);
+    feed->onChange = kit::weakBind(*this, [](HomeViewController& screen) { screen.reloadCollectionOnMain(); });
+    feed->onPageEnd = kit::weakBind(*this, [](HomeViewController& screen) {
+        if (screen.loadingBottom)
+            screen.loadingBottom->stopAnimating();
+    });
+    // A database radio list covers the screen until it arrives, 3 seconds at most.
+    feed->onDatabaseRadioLoading = kit::weakBind(*this, [](HomeViewController& screen, bool loading) {
+        if (!loading) {
+            LoadingOverlay::shared().hideOverlayView();
+            return;
+        }
+        LoadingOverlay::shared().showDimOverlay(*screen.view());
+        Utils::delay(3, [] { LoadingOverlay::shared().hideOverlayView(); });
+    });
+    feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
+    registerSectionCells();
+    loadHomeData();
+
+    if (CMSConfig::settings().isAskAPNInitApp)
+        ShellOperations::shared().registerForPush();
+
+    btnReload = std::make_shared<kit::Button>(kit::Rect { (root.bounds().width() - 150) / 2, 80, 150, 34 });
+    btnReload->setTitle(std::string("New videos"));
+    btnReload->setTitleColor(kit::Color::white());
+    btnReload->titleLabel()->setFont(appFont("-Semibold", 14));
+    btnReload->setBackgroundColor(themeHighlightColor());
+    btnReload->layer().cornerRadius = 17;
+    btnReload->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
+    btnReload->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](HomeViewController& screen, kit::Control&) { screen.btnReload_Clicked(); }));
+    btnReload->setAlpha(0);
+    btnReload->setHidden(true);
+    root.addSubview(btnReload);
+
+    loadingBottom = std::make_shared<kit::ActivityIndicatorView>();
+    loadingBottom->color = themeTextColor();
+    loadingBottom->setFrame({ (root.bounds().width() - 20) / 2, root.bounds().height() - 30, 20, 20 });
+    loadingBottom->setAutoresizingMask(kit::Autoresizing::FlexibleTopMargin | kit::Autoresizing::FlexibleLeftMargin
+        | kit::Autoresizing::FlexibleRightMargin);
+    root.addSubview(loadingBottom);
+
+    // The gate also runs each time the app becomes active.
+    m_didBecomeActive = kit::NotificationCenter::defaultCenter().addObserver(kit::Application::didBecomeActiveNotification,
+        [](const kit::Notification&) { ShellOperations::shared().interstitialGate(); });
+}
+
+void HomeViewController::setupLayout()
+{
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
+    layout->minimumInteritemSpacing = 0;
+    layout->minimumLineSpacing = 5;
+    layout->sectionInset = { 5, 0, 0, 5 };
+    layout->headerReferenceSize = { screenBounds().width(), 90 };
+    collectionDataView->setLayout(layout);
+    const auto& bar = CMSConfig::settings().themeStyle.bgColorNavigationBar;
+    view()->setBackgroundColor(bar);
+    collectionDataView->setBackgroundColor(bar ? std::optional(bar->withAlpha(0.9)) : std::nullopt);
+}
+
+void HomeViewController::registerSectionCells()
+{
+    for (const auto& section : feed->sections()) {
+        const std::string& type = section.type;
+        if (type == "banner")
+            collectionDataView->registerNib(VideoCarouselCollectionViewCell::nibName, playlistCollectionViewCell);
+        else if (type == "playlist" || type == "channel")
+            collectionDataView->registerNib(VideoCollectionViewCell::nibName, videoItemCellId);
+        else if (type == "related")
+            collectionDataView->registerNib(CarouselVideoCollectionViewCell::nibName, carouselVideCollectionViewCell);
+        else if (type == "recent")
+            collectionDataView->registerNib(SingleChannelCollectionViewCell::nibName, recentChannelCollectionViewCell);
+        else if (type == "carousel")
+            collectionDataView->registerNib(CorouselCollectionViewCell::nibName, section.key.empty() ? carouselCellId : section.key);
+        else if (type == "highlight")
+            collectionDataView->registerNib(VideoCollectionViewCell::nibName, highlightCellId);
+        else if (type == "channels")
+            collectionDataView->registerNib(ChannelCollectionViewCell::nibName, channelCollectionViewCell);
+    }
+}
+
+void HomeViewController::loadHomeData()
+{
+    if (feed)
+        feed->loadHomeData();
+}
+
+void HomeViewController::reloadCollectionOnMain()
+{
+    kit::mainQueue().async(kit::weakBind(*this, [](HomeViewController& screen) {
+        if (screen.collectionDataView)
+            screen.collectionDataView->reloadData();
+    }));
+}
+
+void HomeViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, true);
+    auto& shell = ShellOperations::shared();
+    shell.interstitialGate();
+    const auto& settings = CMSConfig::settings();
+    shell.tabbarVisible(settings.isEnableShowTabbar);
+    shell.bannerHidden(!settings.admob.isEnableBanner);
+
+    auto& flags = ReloadFlags::shared();
+    if (flags.isShouldReload) {
+        loadHomeData();
+        flags.isShouldReload = false;
+    }
+    if (settings.isEnablePulltoReload && feed) {
+        // Whole seconds since the last full load.
+        const double seconds = std::floor(kit::Date::now().timeIntervalSince(feed->homeOpenTime));
+        if (seconds >= staleFeedSeconds) {
+            feed->homeOpenTime = kit::Date::now();
+            showReloadButton(true, true);
+        }
+    }
+    shell.trackScreen("home", "open");
+}
+
+void HomeViewController::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, true);
+}
+
+void HomeViewController::showReloadButton(bool show, bool markStale)
+{
+    if (!btnReload)
+        return;
+    auto button = btnReload;
+    if (show) {
+        button->setHidden(false);
+        if (markStale)
+            button->setTag(staleTag);
+        kit::View::animate(0.3, [button] { button->setAlpha(1); });
+        return;
+    }
+    button->setTag(0);
+    kit::View::animate(0.3, [button] { button->setAlpha(0); }, [button](bool) { button->setHidden(true); });
+}
+
+void HomeViewController::btnReload_Clicked()
+{
+    if (btnReload && btnReload->tag() == staleTag)
+        loadHomeData();
+    if (collectionDataView && collectionDataView->numberOfSections() > 0 && collectionDataView->numberOfItems(0) > 0)
+        collectionDataView->scrollToItem(kit::IndexPath::forItem(0, 0), kit::CollectionViewScrollPosition::Top, true);
+    else if (collectionDataView)
+        collectionDataView->setContentOffset({ 0, 0 }, true);
+    showReloadButton(false, false);
+    AnaEvent::logEvent("home-reload-data-clicked");
+}
+
+void HomeViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    handleRemoteControl(event, "home");
+}
+
+int HomeViewController::numberOfSections(kit::CollectionView&)
+{
+    return feed ? static_cast<int>(feed->sections().size()) : 0;
+}
+
+// The sections' cells and sizes come with the feed's layout.
+int HomeViewController::numberOfItems(kit::CollectionView&, int) { return 0; }
+
+std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::CollectionView&, kit::IndexPath)
+{
+    return std::make_shared<kit::CollectionViewCell>();
+}
+
+void HomeViewController::openScheduleList(const PlaylistItem& section)
+{
+    kit::Storyboard sports("Sports");
+    auto navigation = navigationController();
+    if (!navigation || !sports.has("MatchesViewController"))
+        return;
+    auto screen = sports.instantiate("MatchesViewController");
+    if (!screen)
+        return;
+    if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen))
+        receiver->receiveMenuItem(section, true);
+    navigation->push(screen, true);
+    AnaEvent::logEvent("home-schedule-open");
+}
+
+void HomeViewController::updateNowPlayingInfo()
+{
+    const auto channel = HomeHandOver::services().currentRadioChannel();
+    if (!channel)
+        return;
+    auto apply = [title = channel->channelName, artist = channel->frequency](kit::ImagePtr image) {
+        if (!image)
+            return;
+        kit::NowPlayingInfo info;
+        info.title = title;
+        info.artist = artist;
+        info.artwork = std::make_shared<kit::Image>(*image);
+        info.duration = 0;
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+    };
+    if (channel->channelImageUrl.empty()) {
+        apply(kit::namedImage("launchicon"));
+        return;
+    }
+    m_artworkLoad = kit::ImageLoader::shared().load(channel->channelImageUrl, apply);
+}

@@ -1,0 +1,51 @@
+#include "Home/VideoTileCell.h"
+
+#include "Home/HomeCellParts.h"
+#include "Views/AppFont.h"
+
+VideoTileCell::VideoTileCell(kit::Size size)
+    : kit::CollectionViewCell(kit::Rect { 0, 0, size.width, size.height })
+{
+}
+
+void VideoTileCell::buildViews(double badgeCornerRadius)
+{
+    const kit::Rect area = bounds();
+    const double thumbHeight = area.height() - 34;
+    auto thumbnail = std::make_shared<kit::ImageView>(kit::Rect { 0, 0, area.width(), thumbHeight });
+    thumbnail->setContentMode(kit::ContentMode::ScaleAspectFill);
+    thumbnail->setClipsToBounds(true);
+    thumbnail->layer().cornerRadius = 4;
+    thumbnail->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    auto duration = makeCellLabel(appFont("-Semibold", 10), kit::Color::white(), { area.width() - 48, thumbHeight - 20, 44, 16 });
+    duration->setTextAlignment(kit::TextAlignment::Center);
+    duration->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleTopMargin);
+    auto title = makeCellLabel(appFont("-Regular", 12), kit::Color::white(), { 2, thumbHeight + 2, area.width() - 4, 30 });
+    title->setNumberOfLines(2);
+    title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleTopMargin);
+    for (auto view : std::initializer_list<std::shared_ptr<kit::View>> { thumbnail, duration, title })
+        contentView()->addSubview(view);
+    imgThumbnail = thumbnail;
+    lblVideoTitle = title;
+    lblDuration = duration;
+    setupViews(badgeCornerRadius);
+}
+
+void VideoTileCell::setupViews(double badgeCornerRadius)
+{
+    setBackgroundColor(themeBackgroundColor());
+    if (auto title = lblVideoTitle.lock())
+        title->setTextColor(themeTextColor());
+    if (auto duration = lblDuration.lock()) {
+        duration->setBackgroundColor(kit::Color::rgba(0, 0, 0, 0.3));
+        duration->setTextColor(themeTextColor());
+        duration->layer().cornerRadius = badgeCornerRadius;
+        duration->setClipsToBounds(true);
+    }
+}
+
+void VideoTileCell::prepareForReuse()
+{
+    kit::CollectionViewCell::prepareForReuse();
+    m_thumbnailLoad = {};
+}

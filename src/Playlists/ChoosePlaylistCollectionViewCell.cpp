@@ -1,0 +1,46 @@
+#include "Playlists/ChoosePlaylistCollectionViewCell.h"
+
+#include "Core/CMSConfig.h"
+#include "Views/AppFont.h"
+#include "kit/image/NamedImage.h"
+
+ChoosePlaylistCollectionViewCell::ChoosePlaylistCollectionViewCell()
+    : kit::CollectionViewCell(kit::Rect { 0, 0, 365, 50 })
+{
+}
+
+std::shared_ptr<kit::View> ChoosePlaylistCollectionViewCell::loadNib(kit::Responder*)
+{
+    auto cell = std::make_shared<ChoosePlaylistCollectionViewCell>();
+    auto status = std::make_shared<kit::ImageView>();
+    auto title = std::make_shared<kit::Label>();
+    title->setFont(appFont("-Regular", 16));
+    cell->contentView()->addSubview(status);
+    cell->contentView()->addSubview(title);
+    cell->imgStatus = status;
+    cell->lblTitle = title;
+    const ThemeStyle& theme = CMSConfig::settings().themeStyle;
+    cell->setBackgroundColor(theme.bgColor);
+    if (theme.textColor)
+        title->setTextColor(*theme.textColor);
+    return cell;
+}
+
+void ChoosePlaylistCollectionViewCell::configure(const PlaylistItem& playlist)
+{
+    m_ticked = playlist.subnote.has_value();
+    if (auto title = lblTitle.lock())
+        title->setText(playlist.title);
+    if (auto status = imgStatus.lock())
+        status->setImage(kit::namedImage(m_ticked ? "ticked" : "circle"));
+}
+
+void ChoosePlaylistCollectionViewCell::layoutSubviews()
+{
+    kit::CollectionViewCell::layoutSubviews();
+    const kit::Rect area = contentView()->bounds();
+    if (auto status = imgStatus.lock())
+        status->setFrame({ 10, (area.height() - 24) / 2, 24, 24 });
+    if (auto title = lblTitle.lock())
+        title->setFrame({ 44, 0, area.width() - 54, area.height() });
+}

@@ -1,0 +1,245 @@
+#include "Radio/RadioCategoryViewController.h"
+
+#include "Audio/AudioRemoteControl.h"
+#include "Audio/AudioShell.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/FirebaseDBModel.h"
+#include "Core/SectionItems.h"
+#include "Core/ShellOperations.h"
+#include "Core/Utils.h"
+#include "Radio/RadioChannelCells.h"
+#include "Radio/RadioModel.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/WeakBind.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+
+namespace {
+
+// The segment bar owns its delegate; this one holds the screen weakly.
+class SegmentForwarder : public MenuSegmentViewDelegate {
+public:
+    explicit SegmentForwarder(std::weak_ptr<RadioCategoryViewController> screen) : m_screen(std::move(screen)) { }
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->didSelectedSegmentItem(item);
+    }
+
+private:
+    std::weak_ptr<RadioCategoryViewController> m_screen;
+};
+
+std::vector<RadioItem> parseSorted(const std::vector<kit::Json>& records)
+{
+    std::vector<RadioItem> channels;
+    for (const auto& record : records)
+        channels.push_back(RadioModel::parseRadioItem(record));
+    sortRadioItemsByPriority(channels);
+    return channels;
+}
+
+} // namespace
+
+void RadioCategoryViewController::registerScene()
+{
+    registerRadioCellNibs();
+    kit::Storyboard::registerClass<RadioCategoryViewController>(storyboardName, identifier);
+}
+
+RadioCategoryViewController::RadioCategoryViewController()
+    : cellWidth(screenBounds().width() - 10)
+    , cellHeight(isIPad() ? 150 : 90)
+{
+}
+
+void RadioCategoryViewController::loadView()
+{
+    auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
+    headerView = std::make_shared<HeaderBackView>();
+    segmentContainerView = std::make_shared<kit::View>();
+    collectionDataView = std::make_shared<kit::CollectionView>();
+    root->addSubview(headerView);
+    root->addSubview(segmentContainerView);
+    root->addSubview(collectionDataView);
+    setView(root);
+}
+
+void RadioCategoryViewController::viewDidLayoutSubviews()
+{
+    auto bounds = view()->bounds();
+    double top = headerView->frame().height();
+    segmentContainerView->setFrame({0, top, bounds.width(), segmentHeigth});
+    double gridTop = top + segmentHeigth;
+    collectionDataView->setFrame({0, gridTop, bounds.width(), bounds.height() - gridTop});
+    if (segment)
+        segment->setFrame({0, 0, bounds.width(), MenuSegmentView::height});
+}
+
+void RadioCategoryViewController::viewDidLoad()
+{
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
+    layout->minimumInteritemSpacing = 0;
+    layout->minimumLineSpacing = 5;
+    collectionDataView->setLayout(layout);
+    const auto& theme = CMSConfig::settings().themeStyle;
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    if (theme.bgColorNavigationBar)
+        collectionDataView->setBackgroundColor(theme.bgColorNavigationBar->withAlpha(0.9));
+    auto self = std::static_pointer_cast<RadioCategoryViewController>(shared_from_this());
+    collectionDataView->setDataSource(self);
+    collectionDataView->setDelegate(self);
+    collectionDataView->registerNib(RadioCollectionViewCell::nibName, cellId);
+    setupSegments();
+    loadCurrentSegment();
+    if (auto left = headerView->btnLeft())
+        left->setHidden(false);
+    if (auto title = headerView->lblTitle())
+        title->setText("Radio Channels");
+    ShellOperations::shared().trackScreen(screenName, "open");
+}
+
+void RadioCategoryViewController::setupSegments()
+{
+    if (auto items = CMSConfig::settings().moreSections)
+        segmentItems = *items;
+    else if (auto fallback = loadBundledSectionItems("moreSections"))
+        segmentItems = *fallback;
+    segment = std::make_shared<MenuSegmentView>();
+    segment->setSegmentItems(segmentItems);
+    if (segmentItems.empty())
+        return;
+    currentSegmentItem = segmentItems.front();
+    segment->delegate = std::make_shared<SegmentForwarder>(
+        std::static_pointer_cast<RadioCategoryViewController>(shared_from_this()));
+    segment->menuItems->setSelectedSegmentIndex(0);
+    segmentContainerView->addSubview(segment);
+    if (segmentItems.size() == 1) {
+        segmentHeigth = 0;
+        view()->setNeedsLayout();
+        view()->layoutIfNeeded();
+    }
+}
+
+void RadioCategoryViewController::didSelectedSegmentItem(const PlaylistItem& item)
+{
+    currentSegmentItem = item;
+    loadCurrentSegment();
+}
+
+void RadioCategoryViewController::loadCurrentSegment()
+{
+    if (!currentSegmentItem)
+        return;
+    ++m_loadGeneration;
+    const auto& item = *currentSegmentItem;
+    if (item.type == "local")
+        loadLocal(item.key);
+    else if (item.type == "firebase" && !item.key.empty())
+        loadFirebase(item.key);
+}
+
+void RadioCategoryViewController::loadLocal(const std::string& key)
+{
+    std::optional<std::vector<RadioItem>> channels;
+    auto read = [](const std::vector<kit::Json>& records) -> std::optional<std::vector<RadioItem>> {
+        if (records.empty())
+            return std::nullopt;
+        return parseSorted(records);
+    };
+    if (key == "all")
+        channels = read(RadioModel::ukChannelsJSON());
+    else if (key == "sports")
+        channels = read(RadioModel::sportsChannelsJSON());
+    else if (key == "music")
+        channels = read(RadioModel::popMusicChannelsJSON());
+    else if (key == "news")
+        channels = RadioModel::getUKChannels(true, false, false, "news");
+    if (channels)
+        showChannels(std::move(*channels));
+}
+
+void RadioCategoryViewController::loadFirebase(const std::string& key)
+{
+    LoadingOverlay::shared().showDimOverlay(*view());
+    Utils::delay(3, [] { LoadingOverlay::shared().hideOverlayView(); });
+    auto root = ShellOperations::shared().database();
+    if (!root)
+        return;
+    unsigned generation = m_loadGeneration;
+    root->child(key).observeSingleEvent(kit::DataEventType::value,
+        kit::weakBind(*this, [generation](RadioCategoryViewController& self, const kit::DataSnapshot& snapshot) {
+            FirebaseDBModel::parseRadioList(snapshot, [&self, generation](std::vector<RadioItem> channels) {
+                LoadingOverlay::shared().hideOverlayView();
+                // The user chose another segment meanwhile: this list is not wanted.
+                if (generation != self.m_loadGeneration)
+                    return;
+                self.showChannels(std::move(channels));
+            });
+        }));
+}
+
+void RadioCategoryViewController::showChannels(std::vector<RadioItem> channels)
+{
+    radioItems = std::move(channels);
+    collectionDataView->reloadData();
+    if (!radioItems.empty())
+        collectionDataView->scrollToItem({0, 0}, kit::CollectionViewScrollPosition::Top, true);
+}
+
+void RadioCategoryViewController::viewWillAppear(bool)
+{
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+    ShellOperations::shared().interstitialGate();
+}
+
+void RadioCategoryViewController::viewDidDisappear(bool)
+{
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, true);
+}
+
+void RadioCategoryViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    handleAudioRemoteControl(&event);
+}
+
+int RadioCategoryViewController::numberOfItems(kit::CollectionView&, int) { return static_cast<int>(radioItems.size()); }
+
+std::shared_ptr<kit::CollectionViewCell> RadioCategoryViewController::cellForItem(kit::CollectionView& view,
+    kit::IndexPath path)
+{
+    auto cell = view.dequeueReusableCell(cellId, path);
+    if (auto tile = std::dynamic_pointer_cast<RadioCollectionViewCell>(cell);
+        tile && path.row >= 0 && path.row < static_cast<int>(radioItems.size())) {
+        tile->configure(radioItems[static_cast<size_t>(path.row)]);
+        tile->layer().cornerRadius = 5;
+    }
+    return cell;
+}
+
+std::optional<kit::Size> RadioCategoryViewController::sizeForItem(kit::CollectionView&, kit::IndexPath)
+{
+    return kit::Size {cellWidth, cellHeight};
+}
+
+std::optional<kit::EdgeInsets> RadioCategoryViewController::insetForSection(kit::CollectionView&, int)
+{
+    return kit::EdgeInsets {5, 5, 0, 5};
+}
+
+void RadioCategoryViewController::didSelectItem(kit::CollectionView&, kit::IndexPath path)
+{
+    if (path.row < 0 || path.row >= static_cast<int>(radioItems.size()))
+        return;
+    const auto& channel = radioItems[static_cast<size_t>(path.row)];
+    if (auto present = AudioShell::shared().presentRadioPlayer)
+        present(channel, radioItems, path.row);
+    AnaEvent::logEvent("radio-present-clicked");
+    ShellOperations::shared().trackScreen(screenName, "open-" + channel.channelName);
+}

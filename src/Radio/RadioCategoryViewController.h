@@ -1,0 +1,75 @@
+// RadioCategoryViewController: the "Radio Channels" screen: a segment bar
+// of radio categories (the settings' "moreSections", else the bundled
+// fallback) over a one-column grid of channel tiles.
+//
+// A segment reads its channels from the bundle (type "local": "all",
+// "sports", "music" or "news") or from a child of the cloud database (type
+// "firebase", the key naming the child), highest priority first. A list
+// file with no record leaves the grid as it was; a database reply that
+// arrives after the user chose another segment is dropped. A tap hands the
+// channel, the whole list and its index to the full audio player. One
+// segment collapses the bar. Storyboard "Main", identifier
+// "RadioCategoryViewController". Main thread only.
+#pragma once
+
+#include "Core/PlaylistItem.h"
+#include "Core/RadioItem.h"
+#include "Views/HeaderBackView.h"
+#include "Views/MenuSegmentView.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class RadioCategoryViewController : public kit::ViewController,
+                                    public kit::CollectionViewDataSource,
+                                    public kit::CollectionViewDelegate {
+public:
+    static constexpr const char* storyboardName = "Main";
+    static constexpr const char* identifier = "RadioCategoryViewController";
+    static constexpr const char* cellId = "radioItemCell";
+    static constexpr const char* screenName = "radio-category";
+
+    static void registerScene();
+    RadioCategoryViewController();
+
+    std::shared_ptr<kit::CollectionView> collectionDataView;
+    std::shared_ptr<HeaderBackView> headerView;
+    std::shared_ptr<kit::View> segmentContainerView;
+    // The segment bar's height (0 collapses it).
+    double segmentHeigth = MenuSegmentView::height;
+
+    const double cellWidth;
+    const double cellHeight;
+    std::vector<RadioItem> radioItems;
+    std::optional<PlaylistItem> currentSegmentItem;
+    std::shared_ptr<MenuSegmentView> segment;
+    std::vector<PlaylistItem> segmentItems;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void remoteControlReceived(const kit::RemoteControlEvent& event) override;
+
+    void didSelectedSegmentItem(const PlaylistItem& item);
+    void loadCurrentSegment();
+    void showChannels(std::vector<RadioItem> channels);
+
+    int numberOfItems(kit::CollectionView&, int section) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
+    void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
+
+private:
+    void setupSegments();
+    void loadLocal(const std::string& key);
+    void loadFirebase(const std::string& key);
+
+    // Raised by every load, so an answer for an earlier one is known as stale.
+    unsigned m_loadGeneration = 0;
+};

@@ -1,0 +1,190 @@
+#include "Recording/Recording.h"
+
+#include "Core/AnaEvent.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+#include "kit/playback/AudioSession.h"
+
+#include <iostream>
+
+std::optional<Recording::State> Recording::stateFromRaw(int raw)
+{
+    if (raw < 0 || raw > 2)
+        return std::nullopt;
+    return static_cast<State>(raw);
+}
+
+Recording::Recording(const std::string& fileName)
+    : m_url(kit::AppPaths::documents() / fileName)
+{
+}
+
+void Recording::storeMicrophone(bool enabled)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setBool(microphoneKey, enabled);
+    defaults.synchronize();
+}
+
+void Recording::checkPermission()
+{
+    auto& session = kit::AudioSession::shared();
+    switch (session.recordPermission()) {
+    case kit::AudioSession::RecordPermission::Granted:
+        kit::mainQueue().async(kit::weakBind(weak_from_this(), [](Recording& self) { self.granted(); }));
+        break;
+    case kit::AudioSession::RecordPermission::Denied:
+        requestPermission();
+        AnaEvent::logEvent("recorddenied");
+        break;
+    case kit::AudioSession::RecordPermission::Undetermined:
+        requestPermission();
+        AnaEvent::logEvent("recordundetermined");
+        break;
+    }
+}
+
+void Recording::granted()
+{
+    if (auto error = setupRecorder())
+        std::cerr << error->message << std::endl;
+    storeMicrophone(true);
+    if (auto target = delegate.lock())
+        target->didUpdateRecordStatus(false);
+    AnaEvent::logEvent("recordgranted");
+}
+
+void Recording::requestPermission()
+{
+    // The answer comes on the session's queue; everything it touches lives on the main queue.
+    kit::AudioSession::shared().requestRecordPermission([weak = weak_from_this()](bool granted) {
+        kit::mainQueue().async([weak, granted] {
+            if (auto self = weak.lock())
+                self->answer(granted);
+        });
+    });
+}
+
+void Recording::answer(bool granted)
+{
+    if (granted)
+        if (auto error = setupRecorder())
+            std::cerr << error->message << std::endl;
+    storeMicrophone(granted);
+    if (auto target = delegate.lock())
+        target->didUpdateRecordStatus(!granted);
+}
+
+void Recording::prepareRecorder()
+{
+    if (auto error = setupRecorder())
+        std::cerr << error->message << std::endl;
+}
+
+std::optional<kit::MediaError> Recording::setupRecorder()
+{
+    kit::AudioRecorderSettings settings;
+    settings.format = kit::AudioRecorderSettings::Format::ALAC;
+    settings.quality = 127;
+    settings.bitRate = bitRate;
+    settings.channels = static_cast<int>(channels);
+    settings.sampleRate = sampleRate;
+    kit::MediaError error;
+    auto recorder = kit::AudioRecorder::make(m_url.string(), settings, &error);
+    if (!recorder)
+        return error;
+    if (!recorder->prepareToRecord(&error))
+        return error;
+    auto target = delegate.lock();
+    recorder->setMeteringEnabled(target && target->wantsAudioMeter());
+    m_recorder = std::move(recorder);
+    return std::nullopt;
+}
+
+std::optional<kit::MediaError> Recording::record()
+{
+    if (!m_recorder) {
+        checkPermission();
+        return kit::MediaError {kit::MediaError::Code::CannotOpen, "The recorder is not ready."};
+    }
+    auto& session = kit::AudioSession::shared();
+    kit::MediaError error;
+    if (!session.setCategory(kit::AudioSession::Category::PlayAndRecord, kit::AudioSession::Mode::Default,
+            kit::AudioSession::MixWithOthers, &error))
+        return error;
+    if (!session.overrideOutputAudioPort(kit::AudioSession::PortOverride::Speaker, &error))
+        return error;
+    if (!m_recorder->record(&error))
+        return error;
+    m_state = State::recording;
+    if (m_recorder->isMeteringEnabled())
+        m_link = kit::Timer::scheduled(meterInterval, true,
+            kit::weakBind(weak_from_this(), [](Recording& self, kit::Timer&) { self.updateMeter(); }));
+    return std::nullopt;
+}
+
+std::optional<kit::MediaError> Recording::play()
+{
+    auto& session = kit::AudioSession::shared();
+    kit::MediaError error;
+    if (!session.setCategory(kit::AudioSession::Category::Playback, kit::AudioSession::Mode::Default, 0, &error))
+        return error;
+    if (!session.setActive(false, true, &error))
+        return error;
+    auto player = kit::AudioPlayer::make(m_url.string(), &error);
+    if (!player)
+        return error;
+    auto weak = weak_from_this();
+    player->onFinishPlaying = [weak](bool) {
+        std::cout << "audioPlayerDidFinishPlaying" << std::endl;
+        if (auto self = weak.lock())
+            if (auto target = self->delegate.lock())
+                target->audioPlayerDidFinishPlaying(true);
+    };
+    player->onDecodeError = [weak](const kit::MediaError&) {
+        std::cout << "audioPlayerDecodeErrorDidOccur" << std::endl;
+        if (auto self = weak.lock()) {
+            // The player reports the end right after; only the failure reaches the delegate.
+            if (self->m_player)
+                self->m_player->onFinishPlaying = nullptr;
+            if (auto target = self->delegate.lock())
+                target->audioPlayerDidFinishPlaying(false);
+        }
+    };
+    m_player = std::move(player);
+    m_player->play();
+    m_state = State::playing;
+    return std::nullopt;
+}
+
+void Recording::stopPlaying()
+{
+    if (m_player) {
+        m_player->onFinishPlaying = nullptr;
+        m_player->onDecodeError = nullptr;
+        m_player->stop();
+    }
+    m_player.reset();
+    m_state = State::idle;
+}
+
+void Recording::stop()
+{
+    if (m_recorder)
+        m_recorder->stop();
+    m_recorder.reset();
+    m_link.reset();
+    m_state = State::idle;
+}
+
+void Recording::updateMeter()
+{
+    if (!m_recorder)
+        return;
+    m_recorder->updateMeters();
+    if (auto target = delegate.lock(); target && target->wantsAudioMeter())
+        target->audioMeterDidUpdate(m_recorder->averagePower(0));
+}

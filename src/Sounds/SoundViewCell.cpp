@@ -1,0 +1,82 @@
+#include "Sounds/SoundViewCell.h"
+
+#include "Core/CMSConfig.h"
+#include "Views/AppFont.h"
+#include "kit/image/NamedImage.h"
+
+namespace {
+constexpr double inset = 5;
+constexpr double buttonSide = 40;
+} // namespace
+
+SoundViewCell::SoundViewCell()
+    : kit::TableViewCell(kit::TableViewCell::Style::Default, nibName)
+{
+}
+
+std::shared_ptr<kit::View> SoundViewCell::loadNib(kit::Responder*)
+{
+    auto cell = std::make_shared<SoundViewCell>();
+    auto play = kit::Button::make();
+    auto title = std::make_shared<kit::Label>();
+    title->setFont(appFont("-Semibold", 15));
+    auto subtitle = std::make_shared<kit::Label>();
+    subtitle->setFont(appFont("-Regular", 12));
+    subtitle->setTextColor(kit::Color::gray());
+    auto download = kit::Button::make();
+    auto thumb = std::make_shared<kit::ImageView>();
+    auto& content = *cell->contentView();
+    for (const std::shared_ptr<kit::View>& view : std::initializer_list<std::shared_ptr<kit::View>> { play, title,
+             subtitle, download, thumb })
+        content.addSubview(view);
+    cell->btnPlay = play;
+    cell->lblTitle = title;
+    cell->lblSubtitle = subtitle;
+    cell->btnDownload = download;
+    cell->imgThumb = thumb;
+    std::weak_ptr<SoundViewCell> weak = cell;
+    play->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
+        if (auto self = weak.lock())
+            self->btnPlay_Clicked();
+    });
+    return cell;
+}
+
+void SoundViewCell::configure(const RadioItem& sound)
+{
+    currentChannel = sound;
+    if (auto title = lblTitle.lock()) {
+        title->setText(sound.channelName);
+        if (auto color = CMSConfig::settings().themeStyle.textColor)
+            title->setTextColor(*color);
+    }
+    if (auto subtitle = lblSubtitle.lock())
+        subtitle->setText(sound.type + ", " + sound.frequency);
+    if (auto play = btnPlay.lock())
+        play->setImage(kit::namedImage("lowVol"));
+}
+
+void SoundViewCell::btnPlay_Clicked()
+{
+    if (!currentChannel)
+        return;
+    if (auto owner = delegate.lock())
+        owner->didSelectedPlayWithRadioItem(*currentChannel);
+}
+
+void SoundViewCell::layoutSubviews()
+{
+    kit::TableViewCell::layoutSubviews();
+    const kit::Rect area = contentView()->bounds();
+    const double middle = area.height() / 2;
+    if (auto play = btnPlay.lock())
+        play->setFrame({ inset, middle - buttonSide / 2, buttonSide, buttonSide });
+    const double x = 2 * inset + buttonSide;
+    const double right = area.width() - inset - buttonSide;
+    if (auto download = btnDownload.lock())
+        download->setFrame({ right, middle - buttonSide / 2, buttonSide, buttonSide });
+    if (auto title = lblTitle.lock())
+        title->setFrame({ x, middle - 20, right - x - inset, 20 });
+    if (auto subtitle = lblSubtitle.lock())
+        subtitle->setFrame({ x, middle, right - x - inset, 18 });
+}

@@ -1,0 +1,449 @@
+#include "Sounds/SoundViewController.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/CoreDataModel.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Sounds/SoundCollectionViewCell.h"
+#include "Sounds/SoundsShell.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/image/NamedImage.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+constexpr double headerTop = 20;
+// The default bookmark picture.
+constexpr const char* bookmarkPicture = "https://storage.kickmora.example/sounds/bookmark-default.png";
+
+// The strip's delegate is owned by the strip; it reaches the screen weakly.
+class SegmentForwarder : public MenuSegmentViewDelegate {
+public:
+    explicit SegmentForwarder(std::weak_ptr<SoundViewController> screen)
+        : m_screen(std::move(screen))
+    {
+    }
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->didSelectedSegmentItemWithItem(item);
+    }
+
+private:
+    std::weak_ptr<SoundViewController> m_screen;
+};
+
+} // namespace
+
+SoundViewController::SoundViewController()
+    : cellWidth(screenBounds().width() - 10)
+    , cellSoundHeight(isIPad() ? 75 : 50)
+{
+}
+
+SoundViewController::~SoundViewController() { hideOverlay(); }
+
+void SoundViewController::registerScene()
+{
+    kit::Storyboard::registerClass<SoundViewController>(storyboardName, identifier);
+}
+
+std::shared_ptr<SoundViewController> SoundViewController::self()
+{
+    return std::dynamic_pointer_cast<SoundViewController>(shared_from_this());
+}
+
+std::shared_ptr<MenuSegmentView> SoundViewController::segment()
+{
+    if (!m_segment)
+        m_segment = std::make_shared<MenuSegmentView>();
+    return m_segment;
+}
+
+void SoundViewController::setSegmentHeigth(double height)
+{
+    m_segmentHeight = height;
+    if (isViewLoaded())
+        layoutScreen();
+}
+
+void SoundViewController::loadView()
+{
+    kit::ViewController::loadView();
+    auto& root = *view();
+    headerView = std::make_shared<NavigationBackView>();
+    btnSearch = kit::Button::make();
+    btnSearch->setImage(kit::namedImage("search"));
+    btnBookmark = kit::Button::withTitle("Bookmark");
+    segmentContainerView = std::make_shared<kit::View>();
+    segmentContainerView->setClipsToBounds(true);
+    collectionDataView = std::make_shared<kit::CollectionView>();
+    messageView = std::make_shared<kit::View>();
+    auto message = std::make_shared<kit::Label>();
+    message->setText("No sounds yet");
+    message->setTextAlignment(kit::TextAlignment::Center);
+    message->setFrame({ 0, 0, screenBounds().width(), 40 });
+    message->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+    messageView->addSubview(message);
+    messageView->setHidden(true);
+    root.addSubview(collectionDataView);
+    root.addSubview(messageView);
+    root.addSubview(segmentContainerView);
+    root.addSubview(headerView);
+    headerView->addSubview(btnSearch);
+    headerView->addSubview(btnBookmark);
+    std::weak_ptr<SoundViewController> weak = self();
+    btnSearch->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
+        if (auto screen = weak.lock())
+            screen->btnSearch_Clicked();
+    });
+    btnBookmark->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
+        if (auto screen = weak.lock())
+            screen->btnBookmark_Clicked();
+    });
+}
+
+void SoundViewController::layoutScreen()
+{
+    const kit::Rect bounds = view()->bounds();
+    const double width = bounds.width();
+    headerView->setFrame({ 0, headerTop, width, NavigationBackView::height });
+    btnSearch->setFrame({ width - 44, 0, 44, 44 });
+    btnBookmark->setFrame({ width - 132, 0, 88, 44 });
+    const double stripTop = headerTop + NavigationBackView::height;
+    segmentContainerView->setFrame({ 0, stripTop, width, m_segmentHeight });
+    if (m_segment)
+        m_segment->setFrame({ 0, 0, width, MenuSegmentView::height });
+    const double gridTop = stripTop + m_segmentHeight;
+    const double bottom = ShellOperations::shared().currentBannerHeight();
+    collectionDataView->setFrame({ 0, gridTop, width, std::max(0.0, bounds.height() - gridTop - bottom) });
+    messageView->setFrame({ 0, gridTop + 40, width, 40 });
+}
+
+void SoundViewController::viewDidLayoutSubviews() { layoutScreen(); }
+
+void SoundViewController::viewDidLoad()
+{
+    setSegmentHeigth(0);
+    if (CMSConfig::settings().isEnableCategory)
+        loadSegmentItems();
+    setupViews();
+    if (sectionItem)
+        loadData();
+    ShellOperations::shared().trackScreen("soundvc", "open");
+}
+
+void SoundViewController::viewWillAppear(bool)
+{
+    if (!sectionItem)
+        loadData();
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, true);
+    const auto& shell = ShellOperations::shared();
+    shell.interstitialGate();
+    shell.tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
+    shell.bannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+}
+
+void SoundViewController::viewDidDisappear(bool)
+{
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, true);
+}
+
+void SoundViewController::setupViews()
+{
+    setupCollectionLayout();
+    collectionDataView->registerNib(SoundCollectionViewCell::nibName, cellSoundId);
+    auto screen = self();
+    collectionDataView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(screen));
+    collectionDataView->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(screen));
+
+    auto title = headerView->lblHeaderTitle();
+    auto back = headerView->btnBack();
+    if (sectionItem) {
+        if (title)
+            title->setText(sectionItem->title);
+        if (back)
+            back->setHidden(false);
+    } else {
+        if (title)
+            title->setText("Downloads");
+        if (back)
+            back->setHidden(!isShowBack);
+    }
+    const CMSSettings& settings = CMSConfig::settings();
+    const auto background = settings.themeStyle.bgColorNavigationBar;
+    view()->setBackgroundColor(background);
+    collectionDataView->setBackgroundColor(background);
+    segmentContainerView->setBackgroundColor(background);
+    messageView->setBackgroundColor(kit::Color::clear());
+    btnSearch->setHidden(isFromSearch || !(settings.isEnableSearchAudio || settings.isEnableSearch));
+    setupSegment();
+    btnBookmark->setHidden(true);
+}
+
+void SoundViewController::setupCollectionLayout()
+{
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
+    layout->minimumInteritemSpacing = 0;
+    layout->minimumLineSpacing = 5;
+    layout->sectionInset = { 5, 0, 0, 5 };
+    layout->headerReferenceSize = { screenBounds().width(), 0 };
+    layout->footerReferenceSize = { screenBounds().width(), 60 };
+    collectionDataView->setLayout(layout);
+}
+
+void SoundViewController::setupSegment()
+{
+    if (segmentItems.empty() || currentSegmentItem)
+        return;
+    auto strip = segment();
+    strip->setSegmentItems(segmentItems);
+    currentSegmentItem = segmentItems.front();
+    if (!m_segmentForwarder)
+        m_segmentForwarder = std::make_shared<SegmentForwarder>(self());
+    strip->delegate = m_segmentForwarder;
+    strip->menuItems->setSelectedSegmentIndex(0);
+    if (segmentItems.size() > 1) {
+        setSegmentHeigth(maxHeaderHeight);
+        if (isViewLoaded() && strip->superview() != segmentContainerView)
+            segmentContainerView->addSubview(strip);
+    } else {
+        setSegmentHeigth(0);
+    }
+}
+
+void SoundViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
+{
+    // Only a real change makes pending replies stale: the strip also reports
+    // the first segment when it is set up.
+    if (currentSegmentItem != item)
+        ++m_segmentGeneration;
+    currentSegmentItem = item;
+    std::cout << "key = " << item.key << " item = " << item.title << std::endl;
+    loadSegmentSounds();
+}
+
+void SoundViewController::showSounds(std::vector<RadioItem> sounds)
+{
+    soundItems = std::move(sounds);
+    if (collectionDataView)
+        collectionDataView->reloadData();
+}
+
+bool SoundViewController::isDownloadsList() const { return !sectionItem || sectionItem->key == "download"; }
+
+void SoundViewController::reloadSoundDataWithSoundItem(const RadioItem& sound)
+{
+    // A removed download leaves the downloads list; elsewhere the sound
+    // stays and only its tile changes.
+    if (isDownloadsList())
+        std::erase(soundItems, sound);
+    collectionDataView->reloadData();
+    if (isDownloadsList())
+        messageView->setHidden(!soundItems.empty());
+}
+
+int SoundViewController::numberOfItems(kit::CollectionView&, int) { return static_cast<int>(soundItems.size()); }
+
+std::shared_ptr<kit::CollectionViewCell> SoundViewController::cellForItem(kit::CollectionView& collection,
+    kit::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<SoundCollectionViewCell>(
+        collection.dequeueReusableCell(cellSoundId, path));
+    if (!cell || path.item() < 0 || path.item() >= static_cast<int>(soundItems.size()))
+        return cell ? cell : std::make_shared<kit::CollectionViewCell>();
+    const RadioItem& sound = soundItems[static_cast<size_t>(path.item())];
+    cell->delegate = self();
+    cell->configureCell(sound);
+    const CMSSettings& settings = CMSConfig::settings();
+    if (auto download = cell->btnDownload.lock())
+        download->setHidden(!(settings.isEnableDownloadAudio && !isHideMore));
+    auto current = SoundsShell::shared().currentChannel();
+    if (current && current->channelID == sound.channelID) {
+        if (auto title = cell->lblTitle.lock(); title && settings.themeStyle.highlightColor)
+            title->setTextColor(*settings.themeStyle.highlightColor);
+        if (auto play = cell->btnPlay.lock())
+            play->setImage(kit::namedImage("hightVol"));
+    }
+    return cell;
+}
+
+std::optional<kit::Size> SoundViewController::sizeForItem(kit::CollectionView&, kit::IndexPath)
+{
+    return kit::Size { cellWidth, cellSoundHeight };
+}
+
+std::optional<kit::EdgeInsets> SoundViewController::insetForSection(kit::CollectionView&, int)
+{
+    return kit::EdgeInsets { 5, 5, 0, 5 };
+}
+
+void SoundViewController::didSelectItem(kit::CollectionView&, kit::IndexPath path)
+{
+    if (path.item() < 0 || path.item() >= static_cast<int>(soundItems.size()))
+        return;
+    playSound(soundItems[static_cast<size_t>(path.item())], path.item());
+}
+
+void SoundViewController::playSound(const RadioItem& sound, int index)
+{
+    SoundsShell::shared().play(sound, soundItems, index);
+    collectionDataView->reloadData();
+}
+
+PlaylistItem SoundViewController::bookmarkRecord(const PlaylistItem& item)
+{
+    PlaylistItem record;
+    record.key = item.key;
+    record.title = item.title;
+    record.type = "sound";
+    record.note = item.icon;
+    record.subnote = item.type;
+    record.icon = bookmarkPicture;
+    return record;
+}
+
+std::optional<PlaylistItem> SoundViewController::bookmarkTarget() const
+{
+    if (parentSection && currentSegmentItem)
+        return currentSegmentItem;
+    return sectionItem;
+}
+
+void SoundViewController::btnBookmark_Clicked()
+{
+    auto target = bookmarkTarget();
+    if (!sectionItem || !target)
+        return;
+    auto& defaults = kit::UserDefaults::standard();
+    if (defaults.stringForKey(target->key)) {
+        CoreDataModel::shared().removePlaylist(target->key);
+        defaults.removeObject(target->key);
+        defaults.synchronize();
+        btnBookmark->setTitleColor(kit::Color::white());
+        AnaEvent::logEvent("removed-bookmark-sound-category");
+        return;
+    }
+    bookmarkCategory(*target);
+}
+
+void SoundViewController::bookmarkCategory(const PlaylistItem& item)
+{
+    std::cout << "playlistItem.key = " << item.key << " type = " << item.type << std::endl;
+    CoreDataModel::shared().addPlaylist(bookmarkRecord(item));
+    btnBookmark->setTitleColor(CMSConfig::settings().themeStyle.highlightColor);
+    Utils::showToast("Bookmarked sound category sucessful!");
+    ReloadFlags::shared().isShouldReloadLocaPlaylist = true;
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setString(item.key, "1");
+    defaults.synchronize();
+    AnaEvent::logEvent("saved-sound-category");
+}
+
+void SoundViewController::btnSearch_Clicked()
+{
+    const CMSSettings& settings = CMSConfig::settings();
+    std::shared_ptr<kit::ViewController> search;
+    if (settings.isEnableSearchAudio)
+        search = kit::Storyboard("Main").instantiate("searchView");
+    else if (settings.isEnableSearch)
+        search = kit::Nib::instantiateController("SearchVideoViewController");
+    if (search)
+        if (auto navigation = navigationController())
+            navigation->push(search, true);
+}
+
+std::optional<double> SoundViewController::foldedStripHeight(double offset, double previousOffset,
+    double contentHeight, double frameHeight, double currentHeight, double minHeight, double maxHeight)
+{
+    const double delta = offset - previousOffset;
+    const bool movingDown = delta > 0 && offset > 0;
+    const bool movingUp = delta < 0 && offset < contentHeight - frameHeight;
+    if (!(contentHeight > frameHeight + currentHeight - minHeight))
+        return std::nullopt;
+    double height = currentHeight;
+    if (movingDown)
+        height = std::max(minHeight, currentHeight - std::abs(delta));
+    else if (movingUp)
+        height = std::min(maxHeight, currentHeight + std::abs(delta));
+    return height;
+}
+
+double SoundViewController::snappedStripHeight(double currentHeight, double minHeight, double maxHeight)
+{
+    return currentHeight > minHeight + (maxHeight - minHeight) * 0.5 ? maxHeight : minHeight;
+}
+
+void SoundViewController::scrollViewDidScroll(kit::ScrollView& scroll)
+{
+    if (!CMSConfig::settings().isEnableWidgets)
+        return;
+    const kit::Point offset = scroll.contentOffset();
+    auto height = foldedStripHeight(offset.y, previousScrollOffset, scroll.contentSize().height,
+        scroll.frame().height(), m_segmentHeight, minHeaderHeight, maxHeaderHeight);
+    if (!height)
+        return;
+    if (*height != m_segmentHeight) {
+        setSegmentHeigth(*height);
+        segmentContainerView->setAlpha((*height - minHeaderHeight) / (maxHeaderHeight - minHeaderHeight));
+        scroll.setContentOffset({ offset.x, previousScrollOffset });
+    }
+    previousScrollOffset = scroll.contentOffset().y;
+}
+
+void SoundViewController::snapStrip()
+{
+    view()->layoutIfNeeded();
+    const double height = snappedStripHeight(m_segmentHeight, minHeaderHeight, maxHeaderHeight);
+    std::weak_ptr<SoundViewController> weak = self();
+    kit::View::animate(0.2, [weak, height] {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        screen->setSegmentHeigth(height);
+        screen->segmentContainerView->setAlpha(
+            (height - screen->minHeaderHeight) / (screen->maxHeaderHeight - screen->minHeaderHeight));
+        screen->view()->layoutIfNeeded();
+    });
+}
+
+void SoundViewController::scrollViewDidEndDecelerating(kit::ScrollView&) { snapStrip(); }
+
+void SoundViewController::scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate)
+{
+    if (!willDecelerate)
+        snapStrip();
+}
+
+void SoundViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        AudioPlayer::shared().play();
+        std::cout << "btnPlay_Clicked" << std::endl;
+        break;
+    case kit::RemoteControlEvent::Pause:
+        AudioPlayer::shared().pause();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+    case kit::RemoteControlEvent::PreviousTrack:
+        break;
+    default:
+        std::cout << "default action" << std::endl;
+        break;
+    }
+}

@@ -1,0 +1,170 @@
+// SoundViewController: the sound board. A one-column grid of sound tiles for
+// one sound section or category, a strip of segments (its sub-categories)
+// above it, and, without a section item, the downloaded sounds ("Downloads").
+//
+// The opener sets sectionItem, parentSection and the flags before the view
+// loads; the loaders (SoundViewControllerLoaders.cpp) choose the source from
+// them: bundle files through SoundModel, the cloud database through
+// SoundFirebaseModel or FirebaseDBModel, the favourites and the downloads
+// store. A loader that finds nothing leaves the list as it was; only the
+// favourites and downloads lists show the empty message.
+//
+// A tapped tile plays through the shell (mini player or audio player
+// screen) and the grid reloads to mark it. The bookmark is stored and
+// toggled under the key of the item it bookmarks. A cloud reply that
+// arrives after the user picked another segment is dropped; the loading
+// overlay goes on every path (reply, refused read, time-out, screen gone).
+// The segment strip folds while the grid scrolls when the settings ask for
+// it and snaps open or closed when scrolling ends. Main thread only.
+#pragma once
+
+#include "Core/MenuItemReceiver.h"
+#include "Core/PlaylistItem.h"
+#include "Core/RadioItem.h"
+#include "Sounds/SoundCollectionViewCellDelegate.h"
+#include "Views/MenuSegmentView.h"
+#include "Views/NavigationBackView.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kit {
+class DataSnapshot;
+}
+
+class SoundViewController : public kit::ViewController,
+                            public kit::CollectionViewDataSource,
+                            public kit::CollectionViewDelegate,
+                            public SoundCollectionViewCellDelegate,
+                            public MenuItemReceiver {
+public:
+    static constexpr const char* storyboardName = "Main";
+    static constexpr const char* identifier = "SoundViewController";
+    // How long the overlay waits for a cloud read.
+    static constexpr double overlayTimeout = 20;
+
+    SoundViewController();
+    ~SoundViewController() override;
+    static void registerScene();
+
+    // Outlets.
+    std::shared_ptr<NavigationBackView> headerView;
+    std::shared_ptr<kit::CollectionView> collectionDataView;
+    std::shared_ptr<kit::View> messageView;
+    std::shared_ptr<kit::Button> btnSearch;
+    std::shared_ptr<kit::View> segmentContainerView;
+    std::shared_ptr<kit::Button> btnBookmark;
+
+    // Set by the opener.
+    std::optional<PlaylistItem> parentSection;
+    std::optional<PlaylistItem> sectionItem;
+    bool isShowBack = false;
+    // Opened from the menu: the tapped row, and a back button when asked.
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        sectionItem = item;
+        if (showBack)
+            isShowBack = true;
+    }
+    bool isFromSearch = false;
+    bool isFromLcPlaylist = false;
+    bool isHideMore = false;
+
+    std::vector<RadioItem> soundItems;
+    const std::string cellSoundId = "soundItemCell";
+    double cellWidth;
+    double cellSoundHeight;
+    std::optional<PlaylistItem> currentSegmentItem;
+    const double maxHeaderHeight = 40;
+    const double minHeaderHeight = 0;
+    double previousScrollOffset = 0;
+    std::vector<PlaylistItem> segmentItems;
+    std::shared_ptr<MenuSegmentView> segment();
+
+    // The segment strip's height (0 hides it).
+    double segmentHeigth() const { return m_segmentHeight; }
+    void setSegmentHeigth(double height);
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+    void setupViews();
+    void setupCollectionLayout();
+    void setupSegment();
+    void playSound(const RadioItem& sound, int index);
+    void btnSearch_Clicked();
+    void btnBookmark_Clicked();
+    void bookmarkCategory(const PlaylistItem& item);
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item);
+    void remoteControlReceived(const kit::RemoteControlEvent& event) override;
+
+    // The record a bookmark of `item` stores.
+    static PlaylistItem bookmarkRecord(const PlaylistItem& item);
+    // The item the bookmark button stands for: the selected segment under a
+    // parent section, else the section item.
+    std::optional<PlaylistItem> bookmarkTarget() const;
+
+    // The strip's new height while the grid moves from `previousOffset` to
+    // `offset`; none when it stays as it is.
+    static std::optional<double> foldedStripHeight(double offset, double previousOffset, double contentHeight,
+        double frameHeight, double currentHeight, double minHeight, double maxHeight);
+    // Where the strip snaps when scrolling ends.
+    static double snappedStripHeight(double currentHeight, double minHeight, double maxHeight);
+
+    // Loaders.
+    void loadSegmentItems();
+    void loadLocalSegmentItems();
+    void loadFirebaseSegmentItems();
+    void loadData();
+    void loadDownloadedSounds();
+    void didLoadFavouriteSounds(const std::optional<std::vector<RadioItem>>& sounds);
+    void loadSectionSounds(const PlaylistItem& item);
+    void loadGroupSounds(const PlaylistItem& item);
+    void loadParentSectionSounds(const PlaylistItem& parent);
+    void loadItemSounds(const PlaylistItem& item);
+    void loadLocalItemSounds(const PlaylistItem& item);
+    void loadTypeFileSounds(const PlaylistItem& item);
+    void loadSegmentSounds();
+
+    // Shows the list in the grid.
+    void showSounds(std::vector<RadioItem> sounds);
+    bool isDownloadsList() const;
+
+    // Data source and delegate.
+    int numberOfItems(kit::CollectionView&, int section) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
+    void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
+    void scrollViewDidScroll(kit::ScrollView&) override;
+    void scrollViewDidEndDecelerating(kit::ScrollView&) override;
+    void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
+    void reloadSoundDataWithSoundItem(const RadioItem& sound) override;
+
+private:
+    void layoutScreen();
+    void snapStrip();
+    std::shared_ptr<SoundViewController> self();
+    // A single read at `path` under the database root; the reply is dropped
+    // when the segment changed meanwhile.
+    void readOnce(const std::string& path, std::function<void(const kit::DataSnapshot&)> reply);
+    void showOverlay();
+    void hideOverlay();
+
+    double m_segmentHeight = 0;
+    std::shared_ptr<MenuSegmentView> m_segment;
+    std::shared_ptr<MenuSegmentViewDelegate> m_segmentForwarder;
+    // Raised by every segment choice; a cloud reply of an older one is stale.
+    unsigned m_segmentGeneration = 0;
+    bool m_overlayShown = false;
+    std::unique_ptr<kit::Timer> m_overlayTimeout;
+};

@@ -1,0 +1,94 @@
+// PlayerContainerView: the frame of the one video player.
+//
+// It holds the native player view, the control overlay (whose delegate it
+// is), the failure message, the up-next panel, the sleep-timer panel and a
+// close button. It owns when the controls show and auto-hide (3 s after a
+// play or tap, never while paused by request, before the item is ready,
+// within 3 s of a slider seek, or while the timer panel is open), the play,
+// pause and seek entry points, the failure message (which pauses and
+// records one "VideoFail" activity), and the pause flag isForcePaused, which
+// keeps automatic resumes from starting a player paused by request. It
+// reaches the player controller only through PlayerViewController::shared().
+// Main thread only.
+#pragma once
+
+#include "Video/NextVideoView.h"
+#include "Video/PlayerControlDelegate.h"
+#include "Video/PlayerControlsView.h"
+#include "Video/PlayerView.h"
+#include "Views/TimerView.h"
+#include "kit/base/RunLoop.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+
+class PlayerContainerView : public kit::View, public PlayerControlDelegate {
+public:
+    static constexpr const char* nibName = "PlayerContainerView";
+    static constexpr double autoHideInterval = 3;
+    static constexpr double sliderSeekGuard = 3;
+    static constexpr int stepSeconds = 5;
+
+    // Made by make(): set-up binds the views' actions to the container.
+    static std::shared_ptr<PlayerContainerView> make(const kit::Rect& frame = { 0, 0, 375, 211 });
+    explicit PlayerContainerView(const kit::Rect& frame);
+
+    bool isForcePaused = false;
+    // A slider seek happened less than 3 s ago.
+    bool isMovedProgressPoint = false;
+
+    void playURL(const std::string& url);
+    // Starts the player (with its guards), shows the pause image and, when it
+    // now plays, restarts the auto-hide timer.
+    void play();
+    void hideControls();
+    void showLoading();
+    void showMessage();
+    void hideMessage();
+    bool isPlaying() const;
+    // The slider's maximum in whole seconds.
+    int durationSeconds() const;
+    void toggleControls();
+    void restartAutoHideTimer();
+    bool isAutoHideTimerRunning() const { return m_eventTimer && m_eventTimer->isValid(); }
+    void stopNextVideoCountdown();
+    void countdownNextVideo();
+    void cancelNextVideo();
+    void playNextVideoNow();
+
+    // PlayerControlDelegate
+    void seekFromSlider(float value) override;
+    void togglePlayPause() override;
+    void stepSeek(bool forward) override;
+    void toggleTimerView() override;
+
+    void tapPlayerScreen();
+    void autoHideControls();
+    void btnCloseClicked();
+
+    std::shared_ptr<PlayerControlsView> playerControl() const { return m_playerControl.lock(); }
+    std::shared_ptr<PlayerView> playerView() const { return m_playerView.lock(); }
+    std::shared_ptr<kit::View> messageView() const { return m_messageView.lock(); }
+    std::shared_ptr<NextVideoView> nextVideoView() const { return m_nextVideoView.lock(); }
+    std::shared_ptr<TimerView> timerView() const { return m_timerView.lock(); }
+    std::shared_ptr<kit::Button> btnClose() const { return m_btnClose.lock(); }
+
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
+
+private:
+    void setupViews();
+    void fadeControlsOut();
+
+    std::weak_ptr<PlayerControlsView> m_playerControl;
+    std::weak_ptr<PlayerView> m_playerView;
+    std::weak_ptr<kit::View> m_messageView;
+    std::weak_ptr<NextVideoView> m_nextVideoView;
+    std::weak_ptr<kit::Label> m_lblNextVideoDowncount;
+    std::weak_ptr<TimerView> m_timerView;
+    std::weak_ptr<kit::Button> m_btnClose;
+    std::unique_ptr<kit::Timer> m_eventTimer;
+    std::unique_ptr<kit::Timer> m_nextVideoTimer;
+    int m_downcountNextVideo = 5;
+};

@@ -1,0 +1,387 @@
+#include "Video/PlayerView.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/Utils.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerControlsView.h"
+#include "Video/PlayerNotifications.h"
+#include "Video/PlayerViewController.h"
+#include "Video/VideoActions.h"
+#include "kit/base/Clock.h"
+#include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
+#include "kit/net/Url.h"
+#include "kit/ui/Nib.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+constexpr const char* playableKey = "playable";
+constexpr const char* protectedContentKey = "hasProtectedContent";
+
+void postReady(bool ready)
+{
+    kit::NotificationCenter::defaultCenter().post(PlayerNotifications::readyPlayVideo, ready ? "1" : "0");
+}
+
+std::string wholeSecondsText(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return Utils::formatDuration(0);
+    return Utils::formatDuration(static_cast<long long>(seconds));
+}
+
+} // namespace
+
+PlayerView::PlayerView()
+    : PlayerView(kit::Rect { 0, 0, 375, 211 })
+{
+}
+
+PlayerView::PlayerView(const kit::Rect& frame)
+    : kit::View(frame)
+    , m_player(kit::Player::make())
+{
+    if (!kit::Nib::has(nibName))
+        kit::Nib::registerView(nibName, &PlayerView::loadNib);
+    kit::Nib::loadInto(nibName, *this);
+}
+
+PlayerView::~PlayerView() { std::cout << "Player deinit" << std::endl; }
+
+void PlayerView::startPlayVideo(const std::string& url, const std::shared_ptr<PlayerContainerView>& container)
+{
+    m_parentPlayerView = container;
+    clearPlayerItem();
+    if (!kit::Url::fromString(url))
+        return;
+    if (!m_hasInitPlayer || (m_initPlayerTime && kit::clock().monotonicNow() - *m_initPlayerTime > setupLifetime))
+        setupPlayer();
+    m_timeObserverToken.reset();
+    m_isReadyToPlay = false;
+    setAsset(kit::Asset::make(url));
+    m_progressValue = 0;
+    if (container) {
+        container->hideMessage();
+        showLoading();
+        container->isMovedProgressPoint = false;
+        if (auto controls = container->playerControl())
+            controls->resetProgress();
+    }
+    std::cout << "startPlayVideo URL = " << url << std::endl;
+}
+
+void PlayerView::clearPlayerItem()
+{
+    m_playerItem.reset();
+    m_player->replaceCurrentItem(nullptr);
+}
+
+void PlayerView::setupPlayer()
+{
+    auto& center = kit::NotificationCenter::defaultCenter();
+    // Replacing the tokens drops an earlier set-up's registrations, so an
+    // end is never reported twice.
+    m_endObserver = center.addObserver(kit::PlayerItem::didPlayToEndTimeNotification,
+        kit::weakBind(*this, &PlayerView::playerDidFinishPlaying));
+    m_bufferingObserver = center.addObserver(kit::PlayerItem::bufferingDidChangeNotification,
+        kit::weakBind(*this, [](PlayerView& self, const kit::Notification& notification) {
+            if (notification.sender == self.m_player->currentItem().get())
+                self.bufferingChanged();
+        }));
+    if (auto loading = loadingView())
+        loading->layer().cornerRadius = 10;
+    if (auto spinner = loadingActivityIndicator())
+        spinner->setTransform(kit::AffineTransform::scale(1.5, 1.5));
+    if (m_tapPlayerView)
+        removeGestureRecognizer(m_tapPlayerView.get());
+    if (m_panRecognizerPlayerView)
+        removeGestureRecognizer(m_panRecognizerPlayerView.get());
+    // The tap does nothing: it keeps taps on the picture from reaching views behind it.
+    m_tapPlayerView = std::make_shared<kit::TapGestureRecognizer>([](kit::GestureRecognizer&) { });
+    m_panRecognizerPlayerView = std::make_shared<kit::PanGestureRecognizer>(
+        kit::weakBind(*this, &PlayerView::detectPanPlayerView));
+    addGestureRecognizer(m_tapPlayerView);
+    addGestureRecognizer(m_panRecognizerPlayerView);
+    m_lastLocation = kit::Point { 0, 0 };
+    if (m_timeObserverToken)
+        removePlayerObservers();
+    auto layer = playerViewLayer();
+    if (!layer)
+        return;
+    layer->setPlayer(m_player);
+    m_hasInitPlayer = true;
+    m_initPlayerTime = kit::clock().monotonicNow();
+}
+
+void PlayerView::removePlayerObservers()
+{
+    if (!m_hasInitPlayer)
+        return;
+    m_timeObserverToken.reset();
+    m_player->pause();
+    m_bufferingObserver.reset();
+}
+
+void PlayerView::setAsset(kit::AssetPtr asset)
+{
+    m_asset = std::move(asset);
+    if (m_asset)
+        asynchronouslyLoadURLAsset(m_asset);
+}
+
+void PlayerView::asynchronouslyLoadURLAsset(const kit::AssetPtr& asset)
+{
+    std::weak_ptr<kit::Asset> loading = asset;
+    asset->loadValuesAsynchronously({ playableKey, protectedContentKey },
+        kit::weakBind(*this, [loading](PlayerView& self) {
+            auto loaded = loading.lock();
+            // A load that another play request overtook is stale.
+            if (!loaded || loaded != self.m_asset)
+                return;
+            for (const char* key : { playableKey, protectedContentKey }) {
+                kit::MediaError error;
+                if (loaded->statusOfValue(key, &error) == kit::Asset::KeyStatus::Failed) {
+                    std::cout << "asynchronouslyLoadURLAsset error = " << error.description() << std::endl;
+                    self.failToPlay();
+                    return;
+                }
+            }
+            if (loaded->isPlayable() && !loaded->hasProtectedContent()) {
+                kit::mainQueue().async(kit::weakBind(self, [loaded](PlayerView& view) {
+                    if (loaded == view.m_asset)
+                        view.preparePlayerItem();
+                }));
+                return;
+            }
+            std::cout << "asynchronouslyLoadURLAsset newAsset = " << loaded->url() << std::endl;
+            self.failToPlay();
+        }));
+}
+
+void PlayerView::failToPlay()
+{
+    postReady(false);
+    if (auto container = m_parentPlayerView.lock())
+        container->showMessage();
+}
+
+void PlayerView::preparePlayerItem()
+{
+    m_playerItem = kit::PlayerItem::make(m_asset);
+    m_player->replaceCurrentItem(m_playerItem);
+    auto container = m_parentPlayerView.lock();
+    auto controls = container ? container->playerControl() : nullptr;
+    auto slider = controls ? controls->timeProgress() : nullptr;
+    kit::MediaTime duration = m_asset->duration();
+    if (!duration.isNumeric()) {
+        // A live stream: a full slider, no clock.
+        if (slider)
+            slider->setMaximumValue(1);
+        if (controls) {
+            controls->setProgress(1);
+            if (auto start = controls->startTimeLabel())
+                start->setText("00:00");
+        }
+    } else {
+        auto seconds = static_cast<float>(duration.seconds());
+        if (slider)
+            slider->setMaximumValue(seconds);
+        if (controls)
+            controls->setDuration(wholeSecondsText(seconds));
+        if (seconds == 0 && !m_asset->hasLegibleGroup()) {
+            if (container)
+                container->showMessage();
+            AnaEvent::logEvent(VideoActions::canNotPlayVideo);
+            postReady(false);
+            return;
+        }
+        m_progressValue = 0;
+        m_timeObserverToken = m_player->addPeriodicTimeObserver(kit::MediaTime(1, 1),
+            kit::weakBind(*this, &PlayerView::updatePlayTime));
+    }
+    postReady(true);
+    std::weak_ptr<kit::PlayerItem> prepared = m_playerItem;
+    Utils::delay(readyDelay, kit::weakBind(*this, [prepared](PlayerView& self) {
+        if (prepared.lock() != self.m_playerItem)
+            return;
+        self.m_isReadyToPlay = true;
+        self.hideLoading();
+        if (!self.isForcePaused())
+            self.play();
+    }));
+}
+
+void PlayerView::updatePlayTime(const kit::MediaTime& time)
+{
+    double seconds = time.isNumeric() ? time.seconds() : 0;
+    // The player also reports when it starts, stops and seeks, so the
+    // slider follows the position rather than counting reports.
+    m_progressValue = static_cast<float>(std::floor(seconds));
+    auto container = m_parentPlayerView.lock();
+    auto controls = container ? container->playerControl() : nullptr;
+    if (!controls)
+        return;
+    controls->setProgress(m_progressValue);
+    if (auto start = controls->startTimeLabel())
+        start->setText(wholeSecondsText(seconds));
+}
+
+void PlayerView::bufferingChanged()
+{
+    auto item = m_player->currentItem();
+    if (!item)
+        return;
+    if (!item->isPlaybackLikelyToKeepUp()) {
+        showLoading();
+        m_player->pause();
+        Utils::delay(stallResumeDelay, kit::weakBind(*this, [](PlayerView& self) {
+            if (!self.playerViewLayer())
+                return;
+            self.hideLoading();
+            auto controller = PlayerViewController::shared();
+            if (self.isForcePaused() || (controller && controller->state == stateOfVC::hidden))
+                return;
+            self.play();
+        }));
+        return;
+    }
+    if (!isForcePaused()) {
+        hideLoading();
+        play();
+    }
+}
+
+bool PlayerView::isPlaying() const { return m_player->rate() != 0 && !m_player->error(); }
+
+void PlayerView::play()
+{
+    if (isPlaying())
+        return;
+    auto controller = PlayerViewController::shared();
+    if (!controller || controller->isShowingVideoAds || !controller->canPlayVideo())
+        return;
+    m_player->play();
+}
+
+void PlayerView::seekTo(float seconds)
+{
+    bool wasPlaying = isPlaying();
+    if (wasPlaying)
+        m_player->pause();
+    m_player->seek(kit::MediaTime::fromSeconds(seconds, 600));
+    m_progressValue = seconds;
+    Utils::delay(seekResumeDelay, kit::weakBind(*this, [wasPlaying](PlayerView& self) {
+        if (wasPlaying)
+            self.play();
+    }));
+}
+
+void PlayerView::showLoading()
+{
+    auto loading = loadingView();
+    if (!loading || !loading->isHidden())
+        return;
+    kit::mainQueue().async(kit::weakBind(*this, [](PlayerView& self) {
+        if (auto view = self.loadingView())
+            view->setHidden(false);
+        if (auto spinner = self.loadingActivityIndicator())
+            spinner->startAnimating();
+        self.layoutLoadingView(false);
+    }));
+}
+
+void PlayerView::hideLoading()
+{
+    auto loading = loadingView();
+    if (!loading || loading->isHidden())
+        return;
+    kit::mainQueue().async(kit::weakBind(*this, [](PlayerView& self) {
+        if (auto view = self.loadingView())
+            view->setHidden(true);
+        if (auto spinner = self.loadingActivityIndicator())
+            spinner->stopAnimating();
+    }));
+}
+
+void PlayerView::layoutLoadingView(bool landscape)
+{
+    auto loading = loadingView();
+    if (!loading)
+        return;
+    kit::Rect own = frame();
+    loading->setFrame(own);
+    if (auto spinner = loadingActivityIndicator())
+        spinner->setCenter(landscape ? kit::Point { own.height() / 2, own.width() / 2 }
+                                     : kit::Point { own.width() / 2, own.height() / 2 });
+}
+
+void PlayerView::playerDidFinishPlaying(const kit::Notification& notification)
+{
+    // Only this view's own item: other players' items end too.
+    auto item = m_player->currentItem();
+    if (!item || notification.sender != item.get())
+        return;
+    std::string url = item->url();
+    if (url != m_playerEndedUrl) {
+        m_playerEndedUrl = url;
+        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
+        return;
+    }
+    auto controller = PlayerViewController::shared();
+    if (controller && controller->isRepeatPlay) {
+        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
+        return;
+    }
+    std::cout << "playerDidFinishPlaying deny " << std::endl;
+}
+
+void PlayerView::detectPanPlayerView(kit::GestureRecognizer& recognizer)
+{
+    auto pan = dynamic_cast<kit::PanGestureRecognizer*>(&recognizer);
+    auto parent = superview();
+    if (!pan || !parent)
+        return;
+    kit::Point translation = pan->translation(parent.get());
+    kit::Point last = m_lastLocation.value_or(kit::Point { 0, 0 });
+    double y = last.y + translation.y;
+    setCenter({ last.x + translation.x, y <= 0 ? 0 : y });
+}
+
+void PlayerView::touchesBegan(const std::vector<kit::Touch*>& touches)
+{
+    if (!touches.empty())
+        m_lastLocation = center();
+    kit::View::touchesBegan(touches);
+}
+
+bool PlayerView::isForcePaused() const
+{
+    auto container = m_parentPlayerView.lock();
+    return container && container->isForcePaused;
+}
+
+std::shared_ptr<kit::View> PlayerView::loadNib(kit::Responder* owner)
+{
+    auto content = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 211 });
+    content->setBackgroundColor(kit::Color::black());
+    auto surface = std::make_shared<PlayerViewLayer>(content->bounds());
+    surface->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    content->addSubview(surface);
+    auto loading = std::make_shared<kit::View>(content->bounds());
+    loading->setBackgroundColor(kit::Color::black().withAlpha(0.4));
+    loading->setHidden(true);
+    content->addSubview(loading);
+    auto spinner = std::make_shared<kit::ActivityIndicatorView>();
+    spinner->color = kit::Color::white();
+    spinner->setCenter({ content->bounds().midX(), content->bounds().midY() });
+    loading->addSubview(spinner);
+    if (auto view = dynamic_cast<PlayerView*>(owner)) {
+        view->m_playerViewLayer = surface;
+        view->m_loadingView = loading;
+        view->m_loadingActivityIndicator = spinner;
+    }
+    return content;
+}

@@ -1,0 +1,106 @@
+// PlayerView: the native surface of the one video player.
+//
+// It owns the player (made with the view, never replaced), shows its
+// pictures through a PlayerViewLayer and covers it with a loading overlay
+// while a stream loads or stalls. The container asks it to play a URL: it
+// loads the asset's "playable" and "hasProtectedContent" keys, makes the
+// item and posts "ReadyPlayVideoNotification" with "1", or "0" with the
+// container's failure message when the asset cannot be played. A load that
+// finishes after another URL was asked for is dropped. It feeds the
+// overlay's time labels and slider, pauses on a stall and resumes when the
+// item keeps up again (or 30 s later), and reports the end of its own
+// current item once with "PlayerItemDidPlayToEndTimeNotification" (again
+// only with repeat on). It never decides which video plays. Main thread
+// only.
+#pragma once
+
+#include "Video/PlayerViewLayer.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/playback/Player.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class PlayerContainerView;
+
+class PlayerView : public kit::View {
+public:
+    static constexpr const char* nibName = "PlayerView";
+    // A set-up older than this is run again on the next play request.
+    static constexpr double setupLifetime = 7200;
+    static constexpr double stallResumeDelay = 30;
+    static constexpr double readyDelay = 1;
+    static constexpr double seekResumeDelay = 0.5;
+
+    PlayerView();
+    explicit PlayerView(const kit::Rect& frame);
+    ~PlayerView() override;
+
+    // Plays a stream for the container (which is remembered for its flags
+    // and its message).
+    void startPlayVideo(const std::string& url, const std::shared_ptr<PlayerContainerView>& container);
+    // Starts the player unless it plays already, an ad shows or the player
+    // controller may not play now.
+    void play();
+    // Pauses while seeking and resumes half a second later if it was playing.
+    void seekTo(float seconds);
+    void showLoading();
+    void hideLoading();
+    void layoutLoadingView(bool landscape);
+
+    const kit::PlayerPtr& player() const { return m_player; }
+    const kit::PlayerItemPtr& playerItem() const { return m_playerItem; }
+    void clearPlayerItem();
+    const kit::AssetPtr& asset() const { return m_asset; }
+    // A non-null asset starts loading its keys.
+    void setAsset(kit::AssetPtr asset);
+    bool isReadyToPlay() const { return m_isReadyToPlay; }
+    bool isPlaying() const;
+    float progressValue() const { return m_progressValue; }
+    const std::string& playerEndedUrl() const { return m_playerEndedUrl; }
+
+    std::shared_ptr<PlayerViewLayer> playerViewLayer() const { return m_playerViewLayer.lock(); }
+    std::shared_ptr<kit::View> loadingView() const { return m_loadingView.lock(); }
+    std::shared_ptr<kit::ActivityIndicatorView> loadingActivityIndicator() const { return m_loadingActivityIndicator.lock(); }
+
+    void touchesBegan(const std::vector<kit::Touch*>& touches) override;
+
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
+
+private:
+    void setupPlayer();
+    void removePlayerObservers();
+    void asynchronouslyLoadURLAsset(const kit::AssetPtr& asset);
+    void preparePlayerItem();
+    void failToPlay();
+    void updatePlayTime(const kit::MediaTime& time);
+    void bufferingChanged();
+    void playerDidFinishPlaying(const kit::Notification& notification);
+    void detectPanPlayerView(kit::GestureRecognizer& recognizer);
+    bool isForcePaused() const;
+
+    std::weak_ptr<PlayerViewLayer> m_playerViewLayer;
+    std::weak_ptr<kit::View> m_loadingView;
+    std::weak_ptr<kit::ActivityIndicatorView> m_loadingActivityIndicator;
+    // The container that last asked to play (it owns this view).
+    std::weak_ptr<PlayerContainerView> m_parentPlayerView;
+    float m_progressValue = 0;
+    std::string m_playerEndedUrl;
+    bool m_hasInitPlayer = false;
+    std::shared_ptr<kit::TapGestureRecognizer> m_tapPlayerView;
+    std::shared_ptr<kit::PanGestureRecognizer> m_panRecognizerPlayerView;
+    std::optional<kit::Point> m_lastLocation;
+    bool m_isReadyToPlay = false;
+    std::optional<double> m_initPlayerTime;
+    kit::PlayerPtr m_player;
+    kit::AssetPtr m_asset;
+    kit::PlayerObserverToken m_timeObserverToken;
+    kit::PlayerItemPtr m_playerItem;
+    kit::ObserverToken m_endObserver;
+    kit::ObserverToken m_bufferingObserver;
+};

@@ -1,0 +1,297 @@
+#include "VorOrovur/PlaySoundsViewController.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/MediaPlaylistKey.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/QelUtils.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Views/LoadingOverlay.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
+#include "kit/media/Asset.h"
+#include "kit/media/MediaError.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+
+#include <cmath>
+#include <system_error>
+#include <iostream>
+
+void PlaySoundsViewController::registerScene()
+{
+    kit::Storyboard::registerClass<PlaySoundsViewController>(storyboardName, identifier);
+}
+
+std::shared_ptr<PlaySoundsViewController> PlaySoundsViewController::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<PlaySoundsViewController>(identifier))
+        return made;
+    return std::make_shared<PlaySoundsViewController>();
+}
+
+std::weak_ptr<PlaySoundsViewController> PlaySoundsViewController::weakSelf()
+{
+    return std::dynamic_pointer_cast<PlaySoundsViewController>(sharedController());
+}
+
+std::string PlaySoundsViewController::soundEffectFileName(const std::optional<std::string>& title,
+    const std::string& mediaId)
+{
+    if (!title)
+        return "temp.m4a";
+    return Utils::sanitizeFileName(*title) + "-" + mediaId + ".m4a";
+}
+
+void PlaySoundsViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (auto header = headerView()) {
+        if (auto title = header->lblHeaderTitle())
+            title->setText("Voice Changer");
+        header->setBackgroundColor(theme.bgColorNavigationBar);
+    }
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    if (mediaItem)
+        recordedAudioURL = kit::AppPaths::documentPath(mediaItem->fileName); // one safe name, or none
+    setupAudio();
+    if (auto save = saveSoundEffectButton())
+        save->setHidden(true);
+}
+
+void PlaySoundsViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    setEffectButtonsEnabled(true);
+    if (auto stop = stopButton())
+        stop->setEnabled(false);
+}
+
+void PlaySoundsViewController::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    stopAudio();
+}
+
+void PlaySoundsViewController::setupAudio()
+{
+    if (!recordedAudioURL)
+        return;
+    std::cout << "audio url = " << recordedAudioURL->string() << std::endl;
+    kit::MediaError error;
+    auto file = kit::AudioFile::openForReading(recordedAudioURL->string(), &error);
+    if (!file) {
+        Utils::showAlert("Error!", error.description());
+        return;
+    }
+    m_audioFile = std::move(file);
+}
+
+void PlaySoundsViewController::setEffectButtonsEnabled(bool enabled)
+{
+    for (const auto& weak : m_effectButtons)
+        if (auto button = weak.lock())
+            button->setEnabled(enabled);
+}
+
+void PlaySoundsViewController::playSoundForButton(kit::Button& sender)
+{
+    auto type = SoundEffect::buttonType(sender.tag());
+    if (!type)
+        return;
+    setEffectButtonsEnabled(false);
+    if (auto stop = stopButton())
+        stop->setEnabled(true);
+    playSound(SoundEffect::parameters(*type));
+    m_currentAudioEffect = type;
+    if (auto save = saveSoundEffectButton())
+        save->setHidden(false);
+}
+
+void PlaySoundsViewController::playSound(const EffectParameters& effect)
+{
+    m_output.reset();
+    if (m_audioEngine) {
+        m_audioEngine->stop();
+        m_audioEngine->reset();
+    }
+    m_stopTimer.reset();
+    if (!m_audioFile)
+        return; // setupAudio has already said why
+    m_audioEngine = std::make_unique<kit::AudioEngine>();
+    m_audioPlayerNode = kit::AudioPlayerNode::make();
+    SoundEffect::buildGraph(*m_audioEngine, m_audioPlayerNode, effect, m_audioFile->processingFormat());
+    m_audioPlayerNode->stop();
+
+    // The player reports on a worker: read the play's position there, time the stop on the main queue.
+    const unsigned generation = ++m_playGeneration;
+    std::weak_ptr<kit::AudioPlayerNode> weakPlayer = m_audioPlayerNode;
+    const int64_t length = m_audioFile->length();
+    const double sampleRate = m_audioFile->processingFormat().sampleRate;
+    auto weak = weakSelf();
+    m_audioPlayerNode->scheduleFile(*m_audioFile, [weak, weakPlayer, generation, length, sampleRate, rate = effect.rate] {
+        double delay = 0;
+        if (auto player = weakPlayer.lock())
+            if (auto nodeTime = player->lastRenderTime())
+                if (auto playerTime = player->playerTimeForNodeTime(*nodeTime))
+                    delay = SoundEffect::stopDelay(length, playerTime->sampleTime, sampleRate, rate);
+        kit::mainQueue().async([weak, generation, delay] {
+            if (auto self = weak.lock(); self && self->m_playGeneration == generation)
+                self->scheduleStopTimer(delay);
+        });
+    });
+    kit::MediaError error;
+    if (!m_audioEngine->start(&error)) {
+        Utils::showAlert("Error!", error.description());
+        m_audioEngine->stop();
+        m_audioEngine->reset();
+        return;
+    }
+    m_output = kit::AudioEngineOutput::connect(*m_audioEngine); // none without a device: rendered, not heard
+    m_audioPlayerNode->play();
+}
+
+void PlaySoundsViewController::scheduleStopTimer(double delay)
+{
+    m_stopTimer = kit::Timer::scheduled(delay, false,
+        kit::weakBind(weakSelf(), [](PlaySoundsViewController& self, kit::Timer&) { self.stopAudio(); }));
+}
+
+void PlaySoundsViewController::stopAudio()
+{
+    ++m_playGeneration;
+    if (m_audioPlayerNode)
+        m_audioPlayerNode->stop();
+    if (m_stopTimer)
+        m_stopTimer->invalidate();
+    setEffectButtonsEnabled(true);
+    if (auto stop = stopButton())
+        stop->setEnabled(false);
+    m_output.reset();
+    if (m_audioEngine) {
+        m_audioEngine->stop();
+        m_audioEngine->reset();
+    }
+}
+
+void PlaySoundsViewController::stopButtonPressed()
+{
+    stopAudio();
+    setEffectButtonsEnabled(true);
+    if (auto stop = stopButton())
+        stop->setEnabled(false);
+}
+
+void PlaySoundsViewController::btnSaveSoundEffect_Clicked()
+{
+    setEffectButtonsEnabled(true);
+    if (auto stop = stopButton())
+        stop->setEnabled(false);
+    LoadingOverlay::shared().showDimOverlay(*view());
+    Utils::delay(1.0, kit::weakBind(weakSelf(), [](PlaySoundsViewController& self) { self.exportCurrentSoundEffect(); }));
+}
+
+void PlaySoundsViewController::exportCurrentSoundEffect()
+{
+    if (!m_currentAudioEffect || !recordedAudioURL) {
+        LoadingOverlay::shared().hideOverlayView();
+        return;
+    }
+    const std::string base = mediaItem ? mediaItem->title : QelUtils::currentDateString();
+    const std::string title = SoundEffect::titlePrefix(*m_currentAudioEffect) + base;
+    const std::string mediaId = Utils::randomString(5);
+    stopAudio();
+    auto output = kit::AppPaths::documentPath(soundEffectFileName(title, mediaId));
+    if (!output) {
+        soundEffectRendered(std::nullopt, title, mediaId, "no file name");
+        return;
+    }
+    // The render runs off the main queue; only its result comes back here.
+    auto weak = weakSelf();
+    kit::globalQueue().async([weak, source = *recordedAudioURL, effect = SoundEffect::parameters(*m_currentAudioEffect),
+                                 output = *output, title, mediaId] {
+        std::string error;
+        auto url = SoundEffect::renderSoundEffect(source, effect, output, &error);
+        kit::mainQueue().async([weak, url, title, mediaId, error] {
+            if (auto self = weak.lock())
+                self->soundEffectRendered(url, title, mediaId, error);
+            else
+                LoadingOverlay::shared().hideOverlayView();
+        });
+    });
+}
+
+void PlaySoundsViewController::soundEffectRendered(std::optional<std::filesystem::path> url, const std::string& title,
+    const std::string& mediaId, const std::string& error)
+{
+    if (!url) {
+        if (!error.empty())
+            std::cout << error << std::endl;
+        Utils::showToastWithType("Sorry, can not export this audio effect!", 3, 3);
+        AnaEvent::logEvent("export-audio-changer-error");
+    } else {
+        AnaEvent::logEvent("export-audio-changer-success");
+        std::cout << "Sound effect file = " << url->string() << std::endl;
+        saveSoundEffect(*url, title, mediaId);
+    }
+    LoadingOverlay::shared().hideOverlayView();
+}
+
+void PlaySoundsViewController::saveSoundEffect(const std::filesystem::path& url, const std::string& title,
+    const std::string& mediaId)
+{
+    std::error_code ignored;
+    if (!std::filesystem::exists(url, ignored)) {
+        Utils::showToastWithType("Sorry, Can not export this audio effect!", 3, 3);
+        AnaEvent::logEvent("saved-audio-changer-fail");
+        return;
+    }
+    const double seconds = kit::Asset::make(url.string())->duration().seconds();
+    PlaylistItem playlist;
+    playlist.title = "Sound Effects";
+    MediaItem item;
+    item.title = title;
+    item.mediaId = mediaId;
+    item.fileName = url.filename().string();
+    item.playlistId = mediaPlaylistKey(playlistDefaultsKey, playlist);
+    if (std::isfinite(seconds))
+        item.duration = static_cast<long long>(seconds);
+    item.type = "audiochanger";
+    const auto bytes = sharedMediaHelper().fileSize(url);
+    item.fileSize = bytes;
+    item.fileSizeText = MediaHelper::fileSizeText(bytes);
+    QelCoreDataModel::shared().addMediaItem(item);
+    renderWaveformImage(url, mediaId);
+    Utils::showToast("Save sound effect successful!");
+    ReloadFlags::shared().isShouldReload = true;
+    AnaEvent::logEvent("saved-audio-changer-success");
+}
+
+void PlaySoundsViewController::renderWaveformImage(const std::filesystem::path& url, const std::string& mediaId)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = { screenBounds().width() - 10, 70 };
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    configuration.scale = kit::Screen::main().scale();
+    kit::WaveformImageRenderer::render(url.string(), configuration,
+        [mediaId](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, mediaId);
+            else
+                AnaEvent::logEvent("generate-audio-image-fail");
+        },
+        kit::sharedMainQueue());
+}

@@ -1,0 +1,442 @@
+#include "VorOrovur/SoundEditorVC.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/MediaPlaylistKey.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/QelUtils.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Views/LoadingOverlay.h"
+#include "VorOrovur/AudioManager.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
+#include "kit/media/Asset.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/TextField.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+const char* const trimFailedMessage = "Can not trim audio file. Pls Try again!";
+const char* const saveFailedMessage = "Can not save new audio. Pls Try again!";
+
+kit::WaveformImageRenderer::Configuration waveConfiguration(kit::Size size, kit::Color wave, kit::Color background)
+{
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = size;
+    configuration.waveColor = wave;
+    configuration.backgroundColor = background;
+    configuration.style = kit::WaveformImageRenderer::Configuration::Style::Filled;
+    configuration.position = kit::WaveformImageRenderer::Configuration::Position::Middle;
+    configuration.scale = kit::Screen::main().scale();
+    configuration.paddingFactor = 0;
+    return configuration;
+}
+
+void removeDocument(const std::string& name)
+{
+    sharedMediaHelper().removeDocumentFile(name, [] { });
+}
+
+} // namespace
+
+void SoundEditorVC::registerScene() { kit::Storyboard::registerClass<SoundEditorVC>(storyboardName, identifier); }
+
+std::shared_ptr<SoundEditorVC> SoundEditorVC::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<SoundEditorVC>(identifier))
+        return made;
+    return std::make_shared<SoundEditorVC>();
+}
+
+std::weak_ptr<SoundEditorVC> SoundEditorVC::weakSelf()
+{
+    return std::dynamic_pointer_cast<SoundEditorVC>(sharedController());
+}
+
+void SoundEditorVC::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    if (auto header = headerView())
+        if (auto title = header->lblHeaderTitle())
+            title->setText(mediaItem ? mediaItem->title : "Audio Editor");
+    loadSource();
+    ShellOperations::shared().trackScreen("voice-editor", "open");
+}
+
+void SoundEditorVC::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    ShellOperations::shared().interstitialGate();
+}
+
+void SoundEditorVC::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    discardTrim();
+    dropPreview();
+}
+
+void SoundEditorVC::loadSource()
+{
+    if (audioURL) {
+        renderWaveform(*audioURL);
+        return;
+    }
+    if (!mediaItem)
+        return;
+    // One safe name inside Documents, or nothing.
+    audioURL = kit::AppPaths::documentPath(mediaItem->fileName);
+    if (!audioURL)
+        return;
+    std::optional<long long> seconds = mediaItem->duration;
+    if (!seconds && mediaItem->durationText)
+        seconds = QelUtils::secondsFromTimeString(*mediaItem->durationText);
+    if (seconds) {
+        m_audioDuration = static_cast<float>(*seconds);
+        if (auto label = lblDuration())
+            label->setText(Utils::formatDuration(*seconds));
+    }
+    if (auto saved = sharedMediaHelper().loadImage(mediaItem->mediaId))
+        showWaveformImage(saved);
+    else
+        renderWaveform(*audioURL);
+}
+
+void SoundEditorVC::renderWaveform(const std::filesystem::path& url)
+{
+    auto highlight = CMSConfig::settings().themeStyle.highlightColor;
+    auto range = audioRangeControl();
+    if (!highlight || !range)
+        return;
+    LoadingOverlay::shared().showOverlayInView(*range);
+    if (auto preview = btnPreview())
+        preview->setHidden(true);
+    kit::WaveformImageRenderer::render(url.string(), waveConfiguration(range->bounds().size, *highlight, kit::Color::clear()),
+        kit::weakBind(weakSelf(), [](SoundEditorVC& self, kit::ImagePtr image) {
+            if (image)
+                self.showWaveformImage(std::move(image));
+            LoadingOverlay::shared().hideOverlayView();
+            if (auto preview = self.btnPreview())
+                preview->setHidden(false);
+        }),
+        kit::sharedMainQueue());
+}
+
+void SoundEditorVC::showWaveformImage(kit::ImagePtr image)
+{
+    auto range = audioRangeControl();
+    if (!range)
+        return;
+    auto imageView = std::make_shared<kit::ImageView>(std::move(image));
+    imageView->setContentMode(kit::ContentMode::ScaleAspectFill);
+    imageView->setClipsToBounds(true);
+    imageView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    range->backgroundView()->addArrangedSubview(imageView);
+    range->setLowValue(0);
+    range->setUpValue(1);
+    std::weak_ptr<SoundEditorVC> weak = weakSelf();
+    range->onRangeValueChanged = [weak](float low, float up) {
+        if (auto self = weak.lock())
+            self->updateLabels(low, up);
+    };
+}
+
+void SoundEditorVC::updateLabels(float low, float up)
+{
+    if (low > 0)
+        if (auto label = lblProgress())
+            label->setText(QelUtils::formatTimeWithMilliseconds(static_cast<double>(m_audioDuration * low)));
+    if (up < 1)
+        if (auto label = lblDuration())
+            label->setText(QelUtils::formatTimeWithMilliseconds(static_cast<double>(m_audioDuration * up)));
+}
+
+void SoundEditorVC::btnTrim_Clicked()
+{
+    // The removal completes before it returns, so the trim follows at once.
+    discardTrim();
+    trim();
+}
+
+void SoundEditorVC::trim()
+{
+    auto range = audioRangeControl();
+    if (!mediaItem || !range)
+        return;
+    const float low = range->lowValue(), up = range->upValue();
+    const double start = low > 0 ? static_cast<double>(m_audioDuration * low) : 0.0;
+    const double stop = up < 1 ? static_cast<double>(m_audioDuration * up) : static_cast<double>(m_audioDuration);
+    const std::string name = Utils::sanitizeFileName(mediaItem->title) + "-" + mediaItem->mediaId + "-"
+        + Utils::randomString(3) + ".m4a";
+    if (!audioURL)
+        return;
+    const unsigned generation = ++m_trimGeneration;
+    std::weak_ptr<SoundEditorVC> weak = weakSelf();
+    sharedMediaHelper().trimAudio(name, *audioURL, start, stop,
+        [weak, name, generation](std::optional<std::filesystem::path> url) {
+            // On the export's queue: learn the length here, change state on the main queue.
+            std::optional<double> seconds;
+            if (url)
+                seconds = kit::Asset::make(url->string())->duration().seconds();
+            kit::mainQueue().async([weak, name, generation, url, seconds] {
+                auto self = weak.lock();
+                if (!self || self->m_trimGeneration != generation) {
+                    if (url)
+                        removeDocument(name);
+                    return;
+                }
+                self->trimFinished(name, url, seconds);
+            });
+        });
+}
+
+void SoundEditorVC::trimFinished(const std::string& name, const std::optional<std::filesystem::path>& url,
+    std::optional<double> seconds)
+{
+    if (!url) {
+        Utils::showToastWithType(trimFailedMessage, 3, 3);
+        return;
+    }
+    std::cout << "trimURL = " << url->string() << std::endl;
+    m_editingAudioURL = url;
+    m_trimmedFileName = name;
+    if (seconds && std::isfinite(*seconds))
+        m_trimDuration = static_cast<long long>(*seconds);
+    loadPreview(*url);
+}
+
+void SoundEditorVC::loadPreview(const std::filesystem::path& url)
+{
+    if (m_audioPlayerView)
+        m_audioPlayerView->stop();
+    auto highlight = CMSConfig::settings().themeStyle.highlightColor;
+    auto panel = playerWaveView();
+    if (!highlight || !panel)
+        return;
+    if (m_audioPlayerView) {
+        m_audioPlayerView->resetWaveform();
+        m_audioPlayerView->setAsset(url.string());
+        m_audioPlayerView->play();
+    } else {
+        const kit::Rect bounds = panel->bounds();
+        m_audioPlayerView = kit::WaveformPlayerView::make({ bounds.x(), bounds.y(), bounds.width(), previewHeight },
+            url.string(), kit::Color::gray(), *highlight);
+        panel->addSubview(m_audioPlayerView);
+        panel->setHidden(false);
+        m_audioPlayerView->play();
+    }
+    // The preview never plays over the shared audio player.
+    if (AudioPlayer::shared().isPlaying())
+        AudioPlayer::shared().pause();
+}
+
+void SoundEditorVC::btnSaveNew_Clicked()
+{
+    std::cout << "btnSaveNew_Clicked" << std::endl;
+    if (mediaItem) {
+        const std::string prefilled = mediaItem->title + " 2";
+        auto alert = std::make_shared<kit::AlertController>("Save Audio File", "", kit::AlertController::Style::Alert);
+        alert->addTextField([prefilled](kit::TextField& field) {
+            field.setText(prefilled);
+            field.clearButtonMode = kit::TextFieldViewMode::Always;
+        });
+        alert->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertAction::Style::Cancel,
+            [](kit::AlertAction&) { AnaEvent::logEvent("cancel-save-new-audio"); }));
+        std::weak_ptr<kit::AlertController> weakAlert = alert;
+        alert->addAction(std::make_shared<kit::AlertAction>("Save", kit::AlertAction::Style::Default,
+            kit::weakBind(weakSelf(), [weakAlert, prefilled](SoundEditorVC& self, kit::AlertAction&) {
+                std::string name = prefilled;
+                if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()
+                    && !shown->textFields().front()->text().empty())
+                    name = shown->textFields().front()->text();
+                AnaEvent::logEvent("save-new-audio-ok");
+                self.saveAsNew(name);
+            })));
+        present(alert, true);
+    }
+    AnaEvent::logEvent("save-new-audio-file-clicked");
+}
+
+void SoundEditorVC::saveAsNew(const std::string& name)
+{
+    if (!m_editingAudioURL)
+        return;
+    const std::string id = Utils::randomString(5);
+    const std::string fileName = Utils::sanitizeFileName(name) + "-" + id + ".m4a";
+    bool saved = false;
+    std::optional<std::filesystem::path> copy;
+    AudioManager::saveAudio(*m_editingAudioURL, fileName,
+        [&](bool success, std::optional<std::filesystem::path> url) {
+            saved = success;
+            copy = std::move(url);
+        });
+    if (!saved) {
+        Utils::showToastWithType(saveFailedMessage, 3, 3);
+        AnaEvent::logEvent("save-audio-error");
+        return;
+    }
+    std::cout << "save audio url = " << (copy ? copy->string() : "") << std::endl;
+    if (copy && m_trimDuration) {
+        recordNewItem(id, name, fileName, *copy);
+        saveThumbnail(*copy, id);
+    }
+    Utils::showToast("Save audio file successful!");
+    ReloadFlags::shared().isShouldReload = true;
+    discardTrim();
+    AnaEvent::logEvent("saved-new-audio-success");
+    finishAndPop();
+}
+
+void SoundEditorVC::btnReplace_Clicked()
+{
+    std::cout << "btnReplace_Clicked" << std::endl;
+    if (!mediaItem)
+        return;
+    if (mediaItem->type == "download") {
+        saveDownloadedCopy();
+    } else if (m_editingAudioURL && m_trimmedFileName) {
+        const std::string previous = mediaItem->fileName;
+        const auto trimmedURL = *m_editingAudioURL;
+        mediaItem->fileName = *m_trimmedFileName;
+        mediaItem->duration = m_trimDuration;
+        const auto bytes = sharedMediaHelper().fileSize(trimmedURL);
+        mediaItem->fileSize = bytes;
+        mediaItem->fileSizeText = MediaHelper::fileSizeText(bytes);
+        QelCoreDataModel::shared().updateMediaItem(*mediaItem, "filename");
+        // The trimmed file is the item's file now: forget it without deleting it.
+        m_trimmedFileName.reset();
+        m_trimDuration.reset();
+        m_editingAudioURL.reset();
+        ++m_trimGeneration;
+        const std::string mediaId = mediaItem->mediaId;
+        sharedMediaHelper().removeDocumentFile(previous, [trimmedURL, mediaId] { saveThumbnail(trimmedURL, mediaId); });
+        Utils::showToast("Trimmed audio file successful!");
+        ReloadFlags::shared().isShouldReload = true;
+        AnaEvent::logEvent("updated-audio-success");
+        finishAndPop();
+    }
+    AnaEvent::logEvent("replace-audio-file-clicked");
+}
+
+void SoundEditorVC::saveDownloadedCopy()
+{
+    if (!m_editingAudioURL)
+        return;
+    const std::string title = mediaItem->title + "-trimmed";
+    const std::string id = Utils::randomString(5);
+    const std::string fileName = Utils::sanitizeFileName(title) + "-" + id + ".m4a";
+    bool saved = false;
+    std::optional<std::filesystem::path> copy;
+    AudioManager::saveAudio(*m_editingAudioURL, fileName,
+        [&](bool success, std::optional<std::filesystem::path> url) {
+            saved = success;
+            copy = std::move(url);
+        });
+    if (!saved) {
+        // The screen stays, with its trim, so the user can try again.
+        Utils::showToastWithType(saveFailedMessage, 3, 3);
+        AnaEvent::logEvent("trim-download-error");
+        return;
+    }
+    std::cout << "save audio url = " << (copy ? copy->string() : "") << std::endl;
+    if (copy && m_trimDuration) {
+        recordNewItem(id, title, fileName, *copy);
+        saveThumbnail(*copy, id);
+    }
+    Utils::showToast("Trim audio file successful!");
+    ReloadFlags::shared().isShouldReload = true;
+    AnaEvent::logEvent("trim-download-audio-success");
+    finishAndPop();
+}
+
+void SoundEditorVC::recordNewItem(const std::string& id, const std::string& title, const std::string& fileName,
+    const std::filesystem::path& path)
+{
+    MediaItem item;
+    if (mediaItem && mediaItem->playlistId) {
+        item.playlistId = mediaItem->playlistId;
+        item.type = mediaItem->type.value_or("record");
+    } else {
+        PlaylistItem playlist;
+        playlist.title = "Audio";
+        item.playlistId = mediaPlaylistKey(audioPlaylistDefaultsKey, playlist);
+        item.type = "record";
+    }
+    item.title = title;
+    item.mediaId = id;
+    item.fileName = fileName;
+    item.duration = m_trimDuration;
+    const auto bytes = sharedMediaHelper().fileSize(path);
+    item.fileSize = bytes;
+    item.fileSizeText = MediaHelper::fileSizeText(bytes);
+    QelCoreDataModel::shared().addMediaItem(item);
+}
+
+void SoundEditorVC::saveThumbnail(const std::filesystem::path& url, const std::string& mediaId)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    auto configuration = waveConfiguration({ screenBounds().width() - 10, 70 }, *theme.highlightColor,
+        *theme.bgColorNavigationBar);
+    kit::WaveformImageRenderer::render(url.string(), configuration,
+        [mediaId](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, mediaId);
+        },
+        kit::sharedMainQueue());
+}
+
+void SoundEditorVC::btnCancel_Clicked()
+{
+    std::cout << "btnCancel_Clicked" << std::endl;
+    discardTrim();
+    if (auto panel = playerWaveView())
+        panel->setHidden(true);
+    dropPreview();
+    AnaEvent::logEvent("cancel-audio-file-clicked");
+}
+
+void SoundEditorVC::discardTrim()
+{
+    ++m_trimGeneration;
+    if (m_trimmedFileName)
+        removeDocument(*m_trimmedFileName);
+    m_trimmedFileName.reset();
+    m_trimDuration.reset();
+    m_editingAudioURL.reset();
+}
+
+void SoundEditorVC::dropPreview()
+{
+    if (!m_audioPlayerView)
+        return;
+    m_audioPlayerView->stop();
+    m_audioPlayerView->removeFromSuperview();
+    m_audioPlayerView.reset();
+}
+
+void SoundEditorVC::finishAndPop()
+{
+    Utils::delay(1, kit::weakBind(weakSelf(), [](SoundEditorVC& self) {
+        if (auto navigation = self.navigationController())
+            navigation->pop(true);
+    }));
+}

@@ -1,0 +1,158 @@
+// Every cell drawn headless on the phone and pad profiles. The pictures go
+// to $KICKMORA_RENDER_OUT when set (to look at), else into the test's home.
+#include "HomeCellsTest.h"
+
+#include "Home/CarouselVideoCollectionViewCell.h"
+#include "Home/ChannelCollectionViewCell.h"
+#include "Home/CorouselCollectionViewCell.h"
+#include "Home/PlaylistViewCell.h"
+#include "Home/SingleChannelCollectionViewCell.h"
+#include "Home/VideoCarouselCollectionViewCell.h"
+#include "Home/VideoCollectionViewCell.h"
+#include "Home/VideoTableViewCell.h"
+#include "Home/VideoViewCell.h"
+#include "Core/CMSConfig.h"
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
+#include "kit/image/ImageIO.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/ViewController.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HomeCellsRender : public HomeCellsTest {
+protected:
+    void SetUp() override
+    {
+        HomeCellsTest::SetUp();
+        kit::installDrawing();
+    }
+    std::filesystem::path outputFolder()
+    {
+        const char* out = std::getenv("KICKMORA_RENDER_OUT");
+        std::filesystem::path folder = out ? std::filesystem::path(out) : home / "renders";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    // The colour of the picture at a point of the window.
+    static kit::Color pixelAt(const kit::Image& image, kit::Point point)
+    {
+        const double scale = image.scale();
+        const auto* pixels = reinterpret_cast<const uint32_t*>(image.data());
+        const uint32_t argb = pixels[size_t(point.y * scale) * image.pixelWidth() + size_t(point.x * scale)];
+        return kit::Color::fromRGB(argb & 0xFFFFFF);
+    }
+};
+
+TEST_F(HomeCellsRender, EveryCellDrawsOnPhoneAndPad)
+{
+    currentChannel = sound("s1");
+    for (auto& [name, profile] : { std::pair { "phone", kit::DeviceProfile::phone() }, std::pair { "pad", kit::DeviceProfile::pad() } }) {
+        SCOPED_TRACE(name);
+        useProfile(profile);
+        double y = 20;
+        std::shared_ptr<kit::View> root;
+        auto newScreen = [&] {
+            auto screen = std::make_shared<kit::ViewController>();
+            show(screen);
+            root = screen->view();
+            root->setBackgroundColor(kit::Color::black());
+            y = 20;
+        };
+        auto place = [&](std::shared_ptr<kit::View> view, double height) {
+            view->setFrame({ 0, y, root->bounds().width(), height });
+            root->addSubview(view);
+            y += height + 4;
+        };
+        auto draw = [&](const std::string& part) {
+            runFor(0.5);
+            auto image = kit::Renderer::renderView(*window, kit::Screen::main().scale());
+            EXPECT_TRUE(image && kit::writePNG(*image, outputFolder() / ("home-cells-" + part + "-" + name + ".png")));
+            return image;
+        };
+        // A colour drawn somewhere inside the view's frame.
+        auto drawnIn = [&](const kit::Image& image, kit::View& view, const std::function<bool(kit::Color)>& test) {
+            const kit::Rect frame = view.convert(view.bounds(), window.get());
+            for (double x = frame.origin.x; x < frame.maxX(); x += 0.5)
+                for (double py = frame.origin.y; py < frame.maxY(); py += 0.5)
+                    if (test(pixelAt(image, { x, py })))
+                        return true;
+            return false;
+        };
+
+        // Rows, the grid tile and the video strips.
+        newScreen();
+        auto row = kit::Nib::load<VideoViewCell>(VideoViewCell::nibName);
+        row->configure(video("row", "12:40"));
+        row->setShowAddMark(true);
+        place(row, row->bounds().height());
+        auto live = kit::Nib::load<VideoViewCell>(VideoViewCell::nibName);
+        live->configure(video("live", "", true));
+        place(live, live->bounds().height());
+        auto tile = kit::Nib::load<VideoCollectionViewCell>(VideoCollectionViewCell::nibName);
+        tile->configure(video("tile"));
+        tile->setFrame({ 0, y, 160, 150 });
+        root->addSubview(tile);
+        y += 154;
+        auto small = kit::Nib::load<CarouselVideoCollectionViewCell>(CarouselVideoCollectionViewCell::nibName);
+        small->configure(videos(4));
+        place(small, small->videoCollectionView()->frame().height());
+        auto wide = kit::Nib::load<VideoCarouselCollectionViewCell>(VideoCarouselCollectionViewCell::nibName);
+        wide->configure(videos(4));
+        place(wide, wide->videoCollectionView()->frame().height());
+        auto first = draw("videos");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(pixelAt(*first, { root->bounds().width() - 60, row->frame().origin.y + 4 }), kit::Color::fromRGB(0x121212))
+            << "the row's panel";
+        EXPECT_TRUE(drawnIn(*first, *live->lblLive.lock(), [](kit::Color c) { return c.red > 0.8 && c.green < 0.3; }))
+            << "the live badge in red";
+        EXPECT_TRUE(drawnIn(*first, *row->btnMore.lock(), [](kit::Color c) { return c.red > 0.85 && c.green > 0.85; }))
+            << "the add mark";
+        EXPECT_GT(small->videoCollectionView()->visibleCells().size(), 1u);
+
+        // The sound carousel, the recent and channels cells and the playlist row.
+        newScreen();
+        auto sounds = kit::Nib::load<CorouselCollectionViewCell>(CorouselCollectionViewCell::nibName);
+        PlaylistItem section;
+        section.title = "Sounds";
+        sounds->setAudioItems(HomeCellsTest::sounds(4), section);
+        place(sounds, sounds->carouselCollectionView()->frame().height());
+        auto recent = kit::Nib::load<SingleChannelCollectionViewCell>(SingleChannelCollectionViewCell::nibName);
+        PlaylistItem recentSection;
+        recentSection.title = "Recently played";
+        recentSection.type = "recent";
+        recent->configureSection(recentSection);
+        recent->configureVideo(video("last"));
+        place(recent, recent->bounds().height());
+        auto playlist = kit::Nib::load<PlaylistViewCell>(PlaylistViewCell::nibName);
+        PlaylistItem list;
+        list.title = "Best goals";
+        playlist->configure(list);
+        place(playlist, playlist->bounds().height());
+        PlaylistItem category;
+        category.title = "Animals";
+        CMSConfig::settings().soundCategoryItems = std::vector<PlaylistItem> { category, category };
+        auto channels = kit::Nib::load<ChannelCollectionViewCell>(ChannelCollectionViewCell::nibName);
+        channels->configure(section);
+        place(channels, channels->bounds().height());
+        auto second = draw("sounds");
+        ASSERT_TRUE(second);
+        auto isHighlight = [](kit::Color c) { return std::abs(c.red - highlight.red) < 0.02 && std::abs(c.green - highlight.green) < 0.02; };
+        EXPECT_TRUE(drawnIn(*second, *recent->btnAction.lock(), isHighlight)) << "the play button's highlight";
+        auto playing = sounds->carouselCollectionView()->cellForItem(kit::IndexPath::forItem(1, 0));
+        ASSERT_TRUE(playing);
+        EXPECT_TRUE(drawnIn(*second, *playing, isHighlight)) << "the playing sound";
+        auto resting = sounds->carouselCollectionView()->cellForItem(kit::IndexPath::forItem(0, 0));
+        ASSERT_TRUE(resting);
+        EXPECT_FALSE(drawnIn(*second, *resting, isHighlight)) << "a resting sound";
+        EXPECT_TRUE(drawnIn(*second, *playlist->imgThumbnail.lock(), [](kit::Color c) { return c.red + c.green + c.blue > 0.6; }))
+            << "the placeholder picture";
+    }
+}
+
+} // namespace

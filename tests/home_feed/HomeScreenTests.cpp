@@ -1,0 +1,223 @@
+// The feed screen: the stale-feed rule around its bound, the reload button,
+// the reload flag, the gate and tracking on appearing, and remote controls
+// with their order of actions and analytics.
+#include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Home/HomeHandOver.h"
+#include "Home/HomeViewController.h"
+#include "kit/cloud/Analytics.h"
+#include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/testing/ui/UITest.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/ui/Storyboard.h"
+#include "Core/MenuItemReceiver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HomeScreenTest : public kit::testing::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        CMSConfig::resetToDefaults();
+        kit::Analytics::removeAllSinks();
+        kit::Analytics::addSink(sink);
+        auto& shell = ShellOperations::shared();
+        shell.showInterstitialIfNeeded = [this] { log.push_back("gate"); };
+        shell.trackScreenEvent = [this](const std::string& screen, const std::string& event) { log.push_back("track " + screen + " " + event); };
+        shell.setTabbarVisible = [this](bool visible) { log.push_back(visible ? "tabbar on" : "tabbar off"); };
+        shell.setBannerHidden = [this](bool hidden) { log.push_back(hidden ? "banner hidden" : "banner shown"); };
+        shell.registerForPushNotifications = [this] { ++pushRegistrations; };
+        auto& handOver = HomeHandOver::services();
+        handOver.currentRadioChannel = [this] { return channel; };
+        handOver.resumeAudio = [this] { log.push_back("audio play"); };
+        handOver.pauseAudio = [this] { log.push_back("audio pause"); };
+        handOver.resumeVideo = [this] { log.push_back("video play"); return true; };
+        handOver.pauseVideo = [this] { log.push_back("video pause"); };
+        handOver.togglePlayPause = [this] { log.push_back("toggle"); };
+        handOver.playNextVideo = [this] { log.push_back("next"); };
+        handOver.playPreviousVideo = [this] { log.push_back("previous"); };
+        HomeViewController::registerScene();
+        screen = kit::Storyboard("Main").instantiate<HomeViewController>(HomeViewController::storyboardIdentifier);
+        ASSERT_TRUE(screen);
+        show(kit::NavigationController::withRoot(screen));
+        runFor(2.5);
+        log.clear();
+        sink->clear();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        ShellOperations::reset();
+        HomeHandOver::resetServices();
+        kit::Analytics::removeAllSinks();
+        CMSConfig::resetToDefaults();
+        UITest::TearDown();
+    }
+    std::vector<std::string> actions() const
+    {
+        std::vector<std::string> names;
+        for (const auto& event : sink->events())
+            names.push_back(event.parameters.value("content_type", ""));
+        return names;
+    }
+
+    std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
+    std::shared_ptr<HomeViewController> screen;
+    std::vector<std::string> log;
+    std::optional<RadioItem> channel;
+    int pushRegistrations = 0;
+};
+
+TEST_F(HomeScreenTest, AppearingRunsTheGateShowsBarsAndTracks)
+{
+    EXPECT_EQ(pushRegistrations, 1) << "asked at set-up by default";
+    CMSConfig::settings().isEnableShowTabbar = false;
+    screen->viewDidAppear(false);
+    EXPECT_EQ(log, (std::vector<std::string> { "gate", "tabbar off", "banner shown", "track home open" }));
+    log.clear();
+    kit::NotificationCenter::defaultCenter().post(kit::Application::didBecomeActiveNotification);
+    EXPECT_EQ(log, std::vector<std::string> { "gate" });
+}
+
+TEST_F(HomeScreenTest, StaleFeedShowsTheMarkedButtonFromThreeHundredSeconds)
+{
+    runFor(299 - 2.5);
+    screen->viewDidAppear(false);
+    EXPECT_TRUE(screen->btnReload->isHidden()) << "299 seconds";
+    runFor(1);
+    screen->viewDidAppear(false);
+    runFor(0.4);
+    EXPECT_FALSE(screen->btnReload->isHidden()) << "300 seconds";
+    EXPECT_EQ(screen->btnReload->tag(), HomeViewController::staleTag);
+    EXPECT_DOUBLE_EQ(screen->btnReload->alpha(), 1);
+
+    // The time was reset: an appearance right after changes nothing.
+    screen->showReloadButton(false, false);
+    runFor(0.4);
+    screen->viewDidAppear(false);
+    EXPECT_TRUE(screen->btnReload->isHidden());
+    EXPECT_EQ(screen->btnReload->tag(), 0);
+}
+
+TEST_F(HomeScreenTest, StaleRuleNeedsPullToReloadAndAReloadFlagLoadsFirst)
+{
+    CMSConfig::settings().isEnablePulltoReload = false;
+    runFor(400);
+    screen->viewDidAppear(false);
+    EXPECT_TRUE(screen->btnReload->isHidden());
+
+    CMSConfig::settings().isEnablePulltoReload = true;
+    ReloadFlags::shared().isShouldReload = true;
+    screen->viewDidAppear(false);
+    EXPECT_FALSE(ReloadFlags::shared().isShouldReload);
+    EXPECT_TRUE(screen->btnReload->isHidden()) << "the full load reset the time";
+}
+
+TEST_F(HomeScreenTest, ReloadButtonTapReloadsOnlyWhenStaleAndAlwaysHides)
+{
+    const kit::Date before = screen->feed->homeOpenTime;
+    screen->showReloadButton(true, false);
+    runFor(1);
+    screen->btnReload_Clicked();
+    runFor(0.4);
+    EXPECT_TRUE(screen->btnReload->isHidden());
+    EXPECT_EQ(screen->feed->homeOpenTime, before) << "not stale: no reload";
+
+    screen->showReloadButton(true, true);
+    runFor(1);
+    screen->btnReload_Clicked();
+    runFor(0.4);
+    EXPECT_TRUE(screen->btnReload->isHidden());
+    EXPECT_EQ(screen->btnReload->tag(), 0);
+    EXPECT_GT(screen->feed->homeOpenTime.timeIntervalSince(before), 1);
+    EXPECT_EQ(actions(), (std::vector<std::string> { "home-reload-data-clicked", "home-reload-data-clicked" }));
+}
+
+TEST_F(HomeScreenTest, RemoteControlsActThenLogTheirActionAndTheEvent)
+{
+    using Event = kit::RemoteControlEvent;
+    struct Case {
+        const char* what;
+        Event::Subtype subtype;
+        bool radio;
+        std::vector<std::string> done;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        { "play with a channel", Event::Play, true, { "audio play" }, { "home-event-play", "home-remoteevent" } },
+        { "play without", Event::Play, false, { "video play" }, { "home-event-play", "home-remoteevent" } },
+        { "pause with a channel", Event::Pause, true, { "audio pause" }, { "home-event-pause", "home-remoteevent" } },
+        { "pause without", Event::Pause, false, { "video pause" }, { "home-event-pause", "home-remoteevent" } },
+        { "toggle", Event::TogglePlayPause, true, { "toggle" }, { "home-event-toggle", "home-remoteevent" } },
+        { "next", Event::NextTrack, false, { "next" }, { "home-event-play-next", "home-remoteevent" } },
+        { "previous", Event::PreviousTrack, false, { "previous" }, { "home-event-play-pre", "home-remoteevent" } },
+        { "stop", Event::Stop, true, {}, { "home-remoteevent" } },
+        { "seek", Event::BeginSeekingForward, false, {}, { "home-remoteevent" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        sink->clear();
+        channel = c.radio ? std::optional(RadioItem {}) : std::nullopt;
+        screen->remoteControlReceived(Event { Event::RemoteControl, c.subtype });
+        EXPECT_EQ(log, c.done);
+        EXPECT_EQ(actions(), c.logged);
+    }
+    log.clear();
+    sink->clear();
+    screen->remoteControlReceived(Event { Event::Motion, Event::Play });
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(actions().empty()) << "other event types are ignored";
+}
+
+TEST_F(HomeScreenTest, NowPlayingTakesTheLaunchIconForAChannelWithoutPicture)
+{
+    kit::NowPlayingInfoCenter::reset();
+    screen->updateNowPlayingInfo();
+    EXPECT_FALSE(kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo()) << "no channel: nothing";
+
+    RadioItem current;
+    current.channelName = "Match Radio";
+    current.frequency = "FM 98.1";
+    channel = current;
+    screen->updateNowPlayingInfo();
+    const auto& info = kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, "Match Radio");
+    EXPECT_EQ(info->artist, "FM 98.1");
+    EXPECT_EQ(info->duration, 0);
+    EXPECT_TRUE(info->artwork);
+}
+
+struct MatchListStandIn : kit::ViewController, MenuItemReceiver {
+    std::optional<PlaylistItem> section;
+    bool back = false;
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        section = item;
+        back = showBack;
+    }
+};
+
+TEST_F(HomeScreenTest, ScheduleListIsPushedWithTheSectionAndABackButton)
+{
+    kit::Storyboard::registerClass<MatchListStandIn>("Sports", "MatchesViewController");
+    PlaylistItem section;
+    section.title = "Up next";
+    section.type = "upnextmatches";
+    screen->openScheduleList(section);
+    runFor(1);
+    auto pushed = std::dynamic_pointer_cast<MatchListStandIn>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->section, section);
+    EXPECT_TRUE(pushed->back);
+    EXPECT_EQ(actions(), std::vector<std::string> { "home-schedule-open" });
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The add/edit playlist dialog and the add-to-playlists chooser: names and
+// keys, the tap states with the membership marks, and what Done stores.
+#include "Core/CMSConfig.h"
+#include "Core/CoreDataModel.h"
+#include "Playlists/AddChannelVC.h"
+#include "Playlists/ChoosePlaylistVC.h"
+#include "Views/SharedViewNibs.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/testing/ui/UITest.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+namespace {
+
+PlaylistItem playlist(const std::string& key, const std::string& title)
+{
+    PlaylistItem item;
+    item.key = key;
+    item.title = title;
+    item.priority = 1;
+    item.type = "lcplaylist";
+    return item;
+}
+
+VideoItem video(const std::string& id)
+{
+    VideoItem item;
+    item.videoId = id;
+    item.videoTitle = "Goal " + id;
+    return item;
+}
+
+class ChoosePlaylistTest : public kit::testing::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        CMSConfig::resetToDefaults();
+        registerSharedViewNibs();
+        ChoosePlaylistVC::registerScene();
+        posts = kit::NotificationCenter::defaultCenter().addObserver(ChoosePlaylistVC::addVideoNotification,
+            [this](const kit::Notification&) { ++videoPosts; });
+        created = kit::NotificationCenter::defaultCenter().addObserver(AddChannelVC::addPlaylistNotification,
+            [this](const kit::Notification&) { ++playlistPosts; });
+    }
+    std::shared_ptr<ChoosePlaylistVC> chooser(const std::optional<VideoItem>& item)
+    {
+        auto screen = std::make_shared<ChoosePlaylistVC>();
+        screen->addVideoItem = item;
+        screen->isDismiss = true;
+        show(screen);
+        return screen;
+    }
+    std::shared_ptr<AddChannelVC> dialog(const std::optional<PlaylistItem>& item, const std::string& name)
+    {
+        auto screen = std::make_shared<AddChannelVC>();
+        screen->sectionItem = item;
+        show(screen);
+        screen->txtChannelName->setText(name);
+        return screen;
+    }
+    static bool marked(const std::string& key, const std::string& id)
+    {
+        return kit::UserDefaults::standard().stringForKey(ChoosePlaylistVC::membershipKey(key, id)).has_value();
+    }
+
+    int videoPosts = 0;
+    int playlistPosts = 0;
+    kit::ObserverToken posts;
+    kit::ObserverToken created;
+};
+
+TEST_F(ChoosePlaylistTest, DialogTrimsTheNameAndMakesAFreshKey)
+{
+    EXPECT_EQ(AddChannelVC::trimmedName("  Goals \n"), "Goals");
+    EXPECT_EQ(AddChannelVC::trimmedName(" \t\n"), "");
+
+    EXPECT_FALSE(dialog(std::nullopt, "   ")->savePlaylist()) << "blanks only are refused";
+    EXPECT_FALSE(dialog(std::nullopt, "")->savePlaylist());
+    EXPECT_TRUE(CoreDataModel::shared().loadAllPlaylists().empty());
+    EXPECT_EQ(playlistPosts, 0);
+
+    EXPECT_TRUE(dialog(std::nullopt, "  Goals  ")->savePlaylist());
+    auto stored = CoreDataModel::shared().loadAllPlaylists();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].title, "Goals");
+    EXPECT_EQ(stored[0].type, "lcplaylist");
+    ASSERT_EQ(stored[0].key.size(), 5u);
+    for (char c : stored[0].key)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
+    EXPECT_EQ(playlistPosts, 1);
+
+    EXPECT_TRUE(dialog(stored[0], " Best ")->savePlaylist());
+    auto renamed = CoreDataModel::shared().loadAllPlaylists();
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0].key, stored[0].key);
+    EXPECT_EQ(renamed[0].title, "Best");
+
+    EXPECT_FALSE(dialog(playlist("gone1", "Old"), "New")->savePlaylist()) << "a rename the store did not take";
+    EXPECT_EQ(playlistPosts, 2);
+
+    std::set<std::string> taken;
+    for (int i = 0; i < 50; ++i)
+        taken.insert(AddChannelVC::newPlaylistKey(taken));
+    EXPECT_EQ(taken.size(), 50u) << "a new key is never one already taken";
+}
+
+TEST(ChoosePlaylistStates, TapTransitions)
+{
+    struct Row {
+        long long priority;
+        std::optional<std::string> subnote;
+        long long nextPriority;
+        std::optional<std::string> nextSubnote;
+    };
+    const Row rows[] = {
+        { 1, "v1", 300, std::nullopt },
+        { 1, std::nullopt, 100, "v1" },
+        { 100, "v1", 1, std::nullopt },
+        { 300, std::nullopt, 200, "v1" },
+        { 200, "v1", 300, std::nullopt },
+        { 7, "x", 7, "x" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.priority);
+        auto [priority, subnote] = ChoosePlaylistVC::nextState(row.priority, row.subnote, "v1");
+        EXPECT_EQ(priority, row.nextPriority);
+        EXPECT_EQ(subnote, row.nextSubnote);
+    }
+}
+
+TEST_F(ChoosePlaylistTest, MarksTickAndDoneStoresEachPlaylistItsOwnCopy)
+{
+    auto& store = CoreDataModel::shared();
+    store.addPlaylist(playlist("aaaaa", "A"));
+    store.addPlaylist(playlist("bbbbb", "B"));
+    store.addPlaylist(playlist("ccccc", "C"));
+    VideoItem held = video("v1");
+    held.playlistID = "aaaaa";
+    held.videoType = "lcplaylist";
+    store.addVideoToPlaylist(held);
+    kit::UserDefaults::standard().setString(ChoosePlaylistVC::membershipKey("aaaaa", "v1"), "1");
+
+    auto screen = chooser(video("v1"));
+    auto row = [&](const std::string& key) -> PlaylistItem& {
+        for (auto& item : screen->playlistItems)
+            if (item.key == key)
+                return item;
+        throw std::runtime_error("no row " + key);
+    };
+    ASSERT_EQ(screen->playlistItems.size(), 3u);
+    EXPECT_TRUE(row("aaaaa").subnote) << "the mark ticks A";
+    EXPECT_FALSE(row("bbbbb").subnote);
+
+    auto index = [&](const std::string& key) {
+        for (size_t i = 0; i < screen->playlistItems.size(); ++i)
+            if (screen->playlistItems[i].key == key)
+                return i;
+        return size_t(99);
+    };
+    screen->togglePlaylistItem(index("aaaaa"));
+    screen->togglePlaylistItem(index("bbbbb"));
+    screen->togglePlaylistItem(index("ccccc"));
+    EXPECT_EQ(row("aaaaa").priority, 300);
+    EXPECT_EQ(row("bbbbb").priority, 100);
+    screen->savePlaylistChanges();
+
+    EXPECT_FALSE(store.isVideoInPlaylist("v1", "aaaaa"));
+    EXPECT_FALSE(marked("aaaaa", "v1"));
+    auto inB = store.loadPlaylistVideos("bbbbb");
+    auto inC = store.loadPlaylistVideos("ccccc");
+    ASSERT_EQ(inB.size(), 1u);
+    ASSERT_EQ(inC.size(), 1u);
+    EXPECT_EQ(inB[0].playlistID, "bbbbb") << "each playlist keeps its own id";
+    EXPECT_EQ(inC[0].playlistID, "ccccc");
+    EXPECT_TRUE(marked("bbbbb", "v1"));
+    EXPECT_TRUE(marked("ccccc", "v1"));
+    EXPECT_EQ(videoPosts, 1);
+    EXPECT_EQ(screen->addVideoItem->playlistID, std::nullopt) << "the opener's video is left as it was";
+}
+
+TEST_F(ChoosePlaylistTest, UndoneRemovalOnlyTouchesAndPostsNothing)
+{
+    auto& store = CoreDataModel::shared();
+    store.addPlaylist(playlist("aaaaa", "A"));
+    VideoItem held = video("v1");
+    held.playlistID = "aaaaa";
+    store.addVideoToPlaylist(held);
+    kit::UserDefaults::standard().setString(ChoosePlaylistVC::membershipKey("aaaaa", "v1"), "1");
+
+    auto screen = chooser(video("v1"));
+    screen->togglePlaylistItem(0);
+    screen->togglePlaylistItem(0);
+    EXPECT_EQ(screen->playlistItems[0].priority, 200);
+    screen->savePlaylistChanges();
+    EXPECT_TRUE(store.isVideoInPlaylist("v1", "aaaaa"));
+    EXPECT_TRUE(marked("aaaaa", "v1"));
+    EXPECT_EQ(videoPosts, 0);
+}
+
+TEST_F(ChoosePlaylistTest, PlaylistCreatedFromTheChooserComesBackTicked)
+{
+    auto screen = chooser(video("v1"));
+    EXPECT_TRUE(screen->playlistItems.empty());
+    EXPECT_FALSE(screen->noDataView->isHidden());
+    EXPECT_TRUE(screen->btnDone->isHidden());
+
+    screen->presentAddPlaylist(std::nullopt);
+    runFor(1);
+    auto added = std::dynamic_pointer_cast<AddChannelVC>(screen->presentedViewController());
+    ASSERT_TRUE(added);
+    added->txtChannelName->setText("Fresh");
+    ASSERT_TRUE(added->savePlaylist());
+    runFor(1);
+    ASSERT_EQ(screen->playlistItems.size(), 1u);
+    EXPECT_EQ(screen->playlistItems[0].title, "Fresh");
+    EXPECT_EQ(screen->playlistItems[0].priority, 100);
+    EXPECT_EQ(screen->playlistItems[0].subnote, "v1");
+    EXPECT_FALSE(screen->btnDone->isHidden());
+
+    screen->savePlaylistChanges();
+    EXPECT_TRUE(CoreDataModel::shared().isVideoInPlaylist("v1", screen->playlistItems[0].key));
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+// The record panel: the state table, the first press waiting for the
+// permission (asked once), a take under one second dropped, the one-hour
+// cut, the waveform's delay, and a recorder that fails to start.
+#include "Recording/VoiceRecordView.h"
+#include "RecordingTestSupport.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/testing/ui/ScreenDriver.h"
+
+namespace {
+
+class Takes : public VoiceRecordViewDelegate {
+public:
+    void didSelectedRecordAction(bool isRecording) override { starts.push_back(isRecording); }
+    void didFinishVoiceRecord(const std::filesystem::path& url, int64_t duration) override { finished.emplace_back(url, duration); }
+    std::vector<bool> starts;
+    std::vector<std::pair<std::filesystem::path, int64_t>> finished;
+};
+
+// A microphone that cannot be opened.
+class BrokenSource : public kit::AudioCaptureSource {
+public:
+    bool start(int, int, kit::MediaError* error) override
+    {
+        if (error)
+            *error = {kit::MediaError::Code::CannotOpen, "no microphone"};
+        return false;
+    }
+    void stop() override { }
+    bool read(int, std::vector<float>&) override { return false; }
+};
+
+class VoiceRecordViewTest : public RecordingTest {
+protected:
+    void SetUp() override
+    {
+        RecordingTest::SetUp();
+        panel = std::make_shared<VoiceRecordView>();
+        panel->delegate = takes;
+        window->rootViewController()->view()->addSubview(panel);
+    }
+    // The microphone was allowed on an earlier run.
+    void allowed()
+    {
+        kit::AudioSession::shared().setRecordPermission(kit::AudioSession::RecordPermission::Granted);
+        kit::UserDefaults::standard().setBool(Recording::microphoneKey, true);
+    }
+    std::string status() const { return panel->lblStatus()->text(); }
+
+    std::shared_ptr<VoiceRecordView> panel;
+    std::shared_ptr<Takes> takes = std::make_shared<Takes>();
+};
+
+} // namespace
+
+TEST_F(VoiceRecordViewTest, TheStatesOfATake)
+{
+    allowed();
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive);
+    EXPECT_EQ(status(), "Tap to record");
+    EXPECT_TRUE(panel->lblDuration()->isHidden());
+
+    panel->btnRecordClicked();
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::processingRecording);
+    EXPECT_EQ(status(), "Prepare to record...");
+    EXPECT_EQ(takes->starts, (std::vector<bool> {true}));
+    EXPECT_FALSE(panel->progressView()->isHidden());
+    panel->btnRecordClicked(); // nothing while preparing
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::processingRecording);
+
+    runFor(1.1);
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::recording);
+    EXPECT_EQ(status(), "Recording");
+    EXPECT_FALSE(panel->lblDuration()->isHidden());
+    ASSERT_TRUE(panel->recording());
+    EXPECT_EQ(panel->recording()->state(), Recording::State::recording);
+
+    runFor(2.0);
+    EXPECT_EQ(panel->lblDuration()->text(), "00:03");
+    panel->btnRecordClicked();
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive);
+    EXPECT_EQ(status(), "Tap to record");
+    EXPECT_EQ(panel->lblDuration()->text(), "00:03") << "the count stays";
+    EXPECT_TRUE(panel->progressView()->isHidden());
+    ASSERT_EQ(takes->finished.size(), 1u);
+    EXPECT_EQ(takes->finished[0].first, kit::AppPaths::documents() / "recording.m4a");
+    EXPECT_EQ(takes->finished[0].second, 3);
+    EXPECT_TRUE(std::filesystem::file_size(takes->finished[0].first) > 0);
+    EXPECT_EQ(logged("voice-start-record-clicked"), 1u);
+    EXPECT_EQ(logged("voice-record-stop-clicked"), 1u);
+    // A short take shows its waveform at once.
+    ASSERT_TRUE(panel->waveFromPlayerView);
+    EXPECT_FALSE(panel->audioWaveFormView()->isHidden());
+}
+
+TEST_F(VoiceRecordViewTest, TheFirstPressWaitsForThePermissionAskedOnce)
+{
+    promptAnswer = true;
+    panel->btnRecordClicked();
+    EXPECT_EQ(status(), "Tap to record");
+    EXPECT_TRUE(panel->isShouldResumeRecord());
+    ASSERT_TRUE(runUntil([&] { return panel->currentRecordStatus() == RecordStatus::processingRecording; }));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(logged("audiorecord-first-record"), 1u);
+    EXPECT_EQ(takes->starts, (std::vector<bool> {true}));
+}
+
+TEST_F(VoiceRecordViewTest, ARefusalOffersTheSettings)
+{
+    promptAnswer = false;
+    panel->btnRecordClicked();
+    ASSERT_TRUE(runUntil([&] { return kit::testing::presentedAlert() != nullptr; }));
+    EXPECT_EQ(kit::testing::presentedAlert()->alertTitle(), "Enable Microphone");
+    EXPECT_TRUE(panel->isPermisionDeny());
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive);
+    EXPECT_EQ(logged("audiorecord-show-alert"), 1u);
+    EXPECT_FALSE(kit::UserDefaults::standard().boolForKey(Recording::microphoneKey));
+}
+
+TEST_F(VoiceRecordViewTest, ATakeUnderOneSecondIsDropped)
+{
+    allowed();
+    panel->btnRecordClicked();
+    runFor(0.5);
+    panel->progressView()->btnPause_Clicked();
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive);
+    EXPECT_EQ(logged("voice-record-stop-click"), 1u);
+    runFor(2);
+    EXPECT_TRUE(takes->finished.empty());
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive) << "the recorder never starts";
+}
+
+TEST_F(VoiceRecordViewTest, ATakeIsCutAfterOneHour)
+{
+    allowed();
+    // No waveform for this take: drawing an hour of sound is not what is tested.
+    CMSConfig::settings().themeStyle.highlightColor.reset();
+    panel->btnRecordClicked();
+    runFor(VoiceRecordView::limitSeconds + 0.5);
+    EXPECT_EQ(logged("voice-record-expire-timer"), 1u);
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive);
+    ASSERT_EQ(takes->finished.size(), 1u);
+    EXPECT_GE(takes->finished[0].second, 3599);
+    EXPECT_LE(takes->finished[0].second, 3600);
+}
+
+TEST_F(VoiceRecordViewTest, ALongTakesWaveformComesTwoSecondsLater)
+{
+    allowed();
+    panel->btnRecordClicked();
+    runFor(1 + 121.5);
+    panel->btnRecordClicked();
+    ASSERT_EQ(takes->finished.size(), 1u);
+    EXPECT_GT(takes->finished[0].second, 120);
+    EXPECT_FALSE(panel->waveFromPlayerView);
+    runFor(2.1);
+    ASSERT_TRUE(panel->waveFromPlayerView);
+    EXPECT_EQ(panel->waveFromPlayerView->tag(), VoiceRecordView::waveformTag);
+}
+
+TEST_F(VoiceRecordViewTest, ARecorderThatFailsToStartIsNoTake)
+{
+    allowed();
+    kit::AudioCaptureSource::setDefaultFactory([] { return std::make_unique<BrokenSource>(); });
+    panel->btnRecordClicked();
+    runFor(1.1);
+    EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive);
+    EXPECT_EQ(panel->recording()->state(), Recording::State::idle);
+    EXPECT_TRUE(kit::testing::presentedAlert()) << "an error shows";
+    runFor(5);
+    EXPECT_EQ(panel->recordDuration(), 0) << "no timer runs";
+    EXPECT_TRUE(takes->finished.empty());
+}

@@ -1,0 +1,297 @@
+// The player controller: how an item is routed, the fallbacks in order, the
+// states under pan gestures at their thresholds, sizes after rotation, and
+// what the shell is told.
+#include "PlayerTestSupport.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
+#include "Video/PlayerRoute.h"
+#include "kit/ui/Screen.h"
+
+#include <algorithm>
+
+namespace {
+
+// Places the player's view as the navigation controller does while it is dragged sideways.
+class RecordingPlacer : public PlayerVCDelegate {
+public:
+    explicit RecordingPlacer(std::weak_ptr<PlayerViewController> player) : m_player(std::move(player)) { }
+    void animatePlayerView(stateOfVC state) override { states.push_back(state); }
+    void movePlayerView(stateOfVC state, double offset) override
+    {
+        auto player = m_player.lock();
+        if (state == stateOfVC::hidden && player) {
+            kit::Rect frame = player->view()->frame();
+            player->view()->setFrame({ screenBounds().width() / 2 - std::abs(offset) - 10, frame.y(), frame.width(), frame.height() });
+        }
+    }
+    kit::Point playerOriginForPan(double) const override { return {}; }
+    std::vector<stateOfVC> states;
+
+private:
+    std::weak_ptr<PlayerViewController> m_player;
+};
+
+class PlayerControllerTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        controller->view();
+        controller->state = stateOfVC::hidden;
+        container = controller->playerContainerView();
+        playerView = container->playerView();
+        controls = container->playerControl();
+        placer = std::make_shared<RecordingPlacer>(controller);
+        controller->delegate = placer;
+        auto& shell = ShellOperations::shared();
+        shell.setTabbarVisible = [this](bool visible) { tabbar.push_back(visible); };
+        shell.setBannerHidden = [this](bool hidden) { banner.push_back(hidden); };
+        shell.showInterstitialIfNeeded = [this] { ++gates; };
+        shell.trackScreenEvent = [this](const std::string& screen, const std::string& event) {
+            tracked.push_back(screen + ":" + event);
+        };
+    }
+    void TearDown() override
+    {
+        ShellOperations::reset();
+        PlayerTest::TearDown();
+    }
+    static VideoItem item(std::string id, std::string url = "")
+    {
+        VideoItem video;
+        video.videoId = std::move(id);
+        video.videoTitle = "Title";
+        video.videoURL = std::move(url);
+        return video;
+    }
+    void pan(std::initializer_list<std::pair<kit::Point, kit::Point>> moves)
+    {
+        auto phase = kit::GestureRecognizer::State::Began;
+        size_t index = 0;
+        for (const auto& [translation, velocity] : moves) {
+            if (++index == moves.size())
+                phase = kit::GestureRecognizer::State::Ended;
+            controller->minimizeGesture(phase, translation, velocity);
+            phase = kit::GestureRecognizer::State::Changed;
+        }
+    }
+    bool logged(const std::string& action) const
+    {
+        auto names = actions();
+        return std::find(names.begin(), names.end(), action) != names.end();
+    }
+
+    std::shared_ptr<RecordingPlacer> placer;
+    std::vector<bool> tabbar;
+    std::vector<bool> banner;
+    int gates = 0;
+    std::vector<std::string> tracked;
+};
+
+TEST(PlayerRouteTest, RoutesAddressesAndIds)
+{
+    struct Row {
+        const char* id;
+        const char* url;
+        PlayerRoute::Kind kind;
+        const char* target;
+    } rows[] = {
+        { "abcdefghijk", "", PlayerRoute::Kind::resolve, "abcdefghijk" },
+        { "abc", "https://www.YouTube.com/watch?v=ABCDEFGHIJK", PlayerRoute::Kind::resolve, "ABCDEFGHIJK" },
+        { "abc", "https://m.YOUTUBE.com/watch?feature=x&v=zyxwvutsrqp", PlayerRoute::Kind::resolve, "zyxwvutsrqp" },
+        { "abcdefghijkl", "https://youtube.com/embed/x", PlayerRoute::Kind::resolve, "" },
+        { "abc", "https://cdn.example/clip.mp4", PlayerRoute::Kind::stream, "https://cdn.example/clip.mp4" },
+        { "abc", "https://live.example/index.m3u8", PlayerRoute::Kind::stream, "https://live.example/index.m3u8" },
+        { "abc", "https://other.example/watch?v=ABCDEFGHIJK", PlayerRoute::Kind::stream,
+            "https://other.example/watch?v=ABCDEFGHIJK" },
+        // An address of exactly eleven characters is taken for an id.
+        { "abcdefghijk", "http://a.bc", PlayerRoute::Kind::resolve, "abcdefghijk" },
+    };
+    for (const auto& row : rows) {
+        VideoItem video;
+        video.videoId = row.id;
+        video.videoURL = row.url;
+        auto route = routeForItem(video);
+        EXPECT_EQ(route.kind, row.kind) << row.url;
+        EXPECT_EQ(route.target, row.target) << row.url;
+    }
+}
+
+TEST_F(PlayerControllerTest, ADirectFilePlaysAtOnceWithAZeroDuration)
+{
+    std::string clip = makeClip();
+    controller->playVideoItem(item("local-clip", clip));
+    ASSERT_TRUE(waitForReadyReports(1));
+    EXPECT_EQ(readyReports.front(), "1");
+    EXPECT_EQ(controller->state, stateOfVC::fullScreen);
+    EXPECT_EQ(controller->currentPreparePlayVideoURL, clip);
+    EXPECT_TRUE(logged("ready-play-local-clip"));
+}
+
+TEST_F(PlayerControllerTest, AnHlsAddressIsProbedFirst)
+{
+    std::string live = serveHls();
+    controller->playVideoItem(item("hls", live));
+    ASSERT_TRUE(waitForReadyReports(1));
+    runFor(0);
+    EXPECT_EQ(readyReports.front(), "1");
+
+    server.reply("/gone.m3u8", kit::testing::ScriptedReply::text("", 404));
+    controller->playVideoItem(item("gone", server.url("/gone.m3u8")));
+    ASSERT_TRUE(runUntil([&] { runFor(0); return !container->messageView()->isHidden(); }, 10));
+    EXPECT_EQ(readyReports.size(), 1u) << "nothing was handed to the native view";
+}
+
+TEST_F(PlayerControllerTest, AddressesOutsideTheMediaRulesAreRefused)
+{
+    controller->playVideoItem(item("outside", "file:///etc/passwd"));
+    runFor(0);
+    runFor(0);
+    EXPECT_FALSE(container->messageView()->isHidden());
+    EXPECT_TRUE(readyReports.empty());
+}
+
+TEST_F(PlayerControllerTest, WithoutAStreamTheWebPlayerTakesOver)
+{
+    CMSConfig::settings().youtubeAPI.videoURL = server.url("/watch?v=%@");
+    server.reply("/watch", kit::testing::ScriptedReply::text("[]"));
+    controller->playVideoItem(item("abcdefghijk"));
+    ASSERT_TRUE(runUntil([&] { return !controller->ytPlayerView()->isHidden(); }, 10));
+    runFor(0);
+    EXPECT_FALSE(controller->btnYTClose()->isHidden());
+    EXPECT_FALSE(container->messageView()->isHidden());
+    EXPECT_TRUE(logged("video-error-abcdefghijk"));
+}
+
+TEST_F(PlayerControllerTest, TheWebPlayerSettingSkipsTheResolver)
+{
+    CMSConfig::settings().isEnableYTWebPlayer = true;
+    CMSConfig::settings().youtubeAPI.videoURL = server.url("/watch?v=%@");
+    server.reply("/watch", kit::testing::ScriptedReply::text("[]"));
+    controller->playVideoItem(item("abcdefghijk"));
+    EXPECT_FALSE(controller->ytPlayerView()->isHidden());
+    runFor(0.5);
+    EXPECT_EQ(controller->webPlayer()->videoId(), "abcdefghijk");
+    EXPECT_FALSE(logged("video-error-abcdefghijk"));
+}
+
+TEST_F(PlayerControllerTest, ANativeFailureOfAServiceVideoFallsBackToTheWebPlayer)
+{
+    controller->currentItem = item("abcdefghijk");
+    controller->view();
+    controller->state = stateOfVC::fullScreen;
+    controller->playVideoItem(item("abcdefghijk", makeBrokenFile()));
+    ASSERT_TRUE(waitForReadyReports(1));
+    runFor(0);
+    EXPECT_EQ(readyReports.front(), "0");
+    auto names = actions();
+    auto fail = std::find(names.begin(), names.end(), "play-fail-abcdefghijk");
+    auto web = std::find(names.begin(), names.end(), "play-yt-abcdefghijk");
+    ASSERT_NE(fail, names.end());
+    EXPECT_LT(fail, web) << "the failure, then the web player";
+    EXPECT_FALSE(controller->ytPlayerView()->isHidden());
+}
+
+TEST_F(PlayerControllerTest, AResolverReplyForAnEarlierItemIsDropped)
+{
+    CMSConfig::settings().youtubeAPI.videoURL = server.url("/watch?v=%@");
+    auto slow = kit::testing::ScriptedReply::text("[]");
+    slow.delaySeconds = 0.3;
+    server.reply("/watch", slow);
+    controller->playVideoItem(item("abcdefghijk"));
+    std::string clip = makeClip();
+    controller->playVideoItem(item("second", clip));
+    ASSERT_TRUE(waitForReadyReports(1));
+    runUntil([] { return false; }, 0.6);
+    runFor(0);
+    EXPECT_TRUE(controller->ytPlayerView()->isHidden());
+    EXPECT_FALSE(logged("video-error-abcdefghijk"));
+    EXPECT_EQ(controller->currentPreparePlayVideoURL, clip);
+}
+
+TEST_F(PlayerControllerTest, TheShellIsToldOfOpeningAndClosing)
+{
+    CMSConfig::settings().admob.isEnableBanner = false;
+    controller->isShufflePlay = true;
+    controller->isRepeatPlay = true;
+    controller->state = stateOfVC::fullScreen;
+    controller->playVideoItem(item("abc", makeClip()));
+    EXPECT_EQ(tabbar, (std::vector<bool> { false }));
+    EXPECT_EQ(banner, (std::vector<bool> { true }));
+    EXPECT_EQ(gates, 1);
+    EXPECT_EQ(tracked, (std::vector<std::string> { "Player:abc" }));
+    EXPECT_EQ(placer->states.back(), stateOfVC::fullScreen);
+
+    tabbar.clear();
+    controller->closePlayer();
+    EXPECT_EQ(controller->state, stateOfVC::hidden);
+    EXPECT_EQ(placer->states.back(), stateOfVC::hidden);
+    EXPECT_EQ(tabbar, (std::vector<bool> { true }));
+    EXPECT_TRUE(controller->isShufflePlay);
+    EXPECT_TRUE(controller->isRepeatPlay);
+    EXPECT_FALSE(playerView->player()->currentItem());
+}
+
+TEST_F(PlayerControllerTest, PansMoveBetweenStatesAtTheirThresholds)
+{
+    controller->state = stateOfVC::fullScreen;
+    double width = screenBounds().width();
+    // Any vertical pan that ends toggles, however short.
+    pan({ { { 0, 1 }, { 0, 100 } }, { { 0, 5 }, { 0, 100 } } });
+    EXPECT_EQ(controller->state, stateOfVC::minimized);
+    pan({ { { 0, -1 }, { 0, -100 } }, { { 0, -5 }, { 0, -100 } } });
+    EXPECT_EQ(controller->state, stateOfVC::fullScreen);
+
+    struct Row {
+        double share;
+        stateOfVC expected;
+    } rows[] = { { 0.24, stateOfVC::hidden }, { 0.26, stateOfVC::minimized } };
+    for (const auto& row : rows) {
+        controller->state = stateOfVC::minimized;
+        // The view ends at x = width / 2 - |t.x| - 10.
+        double translation = width / 2 - 10 - row.share * width;
+        pan({ { { -1, 0 }, { -300, 10 } }, { { -translation, 0 }, { -300, 10 } } });
+        EXPECT_EQ(controller->state, row.expected) << row.share;
+    }
+
+    CMSConfig::settings().isEnablePlayerGesture = false;
+    controller->state = stateOfVC::fullScreen;
+    pan({ { { 0, 1 }, { 0, 100 } }, { { 0, 50 }, { 0, 100 } } });
+    EXPECT_EQ(controller->state, stateOfVC::fullScreen) << "the full-screen player ignores pans";
+    controller->state = stateOfVC::minimized;
+    pan({ { { 0, -1 }, { 0, -100 } }, { { 0, -50 }, { 0, -100 } } });
+    EXPECT_EQ(controller->state, stateOfVC::fullScreen) << "the minimized one can still be dragged";
+}
+
+TEST_F(PlayerControllerTest, RotationSizesThePlayerOnPhoneAndPad)
+{
+    for (const auto& profile : { kit::DeviceProfile::phone(), kit::DeviceProfile::pad() }) {
+        kit::Screen::setProfile(profile);
+        resetScreenConstants();
+        kit::Rect screen = screenBounds();
+        controller->state = stateOfVC::minimized;
+        controller->rotatedPlayerView(DeviceOrientation::landscapeLeft);
+        EXPECT_FALSE(controller->isFullscreen) << "nothing while minimized";
+
+        controller->state = stateOfVC::fullScreen;
+        controller->rotatedPlayerView(DeviceOrientation::landscapeRight);
+        runFor(0.5);
+        EXPECT_TRUE(controller->isFullscreen);
+        EXPECT_EQ(container->frame().size, (kit::Size { screen.height(), screen.width() }));
+        EXPECT_EQ(controls->zoomIconName(), "zoom_in");
+
+        controller->rotatedPlayerView(DeviceOrientation::faceUp);
+        EXPECT_TRUE(controller->isFullscreen) << "face up changes nothing";
+
+        controller->rotatedPlayerView(DeviceOrientation::portrait);
+        runFor(0.5);
+        EXPECT_FALSE(controller->isFullscreen);
+        EXPECT_EQ(container->frame().size, (kit::Size { screen.width(), screen.width() * 9 / 16 }));
+        EXPECT_EQ(controls->zoomIconName(), "zoom_out");
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+    resetScreenConstants();
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The player's queue: next and previous, shuffle and repeat, the end of an
+// item, resume offsets, remote controls and the lock-screen information.
+#include "PlayerTestSupport.h"
+
+#include "../kit_media/MediaFixtures.h"
+
+#include "Core/CMSConfig.h"
+#include "Video/PlayerNotifications.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/image/Image.h"
+#include "kit/image/ImageIO.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
+
+#include <algorithm>
+
+namespace {
+
+VideoItem video(const std::string& id)
+{
+    VideoItem item;
+    item.videoId = id;
+    item.videoTitle = "Video " + id;
+    return item;
+}
+
+std::string idOf(const std::optional<VideoItem>& item) { return item ? item->videoId.value_or("") : "none"; }
+
+class PlayerQueueTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        controller->loadViewIfNeeded();
+        container = controller->playerContainerView();
+        playerView = container->playerView();
+        controls = container->playerControl();
+    }
+    long count(const std::string& action) const
+    {
+        auto names = actions();
+        return std::count(names.begin(), names.end(), action);
+    }
+    void postEnd(const std::string& url)
+    {
+        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
+    }
+};
+
+TEST_F(PlayerQueueTest, NextAndPreviousWrapAroundTheQueue)
+{
+    controller->videoItems = { video("A"), video("B"), video("C") };
+    struct Row {
+        const char* current;
+        const char* next;
+        const char* previous;
+    } rows[] = {
+        { "A", "B", "A" },
+        { "B", "C", "A" },
+        { "C", "A", "B" },
+        { "X", "A", "C" }, // not in the queue
+    };
+    for (const auto& row : rows) {
+        controller->currentItem = video(row.current);
+        EXPECT_EQ(idOf(controller->nextVideoItem()), row.next) << row.current;
+        EXPECT_EQ(idOf(controller->previousVideoItem(video(row.current))), row.previous) << row.current;
+    }
+    controller->videoItems.clear();
+    EXPECT_EQ(idOf(controller->nextVideoItem()), "");
+    EXPECT_EQ(idOf(controller->previousVideoItem(video("A"))), "none");
+}
+
+TEST_F(PlayerQueueTest, ShuffleNeverPicksTheCurrentItemAndStopsWithoutAnother)
+{
+    controller->isShufflePlay = true;
+    controller->currentItem = video("A");
+    controller->videoItems = { video("A"), video("B") };
+    for (size_t draw : { 0u, 1u, 5u }) {
+        controller->randomIndex = [draw](size_t) { return draw; };
+        EXPECT_EQ(idOf(controller->nextVideoItem()), "B");
+    }
+    controller->videoItems = { video("A") };
+    EXPECT_EQ(idOf(controller->nextVideoItem()), "") << "no other item: nothing next, no endless draw";
+    controller->videoItems.clear();
+    EXPECT_EQ(idOf(controller->nextVideoItem()), "");
+}
+
+TEST_F(PlayerQueueTest, TwoEndNoticesForOneItemStartOneNextItemAndClearTheEndedOffset)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setDouble("Offset_A", 300);
+    defaults.setDouble("Offset_B", 400);
+    controller->playVideoItem(video("A"));
+    controller->videoItems = { video("A"), video("B") };
+    postEnd("https://cdn.example/a.mp4");
+    postEnd("https://cdn.example/a.mp4");
+    EXPECT_EQ(idOf(controller->currentItem), "B");
+    EXPECT_EQ(count("play-next-video"), 1);
+    EXPECT_EQ(count("video-ended"), 1);
+    EXPECT_FALSE(defaults.object("Offset_A")) << "the ended item's offset goes";
+    EXPECT_TRUE(defaults.object("Offset_B")) << "the next item keeps its own";
+
+    postEnd("https://other.example/page");
+    EXPECT_EQ(count("invalid-video-url"), 1);
+    EXPECT_EQ(idOf(controller->currentItem), "B");
+}
+
+TEST_F(PlayerQueueTest, RepeatPlaysTheItemAgainAndLeavesTheQueue)
+{
+    controller->isRepeatPlay = true;
+    controller->playVideoItem(video("A"));
+    controller->videoItems = { video("A"), video("B") };
+    container->isForcePaused = true;
+    postEnd("https://cdn.example/a.mp4");
+    postEnd("https://cdn.example/a.mp4");
+    EXPECT_EQ(idOf(controller->currentItem), "A");
+    EXPECT_FALSE(container->isForcePaused);
+    EXPECT_EQ(count("video-ended"), 0);
+    EXPECT_EQ(count("play-next-video"), 0);
+}
+
+TEST_F(PlayerQueueTest, OffsetsAreKeptOnlyWithinTheirBounds)
+{
+    CMSConfig::settings().isEnableRemeberOffset = true;
+    // Twenty minutes of two pictures: cheap to make, long enough to seek in.
+    std::string clip = "file://" + kit::testing::makeColourVideo("long.mp4", 32, 18, { { 0, 0xFF000000u }, { 1, 0xFFFFFFFFu } }, 1200);
+    controller->currentItem = video("longvideo01");
+    playAndWaitForReady(clip);
+    ASSERT_TRUE(waitForItem());
+    struct Row {
+        double duration;
+        double position;
+        bool kept;
+    } rows[] = {
+        { 1200, 600, true },
+        { 1200, 1170, false }, // 30 s left
+        { 1200, 1140, true },  // 60 s left
+        { 1200, 179, false },
+        { 1200, 180, true },
+        { 599, 300, false },
+        { 600, 300, true },
+    };
+    auto& defaults = kit::UserDefaults::standard();
+    for (const auto& row : rows) {
+        defaults.removeObject("Offset_longvideo01");
+        controls->timeProgress()->setMaximumValue(row.duration);
+        playerView->player()->seek(kit::MediaTime::fromSeconds(row.position, 600));
+        runFor(0);
+        ASSERT_NEAR(playerView->player()->currentTime().seconds(), row.position, 0.01);
+        controller->saveVideoOffset();
+        EXPECT_EQ(defaults.object("Offset_longvideo01").has_value(), row.kept) << row.duration << " " << row.position;
+    }
+
+    // An id that is no plain id never becomes a key.
+    EXPECT_EQ(PlayerViewController::offsetKey("abc_DEF-123"), "Offset_abc_DEF-123");
+    for (const char* id : { "", "../x", "a b", "a/b", "Ωmega" })
+        EXPECT_FALSE(PlayerViewController::offsetKey(id)) << id;
+}
+
+TEST_F(PlayerQueueTest, RemoteControlsMapToPlayPauseAndNext)
+{
+    controller->videoItems = { video("A"), video("B") };
+    struct Row {
+        kit::RemoteControlEvent::Subtype subtype;
+        bool forcePausedAfter;
+        const char* currentAfter;
+    } rows[] = {
+        { kit::RemoteControlEvent::Pause, true, "A" },
+        { kit::RemoteControlEvent::Play, false, "A" },
+        { kit::RemoteControlEvent::TogglePlayPause, true, "A" },
+        { kit::RemoteControlEvent::PreviousTrack, true, "A" },
+        { kit::RemoteControlEvent::Stop, true, "A" },
+        { kit::RemoteControlEvent::NextTrack, true, "B" },
+    };
+    long logged = 0;
+    for (const auto& row : rows) {
+        controller->currentItem = video("A");
+        container->isForcePaused = true;
+        kit::RemoteControlEvent event;
+        event.subtype = row.subtype;
+        controller->remoteControlReceived(event);
+        EXPECT_EQ(container->isForcePaused, row.forcePausedAfter) << row.subtype;
+        EXPECT_EQ(idOf(controller->currentItem), row.currentAfter) << row.subtype;
+        EXPECT_EQ(count("player-remoteevent"), ++logged);
+    }
+}
+
+TEST_F(PlayerQueueTest, TheLockScreenShowsTitleArtworkAndDuration)
+{
+    kit::ImageLoader::setDecoder([](const std::string& bytes, double scale) { return kit::decodeImage(bytes, scale); });
+    kit::Image picture(4, 4);
+    server.reply("/thumb.png", kit::testing::ScriptedReply::text(*kit::encodePNG(picture)));
+    VideoItem item = video("A");
+    item.videoThumbnail = server.url("/thumb.png");
+    controller->currentItem = item;
+    controls->timeProgress()->setMaximumValue(95.6);
+    controller->updateNowPlayingInfo();
+    auto& center = kit::NowPlayingInfoCenter::defaultCenter();
+    ASSERT_TRUE(runUntil([&] { return center.nowPlayingInfo().has_value(); }));
+    auto info = *center.nowPlayingInfo();
+    EXPECT_EQ(info.title, "Video A");
+    ASSERT_TRUE(info.artwork);
+    EXPECT_EQ(info.duration, 95);
+    EXPECT_FALSE(info.elapsedPlaybackTime);
+    EXPECT_FALSE(info.playbackRate);
+    kit::ImageLoader::setDecoder(nullptr);
+}
+
+TEST_F(PlayerQueueTest, WithoutBackgroundPlayResigningPausesAndReturningKeepsThePause)
+{
+    playAndWaitForReady(makeClip());
+    runFor(1);
+    ASSERT_TRUE(controller->isPlaying());
+    controller->appMovedToBackground();
+    EXPECT_TRUE(controller->isPlayingInBGMode);
+    EXPECT_FALSE(controller->isPlaying());
+    controller->appDidBecomeActive();
+    EXPECT_FALSE(controller->isPlayingInBGMode);
+    EXPECT_TRUE(container->isForcePaused);
+    runFor(2);
+    EXPECT_FALSE(controller->isPlaying());
+}
+
+} // namespace

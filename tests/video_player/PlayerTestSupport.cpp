@@ -1,0 +1,134 @@
+#include "PlayerTestSupport.h"
+
+#include "../kit_media/MediaFixtures.h"
+
+#include "Core/CMSConfig.h"
+#include "Video/PlayerNotifications.h"
+#include "kit/base/AppPaths.h"
+#include "kit/cloud/Database.h"
+#include "kit/media/Asset.h"
+#include "kit/playback/Player.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+void PlayerTest::SetUp()
+{
+    AppTest::SetUp();
+    kit::DatabaseOptions options;
+    options.sampleData = home / "sample.json";
+    options.writableCopy = home / "database.json";
+    std::ofstream(options.sampleData) << "{}";
+    kit::Database::configure(options);
+    m_databaseFile = options.writableCopy;
+    CMSConfig::resetToDefaults();
+    CMSConfig::settings().firebasePaths.userActivities = "activities";
+    analytics = std::make_shared<kit::MemoryAnalyticsSink>();
+    kit::Analytics::addSink(analytics);
+
+    controller = PlayerViewController::instantiateFromNib();
+    container = PlayerContainerView::make();
+    controller->setPlayerContainerView(container);
+    controller->state = stateOfVC::fullScreen;
+    playerView = container->playerView();
+    controls = container->playerControl();
+    auto& center = kit::NotificationCenter::defaultCenter();
+    m_readyObserver = center.addObserver(PlayerNotifications::readyPlayVideo,
+        [this](const kit::Notification& notification) { readyReports.push_back(notification.object.get<std::string>()); });
+    m_endObserver = center.addObserver(PlayerNotifications::itemDidPlayToEnd,
+        [this](const kit::Notification& notification) { endReports.push_back(notification.object.get<std::string>()); });
+}
+
+void PlayerTest::TearDown()
+{
+    m_readyObserver.reset();
+    m_endObserver.reset();
+    container.reset();
+    playerView.reset();
+    controls.reset();
+    controller.reset();
+    kit::Analytics::removeAllSinks();
+    CMSConfig::resetToDefaults();
+    AppTest::TearDown();
+}
+
+std::string PlayerTest::makeClip(const std::string& name, double seconds)
+{
+    std::vector<kit::testing::ColourFrame> frames;
+    for (int i = 0; i < static_cast<int>(seconds * 4); ++i)
+        frames.push_back({ i * 0.25, i % 2 ? 0xFF2040C0u : 0xFFC04020u });
+    return "file://" + kit::testing::makeColourVideo(name, 64, 36, frames, seconds, seconds);
+}
+
+std::string PlayerTest::makeBrokenFile(const std::string& name)
+{
+    auto path = (kit::AppPaths::documents() / name).string();
+    std::ofstream(path) << "this is not a movie";
+    return "file://" + path;
+}
+
+std::string PlayerTest::serveHls()
+{
+    std::string clip = makeClip("segment.mp4", 2).substr(std::string("file://").size());
+    kit::testing::ScriptedReply segment;
+    segment.headers = { { "Content-Type", "video/mp4" } };
+    segment.body = readFile(clip);
+    server.reply("/hls/segment0.mp4", segment);
+    std::string list = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                       "#EXTINF:2.0,\nsegment0.mp4\n#EXT-X-ENDLIST\n";
+    auto reply = kit::testing::ScriptedReply::text(list);
+    reply.headers = { { "Content-Type", "application/vnd.apple.mpegurl" } };
+    server.reply("/hls/index.m3u8", reply);
+    return server.url("/hls/index.m3u8");
+}
+
+bool PlayerTest::waitForReadyReports(size_t count)
+{
+    return runUntil([&] { return readyReports.size() >= count; }, 20);
+}
+
+bool PlayerTest::waitForItem()
+{
+    return runUntil([&] { return playerView->player()->status() == kit::Player::Status::ReadyToPlay; }, 20);
+}
+
+void PlayerTest::playAndWaitForReady(const std::string& url)
+{
+    size_t before = readyReports.size();
+    container->playURL(url);
+    ASSERT_TRUE(waitForReadyReports(before + 1));
+}
+
+std::vector<kit::Json> PlayerTest::failureRecords() const
+{
+    std::vector<kit::Json> records;
+    std::string text = readFile(m_databaseFile.string());
+    if (text.empty())
+        return records;
+    auto stored = kit::Json::parse(text, nullptr, false);
+    if (!stored.is_object() || !stored.contains("activities"))
+        return records;
+    for (const auto& record : stored["activities"])
+        if (record.value("type", "") == "VideoFail")
+            records.push_back(record);
+    return records;
+}
+
+std::vector<std::string> PlayerTest::actions() const
+{
+    std::vector<std::string> names;
+    for (const auto& event : analytics->events())
+        if (event.name == "select_content")
+            names.push_back(event.parameters.value("content_type", ""));
+    return names;
+}
