@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Home/HomeFeedLoader.h"
+#include "Views/LoadingOverlay.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -76,6 +77,7 @@ public:
     std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     void setupLayout();
     kit::ObserverToken m_didBecomeActive;
     kit::RequestToken m_artworkLoad;
