@@ -3,6 +3,7 @@
 // floating player) kept in a consistent order.
 #include "App/AppDelegate.h"
 #include "App/AppHomeHandOvers.h"
+#include "App/AppVideoShell.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -100,6 +101,7 @@ void AppDelegate::installShellHooks()
     };
     installShellOperations();
     installHomeHandOvers();
+    installVideoShell();
 }
 
 void AppDelegate::installShellOperations()
