@@ -6,9 +6,10 @@
 #include "App/SmartAdViewController.h"
 #include "App/SoundsShellInstall.h"
 #include "App/AppPagesScreens.h"
+#include "Home/HomeViewController.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
-#include "Recording/RecordViewController.h"
+#include "Recording/RecordingScreens.h"
 #include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/Predict/PredictScreens.h"
@@ -16,14 +17,14 @@
 #include "Sports/MatchDetail/MatchDetailViewController.h"
 #include "Sports/News/NewsScreens.h"
 #include "VideoEditor/VideoEditorScreens.h"
-#include "VorOrovur/ImportAudioViewController.h"
+#include "VorOrovur/VorOrovurScreens.h"
 
 void registerAppScreens()
 {
     registerRadioScreens();
     LaunchScreenViewController::registerScene();
-    RecordViewController::registerScene();
-    ImportAudioViewController::registerScene();
+    registerRecordingScreens();
+    registerVorOrovurScreens();
     SmartAdViewController::registerNib();
     NativeAdCollectionViewCell::registerNib();
     registerNewsScreens();
@@ -37,4 +38,5 @@ void registerAppScreens()
     ChoosePlaylistVC::registerScene();
     registerSoundScreens();
     installSoundsShell();
+    HomeViewController::registerScene();
 }

@@ -1,8 +1,390 @@
 #include "Recording/RecordViewController.h"
 
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/MediaPlaylistKey.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/QelUtils.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Recording/AudioFileReceiver.h"
+#include "Recording/RecordDetailVC.h"
+#include "VorOrovur/MediaHelper/AudioManager.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/ActivityViewController.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
+#include "kit/ui/TextField.h"
+
+#include <iostream>
 
 void RecordViewController::registerScene()
 {
     kit::Storyboard::registerClass<RecordViewController>(storyboardName, identifier);
+}
+
+std::shared_ptr<RecordViewController> RecordViewController::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<RecordViewController>(identifier))
+        return made;
+    return std::make_shared<RecordViewController>();
+}
+
+std::weak_ptr<RecordViewController> RecordViewController::weakSelf()
+{
+    return std::dynamic_pointer_cast<RecordViewController>(sharedController());
+}
+
+long long RecordViewController::storedDuration(int64_t counted)
+{
+    return counted > 2 ? counted - 1 : counted;
+}
+
+void RecordViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    if (auto header = headerView()) {
+        if (auto back = header->btnBack())
+            back->setHidden(!isShowBack);
+        if (auto title = header->lblHeaderTitle())
+            title->setText(sectionItem ? sectionItem->title : "Audio Record");
+    }
+    if (auto menu = btnMenu())
+        menu->setHidden(isShowBack);
+    auto self = std::dynamic_pointer_cast<RecordViewController>(sharedController());
+    if (auto panel = recordView())
+        panel->delegate = self;
+    const double screenHeight = kit::Screen::main().bounds().height();
+    if (screenHeight < 600) {
+        m_recordViewHeight = 340;
+    } else if (screenHeight > 800) {
+        m_recordViewHeight = 450;
+        m_recordMenuViewPadding = 50;
+    }
+    setMenuShown(false);
+    if (auto menu = voiceRecordMenuEditorView()) {
+        menu->delegate = self;
+        menu->layer().cornerRadius = 5;
+        menu->setClipsToBounds(true);
+        menu->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
+        menu->setMenuItems(SoundMenuEditorView::recordMenuItems());
+    }
+    if (auto size = lblFileSize(); size && CMSConfig::settings().themeStyle.textColor)
+        size->setTextColor(*CMSConfig::settings().themeStyle.textColor);
+}
+
+void RecordViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+}
+
+void RecordViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    ShellOperations::shared().interstitialGate();
+    ShellOperations::shared().trackScreen("voice-record", "open");
+}
+
+void RecordViewController::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    if (auto panel = recordView(); panel && panel->waveFromPlayerView)
+        panel->waveFromPlayerView->stop();
+}
+
+void RecordViewController::setMenuShown(bool shown)
+{
+    if (auto menu = voiceRecordMenuEditorView())
+        menu->setHidden(!shown);
+    if (auto size = lblFileSize())
+        size->setHidden(!shown);
+}
+
+void RecordViewController::didSelectedRecordAction(bool isRecording)
+{
+    if (isRecording)
+        setMenuShown(false);
+}
+
+void RecordViewController::didFinishVoiceRecord(const std::filesystem::path& url, int64_t duration)
+{
+    m_recordingAudioURL = url;
+    m_audioDuration = duration;
+    showSaveAlert(url, QelUtils::currentDateString(), duration);
+}
+
+void RecordViewController::showSaveAlert(const std::filesystem::path& url, const std::string& defaultName,
+    int64_t duration)
+{
+    auto alert = kit::AlertController::make("Save Record File", "");
+    alert->addTextField([defaultName](kit::TextField& field) {
+        field.setText(defaultName);
+        field.clearButtonMode = kit::TextFieldViewMode::Always;
+    });
+    std::weak_ptr<kit::AlertController> weakAlert = alert;
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
+        kit::weakBind(weakSelf(), [](RecordViewController& self, kit::AlertAction&) {
+            self.setMenuShown(true);
+            if (auto menu = self.voiceRecordMenuEditorView())
+                menu->updateSaveItem(true);
+            AnaEvent::logEvent("cancel-file-record-clicked");
+        })));
+    alert->addAction(kit::AlertAction::make("Save", kit::AlertAction::Style::Default,
+        kit::weakBind(weakSelf(), [weakAlert, url, defaultName, duration](RecordViewController& self, kit::AlertAction&) {
+            std::string name = defaultName;
+            if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()
+                && !shown->textFields().front()->text().empty())
+                name = shown->textFields().front()->text();
+            self.saveRecord(url, name, duration);
+        })));
+    present(alert, true);
+}
+
+void RecordViewController::saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration)
+{
+    AnaEvent::logEvent("save-record-clicked");
+    const std::string mediaId = Utils::randomString(5);
+    const std::string fileName = Utils::sanitizeFileName(name) + "-" + mediaId + ".m4a";
+    AudioManager::saveAudio(url, fileName,
+        [this, name, mediaId, fileName, duration](bool success, std::optional<std::filesystem::path> copy) {
+            // saveAudio answers before it returns, so the screen is still here.
+            didSaveRecord(success, copy, name, mediaId, fileName, duration);
+        });
+}
+
+void RecordViewController::didSaveRecord(bool success, const std::optional<std::filesystem::path>& url,
+    const std::string& name, const std::string& mediaId, const std::string& fileName, int64_t duration)
+{
+    if (!success) {
+        AnaEvent::logEvent("save-record-error");
+        return;
+    }
+    std::cout << "save audio url = " << (url ? url->string() : std::string()) << std::endl;
+    m_recordFileName = name;
+    setMenuShown(true);
+    if (auto menu = voiceRecordMenuEditorView())
+        menu->updateSaveItem(false);
+    if (url) {
+        addRecordMediaItem(mediaId, name, fileName, duration, *url);
+        saveWaveformImage(*url, mediaId);
+        m_recordingAudioURL = url;
+    }
+    if (m_currentMediaItem && m_currentMediaItem->fileSizeText)
+        if (auto size = lblFileSize())
+            size->setText(*m_currentMediaItem->fileSizeText);
+    Utils::showToast("Save record file successful!");
+    ReloadFlags::shared().isShouldReload = true;
+    if (CMSConfig::settings().isEnableShowTabbar)
+        ShellOperations::shared().tabBadge(std::string("1"), "RecordListVC");
+    AnaEvent::logEvent("saved-record-success");
+}
+
+void RecordViewController::addRecordMediaItem(const std::string& mediaId, const std::string& title,
+    const std::string& fileName, int64_t duration, const std::filesystem::path& path)
+{
+    PlaylistItem playlist;
+    playlist.title = "Voice Records";
+    auto item = std::make_shared<MediaItem>();
+    item->mediaId = mediaId;
+    item->title = title;
+    item->fileName = fileName;
+    item->playlistId = mediaPlaylistKey(playlistDefaultsKey, playlist);
+    item->duration = storedDuration(duration);
+    item->type = "record";
+    const auto bytes = sharedMediaHelper().fileSize(path);
+    item->fileSize = bytes;
+    item->fileSizeText = MediaHelper::fileSizeText(bytes);
+    QelCoreDataModel::shared().addMediaItem(*item);
+    m_currentMediaItem = item;
+}
+
+void RecordViewController::saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = { kit::Screen::main().bounds().width() - 10, 70 };
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    configuration.scale = kit::Screen::main().scale();
+    // Drawn and written off the main queue; no view is touched.
+    kit::WaveformImageRenderer::render(url.string(), configuration,
+        [mediaId](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, mediaId);
+        },
+        kit::sharedGlobalQueue());
+}
+
+void RecordViewController::didSelectedMenuItem(const std::shared_ptr<PlaylistItem>& item)
+{
+    if (!item)
+        return;
+    const std::string& type = item->type;
+    if (type == "edit") {
+        openSoundEditor();
+    } else if (type == "share") {
+        if (m_recordFileName)
+            shareRecord(m_recordingAudioURL, *m_recordFileName);
+    } else if (type == "note") {
+        openRecordNote();
+    } else if (type == "remove") {
+        if (m_currentMediaItem)
+            confirmRemove(m_currentMediaItem);
+    } else if (type == "effect") {
+        openVoiceChanger();
+    } else if (type == "save") {
+        if (m_recordingAudioURL)
+            showSaveAlert(*m_recordingAudioURL, QelUtils::currentDateString(), m_audioDuration);
+    }
+}
+
+void RecordViewController::pushAudioTool(const std::string& toolIdentifier)
+{
+    if (!m_currentMediaItem && !m_recordingAudioURL)
+        return;
+    auto tool = kit::Storyboard("Vororovur").instantiate(toolIdentifier);
+    if (!tool)
+        return;
+    if (auto receiver = std::dynamic_pointer_cast<AudioFileReceiver>(tool)) {
+        if (m_currentMediaItem)
+            receiver->receiveAudioFile(m_currentMediaItem, std::nullopt);
+        else
+            receiver->receiveAudioFile(nullptr, m_recordingAudioURL);
+    }
+    if (auto navigation = navigationController())
+        navigation->push(tool, true);
+}
+
+void RecordViewController::openSoundEditor()
+{
+    pushAudioTool("SoundEditorVC");
+}
+
+void RecordViewController::openVoiceChanger()
+{
+    pushAudioTool("PlaySoundsViewController");
+}
+
+void RecordViewController::openRecordNote()
+{
+    if (m_currentMediaItem) {
+        auto detail = RecordDetailVC::instantiate();
+        detail->mediaItem = m_currentMediaItem;
+        detail->isShouldShowKeyboard = true;
+        if (auto navigation = navigationController())
+            navigation->push(detail, true);
+        return;
+    }
+    auto alert = kit::AlertController::make("Recording Note",
+        "This recording has not saved yet. Please save then take a note later.");
+    alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::Cancel,
+        [](kit::AlertAction&) { AnaEvent::logEvent("confirm-note-not-save-clicked"); }));
+    present(alert, true);
+}
+
+void RecordViewController::confirmRemove(const std::shared_ptr<MediaItem>& item)
+{
+    auto alert = kit::AlertController::make("Confirm", "Are you sure want to remove this record '" + item->title + "'");
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
+        [](kit::AlertAction&) { AnaEvent::logEvent("confirm-remove-cancel-clicked"); }));
+    alert->addAction(kit::AlertAction::make("Remove", kit::AlertAction::Style::Destructive,
+        kit::weakBind(weakSelf(), [item](RecordViewController& self, kit::AlertAction&) { self.removeRecord(item); })));
+    present(alert, true);
+}
+
+void RecordViewController::removeRecord(const std::shared_ptr<MediaItem>& item)
+{
+    QelCoreDataModel::shared().removeMediaItem(item->mediaId);
+    sharedMediaHelper().removeRecordAudio(item->fileName, *item);
+    setMenuShown(false);
+    if (auto panel = recordView()) {
+        if (auto wave = panel->audioWaveFormView())
+            wave->setHidden(true);
+        if (auto duration = panel->lblDuration())
+            duration->setHidden(true);
+    }
+    // The file is gone: nothing may share, edit or note it any more.
+    if (item == m_currentMediaItem) {
+        m_currentMediaItem.reset();
+        m_recordFileName.reset();
+        m_recordingAudioURL.reset();
+    }
+    ReloadFlags::shared().isShouldReload = true;
+    AnaEvent::logEvent("confirm-remove-ok-clicked");
+}
+
+void RecordViewController::shareRecord(const std::optional<std::filesystem::path>& url, const std::string& name)
+{
+    std::vector<kit::ActivityItem> items;
+    if (url)
+        items.push_back(kit::ActivityItem::makeFile(url->string()));
+    else if (!CMSConfig::settings().itunesURL.empty())
+        items.push_back(kit::ActivityItem::makeURL(CMSConfig::settings().itunesURL));
+    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
+    sheet->subject = name;
+    if (isIPad()) {
+        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
+        sheet->popoverPresentation.sourceView = view();
+        if (auto share = btnShare())
+            sheet->popoverPresentation.sourceRect = share->frame();
+    }
+    ShellOperations::shared().bannerHidden(true);
+    kit::NavigationBarAppearance::global().hidden = false;
+    sheet->setCompletion(kit::weakBind(weakSelf(),
+        [](RecordViewController& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
+            kit::NavigationBarAppearance::global().hidden = true;
+            if (auto navigation = self.navigationController())
+                navigation->setNavigationBarHidden(true, false);
+            if (error)
+                AnaEvent::logEvent("share-audio-error");
+            else if (completed)
+                AnaEvent::logEvent(type ? "recorder-shared-audio-" + *type : std::string("recorder-shared-audio"));
+            ShellOperations::shared().bannerHidden(false);
+        }));
+    // The sheet closes itself on a tap outside its card.
+    present(sheet, true);
+    AnaEvent::logEvent("recorder-audio-share");
+}
+
+void RecordViewController::dismissAlertController()
+{
+    ShellOperations::shared().bannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    dismiss(true);
+}
+
+void RecordViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    auto panel = recordView();
+    auto player = panel ? panel->waveFromPlayerView : nullptr;
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        if (player)
+            player->play();
+        std::cout << "btnPlay_Clicked" << std::endl;
+        break;
+    case kit::RemoteControlEvent::Pause:
+        if (player)
+            player->stop();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+    case kit::RemoteControlEvent::PreviousTrack:
+        break;
+    default:
+        std::cout << "default action" << std::endl;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/SectionItems.h"
 #include "Recording/MenuItemCollectionViewCell.h"
 #include "kit/ui/Nib.h"
 
@@ -66,7 +67,8 @@ const SharedPlaylistItems& SoundMenuEditorView::recordMenuItems()
     auto& items = sharedMenuItems();
     if (!items) {
         items.emplace();
-        for (const auto& item : CMSConfig::settings().recordMenuItems.value_or(PlaylistItems {}))
+        const auto listed = sectionItemsOrFallback(CMSConfig::settings().recordMenuItems, "recordMenuItems");
+        for (const auto& item : listed.value_or(PlaylistItems {}))
             items->push_back(std::make_shared<PlaylistItem>(item));
     }
     return *items;

@@ -5,7 +5,7 @@
 // which switches on its type.
 //
 // The items are shared objects: both owners show recordMenuItems(), one list
-// made from the settings' "recordMenuItems" on first use, so the change
+// made on first use from the settings' "recordMenuItems", else the bundled list, so the change
 // updateSaveItem makes to the item keyed "update" (Save ↔ Remove) is seen by
 // every menu, also one made later. The collection view is centred and
 // count × 60 + 24 points wide. Main thread only.

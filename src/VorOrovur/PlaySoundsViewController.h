@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Core/MediaItem.h"
+#include "Recording/AudioFileReceiver.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/SoundEffect.h"
@@ -32,7 +33,7 @@
 #include <string>
 #include <vector>
 
-class PlaySoundsViewController : public kit::ViewController {
+class PlaySoundsViewController : public kit::ViewController, public AudioFileReceiver {
 public:
     static constexpr const char* storyboardName = "Vororovur";
     static constexpr const char* identifier = "PlaySoundsViewController";
@@ -44,6 +45,11 @@ public:
     // Input, set before the view loads.
     std::shared_ptr<MediaItem> mediaItem;
     std::optional<std::filesystem::path> recordedAudioURL;
+    void receiveAudioFile(std::shared_ptr<MediaItem> item, std::optional<std::filesystem::path> url) override
+    {
+        mediaItem = std::move(item);
+        recordedAudioURL = std::move(url);
+    }
 
     // Actions.
     void playSoundForButton(kit::Button& sender);

@@ -11,7 +11,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Views/LoadingOverlay.h"
-#include "VorOrovur/AudioManager.h"
+#include "VorOrovur/MediaHelper/AudioManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"

@@ -16,7 +16,9 @@
 #pragma once
 
 #include "Core/MediaItem.h"
+#include "Recording/AudioFileReceiver.h"
 #include "Views/LoadingOverlay.h"
+#include "VorOrovur/RangeControl.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/RangeControl.h"
 #include "kit/playback/WaveformPlayerView.h"
@@ -29,7 +31,7 @@
 #include <optional>
 #include <string>
 
-class SoundEditorVC : public kit::ViewController {
+class SoundEditorVC : public kit::ViewController, public AudioFileReceiver {
 public:
     static constexpr const char* storyboardName = "Vororovur";
     static constexpr const char* identifier = "SoundEditorVC";
@@ -42,6 +44,11 @@ public:
     // Input, set before the view loads.
     std::optional<std::filesystem::path> audioURL;
     std::shared_ptr<MediaItem> mediaItem;
+    void receiveAudioFile(std::shared_ptr<MediaItem> item, std::optional<std::filesystem::path> url) override
+    {
+        mediaItem = std::move(item);
+        audioURL = std::move(url);
+    }
 
     // Actions.
     void btnTrim_Clicked();

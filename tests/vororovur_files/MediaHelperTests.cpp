@@ -1,7 +1,7 @@
 // The media toolkit's file side: size texts, the name rules, saves that
 // never overwrite, removals and their events, and unsafe names refused.
 #include "Core/CMSConfig.h"
-#include "VorOrovur/AudioManager.h"
+#include "VorOrovur/MediaHelper/AudioManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 #include "kit/cloud/Analytics.h"

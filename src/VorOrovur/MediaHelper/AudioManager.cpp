@@ -1,4 +1,4 @@
-#include "VorOrovur/AudioManager.h"
+#include "VorOrovur/MediaHelper/AudioManager.h"
 
 #include "Core/QelUtils.h"
 #include "kit/base/AppPaths.h"

@@ -1,0 +1,340 @@
+#include "Recording/RecordDetailVC.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Recording/AudioFileReceiver.h"
+#include "Views/LoadingOverlay.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
+#include "kit/playback/AudioSession.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/ui/ActivityViewController.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+
+#include <iostream>
+
+void RecordDetailVC::registerScene()
+{
+    kit::Storyboard::registerClass<RecordDetailVC>(storyboardName, identifier);
+}
+
+std::shared_ptr<RecordDetailVC> RecordDetailVC::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<RecordDetailVC>(identifier))
+        return made;
+    return std::make_shared<RecordDetailVC>();
+}
+
+std::weak_ptr<RecordDetailVC> RecordDetailVC::weakSelf()
+{
+    return std::dynamic_pointer_cast<RecordDetailVC>(sharedController());
+}
+
+std::optional<std::filesystem::path> RecordDetailVC::fileURL() const
+{
+    if (!mediaItem)
+        return std::nullopt;
+    return kit::AppPaths::documentPath(mediaItem->fileName); // one safe name, or none
+}
+
+void RecordDetailVC::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    if (auto text = txtView())
+        text->setTextDelegate(std::dynamic_pointer_cast<RecordDetailVC>(sharedController()));
+    setupUI();
+    loadMediaItem();
+}
+
+void RecordDetailVC::setupUI()
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (auto header = headerView()) {
+        if (auto back = header->btnBack())
+            back->setHidden(false);
+        if (auto title = header->lblHeaderTitle())
+            title->setText("Record Detail");
+    }
+    for (const auto& view : { this->view(), containerView(), recordWaveForm() })
+        if (view)
+            view->setBackgroundColor(theme.bgColorNavigationBar);
+    if (auto text = txtView()) {
+        text->setBackgroundColor(theme.bgColor);
+        if (theme.textColor)
+            text->textColor = *theme.textColor;
+    }
+    if (auto keyboard = btnDismissKeyboard())
+        keyboard->setHidden(true);
+    if (isShouldShowKeyboard) {
+        if (auto text = txtView())
+            text->becomeFirstResponder();
+        if (auto keyboard = btnDismissKeyboard())
+            keyboard->setHidden(false);
+    }
+    if (auto save = btnSave())
+        save->setHidden(true);
+}
+
+void RecordDetailVC::loadMediaItem()
+{
+    if (!mediaItem)
+        return;
+    if (auto header = headerView())
+        if (auto title = header->lblHeaderTitle())
+            title->setText(mediaItem->title);
+    if (auto url = fileURL()) {
+        if (!mediaItem->duration || *mediaItem->duration <= immediateWaveformSeconds) {
+            showWaveform(*url);
+        } else {
+            m_cover = LoadingOverlay::shared().showOverlay(false, *view());
+            m_waveformDelay = kit::Timer::scheduled(1.0, false,
+                kit::weakBind(weakSelf(), [url = *url](RecordDetailVC& self, kit::Timer&) {
+                    self.m_cover.hide();
+                    self.showWaveform(url);
+                }));
+        }
+    }
+    if (auto text = txtView())
+        text->setText(mediaItem->note.value_or(""));
+    if (mediaItem->fileSizeText)
+        if (auto size = lblFileSize())
+            size->setText(*mediaItem->fileSizeText);
+}
+
+void RecordDetailVC::showWaveform(const std::filesystem::path& url)
+{
+    const auto& highlight = CMSConfig::settings().themeStyle.highlightColor;
+    if (!highlight)
+        return;
+    m_recordPlayerView = kit::WaveformPlayerView::make({ 0, 0, kit::Screen::main().bounds().width() - 10, 90 },
+        url.string(), kit::Color::gray(), *highlight);
+    if (auto holder = recordWaveForm())
+        holder->addSubview(m_recordPlayerView);
+    if (isAutoPlay)
+        m_recordPlayerView->play();
+}
+
+bool RecordDetailVC::saveNote()
+{
+    auto text = txtView();
+    if (!mediaItem || !text)
+        return false;
+    const std::string note = text->text();
+    // The same non-empty note again is no change; a cleared note is one.
+    if (!note.empty() && mediaItem->note == note)
+        return false;
+    mediaItem->note = note;
+    QelCoreDataModel::shared().updateMediaItem(*mediaItem, "note");
+    ReloadFlags::shared().isShouldReload = true;
+    return true;
+}
+
+void RecordDetailVC::saveNoteClicked()
+{
+    if (auto text = txtView())
+        text->resignFirstResponder();
+    if (saveNote()) {
+        if (auto save = btnSave())
+            save->setHidden(true);
+        m_isShouldAutoSave = false;
+        Utils::showToast("Saved note!");
+    }
+    AnaEvent::logEvent("record-detail-save-note-clicked");
+}
+
+void RecordDetailVC::dismissKeyboard()
+{
+    if (auto text = txtView())
+        text->resignFirstResponder();
+    if (auto keyboard = btnDismissKeyboard())
+        keyboard->setHidden(true);
+    AnaEvent::logEvent("record-detail-dismisskeyboard-clicked");
+}
+
+bool RecordDetailVC::textViewShouldChangeText(kit::TextView&, size_t, size_t, const std::string&)
+{
+    if (auto save = btnSave(); save && save->isHidden())
+        save->setHidden(false);
+    // Deleting is an edit like typing: a note cleared by backspace is saved too.
+    m_isShouldAutoSave = true;
+    return true;
+}
+
+void RecordDetailVC::textViewDidBeginEditing(kit::TextView&)
+{
+    if (auto keyboard = btnDismissKeyboard())
+        keyboard->setHidden(false);
+}
+
+void RecordDetailVC::btnRemove_Clicked()
+{
+    confirmRemove(mediaItem);
+    AnaEvent::logEvent("record-detail-remove-clicked");
+}
+
+void RecordDetailVC::btnShare_Clicked()
+{
+    shareAudio(mediaItem);
+    AnaEvent::logEvent("record-detail-share-clicked");
+}
+
+void RecordDetailVC::confirmRemove(const std::shared_ptr<MediaItem>& item)
+{
+    if (!item)
+        return;
+    auto alert = kit::AlertController::make("Confirm", "Are you sure want to remove this record '" + item->title + "'");
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
+        [](kit::AlertAction&) { AnaEvent::logEvent("confirm-remove-cancel-clicked"); }));
+    alert->addAction(kit::AlertAction::make("Remove", kit::AlertAction::Style::Destructive,
+        kit::weakBind(weakSelf(), [](RecordDetailVC& self, kit::AlertAction&) { self.removeRecord(); })));
+    present(alert, true);
+}
+
+void RecordDetailVC::removeRecord()
+{
+    if (!mediaItem)
+        return;
+    QelCoreDataModel::shared().removeMediaItem(mediaItem->mediaId);
+    sharedMediaHelper().removeRecordDetailAudio(mediaItem->fileName, *mediaItem);
+    m_isShouldAutoSave = false;
+    ReloadFlags::shared().isShouldReload = true;
+    if (auto navigation = navigationController())
+        navigation->pop(true);
+    AnaEvent::logEvent("confirm-remove-ok-clicked");
+}
+
+void RecordDetailVC::openSoundEditor(const std::shared_ptr<MediaItem>& item)
+{
+    auto editor = kit::Storyboard("Vororovur").instantiate("SoundEditorVC");
+    if (!editor)
+        return;
+    if (auto receiver = std::dynamic_pointer_cast<AudioFileReceiver>(editor))
+        receiver->receiveAudioFile(item, std::nullopt);
+    if (auto navigation = navigationController())
+        navigation->push(editor, true);
+}
+
+void RecordDetailVC::shareAudio(const std::shared_ptr<MediaItem>& item)
+{
+    if (!item)
+        return;
+    std::vector<kit::ActivityItem> items;
+    if (auto url = kit::AppPaths::documentPath(item->fileName))
+        items.push_back(kit::ActivityItem::makeFile(url->string()));
+    else if (!CMSConfig::settings().itunesURL.empty())
+        items.push_back(kit::ActivityItem::makeURL(CMSConfig::settings().itunesURL));
+    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
+    sheet->subject = item->title;
+    if (isIPad()) {
+        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
+        sheet->popoverPresentation.sourceView = view();
+        if (auto save = btnSave())
+            sheet->popoverPresentation.sourceRect = save->frame();
+    }
+    ShellOperations::shared().bannerHidden(true);
+    kit::NavigationBarAppearance::global().hidden = false;
+    sheet->setCompletion(kit::weakBind(weakSelf(),
+        [](RecordDetailVC& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
+            self.shareCompleted(type, completed, error);
+        }));
+    // The sheet closes itself on a tap outside its card.
+    present(sheet, true);
+    AnaEvent::logEvent("record-detail-audio-share");
+}
+
+void RecordDetailVC::shareCompleted(const std::optional<std::string>& activityType, bool completed,
+    const std::optional<std::string>& error)
+{
+    kit::NavigationBarAppearance::global().hidden = true;
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+    if (error)
+        AnaEvent::logEvent("record-detail-share-audio-error");
+    else if (completed)
+        AnaEvent::logEvent(activityType ? "record-detail-shared-audio-" + *activityType : std::string("record-detail-shared-audio"));
+    ShellOperations::shared().bannerHidden(false);
+}
+
+void RecordDetailVC::dismissAlertController()
+{
+    ShellOperations::shared().bannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    dismiss(true);
+}
+
+void RecordDetailVC::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    ShellOperations::shared().interstitialGate();
+    setupAudioSession();
+    ShellOperations::shared().trackScreen("record-detail", "open");
+}
+
+void RecordDetailVC::setupAudioSession()
+{
+    auto& session = kit::AudioSession::shared();
+    if (session.setCategory(kit::AudioSession::Category::Playback, kit::AudioSession::Mode::Default, 0)
+        && session.setActive(true)) {
+        kit::Application::shared().beginReceivingRemoteControlEvents();
+        becomeFirstResponder();
+    }
+    updateNowPlayingInfo();
+}
+
+void RecordDetailVC::updateNowPlayingInfo()
+{
+    if (!CMSConfig::settings().isEnablePlayInBackground || !mediaItem)
+        return;
+    auto artwork = kit::namedImage("soundwave.png");
+    if (!artwork)
+        return;
+    kit::NowPlayingInfo info;
+    info.title = mediaItem->title;
+    info.artwork = std::make_shared<kit::Image>(*artwork);
+    info.duration = 0;
+    kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+}
+
+void RecordDetailVC::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        if (m_recordPlayerView)
+            m_recordPlayerView->play();
+        break;
+    case kit::RemoteControlEvent::Pause:
+        if (m_recordPlayerView)
+            m_recordPlayerView->stop();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+    case kit::RemoteControlEvent::PreviousTrack:
+        break;
+    default:
+        std::cout << "default action" << std::endl;
+    }
+}
+
+void RecordDetailVC::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    if (m_isShouldAutoSave)
+        saveNote();
+    if (m_recordPlayerView)
+        m_recordPlayerView->stop();
+    if (CMSConfig::settings().isEnablePlayInBackground)
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
+}

@@ -1,0 +1,6 @@
+// registerRecordingScreens: puts the voice recording screens into the
+// storyboard registries ("Main": the record screen; "Vororovur": the record
+// detail) with the nibs they load. The app calls it once at start-up.
+#pragma once
+
+void registerRecordingScreens();
