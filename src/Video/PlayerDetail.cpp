@@ -256,9 +256,3 @@ void PlayerViewController::videoInfoDidTapChannel()
 }
 
 void PlayerViewController::videoHeaderDidTapGetFrame() { }
-
-void PlayerViewController::videoInfoDidTapMore(const std::shared_ptr<kit::Button>&) { }
-
-void PlayerViewController::videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>&) { }
-
-void PlayerViewController::videoHeaderDidTapCaptureFrame() { }

@@ -266,5 +266,7 @@ void PlayerViewController::loadChannelInfo()
             return;
         self->currentChannelItem = std::move(channel);
         self->reloadDetail();
+        if (CMSConfig::settings().isEnableDownloadVideo && self->currentItem && !self->currentItem->isLive)
+            self->updateMoreButton(true);
     });
 }

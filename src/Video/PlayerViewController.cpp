@@ -219,6 +219,8 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     if (auto own = view(); own && own->superview())
         own->superview()->bringSubviewToFront(own.get());
     shell.interstitialGate();
+    if (settings.isEnableDownloadVideo)
+        updateMoreButton(false);
     shell.trackScreen("Player", item.videoId.value_or(""));
     loadRelatedVideos();
 }

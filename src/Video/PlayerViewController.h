@@ -33,6 +33,7 @@
 #include "Video/VideoHeaderViewCell.h"
 #include "Video/VideoInfoViewCell.h"
 #include "Video/VideoSegmentView.h"
+#include "Views/DPArrowMenuViewModel.h"
 #include "kit/cloud/DatabaseObservation.h"
 #include "kit/services/PhotoAsset.h"
 #include "kit/ui/TableView.h"
@@ -222,6 +223,23 @@ public:
     void videoHeaderDidTapCaptureFrame() override;
     void videoHeaderDidTapGetFrame() override;
 
+    // The more menu (PlayerMoreMenu.cpp): the current video's audio is
+    // downloaded, listened to and removed; a camera-roll video goes to the
+    // audio extractor; a frame is saved to the photo album.
+    static constexpr const char* askedConfirmDownloadKey = "hasAskedConfirmDownload";
+    // Longer videos are asked about before every download.
+    static constexpr int quietDownloadSeconds = 300;
+    static std::string audioKey(const std::string& videoId) { return "audio-" + videoId; }
+    void updateMoreButton(bool show);
+    DPArrowMenuViewModels moreMenuItems() const;
+    void didSelectMoreMenuItem(int index);
+    DPArrowMenuViewModels exportMenuItems() const;
+    void openExtractAudio(const kit::PhotoAsset& asset);
+    void saveVideoFrame(bool confirmed, const std::string& videoURL);
+    void confirmDownloadAudio(const std::string& videoId);
+    void downloadVideoAudio(const VideoItem& item);
+    bool isDownloading() const { return m_isDownloading.value_or(false); }
+
     // The web player stand-in and its close button (hidden unless it plays).
     const std::shared_ptr<kit::EmbeddedVideoPlayer>& webPlayer() const { return m_webPlayer; }
     std::shared_ptr<kit::PlayerView> ytPlayerView() const { return m_ytPlayerView.lock(); }
@@ -258,6 +276,15 @@ private:
     void replaceVideoItems(std::vector<VideoItem> items);
     std::shared_ptr<YoutubeModel> dataClient();
     std::shared_ptr<YoutubeAPIModel> pageClient();
+    // The more menu's steps; each takes the video tapped on.
+    void didResolveAudioStream(const std::optional<std::string>& url, const VideoItem& item);
+    void didDownloadVideoFile(bool success, const std::string& fileName, const VideoItem& item);
+    void didExtractAudio(bool success, const std::optional<std::string>& outputName, const VideoItem& item,
+        const std::string& downloadedName);
+    void finishDownload(bool stored);
+    void endDownloading();
+    void removeDownloadedAudio(const std::string& key);
+    void imageSaved(const std::optional<std::string>& error);
 
     std::weak_ptr<PlayerContainerView> m_playerContainerView;
     std::weak_ptr<kit::TableView> m_tblVideoDetail;
@@ -279,6 +306,7 @@ private:
     // Counts opened items, so a reply for an earlier one is known stale.
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
+    kit::RequestToken m_audioResolveToken;
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_endObserver;
     kit::ObserverToken m_resignObserver;

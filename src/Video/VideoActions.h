@@ -51,6 +51,11 @@ inline constexpr const char* infoAddToPlaylistClicked = "videoinfo-add-to-playli
 inline constexpr const char* detailRelatedClicked = "videodetail-video-related-clicked";
 inline constexpr const char* detailPlaylistClicked = "videodetail-video-playlist-clicked";
 inline constexpr const char* detailAssetClicked = "videodetail-asset-clicked";
+// The more menu.
+inline constexpr const char* playerMoreCancel = "video-player-more-cancel";
+inline constexpr const char* playerDownloadAudio = "video-player-download-audio";
+inline constexpr const char* playerDownloaded = "video-player-downloaded";
+inline constexpr const char* playerRemoveAudio = "video-player-remove-audio";
 // Followed by the segment's type.
 inline constexpr const char* videoSegmentPrefix = "video-segment-";
 
