@@ -9,6 +9,7 @@
 #include "Core/Utils.h"
 #include "Core/SectionItems.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
+#include "Home/CategoryViewController.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
@@ -54,6 +55,7 @@ void HomeViewController::registerScene()
         kit::Nib::registerView(SoundCollectionViewCell::thumbNibName, &SoundCollectionViewCell::loadThumbNib);
     if (!kit::Nib::has(NewsCollectionViewCell::nibName))
         kit::Nib::registerView(NewsCollectionViewCell::nibName, NewsCollectionViewCell::loadNib);
+    CategoryViewController::registerScene();
     kit::Storyboard::registerClass<HomeViewController>("Main", storyboardIdentifier);
 }
 

@@ -1,6 +1,7 @@
 #include "Recording/RecordingScreens.h"
 
 #include "Recording/RecordDetailVC.h"
+#include "Recording/RecordListVC.h"
 #include "Recording/RecordViewController.h"
 #include "Recording/SoundMenuEditorView.h"
 
@@ -9,4 +10,5 @@ void registerRecordingScreens()
     SoundMenuEditorView::registerNibs();
     RecordViewController::registerScene();
     RecordDetailVC::registerScene();
+    RecordListVC::registerScene();
 }

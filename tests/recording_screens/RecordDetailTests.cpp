@@ -42,6 +42,7 @@ protected:
         auto detail = RecordDetailVC::instantiate();
         detail->mediaItem = std::move(item);
         pushOnStack(detail);
+        settle(*detail);
         return detail;
     }
     std::optional<std::string> storedNote(const std::string& mediaId)
@@ -57,6 +58,13 @@ protected:
             if (item->mediaId == mediaId)
                 return true;
         return false;
+    }
+    // The waveform is drawn on a worker: let it land before going on.
+    void settle(RecordDetailVC& detail)
+    {
+        if (auto player = detail.recordPlayerView()) {
+            EXPECT_TRUE(runUntil([&] { return player->hasWaveform(); }, 20));
+        }
     }
     void leave()
     {
@@ -160,6 +168,7 @@ TEST_F(RecordDetailTest, LongFilesShowTheLoadingCoverForASecond)
         EXPECT_EQ(detail->recordPlayerView() != nullptr, atOnce);
         runFor(0.2);
         ASSERT_TRUE(detail->recordPlayerView());
+        settle(*detail);
         EXPECT_EQ(detail->recordPlayerView()->superview(), detail->recordWaveForm());
         EXPECT_FALSE(LoadingOverlay::shared().viewBg && LoadingOverlay::shared().viewBg->superview());
     }

@@ -72,6 +72,14 @@ protected:
             ASSERT_TRUE(kit::testing::answerAlert("Cancel"));
         }
         runFor(0.5);
+        settlePicture();
+    }
+    // A saved take's picture is drawn on a worker: let it land before going on.
+    void settlePicture()
+    {
+        if (auto item = screen->currentMediaItem()) {
+            EXPECT_TRUE(runUntil([&] { return exists(item->mediaId + ".png"); }, 20));
+        }
     }
     void menu(const std::string& type)
     {
@@ -178,6 +186,7 @@ TEST_F(RecordScreenTest, CancelOffersSaveWhichAsksAgain)
     alert->textFields()[0]->setText("Later");
     kit::testing::answerAlert("Save");
     runFor(0.5);
+    settlePicture();
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0]->duration, 3);
     EXPECT_EQ(updateItemType(), "remove");
@@ -239,6 +248,7 @@ TEST_F(RecordScreenTest, TheToolsGetTheTake)
     menu("save");
     kit::testing::answerAlert("Save");
     runFor(0.5);
+    settlePicture();
     const auto item = screen->currentMediaItem();
     ASSERT_TRUE(item);
     menu("effect");

@@ -1,6 +1,6 @@
 // The device's sound lists: which files are found, each once, and the
 // fields each item carries.
-#include "VorOrovur/DeviceSounds.h"
+#include "VorOrovur/MediaHelper/DeviceSounds.h"
 #include "kit/base/AppPaths.h"
 #include "kit/testing/TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "VorOrovur/DeviceSounds.h"
+#include "VorOrovur/MediaHelper/DeviceSounds.h"
 
 #include "kit/media/Asset.h"
 #include "kit/media/MediaFolders.h"

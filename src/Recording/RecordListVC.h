@@ -1,0 +1,151 @@
+// RecordListVC: the "Audio Files" screen ("RecordListVC" of the "Main"
+// storyboard): one table of local audio files by source — every media item
+// ("record"), imported files, downloaded audio, the device's system sounds
+// and its ringtones — chosen in a segment bar. A row plays in place through
+// the shared audio player, opens the record detail, or is acted on from its
+// menu: listen, share, note, rename, edit, effects, remove. Files are
+// imported with the document picker as "imported" items of the "Imported
+// Audio" playlist.
+//
+// The shell shows it as a tab, the side menu hands it `sectionItem` and
+// `isShowBack` (MenuItemReceiver). Another screen's save raises the reload
+// flag and badges this tab; viewDidAppear clears both and goes back to the
+// first source. Player notices may come from a loading thread: their
+// handling is moved to the main queue. Device sounds are read-only: their
+// rows offer no removal. Main thread only.
+#pragma once
+
+#include "Core/MediaItem.h"
+#include "Core/MenuItemReceiver.h"
+#include "Core/PlaylistItem.h"
+#include "Recording/AudioRecordItemViewCell.h"
+#include "Views/MenuSegmentView.h"
+#include "Views/NavigationBackView.h"
+#include "Views/NoDataView.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/DocumentPickerViewController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/ViewController.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RecordListVC : public kit::ViewController,
+                     public MenuItemReceiver,
+                     public kit::TableViewDataSource,
+                     public kit::TableViewDelegate,
+                     public AudioRecordItemViewCellDelegate,
+                     public kit::DocumentPickerDelegate {
+public:
+    static constexpr const char* storyboardName = "Main";
+    static constexpr const char* identifier = "RecordListVC";
+    static constexpr const char* importedDefaultsKey = "imported";
+    static constexpr double rowHeight = 120;
+    // The picker's document types, in order.
+    static const std::vector<std::string>& importDocumentTypes();
+
+    static void registerScene();
+    static std::shared_ptr<RecordListVC> instantiate();
+
+    // Input, set before the view loads.
+    bool isShowBack = false;
+    std::optional<PlaylistItem> sectionItem;
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override
+    {
+        sectionItem = item;
+        if (showBack)
+            isShowBack = true;
+    }
+
+    const std::string recordIdentifier = "recordIdentifier";
+    std::optional<PlaylistItem> currentSegmentItem;
+    const std::vector<PlaylistItem>& segmentItems();
+    const std::vector<MediaItem>& recordItems() const { return m_recordItems; }
+    const std::optional<MediaItem>& playingMediaItem() const { return m_playingMediaItem; }
+    bool isShouldShowMore() const { return m_isShouldShowMore; }
+    double segmentHeigth() const { return m_segmentHeigth; }
+    const std::shared_ptr<MenuSegmentView>& segment();
+
+    // The list.
+    void loadData();
+    void didSelectedSegmentItem(const PlaylistItem& item);
+    void openRecordDetail(const MediaItem& item, bool isAutoPlay, bool isShouldShowKeyboard);
+    // Row actions.
+    void didSelectedMoreAction(const std::optional<MediaItem>& item, const std::string& type) override;
+    void didSelectedShare(const std::optional<MediaItem>& item, AudioRecordItemViewCell& cell) override;
+    void didClickedPlay(const MediaItem& item, bool isPlay) override;
+    void showRenameAlert(const MediaItem& item);
+    void saveRename(kit::AlertController& alert, MediaItem item);
+    void showRemoveConfirm(const MediaItem& item);
+    void removeRecord(const MediaItem& item);
+    void dismissAlertController();
+    // Import.
+    void btnImport_Clicked();
+    void didClickedNoDataButton();
+    void openDocumentPicker();
+    void documentPickerDidPick(kit::DocumentPickerViewController&, const std::vector<std::string>& paths) override;
+    void importPickedFile(const std::vector<std::string>& paths);
+
+    // Table.
+    int numberOfRows(kit::TableView&, int section) override;
+    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;
+    bool canEditRow(kit::TableView&, kit::IndexPath) override;
+    void commitEditingStyle(kit::TableView&, kit::TableViewCellEditingStyle, kit::IndexPath) override;
+    std::optional<double> heightForRow(kit::TableView&, kit::IndexPath) override { return rowHeight; }
+    void didSelectRow(kit::TableView&, kit::IndexPath) override;
+
+    std::shared_ptr<NavigationBackView> headerView() const { return m_headerView.lock(); }
+    std::shared_ptr<kit::TableView> tblData() const { return m_tblData.lock(); }
+    std::shared_ptr<NoDataView> noDataView() const { return m_noDataView.lock(); }
+    std::shared_ptr<kit::View> segmentContainerView() const { return m_segmentContainerView.lock(); }
+    std::shared_ptr<kit::Button> btnMenu() const { return m_btnMenu.lock(); }
+    std::shared_ptr<kit::Button> btnImport() const { return m_btnImport.lock(); }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    class Forwarder;
+    std::weak_ptr<RecordListVC> weakSelf();
+    void setupView();
+    void setupSegment();
+    void setupSegmentMenu();
+    void showItems(std::vector<MediaItem> items, const std::string& source);
+    void selectSegment(size_t index);
+    void readyToLoadAudio();
+    void playerDidFinishPlaying();
+    void stopObserving();
+    void pushAudioTool(const std::string& toolIdentifier, const MediaItem& item);
+    void presentMediaPlayer(const MediaItem& item);
+    void scrollToTop();
+    void didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url, const std::string& mediaId,
+        const std::string& name, const std::filesystem::path& picked);
+    static void saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId);
+
+    std::optional<std::vector<PlaylistItem>> m_segmentItems;
+    std::shared_ptr<MenuSegmentView> m_segment;
+    std::vector<MediaItem> m_recordItems;
+    std::optional<MediaItem> m_playingMediaItem;
+    bool m_isShouldShowMore = true;
+    bool m_hasRegisterObserver = false;
+    double m_segmentHeigth = MenuSegmentView::height;
+    std::shared_ptr<Forwarder> m_forwarder;
+    kit::ObserverToken m_readyObserver;
+    kit::ObserverToken m_endObserver;
+
+    std::weak_ptr<NavigationBackView> m_headerView;
+    std::weak_ptr<kit::TableView> m_tblData;
+    std::weak_ptr<NoDataView> m_noDataView;
+    std::weak_ptr<kit::View> m_segmentContainerView;
+    std::weak_ptr<kit::Button> m_btnMenu;
+    std::weak_ptr<kit::Button> m_btnImport;
+};
