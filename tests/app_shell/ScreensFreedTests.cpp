@@ -37,6 +37,15 @@ TEST_F(ShellTest, EveryScreenIsFreedAfterItIsPoppedOrDismissed)
     ASSERT_TRUE(navigation);
     const auto makers = everyScreen();
     ASSERT_GT(makers.size(), 20u);
+    // Whatever a screen presented on its way (an ad, an alert) goes too.
+    auto dismissAll = [&] {
+        for (auto holder : { std::static_pointer_cast<kit::ViewController>(navigation),
+                 std::static_pointer_cast<kit::ViewController>(tabs()), root() })
+            while (holder && holder->presentedViewController()) {
+                holder->dismiss(false);
+                runFor(1);
+            }
+    };
     for (const auto& maker : makers) {
         SCOPED_TRACE(maker.name);
         std::weak_ptr<kit::ViewController> pushed, presented;
@@ -47,15 +56,18 @@ TEST_F(ShellTest, EveryScreenIsFreedAfterItIsPoppedOrDismissed)
             navigation->push(screen, false);
             runFor(1);
             navigation->popToRoot(false);
+            dismissAll();
         }
         runFor(1);
         EXPECT_TRUE(pushed.expired()) << maker.name << " outlives its pop";
+        dismissAll(); // an ad may come up a moment after a screen shows
         {
             auto screen = maker.make();
             presented = screen;
             navigation->present(screen, false);
             runFor(1);
-            navigation->dismiss(false);
+            EXPECT_EQ(navigation->presentedViewController(), screen);
+            dismissAll();
         }
         runFor(1);
         EXPECT_TRUE(presented.expired()) << maker.name << " outlives its dismissal";
