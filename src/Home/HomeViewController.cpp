@@ -10,6 +10,7 @@
 #include "Core/SectionItems.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/CategoryViewController.h"
+#include "Home/SearchVideoViewController.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
@@ -56,6 +57,7 @@ void HomeViewController::registerScene()
     if (!kit::Nib::has(NewsCollectionViewCell::nibName))
         kit::Nib::registerView(NewsCollectionViewCell::nibName, NewsCollectionViewCell::loadNib);
     CategoryViewController::registerScene();
+    SearchVideoViewController::registerScene();
     kit::Storyboard::registerClass<HomeViewController>("Main", storyboardIdentifier);
 }
 
