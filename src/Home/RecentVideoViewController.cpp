@@ -179,7 +179,7 @@ void RecentVideoViewController::openFavouriteVideoItem(int row)
 
 void RecentVideoViewController::showLoading()
 {
-    LoadingOverlay::shared().showOverlay(false, *view());
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     m_loading = true;
 }
 
@@ -189,5 +189,5 @@ void RecentVideoViewController::hideLoading()
     if (!m_loading)
         return;
     m_loading = false;
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
 }

@@ -68,6 +68,7 @@ public:
     bool isLoading() const { return m_loading; }
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     void showLoading();
     void hideLoading();
     bool m_loading = false;

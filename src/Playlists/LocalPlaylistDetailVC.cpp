@@ -448,7 +448,7 @@ void LocalPlaylistDetailVC::remoteControlReceived(const kit::RemoteControlEvent&
 
 void LocalPlaylistDetailVC::showLoading()
 {
-    LoadingOverlay::shared().showDimOverlay(*view());
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     m_loading = true;
 }
 
@@ -458,5 +458,5 @@ void LocalPlaylistDetailVC::hideLoading()
     if (!m_loading)
         return;
     m_loading = false;
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
 }

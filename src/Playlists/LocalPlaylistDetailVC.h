@@ -113,6 +113,7 @@ public:
     bool isLoading() const { return m_loading; }
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     void loadStoredVideos(std::vector<VideoItem> rows);
     void fetchVideoDetails(std::vector<VideoItem> videos);
     void removeFromPlaylist(const std::string& playlistID, const std::string& videoId);
