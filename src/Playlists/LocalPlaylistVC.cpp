@@ -253,9 +253,9 @@ void LocalPlaylistVC::openMenuHeaderItem(const PlaylistItem& item)
 
 void LocalPlaylistVC::showDimCover()
 {
-    showLoading();
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     // The cover goes after a second, whatever the request does.
-    Utils::delay(1, kit::weakBind(*this, [](LocalPlaylistVC& self) { self.hideLoading(); }));
+    Utils::delay(1, kit::weakBind(*this, [](LocalPlaylistVC& self) { self.m_cover.hide(); }));
 }
 
 void LocalPlaylistVC::playPlaylist(const PlaylistItem& record)
@@ -471,17 +471,3 @@ void LocalPlaylistVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
 
 void LocalPlaylistVC::remoteControlReceived(const kit::RemoteControlEvent& event) { handleRemoteControl(event, "lcplaylist"); }
 
-void LocalPlaylistVC::showLoading()
-{
-    LoadingOverlay::shared().showDimOverlay(*view());
-    m_loading = true;
-}
-
-// Takes the cover away only while a load of this screen put one up.
-void LocalPlaylistVC::hideLoading()
-{
-    if (!m_loading)
-        return;
-    m_loading = false;
-    LoadingOverlay::shared().hideOverlayView();
-}

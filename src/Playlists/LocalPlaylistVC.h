@@ -114,15 +114,14 @@ public:
     void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
 
 public:
-    bool isLoading() const { return m_loading; }
+    // Whether the dim cover of a play request still shows.
+    bool isLoading() const { return m_cover.isShowing(); }
 
 private:
     void push(const std::shared_ptr<kit::ViewController>& screen);
     std::optional<std::string> sectionType(int section) const;
     void showDimCover();
 
-    void showLoading();
-    void hideLoading();
-    bool m_loading = false;
+    LoadingCover m_cover; // the dim cover this screen shows
     std::vector<kit::ObserverToken> m_playlistObservers;
 };
