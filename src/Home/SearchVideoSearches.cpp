@@ -53,8 +53,8 @@ void SearchVideoViewController::loadVideoResults()
 {
     if (!isLoadingPaging) {
         resetResults();
-        LoadingOverlay::shared().showDimOverlay(*view());
-        Utils::delay(1, [] { LoadingOverlay::shared().hideOverlayView(); });
+        m_cover = LoadingOverlay::shared().showDimOverlay(*view());
+        Utils::delay(1, kit::weakBind(*this, [](SearchVideoViewController& screen) { screen.m_cover.hide(); }));
     }
     // The clients encode what they send: they get the keyword as typed.
     const std::string keyword = kit::percentDecode(currentKeyword);
@@ -167,8 +167,8 @@ void SearchVideoViewController::searchPlaylists(const std::string& keyword)
 {
     if (keyword.empty())
         return;
-    LoadingOverlay::shared().showDimOverlay(*view());
-    Utils::delay(1, [] { LoadingOverlay::shared().hideOverlayView(); });
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
+    Utils::delay(1, kit::weakBind(*this, [](SearchVideoViewController& screen) { screen.m_cover.hide(); }));
     client().searchPlaylist(keyword, kit::weakBind(*this, [](SearchVideoViewController& screen,
                                                               std::optional<std::vector<PlaylistItem>> playlists, std::optional<std::string>) {
         if (!playlists)

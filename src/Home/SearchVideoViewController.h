@@ -16,6 +16,7 @@
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "Home/PlaylistViewCell.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -172,6 +173,7 @@ public:
     void setSegmentHeight(double height);
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     YoutubeModel& client();
     YoutubeAPIModel& pages();
     void reloadTable();
