@@ -11,6 +11,7 @@
 #include "kit/base/Queue.h"
 #include "kit/net/HttpClient.h"
 
+#include <atomic>
 #include <iostream>
 
 namespace {
@@ -25,6 +26,19 @@ std::optional<kit::Json> replyJson(const kit::HttpResult& result)
         return std::nullopt;
     return result.reply.json();
 }
+
+// A request whose reply is read on a worker. Cancelling stops the transfer
+// and drops a list that is already on its way to the main queue; the flag is
+// read on the worker only to skip reading a reply nobody waits for.
+struct ParsedRequest final : kit::Cancellable {
+    void cancel() override
+    {
+        cancelled = true;
+        transfer.cancel();
+    }
+    std::atomic<bool> cancelled { false };
+    kit::RequestToken transfer;
+};
 
 bool isArrayOfObjects(const kit::Json* value)
 {
@@ -83,16 +97,20 @@ void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, Match
     auto url = fillTemplate(CMSConfig::settings().liveScorePath, startText);
     std::cerr << logPrefix << url << std::endl;
 
-    requestJson(url, [parser, completion = std::move(completion)](std::optional<kit::Json> reply) {
-        if (!reply)
-            return;
-        auto list = LenientJson::member(*reply, "list");
-        if (!isArrayOfObjects(list)) {
-            std::cerr << "FootballAPIModel: the match list reply holds no list of matches" << std::endl;
-            return;
-        }
-        completion(parser(*list));
-    });
+    sendParsed(kit::HttpRequest::get(url),
+        [parser, completion = std::move(completion)](std::optional<kit::Json> reply) mutable -> ApplyOnMain {
+            if (!reply)
+                return nullptr;
+            auto list = LenientJson::member(*reply, "list");
+            if (!isArrayOfObjects(list)) {
+                std::cerr << "FootballAPIModel: the match list reply holds no list of matches" << std::endl;
+                return nullptr;
+            }
+            return [completion = std::move(completion), matches = parser(*list)]() mutable {
+                completion(std::move(matches));
+            };
+        })
+        .detach();
 }
 
 void FootballAPIModel::requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
@@ -101,26 +119,41 @@ void FootballAPIModel::requestFootballDatasource(const std::string& url, const s
     auto request = kit::HttpRequest::postForm(url,
         { { "app_tag", datasourceAppTag }, { "store", "itunes" }, { "total", total }, { "from_index", "0" } });
     std::cerr << " start getFootballDatasource" << std::endl;
-    kit::HttpClient::shared()
-        .send(std::move(request),
-            [parser = std::move(parser), completion = std::move(completion)](kit::HttpResult result) {
-                auto reply = replyJson(result);
-                if (!reply || LenientJson::integer(*reply, "status") != 200) {
-                    std::cerr << "getFootballDatasource fail" << std::endl;
-                    completion({}, false);
-                    return;
-                }
-                completion(parser(LenientJson::array(*reply, "matchs")), false);
-            })
+    sendParsed(std::move(request),
+        [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
+            std::vector<VideoItem> videos;
+            if (!reply || LenientJson::integer(*reply, "status") != 200)
+                std::cerr << "getFootballDatasource fail" << std::endl;
+            else
+                videos = parser(LenientJson::array(*reply, "matchs"));
+            return ApplyOnMain([completion = std::move(completion), videos = std::move(videos)]() mutable {
+                completion(std::move(videos), false);
+            });
+        })
         .detach();
 }
 
-void FootballAPIModel::requestJson(const std::string& url, JsonHandler handler)
+kit::RequestToken FootballAPIModel::sendParsed(kit::HttpRequest request, ReplyReader read)
 {
-    kit::HttpClient::shared()
-        .send(kit::HttpRequest::get(url),
-            [handler = std::move(handler)](kit::HttpResult result) { handler(replyJson(result)); })
-        .detach();
+    KIT_ASSERT_MAIN_THREAD();
+    auto pending = std::make_shared<ParsedRequest>();
+    // The HTTP completion is copyable; the reader it runs once is not.
+    auto reader = std::make_shared<ReplyReader>(std::move(read));
+    pending->transfer = kit::HttpClient::shared().send(
+        std::move(request),
+        [pending, reader](kit::HttpResult result) {
+            if (pending->cancelled)
+                return;
+            auto apply = (*reader)(replyJson(result));
+            if (!apply)
+                return;
+            kit::mainQueue().async([pending, apply = std::move(apply)]() mutable {
+                if (!pending->cancelled)
+                    apply();
+            });
+        },
+        kit::globalQueue());
+    return kit::RequestToken(pending);
 }
 
 void FootballAPIModel::getNews(const std::string& url, std::function<void(std::vector<NewsItem>)> completion)

@@ -5,7 +5,9 @@
 // status with a JSON body is read like any other), hands it to one parser
 // and passes the list on. No cache, no retry, no cancellation: the reply
 // handler holds the completion until the reply arrives. Calls are made on
-// the main queue and return at once; completions run later on the main queue.
+// the main queue and return at once. A reply is read (its JSON and the
+// parser) on a worker, since long lists take seconds to read; only the
+// finished list is handed to the completion, later, on the main queue.
 //
 // Failure rules differ by kind, on purpose:
 // - the match lists (built from the settings' live-score template and a start
@@ -24,6 +26,9 @@
 #include "Sports/Data/MatchListParsing.h"
 #include "Sports/Data/RoundItem.h"
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
+#include "kit/net/HttpRequest.h"
+#include "kit/net/RequestToken.h"
 
 #include <functional>
 #include <optional>
@@ -33,8 +38,6 @@
 class FootballAPIModel {
 public:
     using MatchesCompletion = std::function<void(MatchList)>;
-    // The reply's JSON, or nullopt when none came back.
-    using JsonHandler = std::function<void(std::optional<kit::Json>)>;
     using VideosParser = std::function<std::vector<VideoItem>(const kit::Json& matchs)>;
     // The list and a flag that is always false (the callers ignore it).
     using VideosCompletion = std::function<void(std::vector<VideoItem>, bool)>;
@@ -64,12 +67,16 @@ public:
     static void requestFootballJSON(const std::string& url, std::function<List(const kit::Json&)> parser,
         std::function<void(List)> completion)
     {
-        requestJson(url, [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) {
-            List list {};
-            if (reply)
-                list = parser(*reply);
-            completion(std::move(list));
-        });
+        sendParsed(kit::HttpRequest::get(url),
+            [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
+                List list {};
+                if (reply)
+                    list = parser(*reply);
+                return ApplyOnMain([completion = std::move(completion), list = std::move(list)]() mutable {
+                    completion(std::move(list));
+                });
+            })
+            .detach();
     }
 
     // The highlight-video POST: the fields app_tag, store, total and
@@ -85,5 +92,12 @@ public:
 private:
     static void requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
         MatchesCompletion completion);
-    static void requestJson(const std::string& url, JsonHandler handler);
+    // What a worker hands back to the main queue: the caller's completion
+    // with its finished list, or nothing.
+    using ApplyOnMain = kit::OnceCallback<void()>;
+    // Runs on a worker with the reply's JSON (nullopt when none came back).
+    using ReplyReader = kit::OnceCallback<ApplyOnMain(std::optional<kit::Json>)>;
+    // Sends `request`; `read` runs on a worker and what it returns runs on
+    // the main queue, unless the token was cancelled before.
+    static kit::RequestToken sendParsed(kit::HttpRequest request, ReplyReader read);
 };
