@@ -1,6 +1,10 @@
 #include "VorOrovur/VorOrovurScreens.h"
 
+#include "VorOrovur/AudioJoinerViewController.h"
+#include "VorOrovur/AudioListViewController.h"
+#include "VorOrovur/AudioMixViewCell.h"
 #include "VorOrovur/ImportAudioViewController.h"
+#include "VorOrovur/MixAudioViewController.h"
 #include "VorOrovur/PlaySoundsViewController.h"
 #include "VorOrovur/SoundEditorVC.h"
 
@@ -9,4 +13,8 @@ void registerVorOrovurScreens()
     SoundEditorVC::registerScene();
     PlaySoundsViewController::registerScene();
     ImportAudioViewController::registerScene();
+    AudioListViewController::registerScene();
+    AudioJoinerViewController::registerScene();
+    MixAudioViewController::registerScene();
+    AudioMixViewCell::registerNib();
 }

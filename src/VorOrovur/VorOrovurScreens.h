@@ -1,5 +1,6 @@
 // registerVorOrovurScreens: puts the audio tools' screens into the
-// "Vororovur" storyboard registry (trim editor, voice changer, importer).
+// storyboard registries — "Vororovur": trim editor, voice changer,
+// importer, track chooser, joiner; "Main": the mix list.
 // The app calls it once at start-up; screens below this library open them
 // by identifier.
 #pragma once

@@ -11,7 +11,6 @@
 #include "kit/base/Queue.h"
 #include "kit/net/HttpClient.h"
 
-#include <atomic>
 #include <iostream>
 
 namespace {
@@ -26,19 +25,6 @@ std::optional<kit::Json> replyJson(const kit::HttpResult& result)
         return std::nullopt;
     return result.reply.json();
 }
-
-// A request whose reply is read on a worker. Cancelling stops the transfer
-// and drops a list that is already on its way to the main queue; the flag is
-// read on the worker only to skip reading a reply nobody waits for.
-struct ParsedRequest final : kit::Cancellable {
-    void cancel() override
-    {
-        cancelled = true;
-        transfer.cancel();
-    }
-    std::atomic<bool> cancelled { false };
-    kit::RequestToken transfer;
-};
 
 bool isArrayOfObjects(const kit::Json* value)
 {
@@ -87,9 +73,10 @@ std::string FootballAPIModel::fillTemplate(const std::string& urlTemplate, const
 void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
     MatchesCompletion completion)
 {
+    completion.requireRun("football match list");
     auto start = kit::Calendar::current().adding(kit::CalendarUnit::Day, -daysBack, kit::Date::now());
     if (!start) {
-        kit::mainQueue().async([completion = std::move(completion)] { completion({}); });
+        kit::mainQueue().async([completion = std::move(completion)]() mutable { completion({}); });
         return;
     }
     kit::DateFormatter formatter(startFormat);
@@ -97,19 +84,21 @@ void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, Match
     auto url = fillTemplate(CMSConfig::settings().liveScorePath, startText);
     std::cerr << logPrefix << url << std::endl;
 
-    sendParsed(kit::HttpRequest::get(url),
-        [parser, completion = std::move(completion)](std::optional<kit::Json> reply) mutable -> ApplyOnMain {
-            if (!reply)
-                return nullptr;
+    sendAndRead<MatchList>(
+        get(url),
+        [parser](std::optional<kit::Json> reply) -> MatchList {
+            if (!reply) {
+                std::cerr << "FootballAPIModel: the match list request failed" << std::endl;
+                return {};
+            }
             auto list = LenientJson::member(*reply, "list");
             if (!isArrayOfObjects(list)) {
                 std::cerr << "FootballAPIModel: the match list reply holds no list of matches" << std::endl;
-                return nullptr;
+                return {};
             }
-            return [completion = std::move(completion), matches = parser(*list)]() mutable {
-                completion(std::move(matches));
-            };
-        })
+            return parser(*list);
+        },
+        std::move(completion))
         .detach();
 }
 
@@ -118,50 +107,44 @@ void FootballAPIModel::requestFootballDatasource(const std::string& url, const s
 {
     auto request = kit::HttpRequest::postForm(url,
         { { "app_tag", datasourceAppTag }, { "store", "itunes" }, { "total", total }, { "from_index", "0" } });
+    request.timeoutSeconds = timeLimitSeconds;
     std::cerr << " start getFootballDatasource" << std::endl;
-    sendParsed(std::move(request),
-        [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
-            std::vector<VideoItem> videos;
-            if (!reply || LenientJson::integer(*reply, "status") != 200)
+    sendAndRead<std::vector<VideoItem>>(
+        std::move(request),
+        [parser = std::move(parser)](std::optional<kit::Json> reply) -> std::vector<VideoItem> {
+            if (!reply || LenientJson::integer(*reply, "status") != 200) {
                 std::cerr << "getFootballDatasource fail" << std::endl;
-            else
-                videos = parser(LenientJson::array(*reply, "matchs"));
-            return ApplyOnMain([completion = std::move(completion), videos = std::move(videos)]() mutable {
-                completion(std::move(videos), false);
-            });
-        })
+                return {};
+            }
+            return parser(LenientJson::array(*reply, "matchs"));
+        },
+        [completion = std::move(completion)](std::vector<VideoItem> videos) mutable { completion(std::move(videos), false); })
         .detach();
 }
 
-kit::RequestToken FootballAPIModel::sendParsed(kit::HttpRequest request, ReplyReader read)
+kit::HttpRequest FootballAPIModel::get(const std::string& url)
 {
-    KIT_ASSERT_MAIN_THREAD();
-    auto pending = std::make_shared<ParsedRequest>();
-    // The HTTP completion is copyable; the reader it runs once is not.
-    auto reader = std::make_shared<ReplyReader>(std::move(read));
-    pending->transfer = kit::HttpClient::shared().send(
-        std::move(request),
-        [pending, reader](kit::HttpResult result) {
-            if (pending->cancelled)
-                return;
-            auto apply = (*reader)(replyJson(result));
-            if (!apply)
-                return;
-            kit::mainQueue().async([pending, apply = std::move(apply)]() mutable {
-                if (!pending->cancelled)
-                    apply();
-            });
-        },
-        kit::globalQueue());
-    return kit::RequestToken(pending);
+    auto request = kit::HttpRequest::get(url);
+    request.timeoutSeconds = timeLimitSeconds;
+    return request;
 }
 
-void FootballAPIModel::getNews(const std::string& url, std::function<void(std::vector<NewsItem>)> completion)
+kit::RequestToken FootballAPIModel::sendForReading(kit::HttpRequest request,
+    kit::OnceCallback<void(std::optional<kit::Json>)> onWorker)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    return kit::HttpClient::shared().send(
+        std::move(request),
+        [onWorker = std::move(onWorker)](kit::HttpResult result) mutable { onWorker(replyJson(result)); },
+        kit::globalQueue());
+}
+
+void FootballAPIModel::getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion)
 {
     requestFootballJSON<std::vector<NewsItem>>(url, parseNewsItems, std::move(completion));
 }
 
-void FootballAPIModel::getRankRounds(const std::string& url, std::function<void(std::vector<RoundItem>)> completion)
+void FootballAPIModel::getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion)
 {
     requestFootballJSON<std::vector<RoundItem>>(url, parseRankRounds, std::move(completion));
 }
@@ -171,7 +154,7 @@ void FootballAPIModel::getRoundMatches(const std::string& url, MatchesCompletion
     requestFootballJSON<MatchList>(url, parseRoundMatches, std::move(completion));
 }
 
-void FootballAPIModel::getScheduleRounds(const std::string& url, std::function<void(std::vector<PlaylistItem>)> completion)
+void FootballAPIModel::getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion)
 {
     requestFootballJSON<std::vector<PlaylistItem>>(url, parseScheduleRounds, std::move(completion));
 }

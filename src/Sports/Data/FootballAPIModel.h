@@ -9,13 +9,15 @@
 // parser) on a worker, since long lists take seconds to read; only the
 // finished list is handed to the completion, later, on the main queue.
 //
-// Failure rules differ by kind, on purpose:
+// Every call completes exactly once, failure included (the completions are
+// once-callbacks marked must-run), so a screen can always take its loading
+// cover away:
 // - the match lists (built from the settings' live-score template and a start
-//   date some days back) never call the completion when no JSON came back or
-//   its "list" is not an array of objects; a start date the calendar cannot
-//   give ends in the empty list and nothing is sent;
-// - the generic GET always completes once, with the empty list on failure;
-// - the highlight POST completes once with the empty list unless the reply's
+//   date some days back) complete with the empty list when no JSON came back
+//   or its "list" is not an array of objects; a start date the calendar
+//   cannot give ends in the empty list and nothing is sent;
+// - the generic GET completes with the empty list on failure;
+// - the highlight POST completes with the empty list unless the reply's
 //   "status" is 200.
 // Console lines are the only report.
 #pragma once
@@ -27,8 +29,11 @@
 #include "Sports/Data/RoundItem.h"
 #include "kit/base/Json.h"
 #include "kit/base/OnceCallback.h"
+#include "kit/base/Queue.h"
 #include "kit/net/HttpRequest.h"
 #include "kit/net/RequestToken.h"
+
+#include <atomic>
 
 #include <functional>
 #include <optional>
@@ -37,10 +42,17 @@
 
 class FootballAPIModel {
 public:
-    using MatchesCompletion = std::function<void(MatchList)>;
+    using MatchesCompletion = kit::OnceCallback<void(MatchList)>;
+    // Runs on a worker with the reply's JSON, or nullopt when none came back.
+    template <class Result>
+    using ReplyReader = kit::OnceCallback<Result(std::optional<kit::Json>)>;
     using VideosParser = std::function<std::vector<VideoItem>(const kit::Json& matchs)>;
     // The list and a flag that is always false (the callers ignore it).
-    using VideosCompletion = std::function<void(std::vector<VideoItem>, bool)>;
+    using VideosCompletion = kit::OnceCallback<void(std::vector<VideoItem>, bool)>;
+
+    // The longest a request may take (the HTTP client's default; tests
+    // shorten it to see a time-out).
+    static inline double timeLimitSeconds = 60;
 
     // The fixed client tag the highlight service expects.
     static constexpr const char* datasourceAppTag = "tovrin_ios_zorvanta";
@@ -54,10 +66,10 @@ public:
 
     // The section GETs: the caller's URL, one parser each, completing once
     // (empty on failure).
-    static void getNews(const std::string& url, std::function<void(std::vector<NewsItem>)> completion);
-    static void getRankRounds(const std::string& url, std::function<void(std::vector<RoundItem>)> completion);
+    static void getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion);
+    static void getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion);
     static void getRoundMatches(const std::string& url, MatchesCompletion completion);
-    static void getScheduleRounds(const std::string& url, std::function<void(std::vector<PlaylistItem>)> completion);
+    static void getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion);
     // Highlight videos (parseDatasourceVideos) through the POST below.
     static void getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion);
 
@@ -65,17 +77,17 @@ public:
     // whole reply; without, the list stays empty. Completes exactly once.
     template <class List>
     static void requestFootballJSON(const std::string& url, std::function<List(const kit::Json&)> parser,
-        std::function<void(List)> completion)
+        kit::OnceCallback<void(List)> completion)
     {
-        sendParsed(kit::HttpRequest::get(url),
-            [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
+        sendAndRead<List>(
+            get(url),
+            [parser = std::move(parser)](std::optional<kit::Json> reply) {
                 List list {};
                 if (reply)
                     list = parser(*reply);
-                return ApplyOnMain([completion = std::move(completion), list = std::move(list)]() mutable {
-                    completion(std::move(list));
-                });
-            })
+                return list;
+            },
+            std::move(completion))
             .detach();
     }
 
@@ -92,12 +104,59 @@ public:
 private:
     static void requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
         MatchesCompletion completion);
-    // What a worker hands back to the main queue: the caller's completion
-    // with its finished list, or nothing.
-    using ApplyOnMain = kit::OnceCallback<void()>;
-    // Runs on a worker with the reply's JSON (nullopt when none came back).
-    using ReplyReader = kit::OnceCallback<ApplyOnMain(std::optional<kit::Json>)>;
-    // Sends `request`; `read` runs on a worker and what it returns runs on
-    // the main queue, unless the token was cancelled before.
-    static kit::RequestToken sendParsed(kit::HttpRequest request, ReplyReader read);
+    static kit::HttpRequest get(const std::string& url);
+    // Sends `request`; `read` makes the result of its reply on a worker and
+    // `completion` gets it on the main queue, exactly once unless the token
+    // is cancelled first.
+    template <class Result>
+    static kit::RequestToken sendAndRead(kit::HttpRequest request, ReplyReader<Result> read,
+        kit::OnceCallback<void(Result)> completion);
+    // The transfer under sendAndRead: `onWorker` gets the reply's JSON on a worker.
+    static kit::RequestToken sendForReading(kit::HttpRequest request,
+        kit::OnceCallback<void(std::optional<kit::Json>)> onWorker);
 };
+
+namespace football_detail {
+
+// A request whose reply is read on a worker. The completion lives here and is
+// touched on the main queue only: cancelling drops it, so a result already on
+// its way is dropped too. The worker reads `cancelled` only to skip reading
+// a reply nobody waits for.
+template <class Result>
+struct PendingReply final : kit::Cancellable {
+    void cancel() override
+    {
+        KIT_ASSERT_MAIN_THREAD();
+        cancelled = true;
+        transfer.cancel();
+        completion.release();
+    }
+    void deliver(Result result)
+    {
+        if (!cancelled)
+            completion(std::move(result));
+    }
+    std::atomic<bool> cancelled { false };
+    kit::RequestToken transfer;
+    kit::OnceCallback<void(Result)> completion;
+};
+
+} // namespace football_detail
+
+template <class Result>
+kit::RequestToken FootballAPIModel::sendAndRead(kit::HttpRequest request, ReplyReader<Result> read,
+    kit::OnceCallback<void(Result)> completion)
+{
+    auto pending = std::make_shared<football_detail::PendingReply<Result>>();
+    pending->completion = std::move(completion);
+    pending->completion.requireRun("football request");
+    pending->transfer = sendForReading(std::move(request),
+        [pending, read = std::move(read)](std::optional<kit::Json> reply) mutable {
+            if (pending->cancelled)
+                return;
+            kit::mainQueue().async([pending, result = read(std::move(reply))]() mutable {
+                pending->deliver(std::move(result));
+            });
+        });
+    return kit::RequestToken(pending);
+}

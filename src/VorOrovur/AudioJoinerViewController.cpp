@@ -1,0 +1,321 @@
+#include "VorOrovur/AudioJoinerViewController.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/MediaPlaylistKey.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/QelUtils.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Views/LoadingOverlay.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+#include "kit/media/Asset.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/services/StoreReview.h"
+#include "kit/ui/ActivityViewController.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+
+#include <cmath>
+#include <iostream>
+
+void AudioJoinerViewController::registerScene()
+{
+    kit::Storyboard::registerClass<AudioJoinerViewController>(storyboardName, identifier);
+}
+
+std::shared_ptr<AudioJoinerViewController> AudioJoinerViewController::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<AudioJoinerViewController>(identifier))
+        return made;
+    return std::make_shared<AudioJoinerViewController>();
+}
+
+std::weak_ptr<AudioJoinerViewController> AudioJoinerViewController::weakSelf()
+{
+    return std::dynamic_pointer_cast<AudioJoinerViewController>(sharedController());
+}
+
+void AudioJoinerViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    view()->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
+    if (auto header = headerView()) {
+        if (auto title = header->lblHeaderTitle())
+            title->setText("Merge Audio");
+        header->delegate = std::dynamic_pointer_cast<NavigationBackViewDelegate>(sharedController());
+    }
+    join();
+}
+
+void AudioJoinerViewController::join()
+{
+    if (auto container = containerView())
+        m_cover = LoadingOverlay::shared().showOverlayInView(*container);
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& item : mediaItems) {
+        std::cout << "media title = " << item.title << std::endl;
+        if (item.fileURL)
+            inputs.push_back(*item.fileURL);
+        else if (auto url = kit::AppPaths::documentPath(item.fileName))
+            inputs.push_back(*url);
+    }
+    auto weak = weakSelf();
+    sharedMediaHelper().mergeAudio(inputs, joinedFileName, [weak](bool, std::optional<std::filesystem::path> url) {
+        kit::mainQueue().async([weak, url] {
+            // A screen already gone took its cover with it.
+            if (auto self = weak.lock())
+                self->joined(url);
+        });
+    });
+}
+
+void AudioJoinerViewController::joined(const std::optional<std::filesystem::path>& url)
+{
+    m_cover.hide();
+    if (!url)
+        return;
+    m_joinedURL = url;
+    showJoinedFile(*url);
+    if (auto status = lblStatus())
+        status->setText("File size: " + MediaHelper::fileSizeText(sharedMediaHelper().fileSize(*url)));
+    for (const auto& button : { btnSave(), btnCancel(), btnShare() })
+        if (button)
+            button->setHidden(false);
+}
+
+void AudioJoinerViewController::showJoinedFile(const std::filesystem::path& url)
+{
+    auto container = containerView();
+    if (!container)
+        return;
+    if (!m_audioPlayerWaveForm) {
+        m_audioPlayerWaveForm = std::make_shared<SoundWaveView>(kit::Rect(0, 0, kit::Screen::main().bounds().width(), 120));
+        m_audioPlayerWaveForm->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
+        container->addSubview(m_audioPlayerWaveForm);
+    }
+    m_audioPlayerWaveForm->showWaveform(url, container->bounds());
+}
+
+void AudioJoinerViewController::stopPreview()
+{
+    if (m_audioPlayerWaveForm && m_audioPlayerWaveForm->waveFromPlayerView)
+        m_audioPlayerWaveForm->waveFromPlayerView->stop();
+}
+
+void AudioJoinerViewController::btnSave_Clicked()
+{
+    const std::string defaultName = "Mix - " + QelUtils::currentDateString();
+    auto alert = kit::AlertController::make("Save Audio File", "");
+    alert->addTextField([defaultName](kit::TextField& field) {
+        field.setText(defaultName);
+        field.clearButtonMode = kit::TextFieldViewMode::Always;
+    });
+    std::weak_ptr<kit::AlertController> weakAlert = alert;
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
+        [](kit::AlertAction&) { AnaEvent::logEvent("cancel-audio-joiner-popup-clicked"); }));
+    alert->addAction(kit::AlertAction::make("Save", kit::AlertAction::Style::Default,
+        kit::weakBind(weakSelf(), [weakAlert, defaultName](AudioJoinerViewController& self, kit::AlertAction&) {
+            std::string name = defaultName;
+            if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()
+                && !shown->textFields().front()->text().empty())
+                name = shown->textFields().front()->text();
+            self.saveAudio(name);
+            AnaEvent::logEvent("save-audio-joiner-popup-clicked");
+        })));
+    present(alert, true);
+    AnaEvent::logEvent("audio-joiner-btnSave_Clicked");
+}
+
+void AudioJoinerViewController::saveAudio(const std::string& name)
+{
+    if (!m_joinedURL) {
+        Utils::showToastWithType("Audio file error!", 3, 3);
+        return;
+    }
+    const std::string mediaId = Utils::randomString(5);
+    const std::string fileName = Utils::sanitizeFileName(name) + "-" + mediaId + ".m4a";
+    sharedMediaHelper().saveMergedAudio(*m_joinedURL, fileName,
+        [this, name, mediaId](bool success, std::optional<std::filesystem::path> url) {
+            // saveMergedAudio answers before it returns, on this (the main) queue.
+            if (!success || !url) {
+                Utils::showToastWithType("Save file error", 3, 3);
+                AnaEvent::logEvent("save-audio-joiner-error");
+                return;
+            }
+            didSaveAudio(*url, name, mediaId);
+        });
+}
+
+void AudioJoinerViewController::didSaveAudio(const std::filesystem::path& url, const std::string& name,
+    const std::string& mediaId)
+{
+    std::cout << "save audio url = " << url.string() << std::endl;
+    PlaylistItem playlist;
+    playlist.title = "Mix Audio";
+    playlist.type = "mixaudio";
+    MediaItem item;
+    item.mediaId = mediaId;
+    item.title = name;
+    item.fileName = url.filename().string();
+    item.playlistId = mediaPlaylistKey(playlistDefaultsKey, playlist);
+    // Measured from the saved file: the preview player may not have read it yet.
+    const double seconds = kit::Asset::make(url.string())->duration().seconds();
+    item.duration = std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
+    item.type = "mixaudio";
+    const auto bytes = sharedMediaHelper().fileSize(url);
+    item.fileSize = bytes;
+    item.fileSizeText = MediaHelper::fileSizeText(bytes);
+    QelCoreDataModel::shared().addMediaItem(item);
+    saveThumbnail(url, mediaId);
+    Utils::showToast("Save audio file successful!");
+    ReloadFlags::shared().isShouldReload = true;
+    AnaEvent::logEvent("saved-audio-joiner-success");
+    stopPreview();
+    m_audioPlayerWaveForm.reset();
+    m_joinedURL.reset();
+    const int tab = recordListTabIndex();
+    Utils::delay(1.0, [tab] {
+        askForReview();
+        if (tab >= 0)
+            selectTab(tab);
+    });
+}
+
+int AudioJoinerViewController::recordListTabIndex()
+{
+    const auto& tabs = CMSConfig::settings().tabbarControllerSections;
+    if (!tabs)
+        return -1;
+    for (size_t index = 0; index < tabs->size(); ++index)
+        if ((*tabs)[index].type == "RecordListVC")
+            return static_cast<int>(index);
+    return -1;
+}
+
+void AudioJoinerViewController::askForReview()
+{
+    auto& defaults = kit::UserDefaults::standard();
+    long long counter = 1;
+    if (auto stored = Utils::optionalNumberValue(ratingCounterKey)) {
+        const auto n = static_cast<long long>(*stored);
+        if (n % 3 == 0) {
+            kit::StoreReview::requestReview();
+            AnaEvent::logEvent("audio-joiner-show-store-kit-rate-view-" + std::to_string(n));
+        }
+        counter = n + 1;
+    }
+    defaults.setInteger(ratingCounterKey, counter);
+    defaults.synchronize();
+    AnaEvent::logEvent("joiner-request-rating-app");
+}
+
+void AudioJoinerViewController::selectTab(int index)
+{
+    // The tab bar is the key window's root once the app has made it.
+    auto window = kit::Application::shared().keyWindow();
+    if (auto tabs = window ? std::dynamic_pointer_cast<kit::TabBarController>(window->rootViewController()) : nullptr)
+        tabs->setSelectedIndex(index);
+}
+
+void AudioJoinerViewController::saveThumbnail(const std::filesystem::path& url, const std::string& mediaId)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = { kit::Screen::main().bounds().width() - 10, 70 };
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    configuration.scale = kit::Screen::main().scale();
+    kit::WaveformImageRenderer::render(url.string(), configuration,
+        [mediaId](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, mediaId);
+        },
+        kit::sharedGlobalQueue());
+}
+
+void AudioJoinerViewController::btnShare_Clicked()
+{
+    if (!m_joinedURL) {
+        Utils::showToastWithType("Audio file error!", 3, 3);
+        AnaEvent::logEvent("audio-joiner-btnShare_Clicked");
+        return;
+    }
+    auto sheet = std::make_shared<kit::ActivityViewController>(
+        std::vector<kit::ActivityItem> { kit::ActivityItem::makeFile(m_joinedURL->string()) });
+    sheet->subject = "Mix - " + QelUtils::currentDateString();
+    if (isIPad()) {
+        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
+        sheet->popoverPresentation.sourceView = view();
+        if (auto share = btnShare())
+            sheet->popoverPresentation.sourceRect = share->frame();
+    }
+    ShellOperations::shared().bannerHidden(true);
+    kit::NavigationBarAppearance::global().hidden = false;
+    m_isSharing = true;
+    sheet->setCompletion(kit::weakBind(weakSelf(),
+        [](AudioJoinerViewController& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
+            kit::NavigationBarAppearance::global().hidden = true;
+            if (auto navigation = self.navigationController())
+                navigation->setNavigationBarHidden(true, false);
+            if (error)
+                AnaEvent::logEvent("share-audio-joiner-error");
+            else if (completed)
+                AnaEvent::logEvent(type ? "audio-joiner-shared-audio-" + *type : std::string("audio-joiner-shared-audio"));
+            self.m_isSharing = false;
+            ShellOperations::shared().bannerHidden(false);
+        }));
+    // The sheet closes itself on a tap outside its card.
+    present(sheet, true);
+    AnaEvent::logEvent("audio-joiner-share");
+    AnaEvent::logEvent("audio-joiner-btnShare_Clicked");
+}
+
+void AudioJoinerViewController::dismissAlertController()
+{
+    ShellOperations::shared().bannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    dismiss(true);
+}
+
+void AudioJoinerViewController::btnCancel_Clicked()
+{
+    stopPreview();
+    if (m_joinedURL)
+        sharedMediaHelper().removeFileAtURL(*m_joinedURL);
+    AnaEvent::logEvent("audio-joiner-btnCancel_Clicked");
+    if (auto navigation = navigationController())
+        navigation->pop(true);
+}
+
+void AudioJoinerViewController::didClickBack()
+{
+    if (m_joinedURL)
+        sharedMediaHelper().removeFileAtURL(*m_joinedURL);
+    if (auto navigation = navigationController())
+        navigation->pop(true);
+}
+
+void AudioJoinerViewController::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    if (!m_isSharing)
+        stopPreview();
+}

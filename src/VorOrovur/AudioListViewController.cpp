@@ -1,0 +1,304 @@
+#include "VorOrovur/AudioListViewController.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/QelUtils.h"
+#include "Core/ShellOperations.h"
+#include "Recording/AudioSources.h"
+#include "VorOrovur/MediaItemJson.h"
+#include "kit/base/Queue.h"
+#include "kit/image/NamedImage.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Storyboard.h"
+
+#include <algorithm>
+#include <iostream>
+
+// The segment bar and the header own or weakly hold their delegates; this
+// one points back at the screen without keeping it.
+class AudioListViewController::Forwarder : public MenuSegmentViewDelegate, public NavigationBackViewDelegate {
+public:
+    explicit Forwarder(std::weak_ptr<AudioListViewController> screen) : m_screen(std::move(screen)) { }
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
+    {
+        if (auto screen = m_screen.lock())
+            screen->didSelectedSegmentItem(item);
+    }
+    void didClickBack() override
+    {
+        if (auto screen = m_screen.lock())
+            screen->didClickBack();
+    }
+
+private:
+    std::weak_ptr<AudioListViewController> m_screen;
+};
+
+void AudioListViewController::registerScene()
+{
+    kit::Storyboard::registerClass<AudioListViewController>(storyboardName, identifier);
+}
+
+std::shared_ptr<AudioListViewController> AudioListViewController::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<AudioListViewController>(identifier))
+        return made;
+    return std::make_shared<AudioListViewController>();
+}
+
+std::weak_ptr<AudioListViewController> AudioListViewController::weakSelf()
+{
+    return std::dynamic_pointer_cast<AudioListViewController>(sharedController());
+}
+
+const std::vector<PlaylistItem>& AudioListViewController::segmentItems()
+{
+    if (!m_segmentItems)
+        m_segmentItems = audioSourceItems();
+    return *m_segmentItems;
+}
+
+const std::shared_ptr<MenuSegmentView>& AudioListViewController::segment()
+{
+    if (!m_segment)
+        m_segment = std::make_shared<MenuSegmentView>();
+    return m_segment;
+}
+
+void AudioListViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    m_forwarder = std::make_shared<Forwarder>(weakSelf());
+    setupUI();
+    loadData();
+    // The player may post from its loading thread: handle it on the main queue.
+    auto weak = weakSelf();
+    m_readyObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
+        [weak](const kit::Notification&) {
+            kit::mainQueue().async([weak] {
+                if (auto self = weak.lock())
+                    self->readyToLoadAudio();
+            });
+        });
+    m_endObserver = AudioPlayer::shared().observeEndOfItem([weak] {
+        kit::mainQueue().async([weak] {
+            if (auto self = weak.lock())
+                self->playerDidFinishPlaying();
+        });
+    });
+    ShellOperations::shared().trackScreen("choose-tracks", "open");
+}
+
+void AudioListViewController::setupUI()
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (auto header = headerView()) {
+        if (auto title = header->lblHeaderTitle())
+            title->setText("Choose Tracks");
+        if (auto back = header->btnBack()) {
+            if (auto close = kit::namedImage("close"))
+                back->setImage(close, kit::ControlState::Normal);
+            back->setHidden(false);
+        }
+        header->delegate = m_forwarder;
+    }
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    AudioRecordItemViewCell::registerNibs();
+    if (auto table = tblData()) {
+        table->setBackgroundColor(theme.bgColorNavigationBar);
+        table->registerNib(AudioRecordItemViewCell::chooseNibName, recordIdentifier);
+        table->setDataSource(sharedAs<kit::TableViewDataSource>());
+        table->setDelegate(sharedAs<kit::TableViewDelegate>());
+    }
+    setupSegment();
+}
+
+void AudioListViewController::setupSegment()
+{
+    auto container = segmentContainerView();
+    if (!container)
+        return;
+    container->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
+    if (CMSConfig::settings().isEnableWidgets)
+        setupMenuSegment();
+    else
+        m_segmentHeigth = 0;
+}
+
+void AudioListViewController::setupMenuSegment()
+{
+    const auto& items = segmentItems();
+    if (items.empty())
+        return;
+    currentSegmentItem = items.front();
+    auto& bar = segment();
+    bar->setSegmentItems(items);
+    bar->menuItems->setSelectedSegmentIndex(0);
+    bar->delegate = m_forwarder;
+    if (items.size() > 1) {
+        m_segmentHeigth = MenuSegmentView::height;
+        if (auto container = segmentContainerView())
+            container->addSubview(bar);
+    } else {
+        m_segmentHeigth = 0;
+    }
+    view()->setNeedsLayout();
+}
+
+void AudioListViewController::didSelectedSegmentItem(const PlaylistItem& item)
+{
+    currentSegmentItem = item;
+    loadData();
+}
+
+void AudioListViewController::loadData()
+{
+    if (!currentSegmentItem)
+        return;
+    auto items = loadAudioSource(currentSegmentItem->type);
+    if (!items)
+        return;
+    m_audioItems = std::move(*items);
+    auto table = tblData();
+    if (table)
+        table->reloadData();
+    auto empty = noDataView();
+    if (!empty)
+        return;
+    if (m_audioItems.empty()) {
+        if (auto text = audioSourceEmptyText(currentSegmentItem->type)) {
+            if (auto title = empty->lblTitle.lock())
+                title->setText(text->title);
+            if (auto message = empty->lblMessage.lock())
+                message->setText(text->message);
+        }
+        empty->setHidden(false);
+    } else {
+        empty->setHidden(true);
+        if (table)
+            table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, true);
+    }
+}
+
+void AudioListViewController::reloadTable()
+{
+    if (auto table = tblData())
+        table->reloadData();
+}
+
+int AudioListViewController::numberOfRows(kit::TableView&, int) { return static_cast<int>(m_audioItems.size()); }
+
+std::shared_ptr<kit::TableViewCell> AudioListViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<AudioRecordItemViewCell>(table.dequeueReusableCell(recordIdentifier, path));
+    if (!cell)
+        return std::make_shared<kit::TableViewCell>();
+    const auto row = static_cast<size_t>(path.row);
+    if (row >= m_audioItems.size())
+        return cell;
+    const MediaItem& item = m_audioItems[row];
+    cell->configure(item);
+    cell->isChooseMode = true;
+    const bool chosen = std::any_of(m_selectedItems.begin(), m_selectedItems.end(),
+        [&](const MediaItem& selected) { return selected.mediaId == item.mediaId; });
+    cell->setChecked(chosen);
+    cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+    cell->delegate = sharedAs<AudioRecordItemViewCellDelegate>();
+    if (m_playingMediaItem && m_playingMediaItem->mediaId == item.mediaId) {
+        if (auto play = cell->btnPlay.lock()) {
+            play->setImage(kit::namedImage("pause.png"), kit::ControlState::Normal);
+            play->setTag(1);
+        }
+    }
+    return cell;
+}
+
+void AudioListViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+{
+    const auto row = static_cast<size_t>(path.row);
+    if (row >= m_audioItems.size())
+        return;
+    MediaItem item = m_audioItems[row];
+    if (!isChooseMultiple) {
+        post({ item });
+        dismiss(true);
+        return;
+    }
+    const auto sameId = [&](const MediaItem& selected) { return selected.mediaId == item.mediaId; };
+    if (std::any_of(m_selectedItems.begin(), m_selectedItems.end(), sameId)) {
+        m_selectedItems.erase(std::remove_if(m_selectedItems.begin(), m_selectedItems.end(), sameId), m_selectedItems.end());
+    } else {
+        item.priority = 100;
+        if (!item.duration && item.durationText)
+            item.duration = QelUtils::secondsFromTimeString(*item.durationText);
+        m_selectedItems.push_back(std::move(item));
+    }
+    reloadTable();
+    if (auto done = btnDone())
+        done->setHidden(m_selectedItems.empty());
+}
+
+void AudioListViewController::post(const std::vector<MediaItem>& items)
+{
+    kit::NotificationCenter::defaultCenter().post(chosenNotification, mediaItemsJson(items));
+}
+
+void AudioListViewController::btnDone_Clicked()
+{
+    if (!m_selectedItems.empty())
+        post(m_selectedItems);
+    dismiss(true);
+}
+
+void AudioListViewController::didClickBack()
+{
+    dismiss(true);
+}
+
+void AudioListViewController::didClickedPlay(const MediaItem& item, bool isPlay)
+{
+    auto& player = AudioPlayer::shared();
+    if (isPlay) {
+        if (item.fileURL)
+            player.loadLocalAudio(*item.fileURL);
+        else
+            player.playLocalOrRemote(item.fileName, std::nullopt);
+        m_playingMediaItem = item;
+        AnaEvent::logEvent("audio-list-play-item");
+    } else {
+        player.pause();
+        m_playingMediaItem.reset();
+        AnaEvent::logEvent("audio-list-pause-item");
+    }
+    reloadTable();
+}
+
+void AudioListViewController::readyToLoadAudio()
+{
+    if (std::dynamic_pointer_cast<AudioListViewController>(kit::topViewController()))
+        AudioPlayer::shared().play();
+}
+
+void AudioListViewController::playerDidFinishPlaying()
+{
+    std::cout << "audio playerDidFinishPlaying" << std::endl;
+    if (!std::dynamic_pointer_cast<AudioListViewController>(kit::topViewController()))
+        return;
+    m_playingMediaItem.reset();
+    reloadTable();
+}
+
+void AudioListViewController::viewWillDisappear(bool animated)
+{
+    kit::ViewController::viewWillDisappear(animated);
+    if (m_playingMediaItem) {
+        AudioPlayer::shared().pause();
+        m_playingMediaItem.reset();
+    }
+    m_readyObserver.reset();
+    m_endObserver.reset();
+}

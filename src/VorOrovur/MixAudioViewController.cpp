@@ -1,0 +1,381 @@
+#include "VorOrovur/MixAudioViewController.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/MediaPlaylistKey.h"
+#include "Core/QelCoreDataModel.h"
+#include "Core/QelUtils.h"
+#include "Core/SectionItems.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Views/LoadingOverlay.h"
+#include "VorOrovur/AudioJoinerViewController.h"
+#include "VorOrovur/AudioListViewController.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "VorOrovur/MediaItemJson.h"
+#include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
+#include "kit/media/Asset.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+
+#include <cmath>
+#include <iostream>
+
+void MixAudioViewController::registerScene()
+{
+    kit::Storyboard::registerClass<MixAudioViewController>(storyboardName, identifier);
+}
+
+std::shared_ptr<MixAudioViewController> MixAudioViewController::instantiate()
+{
+    kit::Storyboard storyboard(storyboardName);
+    if (!storyboard.has(identifier))
+        registerScene();
+    if (auto made = storyboard.instantiate<MixAudioViewController>(identifier))
+        return made;
+    return std::make_shared<MixAudioViewController>();
+}
+
+std::weak_ptr<MixAudioViewController> MixAudioViewController::weakSelf()
+{
+    return std::dynamic_pointer_cast<MixAudioViewController>(sharedController());
+}
+
+std::string MixAudioViewController::totalDurationText(const std::vector<MediaItem>& items)
+{
+    long long total = 0;
+    for (const auto& item : items)
+        total += item.duration.value_or(0);
+    return "Total duration: " + QelUtils::formatTime(total);
+}
+
+const std::vector<PlaylistItem>& MixAudioViewController::guideItems()
+{
+    if (!m_guideItems)
+        m_guideItems = sectionItemsOrFallback(CMSConfig::settings().guideCarouselItems, "guideCarouselItems")
+                           .value_or(std::vector<PlaylistItem> {});
+    return *m_guideItems;
+}
+
+void MixAudioViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    const auto& settings = CMSConfig::settings();
+    const auto& theme = settings.themeStyle;
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    AudioMixViewCell::registerNib();
+    if (auto table = tblData()) {
+        table->setBackgroundColor(theme.bgColorNavigationBar);
+        table->registerNib(AudioMixViewCell::nibName, recordIdentifier);
+        table->setDataSource(sharedAs<kit::TableViewDataSource>());
+        table->setDelegate(sharedAs<kit::TableViewDelegate>());
+    }
+    std::string title = "Audio Joiner";
+    if (sectionItem) {
+        title = sectionItem->title;
+    } else if (settings.tabbarControllerSections) {
+        for (const auto& tab : *settings.tabbarControllerSections)
+            if (tab.type == identifier) {
+                title = tab.title;
+                break;
+            }
+    }
+    if (auto header = headerView()) {
+        if (auto back = header->btnBack())
+            back->setHidden(!isShowBack);
+        if (auto label = header->lblHeaderTitle())
+            label->setText(title);
+    }
+    if (auto menu = btnMenu())
+        menu->setHidden(isShowBack);
+    for (const auto& button : { btnAddTracks(), btnJoin() }) {
+        if (!button)
+            continue;
+        button->setBackgroundColor(theme.highlightColor);
+        if (theme.textColorNavigationBar)
+            button->setTitleColor(*theme.textColorNavigationBar, kit::ControlState::Normal);
+    }
+    // Posted by the chooser on the main queue; any other sender is moved there.
+    m_addObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioListViewController::chosenNotification,
+        [weak = weakSelf()](const kit::Notification& note) {
+            auto items = mediaItemsFromJson(note.object);
+            if (!items)
+                return;
+            kit::mainQueue().async([weak, items = std::move(*items)]() mutable {
+                if (auto self = weak.lock())
+                    self->appendItems(std::move(items));
+            });
+        });
+    if (auto guide = guideView()) {
+        guide->setHidden(guideItems().empty());
+        if (!guideItems().empty()) {
+            guide->guideItems = guideItems();
+            if (auto collection = guide->guideCollectionView.lock())
+                collection->reloadData();
+        }
+    }
+    refreshList();
+}
+
+void MixAudioViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+    updateBottomPadding();
+}
+
+void MixAudioViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    ShellOperations::shared().interstitialGate();
+    ShellOperations::shared().trackScreen("mix-audio", "open");
+}
+
+void MixAudioViewController::refreshList()
+{
+    const bool empty = m_recordItems.empty();
+    if (empty) {
+        if (auto table = tblData())
+            table->setTableHeaderView(nullptr);
+        if (m_audioPlayerWaveForm && m_audioPlayerWaveForm->waveFromPlayerView)
+            m_audioPlayerWaveForm->waveFromPlayerView->stop();
+        m_audioPlayerWaveForm.reset();
+    } else if (auto total = lblTotalDuration()) {
+        total->setText(totalDurationText(m_recordItems));
+    }
+    if (auto bottom = bottomView())
+        bottom->setHidden(empty);
+    for (const auto& button : { btnAddTracks(), btnImport() })
+        if (button)
+            button->setHidden(!empty);
+    if (!empty)
+        updateBottomPadding();
+    if (auto guide = guideView())
+        guide->setHidden(!empty || guideItems().empty());
+    if (auto table = tblData())
+        table->reloadData();
+}
+
+void MixAudioViewController::updateBottomPadding()
+{
+    auto bottom = bottomView();
+    if (!bottom || bottom->isHidden())
+        return;
+    const auto& shell = ShellOperations::shared();
+    double padding = 0;
+    const double banner = shell.currentBannerHeight();
+    if (CMSConfig::settings().admob.isEnableBanner)
+        padding += banner;
+    // What covers the bottom beyond the banner is the audio mini player.
+    if (shell.bottomOverlayCover(*view()) > banner)
+        padding += 50;
+    if (padding > 0) {
+        m_bottomPadding = padding;
+        view()->setNeedsLayout();
+    }
+}
+
+void MixAudioViewController::appendItems(std::vector<MediaItem> items)
+{
+    for (auto& item : items)
+        m_recordItems.push_back(std::move(item));
+    refreshList();
+}
+
+void MixAudioViewController::moveMediaItem(bool isUp, const std::optional<MediaItem>& item, std::optional<int> index)
+{
+    if (!item || !index || *index < 1 || static_cast<size_t>(*index) > m_recordItems.size())
+        return;
+    const size_t at = static_cast<size_t>(*index) - 1;
+    if (isUp) {
+        if (at == 0)
+            return;
+        std::swap(m_recordItems[at], m_recordItems[at - 1]);
+    } else {
+        if (at + 1 >= m_recordItems.size())
+            return;
+        std::swap(m_recordItems[at], m_recordItems[at + 1]);
+    }
+    if (auto table = tblData())
+        table->reloadData();
+}
+
+void MixAudioViewController::commitEditingStyle(kit::TableView&, kit::TableViewCellEditingStyle style, kit::IndexPath path)
+{
+    if (style != kit::TableViewCellEditingStyle::Delete || path.row < 0
+        || static_cast<size_t>(path.row) >= m_recordItems.size())
+        return;
+    m_recordItems.erase(m_recordItems.begin() + path.row);
+    refreshList();
+}
+
+void MixAudioViewController::btnClear_Clicked()
+{
+    m_recordItems.clear();
+    refreshList();
+    AnaEvent::logEvent("btnClear_Clicked");
+}
+
+int MixAudioViewController::numberOfRows(kit::TableView&, int) { return static_cast<int>(m_recordItems.size()); }
+
+std::shared_ptr<kit::TableViewCell> MixAudioViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
+{
+    auto cell = std::dynamic_pointer_cast<AudioMixViewCell>(table.dequeueReusableCell(recordIdentifier, path));
+    if (!cell)
+        return std::make_shared<kit::TableViewCell>();
+    const auto row = static_cast<size_t>(path.row);
+    if (row >= m_recordItems.size())
+        return cell;
+    const MediaItem& item = m_recordItems[row];
+    cell->configure(item, path.row + 1);
+    cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+    const bool highlighted = m_highlightMediaItem && m_highlightMediaItem->mediaId == item.mediaId;
+    if (auto container = cell->vContainer.lock())
+        container->setBackgroundColor(highlighted ? std::optional(highlightRowColor()) : CMSConfig::settings().themeStyle.bgColor);
+    cell->delegate = sharedAs<AudioMixViewCellDelegate>();
+    return cell;
+}
+
+void MixAudioViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+{
+    const auto row = static_cast<size_t>(path.row);
+    if (row >= m_recordItems.size())
+        return;
+    m_highlightMediaItem = m_recordItems[row];
+    preview(m_recordItems[row]);
+    if (auto table = tblData())
+        table->reloadData();
+}
+
+void MixAudioViewController::preview(const MediaItem& item)
+{
+    if (!m_audioPlayerWaveForm) {
+        m_audioPlayerWaveForm = std::make_shared<SoundWaveView>(kit::Rect(0, 0, kit::Screen::main().bounds().width(), 120));
+        m_audioPlayerWaveForm->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
+        if (auto table = tblData())
+            table->setTableHeaderView(m_audioPlayerWaveForm);
+    }
+    if (!item.duration || *item.duration <= immediatePreviewSeconds) {
+        showPreview(item);
+        return;
+    }
+    m_cover = LoadingOverlay::shared().showOverlayInView(*m_audioPlayerWaveForm);
+    m_previewDelay = kit::Timer::scheduled(1.0, false,
+        kit::weakBind(weakSelf(), [item](MixAudioViewController& self, kit::Timer&) {
+            self.m_cover.hide();
+            self.showPreview(item);
+        }));
+}
+
+void MixAudioViewController::showPreview(const MediaItem& item)
+{
+    if (!m_audioPlayerWaveForm)
+        return;
+    m_audioPlayerWaveForm->showMediaItem(item);
+    if (m_audioPlayerWaveForm->waveFromPlayerView)
+        m_audioPlayerWaveForm->waveFromPlayerView->play();
+}
+
+void MixAudioViewController::btnAddTrack_Clicked()
+{
+    present(AudioListViewController::instantiate(), true);
+    AnaEvent::logEvent("btnAddTrack_Clicked");
+}
+
+void MixAudioViewController::btnJoin_Clicked()
+{
+    auto joiner = AudioJoinerViewController::instantiate();
+    joiner->mediaItems = m_recordItems;
+    if (auto navigation = navigationController())
+        navigation->push(joiner, true);
+    AnaEvent::logEvent("btnJoin_Clicked");
+}
+
+void MixAudioViewController::btnImport_Clicked()
+{
+    static const std::vector<std::string> types = { "public.audio", "public.mp3", "public.mpeg-4-audio",
+        "com.apple.protected-mpeg-4-audio", "public.aifc-audio", "com.apple.coreaudio-format", "public.aiff-audio" };
+    auto picker = std::make_shared<kit::DocumentPickerViewController>(types, kit::DocumentPickerViewController::Mode::Import);
+    picker->setDelegate(sharedAs<kit::DocumentPickerDelegate>());
+    picker->modalPresentationStyle = kit::ModalPresentationStyle::FormSheet;
+    present(picker, true);
+    AnaEvent::logEvent("btnImport_Clicked");
+}
+
+void MixAudioViewController::documentPickerDidPick(kit::DocumentPickerViewController&, const std::vector<std::string>& paths)
+{
+    importPickedFile(paths);
+}
+
+void MixAudioViewController::importPickedFile(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    const std::filesystem::path picked = paths.front();
+    std::cout << "import result : " << picked.string() << std::endl;
+    const std::string mediaId = Utils::randomString(5);
+    const std::string name = picked.filename().string();
+    auto weak = weakSelf();
+    sharedMediaHelper().saveAudioFile(picked, name, mediaId,
+        [weak, mediaId, name, picked](bool success, std::optional<std::filesystem::path> url) {
+            kit::mainQueue().async([weak, success, url, mediaId, name, picked] {
+                if (auto self = weak.lock())
+                    self->didSaveImportedFile(success, url, mediaId, name, picked);
+            });
+        });
+}
+
+void MixAudioViewController::didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url,
+    const std::string& mediaId, const std::string& name, const std::filesystem::path& picked)
+{
+    if (!success || !url) {
+        AnaEvent::logEvent("mix-imported-save-audio-error");
+        Utils::showToastWithType("Can not save this file", 3, 3);
+        return;
+    }
+    const double seconds = kit::Asset::make(url->string())->duration().seconds();
+    // Always an imported file under its own name, wherever the screen was opened from.
+    PlaylistItem playlist;
+    playlist.title = "Imported Audio";
+    playlist.type = "imported";
+    MediaItem item;
+    item.mediaId = mediaId;
+    item.fileName = url->filename().string();
+    item.playlistId = mediaPlaylistKey(importedDefaultsKey, playlist);
+    item.duration = std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
+    item.type = "imported";
+    item.title = name;
+    const auto bytes = sharedMediaHelper().fileSize(picked);
+    item.fileSize = bytes;
+    item.fileSizeText = MediaHelper::fileSizeText(bytes);
+    QelCoreDataModel::shared().addMediaItem(item);
+    m_recordItems.push_back(item);
+    saveWaveformThumbnail(*url, mediaId);
+    Utils::showToast("Import audio file successful!");
+    ReloadFlags::shared().isShouldReload = true;
+    Utils::delay(1.0, kit::weakBind(weakSelf(), [](MixAudioViewController& self) { self.refreshList(); }));
+    AnaEvent::logEvent("mix-imported-audio-file-success");
+}
+
+void MixAudioViewController::saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = { kit::Screen::main().bounds().width() - 10, 70 };
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    configuration.scale = kit::Screen::main().scale();
+    kit::WaveformImageRenderer::render(url.string(), configuration,
+        [mediaId](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, mediaId);
+        },
+        kit::sharedGlobalQueue());
+}

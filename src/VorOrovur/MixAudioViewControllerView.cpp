@@ -1,0 +1,104 @@
+// The mix list's scene: the header bar (menu button where no back button
+// shows), the guide carousel and the add and import buttons of the empty
+// list, the table, and the bottom bar with the total, Join and Clear.
+// Frames are set in viewDidLayoutSubviews; the bottom bar stays clear of
+// the banner and the mini player by the bottom padding.
+#include "VorOrovur/MixAudioViewController.h"
+
+#include "Core/CMSConfig.h"
+#include "Views/AppFont.h"
+#include "Views/NibParts.h"
+#include "Views/SharedViewNibs.h"
+#include "kit/ui/Screen.h"
+
+namespace {
+
+constexpr double margin = 16;
+constexpr double buttonHeight = 44;
+constexpr double bottomHeight = 100;
+
+kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+
+std::shared_ptr<kit::Button> pillButton(const std::string& title)
+{
+    auto button = kit::Button::withTitle(title);
+    button->titleLabel()->setFont(appFont("-Semibold", 15));
+    button->setTitleColor(textColor(), kit::ControlState::Normal);
+    button->layer().cornerRadius = buttonHeight / 2;
+    return button;
+}
+
+} // namespace
+
+void MixAudioViewController::loadView()
+{
+    registerSharedViewNibs();
+    auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
+    setView(root);
+    auto header = std::make_shared<NavigationBackView>();
+    auto menuButton = makeGlyphButton("bars", 20, textColor());
+    header->addSubview(menuButton);
+    auto guide = std::make_shared<GuideView>();
+    auto add = pillButton("Add Tracks");
+    auto import = pillButton("Import");
+    import->layer().borderWidth = 1;
+    import->layer().borderColor = textColor();
+    auto table = std::make_shared<kit::TableView>();
+    auto bottom = std::make_shared<kit::View>();
+    auto total = makeLabel(appFont("-Regular", 14), kit::TextAlignment::Left);
+    total->setTextColor(textColor());
+    auto join = pillButton("Join");
+    auto clear = pillButton("Clear");
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { total, join, clear })
+        bottom->addSubview(view);
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { header, table, guide, add, import, bottom })
+        root->addSubview(view);
+    add->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnAddTrack_Clicked(); });
+    import->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnImport_Clicked(); });
+    join->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnJoin_Clicked(); });
+    clear->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnClear_Clicked(); });
+    m_headerView = header;
+    m_btnMenu = menuButton;
+    m_guideView = guide;
+    m_btnAddTracks = add;
+    m_btnImport = import;
+    m_tblData = table;
+    m_bottomView = bottom;
+    m_lblTotalDuration = total;
+    m_btnJoin = join;
+    m_btnClear = clear;
+}
+
+void MixAudioViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const kit::Rect bounds = view()->bounds();
+    const double width = bounds.width();
+    auto header = headerView();
+    if (auto menu = btnMenu())
+        menu->setFrame({ 4, 0, 44, 44 });
+    const double top = header ? header->frame().maxY() : 64;
+    const double bottomY = bounds.height() - m_bottomPadding - bottomHeight;
+    if (auto bottom = bottomView()) {
+        bottom->setFrame({ 0, bottomY, width, bottomHeight });
+        if (auto total = lblTotalDuration())
+            total->setFrame({ margin, 8, width - 2 * margin, 20 });
+        const double half = (width - 3 * margin) / 2;
+        if (auto join = btnJoin())
+            join->setFrame({ margin, 40, half, buttonHeight });
+        if (auto clear = m_btnClear.lock())
+            clear->setFrame({ 2 * margin + half, 40, half, buttonHeight });
+    }
+    const bool filled = bottomView() && !bottomView()->isHidden();
+    if (auto table = tblData())
+        table->setFrame({ 0, top, width, (filled ? bottomY : bounds.height()) - top });
+    if (auto guide = guideView())
+        guide->setFrame({ 0, top + margin, width, GuideView::height });
+    double y = top + margin + GuideView::height + 2 * margin;
+    for (const auto& button : { btnAddTracks(), btnImport() }) {
+        if (button)
+            button->setFrame({ margin, y, width - 2 * margin, buttonHeight });
+        y += buttonHeight + margin;
+    }
+}
