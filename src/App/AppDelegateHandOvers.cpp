@@ -3,6 +3,7 @@
 // floating player) kept in a consistent order.
 #include "App/AppDelegate.h"
 #include "App/AppHomeHandOvers.h"
+#include "App/AppVideoShell.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -17,6 +18,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
@@ -100,6 +102,7 @@ void AppDelegate::installShellHooks()
     };
     installShellOperations();
     installHomeHandOvers();
+    installVideoShell();
 }
 
 void AppDelegate::installShellOperations()
@@ -153,6 +156,10 @@ void AppDelegate::installAudioShell()
     audio.showMiniPlayer = [] { appDelegate().showMiniPlayer(); };
     audio.hideMiniPlayer = [] { appDelegate().hideMiniPlayer(); };
     audio.audioPlayerVC = [] { return appDelegate().audioPlayerVC(); };
+    audio.dismissAudioPlayer = [](const RadioItem& item) { appDelegate().dismissAudioPlayer(item); };
+    audio.miniPlayerView = [] { return appDelegate().miniPlayerView(); };
+    audio.addFavourite = [](const RadioItem& item) { return RadioModel::addFavourite(item); };
+    audio.removeFavourite = [](const std::string& channelID) { return RadioModel::removeFavourite(channelID); };
     audio.tabbarHeight = [] {
         const auto& bar = appDelegate().tabbarVC()->tabBar();
         return bar ? bar->frame().height() : 0.0;

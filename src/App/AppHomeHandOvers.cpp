@@ -1,9 +1,17 @@
 #include "App/AppHomeHandOvers.h"
 
 #include "App/AppDelegate.h"
+#include "App/BannerAdView.h"
+#include "App/NativeAdCollectionViewCell.h"
+#include "App/SideMenuPresenter.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Home/HomeHandOver.h"
+#include "Sports/MatchDetail/MatchDetailViewController.h"
+#include "Sports/Predict/GuessScoreNumberViewController.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerViewController.h"
+#include "kit/services/BannerView.h"
 
 void installHomeHandOvers()
 {
@@ -31,7 +39,50 @@ void installHomeHandOvers()
     services.presentRadioPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         appDelegate().presentRadioPlayer(item, list, index);
     };
-    // The video player's remote commands come with its controls.
     services.resumeAudio = [] { AudioPlayer::shared().play(); };
     services.pauseAudio = [] { AudioPlayer::shared().pause(); };
+    services.resumeVideo = [] {
+        auto container = appDelegate().playerVC()->playerContainerView();
+        if (!container)
+            return false;
+        container->isForcePaused = false;
+        container->play();
+        return true;
+    };
+    services.pauseVideo = [] { appDelegate().playerVC()->pause(); };
+    services.togglePlayPause = [] { appDelegate().playerVC()->togglePlayPause(); };
+    services.playNextVideo = [] { appDelegate().playerVC()->playNext(); };
+    services.playPreviousVideo = [] {
+        auto player = appDelegate().playerVC();
+        if (!player->currentItem)
+            return;
+        if (auto previous = player->previousVideoItem(*player->currentItem))
+            player->playVideoItem(*previous);
+    };
+    services.configureNativeAd = [](kit::CollectionViewCell& cell, const PlaylistItem& section) {
+        auto* ad = dynamic_cast<NativeAdCollectionViewCell*>(&cell);
+        if (!ad)
+            return;
+        ad->setAdSize(section);
+        if (!ad->isLoadedAd && ad->bannerView)
+            ad->bannerView->load(kit::AdRequest {});
+    };
+    services.showSideMenu = [](kit::ViewController& screen) { SideMenuPresenter::shared().showMenu(screen); };
+    services.makeMatchScreen = [](const std::shared_ptr<Match>& match, bool detail) -> std::shared_ptr<kit::ViewController> {
+        if (detail) {
+            auto screen = MatchDetailViewController::instantiateFromNib();
+            if (screen)
+                screen->currMatch = match;
+            return screen;
+        }
+        auto screen = GuessScoreNumberViewController::instantiateFromNib();
+        if (screen)
+            screen->currMatch = match;
+        return screen;
+    };
+    services.placeBannerAboveTabBar = [] {
+        auto banner = appDelegate().bannerAdView();
+        banner->isTabbarEnable = true;
+        banner->updatePosition(true);
+    };
 }

@@ -6,6 +6,7 @@
 #include "App/SmartAdViewController.h"
 #include "App/SoundsShellInstall.h"
 #include "App/AppPagesScreens.h"
+#include "Home/HomeViewController.h"
 #include "App/MenuScreens.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Recording/RecordingScreens.h"
@@ -37,4 +38,5 @@ void registerAppScreens()
     ChoosePlaylistVC::registerScene();
     registerSoundScreens();
     installSoundsShell();
+    HomeViewController::registerScene();
 }

@@ -2,21 +2,17 @@
 // current sound, open the full player, close the bar.
 #include "Audio/AudioMiniPlayerView.h"
 
+#include "Audio/AudioDownloads.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
-#include "Core/CoreDataModel.h"
 #include "Core/Utils.h"
 #include "Views/DPArrowMenu.h"
-#include "kit/base/AppPaths.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
-
-#include <filesystem>
 
 namespace {
 
-bool hasDownload(const RadioItem& item) { return kit::UserDefaults::standard().stringForKey(item.channelID).has_value(); }
+bool hasDownload(const RadioItem& item) { return AudioDownloads::isDownloaded(item.channelID); }
 
 // Whether the shared player holds an item of known length (a sound, not a stream).
 bool currentItemHasDuration()
@@ -88,23 +84,11 @@ void AudioMiniPlayerView::downloadOrRemoveSound()
         return;
     // The sound tapped on, whatever the bar plays by the time an answer comes.
     RadioItem sound = *channelItem;
-    auto& defaults = kit::UserDefaults::standard();
-    if (auto stored = defaults.stringForKey(sound.channelID)) {
-        // The copy goes by the name it was stored under; a name that is no
-        // plain file name inside Documents is never touched.
-        bool removed = false;
-        if (auto path = kit::AppPaths::documentPath(*stored)) {
-            std::error_code error;
-            std::filesystem::remove(*path, error);
-            removed = !error && !std::filesystem::exists(*path, error);
-        }
-        if (!removed) {
+    if (AudioDownloads::isDownloaded(sound.channelID)) {
+        if (!AudioDownloads::remove(sound)) {
             Utils::showToast("Removing the audio failed");
             return;
         }
-        CoreDataModel::shared().removeAudioRecordItem(sound.channelID);
-        defaults.removeObject(sound.channelID);
-        defaults.synchronize();
         Utils::showToast("Removed successful");
         refreshMoreMenu();
         return;
@@ -119,18 +103,8 @@ void AudioMiniPlayerView::didDownloadSound(const RadioItem& sound, bool success,
 {
     if (!success)
         return;
-    AudioRecordItem record;
-    record.fileName = fileName;
-    record.imageUrl = sound.channelUrl;
-    record.recordId = sound.channelID;
-    record.topicId = sound.type + ", " + sound.frequency;
-    record.recordName = sound.channelName;
-    record.topicName = sound.channelContent;
-    CoreDataModel::shared().addAudioRecordItem(record);
+    AudioDownloads::record(sound, fileName);
     Utils::showToast("Downloaded successful");
-    auto& defaults = kit::UserDefaults::standard();
-    defaults.setString(sound.channelID, fileName);
-    defaults.synchronize();
     refreshMoreMenu();
 }
 

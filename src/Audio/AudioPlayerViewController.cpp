@@ -1,7 +1,45 @@
 #include "Audio/AudioPlayerViewController.h"
 
+#include "Audio/AudioCarouselView.h"
+#include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/ShellOperations.h"
+#include "Views/NibParts.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/playback/AudioSession.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
+#include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/VisualEffectView.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr double infoHeight = RadioInfoView::height;
+
+void setRadioPlaying(bool playing)
+{
+    if (AudioShell::shared().setRadioPlaying)
+        AudioShell::shared().setRadioPlaying(playing);
+}
+
+void removeHideMiniPlayerKey()
+{
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.removeObject(AudioPlayerViewController::hideRadioMiniPlayerKey);
+    defaults.synchronize();
+}
+
+} // namespace
 
 std::shared_ptr<AudioPlayerViewController> AudioPlayerViewController::instantiateFromNib()
 {
@@ -12,6 +50,453 @@ std::shared_ptr<AudioPlayerViewController> AudioPlayerViewController::instantiat
     return std::make_shared<AudioPlayerViewController>();
 }
 
-void AudioPlayerViewController::setupChannel(const RadioItem& channel) { channelItem = channel; }
+RadioItem AudioPlayerViewController::radioItemFromMedia(const MediaItem& media)
+{
+    RadioItem item;
+    item.channelID = media.mediaId;
+    item.channelName = media.title;
+    item.channelUrl = media.fileName;
+    return item;
+}
 
-void AudioPlayerViewController::updatePlayButton() { m_showsPlaying = AudioPlayer::shared().isPlaying(); }
+void AudioPlayerViewController::loadView()
+{
+    auto bounds = screenBounds();
+    auto root = std::make_shared<kit::View>(kit::Rect {0, 0, bounds.width(), bounds.height()});
+    root->setBackgroundColor(kit::Color::black());
+    setView(root);
+    double top = statusBarHeight();
+    double width = bounds.width();
+
+    backgroundView = std::make_shared<kit::ImageView>();
+    backgroundView->setContentMode(kit::ContentMode::ScaleAspectFill);
+    backgroundView->setTag(backgroundTag);
+
+    chanelInfoView = std::make_shared<RadioInfoView>();
+    chanelInfoView->setFrame({0, top, width, infoHeight});
+    chanelInfoView->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+    root->addSubview(chanelInfoView);
+
+    // Between the header and the controls: the carousel, with the item's
+    // picture centred over it.
+    double controlsY = bounds.height() - AudioControlPlayerView::height - (isNotchDevice() ? 34 : 10);
+    double areaTop = top + infoHeight;
+    double areaHeight = std::max(0.0, controlsY - areaTop);
+    audioCarouselView = AudioCarouselView::make();
+    audioCarouselView->setFrame({0, areaTop, width, areaHeight});
+    root->addSubview(audioCarouselView);
+    double side = std::max(0.0, std::min(width * 0.75, areaHeight - 20));
+    imvChannel = std::make_shared<kit::ImageView>(kit::Rect {(width - side) / 2, areaTop + (areaHeight - side) / 2, side, side});
+    imvChannel->setContentMode(kit::ContentMode::ScaleAspectFill);
+    root->addSubview(imvChannel);
+
+    audioControlPlayerView = std::make_shared<AudioControlPlayerView>();
+    audioControlPlayerView->setFrame({0, controlsY, width, AudioControlPlayerView::height});
+    audioControlPlayerView->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleTopMargin);
+    root->addSubview(audioControlPlayerView);
+
+    btnClose = makeGlyphButton("xmark", 20, barContentColor());
+    btnClose->setFrame({width - 52, top + 56, 44, 44});
+    btnClose->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
+    btnClose->addAction(kit::ControlEvent::TouchUpInside,
+        [weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::Control&) {
+            if (auto self = std::dynamic_pointer_cast<AudioPlayerViewController>(weak.lock()))
+                self->btnClose_Clicked();
+        });
+    root->addSubview(btnClose);
+
+    timerView = std::make_shared<TimerView>();
+    root->addSubview(timerView);
+
+    auto pan = std::make_shared<kit::PanGestureRecognizer>();
+    pan->addTarget([weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::GestureRecognizer& recognizer) {
+        if (auto self = std::dynamic_pointer_cast<AudioPlayerViewController>(weak.lock()))
+            self->panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
+    });
+    root->addGestureRecognizer(pan);
+}
+
+std::shared_ptr<kit::ViewController> AudioPlayerViewController::selfPointer()
+{
+    return std::static_pointer_cast<kit::ViewController>(shared_from_this());
+}
+
+void AudioPlayerViewController::viewDidLoad()
+{
+    displayRadioData();
+    auto self = std::static_pointer_cast<AudioPlayerViewController>(selfPointer());
+    chanelInfoView->delegate = std::static_pointer_cast<radioInfoViewDelegate>(self);
+    audioControlPlayerView->delegate = std::static_pointer_cast<AudioControlPlayerViewDelegate>(self);
+    timerView->delegate = std::static_pointer_cast<timerViewDelegate>(self);
+    if (!kit::UserDefaults::standard().stringForKey(AudioControlPlayerView::repeatTypeKey))
+        audioControlPlayerView->setDefaultRepeatMode();
+    m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(notiChangeStatus,
+        kit::weakBind(*this, [](AudioPlayerViewController& screen, const kit::Notification& notification) {
+            screen.catchNotification(notification);
+        }));
+    if (CMSConfig::settings().isEnablePlayInBackground)
+        setupAudioSession();
+    if (channelItem)
+        ShellOperations::shared().trackScreen("audio-player", channelItem->channelName);
+}
+
+void AudioPlayerViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    displayRadioData();
+    if (channelItem)
+        std::cout << channelItem->channelUrl << std::endl;
+    audioControlPlayerView->addAudioObservers();
+    ShellOperations::shared().interstitialGate();
+    ShellOperations::shared().tabbarVisible(false);
+}
+
+void AudioPlayerViewController::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    ShellOperations::shared().tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
+}
+
+bool AudioPlayerViewController::setupAudioSession()
+{
+    auto& session = kit::AudioSession::shared();
+    if (!session.setCategory(kit::AudioSession::Category::Playback, kit::AudioSession::Mode::Default, 0))
+        return false;
+    if (!session.setActive(true))
+        return false;
+    kit::Application::shared().beginReceivingRemoteControlEvents();
+    becomeFirstResponder();
+    return true;
+}
+
+void AudioPlayerViewController::displayRadioData()
+{
+    if (mediaItem)
+        channelItem = radioItemFromMedia(*mediaItem);
+    if (!channelItem)
+        return;
+    auto& shell = AudioShell::shared();
+    if (auto current = shell.currentChannel()) {
+        std::cout << "radioItem.channelUrl = " << channelItem->channelUrl
+                  << " kAppDelegate.currentRadioChannel =" << current->channelUrl << std::endl;
+        if (current->channelUrl == channelItem->channelUrl) {
+            std::cout << "displayRadioData same url" << std::endl;
+            if (shell.radioPlaying()) {
+                std::cout << "displayRadioData same url resume" << std::endl;
+                setRadioPlaying(true);
+                AudioPlayer::shared().play();
+            }
+            return;
+        }
+    }
+    RadioItem item = *channelItem;
+    setupChannel(item);
+    shell.setCurrentChannel(item);
+    updateNowPlayingInfo();
+}
+
+void AudioPlayerViewController::setupChannel(const RadioItem& channel)
+{
+    // The hand-overs may call this before the screen was ever shown.
+    loadViewIfNeeded();
+    chanelInfoView->configure(channel);
+    audioControlPlayerView->channelItem = channel;
+    playChannel(channel);
+    updateLikeButton();
+    std::cout << "radioItem.channelImageUrl = " << channel.channelImageUrl << std::endl;
+    m_imageRequest = {};
+    bool shown = false;
+    if (channel.channelImageUrl.empty()) {
+        if (mediaItem) {
+            if (auto image = sharedMediaHelper().loadImage(mediaItem->mediaId)) {
+                m_shownImage = mediaItem->mediaId + ".png";
+                displayChannelImage(image);
+                shown = true;
+            }
+        }
+    } else {
+        // "soundwave" stands until the picture arrives; a failure leaves it.
+        m_imageRequest = kit::ImageLoader::shared().load(channel.channelImageUrl,
+            kit::weakBind(*this, [url = channel.channelImageUrl](AudioPlayerViewController& self, kit::ImagePtr image) {
+                if (!image)
+                    return;
+                self.m_shownImage = url;
+                self.displayChannelImage(image);
+            }));
+    }
+    if (!shown) {
+        m_shownImage = "soundwave";
+        displayChannelImage(kit::namedImage("soundwave"));
+    }
+}
+
+void AudioPlayerViewController::startLoading()
+{
+    if (auto& spinner = audioControlPlayerView->loadingIndicator) {
+        spinner->setHidden(false);
+        spinner->startAnimating();
+    }
+}
+
+void AudioPlayerViewController::playChannel(const RadioItem& channel)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    auto file = defaults.stringForKey(channel.channelID);
+    auto current = AudioShell::shared().currentChannel();
+    bool sameChannel = current && current->channelID == channel.channelID;
+    auto& audio = AudioPlayer::shared();
+    auto& controls = *audioControlPlayerView;
+    if (file) {
+        if (mediaItem)
+            controls.showRatingButton(true);
+        else
+            controls.setDownloaded(true);
+        if (sameChannel) {
+            audio.play();
+            controls.refreshDuration();
+        } else {
+            startLoading();
+            audio.playLocalOrRemote(*file, channel.channelUrl);
+        }
+    } else if (mediaItem) {
+        controls.showRatingButton(true);
+        if (sameChannel) {
+            audio.play();
+            controls.refreshDuration();
+        } else {
+            startLoading();
+            audio.playLocalOrRemote(mediaItem->fileName, channel.channelUrl);
+        }
+        // The next time this file plays as a downloaded one.
+        defaults.setString(mediaItem->mediaId, mediaItem->fileName);
+        defaults.synchronize();
+    } else {
+        controls.setDownloaded(false);
+        if (sameChannel) {
+            audio.play();
+            controls.refreshDuration();
+        } else {
+            startLoading();
+            controls.resetProgress();
+            audio.loadAudio(channel.channelUrl);
+        }
+    }
+}
+
+void AudioPlayerViewController::updateLikeButton()
+{
+    auto& like = audioControlPlayerView->btnLike;
+    if (!like || !channelItem)
+        return;
+    bool liked = kit::UserDefaults::standard().stringForKey(favouriteKeyPrefix + channelItem->channelID).has_value();
+    like->setImage(kit::namedImage(liked ? "liked" : "like"));
+    like->setTag(liked ? 2 : 1);
+}
+
+void AudioPlayerViewController::displayChannelImage(const kit::ImagePtr& image)
+{
+    if (!imvChannel)
+        return;
+    imvChannel->layer().cornerRadius = 5;
+    imvChannel->layer().masksToBounds = true;
+    imvChannel->setClipsToBounds(true);
+    imvChannel->layer().opaque = true;
+    imvChannel->setImage(image);
+    setBlurredBackground(image);
+}
+
+void AudioPlayerViewController::setBlurredBackground(const kit::ImagePtr& image)
+{
+    auto& root = *view();
+    backgroundView->setTag(backgroundTag);
+    for (const auto& subview : std::vector<std::shared_ptr<kit::View>>(root.subviews())) {
+        if (subview->tag() == blurTag) {
+            subview->removeFromSuperview();
+            backgroundView->removeFromSuperview();
+            std::cout << "clear OK" << std::endl;
+            break;
+        }
+    }
+    backgroundView->setFrame(root.bounds());
+    backgroundView->setImage(image);
+    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    blur->setFrame(root.bounds());
+    blur->setTag(blurTag);
+    blur->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    root.addSubview(blur);
+    root.sendSubviewToBack(blur.get());
+    root.addSubview(backgroundView);
+    root.sendSubviewToBack(backgroundView.get());
+}
+
+void AudioPlayerViewController::updateNowPlayingInfo()
+{
+    auto channel = AudioShell::shared().currentChannel();
+    if (!channel)
+        return;
+    auto publish = [](const RadioItem& item, const kit::ImagePtr& artwork) {
+        kit::NowPlayingInfo info;
+        info.title = item.channelName;
+        info.artist = item.frequency;
+        info.artwork = std::make_shared<kit::Image>(*artwork);
+        info.duration = 0;
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+    };
+    if (channel->channelImageUrl.empty()) {
+        if (auto icon = kit::namedImage("launchicon"))
+            publish(*channel, icon);
+        return;
+    }
+    m_artworkRequest = kit::ImageLoader::shared().load(channel->channelImageUrl,
+        kit::weakBind(*this, [publish, item = *channel](AudioPlayerViewController&, kit::ImagePtr image) {
+            if (image)
+                publish(item, image);
+        }));
+}
+
+void AudioPlayerViewController::updatePlayButton()
+{
+    if (audioControlPlayerView)
+        audioControlPlayerView->updatePlayButton();
+}
+
+void AudioPlayerViewController::reloadChannelInfo()
+{
+    if (!channelItem || !isViewLoaded())
+        return;
+    chanelInfoView->configure(*channelItem);
+    m_reloadImageRequest = kit::ImageLoader::shared().load(channelItem->channelImageUrl,
+        kit::weakBind(*this, [](AudioPlayerViewController& self, kit::ImagePtr image) {
+            if (image && self.audioCarouselView)
+                self.audioCarouselView->displayChannelImage(image);
+        }));
+}
+
+void AudioPlayerViewController::reloadStream()
+{
+    if (!channelItem)
+        return;
+    startLoading();
+    audioControlPlayerView->resetProgress();
+    AudioPlayer::shared().loadAudio(channelItem->channelUrl);
+}
+
+void AudioPlayerViewController::didReloadPlayer()
+{
+    if (!channelItem)
+        return;
+    if (auto file = kit::UserDefaults::standard().stringForKey(channelItem->channelID)) {
+        startLoading();
+        AudioPlayer::shared().playLocalOrRemote(*file, channelItem->channelUrl);
+        return;
+    }
+    reloadStream();
+}
+
+void AudioPlayerViewController::didSelectedOnDismiss()
+{
+    std::cout << "didSelectedOnDismiss" << std::endl;
+    if (!channelItem)
+        return;
+    removeHideMiniPlayerKey();
+    auto& shell = AudioShell::shared();
+    if (shell.dismissAudioPlayer)
+        shell.dismissAudioPlayer(*channelItem);
+    audioControlPlayerView->removeAudioObservers();
+    auto mini = shell.miniBar();
+    if (!mini)
+        return;
+    if (mediaItem)
+        mini->setMediaItems(*mediaItem, mediaItems.value_or(std::vector<MediaItem> {}), currentIndex);
+    else
+        mini->setChannelItems(*channelItem, radioItems, currentIndex);
+    mini->updateDurationDisplay();
+    mini->addAudioObservers();
+}
+
+void AudioPlayerViewController::didSelectedOnTimerHide() { std::cout << "timer HIDE" << std::endl; }
+
+void AudioPlayerViewController::btnClose_Clicked()
+{
+    AudioPlayer::shared().pause();
+    removeHideMiniPlayerKey();
+    audioControlPlayerView->removeAudioObservers();
+    channelItem.reset();
+    mediaItem.reset();
+    mediaItems.reset();
+    radioItems.clear();
+    AudioShell::shared().setCurrentChannel(std::nullopt);
+    if (CMSConfig::settings().isEnablePlayInBackground)
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
+    dismiss(true);
+}
+
+void AudioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecognizer::State state, kit::Point location)
+{
+    auto root = view();
+    using State = kit::GestureRecognizer::State;
+    if (state == State::Began) {
+        initialTouchPoint = location;
+        return;
+    }
+    double dy = location.y - initialTouchPoint.y;
+    kit::Size size = root->frame().size;
+    if (state == State::Changed) {
+        if (dy > 0)
+            root->setFrame({0, dy, size.width, size.height});
+    } else if (state == State::Ended || state == State::Cancelled) {
+        if (dy > dismissDistance) {
+            didSelectedOnDismiss();
+            std::cout << "timer HIDE" << std::endl;
+            dismiss(true);
+        } else {
+            kit::View::animate(0.3, [root, size] { root->setFrame({0, 0, size.width, size.height}); });
+        }
+    }
+}
+
+void AudioPlayerViewController::catchNotification(const kit::Notification& notification)
+{
+    std::cout << "using catchNotification" << std::endl;
+    const auto& info = notification.userInfo;
+    if (!info.is_object() || !info.contains("status") || !info["status"].is_string())
+        return;
+    if (info["status"].get<std::string>() == "ready")
+        std::cout << "received notification" << std::endl;
+    else
+        std::cout << "fail to play" << std::endl;
+}
+
+void AudioPlayerViewController::didSelectedOnLike()
+{
+    if (!channelItem)
+        return;
+    auto& shell = AudioShell::shared();
+    if (shell.addFavourite && shell.addFavourite(*channelItem)) {
+        auto& defaults = kit::UserDefaults::standard();
+        defaults.setString(favouriteKeyPrefix + channelItem->channelID, "1");
+        defaults.synchronize();
+    }
+}
+
+void AudioPlayerViewController::didSelectedOnUnlike()
+{
+    if (!channelItem) {
+        std::cout << "fail" << std::endl;
+        return;
+    }
+    auto& shell = AudioShell::shared();
+    bool removed = shell.removeFavourite && shell.removeFavourite(channelItem->channelID);
+    didRemoveFavourite(removed, *channelItem);
+}
+
+void AudioPlayerViewController::didRemoveFavourite(bool success, const RadioItem& item)
+{
+    if (!success)
+        return;
+    std::cout << "deleted" << std::endl;
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.removeObject(favouriteKeyPrefix + item.channelID);
+    defaults.synchronize();
+    kit::NotificationCenter::defaultCenter().post(updateNotiKey, nullptr, nullptr, this);
+}

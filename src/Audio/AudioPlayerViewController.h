@@ -1,41 +1,155 @@
 // AudioPlayerViewController: the full-screen audio player.
 //
-// The app delegate makes it once from its nib and presents it over full
-// screen. For now it carries what the shell sets before presenting it (a
-// channel list or a media list with the start index) and takes a channel to
-// set up; the controls and playback come later. Main thread only.
+// The app delegate makes it once from its nib, presents it over full screen
+// and fills it through its hand-overs: a list of channels and sounds, or a
+// list of local audio files, with the index of the item to play. It plays
+// through the shared audio player, shows the item in the radio info header,
+// the controls and the carousel over a blurred picture of it, publishes the
+// lock-screen information, steps through its list (next, previous, the
+// stored repeat mode at the end of an item) and answers remote controls.
+// Dismissing hands the list and index to the mini bar and keeps playing;
+// closing stops the audio and clears the current channel.
+//
+// The file actions (download, remove, share, the rating request behind the
+// download button) are in AudioPlayerFileActions.cpp; list stepping, the end
+// of an item and remote controls in AudioPlayerSteps.cpp. A failed download
+// stops its indicator and says so; removal deletes the file by the name it
+// was stored under. Main thread only.
 #pragma once
 
+#include "Audio/AudioControlPlayerView.h"
+#include "Audio/RadioInfoView.h"
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
+#include "Views/TimerView.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/net/RequestToken.h"
+#include "kit/ui/ActivityViewController.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-class AudioPlayerViewController : public kit::ViewController {
+class AudioCarouselView;
+
+class AudioPlayerViewController : public kit::ViewController,
+                                  public AudioControlPlayerViewDelegate,
+                                  public radioInfoViewDelegate,
+                                  public timerViewDelegate {
 public:
     static constexpr const char* nibName = "AudioPlayerViewController";
+    static constexpr const char* hideRadioMiniPlayerKey = "HideRadioMiniPlayerKey";
+    static constexpr const char* favouriteKeyPrefix = "fav-";
+    static constexpr const char* updateNotiKey = "updateNotiKey";
+    static constexpr const char* notiChangeStatus = "notiChangeStatus";
+    // Tag of the blur behind the content, and of the background picture.
+    static constexpr int blurTag = 10;
+    static constexpr int backgroundTag = 11;
+    // A downward pan farther than this dismisses the screen.
+    static constexpr double dismissDistance = 100;
 
-    // Makes the screen from its nib, registering the plain builder first
-    // when nothing has registered one yet.
+    // Makes the screen from its nib, registering the builder first when
+    // nothing has registered one yet.
     static std::shared_ptr<AudioPlayerViewController> instantiateFromNib();
+    // The nib's content: info header, carousel, picture, controls, timer
+    // panel, close button and the pan to dismiss.
+    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
+    // Outlets.
+    std::shared_ptr<AudioControlPlayerView> audioControlPlayerView;
+    std::shared_ptr<RadioInfoView> chanelInfoView;
+    std::shared_ptr<AudioCarouselView> audioCarouselView;
+    std::shared_ptr<TimerView> timerView;
+    std::shared_ptr<kit::ImageView> backgroundView;
+    std::shared_ptr<kit::ImageView> imvChannel;
+    std::shared_ptr<kit::Button> btnClose;
+
+    // The item shown and played, and its place in the active list: the media
+    // list when one is set, else the radio list.
     std::optional<RadioItem> channelItem;
     int currentIndex = 0;
+    kit::Point initialTouchPoint;
     std::vector<RadioItem> radioItems;
+    bool isShouldShowShare = false;
     std::optional<MediaItem> mediaItem;
     std::optional<std::vector<MediaItem>> mediaItems;
 
-    // Takes the channel as the one shown and played.
+    // A media file shown as a channel: id, title and file name.
+    static RadioItem radioItemFromMedia(const MediaItem& media);
+
+    // Life cycle.
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool canBecomeFirstResponder() const override { return true; }
+    void remoteControlReceived(const kit::RemoteControlEvent& event) override;
+    bool setupAudioSession();
+
+    // Showing the item.
+    void displayRadioData();
     void setupChannel(const RadioItem& channel);
-    // Shows the shared audio player's play state on the controls.
+    void playChannel(const RadioItem& channel);
+    void updateLikeButton();
+    void displayChannelImage(const kit::ImagePtr& image);
+    void setBlurredBackground(const kit::ImagePtr& image);
+    void updateNowPlayingInfo();
+    // After a return to the foreground.
     void updatePlayButton();
-    bool showsPlaying() const { return m_showsPlaying; }
-    // The sleep-timer panel closed; nothing to do here.
-    void didSelectedOnClose() { }
+    void reloadChannelInfo();
+    void reloadStream();
+
+    // The list (AudioPlayerSteps.cpp).
+    void playItemAtIndex(int index);
+    void playNext();
+    void playPrevious();
+
+    // Leaving: dismiss keeps the audio for the mini bar, close stops it.
+    void btnClose_Clicked();
+    void panGestureRecognizerHandler(kit::GestureRecognizer::State state, kit::Point locationInWindow);
+    void catchNotification(const kit::Notification& notification);
+
+    // AudioControlPlayerViewDelegate.
+    void didSelectedOnLike() override;
+    void didSelectedOnUnlike() override;
+    void didSelectedOnNext() override { playNext(); }
+    void didSelectedOnPrevious() override { playPrevious(); }
+    void didSelectedOnDownload() override;
+    void didSelectedOnShare(const RadioItem& item) override;
+    void didFinishedPlayAudio() override;
+    void didRemoveFavourite(bool success, const RadioItem& item);
+
+    // radioInfoViewDelegate.
+    void didSelectedOnDismiss() override;
+    void didSelectedOnTimerHide() override;
+    void didReloadPlayer() override;
+
+    // timerViewDelegate: the panel's callbacks are ignored here.
+    void didSelectedOnClose() override { }
+
+    // File actions (AudioPlayerFileActions.cpp).
+    void toggleDownload();
+    void didDownloadSound(const RadioItem& item, const std::string& fileName);
+    void didDownloadFail(const RadioItem& item);
+    void didRemoveSound(const RadioItem& item);
+    void showDownloadFirstAlert();
+    void shareAudio(const std::optional<std::string>& url);
+
+    // What the picture view shows (tests read it, as the images may be missing).
+    std::string shownImageName() const { return m_shownImage; }
 
 private:
-    bool m_showsPlaying = false;
+    void startLoading();
+    std::shared_ptr<kit::ViewController> selfPointer();
+
+    std::string m_shownImage;
+    kit::ObserverToken m_statusObserver;
+    kit::RequestToken m_imageRequest;
+    kit::RequestToken m_artworkRequest;
+    kit::RequestToken m_reloadImageRequest;
 };

@@ -33,3 +33,5 @@ void AudioShell::download(const std::string& url, SoundDownloaded done) const
     else
         done(false, {});
 }
+
+std::shared_ptr<AudioMiniPlayerView> AudioShell::miniBar() const { return miniPlayerView ? miniPlayerView() : nullptr; }

@@ -4,8 +4,9 @@
 // The app delegate keeps the item current for the whole app and whether
 // audio was meant to be playing; it presents the full audio player and shows
 // and hides the mini bar; it owns the video player, to which remote controls
-// go while it is active. An unset member does nothing and a reader answers
-// the neutral value (no current channel, not playing, no tab bar). Main
+// go while it is active; the radio's data layer keeps the favourites. An
+// unset member does nothing and a reader answers the neutral value (no
+// current channel, not playing, no tab bar, no favourite stored). Main
 // thread only.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class AudioMiniPlayerView;
 class AudioPlayerViewController;
 
 struct AudioShell {
@@ -33,6 +35,14 @@ struct AudioShell {
     std::function<void()> hideMiniPlayer;
     // The one full audio player screen, made on first use.
     std::function<std::shared_ptr<AudioPlayerViewController>()> audioPlayerVC;
+    // Dismisses the full player, then shows the mini bar playing the item.
+    std::function<void(const RadioItem& item)> dismissAudioPlayer;
+    // The app's one mini bar, made on first use.
+    std::function<std::shared_ptr<AudioMiniPlayerView>()> miniPlayerView;
+    // The radio's favourites (kept by the radio's data layer): store one,
+    // remove every row of a channel; each answers whether it worked.
+    std::function<bool(const RadioItem& item)> addFavourite;
+    std::function<bool(const std::string& channelID)> removeFavourite;
     // The tab bar's own height.
     std::function<double()> tabbarHeight;
 
@@ -55,5 +65,6 @@ struct AudioShell {
     void setCurrentChannel(const std::optional<RadioItem>& item) const;
     bool radioPlaying() const;
     std::shared_ptr<AudioPlayerViewController> fullPlayer() const;
+    std::shared_ptr<AudioMiniPlayerView> miniBar() const;
     void download(const std::string& url, SoundDownloaded done) const;
 };

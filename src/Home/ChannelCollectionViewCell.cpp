@@ -5,32 +5,8 @@
 #include "Core/SectionItems.h"
 #include "Home/HomeCellParts.h"
 #include "Views/AppFont.h"
+#include "Sounds/ChannelItemCollectionViewCell.h"
 #include "kit/ui/Nib.h"
-
-namespace {
-
-// A sound category: its title on a rounded panel.
-class SoundCategoryTileCell : public kit::CollectionViewCell {
-public:
-    SoundCategoryTileCell()
-        : kit::CollectionViewCell(kit::Rect { 0, 0, channelItemSize().width, channelItemSize().height })
-    {
-        contentView()->setBackgroundColor(themeBackgroundColor());
-        layer().cornerRadius = 8;
-        layer().borderWidth = 1;
-        layer().borderColor = themeHighlightColor();
-        setClipsToBounds(true);
-        auto title = makeCellLabel(appFont("-Semibold", 13), themeTextColor(), bounds().insetBy(6, 6));
-        title->setNumberOfLines(3);
-        title->setTextAlignment(kit::TextAlignment::Center);
-        title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
-        contentView()->addSubview(title);
-        lblTitle = title;
-    }
-    std::weak_ptr<kit::Label> lblTitle;
-};
-
-} // namespace
 
 class ChannelCollectionViewCell::Strip : public kit::CollectionViewDataSource, public kit::CollectionViewDelegate {
 public:
@@ -54,7 +30,7 @@ public:
     {
         auto cell = view.dequeueReusableCell(owner.cellId, path);
         const auto& items = owner.channelItems();
-        if (auto tile = std::dynamic_pointer_cast<SoundCategoryTileCell>(cell);
+        if (auto tile = std::dynamic_pointer_cast<ChannelItemCollectionViewCell>(cell);
             tile && path.row >= 0 && static_cast<size_t>(path.row) < items.size())
             if (auto title = tile->lblTitle.lock())
                 title->setText(items[static_cast<size_t>(path.row)].title);
@@ -83,8 +59,8 @@ ChannelCollectionViewCell::ChannelCollectionViewCell()
 
 void ChannelCollectionViewCell::registerNib()
 {
-    if (!kit::Nib::has(tileNibName))
-        kit::Nib::registerView(tileNibName, [](kit::Responder*) { return std::make_shared<SoundCategoryTileCell>(); });
+    if (!kit::Nib::has(ChannelItemCollectionViewCell::nibName))
+        kit::Nib::registerView(ChannelItemCollectionViewCell::nibName, &ChannelItemCollectionViewCell::loadNib);
     if (!kit::Nib::has(nibName))
         kit::Nib::registerView(nibName, [](kit::Responder*) { return loadNib(); });
 }
@@ -122,7 +98,7 @@ void ChannelCollectionViewCell::awakeFromNib()
     m_strip->collection->setDataSource(m_strip);
     m_strip->collection->setDelegate(m_strip);
     setBackgroundColor(kit::Color::clear());
-    m_strip->collection->registerNib(tileNibName, cellId);
+    m_strip->collection->registerNib(ChannelItemCollectionViewCell::nibName, cellId);
 }
 
 void ChannelCollectionViewCell::configure(const PlaylistItem& section)

@@ -1,6 +1,6 @@
 // ChannelCollectionViewCell: the "channels" section of the home feed (nib
 // "ChannelCollectionViewCell"): the section's title over a horizontal strip
-// of sound-category tiles, one per item of the settings list
+// of round sound-category tiles (the sound boards' "ChannelItemCollectionViewCell"), one per item of the settings list
 // "soundCategoryItems" (else the bundle's fallback list, else none),
 // whatever the section. A tapped tile is reported with its category to the
 // delegate (held weakly). Main thread only.
@@ -24,8 +24,6 @@ public:
 class ChannelCollectionViewCell : public kit::CollectionViewCell {
 public:
     static constexpr const char* nibName = "ChannelCollectionViewCell";
-    // The category tile (nib "SoundCategoryTileCell").
-    static constexpr const char* tileNibName = "SoundCategoryTileCell";
 
     ChannelCollectionViewCell();
     static void registerNib();

@@ -1,13 +1,16 @@
 #include "Home/CorouselCollectionViewCell.h"
 
 #include "Core/Constant.h"
-#include "Home/CarouselSoundItemCell.h"
+#include "Core/CMSConfig.h"
 #include "Home/HomeHandOver.h"
 #include "Home/ViewAllCollectionViewCell.h"
 #include "kit/base/Queue.h"
+#include "Sounds/CarouselItemCollectionViewCell.h"
 #include "kit/ui/Nib.h"
 
-class CorouselCollectionViewCell::Strip : public kit::CollectionViewDataSource, public kit::CollectionViewDelegate {
+class CorouselCollectionViewCell::Strip : public kit::CollectionViewDataSource,
+                                         public kit::CollectionViewDelegate,
+                                         public CarouselItemCollectionViewCellDelegate {
 public:
     explicit Strip(CorouselCollectionViewCell& owner)
         : owner(owner)
@@ -31,6 +34,12 @@ public:
     }
     std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override { return carouselItemSize(); }
     void didSelectItem(kit::CollectionView&, kit::IndexPath path) override { owner.didSelectRow(path.row); }
+    // A tile's "Play" menu row.
+    void didSelectedPlaySoundItem(const RadioItem& sound) override
+    {
+        collection->reloadData();
+        owner.playSoundItem(sound, owner.currentIndex);
+    }
 
     // The strip lives in and dies with its cell.
     CorouselCollectionViewCell& owner;
@@ -45,7 +54,8 @@ CorouselCollectionViewCell::CorouselCollectionViewCell()
 
 void CorouselCollectionViewCell::registerNib()
 {
-    CarouselSoundItemCell::registerNib();
+    if (!kit::Nib::has(CarouselItemCollectionViewCell::nibName))
+        kit::Nib::registerView(CarouselItemCollectionViewCell::nibName, &CarouselItemCollectionViewCell::loadNib);
     ViewAllCollectionViewCell::registerNib();
     if (!kit::Nib::has(nibName))
         kit::Nib::registerView(nibName, [](kit::Responder*) { return loadNib(); });
@@ -77,7 +87,7 @@ void CorouselCollectionViewCell::awakeFromNib()
     m_strip->collection->setDataSource(m_strip);
     m_strip->collection->setDelegate(m_strip);
     setBackgroundColor(kit::Color::clear());
-    m_strip->collection->registerNib(CarouselSoundItemCell::nibName, cellId);
+    m_strip->collection->registerNib(CarouselItemCollectionViewCell::nibName, cellId);
     m_strip->collection->registerNib(ViewAllCollectionViewCell::nibName, cellViewAllId);
 }
 
@@ -112,22 +122,23 @@ std::shared_ptr<kit::CollectionViewCell> CorouselCollectionViewCell::cellForRow(
     if (isViewAllRow(path.row))
         return view.dequeueReusableCell(cellViewAllId, path);
     auto cell = view.dequeueReusableCell(cellId, path);
-    auto tile = std::dynamic_pointer_cast<CarouselSoundItemCell>(cell);
+    auto tile = std::dynamic_pointer_cast<CarouselItemCollectionViewCell>(cell);
     if (!tile || path.row < 0 || static_cast<size_t>(path.row) >= audioItems.size())
         return cell;
     const RadioItem& item = audioItems[static_cast<size_t>(path.row)];
     tile->configure(item);
     const auto current = HomeHandOver::services().currentRadioChannel();
     if (current && current->channelID == item.channelID) {
-        tile->markPlaying();
+        const auto highlight = CMSConfig::settings().themeStyle.highlightColor;
+        if (auto title = tile->lblTitle.lock(); title && highlight)
+            title->setTextColor(*highlight);
+        if (auto play = tile->btnPlay.lock()) {
+            play->setTitleColor(highlight);
+            play->setTitle(CarouselItemCollectionViewCell::playingGlyph());
+        }
         currentIndex = path.row;
     }
-    const int row = path.row;
-    std::weak_ptr<kit::View> weakSelf = sharedView();
-    tile->onPlay = [weakSelf, row] {
-        if (auto self = std::dynamic_pointer_cast<CorouselCollectionViewCell>(weakSelf.lock()))
-            self->didSelectRow(row);
-    };
+    tile->delegage = std::weak_ptr<CarouselItemCollectionViewCellDelegate>(m_strip);
     return cell;
 }
 

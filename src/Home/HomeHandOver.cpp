@@ -1,6 +1,8 @@
 #include "Home/HomeHandOver.h"
 
 #include "Core/ShellOperations.h"
+#include "kit/ui/ScreenEdgePanGestureRecognizer.h"
+#include "kit/ui/ViewController.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ HomeHandOver::Services defaults()
     services.togglePlayPause = [] { };
     services.playNextVideo = [] { };
     services.playPreviousVideo = [] { };
+    services.configureNativeAd = [](kit::CollectionViewCell&, const PlaylistItem&) { };
+    services.showSideMenu = [](kit::ViewController&) { };
+    services.placeBannerAboveTabBar = [] { };
+    services.makeMatchScreen = [](const std::shared_ptr<Match>&, bool) -> std::shared_ptr<kit::ViewController> { return nullptr; };
     return services;
 }
 
@@ -37,3 +43,13 @@ HomeHandOver::Services& HomeHandOver::services()
 }
 
 void HomeHandOver::resetServices() { services() = defaults(); }
+
+void HomeHandOver::attachSideMenuSwipe(kit::ViewController& screen)
+{
+    std::weak_ptr<kit::Responder> weakScreen = screen.shared_from_this();
+    screen.view()->addGestureRecognizer(std::make_shared<kit::ScreenEdgePanGestureRecognizer>([weakScreen](kit::GestureRecognizer& pan) {
+        auto target = std::dynamic_pointer_cast<kit::ViewController>(weakScreen.lock());
+        if (target && pan.state() == kit::GestureRecognizer::State::Began)
+            services().showSideMenu(*target);
+    }));
+}

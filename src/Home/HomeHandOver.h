@@ -9,16 +9,26 @@
 // the defaults. Main thread only.
 #pragma once
 
+#include "Core/Match.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+namespace kit {
+class CollectionViewCell;
+class ViewController;
+}
+
 class HomeHandOver {
 public:
+    // The nib of the feed's ad tile; the app registers it.
+    static constexpr const char* nativeAdNibName = "NativeAdCollectionViewCell";
+
     struct Services {
         // The shared player on the item: a related playlist empties its
         // lists, else a given list becomes its play list.
@@ -49,7 +59,20 @@ public:
         std::function<void()> togglePlayPause;
         std::function<void()> playNextVideo;
         std::function<void()> playPreviousVideo;
+
+        // The feed's ad tile: sizes its banner from the section's note and
+        // loads a request while it has none.
+        std::function<void(kit::CollectionViewCell&, const PlaylistItem& section)> configureNativeAd;
+        // The side menu, opened over a screen.
+        std::function<void(kit::ViewController&)> showSideMenu;
+        // A match's screen: the match detail, or the score guess (the
+        // football screens build on this library and cannot be named here).
+        std::function<std::shared_ptr<kit::ViewController>(const std::shared_ptr<Match>&, bool detail)> makeMatchScreen;
+        // The window banner goes back above the tab bar.
+        std::function<void()> placeBannerAboveTabBar;
     };
+    // A pan from the screen's left edge opens the side menu.
+    static void attachSideMenuSwipe(kit::ViewController& screen);
     static Services& services();
     static void resetServices();
 };

@@ -7,31 +7,64 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Core/SectionItems.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
+#include "Home/CategoryViewController.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
 #include "Home/HomeCellParts.h"
+#include "Home/HomeFeedListener.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Home/VideoCarouselCollectionViewCell.h"
 #include "Home/VideoCollectionViewCell.h"
+#include "Radio/RadioChannelCells.h"
+#include "Sounds/SoundCollectionViewCell.h"
+#include "Sports/News/NewsCollectionViewCell.h"
+#include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
+#include "Sports/Schedule/ScheduleCollectionViewCell.h"
+#include "Sports/Schedule/ScheduleRowNibs.h"
 #include "Views/AppFont.h"
+#include "Views/CategoryCollectionViewCell.h"
+#include "Views/DeepLinkCollectionViewCell.h"
+#include "Views/HeaderView.h"
 #include "Views/LoadingOverlay.h"
+#include "Views/SharedViewNibs.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
 void HomeViewController::registerScene()
 {
     registerHomeCellNibs();
+    registerSharedViewNibs();
+    registerScheduleRowNibs();
+    registerRadioCellNibs();
+    if (!kit::Nib::has(SoundCollectionViewCell::nibName))
+        kit::Nib::registerView(SoundCollectionViewCell::nibName, &SoundCollectionViewCell::loadNib);
+    if (!kit::Nib::has(SoundCollectionViewCell::thumbNibName))
+        kit::Nib::registerView(SoundCollectionViewCell::thumbNibName, &SoundCollectionViewCell::loadThumbNib);
+    if (!kit::Nib::has(NewsCollectionViewCell::nibName))
+        kit::Nib::registerView(NewsCollectionViewCell::nibName, NewsCollectionViewCell::loadNib);
+    CategoryViewController::registerScene();
     kit::Storyboard::registerClass<HomeViewController>("Main", storyboardIdentifier);
+}
+
+HomeViewController::HomeViewController()
+    : cellWidth(screenBounds().width() - 10)
+    , cellHeight(isIPad() ? 150 : 90)
+    , cellSoundHight(isIPad() ? 75 : 50)
+    , cellRoundHeight(isIPad() ? 75 : 50)
+{
 }
 
 void HomeViewController::viewDidLoad()
@@ -41,18 +74,26 @@ void HomeViewController::viewDidLoad()
     LoadingOverlay::shared().showOverlay(false, root);
     Utils::delay(2, [] { LoadingOverlay::shared().hideOverlayView(); });
 
-    collectionDataView = std::make_shared<kit::CollectionView>(root.bounds(), nullptr);
-    collectionDataView->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
-    root.addSubview(collectionDataView);
-    setupLayout();
     auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    // The title bar sits in an area that folds with the scroll (its height
+    // is segmentHeigth, above the status bar's strip).
+    m_headerArea = std::make_shared<kit::View>(kit::Rect { 0, 0, root.bounds().width(), HeaderView::height });
+    m_headerArea->setClipsToBounds(true);
+    headerView = std::make_shared<HeaderView>();
+    m_headerArea->addSubview(headerView);
+    collectionDataView = std::make_shared<kit::CollectionView>(root.bounds(), nullptr);
+    root.addSubview(collectionDataView);
+    root.addSubview(m_headerArea);
+    setupLayout();
     collectionDataView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     collectionDataView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
 
     if (!feed)
         feed = std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections, videoClient);
+    categoryItems = sectionItemsOrFallback(CMSConfig::settings().categorySections, "categorySections").value_or(PlaylistItems {});
     feed->onChange = kit::weakBind(*this, [](HomeViewController& screen) { screen.reloadCollectionOnMain(); });
     feed->onPageEnd = kit::weakBind(*this, [](HomeViewController& screen) {
+        screen.isLoadingPaging = false;
         if (screen.loadingBottom)
             screen.loadingBottom->stopAnimating();
     });
@@ -68,6 +109,10 @@ void HomeViewController::viewDidLoad()
     feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
     registerSectionCells();
     loadHomeData();
+
+    refreshControl = std::make_shared<kit::RefreshControl>();
+    refreshControl->delegate = std::weak_ptr<kit::RefreshControlDelegate>(self);
+    refreshControl->attach(collectionDataView);
 
     if (CMSConfig::settings().isAskAPNInitApp)
         ShellOperations::shared().registerForPush();
@@ -92,9 +137,28 @@ void HomeViewController::viewDidLoad()
         | kit::Autoresizing::FlexibleRightMargin);
     root.addSubview(loadingBottom);
 
+    HomeHandOver::attachSideMenuSwipe(*this);
+
     // The gate also runs each time the app becomes active.
     m_didBecomeActive = kit::NotificationCenter::defaultCenter().addObserver(kit::Application::didBecomeActiveNotification,
         [](const kit::Notification&) { ShellOperations::shared().interstitialGate(); });
+}
+
+const std::shared_ptr<HomeFeedListener>& HomeViewController::listener()
+{
+    if (!m_listener)
+        m_listener = std::make_shared<HomeFeedListener>(std::static_pointer_cast<HomeViewController>(shared_from_this()));
+    return m_listener;
+}
+
+void HomeViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const auto bounds = view()->bounds();
+    const double top = HeaderView::height - maxHeaderHeight + segmentHeigth;
+    m_headerArea->setFrame({ 0, 0, bounds.width(), top });
+    headerView->setFrame({ 0, segmentHeigth - maxHeaderHeight, bounds.width(), HeaderView::height });
+    collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
 }
 
 void HomeViewController::setupLayout()
@@ -129,7 +193,27 @@ void HomeViewController::registerSectionCells()
             collectionDataView->registerNib(VideoCollectionViewCell::nibName, highlightCellId);
         else if (type == "channels")
             collectionDataView->registerNib(ChannelCollectionViewCell::nibName, channelCollectionViewCell);
+        else if (type == "news")
+            collectionDataView->registerNib(NewsCollectionViewCell::nibName, newsCellId);
+        else if (type == "upnextmatches")
+            collectionDataView->registerNib(HomeScheduleCollectionViewCell::nibName, homeScheduleCollectionViewCell);
+        else if (type == "schedule")
+            collectionDataView->registerNib(ScheduleCollectionViewCell::nibName, scheduleCellId);
+        else if (type == "menuItem") {
+            collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
+            cellCategoryWidth = screenBounds().width() / numberOfColumn - padding;
+            cellCategoryHeight = isIPad() ? 150 : cellCategoryWidth - 6 * padding;
+        } else if (type == "nativeAd")
+            collectionDataView->registerNib(HomeHandOver::nativeAdNibName, nativeAdCellID);
+        else if (type == "deepLink")
+            collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, deepLinkCellId);
     }
+    collectionDataView->registerNib(RadioCollectionViewCell::nibName, cellId);
+    collectionDataView->registerNib(SoundCollectionViewCell::nibName, cellSoundId);
+    collectionDataView->registerNib(SoundCollectionViewCell::thumbNibName, cellSoundThumbId);
+    collectionDataView->registerNib(VideoCollectionViewCell::nibName, videoCellId);
+    collectionDataView->registerSupplementaryNib(
+        "SectionCollectionReusableView", kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
 }
 
 void HomeViewController::loadHomeData()
@@ -149,6 +233,8 @@ void HomeViewController::reloadCollectionOnMain()
 void HomeViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
+    if (headerView)
+        headerView->delegate = listener();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, true);
     auto& shell = ShellOperations::shared();
@@ -211,19 +297,6 @@ void HomeViewController::btnReload_Clicked()
 void HomeViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
     handleRemoteControl(event, "home");
-}
-
-int HomeViewController::numberOfSections(kit::CollectionView&)
-{
-    return feed ? static_cast<int>(feed->sections().size()) : 0;
-}
-
-// The sections' cells and sizes come with the feed's layout.
-int HomeViewController::numberOfItems(kit::CollectionView&, int) { return 0; }
-
-std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::CollectionView&, kit::IndexPath)
-{
-    return std::make_shared<kit::CollectionViewCell>();
 }
 
 void HomeViewController::openScheduleList(const PlaylistItem& section)

@@ -22,6 +22,8 @@ void VideoViewCell::registerNib()
 {
     if (!kit::Nib::has(nibName))
         kit::Nib::registerView(nibName, [](kit::Responder*) { return loadNib(); });
+    if (!kit::Nib::has(itemNibName))
+        kit::Nib::registerView(itemNibName, [](kit::Responder*) { return loadNib(); });
 }
 
 std::shared_ptr<kit::View> VideoViewCell::loadNib()
@@ -123,6 +125,14 @@ void VideoViewCell::setShowMore(bool show)
     if (show) {
         button->setTitle(std::string());
         button->setImage(kit::namedImage("ic-more.png"));
+    }
+}
+
+void VideoViewCell::showHighlight(kit::Color color)
+{
+    if (auto highlight = highlightView.lock()) {
+        highlight->setHidden(false);
+        highlight->setBackgroundColor(color);
     }
 }
 

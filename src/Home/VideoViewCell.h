@@ -1,6 +1,6 @@
 // VideoViewCell: the video table row (nib "VideoViewCell"): thumbnail with
 // the duration or live badge, title, view count, a highlight view and a
-// more button.
+// more button. It is also the player's up-next row (VideoRowCell).
 //
 // configure() fills the row from a VideoItem, hides the highlight and keeps
 // the video as currentVideo. The more button is set up after configure:
@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Core/VideoItem.h"
+#include "Video/VideoRowCell.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -21,9 +22,11 @@
 #include <memory>
 #include <optional>
 
-class VideoViewCell : public kit::TableViewCell {
+class VideoViewCell : public kit::TableViewCell, public VideoRowCell {
 public:
     static constexpr const char* nibName = "VideoViewCell";
+    // The same row under the name the player's up-next list loads.
+    static constexpr const char* itemNibName = "VideoItemViewCell";
 
     VideoViewCell();
 
@@ -31,8 +34,9 @@ public:
     static void registerNib();
     static std::shared_ptr<kit::View> loadNib();
 
-    void configure(const VideoItem& item);
-    void setShowMore(bool show);
+    void configure(const VideoItem& item) override;
+    void setShowMore(bool show) override;
+    void showHighlight(kit::Color color) override;
     void setShowAddMark(bool show);
     void btnMore_Clicked();
     void prepareForReuse() override;

@@ -62,6 +62,9 @@ void PlayerViewController::closePlayer()
     playlistItems.clear();
     videoItems.clear();
     relatedPlaylist.reset();
+    currentVideoSegmentItem.reset();
+    m_upNextObservation.remove();
+    ++m_upNextCount;
     if (CMSConfig::settings().isEnablePlayInBackground)
         kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
     ++m_openCount;

@@ -11,6 +11,8 @@
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerRoute.h"
 #include "Video/VideoActions.h"
+#include "Video/YoutubeAPIModel.h"
+#include "Video/YoutubeModel.h"
 #include "Video/YoutubeUtils.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
@@ -63,10 +65,13 @@ void PlayerViewController::loadView()
     root->addSubview(container);
     m_playerContainerView = container;
 
-    auto table = std::make_shared<kit::View>(kit::Rect { 0, container->frame().height(), screen.width(),
-        screen.height() - container->frame().height() });
+    auto table = std::make_shared<kit::TableView>(kit::Rect { 0, container->frame().height(), screen.width(),
+        screen.height() - container->frame().height() }, kit::TableView::Style::Plain);
     table->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
     table->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    auto self = sharedAs<PlayerViewController>();
+    table->setDataSource(self);
+    table->setDelegate(self);
     root->addSubview(table);
     m_tblVideoDetail = table;
 
@@ -170,6 +175,7 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         return;
     if (item.videoId && item.videoId->empty()) {
         AnaEvent::logEvent(AnalyticsActions::playerCanNotOpenVideo);
+        loadRelatedVideos();
         return;
     }
     if (!m_didSetupPlayerView) {
@@ -182,7 +188,13 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     openVideo();
     if (isPlayingInBGMode) {
         AnaEvent::logEvent(AnalyticsActions::playerPlayingInBgMode);
+        loadRelatedVideos();
         return;
+    }
+    if (currentVideoAsset && !item.videoType) {
+        currentVideoAsset.reset();
+        currentAssetVideoIndex.reset();
+        layoutPlayerView();
     }
     container->showLoading();
     if (auto controls = container->playerControl()) {
@@ -193,10 +205,12 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         if (auto live = controls->lblLive())
             live->setHidden(!item.isLive);
     }
+    setupVideoSegment();
     const auto& settings = CMSConfig::settings();
     isFavoritesVideo = item.videoId && !item.videoId->empty()
         && kit::UserDefaults::standard().stringForKey(*item.videoId).has_value();
     isShouldShowMore = settings.isEnableAddToPlaylist;
+    reloadDetail();
     auto& shell = ShellOperations::shared();
     if (state == stateOfVC::fullScreen)
         shell.tabbarVisible(false);
@@ -205,7 +219,10 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     if (auto own = view(); own && own->superview())
         own->superview()->bringSubviewToFront(own.get());
     shell.interstitialGate();
+    if (settings.isEnableDownloadVideo)
+        updateMoreButton(false);
     shell.trackScreen("Player", item.videoId.value_or(""));
+    loadRelatedVideos();
 }
 
 void PlayerViewController::playMediaFile(const MediaItem& media)
@@ -263,6 +280,7 @@ void PlayerViewController::loadVideo(const VideoItem& item)
                     self.playStreamURL(url);
             });
         }));
+    fetchVideoDetails(item);
 }
 
 void PlayerViewController::handleResolvedStream(const std::string& url, const std::string& videoId)
@@ -404,6 +422,7 @@ void PlayerViewController::handleReadyToPlay(bool ready)
         pauseVideo();
     if (auto controls = container->playerControl())
         controls->setPlaying(true);
+    loadChannelInfo();
     resumeStoredOffset();
     if (settings.isEnableRemeberOffset)
         m_rememberOffsetTimmer = kit::Timer::scheduled(60, true,

@@ -13,6 +13,14 @@
 // and rotation, and shares the current item. Remote media opens only
 // through kit's media access rules (http(s) and the app's own folders).
 // Replies for an item that is no longer current are dropped.
+//
+// Below the video lies the detail table (PlayerDetail.cpp): its sections
+// come from the settings list videoRelatedSections, its header is the
+// segment bar, and it lists the info row, the control row, the up-next
+// videos and the photo-library rows. The up-next list (PlayerUpNext.cpp)
+// comes from the chosen segment, the list the video was opened from, or
+// related videos; a database list is watched through one owned observation
+// that each new choice of source replaces.
 // Main thread only.
 #pragma once
 
@@ -20,7 +28,15 @@
 #include "Core/MediaItem.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
+#include "Video/ChannelItem.h"
 #include "Video/PlayerVCDelegate.h"
+#include "Video/VideoHeaderViewCell.h"
+#include "Video/VideoInfoViewCell.h"
+#include "Video/VideoSegmentView.h"
+#include "Views/DPArrowMenuViewModel.h"
+#include "kit/cloud/DatabaseObservation.h"
+#include "kit/services/PhotoAsset.h"
+#include "kit/ui/TableView.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
@@ -37,6 +53,8 @@
 #include <vector>
 
 class PlayerContainerView;
+class YoutubeAPIModel;
+class YoutubeModel;
 
 // The device's orientation, numbered as the platform numbers it.
 enum class DeviceOrientation {
@@ -49,7 +67,12 @@ enum class DeviceOrientation {
     faceDown = 6,
 };
 
-class PlayerViewController : public kit::ViewController {
+class PlayerViewController : public kit::ViewController,
+                             public kit::TableViewDataSource,
+                             public kit::TableViewDelegate,
+                             public VideoSegmentViewDelegate,
+                             public VideoInfoViewCellDelegate,
+                             public VideoHeaderViewCellDelegate {
 public:
     static constexpr const char* nibName = "PlayerViewController";
     static constexpr const char* recentPlayedKey = "VideoRecentPlayedKey";
@@ -88,6 +111,17 @@ public:
     std::weak_ptr<PlayerVCDelegate> delegate;
     // The item playing or paused now.
     std::optional<VideoItem> currentItem;
+    // The chosen segment of the header; kept from item to item until the player closes.
+    std::optional<PlaylistItem> currentVideoSegmentItem;
+    // The playing video's channel, looked up when the item is ready.
+    std::optional<ChannelItem> currentChannelItem;
+    // The photo-library rows and the one playing, when a camera-roll video plays.
+    std::vector<kit::PhotoAsset> assetItems;
+    std::optional<kit::PhotoAsset> currentVideoAsset;
+    std::optional<int> currentAssetVideoIndex;
+    // The clients the up-next list and the details come from (tests give fakes).
+    std::shared_ptr<YoutubeModel> youtubeModel;
+    std::shared_ptr<YoutubeAPIModel> youtubeAPIModel;
 
     void loadView() override;
 
@@ -151,11 +185,66 @@ public:
     void rotatedPlayerView(DeviceOrientation orientation);
     void shareVideo();
 
+    // The detail table.
+    // The settings' section list, copied at first use.
+    const std::vector<PlaylistItem>& videoRelatedSections();
+    const std::shared_ptr<VideoSegmentView>& videoSegmentView();
+    const std::shared_ptr<kit::View>& emptyView();
+    // The last info row handed out, while the table keeps it.
+    std::shared_ptr<VideoInfoViewCell> videoInfoHeader() const { return m_videoInfoHeader.lock(); }
+    void reloadDetail();
+    // Marks or unmarks the current video as a favourite ("video" or "local").
+    void favouriteVideo(bool isFavourite, const std::string& source);
+
+    // The up-next list, the segment header and the details.
+    void setupVideoSegment();
+    void loadRelatedVideos();
+    void loadChannelInfo();
+    void fetchVideoDetails(const VideoItem& item);
+
+    // Table data source and delegate.
+    int numberOfSections(kit::TableView&) override;
+    int numberOfRows(kit::TableView&, int section) override;
+    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;
+    std::optional<double> heightForRow(kit::TableView&, kit::IndexPath) override;
+    std::optional<double> heightForHeader(kit::TableView&, int section) override;
+    std::optional<double> heightForFooter(kit::TableView&, int section) override;
+    std::shared_ptr<kit::View> viewForHeader(kit::TableView&, int section) override;
+    std::shared_ptr<kit::View> viewForFooter(kit::TableView&, int section) override;
+    void didSelectRow(kit::TableView&, kit::IndexPath) override;
+
+    // The detail rows' delegates.
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
+    void videoInfoDidChangeFavorite(bool isFavorite) override;
+    void videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender) override;
+    void videoInfoDidTapChannel() override;
+    void videoHeaderDidChangeFavorite(bool isFavorite) override;
+    void videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>& sender) override;
+    void videoHeaderDidTapCaptureFrame() override;
+    void videoHeaderDidTapGetFrame() override;
+
+    // The more menu (PlayerMoreMenu.cpp): the current video's audio is
+    // downloaded, listened to and removed; a camera-roll video goes to the
+    // audio extractor; a frame is saved to the photo album.
+    static constexpr const char* askedConfirmDownloadKey = "hasAskedConfirmDownload";
+    // Longer videos are asked about before every download.
+    static constexpr int quietDownloadSeconds = 300;
+    static std::string audioKey(const std::string& videoId) { return "audio-" + videoId; }
+    void updateMoreButton(bool show);
+    DPArrowMenuViewModels moreMenuItems() const;
+    void didSelectMoreMenuItem(int index);
+    DPArrowMenuViewModels exportMenuItems() const;
+    void openExtractAudio(const kit::PhotoAsset& asset);
+    void saveVideoFrame(bool confirmed, const std::string& videoURL);
+    void confirmDownloadAudio(const std::string& videoId);
+    void downloadVideoAudio(const VideoItem& item);
+    bool isDownloading() const { return m_isDownloading.value_or(false); }
+
     // The web player stand-in and its close button (hidden unless it plays).
     const std::shared_ptr<kit::EmbeddedVideoPlayer>& webPlayer() const { return m_webPlayer; }
     std::shared_ptr<kit::PlayerView> ytPlayerView() const { return m_ytPlayerView.lock(); }
     std::shared_ptr<kit::Button> btnYTClose() const { return m_btnYTClose.lock(); }
-    std::shared_ptr<kit::View> tblVideoDetail() const { return m_tblVideoDetail.lock(); }
+    std::shared_ptr<kit::TableView> tblVideoDetail() const { return m_tblVideoDetail.lock(); }
 
 private:
     void setState(stateOfVC newState);
@@ -173,9 +262,40 @@ private:
     void handlePlayToEnd(const std::string& url);
     void resumeStoredOffset();
     std::string currentVideoId() const;
+    // Up-next sources.
+    std::string sectionType(int section);
+    std::shared_ptr<kit::TableViewCell> dequeueCell(kit::TableView& table, const std::string& type, const std::string& nib);
+    std::shared_ptr<kit::TableViewCell> infoCell(kit::TableView& table);
+    void setTableHeader(const std::shared_ptr<kit::View>& header);
+    void loadRelatedVideosForSegment(const PlaylistItem& segment);
+    void loadRelatedVideosForPlaylist(const PlaylistItem& playlist);
+    void relatedVideosSource();
+    void detailsStep(std::vector<VideoItem> items, const std::string& videoIds);
+    void liveListSource(const std::string& path);
+    void highlightSource(const PlaylistItem& playlist);
+    void replaceVideoItems(std::vector<VideoItem> items);
+    std::shared_ptr<YoutubeModel> dataClient();
+    std::shared_ptr<YoutubeAPIModel> pageClient();
+    // The more menu's steps; each takes the video tapped on.
+    void didResolveAudioStream(const std::optional<std::string>& url, const VideoItem& item);
+    void didDownloadVideoFile(bool success, const std::string& fileName, const VideoItem& item);
+    void didExtractAudio(bool success, const std::optional<std::string>& outputName, const VideoItem& item,
+        const std::string& downloadedName);
+    void finishDownload(bool stored);
+    void endDownloading();
+    void removeDownloadedAudio(const std::string& key);
+    void imageSaved(const std::optional<std::string>& error);
 
     std::weak_ptr<PlayerContainerView> m_playerContainerView;
-    std::weak_ptr<kit::View> m_tblVideoDetail;
+    std::weak_ptr<kit::TableView> m_tblVideoDetail;
+    std::optional<std::vector<PlaylistItem>> m_videoRelatedSections;
+    std::shared_ptr<VideoSegmentView> m_videoSegmentView;
+    std::shared_ptr<kit::View> m_emptyView;
+    std::weak_ptr<VideoInfoViewCell> m_videoInfoHeader;
+    // The database list the up-next rows follow; replaced with the source.
+    kit::DatabaseObservation m_upNextObservation;
+    // Counts choices of up-next source, so a reply for an earlier one is dropped.
+    uint64_t m_upNextCount = 0;
     std::weak_ptr<kit::PlayerView> m_ytPlayerView;
     std::weak_ptr<kit::Button> m_btnYTClose;
     std::shared_ptr<kit::EmbeddedVideoPlayer> m_webPlayer;
@@ -186,6 +306,7 @@ private:
     // Counts opened items, so a reply for an earlier one is known stale.
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
+    kit::RequestToken m_audioResolveToken;
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_endObserver;
     kit::ObserverToken m_resignObserver;

@@ -31,4 +31,32 @@ inline constexpr const char* videoShare = "video-share";
 inline constexpr const char* sharedVideo = "shared-video";
 inline constexpr const char* shareVideoError = "share-video-error";
 
+// The detail table's control row.
+inline constexpr const char* controlShuffleClicked = "play-control-shuffle-clicked";
+inline constexpr const char* controlBackwardClicked = "play-control-backward-clicked";
+inline constexpr const char* controlToggleClicked = "play-control-toggle-clicked";
+inline constexpr const char* controlNextClicked = "play-control-next-clicked";
+inline constexpr const char* controlRepeatClicked = "play-control-repeat-clicked";
+
+// The detail table's info rows and segment bar.
+inline constexpr const char* infoLikeClicked = "videoinfo-like-clicked";
+inline constexpr const char* infoDislikeClicked = "videoinfo-dislike-clicked";
+inline constexpr const char* infoFavoriteClicked = "videoinfo-favorite-clicked";
+inline constexpr const char* infoRateClicked = "videoinfo-rate-clicked";
+inline constexpr const char* showRateView = "show-rate-view";
+inline constexpr const char* infoShareClicked = "videoinfo-share-clicked";
+inline constexpr const char* infoMoreClicked = "videoinfo-more-clicked";
+inline constexpr const char* infoChannelClicked = "videoinfo-channel-clicked";
+inline constexpr const char* infoAddToPlaylistClicked = "videoinfo-add-to-playlist-clicked";
+inline constexpr const char* detailRelatedClicked = "videodetail-video-related-clicked";
+inline constexpr const char* detailPlaylistClicked = "videodetail-video-playlist-clicked";
+inline constexpr const char* detailAssetClicked = "videodetail-asset-clicked";
+// The more menu.
+inline constexpr const char* playerMoreCancel = "video-player-more-cancel";
+inline constexpr const char* playerDownloadAudio = "video-player-download-audio";
+inline constexpr const char* playerDownloaded = "video-player-downloaded";
+inline constexpr const char* playerRemoveAudio = "video-player-remove-audio";
+// Followed by the segment's type.
+inline constexpr const char* videoSegmentPrefix = "video-segment-";
+
 } // namespace VideoActions

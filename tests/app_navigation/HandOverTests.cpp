@@ -297,6 +297,49 @@ TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheM
     EXPECT_EQ(frontOrder().front(), "mini");
 }
 
+TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
+{
+    auto& delegate = appDelegate();
+    std::vector<RadioItem> channels = { channel(), channel() };
+    channels[0].channelID = "one";
+    channels[1].channelID = "two";
+    channels[1].channelUrl = "two.mp3";
+    delegate.presentRadioPlayer(channels[1], channels, 1);
+    runFor(1);
+    auto screen = delegate.audioPlayerVC();
+    EXPECT_EQ(root->presentedViewController(), screen);
+    ASSERT_TRUE(delegate.currentRadioChannel);
+    EXPECT_EQ(delegate.currentRadioChannel->channelID, "two");
+    EXPECT_EQ(screen->chanelInfoView->lblChannelInfor->text(), "Radio One");
+    screen->dismiss(false);
+    runFor(0.5);
+
+    MediaItem memo;
+    memo.mediaId = "memo";
+    memo.title = "Memo";
+    memo.fileName = "memo.m4a";
+    delegate.presentMediaPlayer(memo, { memo }, 0);
+    runFor(1);
+    EXPECT_EQ(root->presentedViewController(), screen);
+    EXPECT_TRUE(screen->radioItems.empty());
+    ASSERT_TRUE(screen->mediaItems);
+    EXPECT_EQ(screen->mediaItems->size(), 1u);
+    // The file plays as a channel made from it.
+    ASSERT_TRUE(screen->channelItem);
+    EXPECT_EQ(screen->channelItem->channelID, "memo");
+    EXPECT_EQ(delegate.currentRadioChannel->channelName, "Memo");
+    EXPECT_EQ(delegate.currentRadioChannel->channelUrl, "memo.m4a");
+    EXPECT_EQ(screen->chanelInfoView->lblChannelInfor->text(), "Memo");
+
+    // Dismissing hands the list to the mini player, which shows it.
+    screen->didSelectedOnDismiss();
+    runFor(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+    ASSERT_TRUE(delegate.miniPlayerView()->mediaItems);
+    EXPECT_EQ(delegate.miniPlayerView()->channelItem->channelID, "memo");
+}
+
 TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenItCloses)
 {
     auto& delegate = appDelegate();

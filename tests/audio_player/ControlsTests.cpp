@@ -6,7 +6,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
-#include "Radio/RadioInfoView.h"
+#include "Audio/RadioInfoView.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"

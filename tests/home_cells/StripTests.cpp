@@ -2,7 +2,7 @@
 // lists, the view-all tile, playing marks and what a tap hands on.
 #include "HomeCellsTest.h"
 
-#include "Home/CarouselSoundItemCell.h"
+#include "Sounds/CarouselItemCollectionViewCell.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/VideoCarouselCollectionViewCell.h"
@@ -181,16 +181,16 @@ TEST_F(SoundCarousel, TheCurrentChannelsTileIsDrawnPlaying)
     auto& strip = *cell->carouselCollectionView();
     strip.layoutIfNeeded();
     for (int row = 0; row < 3; ++row) {
-        auto tile = std::dynamic_pointer_cast<CarouselSoundItemCell>(strip.cellForItem(kit::IndexPath::forItem(row, 0)));
+        auto tile = std::dynamic_pointer_cast<CarouselItemCollectionViewCell>(strip.cellForItem(kit::IndexPath::forItem(row, 0)));
         ASSERT_TRUE(tile) << row;
         const bool playing = row == 2;
         EXPECT_EQ(tile->btnPlay.lock()->title(kit::ControlState::Normal),
-            playing ? CarouselSoundItemCell::playingGlyph() : CarouselSoundItemCell::restingGlyph())
+            playing ? CarouselItemCollectionViewCell::playingGlyph() : CarouselItemCollectionViewCell::idleGlyph())
             << row;
         EXPECT_EQ(tile->lblTitle.lock()->textColor(), playing ? highlight : text) << row;
         EXPECT_EQ(tile->btnPlay.lock()->titleColor(kit::ControlState::Normal), playing ? highlight : text) << row;
     }
-    EXPECT_NE(CarouselSoundItemCell::playingGlyph(), CarouselSoundItemCell::restingGlyph());
+    EXPECT_NE(CarouselItemCollectionViewCell::playingGlyph(), CarouselItemCollectionViewCell::idleGlyph());
     EXPECT_EQ(cell->currentIndex, 2);
 }
 

@@ -388,7 +388,10 @@ TEST_F(LiveSectionTest, AFullLoadReplacesItsWatcherAndAReadOnceNeverAsksForTheBu
     makeLive();
     loader->loadHomeData();
     settle([&] { return loader->liveItems.size() == 1; });
+    const int changesAtReload = changes;
     loader->loadHomeData();
+    // The new watcher's first answer.
+    settle([&] { return changes > changesAtReload; });
     runFor(6);
     const int changesBefore = changes;
     database->put("/live/b", liveRecord("l2"));

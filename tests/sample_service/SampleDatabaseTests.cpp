@@ -53,7 +53,7 @@ TEST_F(SampleDatabaseTest, AppPathsReadTheSampleThroughTheLocalBackend)
     std::vector<VideoItem> highlights;
     FootballDBModel::loadPriorityVideos(read("videos/highlights"), [&](std::vector<VideoItem> list) { highlights = list; });
     ASSERT_GE(highlights.size(), 3u);
-    EXPECT_EQ(highlights.front().videoThumbnail, service->url("/images/thumb.png"));
+    EXPECT_EQ(highlights.front().videoThumbnail.value_or("").rfind(service->url("/images/video/"), 0), 0u);
     ASSERT_TRUE(settings.firebasePaths.liveItemPath);
     std::vector<VideoItem> live;
     FootballDBModel::loadLiveVideos(read(*settings.firebasePaths.liveItemPath), [&](std::vector<VideoItem> list) { live = list; });

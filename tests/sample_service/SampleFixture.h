@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/sample-service/RunBundle.h"
+#include "tools/sample-service/SampleMedia.h"
 #include "tools/sample-service/SampleService.h"
 
 #include "Core/CMSConfig.h"
@@ -22,7 +23,8 @@ protected:
         std::string error;
         auto world = SampleWorld::load(resources / "SampleData", error);
         ASSERT_TRUE(world) << error;
-        service = SampleService::start(std::move(*world), resources, 0, error);
+        ASSERT_TRUE(SampleMedia::ensure(mediaFolder(), error)) << error;
+        service = SampleService::start(std::move(*world), resources, 0, error, mediaFolder());
         ASSERT_TRUE(service) << error;
     }
 
@@ -49,6 +51,10 @@ protected:
         kit::Database::reset();
         return bundle;
     }
+
+    // Shared by every test and with `make run` in the same build, so the
+    // media are made once.
+    static std::filesystem::path mediaFolder() { return KICKMORA_SAMPLE_MEDIA; }
 
     std::filesystem::path resources;
     std::unique_ptr<SampleService> service;

@@ -184,6 +184,21 @@ TEST_F(SampleServiceTest, EveryAddressTheSampleNamesAnswers)
 
     httplib::Client client("127.0.0.1", service->port());
     for (const auto& url : urls) {
+        if (url.find("/media/radio/") != std::string::npos) {
+            // A station never ends: its first kilobyte is enough.
+            int status = 0;
+            size_t received = 0;
+            client.Get(
+                url.substr(service->baseURL().size()),
+                [&](const httplib::Response& response) {
+                    status = response.status;
+                    return true;
+                },
+                [&](const char*, size_t length) { return (received += length) < 1024; });
+            EXPECT_EQ(status, 200) << url;
+            EXPECT_GE(received, 1024u) << url;
+            continue;
+        }
         auto reply = client.Get(url.substr(service->baseURL().size()));
         ASSERT_TRUE(reply) << url;
         EXPECT_EQ(reply->status, 200) << url;
@@ -195,13 +210,15 @@ TEST_F(SampleServiceTest, EveryAddressTheSampleNamesAnswers)
     EXPECT_EQ(video->body.size(), 100u);
 }
 
-TEST_F(SampleServiceTest, RunBundleRewritesOnlyTheFootballServiceAndRefusesForeignFolders)
+TEST_F(SampleServiceTest, RunBundleRewritesOnlyTheServicesAndRefusesForeignFolders)
 {
     auto bundle = useRunBundle();
     auto manifest = kit::Json::parse(*kit::readFile(bundle / "Branding" / "manifest.json"));
     EXPECT_EQ(manifest.dump().find("football.kickmora.app"), std::string::npos);
     EXPECT_EQ(manifest["matchDetailSegmentItems"][0]["key"], service->url("/match/%@/stats"));
     EXPECT_EQ(manifest["itunesURL"], "https://apps.apple.com/app/id1490000001");
+    EXPECT_EQ(manifest["youtubeAPI"]["videoURL"], service->url("/watch?v=%@&pbj=1"));
+    EXPECT_EQ(manifest["youtubeAPI"]["searchURL"], service->url("/results?search_query=%@&pbj=1"));
     EXPECT_TRUE(std::filesystem::is_symlink(bundle / "Info.plist"));
     EXPECT_TRUE(kit::Bundle::main().path("CloudConfig", "plist"));
 

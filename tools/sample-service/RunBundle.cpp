@@ -69,12 +69,13 @@ bool writeJson(const fs::path& file, const kit::Json& value, std::string& error)
 
 } // namespace
 
-std::optional<std::string> RunBundle::serviceOrigin(const kit::Json& manifest)
+namespace {
+
+std::optional<std::string> originOf(const kit::Json* value)
 {
-    auto found = manifest.find("liveScorePath");
-    if (found == manifest.end() || !found->is_string())
+    if (!value || !value->is_string())
         return std::nullopt;
-    const auto& text = found->get_ref<const std::string&>();
+    const auto& text = value->get_ref<const std::string&>();
     auto schemeEnd = text.find("://");
     if (schemeEnd == std::string::npos)
         return std::nullopt;
@@ -83,6 +84,23 @@ std::optional<std::string> RunBundle::serviceOrigin(const kit::Json& manifest)
     if (!url || !url->isHttp() || url->host().empty())
         return std::nullopt;
     return origin;
+}
+
+} // namespace
+
+std::optional<std::string> RunBundle::serviceOrigin(const kit::Json& manifest)
+{
+    auto found = manifest.find("liveScorePath");
+    return originOf(found == manifest.end() ? nullptr : &*found);
+}
+
+std::optional<std::string> RunBundle::videoSiteOrigin(const kit::Json& manifest)
+{
+    auto api = manifest.find("youtubeAPI");
+    if (api == manifest.end() || !api->is_object())
+        return std::nullopt;
+    auto found = api->find("videoURL");
+    return originOf(found == api->end() ? nullptr : &*found);
 }
 
 kit::Json RunBundle::rewriteManifest(const kit::Json& manifest, const std::string& origin, const std::string& serviceBase)
@@ -123,10 +141,13 @@ bool RunBundle::write(const fs::path& resources, const fs::path& target, const S
         return false;
     }
 
+    auto rewritten = rewriteManifest(manifest, *origin, serviceBase);
+    if (auto videoSite = videoSiteOrigin(manifest))
+        rewritten = rewriteManifest(rewritten, *videoSite, serviceBase);
     return linkEntries(resources, target, { "Branding", "SampleData" }, error)
         && linkEntries(resources / "Branding", target / "Branding", { "manifest.json" }, error)
         && linkEntries(resources / "SampleData", target / "SampleData", { "database.json" }, error)
-        && writeJson(target / "Branding" / "manifest.json", rewriteManifest(manifest, *origin, serviceBase), error)
+        && writeJson(target / "Branding" / "manifest.json", rewritten, error)
         && writeJson(target / "SampleData" / "database.json", world.database(renderer), error);
 }
 

@@ -2,9 +2,10 @@
 // service, with no change to the app.
 //
 // The folder mirrors Resources/ through symbolic links, except for two files
-// written fresh: Branding/manifest.json, whose football-service addresses
-// (every text starting with the origin of the live-score template) name the
-// sample service instead, and SampleData/database.json, the database tree
+// written fresh: Branding/manifest.json, whose football-service and
+// video-site addresses (every text starting with the origin of the
+// live-score template or of the watch-page address) name the sample service
+// instead, and SampleData/database.json, the database tree
 // rendered for today. The app started with KICKMORA_RESOURCES set to the
 // folder reads the sample service's URLs and the local database backend
 // reads today's sample nodes. A real deployment does none of this: its
@@ -30,6 +31,9 @@ public:
     // "scheme://host[:port]" of the manifest's live-score template; nullopt
     // when it has none that reads as a URL.
     static std::optional<std::string> serviceOrigin(const kit::Json& manifest);
+    // The same for the video site's watch-page address (youtubeAPI.videoURL),
+    // whose search, playlist and watch addresses the sample service answers too.
+    static std::optional<std::string> videoSiteOrigin(const kit::Json& manifest);
     // The manifest with every text that starts with `origin` (followed by
     // "/" or nothing) moved onto `serviceBase`.
     static kit::Json rewriteManifest(const kit::Json& manifest, const std::string& origin,

@@ -16,10 +16,16 @@ constexpr const char* jsonType = "application/json; charset=utf-8";
 } // namespace
 
 std::unique_ptr<SampleService> SampleService::start(SampleWorld world, std::filesystem::path resources, int port,
-    std::string& error)
+    std::string& error, std::filesystem::path media)
 {
-    std::unique_ptr<SampleService> service(new SampleService(std::move(world), std::move(resources)));
+    auto site = VideoSite::load(resources / "SampleData" / "videos.json", error);
+    if (!site)
+        return nullptr;
+    std::unique_ptr<SampleService> service(
+        new SampleService(std::move(world), std::move(*site), std::move(resources), std::move(media)));
     service->addRoutes();
+    service->addVideoRoutes();
+    service->addMediaRoutes();
     auto& server = *service->m_server;
     if (port == 0) {
         service->m_port = server.bind_to_any_port("127.0.0.1");
@@ -40,9 +46,12 @@ std::unique_ptr<SampleService> SampleService::start(SampleWorld world, std::file
     return service;
 }
 
-SampleService::SampleService(SampleWorld world, std::filesystem::path resources)
+SampleService::SampleService(SampleWorld world, VideoSite site, std::filesystem::path resources,
+    std::filesystem::path media)
     : m_world(std::move(world))
+    , m_site(std::move(site))
     , m_resources(std::move(resources))
+    , m_media(std::move(media))
     , m_server(std::make_unique<httplib::Server>())
 {
     // One request per connection, so stopping never waits for an idle
@@ -54,6 +63,7 @@ SampleService::~SampleService() { stop(); }
 
 void SampleService::stop()
 {
+    m_stopping->store(true);
     if (m_server)
         m_server->stop();
     if (m_thread.joinable())

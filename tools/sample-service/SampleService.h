@@ -13,13 +13,26 @@
 //   GET  /images/crest.png | /images/thumb.png  the sample pictures
 //   GET  /media/highlight.mp4                   a short sample video
 //   GET  /media/radio.mp3 | /media/sound.mp3    a short sample sound
+// and, from the generated media folder (SampleMedia) and the video catalogue
+// (VideoSite):
+//   GET  /youtube/v3/{search,videos,playlistItems,channels}  the data API
+//   GET  /complete/search?q=...&output=firefox  search suggestions
+//   GET  /results?search_query=... | ?ctoken=... the search page (page JSON)
+//   GET  /playlist?list=... | ?ctoken=...       the playlist page
+//   GET  /watch?v=...                           the watch page with formats
+//   GET  /images/video/<id>.png | /images/channel/<id>.png  pictures
+//   GET  /media/clips/<name>.mp4 | /media/sounds/<name>.m4a  clips, sounds
+//   GET  /media/radio/<name>                    a station: endless WAV audio;
+//        "talk" sends ICY titles to a client that asks (Icy-MetaData: 1)
 // Unknown paths answer 404. Every reply is rendered when asked, with the
 // dates of that moment (kit's clock). The server runs on its own thread;
 // stop() (or destruction) ends it and joins the thread.
 #pragma once
 
 #include "tools/sample-service/SampleWorld.h"
+#include "tools/sample-service/VideoSite.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,9 +48,11 @@ struct Response;
 class SampleService {
 public:
     // Listens on `port` (0: any free port). `resources` is where the pictures
-    // come from. nullptr with `error` set when the port cannot be bound.
+    // and the video catalogue come from, `media` the folder SampleMedia made
+    // (empty: the generated media answer 404). nullptr with `error` set when
+    // the port cannot be bound or the catalogue cannot be read.
     static std::unique_ptr<SampleService> start(SampleWorld world, std::filesystem::path resources, int port,
-        std::string& error);
+        std::string& error, std::filesystem::path media = {});
     ~SampleService();
     SampleService(const SampleService&) = delete;
     SampleService& operator=(const SampleService&) = delete;
@@ -53,13 +68,20 @@ public:
     void stop();
 
 private:
-    SampleService(SampleWorld world, std::filesystem::path resources);
+    SampleService(SampleWorld world, VideoSite site, std::filesystem::path resources, std::filesystem::path media);
     void addRoutes();
+    void addVideoRoutes();
+    void addMediaRoutes();
+    void sendStation(const httplib::Request&, httplib::Response&, const std::string& name) const;
     void sendJson(httplib::Response&, const std::optional<kit::Json>&) const;
     void sendFile(httplib::Response&, const std::filesystem::path& relativePath, const char* contentType) const;
 
     SampleWorld m_world;
+    VideoSite m_site;
     std::filesystem::path m_resources;
+    std::filesystem::path m_media;
+    // Set by stop(): endless streams end at their next chunk.
+    std::shared_ptr<std::atomic<bool>> m_stopping = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

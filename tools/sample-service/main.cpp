@@ -1,13 +1,16 @@
 // sample-service: serves the built-in sample world on 127.0.0.1 until
 // interrupted, for `make run` (scripts/run-app) and by hand.
 //
-//   sample-service [--port N] [--resources DIR] [--bundle DIR]
+//   sample-service [--port N] [--resources DIR] [--bundle DIR] [--media DIR]
 //
 // The first line on standard output is "port <N>", once the service
-// answers. With --bundle, DIR becomes a resources folder for the app that
+// answers. The media (clips, sounds, radio loops, pictures) are made into
+// the --media folder when it lacks them (default: the app's caches). With
+// --bundle, DIR becomes a resources folder for the app that
 // points at this service (see RunBundle), and the local database's writable
 // copy under the app home gets today's sample nodes.
 #include "tools/sample-service/RunBundle.h"
+#include "tools/sample-service/SampleMedia.h"
 #include "tools/sample-service/SampleService.h"
 
 #include "kit/base/AppPaths.h"
@@ -22,7 +25,7 @@ namespace {
 
 int usage()
 {
-    std::cerr << "usage: sample-service [--port N] [--resources DIR] [--bundle DIR]\n";
+    std::cerr << "usage: sample-service [--port N] [--resources DIR] [--bundle DIR] [--media DIR]\n";
     return 2;
 }
 
@@ -33,6 +36,7 @@ int main(int argc, char** argv)
     int port = 0;
     std::filesystem::path resources = kit::Bundle::main().root();
     std::optional<std::filesystem::path> bundle;
+    std::filesystem::path media = kit::AppPaths::caches() / "SampleMedia";
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
         if (index + 1 >= argc)
@@ -46,6 +50,8 @@ int main(int argc, char** argv)
             resources = value;
         } else if (argument == "--bundle") {
             bundle = value;
+        } else if (argument == "--media") {
+            media = value;
         } else {
             return usage();
         }
@@ -66,7 +72,11 @@ int main(int argc, char** argv)
         std::cerr << "sample-service: " << error << "\n";
         return 1;
     }
-    auto service = SampleService::start(std::move(*world), resources, port, error);
+    if (!SampleMedia::ensure(media, error)) {
+        std::cerr << "sample-service: " << error << "\n";
+        return 1;
+    }
+    auto service = SampleService::start(std::move(*world), resources, port, error, media);
     if (!service) {
         std::cerr << "sample-service: " << error << "\n";
         return 1;

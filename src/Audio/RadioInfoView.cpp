@@ -1,4 +1,4 @@
-#include "Radio/RadioInfoView.h"
+#include "Audio/RadioInfoView.h"
 
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"

@@ -1,0 +1,77 @@
+#include "Audio/AudioDownloads.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/CoreDataModel.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/Screen.h"
+
+#include <filesystem>
+
+namespace AudioDownloads {
+
+bool isDownloaded(const std::string& channelID)
+{
+    return kit::UserDefaults::standard().stringForKey(channelID).has_value();
+}
+
+void record(const RadioItem& sound, const std::string& fileName)
+{
+    AudioRecordItem item;
+    item.fileName = fileName;
+    item.imageUrl = sound.channelUrl;
+    item.recordId = sound.channelID;
+    item.topicId = sound.type + ", " + sound.frequency;
+    item.recordName = sound.channelName;
+    item.topicName = sound.channelContent;
+    CoreDataModel::shared().addAudioRecordItem(item);
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setString(sound.channelID, fileName);
+    defaults.synchronize();
+}
+
+bool remove(const RadioItem& sound)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    if (auto stored = defaults.stringForKey(sound.channelID)) {
+        bool removed = false;
+        if (auto path = kit::AppPaths::documentPath(*stored)) {
+            std::error_code error;
+            std::filesystem::remove(*path, error);
+            removed = !error && !std::filesystem::exists(*path, error);
+        }
+        if (!removed)
+            return false;
+    }
+    CoreDataModel::shared().removeAudioRecordItem(sound.channelID);
+    defaults.removeObject(sound.channelID);
+    defaults.synchronize();
+    return true;
+}
+
+void saveWaveformPicture(const RadioItem& sound, const std::string& fileName)
+{
+    const ThemeStyle& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    auto path = kit::AppPaths::documentPath(fileName);
+    if (!path)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = {screenBounds().width() - 10, 70};
+    configuration.scale = kit::Screen::main().scale();
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    kit::WaveformImageRenderer::render(path->string(), configuration,
+        [name = sound.channelID](std::shared_ptr<kit::Image> image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, name);
+        },
+        kit::sharedGlobalQueue());
+}
+
+} // namespace AudioDownloads

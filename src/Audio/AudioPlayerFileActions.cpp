@@ -1,0 +1,184 @@
+// The full player's actions on the current item's file: download it into
+// Documents (with its waveform picture), remove the download, share it, and
+// the store rating request the download button makes when there is nothing
+// to download.
+#include "Audio/AudioPlayerViewController.h"
+
+#include "Audio/AudioDownloads.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+#include "kit/net/Url.h"
+#include "kit/services/StoreReview.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationBar.h"
+
+#include <iostream>
+
+namespace {
+
+// Whether the shared player holds an item of known length (a sound, not a stream).
+bool currentItemHasDuration()
+{
+    const auto& player = AudioPlayer::shared().player;
+    return player && player->currentItem() && player->currentItem()->asset()->duration().seconds() > 0;
+}
+
+void requestReview(const std::string& action)
+{
+    kit::StoreReview::requestReview();
+    AnaEvent::logEvent(action);
+}
+
+bool isShownItem(const std::optional<RadioItem>& shown, const RadioItem& item)
+{
+    return shown && shown->channelID == item.channelID;
+}
+
+} // namespace
+
+void AudioPlayerViewController::didSelectedOnDownload()
+{
+    if (mediaItem)
+        requestReview("request-media-rating");
+    else if (currentItemHasDuration() && CMSConfig::settings().isEnableDownloadAudio)
+        toggleDownload();
+    else
+        requestReview("request-review-rate-star");
+}
+
+void AudioPlayerViewController::toggleDownload()
+{
+    if (!channelItem)
+        return;
+    // The item tapped on, whatever the screen shows by the time an answer comes.
+    RadioItem item = *channelItem;
+    if (AudioDownloads::isDownloaded(item.channelID)) {
+        didRemoveSound(item);
+    } else {
+        audioControlPlayerView->setDownloading(true);
+        AudioShell::shared().download(item.channelUrl,
+            kit::weakBind(*this, [item](AudioPlayerViewController& self, bool success, std::string fileName) {
+                if (success)
+                    self.didDownloadSound(item, fileName);
+                else
+                    self.didDownloadFail(item);
+            }));
+    }
+    ReloadFlags::shared().isShouldReload = true;
+}
+
+void AudioPlayerViewController::didDownloadSound(const RadioItem& item, const std::string& fileName)
+{
+    AudioDownloads::record(item, fileName);
+    AudioDownloads::saveWaveformPicture(item, fileName);
+    Utils::showToast("Downloaded audio successful");
+    if (isShownItem(channelItem, item))
+        audioControlPlayerView->setDownloaded(true);
+    audioControlPlayerView->setDownloading(false);
+    if (isShouldShowShare) {
+        isShouldShowShare = false;
+        didSelectedOnShare(item);
+    }
+    ReloadFlags::shared().isShouldReload = true;
+    if (CMSConfig::settings().isEnableShowTabbar)
+        ShellOperations::shared().tabBadge("1", "RecordListVC");
+    AnaEvent::logEvent("audio-player-file-downloaded");
+}
+
+void AudioPlayerViewController::didDownloadFail(const RadioItem&)
+{
+    // A waiting share has nothing to share now.
+    isShouldShowShare = false;
+    audioControlPlayerView->setDownloading(false);
+    Utils::showToast("Downloading the audio failed");
+}
+
+void AudioPlayerViewController::didRemoveSound(const RadioItem& item)
+{
+    if (!AudioDownloads::remove(item)) {
+        Utils::showToast("Removing the audio failed");
+        return;
+    }
+    sharedMediaHelper().removeImage(item.channelID);
+    if (isShownItem(channelItem, item))
+        audioControlPlayerView->setDownloaded(false);
+    Utils::showToast("Removed");
+    AnaEvent::logEvent("audio-player-file-removed");
+}
+
+void AudioPlayerViewController::didSelectedOnShare(const RadioItem&)
+{
+    // The screen shares its own item, not the one the controls name.
+    if (!channelItem)
+        return;
+    if (!CMSConfig::settings().isEnableDownloadAudio) {
+        auto url = kit::Url::fromString(channelItem->channelUrl);
+        shareAudio(url ? std::optional<std::string>(url->string()) : std::nullopt);
+        return;
+    }
+    std::cout << "audioItem.channelID = " << channelItem->channelID << std::endl;
+    if (auto stored = kit::UserDefaults::standard().stringForKey(channelItem->channelID))
+        if (auto file = sharedMediaHelper().localAudioFileURL(*stored)) {
+            shareAudio(file->string());
+            return;
+        }
+    showDownloadFirstAlert();
+}
+
+void AudioPlayerViewController::showDownloadFirstAlert()
+{
+    auto top = kit::topViewController();
+    if (!top)
+        return;
+    auto alert = kit::AlertController::make(
+        "Share this sound", "Please download this sound first then you can share to anywhere");
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Default));
+    alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::Default,
+        kit::weakBind(*this, [](AudioPlayerViewController& self, kit::AlertAction&) {
+            self.isShouldShowShare = true;
+            self.toggleDownload();
+        })));
+    top->present(alert, true);
+}
+
+void AudioPlayerViewController::shareAudio(const std::optional<std::string>& url)
+{
+    std::vector<kit::ActivityItem> items;
+    if (url)
+        items.push_back(url->find("://") == std::string::npos ? kit::ActivityItem::makeFile(*url)
+                                                              : kit::ActivityItem::makeURL(*url));
+    else if (!CMSConfig::settings().itunesURL.empty())
+        items.push_back(kit::ActivityItem::makeText(CMSConfig::settings().itunesURL));
+    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
+    if (channelItem)
+        sheet->subject = channelItem->channelName;
+    if (isIPad()) {
+        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
+        sheet->popoverPresentation.sourceView = view();
+        sheet->popoverPresentation.sourceRect = audioControlPlayerView->frame();
+    }
+    auto& shell = ShellOperations::shared();
+    shell.bannerHidden(true);
+    kit::NavigationBarAppearance::global().hidden = false;
+    // A tap outside the sheet cancels it, which ends here as well.
+    sheet->setCompletion([](std::optional<std::string> activityType, bool completed, std::optional<std::string> error) {
+        kit::NavigationBarAppearance::global().hidden = true;
+        if (error)
+            AnaEvent::logEvent("share-audio-error");
+        else if (completed)
+            AnaEvent::logEvent(activityType ? "shared-audio-" + *activityType : std::string("shared-audio"));
+        ShellOperations::shared().bannerHidden(false);
+    });
+    present(sheet, true);
+    AnaEvent::logEvent("audio-share");
+}

@@ -1,0 +1,21 @@
+#include "Video/VideoShell.h"
+
+VideoShell& VideoShell::shared()
+{
+    static VideoShell shell;
+    return shell;
+}
+
+void VideoShell::reset() { shared() = VideoShell {}; }
+
+void VideoShell::choosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) const
+{
+    if (presentChoosePlaylist)
+        presentChoosePlaylist(section, video);
+}
+
+void VideoShell::reviewOnce() const
+{
+    if (requestReviewOnce)
+        requestReviewOnce();
+}

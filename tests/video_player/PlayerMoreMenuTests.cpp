@@ -1,0 +1,282 @@
+// The player's more menu: its rows, the download question at its time bound,
+// a download served on loopback through to the record, the mark and the
+// waveform picture, removal by the stored name, and a saved frame.
+#include "PlayerTestSupport.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/CoreDataModel.h"
+#include "Core/ShellOperations.h"
+#include "Core/Utils.h"
+#include "Video/PlayerControlsView.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Slider.h"
+#include "kit/ui/Window.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string videoId = "abcdefghijk";
+
+VideoItem tapped()
+{
+    VideoItem item;
+    item.videoId = videoId;
+    item.videoTitle = "Derby Night";
+    item.videoThumbnail = "https://img.example/derby.jpg";
+    item.videoDuration = "2:00";
+    return item;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+class PlayerMoreMenuTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+        window->makeKey();
+        controller->view();
+        window->setRootViewController(controller);
+        container = controller->playerContainerView();
+        auto& theme = CMSConfig::settings().themeStyle;
+        theme.highlightColor = kit::Color::rgba(0, 1, 0);
+        theme.bgColorNavigationBar = kit::Color::rgba(0.1, 0.1, 0.1);
+        controller->currentItem = tapped();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        PlayerTest::TearDown();
+    }
+    std::vector<std::string> toasts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& view : window->subviews())
+            if (auto label = std::dynamic_pointer_cast<kit::Label>(view))
+                texts.push_back(label->text());
+        return texts;
+    }
+    std::vector<std::pair<std::string, std::string>> rows(const DPArrowMenuViewModels& models) const
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& model : models)
+            out.emplace_back(model->title.value_or(""), model->imageName.value_or(""));
+        return out;
+    }
+    void setDuration(double seconds) { container->playerControl()->timeProgress()->setMaximumValue(seconds); }
+    std::shared_ptr<kit::AlertController> question() const
+    {
+        return std::dynamic_pointer_cast<kit::AlertController>(controller->presentedViewController());
+    }
+    // The info row the table hands out, kept as the player's header.
+    std::shared_ptr<VideoInfoViewCell> infoRow()
+    {
+        PlaylistItem info;
+        info.type = "videoInfo";
+        CMSConfig::settings().videoRelatedSections = { info };
+        auto table = controller->tblVideoDetail();
+        return std::dynamic_pointer_cast<VideoInfoViewCell>(controller->cellForRow(*table, { 0, 0 }));
+    }
+
+    std::shared_ptr<kit::Window> window;
+};
+
+TEST_F(PlayerMoreMenuTest, MenuRowsFollowTheItemAndTheStoredAudio)
+{
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(rows(controller->moreMenuItems()), (Rows { { "Download audio", "cloud-download" } }));
+    kit::UserDefaults::standard().setString("audio-" + videoId, "audio-x.m4a");
+    EXPECT_EQ(rows(controller->moreMenuItems()), (Rows { { "Listen audio", "headphones" }, { "Remove audio", "trash" } }));
+    EXPECT_EQ(rows(controller->exportMenuItems()), (Rows { { "Export Audio", "audiofile" } }));
+    controller->currentItem.reset();
+    EXPECT_TRUE(controller->moreMenuItems().empty());
+
+    // The more button shows only with the download setting on; its glyph marks the stored audio.
+    controller->currentItem = tapped();
+    auto header = infoRow();
+    ASSERT_TRUE(header);
+    auto more = header->btnMore.lock();
+    controller->updateMoreButton(true);
+    EXPECT_TRUE(more->isHidden());
+    CMSConfig::settings().isEnableDownloadVideo = true;
+    controller->updateMoreButton(false);
+    EXPECT_TRUE(more->isHidden());
+    controller->updateMoreButton(true);
+    EXPECT_FALSE(more->isHidden());
+    EXPECT_EQ(more->titleColor(kit::ControlState::Normal), kit::Color::rgba(0, 1, 0));
+}
+
+TEST_F(PlayerMoreMenuTest, TheDownloadQuestionComesForLongVideosAndUntilTheFirstOK)
+{
+    struct Case {
+        bool askedBefore;
+        double seconds;
+        bool asks;
+    };
+    const Case cases[] = { { false, 10, true }, { true, 300, false }, { true, 301, true }, { true, 299, false } };
+    for (const auto& c : cases) {
+        auto& defaults = kit::UserDefaults::standard();
+        if (c.askedBefore)
+            defaults.setString(PlayerViewController::askedConfirmDownloadKey, "1");
+        else
+            defaults.removeObject(PlayerViewController::askedConfirmDownloadKey);
+        setDuration(c.seconds);
+        controller->didSelectMoreMenuItem(0);
+        auto alert = question();
+        EXPECT_EQ(static_cast<bool>(alert), c.asks) << c.seconds;
+        EXPECT_EQ(controller->isDownloading(), !c.asks) << c.seconds;
+        if (alert) {
+            EXPECT_EQ(alert->alertTitle(), "Download Audio");
+            alert->perform("Cancel");
+            runFor(1);
+            EXPECT_FALSE(controller->isDownloading());
+        }
+        // No stream address setting: the resolver finds nothing and the download ends.
+        runFor(1);
+        EXPECT_FALSE(controller->isDownloading()) << c.seconds;
+    }
+    // "OK" starts the download and keeps the answer.
+    kit::UserDefaults::standard().removeObject(PlayerViewController::askedConfirmDownloadKey);
+    controller->didSelectMoreMenuItem(0);
+    ASSERT_TRUE(question());
+    question()->perform("OK");
+    runFor(1);
+    EXPECT_EQ(kit::UserDefaults::standard().stringForKey(PlayerViewController::askedConfirmDownloadKey), "1");
+    EXPECT_FALSE(question());
+}
+
+TEST_F(PlayerMoreMenuTest, ADownloadServedOnLoopbackIsRecordedForTheTappedVideo)
+{
+    // The watch page names the sound-only stream, a clip with sound on the same server.
+    std::string clip = makeClip("source.mp4", 2);
+    const fs::path clipPath = clip.substr(std::string("file://").size());
+    kit::testing::ScriptedReply media;
+    media.headers = { { "Content-Type", "video/mp4" } };
+    media.body = readAll(clipPath);
+    fs::remove(clipPath);
+    server.reply("/audio.mp4", media);
+    kit::Json watch = kit::Json::array({ kit::Json { { "playerResponse",
+        { { "videoDetails", { { "videoId", videoId } } },
+            { "streamingData", { { "adaptiveFormats", kit::Json::array({ { { "itag", 140 }, { "url", server.url("/audio.mp4") } } }) } } } } } } });
+    server.reply("/watch", kit::testing::ScriptedReply::text(watch.dump()));
+    CMSConfig::settings().youtubeAPI.videoURL = server.url("/watch?v=%@");
+
+    // A partial file under the download's name is not taken as the download.
+    const std::string downloadName = Utils::sanitizeFileName("derby night") + "-" + videoId + ".m4a";
+    std::ofstream(kit::AppPaths::documents() / downloadName) << "partial";
+
+    std::vector<std::string> badges;
+    ShellOperations::shared().setTabBadge = [&](const std::optional<std::string>& value, const std::string& type) {
+        badges.push_back(value.value_or("") + ":" + type);
+    };
+    kit::UserDefaults::standard().setString(PlayerViewController::askedConfirmDownloadKey, "1");
+    controller->didSelectMoreMenuItem(0);
+    EXPECT_TRUE(controller->isDownloading());
+    // Another video plays before the download ends.
+    VideoItem other;
+    other.videoId = "zzzzzzzzzzz";
+    other.videoTitle = "Other";
+    controller->currentItem = other;
+
+    const std::string key = "audio-" + videoId;
+    ASSERT_TRUE(runUntil([&] { return kit::UserDefaults::standard().stringForKey(key).has_value(); }, 20));
+    std::string stored = *kit::UserDefaults::standard().stringForKey(key);
+    EXPECT_EQ(stored, "audio-" + fs::path(stored).string().substr(6));
+    EXPECT_GT(fs::file_size(kit::AppPaths::documents() / stored), 1000u);
+    RadioItem record = CoreDataModel::shared().loadAudioRecordItem(key);
+    EXPECT_EQ(record.channelID, key);
+    EXPECT_EQ(record.channelName, "Derby Night");
+    EXPECT_EQ(record.channelUrl, "https://img.example/derby.jpg");
+    EXPECT_EQ(record.frequency, "2:00");
+    EXPECT_FALSE(record.channelContent.empty());
+    EXPECT_FALSE(controller->isDownloading());
+    ASSERT_TRUE(runUntil([&] { return fs::exists(kit::AppPaths::documents() / (key + ".png")); }, 20));
+    EXPECT_GT(fs::file_size(kit::AppPaths::documents() / (key + ".png")), 0u);
+    EXPECT_EQ(toasts().back(), "Downloaded audio successful");
+    EXPECT_EQ(badges, std::vector<std::string> { "1:RecordListVC" });
+    EXPECT_EQ(server.requestCount("/audio.mp4"), 1u);
+}
+
+TEST_F(PlayerMoreMenuTest, RemoveDeletesTheStoredFileTheRecordAndTheMark)
+{
+    const std::string key = "audio-" + videoId;
+    auto& defaults = kit::UserDefaults::standard();
+    const fs::path file = kit::AppPaths::documents() / "audio-derby.m4a";
+    std::ofstream(file) << "sound";
+    AudioRecordItem record;
+    record.recordId = key;
+    record.recordName = "Derby Night";
+    record.fileName = "audio-derby.m4a";
+    record.imageUrl = "https://img.example/derby.jpg";
+    CoreDataModel::shared().addAudioRecordItem(record);
+
+    // A stored name that is no plain file name: nothing is touched, the failure shows.
+    defaults.setString(key, "../audio-derby.m4a");
+    controller->didSelectMoreMenuItem(1);
+    EXPECT_EQ(toasts().back(), "Removing the audio failed");
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(CoreDataModel::shared().loadAudioRecordItem(key).channelID, key);
+
+    defaults.setString(key, "audio-derby.m4a");
+    controller->didSelectMoreMenuItem(1);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(defaults.stringForKey(key));
+    EXPECT_TRUE(CoreDataModel::shared().loadAudioRecordItem(key).channelID.empty());
+    EXPECT_EQ(toasts().back(), "Removed successful");
+    EXPECT_EQ(controller->moreMenuItems().size(), 1u);
+}
+
+TEST_F(PlayerMoreMenuTest, SavingAFrameWritesAStillThroughThePhotoLibrary)
+{
+    const fs::path album = kit::PhotoLibrary::shared().folder();
+    auto count = [&] {
+        size_t files = 0;
+        if (fs::exists(album))
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(album))
+                ++files;
+        return files;
+    };
+    size_t before = count();
+    controller->saveVideoFrame(false, makeClip());
+    controller->saveVideoFrame(true, "file:///no/such/video.mp4");
+    runFor(0.5);
+    EXPECT_EQ(count(), before);
+
+    // The album refuses: the player says so.
+    auto& library = kit::PhotoLibrary::shared();
+    library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Denied);
+    std::string frameClip = makeClip("frame.mp4");
+    controller->saveVideoFrame(true, frameClip);
+    ASSERT_TRUE(runUntil([&] { return static_cast<bool>(question()); }, 10));
+    EXPECT_EQ(question()->alertTitle(), "Save error");
+    question()->perform("OK");
+    runFor(1);
+
+    library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+    controller->saveVideoFrame(true, frameClip);
+    ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }, 10));
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_EQ(toasts().back(), "Your photo has been saved to your gallery.");
+    size_t stills = 0;
+    for (const auto& entry : fs::directory_iterator(kit::AppPaths::documents()))
+        if (entry.path().extension() == ".png" && entry.path().stem().string().size() == 6)
+            ++stills;
+    EXPECT_EQ(stills, 2u) << "one still per frame taken, each kept in Documents";
+}
+
+} // namespace
