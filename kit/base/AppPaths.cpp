@@ -13,8 +13,10 @@
 namespace kit {
 
 namespace {
-std::mutex g_mutex;
-fs::path g_home;
+// Never destroyed: worker threads may still ask for paths while the
+// process's statics are being torn down.
+std::mutex& g_mutex = *new std::mutex;
+fs::path& g_home = *new fs::path;
 
 fs::path environmentHome()
 {

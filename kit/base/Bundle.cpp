@@ -4,7 +4,10 @@
 
 #include <plist/plist.h>
 
+#include <atomic>
 #include <iostream>
+#include <mutex>
+#include <vector>
 
 #include <cstdlib>
 #include <memory>
@@ -15,7 +18,19 @@ namespace kit {
 namespace fs = std::filesystem;
 
 namespace {
-std::unique_ptr<Bundle> g_main;
+// Worker threads read the main bundle while the app (or a test) may point it
+// elsewhere, and after static destruction has begun: every bundle ever made
+// the main one stays valid for the rest of the process (one per change of
+// the main bundle: the app makes one, tests one each).
+std::atomic<Bundle*> g_main{nullptr};
+std::mutex g_mainMutex;
+
+Bundle* keepForever(fs::path root)
+{
+    static auto* kept = new std::vector<std::unique_ptr<Bundle>>();
+    kept->push_back(std::make_unique<Bundle>(std::move(root)));
+    return kept->back().get();
+}
 
 fs::path findResources()
 {
@@ -107,14 +122,18 @@ Json toJson(plist_t node)
 
 Bundle& Bundle::main()
 {
-    if (!g_main)
-        g_main = std::make_unique<Bundle>(findResources());
-    return *g_main;
+    if (Bundle* bundle = g_main.load())
+        return *bundle;
+    std::lock_guard lock(g_mainMutex);
+    if (!g_main.load())
+        g_main = keepForever(findResources());
+    return *g_main.load();
 }
 
 void Bundle::setMainRoot(const fs::path& root)
 {
-    g_main = root.empty() ? nullptr : std::make_unique<Bundle>(root);
+    std::lock_guard lock(g_mainMutex);
+    g_main = root.empty() ? nullptr : keepForever(root);
 }
 
 Bundle::Bundle(fs::path root)

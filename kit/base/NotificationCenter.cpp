@@ -1,5 +1,7 @@
 #include "kit/base/NotificationCenter.h"
 
+#include "kit/base/Checks.h"
+
 namespace kit {
 
 ObserverToken::ObserverToken(std::weak_ptr<NotificationCenter*> center, uint64_t id)
@@ -81,6 +83,9 @@ void NotificationCenter::post(const std::string& name, Json object, Json userInf
 
 void NotificationCenter::post(const Notification& notification)
 {
+    // Observers are screens and models: posts come from the main queue
+    // (workers hop there first).
+    KIT_ASSERT_MAIN_THREAD();
     std::vector<std::pair<uint64_t, std::shared_ptr<Handler>>> targets;
     {
         std::lock_guard lock(m_mutex);

@@ -1,6 +1,7 @@
 #include "kit/base/UserDefaults.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
 
 #include <cstdio>
 #include <memory>
@@ -240,7 +241,12 @@ void UserDefaults::removeObject(const std::string& key)
         changed();
 }
 
-void UserDefaults::changed() { synchronize(); }
+void UserDefaults::changed()
+{
+    // Every write comes through here; the values are not shared across threads.
+    KIT_ASSERT_MAIN_THREAD();
+    synchronize();
+}
 
 bool UserDefaults::synchronize()
 {

@@ -42,13 +42,11 @@ CurlWorker::~CurlWorker()
         curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
         curl_easy_cleanup(transfer->easy);
         curl_slist_free_all(transfer->headers);
-        if (transfer->request.onDone)
-            transfer->request.onDone(0, shutDown);
+        transfer->request.onDone(0, shutDown);
     }
     m_transfers.clear();
     for (auto& [id, request] : m_starts) {
-        if (request.onDone)
-            request.onDone(0, shutDown);
+        request.onDone(0, shutDown);
     }
     curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
@@ -96,8 +94,7 @@ void CurlWorker::begin(uint64_t id, Request request)
     transfer->request = std::move(request);
     CURL* easy = curl_easy_init();
     if (!easy) {
-        if (transfer->request.onDone)
-            transfer->request.onDone(0, std::string("could not start a transfer"));
+        transfer->request.onDone(0, std::string("could not start a transfer"));
         return;
     }
     transfer->easy = easy;
@@ -184,8 +181,7 @@ void CurlWorker::run()
                 error = curl_easy_strerror(message->data.result);
             auto onDone = std::move(transfer->request.onDone);
             finish(transfer->id);
-            if (onDone)
-                onDone(status, std::move(error));
+            onDone(status, std::move(error));
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }

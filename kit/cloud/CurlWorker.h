@@ -9,6 +9,8 @@
 // not called again; otherwise onDone is called exactly once.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,7 +38,7 @@ public:
         size_t maxBytes = 0;
         std::function<void(long status, std::string_view bytes)> onData;
         // transportError is set when no complete HTTP answer arrived.
-        std::function<void(long status, std::optional<std::string> transportError)> onDone;
+        OnceCallback<void(long status, std::optional<std::string> transportError)> onDone;
     };
 
     CurlWorker();

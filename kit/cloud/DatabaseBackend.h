@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/cloud/DatabaseError.h"
 #include "kit/cloud/DatabasePath.h"
 #include "kit/cloud/JsonTree.h"
@@ -28,9 +29,11 @@ enum class WriteKind { set, update, remove };
 
 class DatabaseBackend {
 public:
-    using ReadCompletion = std::function<void(ReadResult)>;
-    using WriteCompletion = std::function<void(std::optional<DatabaseError>)>;
-    using PostCompletion = std::function<void(std::optional<DatabaseError>, std::string name)>;
+    // Each read, write and post calls its completion exactly once, on the
+    // main queue, failure included (the completions are marked must-run).
+    using ReadCompletion = OnceCallback<void(ReadResult)>;
+    using WriteCompletion = OnceCallback<void(std::optional<DatabaseError>)>;
+    using PostCompletion = OnceCallback<void(std::optional<DatabaseError>, std::string name)>;
     using ValueHandler = std::function<void(const Json&)>;
     using CancelHandler = std::function<void(const DatabaseError&)>;
 

@@ -17,10 +17,10 @@ DatabaseQuery::DatabaseQuery(std::shared_ptr<DatabaseBackend> backend, std::opti
 
 std::string DatabaseQuery::key() const { return m_path ? m_path->key() : std::string(); }
 
-void DatabaseQuery::refuse(const std::string& what, CancelHandler cancel)
+void DatabaseQuery::refuse(const std::string& what, SingleCancelHandler cancel)
 {
     DatabaseError error { DatabaseError::Code::invalidPath, "Refused " + what + ": the database path is not valid" };
-    mainQueue().async([cancel = std::move(cancel), error] {
+    mainQueue().async([cancel = std::move(cancel), error]() mutable {
         if (cancel)
             cancel(error);
         else
@@ -28,14 +28,14 @@ void DatabaseQuery::refuse(const std::string& what, CancelHandler cancel)
     });
 }
 
-void DatabaseQuery::observeSingleEvent(DataEventType, SnapshotHandler handler, CancelHandler cancel) const
+void DatabaseQuery::observeSingleEvent(DataEventType, SingleSnapshotHandler handler, SingleCancelHandler cancel) const
 {
     if (!m_path || !m_backend) {
         refuse("a read", std::move(cancel));
         return;
     }
     m_backend->read(*m_path, m_parameters,
-        [key = key(), path = m_path->string(), handler = std::move(handler), cancel = std::move(cancel)](ReadResult result) {
+        [key = key(), path = m_path->string(), handler = std::move(handler), cancel = std::move(cancel)](ReadResult result) mutable {
             if (result.error) {
                 if (cancel)
                     cancel(*result.error);

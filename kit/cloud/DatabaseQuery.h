@@ -9,6 +9,7 @@
 // makes a request.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/cloud/DataSnapshot.h"
 #include "kit/cloud/DatabaseError.h"
 #include "kit/cloud/DatabaseObservation.h"
@@ -30,8 +31,11 @@ class DatabaseQuery {
 public:
     using SnapshotHandler = std::function<void(const DataSnapshot&)>;
     using CancelHandler = std::function<void(const DatabaseError&)>;
+    // A single read answers once: with the snapshot, or with the error.
+    using SingleSnapshotHandler = OnceCallback<void(const DataSnapshot&)>;
+    using SingleCancelHandler = OnceCallback<void(const DatabaseError&)>;
 
-    void observeSingleEvent(DataEventType, SnapshotHandler, CancelHandler cancel = {}) const;
+    void observeSingleEvent(DataEventType, SingleSnapshotHandler, SingleCancelHandler cancel = {}) const;
     // Fires with the current value and again after every change, until the
     // returned handle is removed or the database cancels the observer.
     [[nodiscard]] DatabaseObservation observe(DataEventType, SnapshotHandler, CancelHandler cancel = {}) const;
@@ -46,7 +50,7 @@ public:
 protected:
     DatabaseQuery(std::shared_ptr<DatabaseBackend>, std::optional<DatabasePath>, QueryParams);
     // Posts the refusal of an invalid path to `cancel` (or the log).
-    static void refuse(const std::string& what, CancelHandler cancel);
+    static void refuse(const std::string& what, SingleCancelHandler cancel);
     std::string key() const;
 
     std::shared_ptr<DatabaseBackend> m_backend;

@@ -12,7 +12,7 @@ namespace {
 
 void report(DatabaseReference::WriteCompletion completion, std::optional<DatabaseError> error)
 {
-    mainQueue().async([completion = std::move(completion), error = std::move(error)] {
+    mainQueue().async([completion = std::move(completion), error = std::move(error)]() mutable {
         if (completion)
             completion(error);
         else if (error)
@@ -62,7 +62,7 @@ void DatabaseReference::perform(WriteKind kind, Json value, WriteCompletion comp
         report(std::move(completion), DatabaseError { DatabaseError::Code::invalidValue, "Refused a write: a key in the value is not valid" });
         return;
     }
-    m_backend->write(kind, *m_path, std::move(value), [completion = std::move(completion)](std::optional<DatabaseError> error) {
+    m_backend->write(kind, *m_path, std::move(value), [completion = std::move(completion)](std::optional<DatabaseError> error) mutable {
         if (completion)
             completion(error);
         else if (error)
@@ -87,7 +87,7 @@ void DatabaseReference::removeValue(WriteCompletion completion) const
 
 void DatabaseReference::postValue(Json value, PostCompletion completion) const
 {
-    auto finish = [completion](const std::optional<DatabaseError>& error, const std::string& key) {
+    auto finish = [completion = std::move(completion)](const std::optional<DatabaseError>& error, const std::string& key) mutable {
         if (completion)
             completion(error, key);
         else if (error)
@@ -96,10 +96,10 @@ void DatabaseReference::postValue(Json value, PostCompletion completion) const
     if (!m_path || !m_backend || !JsonTree::hasValidKeys(value)) {
         DatabaseError error { m_path ? DatabaseError::Code::invalidValue : DatabaseError::Code::invalidPath,
             "Refused a write: the path or a key in the value is not valid" };
-        mainQueue().async([finish, error] { finish(error, {}); });
+        mainQueue().async([finish = std::move(finish), error]() mutable { finish(error, {}); });
         return;
     }
-    m_backend->post(*m_path, std::move(value), [finish](std::optional<DatabaseError> error, std::string key) { finish(error, key); });
+    m_backend->post(*m_path, std::move(value), [finish = std::move(finish)](std::optional<DatabaseError> error, std::string key) mutable { finish(error, key); });
 }
 
 } // namespace kit

@@ -6,7 +6,7 @@
 // without any request. childByAutoId() makes a child with a new 20-character
 // time-ordered key chosen here (written with a plain set). Write completions
 // are optional and run once on the main queue; values whose object keys are
-// not valid segments are refused the same way.
+// not valid segments are refused the same way. Completions are once-callbacks.
 #pragma once
 
 #include "kit/cloud/DatabaseQuery.h"
@@ -20,8 +20,8 @@ enum class WriteKind;
 
 class DatabaseReference : public DatabaseQuery {
 public:
-    using WriteCompletion = std::function<void(const std::optional<DatabaseError>&)>;
-    using PostCompletion = std::function<void(const std::optional<DatabaseError>&, const std::string& key)>;
+    using WriteCompletion = OnceCallback<void(const std::optional<DatabaseError>&)>;
+    using PostCompletion = OnceCallback<void(const std::optional<DatabaseError>&, const std::string& key)>;
 
     DatabaseReference child(std::string_view path) const;
     DatabaseReference childByAutoId() const;

@@ -49,6 +49,7 @@ void LocalBackend::load()
 void LocalBackend::read(const DatabasePath& path, const QueryParams& query, ReadCompletion completion)
 {
     KIT_ASSERT_MAIN_THREAD();
+    completion.requireRun("database read");
     Json value = JsonTree::applyQuery(JsonTree::get(m_tree, path), query);
     mainQueue().async([completion = std::move(completion), value = std::move(value)]() mutable {
         completion({ std::move(value), std::nullopt });
@@ -91,16 +92,18 @@ std::optional<DatabaseError> LocalBackend::apply(WriteKind kind, const DatabaseP
 void LocalBackend::write(WriteKind kind, const DatabasePath& path, Json value, WriteCompletion completion)
 {
     KIT_ASSERT_MAIN_THREAD();
+    completion.requireRun("database write");
     auto error = apply(kind, path, std::move(value));
-    mainQueue().async([completion = std::move(completion), error = std::move(error)] { completion(error); });
+    mainQueue().async([completion = std::move(completion), error = std::move(error)]() mutable { completion(error); });
 }
 
 void LocalBackend::post(const DatabasePath& path, Json value, PostCompletion completion)
 {
     KIT_ASSERT_MAIN_THREAD();
+    completion.requireRun("database post");
     std::string name = PushIdGenerator::shared().next();
     auto error = apply(WriteKind::set, path.appending(name), std::move(value));
-    mainQueue().async([completion = std::move(completion), error = std::move(error), name] {
+    mainQueue().async([completion = std::move(completion), error = std::move(error), name]() mutable {
         completion(error, error ? std::string() : name);
     });
 }

@@ -90,7 +90,7 @@ std::string RestBackend::url(const DatabasePath& path, const QueryParams& query)
 
 void RestBackend::request(std::string method, const DatabasePath& path, const QueryParams& query,
     std::optional<std::string> body,
-    std::function<void(long, std::optional<std::string>, const std::string&)> done)
+    OnceCallback<void(long, std::optional<std::string>, const std::string&)> done)
 {
     auto received = std::make_shared<std::string>();
     CurlWorker::Request request;
@@ -100,7 +100,7 @@ void RestBackend::request(std::string method, const DatabasePath& path, const Qu
     request.maxBytes = m_maxReplyBytes;
     request.onData = [received](long, std::string_view bytes) { received->append(bytes); };
     request.onDone = [received, done = std::move(done)](long status, std::optional<std::string> error) mutable {
-        mainQueue().async([received, done = std::move(done), status, error = std::move(error)] {
+        mainQueue().async([received, done = std::move(done), status, error = std::move(error)]() mutable {
             done(status, error, *received);
         });
     };
@@ -110,8 +110,9 @@ void RestBackend::request(std::string method, const DatabasePath& path, const Qu
 void RestBackend::read(const DatabasePath& path, const QueryParams& query, ReadCompletion completion)
 {
     KIT_ASSERT_MAIN_THREAD();
+    completion.requireRun("database read");
     request("GET", path, query, std::nullopt,
-        [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& body) {
+        [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& body) mutable {
             if (error || status < 200 || status >= 300) {
                 completion({ Json(), errorForStatus(status, error, body) });
                 return;
@@ -128,12 +129,13 @@ void RestBackend::read(const DatabasePath& path, const QueryParams& query, ReadC
 void RestBackend::write(WriteKind kind, const DatabasePath& path, Json value, WriteCompletion completion)
 {
     KIT_ASSERT_MAIN_THREAD();
+    completion.requireRun("database write");
     std::string method = kind == WriteKind::set ? "PUT" : kind == WriteKind::update ? "PATCH" : "DELETE";
     std::optional<std::string> body;
     if (kind != WriteKind::remove)
         body = JsonTree::dump(value);
     request(method, path, {}, std::move(body),
-        [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& reply) {
+        [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& reply) mutable {
             if (error || status < 200 || status >= 300)
                 completion(errorForStatus(status, error, reply));
             else
@@ -144,8 +146,9 @@ void RestBackend::write(WriteKind kind, const DatabasePath& path, Json value, Wr
 void RestBackend::post(const DatabasePath& path, Json value, PostCompletion completion)
 {
     KIT_ASSERT_MAIN_THREAD();
+    completion.requireRun("database post");
     request("POST", path, {}, JsonTree::dump(value),
-        [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& reply) {
+        [completion = std::move(completion)](long status, std::optional<std::string> error, const std::string& reply) mutable {
             if (error || status < 200 || status >= 300) {
                 completion(errorForStatus(status, error, reply), {});
                 return;

@@ -63,7 +63,7 @@ private:
     void finishWithError(uint64_t listenerId, DatabaseError);
     // Sends one request; `done` gets the status and body on the main queue.
     void request(std::string method, const DatabasePath&, const QueryParams&, std::optional<std::string> body,
-        std::function<void(long status, std::optional<std::string> transportError, const std::string& body)> done);
+        OnceCallback<void(long status, std::optional<std::string> transportError, const std::string& body)> done);
 
     std::string m_databaseUrl;
     std::optional<std::string> m_authToken;

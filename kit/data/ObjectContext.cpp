@@ -1,5 +1,6 @@
 #include "kit/data/ObjectContext.h"
 
+#include "kit/base/Checks.h"
 #include "kit/data/SqlQuery.h"
 #include "kit/data/SqlStatement.h"
 
@@ -90,6 +91,7 @@ ObjectContext::ObjectContext(Passkey, std::shared_ptr<ObjectStore> store)
 
 std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const EntityDescription* entity = objectStore->model().entity(entityName);
     if (!entity)
         return nullptr;
@@ -103,6 +105,7 @@ std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName
 
 DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(const FetchRequest& request)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const EntityDescription* entity = objectStore->model().entity(request.entityName);
     if (!entity)
         return DataError { "no entity named \"" + request.entityName + "\"" };
@@ -158,6 +161,7 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
 
 DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const EntityDescription* entity = objectStore->model().entity(request.entityName);
     if (!entity)
         return DataError { "no entity named \"" + request.entityName + "\"" };
@@ -180,6 +184,7 @@ DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
 
 void ObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!object || !object->attached || object->context.lock().get() != this)
         return;
     if (object->inserted) {
@@ -196,6 +201,7 @@ void ObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object)
 
 DataResult<std::size_t> ObjectContext::batchDelete(const FetchRequest& request)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const EntityDescription* entity = objectStore->model().entity(request.entityName);
     if (!entity)
         return DataError { "no entity named \"" + request.entityName + "\"" };
@@ -223,6 +229,7 @@ bool ObjectContext::hasChanges() const
 
 std::optional<DataError> ObjectContext::save()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!hasChanges() && !saveFailure)
         return std::nullopt;
     auto error = writeChanges();
@@ -313,6 +320,7 @@ std::optional<DataError> ObjectContext::writeChanges()
 
 void ObjectContext::rollback()
 {
+    KIT_ASSERT_MAIN_THREAD();
     for (auto& object : insertedObjects) {
         object->inserted = false;
         object->attached = false;

@@ -68,15 +68,16 @@ std::optional<std::vector<float>> WaveformAnalyzer::peaks(const std::string& url
 }
 
 void WaveformAnalyzer::computePeaks(std::string url, int count,
-    std::function<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, QueuePtr answerQueue)
+    OnceCallback<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, QueuePtr answerQueue)
 {
+    completion.requireRun("waveform peaks");
     globalQueue().async([url = std::move(url), count, completion = std::move(completion), answerQueue = std::move(answerQueue)]() mutable {
         MediaError error;
         auto result = peaks(url, count, &error);
         std::optional<MediaError> failure;
         if (!result)
             failure = error;
-        answerQueue->async([result = std::move(result), failure, completion = std::move(completion)] {
+        answerQueue->async([result = std::move(result), failure, completion = std::move(completion)]() mutable {
             completion(result, failure);
         });
     });

@@ -21,7 +21,7 @@ class WaveformAnalyzer {
 public:
     static std::optional<std::vector<float>> peaks(const std::string& url, int count, MediaError* error = nullptr);
     static void computePeaks(std::string url, int count,
-        std::function<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, QueuePtr answerQueue);
+        OnceCallback<void(std::optional<std::vector<float>>, std::optional<MediaError>)> completion, QueuePtr answerQueue);
 };
 
 } // namespace kit

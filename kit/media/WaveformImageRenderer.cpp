@@ -82,13 +82,14 @@ std::shared_ptr<Image> WaveformImageRenderer::render(const std::vector<float>& p
 }
 
 void WaveformImageRenderer::render(std::string url, Configuration configuration,
-    std::function<void(std::shared_ptr<Image>)> completion, QueuePtr answerQueue)
+    OnceCallback<void(std::shared_ptr<Image>)> completion, QueuePtr answerQueue)
 {
+    completion.requireRun("waveform picture");
     globalQueue().async([url = std::move(url), configuration, completion = std::move(completion), answerQueue = std::move(answerQueue)]() mutable {
         int columns = std::max(1, static_cast<int>(std::lround(configuration.size.width * std::max(1.0, configuration.scale))));
         auto peaks = WaveformAnalyzer::peaks(url, columns);
         std::shared_ptr<Image> image = peaks ? render(*peaks, configuration) : nullptr;
-        answerQueue->async([image, completion = std::move(completion)] { completion(image); });
+        answerQueue->async([image, completion = std::move(completion)]() mutable { completion(image); });
     });
 }
 

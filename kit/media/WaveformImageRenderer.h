@@ -40,7 +40,7 @@ public:
 
     // Draws peaks (0…1, any count) into a new image; nullptr for an empty size.
     static std::shared_ptr<Image> render(const std::vector<float>& peaks, const Configuration&);
-    static void render(std::string url, Configuration, std::function<void(std::shared_ptr<Image>)> completion, QueuePtr answerQueue);
+    static void render(std::string url, Configuration, OnceCallback<void(std::shared_ptr<Image>)> completion, QueuePtr answerQueue);
 };
 
 } // namespace kit

@@ -33,6 +33,7 @@ fs::path temporaryPath()
 } // namespace
 
 struct Downloader::Shared {
+    ~Shared();
     std::mutex mutex;
     std::map<std::string, Transfer> transfers; // by URL
     void drop(const std::string& url, const std::shared_ptr<Waiter>& waiter);
@@ -51,6 +52,7 @@ public:
         , m_completion(std::move(completion))
         , m_owner(std::move(owner))
     {
+        m_completion.requireRun("Downloader download");
     }
 
     void cancel() override
@@ -60,7 +62,7 @@ public:
             if (m_cancelled || m_finished)
                 return;
             m_cancelled = true;
-            m_completion = nullptr;
+            m_completion.release();
             m_progress = nullptr;
         }
         if (auto owner = m_owner.lock())
@@ -84,11 +86,19 @@ public:
                 return;
             self->m_finished = true;
             auto completion = std::move(self->m_completion);
-            self->m_completion = nullptr;
             self->m_progress = nullptr;
-            if (completion)
-                completion(std::move(result));
+            completion(std::move(result));
         });
+    }
+
+    // The downloader is going away: this download ends without an answer.
+    void abandon()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_finished) {
+            m_cancelled = true;
+            m_completion.release();
+        }
     }
 
     const std::string url;
@@ -152,6 +162,13 @@ void handOut(const fs::path& temporary, const std::vector<std::shared_ptr<Waiter
 }
 
 } // namespace
+
+Downloader::Shared::~Shared()
+{
+    for (auto& [url, transfer] : transfers)
+        for (auto& waiter : transfer.waiters)
+            waiter->abandon();
+}
 
 void Downloader::Shared::drop(const std::string& url, const std::shared_ptr<Waiter>& waiter)
 {

@@ -10,11 +10,13 @@
 // caller set. Any failure (status, transport, name, disk) removes the
 // temporary file and leaves Documents untouched. Two downloads of the same URL
 // at once share one transfer; each caller still gets its own file, progress
-// and completion. Completions come once on the queue the caller names;
+// and completion. Completions (once-callbacks the downloader must run) come
+// once on the queue the caller names;
 // dropping a token cancels that caller's part, and the transfer stops when
 // nobody waits for it any more.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/base/Queue.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/RequestToken.h"
@@ -39,7 +41,7 @@ struct DownloadResult {
 class Downloader {
 public:
     using Progress = std::function<void(int64_t received, int64_t expected)>;
-    using Completion = std::function<void(DownloadResult)>;
+    using Completion = OnceCallback<void(DownloadResult)>;
 
     static Downloader& shared();
     explicit Downloader(HttpClient& client = HttpClient::shared());

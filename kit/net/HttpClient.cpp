@@ -33,6 +33,7 @@ public:
         , queue(queue)
         , reportsProgress(static_cast<bool>(this->request.progress))
     {
+        this->completion.requireRun("HttpClient request");
     }
     ~Transfer() override { closeFile(); }
 
@@ -44,10 +45,17 @@ public:
             return;
         delivered = true;
         auto call = std::move(completion);
-        completion = nullptr;
         request.progress = nullptr;
-        if (call)
-            call(std::move(result));
+        call(std::move(result));
+    }
+    // The client is going away: the request ends without an answer.
+    void abandon()
+    {
+        std::lock_guard lock(deliveryMutex);
+        if (!delivered) {
+            cancelled = true;
+            completion.release();
+        }
     }
     void postProgress(int64_t received, int64_t expected)
     {
@@ -105,7 +113,10 @@ public:
         for (auto& [easy, transfer] : m_active) {
             curl_multi_remove_handle(m_multi, easy);
             release(*transfer);
+            transfer->abandon();
         }
+        for (auto& transfer : m_added)
+            transfer->abandon();
         curl_multi_cleanup(m_multi);
     }
 
@@ -176,7 +187,7 @@ void Transfer::cancel()
         if (cancelled || delivered)
             return;
         cancelled = true;
-        completion = nullptr;
+        completion.release();
         request.progress = nullptr;
     }
     if (auto client = owner.lock())
@@ -415,7 +426,7 @@ RequestToken HttpClient::sendForJson(HttpRequest request, JsonCompletion complet
 {
     return send(
         std::move(request),
-        [completion = std::move(completion)](HttpResult result) {
+        [completion = std::move(completion)](HttpResult result) mutable {
             JsonResult out;
             out.status = result.reply.status;
             if (result.error) {

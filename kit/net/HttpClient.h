@@ -3,6 +3,8 @@
 // One curl multi handle runs all transfers on the client's own worker thread.
 // Each request calls its completion exactly once, on the main queue unless the
 // caller names another queue, unless it is cancelled through its token first.
+// Completions are once-callbacks that the client must run (requireRun), so a
+// path that forgot to answer fails the debug check.
 // Only http and https are fetched, also after a redirect; redirects are
 // followed up to the request's bound; TLS peers and host names are verified.
 // A 2xx status is success; any other status is a BadStatus error that still
@@ -12,6 +14,7 @@
 // drops them without calling back.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/base/Queue.h"
 #include "kit/net/HttpReply.h"
 #include "kit/net/HttpRequest.h"
@@ -24,8 +27,8 @@ namespace kit {
 
 class HttpClient {
 public:
-    using Completion = std::function<void(HttpResult)>;
-    using JsonCompletion = std::function<void(JsonResult)>;
+    using Completion = OnceCallback<void(HttpResult)>;
+    using JsonCompletion = OnceCallback<void(JsonResult)>;
 
     static HttpClient& shared();
 

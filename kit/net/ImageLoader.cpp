@@ -34,7 +34,11 @@ ImagePtr decode(const std::string& bytes, double scale)
 // One load in flight. The HTTP token is held here so cancel() can drop it.
 class ImageLoad final : public Cancellable {
 public:
-    explicit ImageLoad(ImageLoader::Completion completion) : m_completion(std::move(completion)) { }
+    explicit ImageLoad(ImageLoader::Completion completion) : m_completion(std::move(completion))
+    {
+        m_completion.requireRun("ImageLoader load");
+    }
+    // On the main queue, like finish().
     void cancel() override
     {
         RequestToken request;
@@ -43,6 +47,7 @@ public:
             m_cancelled = true;
             request = std::move(m_request);
         }
+        m_completion.release();
         request.cancel();
     }
     bool isCancelled()
@@ -66,9 +71,7 @@ public:
         if (isCancelled())
             return;
         auto completion = std::move(m_completion);
-        m_completion = nullptr;
-        if (completion)
-            completion(std::move(image));
+        completion(std::move(image));
     }
 
 private:

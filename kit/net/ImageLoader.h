@@ -14,6 +14,7 @@
 // replaces it when it arrives. A failed load leaves the placeholder.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/image/Image.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/RequestToken.h"
@@ -34,7 +35,7 @@ using ImageDecoder = std::function<ImagePtr(const std::string& bytes, double sca
 
 class ImageLoader {
 public:
-    using Completion = std::function<void(ImagePtr)>; // null on failure
+    using Completion = OnceCallback<void(ImagePtr)>; // null on failure
 
     static ImageLoader& shared();
     static void setDecoder(ImageDecoder);

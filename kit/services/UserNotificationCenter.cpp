@@ -169,8 +169,7 @@ void UserNotificationCenter::saveLocked() const
 
 // Authorisation --------------------------------------------------------------
 
-void UserNotificationCenter::requestAuthorization(unsigned options,
-    std::function<void(bool, std::optional<std::string>)> completion)
+void UserNotificationCenter::requestAuthorization(unsigned options, AuthorizationCompletion completion)
 {
     std::unique_lock lock(m_mutex);
     bool provisional = options & NotificationOptions::Provisional;
@@ -185,10 +184,7 @@ void UserNotificationCenter::requestAuthorization(unsigned options,
         }
         bool granted = m_status == AuthorizationStatus::Authorized || m_status == AuthorizationStatus::Provisional;
         lock.unlock();
-        systemQueue().async([completion = std::move(completion), granted] {
-            if (completion)
-                completion(granted, std::nullopt);
-        });
+        systemQueue().async([completion = std::move(completion), granted]() mutable { completion(granted, std::nullopt); });
         return;
     }
     auto policy = m_policy;
@@ -196,14 +192,14 @@ void UserNotificationCenter::requestAuthorization(unsigned options,
     lock.unlock();
     if (policy == AuthorizationPolicy::Ask && prompt) {
         std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
-        mainQueue().async([weak, prompt, options, completion = std::move(completion)]() mutable {
-            auto answered = std::make_shared<bool>(false);
-            prompt(options, [weak, options, completion = std::move(completion), answered](bool granted) {
-                if (*answered)
+        // The prompt's answer may be copied; the completion is kept once, beside it.
+        auto held = std::make_shared<AuthorizationCompletion>(std::move(completion));
+        mainQueue().async([weak, prompt, options, held] {
+            prompt(options, [weak, options, held](bool granted) {
+                if (!*held)
                     return;
-                *answered = true;
                 if (auto center = weak.lock())
-                    center->answerAuthorization(options, granted, completion);
+                    center->answerAuthorization(options, granted, std::move(*held));
             });
         });
         return;
@@ -211,11 +207,10 @@ void UserNotificationCenter::requestAuthorization(unsigned options,
     bool granted = policy != AuthorizationPolicy::Deny;
     std::clog << "kit/services: notification permission (simulated) " << (granted ? "granted" : "denied")
               << " by policy; a real device would have asked the person\n";
-    answerAuthorization(options, granted, completion);
+    answerAuthorization(options, granted, std::move(completion));
 }
 
-void UserNotificationCenter::answerAuthorization(unsigned options, bool granted,
-    const std::function<void(bool, std::optional<std::string>)>& completion)
+void UserNotificationCenter::answerAuthorization(unsigned options, bool granted, AuthorizationCompletion completion)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -223,10 +218,7 @@ void UserNotificationCenter::answerAuthorization(unsigned options, bool granted,
         m_grantedOptions = granted ? options : 0;
         saveLocked();
     }
-    systemQueue().async([completion, granted] {
-        if (completion)
-            completion(granted, std::nullopt);
-    });
+    systemQueue().async([completion = std::move(completion), granted]() mutable { completion(granted, std::nullopt); });
 }
 
 NotificationSettings UserNotificationCenter::settingsLocked() const
@@ -239,28 +231,25 @@ NotificationSettings UserNotificationCenter::settingsLocked() const
         setting(NotificationOptions::Badge) };
 }
 
-void UserNotificationCenter::getNotificationSettings(std::function<void(NotificationSettings)> completion)
+void UserNotificationCenter::getNotificationSettings(OnceCallback<void(NotificationSettings)> completion)
 {
+    completion.requireRun("notification settings");
     NotificationSettings settings;
     {
         std::lock_guard lock(m_mutex);
         settings = settingsLocked();
     }
-    systemQueue().async([completion = std::move(completion), settings] {
-        if (completion)
-            completion(settings);
-    });
+    systemQueue().async([completion = std::move(completion), settings]() mutable { completion(settings); });
 }
 
 // Requests ---------------------------------------------------------------------
 
 void UserNotificationCenter::add(NotificationRequest request, ErrorCompletion completion)
 {
+    completion.requireRun("notification add");
     auto answer = [&completion](std::optional<std::string> error) {
-        systemQueue().async([completion = std::move(completion), error = std::move(error)] {
-            if (completion)
-                completion(error);
-        });
+        systemQueue().async(
+            [completion = std::move(completion), error = std::move(error)]() mutable { completion(error); });
     };
     if (request.identifier.empty()) {
         answer("A notification request needs an identifier.");
@@ -337,18 +326,16 @@ void UserNotificationCenter::fire(const std::string& identifier, uint64_t genera
     });
 }
 
-void UserNotificationCenter::getPendingNotificationRequests(std::function<void(std::vector<NotificationRequest>)> completion)
+void UserNotificationCenter::getPendingNotificationRequests(OnceCallback<void(std::vector<NotificationRequest>)> completion)
 {
+    completion.requireRun("pending notifications");
     std::vector<NotificationRequest> requests;
     {
         std::lock_guard lock(m_mutex);
         for (const auto& identifier : m_pendingOrder)
             requests.push_back(m_pending.at(identifier).request);
     }
-    systemQueue().async([completion = std::move(completion), requests = std::move(requests)] {
-        if (completion)
-            completion(requests);
-    });
+    systemQueue().async([completion = std::move(completion), requests = std::move(requests)]() mutable { completion(requests); });
 }
 
 void UserNotificationCenter::removePendingNotificationRequests(const std::vector<std::string>& identifiers)
@@ -373,17 +360,15 @@ void UserNotificationCenter::removeAllPendingNotificationRequests()
     saveLocked();
 }
 
-void UserNotificationCenter::getDeliveredNotifications(std::function<void(std::vector<DeliveredNotification>)> completion)
+void UserNotificationCenter::getDeliveredNotifications(OnceCallback<void(std::vector<DeliveredNotification>)> completion)
 {
+    completion.requireRun("delivered notifications");
     std::vector<DeliveredNotification> delivered;
     {
         std::lock_guard lock(m_mutex);
         delivered = m_delivered;
     }
-    systemQueue().async([completion = std::move(completion), delivered = std::move(delivered)] {
-        if (completion)
-            completion(delivered);
-    });
+    systemQueue().async([completion = std::move(completion), delivered = std::move(delivered)]() mutable { completion(delivered); });
 }
 
 void UserNotificationCenter::removeAllDeliveredNotifications()

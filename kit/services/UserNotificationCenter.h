@@ -21,6 +21,7 @@
 #pragma once
 
 #include "kit/base/Date.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/services/NotificationRequest.h"
 
 #include <functional>
@@ -87,7 +88,8 @@ public:
     // The host's permission prompt: shows the question on the main queue and
     // calls `answer` once with the person's choice.
     using PermissionPrompt = std::function<void(unsigned options, std::function<void(bool granted)> answer)>;
-    using ErrorCompletion = std::function<void(std::optional<std::string> error)>;
+    using ErrorCompletion = OnceCallback<void(std::optional<std::string> error)>;
+    using AuthorizationCompletion = OnceCallback<void(bool granted, std::optional<std::string> error)>;
 
     static UserNotificationCenter& current();
     // Drops the centre (tests; the next current() reads the file again, as a
@@ -100,15 +102,18 @@ public:
     void setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate);
     std::shared_ptr<UserNotificationCenterDelegate> delegate() const;
 
-    void requestAuthorization(unsigned options, std::function<void(bool granted, std::optional<std::string> error)> completion);
-    void getNotificationSettings(std::function<void(NotificationSettings)> completion);
+    // Completions are once-callbacks and answer on systemQueue(); each
+    // answers exactly once, except a permission question the person leaves
+    // unanswered.
+    void requestAuthorization(unsigned options, AuthorizationCompletion completion);
+    void getNotificationSettings(OnceCallback<void(NotificationSettings)> completion);
 
     // Main queue. The completion hears an error for a trigger that never fires.
     void add(NotificationRequest request, ErrorCompletion completion = nullptr);
-    void getPendingNotificationRequests(std::function<void(std::vector<NotificationRequest>)> completion);
+    void getPendingNotificationRequests(OnceCallback<void(std::vector<NotificationRequest>)> completion);
     void removePendingNotificationRequests(const std::vector<std::string>& identifiers);
     void removeAllPendingNotificationRequests();
-    void getDeliveredNotifications(std::function<void(std::vector<DeliveredNotification>)> completion);
+    void getDeliveredNotifications(OnceCallback<void(std::vector<DeliveredNotification>)> completion);
     void removeAllDeliveredNotifications();
 
     // The person opens a delivered notification (host, tests): the delegate
@@ -129,8 +134,7 @@ private:
     void saveLocked() const;
     void schedule(const std::string& identifier, uint64_t generation, Date at);
     void fire(const std::string& identifier, uint64_t generation);
-    void answerAuthorization(unsigned options, bool granted,
-        const std::function<void(bool, std::optional<std::string>)>& completion);
+    void answerAuthorization(unsigned options, bool granted, AuthorizationCompletion completion);
     NotificationSettings settingsLocked() const;
 
     mutable std::mutex m_mutex;

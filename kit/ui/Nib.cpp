@@ -1,5 +1,6 @@
 #include "kit/ui/Nib.h"
 
+#include "kit/ui/ScreenRegistry.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
@@ -23,6 +24,15 @@ std::map<std::string, Nib::ControllerBuilder>& nibControllers()
 
 void Nib::registerView(const std::string& name, ViewBuilder builder) { nibViews()[name] = std::move(builder); }
 void Nib::registerController(const std::string& name, ControllerBuilder builder) { nibControllers()[name] = std::move(builder); }
+std::vector<std::string> registeredControllerNibs()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : nibControllers())
+        if (builder)
+            names.push_back(name);
+    return names;
+}
+
 bool Nib::has(const std::string& name) { return nibViews().count(name) > 0 || nibControllers().count(name) > 0; }
 
 std::shared_ptr<View> Nib::load(const std::string& name, Responder* owner)

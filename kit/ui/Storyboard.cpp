@@ -1,5 +1,6 @@
 #include "kit/ui/Storyboard.h"
 
+#include "kit/ui/ScreenRegistry.h"
 #include "kit/ui/ViewController.h"
 
 #include <iostream>
@@ -28,6 +29,15 @@ void Storyboard::registerScene(const std::string& storyboard, const std::string&
 void Storyboard::registerInitialScene(const std::string& storyboard, const std::string& identifier)
 {
     initialScenes()[storyboard] = identifier;
+}
+
+std::vector<std::pair<std::string, std::string>> registeredScenes()
+{
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto& [name, builder] : scenes())
+        if (builder)
+            names.push_back(name);
+    return names;
 }
 
 bool Storyboard::has(const std::string& identifier) const { return scenes().count({ m_name, identifier }) > 0; }

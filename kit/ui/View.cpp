@@ -1,5 +1,6 @@
 #include "kit/ui/View.h"
 
+#include "kit/base/Checks.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/Animator.h"
@@ -64,6 +65,7 @@ void View::setFrame(const Rect& frame)
 
 void View::setBounds(const Rect& bounds)
 {
+    KIT_ASSERT_MAIN_THREAD();
     Size old = m_bounds.size;
     if (bounds != m_bounds || Animator::isRecording())
         willChange(AnimatedProperty::Bounds);
@@ -83,6 +85,7 @@ std::shared_ptr<View> View::superview() const
 
 void View::setCenter(Point center)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (center != m_center || Animator::isRecording())
         willChange(AnimatedProperty::Center);
     m_center = center;
@@ -90,6 +93,7 @@ void View::setCenter(Point center)
 
 void View::setTransform(const AffineTransform& transform)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (transform != m_transform || Animator::isRecording())
         willChange(AnimatedProperty::Transform);
     m_transform = transform;
@@ -97,6 +101,7 @@ void View::setTransform(const AffineTransform& transform)
 
 void View::setAlpha(double alpha)
 {
+    KIT_ASSERT_MAIN_THREAD();
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha != m_alpha || Animator::isRecording())
         willChange(AnimatedProperty::Alpha);
@@ -105,6 +110,7 @@ void View::setAlpha(double alpha)
 
 void View::setBackgroundColor(std::optional<Color> color)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (color != m_backgroundColor || Animator::isRecording())
         willChange(AnimatedProperty::BackgroundColor);
     m_backgroundColor = color;
@@ -131,6 +137,7 @@ void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view
 
 void View::insertSubview(std::shared_ptr<View> view, size_t index)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!view || view.get() == this || isDescendant(view.get()))
         return;
     View* oldParent = view->m_superview;
@@ -195,6 +202,7 @@ void View::sendSubviewToBack(const View* view)
 
 void View::removeFromSuperview()
 {
+    KIT_ASSERT_MAIN_THREAD();
     View* parent = m_superview;
     if (!parent)
         return;
@@ -261,6 +269,7 @@ Window* View::window() const
 
 void View::layoutIfNeeded()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_needsLayout) {
         m_needsLayout = false;
         for (auto& child : m_subviews)

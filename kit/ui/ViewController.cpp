@@ -2,6 +2,7 @@
 
 #include "kit/image/Image.h"
 
+#include "kit/base/Checks.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -19,6 +20,7 @@ ViewController::~ViewController() = default;
 
 std::shared_ptr<View> ViewController::view()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_view) {
         loadView();
         if (!m_view)
@@ -30,6 +32,7 @@ std::shared_ptr<View> ViewController::view()
 
 void ViewController::setView(std::shared_ptr<View> view)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_view)
         m_view->setViewController({});
     m_view = std::move(view);
@@ -50,6 +53,7 @@ void ViewController::loadView()
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (appearing) {
         if (m_appearState == AppearState::Appeared || m_appearState == AppearState::Appearing)
             return;
@@ -70,6 +74,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 
 void ViewController::endAppearanceTransition()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_appearState == AppearState::Appearing) {
         m_appearState = AppearState::Appeared;
         viewDidAppear(m_lastAnimated);
@@ -104,6 +109,7 @@ void ViewController::transition(std::shared_ptr<ViewController> from, std::share
 
 void ViewController::addChild(std::shared_ptr<ViewController> child)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!child || child.get() == this)
         return;
     if (child->parent().get() == this)
@@ -116,6 +122,7 @@ void ViewController::addChild(std::shared_ptr<ViewController> child)
 
 void ViewController::removeFromParent()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto parent = m_parent.lock();
     if (!parent)
         return;
@@ -181,6 +188,7 @@ bool coversPresenter(ModalPresentationStyle style)
 
 void ViewController::present(std::shared_ptr<ViewController> controller, bool animated, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!controller)
         return;
     auto host = presentationHost();
@@ -223,6 +231,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
 
 void ViewController::dismiss(bool animated, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto host = presentationHost();
     std::shared_ptr<ViewController> presenter, target;
     if (host->m_presented) {

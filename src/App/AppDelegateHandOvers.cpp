@@ -158,6 +158,7 @@ void AppDelegate::installAudioShell()
     audio.audioPlayerVC = [] { return appDelegate().audioPlayerVC(); };
     audio.dismissAudioPlayer = [](const RadioItem& item) { appDelegate().dismissAudioPlayer(item); };
     audio.miniPlayerView = [] { return appDelegate().miniPlayerView(); };
+    audio.hasInitMiniPlayerView = [] { return appDelegate().hasInitMiniPlayerView; };
     audio.addFavourite = [](const RadioItem& item) { return RadioModel::addFavourite(item); };
     audio.removeFavourite = [](const std::string& channelID) { return RadioModel::removeFavourite(channelID); };
     audio.tabbarHeight = [] {

@@ -25,6 +25,7 @@ void installHomeHandOvers()
     };
     services.hasInitMiniPlayerView = [] { return appDelegate().hasInitMiniPlayerView; };
     services.currentRadioChannel = [] { return appDelegate().currentRadioChannel; };
+    services.setCurrentRadioChannel = [](const RadioItem& item) { appDelegate().currentRadioChannel = item; };
     services.playInMiniPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         auto& app = appDelegate();
         app.showMiniPlayer();

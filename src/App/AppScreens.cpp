@@ -8,7 +8,9 @@
 #include "App/AppPagesScreens.h"
 #include "Home/HomeViewController.h"
 #include "App/MenuScreens.h"
+#include "Home/RecentVideoViewController.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Playlists/LocalPlaylistDetailVC.h"
 #include "Recording/RecordingScreens.h"
 #include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
@@ -36,6 +38,8 @@ void registerAppScreens()
     MatchesViewController::registerScene();
     registerVideoEditorScreens();
     ChoosePlaylistVC::registerScene();
+    LocalPlaylistDetailVC::registerScene();
+    RecentVideoViewController::registerScene();
     registerSoundScreens();
     installSoundsShell();
     HomeViewController::registerScene();

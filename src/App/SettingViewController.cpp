@@ -81,7 +81,7 @@ void SettingViewController::setupUI()
 void SettingViewController::loadSettingItems()
 {
     setupUI();
-    LoadingOverlay::shared().showOverlay(false, *view());
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
 
     auto& paths = CMSConfig::settings().firebasePaths;
     if (paths.appSettings.empty())
@@ -109,7 +109,7 @@ void SettingViewController::didLoadSettingItems(PlaylistItems items)
         auto self = std::dynamic_pointer_cast<SettingViewController>(weakSelf.lock());
         if (!self)
             return;
-        LoadingOverlay::shared().hideOverlayView();
+        self->m_cover.hide();
         self->settingItems = std::move(items);
         if (auto table = self->tblData())
             table->reloadData();

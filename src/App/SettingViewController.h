@@ -9,6 +9,7 @@
 // "SettingViewController". Main thread only.
 #pragma once
 
+#include "Views/LoadingOverlay.h"
 #include "Core/SectionItems.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -52,4 +53,6 @@ private:
     std::weak_ptr<kit::View> m_headerView;
     std::weak_ptr<kit::Label> m_lblHeaderTitle;
     std::weak_ptr<kit::TableView> m_tblData;
+    // The cover this screen showed; its reply takes away only this one.
+    LoadingCover m_cover;
 };

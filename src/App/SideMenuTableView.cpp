@@ -186,8 +186,9 @@ void SideMenuTableView::openMenuItem(kit::IndexPath path)
     if (item.type == "home") {
         SideMenuPresenter::shared().dismissMenu(true);
     } else if (item.type == "rateView") {
-        LoadingOverlay::shared().showDimOverlay(*view());
-        Utils::delay(dimOverlaySeconds, [] { LoadingOverlay::shared().hideOverlayView(); });
+        m_rateCover = LoadingOverlay::shared().showDimOverlay(*view());
+        m_rateCoverTimer = kit::Timer::scheduled(dimOverlaySeconds, false,
+            kit::weakBind(*this, [](SideMenuTableView& self, kit::Timer&) { self.m_rateCover.hide(); }));
         rateAppFromMenu();
     } else if (item.type == "share") {
         shareApp();

@@ -12,6 +12,8 @@
 // when it disappears. Main thread only.
 #pragma once
 
+#include "Views/LoadingOverlay.h"
+#include "kit/base/RunLoop.h"
 #include "Core/SectionItems.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -84,4 +86,7 @@ private:
     std::weak_ptr<kit::View> m_containerView;
     std::optional<PlaylistItems> m_sideMenuItems;
     std::map<int, PlaylistItems> m_sections;
+    // The rate row's cover and the timer that takes it away; both go with the menu.
+    LoadingCover m_rateCover;
+    std::unique_ptr<kit::Timer> m_rateCoverTimer;
 };

@@ -121,8 +121,9 @@ void WebViewController::viewDidLoad()
     }
     loadPage(address, title);
 
-    LoadingOverlay::shared().showOverlay(false, *view());
-    kit::mainQueue().asyncAfter(overlaySeconds, [] { LoadingOverlay::shared().hideOverlayView(); });
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
+    m_coverTimer = kit::Timer::scheduled(overlaySeconds, false,
+        kit::weakBind(*this, [](WebViewController& self, kit::Timer&) { self.m_cover.hide(); }));
 }
 
 void WebViewController::loadPage(const std::string& address, const std::string& title)

@@ -15,6 +15,8 @@
 
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
+#include "Views/LoadingOverlay.h"
+#include "kit/base/RunLoop.h"
 #include "kit/services/WebView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -63,4 +65,7 @@ private:
     std::weak_ptr<kit::Label> m_lblTitlte;
     std::weak_ptr<kit::WebView> m_webview;
     std::shared_ptr<LoadObserver> m_loadObserver;
+    // The page's cover and the timer that takes it away; both go with the screen.
+    LoadingCover m_cover;
+    std::unique_ptr<kit::Timer> m_coverTimer;
 };

@@ -35,3 +35,5 @@ void AudioShell::download(const std::string& url, SoundDownloaded done) const
 }
 
 std::shared_ptr<AudioMiniPlayerView> AudioShell::miniBar() const { return miniPlayerView ? miniPlayerView() : nullptr; }
+
+bool AudioShell::miniBarInWindow() const { return hasInitMiniPlayerView && hasInitMiniPlayerView(); }

@@ -37,8 +37,10 @@ struct AudioShell {
     std::function<std::shared_ptr<AudioPlayerViewController>()> audioPlayerVC;
     // Dismisses the full player, then shows the mini bar playing the item.
     std::function<void(const RadioItem& item)> dismissAudioPlayer;
-    // The app's one mini bar, made on first use.
+    // The app's one mini bar, made on first use, and whether it has been put
+    // into the window yet.
     std::function<std::shared_ptr<AudioMiniPlayerView>()> miniPlayerView;
+    std::function<bool()> hasInitMiniPlayerView;
     // The radio's favourites (kept by the radio's data layer): store one,
     // remove every row of a channel; each answers whether it worked.
     std::function<bool(const RadioItem& item)> addFavourite;
@@ -66,5 +68,6 @@ struct AudioShell {
     bool radioPlaying() const;
     std::shared_ptr<AudioPlayerViewController> fullPlayer() const;
     std::shared_ptr<AudioMiniPlayerView> miniBar() const;
+    bool miniBarInWindow() const;
     void download(const std::string& url, SoundDownloaded done) const;
 };

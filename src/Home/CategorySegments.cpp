@@ -5,6 +5,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/SectionItems.h"
 #include "Home/CategoryViewController.h"
+#include "Home/WeakSegmentDelegate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,23 +13,6 @@
 namespace {
 
 constexpr std::size_t bookmarkSegments = 5;
-
-// The menu owns its delegate; this one holds the screen weakly.
-class SegmentForwarder : public MenuSegmentViewDelegate {
-public:
-    explicit SegmentForwarder(std::weak_ptr<CategoryViewController> screen)
-        : m_screen(std::move(screen))
-    {
-    }
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didSelectedSegmentItemWithItem(item);
-    }
-
-private:
-    std::weak_ptr<CategoryViewController> m_screen;
-};
 
 } // namespace
 
@@ -82,7 +66,7 @@ void CategoryViewController::setupSegmentMenu()
     segment->setSegmentItems(items);
     if (segment->menuItems)
         segment->menuItems->setSelectedSegmentIndex(0);
-    segment->delegate = std::make_shared<SegmentForwarder>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
+    segment->delegate = std::make_shared<WeakSegmentDelegate<CategoryViewController>>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
     if (items.size() > 1) {
         setSegmentHeight(maxHeaderHeight);
         segmentContainerView->addSubview(segment);

@@ -121,8 +121,8 @@ void CategoryViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
     auto& root = *view();
-    LoadingOverlay::shared().showOverlay(false, root);
-    Utils::delay(2, [] { LoadingOverlay::shared().hideOverlayView(); });
+    m_cover = LoadingOverlay::shared().showOverlay(false, root);
+    Utils::delay(2, kit::weakBind(*this, [](CategoryViewController& screen) { screen.m_cover.hide(); }));
     if (!sectionItem)
         HomeHandOver::attachSideMenuSwipe(*this);
 

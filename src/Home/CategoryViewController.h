@@ -17,6 +17,7 @@
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
 #include "kit/cloud/DatabaseObservation.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -144,6 +145,7 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
 
 private:
+    LoadingCover m_cover; // the first load's cover
     enum class Detail { channel, append };
     // A page of the channel, trending and related sources.
     void didLoadVideoPage(std::vector<VideoItem> videos, const std::string& ids, const std::string& token, Detail detail);

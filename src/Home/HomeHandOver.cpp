@@ -18,6 +18,7 @@ HomeHandOver::Services defaults()
     services.presentChoosePlaylist = [](const std::optional<PlaylistItem>&, const std::optional<VideoItem>&) { };
     services.hasInitMiniPlayerView = [] { return false; };
     services.currentRadioChannel = []() -> std::optional<RadioItem> { return std::nullopt; };
+    services.setCurrentRadioChannel = [](const RadioItem&) { };
     services.playInMiniPlayer = [](const RadioItem&, const std::vector<RadioItem>&, int) { };
     services.presentRadioPlayer = [](const RadioItem&, const std::vector<RadioItem>&, int) { };
     services.resumeAudio = [] { };

@@ -45,6 +45,7 @@ public:
         // and the audio player screen on a list.
         std::function<bool()> hasInitMiniPlayerView;
         std::function<std::optional<RadioItem>()> currentRadioChannel;
+        std::function<void(const RadioItem&)> setCurrentRadioChannel;
         std::function<void(const RadioItem&, const std::vector<RadioItem>&, int index)> playInMiniPlayer;
         std::function<void(const RadioItem&, const std::vector<RadioItem>&, int index)> presentRadioPlayer;
 

@@ -10,6 +10,7 @@
 #include "Core/SectionItems.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/CategoryViewController.h"
+#include "Home/SearchVideoViewController.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
@@ -56,6 +57,7 @@ void HomeViewController::registerScene()
     if (!kit::Nib::has(NewsCollectionViewCell::nibName))
         kit::Nib::registerView(NewsCollectionViewCell::nibName, NewsCollectionViewCell::loadNib);
     CategoryViewController::registerScene();
+    SearchVideoViewController::registerScene();
     kit::Storyboard::registerClass<HomeViewController>("Main", storyboardIdentifier);
 }
 
@@ -71,8 +73,8 @@ void HomeViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
     auto& root = *view();
-    LoadingOverlay::shared().showOverlay(false, root);
-    Utils::delay(2, [] { LoadingOverlay::shared().hideOverlayView(); });
+    m_cover = LoadingOverlay::shared().showOverlay(false, root);
+    Utils::delay(2, kit::weakBind(*this, [](HomeViewController& screen) { screen.m_cover.hide(); }));
 
     auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
     // The title bar sits in an area that folds with the scroll (its height
@@ -100,11 +102,11 @@ void HomeViewController::viewDidLoad()
     // A database radio list covers the screen until it arrives, 3 seconds at most.
     feed->onDatabaseRadioLoading = kit::weakBind(*this, [](HomeViewController& screen, bool loading) {
         if (!loading) {
-            LoadingOverlay::shared().hideOverlayView();
+            screen.m_cover.hide();
             return;
         }
-        LoadingOverlay::shared().showDimOverlay(*screen.view());
-        Utils::delay(3, [] { LoadingOverlay::shared().hideOverlayView(); });
+        screen.m_cover = LoadingOverlay::shared().showDimOverlay(*screen.view());
+        Utils::delay(3, kit::weakBind(screen, [](HomeViewController& self) { self.m_cover.hide(); }));
     });
     feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
     registerSectionCells();

@@ -26,6 +26,7 @@
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Sounds/SoundCollectionViewCellDelegate.h"
 #include "Sports/Schedule/HomeScheduleViewCellDelegate.h"
+#include "Views/LoadingOverlay.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -178,6 +179,7 @@ public:
     void setHeaderHeight(double height);
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     void setupLayout();
     void layoutIfLoaded();
     // The title bar's and the section headers' delegate, made on first use.

@@ -88,8 +88,9 @@ void PlaylistViewCell::shufflePlay()
     if (!target || !currentPlaylistItem)
         return;
     if (auto view = target->shuffleOverlayView()) {
-        LoadingOverlay::shared().showDimOverlay(*view);
-        Utils::delay(1, [] { LoadingOverlay::shared().hideOverlayView(); });
+        // The delayed block holds the cover: it goes after a second.
+        auto cover = std::make_shared<LoadingCover>(LoadingOverlay::shared().showDimOverlay(*view));
+        Utils::delay(1, [cover] { cover->hide(); });
     }
     auto client = videoClient ? videoClient : YoutubeModel::shared();
     std::weak_ptr<PlaylistViewCellDelegate> receiver = delegate;

@@ -165,8 +165,8 @@ void RadioCategoryViewController::loadLocal(const std::string& key)
 
 void RadioCategoryViewController::loadFirebase(const std::string& key)
 {
-    LoadingOverlay::shared().showDimOverlay(*view());
-    Utils::delay(3, [] { LoadingOverlay::shared().hideOverlayView(); });
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
+    Utils::delay(3, kit::weakBind(*this, [](RadioCategoryViewController& self) { self.m_cover.hide(); }));
     auto root = ShellOperations::shared().database();
     if (!root)
         return;
@@ -174,7 +174,7 @@ void RadioCategoryViewController::loadFirebase(const std::string& key)
     root->child(key).observeSingleEvent(kit::DataEventType::value,
         kit::weakBind(*this, [generation](RadioCategoryViewController& self, const kit::DataSnapshot& snapshot) {
             FirebaseDBModel::parseRadioList(snapshot, [&self, generation](std::vector<RadioItem> channels) {
-                LoadingOverlay::shared().hideOverlayView();
+                self.m_cover.hide();
                 // The user chose another segment meanwhile: this list is not wanted.
                 if (generation != self.m_loadGeneration)
                     return;

@@ -15,6 +15,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Views/HeaderBackView.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ViewController.h"
@@ -66,6 +67,7 @@ public:
     void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     void setupSegments();
     void loadLocal(const std::string& key);
     void loadFirebase(const std::string& key);

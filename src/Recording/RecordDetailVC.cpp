@@ -101,10 +101,10 @@ void RecordDetailVC::loadMediaItem()
         if (!mediaItem->duration || *mediaItem->duration <= immediateWaveformSeconds) {
             showWaveform(*url);
         } else {
-            LoadingOverlay::shared().showOverlay(false, *view());
+            m_cover = LoadingOverlay::shared().showOverlay(false, *view());
             m_waveformDelay = kit::Timer::scheduled(1.0, false,
                 kit::weakBind(weakSelf(), [url = *url](RecordDetailVC& self, kit::Timer&) {
-                    LoadingOverlay::shared().hideOverlayView();
+                    self.m_cover.hide();
                     self.showWaveform(url);
                 }));
         }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Core/MediaItem.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "kit/base/RunLoop.h"
 #include "kit/playback/WaveformPlayerView.h"
@@ -88,6 +89,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    LoadingCover m_cover; // while the long waveform waits
     std::weak_ptr<RecordDetailVC> weakSelf();
     std::optional<std::filesystem::path> fileURL() const;
 

@@ -163,12 +163,12 @@ void SoundCategoryVC::hideOverlay()
     if (!m_overlayShown)
         return;
     m_overlayShown = false;
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
 }
 
 void SoundCategoryVC::loadData()
 {
-    LoadingOverlay::shared().showOverlay(false, *view());
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     m_overlayShown = true;
     std::weak_ptr<SoundCategoryVC> weak = self();
     m_overlayTimer = kit::Timer::scheduled(overlaySeconds, false, [weak](kit::Timer&) {

@@ -15,6 +15,7 @@
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sounds/CarouselCatCollectionViewCell.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "Views/SectionCollectionReusableView.h"
 #include "kit/base/RunLoop.h"
@@ -87,6 +88,7 @@ public:
     std::optional<kit::Size> referenceSizeForHeader(kit::CollectionView&, int section) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     std::shared_ptr<SoundCategoryVC> self();
     void push(const std::shared_ptr<kit::ViewController>& screen);
     void hideOverlay();

@@ -22,6 +22,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Sounds/SoundCollectionViewCellDelegate.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
 #include "Views/NavigationBackView.h"
 #include "kit/base/RunLoop.h"
@@ -151,6 +152,7 @@ public:
     void reloadSoundDataWithSoundItem(const RadioItem& sound) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     void layoutScreen();
     void snapStrip();
     std::shared_ptr<SoundViewController> self();

@@ -38,7 +38,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 void SoundViewController::showOverlay()
 {
-    LoadingOverlay::shared().showOverlay(false, *view());
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     m_overlayShown = true;
     std::weak_ptr<SoundViewController> weak = self();
     // A read that never answers must not leave the screen covered.
@@ -54,7 +54,7 @@ void SoundViewController::hideOverlay()
     if (!m_overlayShown)
         return;
     m_overlayShown = false;
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
 }
 
 void SoundViewController::readOnce(const std::string& path, std::function<void(const kit::DataSnapshot&)> reply)

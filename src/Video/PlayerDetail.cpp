@@ -199,8 +199,7 @@ void PlayerViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
     }
     if (type == "asset" && row < assetItems.size()) {
         currentAssetVideoIndex = path.row;
-        // Playing a fetched photo-library video belongs to the camera-roll
-        // queue, which the player does not have yet.
+        fetchAsset(row);
         AnaEvent::logEvent(VideoActions::detailAssetClicked);
     }
 }

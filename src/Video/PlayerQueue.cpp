@@ -79,13 +79,16 @@ std::optional<VideoItem> PlayerViewController::previousVideoItem(const VideoItem
 
 void PlayerViewController::playNext()
 {
-    if (!currentItem)
+    VideoItem next = currentItem ? nextVideoItem() : VideoItem {};
+    if (!next.videoId.value_or("").empty()) {
+        AnaEvent::logEvent(AnalyticsActions::playNextVideo);
+        playVideoItem(next);
         return;
-    VideoItem next = nextVideoItem();
-    if (next.videoId.value_or("").empty())
-        return;
-    AnaEvent::logEvent(AnalyticsActions::playNextVideo);
-    playVideoItem(next);
+    }
+    if (currentVideoAsset) {
+        AnaEvent::logEvent(AnalyticsActions::playNextAsset);
+        playNextAsset();
+    }
 }
 
 void PlayerViewController::handlePlayToEnd(const std::string& url)
@@ -111,8 +114,9 @@ void PlayerViewController::handlePlayToEnd(const std::string& url)
         return;
     // The offset to clear is the ended item's, taken before the next one starts.
     std::string endedId = currentVideoId();
-    // Camera-roll items step through the photo library's list, which is not built here.
-    if (!currentItem || currentItem->videoType != "local")
+    if (currentItem && currentItem->videoType == "local")
+        playNextAsset();
+    else
         playNext();
     if (auto key = offsetKey(endedId)) {
         auto& defaults = kit::UserDefaults::standard();

@@ -156,6 +156,11 @@ public:
     VideoItem nextVideoItem() const;
     std::optional<VideoItem> previousVideoItem(const VideoItem& item) const;
     virtual void playNext();
+    // The camera-roll queue: steps through assetItems (wrapping at both
+    // ends) and plays the fetched video.
+    void playNextAsset();
+    void playPreviousAsset();
+    void playFetchedAsset(const std::optional<VideoItem>& item, const kit::PhotoAsset& asset);
     // Shuffle's draw of an index below the count (tests fix it).
     std::function<size_t(size_t count)> randomIndex;
 
@@ -285,6 +290,7 @@ private:
     void endDownloading();
     void removeDownloadedAudio(const std::string& key);
     void imageSaved(const std::optional<std::string>& error);
+    void fetchAsset(size_t index);
 
     std::weak_ptr<PlayerContainerView> m_playerContainerView;
     std::weak_ptr<kit::TableView> m_tblVideoDetail;

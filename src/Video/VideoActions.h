@@ -51,6 +51,10 @@ inline constexpr const char* infoAddToPlaylistClicked = "videoinfo-add-to-playli
 inline constexpr const char* detailRelatedClicked = "videodetail-video-related-clicked";
 inline constexpr const char* detailPlaylistClicked = "videodetail-video-playlist-clicked";
 inline constexpr const char* detailAssetClicked = "videodetail-asset-clicked";
+// The camera-roll queue.
+inline constexpr const char* playNextAssetVideo = "play-next-asset-video";
+inline constexpr const char* playPreAssetVideo = "play-pre-asset-video";
+
 // The more menu.
 inline constexpr const char* playerMoreCancel = "video-player-more-cancel";
 inline constexpr const char* playerDownloadAudio = "video-player-download-audio";

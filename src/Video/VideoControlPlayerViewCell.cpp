@@ -11,6 +11,7 @@
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Nib.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -239,6 +240,6 @@ void VideoControlPlayerViewCell::playPrevious()
             return;
         }
     }
-    // The camera-roll queue's step back is not in the player yet; nothing
-    // to go back to here.
+    if (player->currentVideoAsset)
+        player->playPreviousAsset();
 }

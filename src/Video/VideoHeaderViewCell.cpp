@@ -60,10 +60,9 @@ std::shared_ptr<kit::View> VideoHeaderViewCell::loadNib()
     };
     auto share = button(right - 36, "share-nodes", &VideoHeaderViewCell::btnShare_Clicked);
     auto favorite = button(right - 72, nullptr, &VideoHeaderViewCell::favorite_Click);
-    auto rate = button(right - 108, "star", &VideoHeaderViewCell::btnFeeling_Clicked);
+    button(right - 108, "star", &VideoHeaderViewCell::btnFeeling_Clicked);
     auto capture = button(right - 144, "camera", &VideoHeaderViewCell::btnCaptureFrame_Clicked);
     auto exportAudio = button(right - 180, "music", &VideoHeaderViewCell::btnExportAudio_Click);
-    (void)rate;
     auto line = std::make_shared<kit::View>(kit::Rect { 0, rowHeight - 1, width, 1 });
     line->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     content->addSubview(line);

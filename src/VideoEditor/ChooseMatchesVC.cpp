@@ -82,7 +82,7 @@ void ChooseMatchesVC::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
     setupView();
-    LoadingOverlay::shared().showDimOverlay(*view());
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     m_overlayTimer = kit::Timer::scheduled(overlaySeconds, false, kit::weakBind(*this, [](ChooseMatchesVC& self, kit::Timer&) {
         self.hideOverlay();
     }));
@@ -122,7 +122,7 @@ void ChooseMatchesVC::setupView()
 void ChooseMatchesVC::hideOverlay()
 {
     m_overlayTimer.reset();
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
 }
 
 void ChooseMatchesVC::didLoadMatches(const std::vector<Match>& matches)

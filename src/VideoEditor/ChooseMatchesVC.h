@@ -14,6 +14,7 @@
 
 #include "Core/Match.h"
 #include "VideoEditor/ChooseMatchViewCell.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 
 #include "kit/base/RunLoop.h"
@@ -86,4 +87,5 @@ private:
     std::weak_ptr<kit::TableView> m_tblScore;
     std::weak_ptr<kit::View> m_messageView;
     std::weak_ptr<kit::Button> m_btnDone;
+    LoadingCover m_cover; // this screen's own loading cover
 };

@@ -59,12 +59,9 @@ const std::shared_ptr<kit::View>& DPArrowMenu::backgroundView()
 const std::shared_ptr<kit::TapGestureRecognizer>& DPArrowMenu::tapGesture()
 {
     if (!m_tapGesture) {
-        std::weak_ptr<DPArrowMenu> weakSelf = weak_from_this();
-        m_tapGesture = std::make_shared<kit::TapGestureRecognizer>([weakSelf](kit::GestureRecognizer&) {
-            if (auto self = weakSelf.lock())
-                self->onBackgroundViewTapped();
-        });
-        m_tapGesture->setDelegate(std::weak_ptr<kit::GestureRecognizerDelegate>(weakSelf.lock()));
+        m_tapGesture = std::make_shared<kit::TapGestureRecognizer>(
+            kit::weakBind(*this, [](DPArrowMenu& self, kit::GestureRecognizer&) { self.onBackgroundViewTapped(); }));
+        m_tapGesture->setDelegate(std::weak_ptr<kit::GestureRecognizerDelegate>(shared_from_this()));
     }
     return m_tapGesture;
 }
@@ -110,11 +107,7 @@ void DPArrowMenu::setupPopOverMenu()
     panel->setFrame(m_popMenuFrame);
     panel->viewModels = viewModels;
     panel->arrowDirection = m_arrowDirection;
-    std::weak_ptr<DPArrowMenu> weakSelf = weak_from_this();
-    panel->done = [weakSelf](int index) {
-        if (auto self = weakSelf.lock())
-            self->endWithIndex(index);
-    };
+    panel->done = kit::weakBind(*this, &DPArrowMenu::endWithIndex);
     panel->layoutMenuTable();
     panel->drawBackgroundLayer(m_menuArrowPoint);
     const double anchorX = m_popMenuFrame.width() > 0 ? m_menuArrowPoint.x / m_popMenuFrame.width() : 0.5;
@@ -187,12 +180,9 @@ void DPArrowMenu::showIfNeeded()
     if (m_isOnScreen)
         return;
     m_isOnScreen = true;
-    std::weak_ptr<DPArrowMenu> weakSelf = weak_from_this();
     m_orientationObserver = kit::NotificationCenter::defaultCenter().addObserver(
-        kit::Application::didChangeStatusBarOrientationNotification, [weakSelf](const kit::Notification&) {
-            if (auto self = weakSelf.lock())
-                self->onChangeStatusBarOrientation();
-        });
+        kit::Application::didChangeStatusBarOrientationNotification,
+        kit::weakBind(*this, [](DPArrowMenu& self, const kit::Notification&) { self.onChangeStatusBarOrientation(); }));
     auto panel = popOverMenu();
     panel->setTransform(kit::AffineTransform::scale(shrunkScale, shrunkScale));
     kit::View::animate(animationDuration, [panel] {
@@ -213,25 +203,21 @@ void DPArrowMenu::endWithIndex(int index)
 void DPArrowMenu::finishWithSelectedIndex(int index)
 {
     auto panel = popOverMenu();
-    std::weak_ptr<DPArrowMenu> weakSelf = weak_from_this();
     kit::View::animate(
         animationDuration,
         [panel] {
             panel->setAlpha(0);
             panel->setTransform(kit::AffineTransform::scale(shrunkScale, shrunkScale));
         },
-        [weakSelf, index](bool) {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            self->backgroundView()->removeFromSuperview();
+        kit::weakBind(*this, [index](DPArrowMenu& self, bool) {
+            self.backgroundView()->removeFromSuperview();
             if (index < 0) {
-                if (self->cancel)
-                    self->cancel();
-            } else if (self->done) {
-                self->done(index);
+                if (self.cancel)
+                    self.cancel();
+            } else if (self.done) {
+                self.done(index);
             }
-        });
+        }));
 }
 
 bool DPArrowMenu::gestureRecognizerShouldReceiveTouch(kit::GestureRecognizer&, const kit::Touch& touch)
@@ -249,9 +235,5 @@ void DPArrowMenu::onBackgroundViewTapped() { dismiss(); }
 
 void DPArrowMenu::onChangeStatusBarOrientation()
 {
-    std::weak_ptr<DPArrowMenu> weakSelf = weak_from_this();
-    kit::mainQueue().asyncAfter(animationDuration, [weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->prepareAndShow();
-    });
+    kit::mainQueue().asyncAfter(animationDuration, kit::weakBind(*this, &DPArrowMenu::prepareAndShow));
 }

@@ -28,14 +28,14 @@ void HeaderView::setupView()
 
 void HeaderView::btnSearch_Clicked()
 {
-    if (delegate)
-        delegate->didSelectedOnSearch();
+    if (auto target = delegate.lock())
+        target->didSelectedOnSearch();
 }
 
 void HeaderView::btnFav_Clicked()
 {
-    if (delegate)
-        delegate->didSelectedOnFavorite();
+    if (auto target = delegate.lock())
+        target->didSelectedOnFavorite();
 }
 
 std::shared_ptr<kit::View> HeaderView::loadNib(kit::Responder* owner)

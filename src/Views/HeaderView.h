@@ -31,7 +31,7 @@ public:
     std::shared_ptr<kit::Button> btnSearch() const { return m_btnSearch.lock(); }
     std::shared_ptr<kit::View> contentView() const { return m_contentView.lock(); }
 
-    std::shared_ptr<headerViewDelegate> delegate;
+    std::weak_ptr<headerViewDelegate> delegate; // weak: the delegate usually owns this view
 
     void btnSearch_Clicked();
     void btnFav_Clicked();

@@ -28,8 +28,26 @@ double LoadingOverlay::topInset(bool fromTop)
     return top > 0 ? top + 44 : 64;
 }
 
+void LoadingCover::hide()
+{
+    auto& overlay = LoadingOverlay::shared();
+    if (m_show && overlay.m_current == m_show)
+        overlay.removeCurrent();
+    m_show = 0;
+}
+
+bool LoadingCover::isShowing() const { return m_show && LoadingOverlay::shared().m_current == m_show; }
+
+LoadingCover LoadingOverlay::begin()
+{
+    removeCurrent();
+    m_current = ++m_shows;
+    return LoadingCover(m_current);
+}
+
 void LoadingOverlay::removeCurrent()
 {
+    m_current = 0;
     if (!overlayView)
         return;
     overlayView->stopAnimating();
@@ -51,9 +69,9 @@ void LoadingOverlay::addIndicator(kit::View& view, kit::Color color, kit::Point 
     overlayView = indicator;
 }
 
-void LoadingOverlay::showOverlay(bool fromTop, kit::View& view)
+LoadingCover LoadingOverlay::showOverlay(bool fromTop, kit::View& view)
 {
-    removeCurrent();
+    auto cover = begin();
     kit::Rect screen = kit::Screen::main().bounds();
     double inset = topInset(fromTop);
     viewBg = std::make_shared<kit::View>(kit::Rect { 0, inset, screen.width(), screen.height() - inset });
@@ -61,27 +79,30 @@ void LoadingOverlay::showOverlay(bool fromTop, kit::View& view)
     view.addSubview(viewBg);
     addIndicator(view, CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::gray()),
         { screen.width() / 2, screen.height() / 2 });
+    return cover;
 }
 
-void LoadingOverlay::showOverlayInView(kit::View& view)
+LoadingCover LoadingOverlay::showOverlayInView(kit::View& view)
 {
-    removeCurrent();
+    auto cover = begin();
     kit::Rect area = view.bounds();
     viewBg = std::make_shared<kit::View>(area);
     viewBg->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
     view.addSubview(viewBg);
     addIndicator(view, CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::gray()),
         { area.width() / 2, area.height() / 2 });
+    return cover;
 }
 
-void LoadingOverlay::showDimOverlay(kit::View& view)
+LoadingCover LoadingOverlay::showDimOverlay(kit::View& view)
 {
-    removeCurrent();
+    auto cover = begin();
     kit::Rect screen = kit::Screen::main().bounds();
     viewBg = std::make_shared<kit::View>(kit::Rect { 0, 0, screen.width(), screen.height() });
     viewBg->setBackgroundColor(colorFromHexString("444444", 0.5));
     view.addSubview(viewBg);
     addIndicator(view, kit::Color::white(), { screen.width() / 2, screen.height() / 2 });
+    return cover;
 }
 
 void LoadingOverlay::hideOverlayView() { removeCurrent(); }

@@ -74,8 +74,8 @@ void MenuSegmentView::didSelectSegmentAtIndex(int index)
     if (!segmentItems || index < 0 || static_cast<size_t>(index) >= segmentItems->size())
         return;
     const PlaylistItem item = (*segmentItems)[static_cast<size_t>(index)];
-    if (delegate)
-        delegate->didSelectedSegmentItemWithItem(item);
+    if (auto target = delegate.lock())
+        target->didSelectedSegmentItemWithItem(item);
     AnaEvent::logEvent("segment-" + item.type);
 }
 

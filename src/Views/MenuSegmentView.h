@@ -36,7 +36,7 @@ public:
     std::shared_ptr<kit::View> containerView() const { return m_containerView.lock(); }
     // Made during set-up and present from then on.
     std::shared_ptr<StripSegmentedControl> menuItems;
-    std::shared_ptr<MenuSegmentViewDelegate> delegate;
+    std::weak_ptr<MenuSegmentViewDelegate> delegate; // weak: the delegate usually owns this view
     // Segment i stands for element i.
     std::optional<std::vector<PlaylistItem>> segmentItems;
 

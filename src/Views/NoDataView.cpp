@@ -118,6 +118,6 @@ void NoDataView::configure(std::optional<std::string> title, std::optional<std::
 
 void NoDataView::btnOKClicked()
 {
-    if (delegate)
-        delegate->didClickedOKButton();
+    if (auto target = delegate.lock())
+        target->didClickedOKButton();
 }

@@ -37,7 +37,7 @@ public:
     // The button's action.
     void btnOKClicked();
 
-    std::shared_ptr<NoDataViewDelegate> delegate;
+    std::weak_ptr<NoDataViewDelegate> delegate; // weak: the delegate usually owns this view
 
     std::weak_ptr<kit::ImageView> imgIcon;
     std::weak_ptr<kit::Label> lblTitle;

@@ -27,7 +27,7 @@ public:
     std::vector<std::shared_ptr<kit::ShapeLayer>> pulseArray;
     std::shared_ptr<kit::Button> imgvAvatar;
     // Owning, as the screens that would use it expect.
-    std::shared_ptr<PulseAnimationViewDelegate> delegate;
+    std::weak_ptr<PulseAnimationViewDelegate> delegate; // weak: the delegate usually owns this view
 
     // The pause button's action: toggles the tag between 1 (paused) and 2
     // and tells the delegate the new state. Without a button it does nothing.

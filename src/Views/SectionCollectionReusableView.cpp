@@ -28,8 +28,8 @@ void SectionCollectionReusableView::btnMoreAction_Clicked()
     auto more = btnMore();
     if (!more || more->isHidden() || !currentSection)
         return;
-    if (delegate)
-        delegate->didSelectedMoreWithSectionItem(*currentSection);
+    if (auto target = delegate.lock())
+        target->didSelectedMoreWithSectionItem(*currentSection);
 }
 
 void SectionCollectionReusableView::layoutSubviews()

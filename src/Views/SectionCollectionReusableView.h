@@ -33,7 +33,7 @@ public:
     std::shared_ptr<kit::Label> lblTitle2() const { return m_lblTitle2.lock(); }
     std::shared_ptr<kit::Button> btnMore() const { return m_btnMore.lock(); }
 
-    std::shared_ptr<SectionCollectionReusableViewDelegate> delegate;
+    std::weak_ptr<SectionCollectionReusableViewDelegate> delegate; // weak: the delegate usually owns this view
     std::optional<PlaylistItem> currentSection;
 
     void awakeFromNib();

@@ -5,6 +5,7 @@
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
 
@@ -93,24 +94,20 @@ void TimerView::showTimerView(bool show)
         });
         return;
     }
-    std::weak_ptr<kit::View> weakSelf = sharedView();
     kit::View::animate(
         slideDuration,
         [this] {
             kit::Rect frame = this->frame();
             setFrame({ frame.origin.x, -panelHeight, frame.width(), frame.height() });
         },
-        [weakSelf](bool) {
-            if (auto self = weakSelf.lock())
-                self->setHidden(true);
-        });
+        kit::weakBind(*this, [](TimerView& self, bool) { self.setHidden(true); }));
 }
 
 void TimerView::btnOK_Clicked()
 {
     showTimerView(false);
-    if (delegate)
-        delegate->didSelectedOnClose();
+    if (auto target = delegate.lock())
+        target->didSelectedOnClose();
 }
 
 void TimerView::btnClose_Clicked() { btnOK_Clicked(); }

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<kit::Button> btnClose() const { return m_btnClose.lock(); }
     std::shared_ptr<kit::Button> btnOK() const { return m_btnOK.lock(); }
 
-    std::shared_ptr<timerViewDelegate> delegate;
+    std::weak_ptr<timerViewDelegate> delegate; // weak: the delegate usually owns this view
     // The seconds last chosen with the slider.
     long long time = 60;
 

@@ -67,7 +67,7 @@ void AudioJoinerViewController::viewDidLoad()
 void AudioJoinerViewController::join()
 {
     if (auto container = containerView())
-        LoadingOverlay::shared().showOverlayInView(*container);
+        m_cover = LoadingOverlay::shared().showOverlayInView(*container);
     std::vector<std::filesystem::path> inputs;
     for (const auto& item : mediaItems) {
         std::cout << "media title = " << item.title << std::endl;
@@ -79,17 +79,16 @@ void AudioJoinerViewController::join()
     auto weak = weakSelf();
     sharedMediaHelper().mergeAudio(inputs, joinedFileName, [weak](bool, std::optional<std::filesystem::path> url) {
         kit::mainQueue().async([weak, url] {
+            // A screen already gone took its cover with it.
             if (auto self = weak.lock())
                 self->joined(url);
-            else
-                LoadingOverlay::shared().hideOverlayView();
         });
     });
 }
 
 void AudioJoinerViewController::joined(const std::optional<std::filesystem::path>& url)
 {
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
     if (!url)
         return;
     m_joinedURL = url;

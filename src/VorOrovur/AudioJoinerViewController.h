@@ -13,8 +13,9 @@
 #pragma once
 
 #include "Core/MediaItem.h"
-#include "VorOrovur/SoundWaveView.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
+#include "VorOrovur/SoundWaveView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
@@ -66,6 +67,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<AudioJoinerViewController> weakSelf();
     void join();
     void joined(const std::optional<std::filesystem::path>& url);

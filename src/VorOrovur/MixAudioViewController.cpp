@@ -264,10 +264,10 @@ void MixAudioViewController::preview(const MediaItem& item)
         showPreview(item);
         return;
     }
-    LoadingOverlay::shared().showOverlayInView(*m_audioPlayerWaveForm);
+    m_cover = LoadingOverlay::shared().showOverlayInView(*m_audioPlayerWaveForm);
     m_previewDelay = kit::Timer::scheduled(1.0, false,
         kit::weakBind(weakSelf(), [item](MixAudioViewController& self, kit::Timer&) {
-            LoadingOverlay::shared().hideOverlayView();
+            self.m_cover.hide();
             self.showPreview(item);
         }));
 }

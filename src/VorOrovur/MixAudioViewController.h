@@ -14,10 +14,11 @@
 #include "Core/MediaItem.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
+#include "Views/GuideView.h"
+#include "Views/LoadingOverlay.h"
+#include "Views/NavigationBackView.h"
 #include "VorOrovur/AudioMixViewCell.h"
 #include "VorOrovur/SoundWaveView.h"
-#include "Views/GuideView.h"
-#include "Views/NavigationBackView.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
@@ -104,6 +105,7 @@ public:
     void viewDidAppear(bool animated) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<MixAudioViewController> weakSelf();
     void refreshList();
     void updateBottomPadding();

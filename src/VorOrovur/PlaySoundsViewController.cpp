@@ -196,14 +196,14 @@ void PlaySoundsViewController::btnSaveSoundEffect_Clicked()
     setEffectButtonsEnabled(true);
     if (auto stop = stopButton())
         stop->setEnabled(false);
-    LoadingOverlay::shared().showDimOverlay(*view());
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     Utils::delay(1.0, kit::weakBind(weakSelf(), [](PlaySoundsViewController& self) { self.exportCurrentSoundEffect(); }));
 }
 
 void PlaySoundsViewController::exportCurrentSoundEffect()
 {
     if (!m_currentAudioEffect || !recordedAudioURL) {
-        LoadingOverlay::shared().hideOverlayView();
+        m_cover.hide();
         return;
     }
     const std::string base = mediaItem ? mediaItem->title : QelUtils::currentDateString();
@@ -222,10 +222,9 @@ void PlaySoundsViewController::exportCurrentSoundEffect()
         std::string error;
         auto url = SoundEffect::renderSoundEffect(source, effect, output, &error);
         kit::mainQueue().async([weak, url, title, mediaId, error] {
+            // A screen already gone took its cover with it.
             if (auto self = weak.lock())
                 self->soundEffectRendered(url, title, mediaId, error);
-            else
-                LoadingOverlay::shared().hideOverlayView();
         });
     });
 }
@@ -243,7 +242,7 @@ void PlaySoundsViewController::soundEffectRendered(std::optional<std::filesystem
         std::cout << "Sound effect file = " << url->string() << std::endl;
         saveSoundEffect(*url, title, mediaId);
     }
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
 }
 
 void PlaySoundsViewController::saveSoundEffect(const std::filesystem::path& url, const std::string& title,

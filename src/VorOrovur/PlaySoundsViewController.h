@@ -15,6 +15,7 @@
 
 #include "Core/MediaItem.h"
 #include "Recording/AudioFileReceiver.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/SoundEffect.h"
 #include "kit/base/RunLoop.h"
@@ -82,6 +83,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<PlaySoundsViewController> weakSelf();
     void scheduleStopTimer(double delay);
     void soundEffectRendered(std::optional<std::filesystem::path> url, const std::string& title,

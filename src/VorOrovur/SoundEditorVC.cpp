@@ -125,14 +125,14 @@ void SoundEditorVC::renderWaveform(const std::filesystem::path& url)
     auto range = audioRangeControl();
     if (!highlight || !range)
         return;
-    LoadingOverlay::shared().showOverlayInView(*range);
+    m_cover = LoadingOverlay::shared().showOverlayInView(*range);
     if (auto preview = btnPreview())
         preview->setHidden(true);
     kit::WaveformImageRenderer::render(url.string(), waveConfiguration(range->bounds().size, *highlight, kit::Color::clear()),
         kit::weakBind(weakSelf(), [](SoundEditorVC& self, kit::ImagePtr image) {
             if (image)
                 self.showWaveformImage(std::move(image));
-            LoadingOverlay::shared().hideOverlayView();
+            self.m_cover.hide();
             if (auto preview = self.btnPreview())
                 preview->setHidden(false);
         }),

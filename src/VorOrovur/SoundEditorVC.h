@@ -17,8 +17,10 @@
 
 #include "Core/MediaItem.h"
 #include "Recording/AudioFileReceiver.h"
+#include "Views/LoadingOverlay.h"
 #include "VorOrovur/RangeControl.h"
 #include "Views/NavigationBackView.h"
+#include "VorOrovur/RangeControl.h"
 #include "kit/playback/WaveformPlayerView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -75,6 +77,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<SoundEditorVC> weakSelf();
     void loadSource();
     void renderWaveform(const std::filesystem::path& url);

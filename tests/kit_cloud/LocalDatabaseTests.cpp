@@ -71,14 +71,14 @@ TEST_F(LocalDatabase, ReadsSampleDataWithQueries)
 
 TEST_F(LocalDatabase, KeepsWritesAcrossRestartsWithoutTouchingTheSample)
 {
-    EXPECT_FALSE(write([&](auto done) { root().child("settings/theme").setValue("light", done); }));
-    EXPECT_FALSE(write([&](auto done) { root().child("videos").updateChildValues(Json { { "3/t", "c" } }, done); }));
-    EXPECT_FALSE(write([&](auto done) { root().child("videos/1").removeValue(done); }));
+    EXPECT_FALSE(write([&](auto done) { root().child("settings/theme").setValue("light", std::move(done)); }));
+    EXPECT_FALSE(write([&](auto done) { root().child("videos").updateChildValues(Json { { "3/t", "c" } }, std::move(done)); }));
+    EXPECT_FALSE(write([&](auto done) { root().child("videos/1").removeValue(std::move(done)); }));
     std::vector<std::string> autoKeys;
     for (int index = 0; index < 3; ++index) {
         auto child = root().child("activity").childByAutoId();
         autoKeys.push_back(child.key());
-        EXPECT_FALSE(write([&](auto done) { child.setValue(Json { { "n", index } }, done); }));
+        EXPECT_FALSE(write([&](auto done) { child.setValue(Json { { "n", index } }, std::move(done)); }));
         clock->advance(1);
     }
 
@@ -106,12 +106,12 @@ TEST_F(LocalDatabase, ObserversHearTheirValueAndLaterChangesOnly)
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(videos[0], (Json { { "10", { { "t", "j" } } } }));
 
-    write([&](auto done) { root().child("settings/theme").setValue("light", done); });
+    write([&](auto done) { root().child("settings/theme").setValue("light", std::move(done)); });
     EXPECT_EQ(videos.size(), 1u);
-    write([&](auto done) { root().child("videos/11").setValue(Json { { "t", "k" } }, done); });
+    write([&](auto done) { root().child("videos/11").setValue(Json { { "t", "k" } }, std::move(done)); });
     ASSERT_EQ(videos.size(), 2u);
     EXPECT_EQ(videos[1], (Json { { "11", { { "t", "k" } } } }));
-    write([&](auto done) { root().updateChildValues(Json { { "videos/12/t", "l" } }, done); });
+    write([&](auto done) { root().updateChildValues(Json { { "videos/12/t", "l" } }, std::move(done)); });
     ASSERT_EQ(videos.size(), 3u);
 
     root().child("videos/13").setValue(1);

@@ -210,34 +210,34 @@ TEST_F(RestDatabase, HostilePathsAreRefusedBeforeAnyRequest)
             [&](const DatabaseError& e) { observeError = e; });
         ASSERT_TRUE(runUntil([&] { return observeError.has_value(); }));
 
-        auto writeError = writeAndWait([&](auto done) { reference.childByAutoId().setValue(Json { { "a", 1 } }, done); });
+        auto writeError = writeAndWait([&](auto done) { reference.childByAutoId().setValue(Json { { "a", 1 } }, std::move(done)); });
         ASSERT_TRUE(writeError);
         EXPECT_EQ(writeError->code, DatabaseError::Code::invalidPath);
     }
-    auto badKey = writeAndWait([&](auto done) { root().child("news").setValue(Json { { "a.b", 1 } }, done); });
+    auto badKey = writeAndWait([&](auto done) { root().child("news").setValue(Json { { "a.b", 1 } }, std::move(done)); });
     ASSERT_TRUE(badKey);
     EXPECT_EQ(badKey->code, DatabaseError::Code::invalidValue);
-    auto badUpdate = writeAndWait([&](auto done) { root().updateChildValues(Json { { "news/#1", 1 } }, done); });
+    auto badUpdate = writeAndWait([&](auto done) { root().updateChildValues(Json { { "news/#1", 1 } }, std::move(done)); });
     ASSERT_TRUE(badUpdate);
     EXPECT_TRUE(server->requests().empty());
 }
 
 TEST_F(RestDatabase, WritesReachTheServer)
 {
-    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("scores/home").setValue(2, done); }));
-    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("scores").updateChildValues(Json { { "away", 1 }, { "events/goal", "61'" } }, done); }));
-    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("news").removeValue(done); }));
+    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("scores/home").setValue(2, std::move(done)); }));
+    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("scores").updateChildValues(Json { { "away", 1 }, { "events/goal", "61'" } }, std::move(done)); }));
+    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("news").removeValue(std::move(done)); }));
     EXPECT_EQ(server->tree(), (Json { { "scores", { { "home", 2 }, { "away", 1 }, { "events", { { "goal", "61'" } } } } } }));
 
     // Segments travel percent-encoded and arrive as they were written.
-    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("teams/São Paulo FC?x=1&y").setValue(1, done); }));
+    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("teams/São Paulo FC?x=1&y").setValue(1, std::move(done)); }));
     EXPECT_EQ(server->requests().back().path, "/teams/São Paulo FC?x=1&y.json");
     EXPECT_EQ(server->valueAt("teams/São Paulo FC?x=1&y"), 1);
-    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("teams").removeValue(done); }));
+    EXPECT_FALSE(writeAndWait([&](auto done) { root().child("teams").removeValue(std::move(done)); }));
 
     auto added = root().child("activity").childByAutoId();
     EXPECT_EQ(added.key().size(), 20u);
-    EXPECT_FALSE(writeAndWait([&](auto done) { added.setValue(Json { { "type", "VideoFail" } }, done); }));
+    EXPECT_FALSE(writeAndWait([&](auto done) { added.setValue(Json { { "type", "VideoFail" } }, std::move(done)); }));
     EXPECT_EQ(server->valueAt("activity/" + added.key()), (Json { { "type", "VideoFail" } }));
 
     std::string postedKey;

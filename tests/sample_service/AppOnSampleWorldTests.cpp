@@ -5,6 +5,8 @@
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
 #include "App/CustomTabbarController.h"
+#include "kit/image/ImageIO.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Application.h"
@@ -23,6 +25,7 @@ protected:
         kit::Application::reset();
         AppDelegate::resetShared();
         kit::Reachability::setOverride(std::nullopt);
+        kit::ImageLoader::setDecoder(nullptr);
         SampleFixture::TearDown();
     }
 
@@ -317,4 +320,48 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
     runFor(1);
     EXPECT_LE(lastRowBottom(*news->tblNewsView()), banner->frame().minY() + 0.5);
     EXPECT_GT(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the inset shrinks back with the mini player gone";
+}
+
+#include "Home/HomeFeedLoader.h"
+#include "Home/HomeViewController.h"
+#include "kit/ui/ImageView.h"
+
+TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
+{
+    // The program installs the picture decoder in main().
+    kit::ImageLoader::setDecoder([](const std::string& bytes, double scale) { return kit::decodeImage(bytes, scale); });
+    launch();
+    closeInterstitial();
+    auto home = showTab<HomeViewController>();
+    ASSERT_TRUE(home) << "the built-in manifest has a home tab";
+
+    // A thumbnail on screen in a catalogue clip's colour: drawn from the
+    // service's picture, not a placeholder.
+    auto showsThumbnail = [] {
+        auto window = kit::Application::shared().keyWindow();
+        window->layoutIfNeeded();
+        for (auto& cell : kit::testing::findAll<kit::CollectionViewCell>(*window))
+            for (auto& view : kit::testing::findAll<kit::ImageView>(*cell)) {
+                const auto& image = view->image();
+                if (!view->window() || !image || image->pixelWidth() < 8)
+                    continue;
+                auto pixel = image->pixel(4, 4) & 0xFFFFFF;
+                for (const auto& clip : SampleMedia::clips())
+                    if (pixel == clip.colour)
+                        return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(runUntil([&] {
+        kit::mainRunLoop().drain();
+        return showsThumbnail();
+    }, 15));
+    ASSERT_TRUE(home->feed);
+    EXPECT_GE(home->feed->bannerItems.size(), 5u) << "the banner's playlist comes from the video site";
+    EXPECT_GE(home->feed->highlightItems.size(), 3u);
+    EXPECT_GE(home->feed->liveItems.size(), 1u);
+    bool derbyRow = false;
+    for (const auto& [index, page] : home->feed->videoPages)
+        derbyRow = derbyRow || (!page.videos.empty() && page.videos.front().videoThumbnail.value_or("").find("/images/video/km") != std::string::npos);
+    EXPECT_TRUE(derbyRow) << "a playlist row";
 }

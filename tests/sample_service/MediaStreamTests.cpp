@@ -1,6 +1,8 @@
 // The generated media and the endless radio streams.
 #include "SampleFixture.h"
 
+#include "Radio/RadioModel.h"
+#include "Sounds/SoundModel.h"
 #include "kit/base/AppPaths.h"
 #include "kit/media/AudioFile.h"
 #include "kit/media/MediaAccess.h"
@@ -61,6 +63,23 @@ TEST_F(MediaStreamTest, AStationIsEndlessWavAndTheTalkStationSendsTitlesToWhoAsk
     EXPECT_EQ(untitled.body.find("StreamTitle"), std::string::npos);
 }
 
+TEST_F(MediaStreamTest, TheLivePlaylistIsNeverEndedAndOnlyTheLiveVideoHasOne)
+{
+    httplib::Client client("127.0.0.1", service->port());
+    auto live = client.Get("/media/live/kmLiveStudi.m3u8");
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->status, 200);
+    EXPECT_EQ(live->body.rfind("#EXTM3U\n", 0), 0u);
+    EXPECT_NE(live->body.find("#EXT-X-MEDIA-SEQUENCE:"), std::string::npos);
+    EXPECT_EQ(live->body.find("#EXT-X-ENDLIST"), std::string::npos);
+    auto ended = client.Get("/media/hls/studio.m3u8");
+    ASSERT_TRUE(ended);
+    EXPECT_NE(ended->body.find("#EXT-X-ENDLIST"), std::string::npos);
+    auto notLive = client.Get("/media/live/kmSample001.m3u8");
+    ASSERT_TRUE(notLive);
+    EXPECT_EQ(notLive->status, 404);
+}
+
 TEST_F(MediaStreamTest, MediaAreMadeOnceAndRemadeForAnotherList)
 {
     auto folder = home / "media";
@@ -86,6 +105,43 @@ TEST_F(MediaStreamTest, MediaAreMadeOnceAndRemadeForAnotherList)
         EXPECT_NEAR(double(audio->length()) / audio->processingFormat().sampleRate, 1.0, 0.06) << file;
     }
     EXPECT_EQ(std::filesystem::directory_iterator(folder / "Photos") == std::filesystem::directory_iterator(), false);
+}
+
+TEST_F(MediaStreamTest, TheRunBundlesRadioAndSoundListsNameTheServicesMedia)
+{
+    useRunBundle();
+    std::vector<std::string> urls;
+    for (const auto& list : { RadioModel::ukChannelsJSON(), RadioModel::sportsChannelsJSON(), RadioModel::popMusicChannelsJSON() }) {
+        ASSERT_FALSE(list.empty());
+        for (const auto& record : list)
+            urls.push_back(RadioModel::parseRadioItem(record).channelUrl);
+    }
+    auto news = RadioModel::getUKChannels(true, false, false, "news");
+    ASSERT_TRUE(news);
+    EXPECT_EQ(news->size(), 2u);
+
+    auto categories = SoundModel::loadCategories("soundcategory", "soundcategory");
+    ASSERT_TRUE(categories);
+    ASSERT_EQ(categories->size(), 2u);
+    for (const auto& category : *categories) {
+        auto sounds = SoundModel::loadCategoryGroup("sounditems", category.key, category.key);
+        ASSERT_TRUE(sounds) << category.key;
+        EXPECT_EQ(sounds->size(), 2u) << category.key;
+        for (const auto& sound : *sounds)
+            urls.push_back(sound.channelUrl);
+    }
+    auto music = SoundModel::loadSoundList("soundsmusic");
+    ASSERT_TRUE(music);
+    for (const auto& sound : *music)
+        urls.push_back(sound.channelUrl);
+
+    ASSERT_GE(urls.size(), 14u);
+    for (const auto& url : urls) {
+        ASSERT_EQ(url.rfind(service->baseURL() + "/media/", 0), 0u) << url;
+        auto got = head(url.substr(service->baseURL().size()), 1024);
+        EXPECT_EQ(got.status, 200) << url;
+        EXPECT_GE(got.body.size(), 1024u) << url;
+    }
 }
 
 } // namespace

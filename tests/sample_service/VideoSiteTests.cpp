@@ -176,3 +176,4 @@ TEST_F(VideoSiteTest, WatchPageResolvesToAClipThatShowsItsColour)
 }
 
 } // namespace
+

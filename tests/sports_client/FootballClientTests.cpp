@@ -2,6 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "SportsTestSupport.h"
+#include "kit/base/Checks.h"
 #include "kit/base/RunLoop.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/testing/TestEnvironment.h"
@@ -72,6 +73,7 @@ protected:
     void TearDown() override
     {
         CMSConfig::resetToDefaults();
+        FootballAPIModel::timeLimitSeconds = 60;
         AppTest::TearDown();
     }
 
@@ -179,24 +181,34 @@ TEST_F(FootballClientTest, TemplatesAreFilledAtEveryMarkerAndNothingElse)
     EXPECT_EQ(requestLineOf(MatchRequest::Chooser), "GET /other?from=2024-06-0102:00:00&flag=%25 HTTP/1.1");
 }
 
-TEST_F(FootballClientTest, AFailedMatchListNeverCompletesWhileAFailedGetCompletesOnceEmpty)
+TEST_F(FootballClientTest, EveryCallCompletesOnceEmptyForEachFault)
 {
     kit::testing::LoopbackServer closed;
     std::string closedUrl = closed.url(listPath);
     closed.stop();
+    FootballAPIModel::timeLimitSeconds = 1;
+    ScriptedReply late = ScriptedReply::text(twoMatches);
+    late.delaySeconds = 3;
+    ScriptedReply reset = ScriptedReply::text(R"({"list": [{"match_id": "m1"})");
+    reset.truncated = true;
     struct Case {
         const char* name;
         std::optional<ScriptedReply> reply; // none: nobody listens
         bool getParses; // the generic GET hands the reply to its parser
     } cases[] = {
-        { "not JSON", ScriptedReply::text("<html>busy</html>"), false },
+        { "HTML page", ScriptedReply::text("<html>busy</html>"), false },
         { "error page", ScriptedReply::text("Service Unavailable", 503), false },
+        { "server error", ScriptedReply::text(R"({"error": "down"})", 500), true },
         { "empty body", ScriptedReply::text(""), false },
         { "no list", ScriptedReply::text(R"({"status": 200})"), true },
         { "list of numbers", ScriptedReply::text(R"({"list": [1, 2]})"), true },
         { "list is text", ScriptedReply::text(R"({"list": "none"})"), true },
+        { "time-out", late, false },
+        { "connection reset", reset, false },
         { "refused", std::nullopt, false },
     };
+    std::vector<std::string> failedChecks;
+    kit::ScopedCheckFailureHandler capture([&](const std::string& message) { failedChecks.push_back(message); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string url = closedUrl;
@@ -206,12 +218,9 @@ TEST_F(FootballClientTest, AFailedMatchListNeverCompletesWhileAFailedGetComplete
         }
         CMSConfig::settings().liveScorePath = url + "?start=%@";
 
-        int matchCalls = 0;
-        size_t seen = server.requests().size() + (c.reply ? 1 : 0);
-        FootballAPIModel::getMatchesForMatchList([&](MatchList) { ++matchCalls; });
-        settleAfter(seen);
-        EXPECT_EQ(matchCalls, 0);
-
+        std::vector<size_t> matchLists;
+        for (auto which : { MatchRequest::Chooser, MatchRequest::MatchList, MatchRequest::Schedule })
+            send(which, [&](MatchList list) { matchLists.push_back(list.size()); });
         std::vector<std::vector<int>> lists;
         int parses = 0;
         FootballAPIModel::requestFootballJSON<std::vector<int>>(
@@ -221,12 +230,19 @@ TEST_F(FootballClientTest, AFailedMatchListNeverCompletesWhileAFailedGetComplete
                 return std::vector<int> { 1 };
             },
             [&](std::vector<int> list) { lists.push_back(std::move(list)); });
-        EXPECT_TRUE(runUntil([&] { return !lists.empty(); }));
+        std::vector<size_t> videos;
+        FootballAPIModel::getFootballDatasource(
+            url, "10", [&](std::vector<VideoItem> list, bool) { videos.push_back(list.size()); });
+
+        EXPECT_TRUE(runUntil([&] { return matchLists.size() >= 3 && !lists.empty() && !videos.empty(); }, 10));
         settleAfter(0);
+        EXPECT_EQ(matchLists, (std::vector<size_t> { 0, 0, 0 }));
         ASSERT_EQ(lists.size(), 1u);
         EXPECT_EQ(parses, c.getParses ? 1 : 0);
         EXPECT_EQ(lists[0], c.getParses ? std::vector<int> { 1 } : std::vector<int> {});
+        EXPECT_EQ(videos, std::vector<size_t> { 0 });
     }
+    EXPECT_TRUE(failedChecks.empty()) << failedChecks.front();
 }
 
 TEST_F(FootballClientTest, WithoutAStartDateTheListIsEmptyAndNothingIsSent)

@@ -173,3 +173,25 @@ TEST_F(MatchDetailTest, PredictionScreensOpenWithTheSameMatchRecord)
     EXPECT_EQ(guess->currMatch, match);
     EXPECT_EQ(card->currMatch, match);
 }
+
+TEST_F(MatchDetailTest, ThePermissionAskWaitsFiveSecondsAndGoesWithTheScreen)
+{
+    CMSConfig::settings().isAskAPNInitApp = true;
+    int asks = 0;
+    MatchDetailHandOver::services().registerForPushNotifications = [&] { ++asks; };
+    auto playing = fixture("m1");
+    playing->status = "Playing";
+
+    auto kept = open(playing);
+    runFor(4.8);
+    EXPECT_EQ(asks, 0);
+    runFor(0.2);
+    EXPECT_EQ(asks, 1);
+
+    std::weak_ptr<MatchDetailViewController> closed = open(playing);
+    navigation->pop(false);
+    runFor(0.5);
+    EXPECT_TRUE(closed.expired());
+    runFor(5);
+    EXPECT_EQ(asks, 1) << "a closed screen asks nothing";
+}

@@ -297,3 +297,17 @@ TEST_F(MatchesTest, ARoundWithNoMatchShowsTheMessage)
     EXPECT_EQ(screen->headerView()->lblTitle()->text(), "Round 5");
     EXPECT_FALSE(screen->headerView()->btnLeft()->isHidden());
 }
+
+TEST_F(MatchesTest, AFailedListTakesTheCoverAwayAsSoonAsItsAnswerComes)
+{
+    for (const auto& reply : { ScriptedReply::text("<html>busy</html>"), ScriptedReply::text(R"({"status": 200})"),
+             ScriptedReply::text("down", 500) }) {
+        server.reply(listPath, reply);
+        openScreen();
+        auto cover = LoadingOverlay::shared().viewBg;
+        ASSERT_TRUE(cover && cover->superview());
+        // No clock time passes: only the client's answer can uncover the screen.
+        EXPECT_TRUE(runUntil([&] { return !cover->superview(); }));
+        EXPECT_TRUE(screen->matchSections.empty());
+    }
+}

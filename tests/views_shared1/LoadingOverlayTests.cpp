@@ -22,7 +22,7 @@ kit::DeviceProfile withTopInset(kit::DeviceProfile profile, double top, std::str
 
 TEST_F(LoadingOverlayTest, CoverBelowTheBarsStartsUnderTheWindowsSafeArea)
 {
-    overlay.showOverlay(false, *screen);
+    auto cover = overlay.showOverlay(false, *screen);
     EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 375, 667 })) << "no window";
 
     window->makeKey();
@@ -37,12 +37,12 @@ TEST_F(LoadingOverlayTest, CoverBelowTheBarsStartsUnderTheWindowsSafeArea)
              { withTopInset(kit::DeviceProfile::notchPhone(), 44, "10.3"), 64 },
          }) {
         useProfile(profile);
-        overlay.showOverlay(false, *screen);
+        cover = overlay.showOverlay(false, *screen);
         kit::Rect bounds = kit::Screen::main().bounds();
         EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, coverTop, bounds.width(), bounds.height() - coverTop }));
         EXPECT_EQ(overlay.overlayView->center(), (kit::Point { bounds.width() / 2, bounds.height() / 2 }));
     }
-    overlay.showOverlay(true, *screen);
+    cover = overlay.showOverlay(true, *screen);
     EXPECT_EQ(overlay.viewBg->frame().origin.y, 0) << "from the top";
 }
 
@@ -50,7 +50,7 @@ TEST_F(LoadingOverlayTest, CoverTakesTheThemeBackgroundAndTheIndicatorItsHighlig
 {
     CMSConfig::settings().themeStyle.bgColor = kit::Color::black();
     CMSConfig::settings().themeStyle.highlightColor = kit::Color::rgba(0, 1, 0);
-    overlay.showOverlay(true, *screen);
+    auto cover = overlay.showOverlay(true, *screen);
     EXPECT_EQ(overlay.viewBg->backgroundColor(), kit::Color::black());
     EXPECT_EQ(overlay.overlayView->color, kit::Color::rgba(0, 1, 0));
     EXPECT_TRUE(overlay.overlayView->isAnimating());
@@ -61,7 +61,7 @@ TEST_F(LoadingOverlayTest, CoverTakesTheThemeBackgroundAndTheIndicatorItsHighlig
 TEST_F(LoadingOverlayTest, InViewFormCoversTheViewAndCentresInIt)
 {
     auto panel = std::make_shared<kit::View>(kit::Rect { 10, 300, 300, 200 });
-    overlay.showOverlayInView(*panel);
+    auto cover = overlay.showOverlayInView(*panel);
     EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 300, 200 }));
     EXPECT_EQ(overlay.overlayView->center(), (kit::Point { 150, 100 }));
 }
@@ -69,7 +69,7 @@ TEST_F(LoadingOverlayTest, InViewFormCoversTheViewAndCentresInIt)
 TEST_F(LoadingOverlayTest, DimFormIsAHalfTransparentScreenWithAWhiteIndicator)
 {
     useProfile(kit::DeviceProfile::pad());
-    overlay.showDimOverlay(*screen);
+    auto cover = overlay.showDimOverlay(*screen);
     EXPECT_EQ(overlay.viewBg->frame(), (kit::Rect { 0, 0, 768, 1024 }));
     auto dim = overlay.viewBg->backgroundColor();
     ASSERT_TRUE(dim);
@@ -83,8 +83,8 @@ TEST_F(LoadingOverlayTest, ShowingAgainMovesTheOneOverlayAndHidingIsHarmless)
 {
     overlay.hideOverlayView();
     auto other = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 667 });
-    overlay.showOverlay(false, *screen);
-    overlay.showDimOverlay(*other);
+    auto first = overlay.showOverlay(false, *screen);
+    auto second = overlay.showDimOverlay(*other);
     EXPECT_TRUE(screen->subviews().empty());
     EXPECT_EQ(other->subviews().size(), 2u);
 
@@ -94,6 +94,36 @@ TEST_F(LoadingOverlayTest, ShowingAgainMovesTheOneOverlayAndHidingIsHarmless)
     EXPECT_TRUE(other->subviews().empty());
     EXPECT_FALSE(indicator->isAnimating());
     EXPECT_EQ(overlay.overlayView, indicator) << "kept until the next show";
+}
+
+TEST_F(LoadingOverlayTest, OnlyTheHolderOfTheCoverOnScreenTakesItAway)
+{
+    auto other = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 667 });
+    auto first = overlay.showOverlay(false, *screen);
+    EXPECT_TRUE(first.isShowing());
+    auto second = overlay.showDimOverlay(*other);
+    EXPECT_FALSE(first.isShowing()) << "replaced by the later show";
+
+    // The first screen's answer (or its going away) leaves the second one covered.
+    first.hide();
+    { LoadingCover dropped = std::move(first); }
+    EXPECT_TRUE(second.isShowing());
+    EXPECT_EQ(other->subviews().size(), 2u);
+
+    // The holder of the cover on screen takes it away, by hide() or by going.
+    LoadingCover moved = std::move(second);
+    second.hide();
+    EXPECT_TRUE(moved.isShowing()) << "a moved-from cover hides nothing";
+    { LoadingCover gone = std::move(moved); }
+    EXPECT_TRUE(other->subviews().empty());
+
+    auto third = overlay.showOverlayInView(*screen);
+    auto fourth = overlay.showOverlayInView(*other);
+    third = overlay.showOverlay(true, *screen);
+    EXPECT_FALSE(fourth.isShowing());
+    EXPECT_TRUE(third.isShowing());
+    fourth.hide();
+    EXPECT_EQ(screen->subviews().size(), 2u);
 }
 
 } // namespace

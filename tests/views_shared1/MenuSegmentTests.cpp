@@ -82,7 +82,7 @@ TEST_F(MenuSegmentTest, TapsReportChangesButNotTheSelectedSegment)
 
 TEST_F(MenuSegmentTest, WithoutDelegateTheActionIsStillLogged)
 {
-    menu->delegate = nullptr;
+    menu->delegate.reset();
     fill();
     menu->menuItems->setSelectedSegmentIndex(1);
     EXPECT_EQ(actions(), std::vector<std::string> { "segment-news" });

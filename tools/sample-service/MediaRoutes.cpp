@@ -35,6 +35,15 @@ void sendPicture(httplib::Response& response, const std::string& title, uint32_t
     response.set_content(*png, "image/png");
 }
 
+void sendPlaylist(httplib::Response& response, const std::optional<std::string>& playlist)
+{
+    if (!playlist) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(*playlist, "application/vnd.apple.mpegurl");
+}
+
 // A WAV file cut for streaming: its header with both lengths marked unknown
 // (as live encoders send it, so readers play until the connection ends), and
 // the sample data to repeat.
@@ -141,6 +150,14 @@ void SampleService::addMediaRoutes()
     };
     server.Get(R"(/media/clips/([a-z]+)(\.mp4))", mediaFile("clips", "video/mp4"));
     server.Get(R"(/media/sounds/([a-z]+)(\.m4a))", mediaFile("sounds", "audio/mp4"));
+    server.Get(R"(/media/hls/([a-z]+)\.m3u8)", [this](const httplib::Request& request, httplib::Response& response) {
+        sendPlaylist(response, m_site.hlsPlaylist(request.matches[1]));
+    });
+    server.Get(R"(/media/live/([A-Za-z0-9_-]+)\.m3u8)", [this](const httplib::Request& request, httplib::Response& response) {
+        // A live stream runs on the wall clock, like the real one.
+        auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        sendPlaylist(response, m_site.livePlaylist(request.matches[1], now));
+    });
     server.Get(R"(/media/radio/([a-z]+))", [this](const httplib::Request& request, httplib::Response& response) {
         sendStation(request, response, request.matches[1]);
     });

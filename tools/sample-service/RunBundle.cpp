@@ -67,6 +67,33 @@ bool writeJson(const fs::path& file, const kit::Json& value, std::string& error)
     return false;
 }
 
+// The names of the JSON files in a folder (none when it does not exist).
+std::vector<std::string> jsonNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code code;
+    for (const auto& entry : fs::directory_iterator(folder, code))
+        if (entry.path().extension() == ".json")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Each JSON file of `from`, rendered, into `to`.
+bool writeRendered(const fs::path& from, const fs::path& to, const SampleTemplate& renderer, std::string& error)
+{
+    for (const auto& name : jsonNames(from)) {
+        auto text = kit::readFile(from / name);
+        auto value = text ? kit::Json::parse(*text, nullptr, false) : kit::Json();
+        if (value.is_discarded()) {
+            error = "cannot read " + (from / name).string();
+            return false;
+        }
+        if (!writeJson(to / name, renderer.render(value), error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -141,12 +168,34 @@ bool RunBundle::write(const fs::path& resources, const fs::path& target, const S
         return false;
     }
 
+    // The sample's own settings (SampleData/settings.json: the home feed's
+    // sections, one of each type) replace the manifest's members of the same name.
+    if (auto text = kit::readFile(resources / "SampleData" / "settings.json")) {
+        auto settings = kit::Json::parse(*text, nullptr, false);
+        if (!settings.is_object()) {
+            error = "cannot read " + (resources / "SampleData" / "settings.json").string();
+            return false;
+        }
+        const auto rendered = renderer.render(settings);
+        for (const auto& [key, value] : rendered.items())
+            manifest[key] = value;
+    }
     auto rewritten = rewriteManifest(manifest, *origin, serviceBase);
     if (auto videoSite = videoSiteOrigin(manifest))
         rewritten = rewriteManifest(rewritten, *videoSite, serviceBase);
-    return linkEntries(resources, target, { "Branding", "SampleData" }, error)
+    // The sample's own bundle lists: radio lists at the top, sound lists in AppData/.
+    const auto rootLists = resources / "SampleData" / "Bundle";
+    const auto appLists = resources / "SampleData" / "AppData";
+    auto rootWritten = jsonNames(rootLists);
+    rootWritten.insert(rootWritten.end(), { "Branding", "SampleData", "AppData" });
+    fs::create_directories(target / "AppData", code);
+    return linkEntries(resources, target, rootWritten, error)
         && linkEntries(resources / "Branding", target / "Branding", { "manifest.json" }, error)
         && linkEntries(resources / "SampleData", target / "SampleData", { "database.json" }, error)
+        && (!fs::exists(resources / "AppData", code)
+            || linkEntries(resources / "AppData", target / "AppData", jsonNames(appLists), error))
+        && writeRendered(rootLists, target, renderer, error)
+        && writeRendered(appLists, target / "AppData", renderer, error)
         && writeJson(target / "Branding" / "manifest.json", rewritten, error)
         && writeJson(target / "SampleData" / "database.json", world.database(renderer), error);
 }

@@ -6,7 +6,11 @@
 // video-site addresses (every text starting with the origin of the
 // live-score template or of the watch-page address) name the sample service
 // instead, and SampleData/database.json, the database tree
-// rendered for today. The app started with KICKMORA_RESOURCES set to the
+// rendered for today. The sample's bundle lists are rendered in too: the
+// radio lists (SampleData/Bundle/*.json) at the top, the sound lists
+// (SampleData/AppData/*.json) in AppData/, and the members of
+// SampleData/settings.json (the home feed's sections) replace the
+// manifest's. The app started with KICKMORA_RESOURCES set to the
 // folder reads the sample service's URLs and the local database backend
 // reads today's sample nodes. A real deployment does none of this: its
 // manifest carries its own service's URLs.

@@ -22,6 +22,7 @@
 //   GET  /watch?v=...                           the watch page with formats
 //   GET  /images/video/<id>.png | /images/channel/<id>.png  pictures
 //   GET  /media/clips/<name>.mp4 | /media/sounds/<name>.m4a  clips, sounds
+//   GET  /media/hls/<clip>.m3u8 | /media/live/<id>.m3u8  HLS, ended or live
 //   GET  /media/radio/<name>                    a station: endless WAV audio;
 //        "talk" sends ICY titles to a client that asks (Icy-MetaData: 1)
 // Unknown paths answer 404. Every reply is rendered when asked, with the

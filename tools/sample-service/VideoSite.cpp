@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 using kit::Json;
 
@@ -99,7 +100,7 @@ std::optional<VideoSite> VideoSite::load(const std::filesystem::path& file, std:
             continue;
         site.m_videos.push_back({ entry.value("id", ""), entry.value("title", ""), entry.value("channel", ""),
             entry.value("clip", ""), entry.value("views", "0"), entry.value("likes", "0"), entry.value("published", ""),
-            entry.value("live", false) });
+            entry.value("live", false), entry.value("hls", false) });
     }
     for (const auto& list : document.value("playlists", Json::array())) {
         if (!list.is_object())
@@ -419,20 +420,63 @@ std::optional<Json> VideoSite::watchPage(const std::string& id, const std::strin
     if (!entry->live)
         details["lengthSeconds"] = std::to_string(clipSeconds(*entry));
     const auto clip = clipURL(*entry, base);
-    Json streaming = {
-        { "expiresInSeconds", "21540" },
-        { "formats",
-            Json::array({ { { "itag", 18 }, { "url", clip }, { "mimeType", "video/mp4; codecs=\"avc1.42001E, mp4a.40.2\"" },
-                { "width", 320 }, { "height", 180 }, { "quality", "medium" } } }) },
-        { "adaptiveFormats",
-            Json::array({ { { "itag", 140 }, { "url", clip }, { "mimeType", "audio/mp4; codecs=\"mp4a.40.2\"" } } }) },
-    };
-    if (entry->live)
-        streaming["hlsManifestUrl"] = base + "/media/live/" + entry->id + liveSuffix;
+    Json streaming = { { "expiresInSeconds", "21540" } };
+    if (entry->hls) {
+        streaming["hlsManifestUrl"] = base + "/media/hls/" + entry->clip + ".m3u8";
+    } else {
+        // The live video keeps its clip as format 18 besides the live
+        // playlist: that playlist repeats whole MP4 files, which readers
+        // play only up to the first segment.
+        if (entry->live)
+            streaming["hlsManifestUrl"] = base + "/media/live/" + entry->id + ".m3u8";
+        streaming["formats"] = Json::array({ { { "itag", 18 }, { "url", clip },
+            { "mimeType", "video/mp4; codecs=\"avc1.42001E, mp4a.40.2\"" }, { "width", 320 }, { "height", 180 },
+            { "quality", "medium" } } });
+        streaming["adaptiveFormats"] = Json::array(
+            { { { "itag", 140 }, { "url", clip }, { "mimeType", "audio/mp4; codecs=\"mp4a.40.2\"" } } });
+    }
     Json player = {
         { "playabilityStatus", { { "status", "OK" }, { "playableInEmbed", true } } },
         { "videoDetails", details },
         { "streamingData", streaming },
     };
     return Json::array({ { { "page", "watch" } }, { { "playerResponse", player } } });
+}
+
+namespace {
+
+std::string playlistHead(int targetSeconds, long long sequence)
+{
+    return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(targetSeconds)
+        + "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(sequence) + "\n";
+}
+
+// One segment: the whole clip; the query only tells segments apart.
+std::string segment(const SampleMedia::Clip& clip, long long number)
+{
+    return "#EXTINF:" + std::to_string(clip.seconds) + ",\n/media/clips/" + clip.name + ".mp4?segment="
+        + std::to_string(number) + "\n";
+}
+
+} // namespace
+
+std::optional<std::string> VideoSite::hlsPlaylist(const std::string& clipName) const
+{
+    auto clip = clipNamed(clipName);
+    if (!clip)
+        return std::nullopt;
+    return playlistHead(static_cast<int>(std::ceil(clip->seconds)), 0) + segment(*clip, 0) + "#EXT-X-ENDLIST\n";
+}
+
+std::optional<std::string> VideoSite::livePlaylist(const std::string& id, double nowSeconds) const
+{
+    auto entry = video(id);
+    auto clip = entry && entry->live ? clipNamed(entry->clip) : nullptr;
+    if (!clip)
+        return std::nullopt;
+    const auto sequence = static_cast<long long>(std::floor(nowSeconds / clip->seconds));
+    auto text = playlistHead(static_cast<int>(std::ceil(clip->seconds)), sequence);
+    for (long long number = sequence; number < sequence + 3; ++number)
+        text += "#EXT-X-DISCONTINUITY\n" + segment(*clip, number);
+    return text;
 }

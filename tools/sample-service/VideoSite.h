@@ -10,7 +10,9 @@
 // <key>:<offset>") and the watch page, whose stream formats ("18" and
 // "140") name the loopback clips; the live video also names its HLS
 // playlist. Every video's thumbnail is /images/video/<id>.png; a clip is
-// /media/clips/<clip>.mp4. Unknown ids give nullopt (the service answers
+// /media/clips/<clip>.mp4; a video marked "hls" is offered only as the HLS
+// playlist /media/hls/<clip>.m3u8, and the live one also names its live
+// playlist /media/live/<id>.m3u8. Unknown ids give nullopt (the service answers
 // 404). Immutable after loading, so any thread may ask.
 #pragma once
 
@@ -35,6 +37,7 @@ public:
         std::string likes;
         std::string published;
         bool live = false;
+        bool hls = false; // streamed as HLS only
     };
 
     static std::optional<VideoSite> load(const std::filesystem::path& file, std::string& error);
@@ -57,13 +60,17 @@ public:
     std::optional<kit::Json> continuationPage(const std::string& token, const std::string& base) const;
     std::optional<kit::Json> watchPage(const std::string& id, const std::string& base) const;
 
+    // The HLS playlists: the clip as one segment, ended; and for the live video a
+    // window of three segments that moves on with `nowSeconds`, never ended.
+    std::optional<std::string> hlsPlaylist(const std::string& clip) const;
+    std::optional<std::string> livePlaylist(const std::string& id, double nowSeconds) const;
+
     // The clip's colour (0xRRGGBB) for a video's thumbnail.
     uint32_t colourOf(const Video&) const;
     // The catalogue's playlist ids.
     std::vector<std::string> playlistIds() const;
 
     static constexpr size_t pageSize = 20;
-    static constexpr const char* liveSuffix = ".m3u8";
 
 private:
     VideoSite() = default;

@@ -105,7 +105,9 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<kit::View>()>>>
         { "LoadingOverlay",
             [] {
                 auto screen = backdrop(kit::Screen::main().bounds().height());
-                LoadingOverlay::shared().showOverlay(false, *screen);
+                // Kept for the program's run, so the picture shows the cover.
+                static LoadingCover cover;
+                cover = LoadingOverlay::shared().showOverlay(false, *screen);
                 return screen;
             } },
         { "LoadingOverlay-dim",
@@ -113,7 +115,8 @@ std::vector<std::pair<std::string, std::function<std::shared_ptr<kit::View>()>>>
                 auto screen = backdrop(kit::Screen::main().bounds().height());
                 auto header = std::make_shared<HeaderView>();
                 screen->addSubview(header);
-                LoadingOverlay::shared().showDimOverlay(*screen);
+                static LoadingCover cover;
+                cover = LoadingOverlay::shared().showDimOverlay(*screen);
                 return screen;
             } },
     };

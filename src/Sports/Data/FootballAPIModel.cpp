@@ -73,9 +73,10 @@ std::string FootballAPIModel::fillTemplate(const std::string& urlTemplate, const
 void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
     MatchesCompletion completion)
 {
+    completion.requireRun("football match list");
     auto start = kit::Calendar::current().adding(kit::CalendarUnit::Day, -daysBack, kit::Date::now());
     if (!start) {
-        kit::mainQueue().async([completion = std::move(completion)] { completion({}); });
+        kit::mainQueue().async([completion = std::move(completion)]() mutable { completion({}); });
         return;
     }
     kit::DateFormatter formatter(startFormat);
@@ -83,12 +84,16 @@ void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, Match
     auto url = fillTemplate(CMSConfig::settings().liveScorePath, startText);
     std::cerr << logPrefix << url << std::endl;
 
-    requestJson(url, [parser, completion = std::move(completion)](std::optional<kit::Json> reply) {
-        if (!reply)
+    requestJson(url, [parser, completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
+        if (!reply) {
+            std::cerr << "FootballAPIModel: the match list request failed" << std::endl;
+            completion({});
             return;
+        }
         auto list = LenientJson::member(*reply, "list");
         if (!isArrayOfObjects(list)) {
             std::cerr << "FootballAPIModel: the match list reply holds no list of matches" << std::endl;
+            completion({});
             return;
         }
         completion(parser(*list));
@@ -98,12 +103,14 @@ void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, Match
 void FootballAPIModel::requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
     VideosCompletion completion)
 {
+    completion.requireRun("football highlight videos");
     auto request = kit::HttpRequest::postForm(url,
         { { "app_tag", datasourceAppTag }, { "store", "itunes" }, { "total", total }, { "from_index", "0" } });
+    request.timeoutSeconds = timeLimitSeconds;
     std::cerr << " start getFootballDatasource" << std::endl;
     kit::HttpClient::shared()
         .send(std::move(request),
-            [parser = std::move(parser), completion = std::move(completion)](kit::HttpResult result) {
+            [parser = std::move(parser), completion = std::move(completion)](kit::HttpResult result) mutable {
                 auto reply = replyJson(result);
                 if (!reply || LenientJson::integer(*reply, "status") != 200) {
                     std::cerr << "getFootballDatasource fail" << std::endl;
@@ -117,18 +124,21 @@ void FootballAPIModel::requestFootballDatasource(const std::string& url, const s
 
 void FootballAPIModel::requestJson(const std::string& url, JsonHandler handler)
 {
+    handler.requireRun("football request");
+    auto request = kit::HttpRequest::get(url);
+    request.timeoutSeconds = timeLimitSeconds;
     kit::HttpClient::shared()
-        .send(kit::HttpRequest::get(url),
-            [handler = std::move(handler)](kit::HttpResult result) { handler(replyJson(result)); })
+        .send(std::move(request),
+            [handler = std::move(handler)](kit::HttpResult result) mutable { handler(replyJson(result)); })
         .detach();
 }
 
-void FootballAPIModel::getNews(const std::string& url, std::function<void(std::vector<NewsItem>)> completion)
+void FootballAPIModel::getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion)
 {
     requestFootballJSON<std::vector<NewsItem>>(url, parseNewsItems, std::move(completion));
 }
 
-void FootballAPIModel::getRankRounds(const std::string& url, std::function<void(std::vector<RoundItem>)> completion)
+void FootballAPIModel::getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion)
 {
     requestFootballJSON<std::vector<RoundItem>>(url, parseRankRounds, std::move(completion));
 }
@@ -138,7 +148,7 @@ void FootballAPIModel::getRoundMatches(const std::string& url, MatchesCompletion
     requestFootballJSON<MatchList>(url, parseRoundMatches, std::move(completion));
 }
 
-void FootballAPIModel::getScheduleRounds(const std::string& url, std::function<void(std::vector<PlaylistItem>)> completion)
+void FootballAPIModel::getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion)
 {
     requestFootballJSON<std::vector<PlaylistItem>>(url, parseScheduleRounds, std::move(completion));
 }

@@ -7,13 +7,15 @@
 // handler holds the completion until the reply arrives. Calls are made on
 // the main queue and return at once; completions run later on the main queue.
 //
-// Failure rules differ by kind, on purpose:
+// Every call completes exactly once, failure included (the completions are
+// once-callbacks marked must-run), so a screen can always take its loading
+// cover away:
 // - the match lists (built from the settings' live-score template and a start
-//   date some days back) never call the completion when no JSON came back or
-//   its "list" is not an array of objects; a start date the calendar cannot
-//   give ends in the empty list and nothing is sent;
-// - the generic GET always completes once, with the empty list on failure;
-// - the highlight POST completes once with the empty list unless the reply's
+//   date some days back) complete with the empty list when no JSON came back
+//   or its "list" is not an array of objects; a start date the calendar
+//   cannot give ends in the empty list and nothing is sent;
+// - the generic GET completes with the empty list on failure;
+// - the highlight POST completes with the empty list unless the reply's
 //   "status" is 200.
 // Console lines are the only report.
 #pragma once
@@ -24,6 +26,7 @@
 #include "Sports/Data/MatchListParsing.h"
 #include "Sports/Data/RoundItem.h"
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 
 #include <functional>
 #include <optional>
@@ -32,12 +35,16 @@
 
 class FootballAPIModel {
 public:
-    using MatchesCompletion = std::function<void(MatchList)>;
+    using MatchesCompletion = kit::OnceCallback<void(MatchList)>;
     // The reply's JSON, or nullopt when none came back.
-    using JsonHandler = std::function<void(std::optional<kit::Json>)>;
+    using JsonHandler = kit::OnceCallback<void(std::optional<kit::Json>)>;
     using VideosParser = std::function<std::vector<VideoItem>(const kit::Json& matchs)>;
     // The list and a flag that is always false (the callers ignore it).
-    using VideosCompletion = std::function<void(std::vector<VideoItem>, bool)>;
+    using VideosCompletion = kit::OnceCallback<void(std::vector<VideoItem>, bool)>;
+
+    // The longest a request may take (the HTTP client's default; tests
+    // shorten it to see a time-out).
+    static inline double timeLimitSeconds = 60;
 
     // The fixed client tag the highlight service expects.
     static constexpr const char* datasourceAppTag = "tovrin_ios_zorvanta";
@@ -51,10 +58,10 @@ public:
 
     // The section GETs: the caller's URL, one parser each, completing once
     // (empty on failure).
-    static void getNews(const std::string& url, std::function<void(std::vector<NewsItem>)> completion);
-    static void getRankRounds(const std::string& url, std::function<void(std::vector<RoundItem>)> completion);
+    static void getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion);
+    static void getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion);
     static void getRoundMatches(const std::string& url, MatchesCompletion completion);
-    static void getScheduleRounds(const std::string& url, std::function<void(std::vector<PlaylistItem>)> completion);
+    static void getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion);
     // Highlight videos (parseDatasourceVideos) through the POST below.
     static void getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion);
 
@@ -62,9 +69,9 @@ public:
     // whole reply; without, the list stays empty. Completes exactly once.
     template <class List>
     static void requestFootballJSON(const std::string& url, std::function<List(const kit::Json&)> parser,
-        std::function<void(List)> completion)
+        kit::OnceCallback<void(List)> completion)
     {
-        requestJson(url, [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) {
+        requestJson(url, [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
             List list {};
             if (reply)
                 list = parser(*reply);

@@ -97,7 +97,8 @@ void MatchDetailViewController::viewDidLoad()
     matchDetailHeaderView->configure(currMatch);
     const std::string status = currMatch->status.value_or("");
     if (CMSConfig::settings().isAskAPNInitApp && (status == "Playing" || status == "Fixture")) {
-        Utils::delay(5, [] {
+        // The screen's own timer: a screen closed before it fires asks nothing.
+        m_permissionTimer = kit::Timer::scheduled(permissionDelay, false, [](kit::Timer&) {
             if (!Utils::boolValue(MatchReminderBell::enabledKey))
                 MatchDetailHandOver::services().registerForPushNotifications();
         });

@@ -18,6 +18,7 @@
 
 #include "Core/Match.h"
 #include "Core/VideoItem.h"
+#include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseObservation.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
@@ -46,6 +47,8 @@ public:
     static constexpr const char* videoCellIdentifier = "searchViewCell";
     // Points above the pages (header and menu); the window banner is below them.
     static constexpr double heightAbovePages = 230;
+    // After opening a playing or coming match, the app asks for notification permission.
+    static constexpr double permissionDelay = 5;
 
     // Registers the screen's nib (the app's registration list calls it).
     static void registerScene();
@@ -138,4 +141,5 @@ private:
     void pushController(const std::shared_ptr<kit::ViewController>&);
 
     kit::DatabaseObservation m_liveObservation;
+    std::unique_ptr<kit::Timer> m_permissionTimer;
 };

@@ -121,7 +121,7 @@ void MatchesViewController::setupView()
     m_refreshControl->attach(table);
 
     table->setTableFooterView(std::make_shared<kit::View>(kit::Rect {}));
-    LoadingOverlay::shared().showOverlay(false, *view());
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     ShellOperations::shared().trackScreen(screenName, "open");
 }
 
@@ -169,7 +169,7 @@ void MatchesViewController::loadMatches()
 {
     auto weakSelf = std::weak_ptr(sharedAs<MatchesViewController>());
     if (sectionItem && sectionItem->type == roundType) {
-        LoadingOverlay::shared().showDimOverlay(*view());
+        m_cover = LoadingOverlay::shared().showDimOverlay(*view());
         FootballAPIModel::getRoundMatches(sectionItem->key,
             kit::weakBind(weakSelf, [](MatchesViewController& self, MatchList matches) { self.didLoadRoundMatches(matches); }));
         return;
@@ -179,10 +179,9 @@ void MatchesViewController::loadMatches()
 
 void MatchesViewController::requestMatchList()
 {
-    LoadingOverlay::shared().showDimOverlay(*view());
-    // The list's client never answers a failed request, so the cover goes
-    // on a timer whatever happens.
-    Utils::delay(overlaySeconds, [] { LoadingOverlay::shared().hideOverlayView(); });
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
+    // The client answers every request, a failed one with the empty list,
+    // and the answer takes the cover away.
     FootballAPIModel::getMatchesForMatchList(kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
         [](MatchesViewController& self, MatchList matches) { self.didLoadMatches(matches); }));
 }
@@ -190,7 +189,7 @@ void MatchesViewController::requestMatchList()
 void MatchesViewController::didLoadMatches(const MatchList& matches)
 {
     groupMatches(matches);
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
     if (auto table = tblScore())
         table->reloadData();
     kit::mainQueue().asyncAfter(scrollDelay, kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
@@ -199,7 +198,7 @@ void MatchesViewController::didLoadMatches(const MatchList& matches)
 
 void MatchesViewController::didLoadRoundMatches(const MatchList& matches)
 {
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
     if (matches.empty()) {
         if (auto message = messageView())
             message->setHidden(false);

@@ -19,6 +19,7 @@
 // thread only.
 #pragma once
 
+#include "Views/LoadingOverlay.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/Data/MatchListParsing.h"
@@ -48,7 +49,6 @@ public:
     static constexpr const char* roundType = "schedule";
     static constexpr double rowHeight = 100;
     static constexpr double headerHeight = 30;
-    static constexpr double overlaySeconds = 5.0;
     static constexpr double scrollDelay = 0.3;
     static constexpr double interstitialDelay = 2.0;
     static constexpr double refreshDelay = 1.0;
@@ -127,4 +127,6 @@ private:
     std::weak_ptr<kit::View> m_messageView;
     std::shared_ptr<kit::RefreshControl> m_refreshControl;
     kit::ObserverToken m_activeObserver;
+    // The cover this screen showed; its replies take away only this one.
+    LoadingCover m_cover;
 };

@@ -37,7 +37,7 @@ public:
     std::weak_ptr<kit::Label> lblScore;
 
     std::shared_ptr<Match> currMatch;
-    std::shared_ptr<HotMatchViewCellDelegate> delegate;
+    std::weak_ptr<HotMatchViewCellDelegate> delegate; // weak: the delegate usually owns this view
 
     void awakeFromNib();
     void highlightClicked();

@@ -35,7 +35,7 @@ void MatchLiveCell::watchLiveClicked()
         MatchReminderBell::turnOff(match, noActions, bell);
         return;
     }
-    if (auto target = delegate) {
+    if (auto target = delegate.lock()) {
         match->isAddedNoti = true;
         bell(true);
         target->matchViewCellDidSetNotiWithMatch(match);

@@ -34,7 +34,7 @@ public:
     std::weak_ptr<kit::Label> lblScore;
 
     std::shared_ptr<Match> currMatch;
-    std::shared_ptr<MatchViewCellDelegate> delegate;
+    std::weak_ptr<MatchViewCellDelegate> delegate; // weak: the delegate usually owns this view
 
     void awakeFromNib();
     void watchLiveClicked();

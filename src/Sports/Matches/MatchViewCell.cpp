@@ -153,7 +153,7 @@ void MatchViewCell::highlightClicked()
         MatchReminderBell::turnOff(match, actions, nullptr);
         return;
     }
-    if (auto target = delegate) {
+    if (auto target = delegate.lock()) {
         match->isAddedNoti = true;
         target->matchViewCellDidSetNotiWithMatch(match);
         AnaEvent::logEvent(actions.turnedOn);

@@ -50,7 +50,7 @@ public:
     std::shared_ptr<kit::Button> btnNotify() const { return m_btnNotify.lock(); }
 
     std::shared_ptr<Match> currMatch;
-    std::shared_ptr<MatchViewCellDelegate> delegate;
+    std::weak_ptr<MatchViewCellDelegate> delegate; // weak: the delegate usually owns this view
 
     void configure(const std::shared_ptr<Match>&);
     void highlightClicked();

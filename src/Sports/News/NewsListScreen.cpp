@@ -11,7 +11,7 @@
 
 void NewsListScreen::didLoadNews(std::vector<NewsItem> items)
 {
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
     if (items.empty()) {
         showEmptyState(newsItems.empty());
         return;
@@ -88,7 +88,7 @@ void NewsListScreen::viewDidAppear(bool animated)
         keepClearOfWindowOverlays(*m_table);
 }
 
-void NewsListScreen::showLoadingOverlay() { LoadingOverlay::shared().showOverlay(false, *view()); }
+void NewsListScreen::showLoadingOverlay() { m_cover = LoadingOverlay::shared().showOverlay(false, *view()); }
 
 void NewsListScreen::showEmptyState(bool shown)
 {

@@ -10,6 +10,7 @@
 // Main thread only.
 #pragma once
 
+#include "Views/LoadingOverlay.h"
 #include "Core/NewsItem.h"
 #include "Core/PlaylistItem.h"
 #include "kit/ui/TableView.h"
@@ -57,4 +58,6 @@ private:
 
     std::shared_ptr<kit::TableView> m_table;
     std::shared_ptr<NoDataView> m_noDataView;
+    // The cover this screen showed; its replies take away only this one.
+    LoadingCover m_cover;
 };

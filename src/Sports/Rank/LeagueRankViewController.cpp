@@ -66,7 +66,7 @@ void LeagueRankViewController::viewDidLoad()
 {
     const auto& settings = CMSConfig::settings();
     const auto& theme = settings.themeStyle;
-    LoadingOverlay::shared().showOverlay(false, *view());
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
 
     view()->setBackgroundColor(theme.bgColorNavigationBar);
     auto header = headerView();
@@ -109,7 +109,7 @@ void LeagueRankViewController::viewDidLoad()
         }
     } else {
         // Nothing will load, so nothing may keep the screen covered.
-        LoadingOverlay::shared().hideOverlayView();
+        m_cover.hide();
     }
 
     ShellOperations::shared().trackScreen(screenName, "Open");
@@ -159,7 +159,7 @@ void LeagueRankViewController::loadRounds(const PlaylistItem& item)
     roundItems.clear();
     if (auto table = tblData())
         table->setContentOffset({ 0, 0 }, false);
-    LoadingOverlay::shared().showDimOverlay(*view());
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
 
     // The dim cover spans the screen; the title bar stays above it, so its
     // back button still leaves while a reply is slow.
@@ -180,9 +180,7 @@ void LeagueRankViewController::didLoadRounds(std::vector<RoundItem> rounds, cons
     // the cover.
     if (load != m_latestLoad)
         return;
-    auto& overlay = LoadingOverlay::shared();
-    if (overlay.overlayView)
-        overlay.hideOverlayView();
+    m_cover.hide();
     roundItems = std::move(rounds);
     auto table = tblData();
     if (!table)

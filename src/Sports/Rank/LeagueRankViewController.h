@@ -23,6 +23,7 @@
 #include "Sports/Rank/LeagueRankSegmentView.h"
 #include "Sports/Rank/RankHeaderView.h"
 #include "Views/HeaderBackView.h"
+#include "Views/LoadingOverlay.h"
 #include "kit/base/Date.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -122,4 +123,6 @@ private:
     std::shared_ptr<RankHeaderView> m_rankheaderView;
     // Counts loads, so only the latest one's reply is shown.
     std::uint64_t m_latestLoad = 0;
+    // The cover this screen showed; its replies take away only this one.
+    LoadingCover m_cover;
 };

@@ -1,0 +1,421 @@
+#include "Home/SearchVideoViewController.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/SectionItems.h"
+#include "Core/ShellOperations.h"
+#include "Home/HomeHandOver.h"
+#include "Home/PlaylistViewCell.h"
+#include "Home/SoundSearchHintViewCell.h"
+#include "Home/VideoViewCell.h"
+#include "Home/WeakSegmentDelegate.h"
+#include "Radio/RadioChannelCells.h"
+#include "Sounds/SoundModel.h"
+#include "Sounds/SoundViewCell.h"
+#include "Video/YoutubeAPIModel.h"
+#include "Video/YoutubeModel.h"
+#include "Views/IconGlyph.h"
+#include "kit/base/WeakBind.h"
+#include "kit/draw/IconFont.h"
+#include "kit/net/CharacterSet.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Storyboard.h"
+
+namespace {
+
+constexpr double barHeight = 44;
+
+// Printable ASCII but the characters the service's query must not see raw.
+const kit::CharacterSet& keptKeywordCharacters()
+{
+    static const kit::CharacterSet kept = [] {
+        std::string printable;
+        for (char c = 0x21; c < 0x7F; ++c)
+            printable.push_back(c);
+        return kit::CharacterSet(printable).removing("!*'();:@&=+$,/?%#[] ");
+    }();
+    return kept;
+}
+
+} // namespace
+
+void SearchVideoViewController::registerScene()
+{
+    if (!kit::Nib::has(nibName))
+        kit::Nib::registerController(nibName, [] { return std::make_shared<SearchVideoViewController>(); });
+    kit::Storyboard::registerScene("Main", nibName, [] {
+        auto screen = std::make_shared<SearchVideoViewController>();
+        screen->backButtonTag = tabRootTag;
+        return screen;
+    });
+    SoundSearchHintViewCell::registerNib();
+    PlaylistViewCell::registerNib();
+    VideoViewCell::registerNib();
+    registerRadioCellNibs();
+    if (!kit::Nib::has(SoundViewCell::nibName))
+        kit::Nib::registerView(SoundViewCell::nibName, &SoundViewCell::loadNib);
+}
+
+SearchVideoViewController::SearchVideoViewController()
+    : isEnableShowMore(CMSConfig::settings().isEnableAddToPlaylist)
+    , cellSoundHeight(isIPad() ? 75 : 50)
+    , segmentItems(sectionItemsOrFallback(CMSConfig::settings().searchSegmentItems, "searchSegmentItems").value_or(PlaylistItems {}))
+{
+}
+
+std::string SearchVideoViewController::encodeKeyword(const std::string& keyword)
+{
+    return kit::percentEncode(keyword, keptKeywordCharacters());
+}
+
+YoutubeModel& SearchVideoViewController::client()
+{
+    if (!videoClient)
+        videoClient = YoutubeModel::shared();
+    return *videoClient;
+}
+
+YoutubeAPIModel& SearchVideoViewController::pages()
+{
+    if (!pageClient)
+        pageClient = YoutubeAPIModel::shared();
+    return *pageClient;
+}
+
+void SearchVideoViewController::reloadTable()
+{
+    if (tblSearch)
+        tblSearch->reloadData();
+}
+
+std::string SearchVideoViewController::segmentType() const { return currentSegmentItem ? currentSegmentItem->type : std::string(); }
+
+bool SearchVideoViewController::isShowingHints() const
+{
+    const auto type = segmentType();
+    return (type.empty() || type == "video") && CMSConfig::settings().isEnableSearchHint && currentKeyword.empty();
+}
+
+void SearchVideoViewController::loadView()
+{
+    const auto bounds = screenBounds();
+    auto root = std::make_shared<kit::View>(kit::Rect { 0, 0, bounds.width(), bounds.height() });
+    headerView = std::make_shared<kit::View>();
+    btnBack = std::make_shared<kit::Button>(kit::Rect { 0, 0, 40, 40 });
+    btnBack->setTag(backButtonTag);
+    btnBack->titleLabel()->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 20));
+    btnBack->setTitle(iconGlyph("chevron-left").value_or(""));
+    btnSearch = std::make_shared<kit::Button>(kit::Rect { 0, 0, 40, 40 });
+    btnSearch->titleLabel()->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 20));
+    btnSearch->setTitle(iconGlyph("search").value_or(""));
+    txtSearch = std::make_shared<kit::TextField>(kit::Rect { 0, 0, 200, 34 });
+    txtSearch->setBackgroundColor(kit::Color::white());
+    txtSearch->clearButtonMode = kit::TextFieldViewMode::WhileEditing;
+    txtSearch->returnKeyType = kit::ReturnKeyType::Search;
+    headerView->addSubview(btnBack);
+    headerView->addSubview(txtSearch);
+    headerView->addSubview(btnSearch);
+    segmentContainerView = std::make_shared<kit::View>();
+    segmentContainerView->setClipsToBounds(true);
+    tblSearch = std::make_shared<kit::TableView>(root->bounds(), kit::TableView::Style::Plain);
+    loadingBottom = std::make_shared<kit::ActivityIndicatorView>();
+    loadingBottom->setHidden(true);
+    root->addSubview(tblSearch);
+    root->addSubview(segmentContainerView);
+    root->addSubview(headerView);
+    root->addSubview(loadingBottom);
+    setView(root);
+    btnBack->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](SearchVideoViewController& screen, kit::Control&) { screen.backOrClear(); }));
+    btnSearch->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](SearchVideoViewController& screen, kit::Control&) { screen.btnSearch_Clicked(); }));
+}
+
+void SearchVideoViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const auto bounds = view()->bounds();
+    const double top = statusBarHeight();
+    headerView->setFrame({ 0, 0, bounds.width(), top + barHeight });
+    btnBack->setFrame({ 4, top + 2, 40, 40 });
+    btnSearch->setFrame({ bounds.width() - 44, top + 2, 40, 40 });
+    txtSearch->setFrame({ 48, top + 5, bounds.width() - 96, 34 });
+    segmentContainerView->setFrame({ 0, top + barHeight, bounds.width(), heightSegmentConstrait });
+    if (segmentView)
+        segmentView->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
+    const double tableTop = top + barHeight + heightSegmentConstrait;
+    tblSearch->setFrame({ 0, tableTop, bounds.width(), std::max(0.0, bounds.height() - tableTop) });
+    loadingBottom->setFrame({ (bounds.width() - 20) / 2, bounds.height() - 30, 20, 20 });
+}
+
+void SearchVideoViewController::viewDidLoad()
+{
+    kit::ViewController::viewDidLoad();
+    setupViews();
+    loadInitialData();
+}
+
+void SearchVideoViewController::setupViews()
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    headerView->setBackgroundColor(kit::Color::clear());
+    tblSearch->setBackgroundColor(theme.bgColor);
+    txtSearch->textColor = kit::Color::black();
+    auto self = std::static_pointer_cast<SearchVideoViewController>(shared_from_this());
+    tblSearch->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
+    tblSearch->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
+    txtSearch->setDelegate(std::weak_ptr<kit::TextFieldDelegate>(self));
+    txtSearch->setLeftView(std::make_shared<kit::View>(kit::Rect { 0, 0, 15, txtSearch->frame().height() }));
+    txtSearch->leftViewMode = kit::TextFieldViewMode::Always;
+    txtSearch->layer().cornerRadius = txtSearch->frame().height() / 2;
+    txtSearch->setClipsToBounds(true);
+
+    tblSearch->registerClass<kit::TableViewCell>(searchHintViewCellId);
+    tblSearch->registerNib(VideoViewCell::nibName, videoResultViewCellId);
+    for (const auto& segment : segmentItems) {
+        if (segment.type == "playlist") {
+            tblSearch->registerNib(PlaylistViewCell::nibName, playlistViewCellId);
+        } else if (segment.type == "radio") {
+            tblSearch->registerNib(RadioTableViewCell::nibName, radioViewCellId);
+        } else if (segment.type == "sound") {
+            tblSearch->registerNib(SoundSearchHintViewCell::nibName, cellCateSoundID);
+            tblSearch->registerNib(SoundViewCell::nibName, cellSoundID);
+        }
+    }
+    tblSearch->separatorStyle = kit::TableView::SeparatorStyle::None;
+    setupSegmentView();
+    updatePlaceholder();
+}
+
+void SearchVideoViewController::updatePlaceholder()
+{
+    const auto type = segmentType();
+    txtSearch->placeholder = type == "playlist" ? "Search youtube playlist"
+        : type == "radio"                      ? "Search radio channels"
+        : type == "sound"                      ? "Search sound effects"
+                                               : "Search youtube video";
+    txtSearch->placeholderColor = kit::Color::gray();
+}
+
+void SearchVideoViewController::setupSegmentView()
+{
+    if (!segmentContainerView || segmentItems.empty())
+        return;
+    segmentView = std::make_shared<MenuSegmentView>();
+    segmentView->setSegmentItems(segmentItems);
+    segmentView->delegate = std::make_shared<WeakSegmentDelegate<SearchVideoViewController>>(
+        std::static_pointer_cast<SearchVideoViewController>(shared_from_this()));
+    if (segmentView->menuItems)
+        segmentView->menuItems->setSelectedSegmentIndex(0);
+    currentSegmentItem = segmentItems.front();
+    if (segmentItems.size() > 1) {
+        setSegmentHeight(maxHeaderHeight);
+        segmentContainerView->addSubview(segmentView);
+    } else {
+        setSegmentHeight(0);
+    }
+}
+
+void SearchVideoViewController::loadInitialData()
+{
+    const auto type = segmentType();
+    if (type.empty() || type == "video") {
+        loadHintsAndKeyword();
+    } else if (type == "sound") {
+        if (auto categories = SoundModel::loadAllCategories("soundcategory")) {
+            soundCategoryItems = std::move(*categories);
+            reloadTable();
+        }
+    }
+}
+
+void SearchVideoViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
+{
+    currentSegmentItem = item;
+    const std::string keyword = txtSearch ? txtSearch->text() : std::string();
+    const std::string& type = item.type;
+    if (type == "video") {
+        if (!keyword.empty()) {
+            searchKeyword(keyword);
+        } else {
+            updatePlaceholder();
+            if (keywordArray.empty())
+                loadHintsAndKeyword();
+        }
+    } else if (type == "playlist") {
+        if (!keyword.empty()) {
+            searchPlaylists(keyword);
+        } else {
+            updatePlaceholder();
+            if (item.note && !item.note->empty())
+                searchPlaylists(*item.note);
+            else if (auto headers = loadBundledSectionItems("playlistHeaderItems"))
+                playlistItems = std::move(*headers);
+        }
+    } else if (type == "radio") {
+        if (!keyword.empty()) {
+            searchRadioChannels(keyword);
+        } else {
+            updatePlaceholder();
+            loadAllRadioChannels();
+        }
+    } else if (type == "sound") {
+        if (!keyword.empty()) {
+            searchSounds(keyword);
+        } else {
+            updatePlaceholder();
+            soundItems.clear();
+            if (soundCategoryItems.empty())
+                if (auto categories = SoundModel::loadAllCategories("soundcategory"))
+                    soundCategoryItems = std::move(*categories);
+        }
+    }
+    reloadTable();
+}
+
+bool SearchVideoViewController::textFieldShouldChangeCharacters(kit::TextField& field, size_t start, size_t length,
+    const std::string& replacement)
+{
+    // The keyword is the text as it will be after the edit.
+    std::string keyword = field.text();
+    start = std::min(start, keyword.size());
+    keyword.replace(start, std::min(length, keyword.size() - start), replacement);
+    keywordDidChange(keyword);
+    return true;
+}
+
+void SearchVideoViewController::keywordDidChange(const std::string& keyword)
+{
+    const auto type = segmentType();
+    if (type.empty() || type == "video") {
+        requestSuggestions(keyword);
+    } else if (type == "radio") {
+        if (keyword.empty())
+            loadAllRadioChannels();
+        else
+            searchRadioChannels(keyword);
+    }
+}
+
+bool SearchVideoViewController::textFieldShouldReturn(kit::TextField& field)
+{
+    submitSearchField(field);
+    return true;
+}
+
+void SearchVideoViewController::submitSearchField(kit::TextField& field)
+{
+    if (field.text().empty())
+        return;
+    field.resignFirstResponder();
+    if (currentSegmentItem) {
+        didSelectedSegmentItemWithItem(*currentSegmentItem);
+        AnaEvent::logEvent("search-keyword");
+    } else {
+        searchKeyword(field.text());
+    }
+}
+
+void SearchVideoViewController::btnSearch_Clicked()
+{
+    if (txtSearch->text().empty())
+        return;
+    resetResults();
+    txtSearch->resignFirstResponder();
+    if (currentSegmentItem) {
+        didSelectedSegmentItemWithItem(*currentSegmentItem);
+        AnaEvent::logEvent("search-button-clicked");
+    } else {
+        searchKeyword(txtSearch->text());
+    }
+}
+
+bool SearchVideoViewController::textFieldShouldClear(kit::TextField& field)
+{
+    field.setText(std::string());
+    currentKeyword.clear();
+    resetResults();
+    keywordDidChange(std::string());
+    reloadTable();
+    return true;
+}
+
+void SearchVideoViewController::backOrClear()
+{
+    if (btnBack->tag() < tabRootTag) {
+        if (auto navigation = navigationController())
+            navigation->pop(true);
+        AnaEvent::logEvent("search-back-clicked");
+        return;
+    }
+    txtSearch->setText(std::string());
+    currentKeyword.clear();
+    resetResults();
+    keywordDidChange(std::string());
+    if (!segmentItems.empty()) {
+        currentSegmentItem = segmentItems.front();
+        if (segmentView && segmentView->menuItems)
+            segmentView->menuItems->setSelectedSegmentIndex(0);
+    }
+    txtSearch->resignFirstResponder();
+    reloadTable();
+    AnaEvent::logEvent("search-clear-clicked");
+}
+
+void SearchVideoViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, false);
+}
+
+void SearchVideoViewController::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    auto& shell = ShellOperations::shared();
+    if (shell.playerState() == stateOfVC::fullScreen)
+        return;
+    const auto& settings = CMSConfig::settings();
+    shell.bannerHidden(!settings.admob.isEnableBanner);
+    if (btnBack->tag() == tabRootTag)
+        shell.tabbarVisible(settings.isEnableShowTabbar);
+    shell.trackScreen("search-video", "search-open");
+}
+
+void SearchVideoViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    if (event.type != kit::RemoteControlEvent::RemoteControl)
+        return;
+    auto& handOver = HomeHandOver::services();
+    std::string action;
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        handOver.resumeVideo();
+        action = "search-event-play";
+        break;
+    case kit::RemoteControlEvent::Pause:
+        handOver.pauseVideo();
+        action = "search-event-pause";
+        break;
+    case kit::RemoteControlEvent::TogglePlayPause:
+        handOver.togglePlayPause();
+        action = "search-event-toggle";
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+        handOver.playNextVideo();
+        action = "search-event-play-next";
+        break;
+    case kit::RemoteControlEvent::PreviousTrack:
+        handOver.playPreviousVideo();
+        action = "search-event-play-pre";
+        break;
+    default:
+        break;
+    }
+    if (!action.empty())
+        AnaEvent::logEvent(action);
+    AnaEvent::logEvent("search-remoteevent");
+}

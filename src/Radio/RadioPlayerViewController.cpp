@@ -1,0 +1,385 @@
+#include "Radio/RadioPlayerViewController.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerUtils.h"
+#include "Audio/AudioRemoteControl.h"
+#include "Audio/AudioShell.h"
+#include "Core/Constant.h"
+#include "Core/ShellOperations.h"
+#include "Core/Utils.h"
+#include "Radio/RadioModel.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/VisualEffectView.h"
+
+#include <iostream>
+
+namespace {
+
+bool streamPlaying() { return AudioPlayerUtils::shared().isPlaying(); }
+
+void pauseStream()
+{
+    if (auto& player = AudioPlayerUtils::shared().player)
+        player->pause();
+}
+
+} // namespace
+
+void RadioPlayerViewController::registerScene()
+{
+    kit::Storyboard::registerClass<RadioPlayerViewController>(storyboardName, identifier);
+}
+
+void RadioPlayerViewController::loadView()
+{
+    auto bounds = screenBounds();
+    auto root = std::make_shared<kit::View>(kit::Rect {0, 0, bounds.width(), bounds.height()});
+    root->setBackgroundColor(kit::Color::black());
+    setView(root);
+    double top = statusBarHeight();
+    double width = bounds.width();
+
+    backgroundView = std::make_shared<kit::ImageView>();
+    backgroundView->setContentMode(kit::ContentMode::ScaleAspectFill);
+    backgroundView->setTag(backgroundTag);
+
+    chanelInfoView = std::make_shared<RadioInfoView>();
+    chanelInfoView->setFrame({0, top, width, RadioInfoView::height});
+    chanelInfoView->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+    root->addSubview(chanelInfoView);
+
+    audioPlayerView = std::make_shared<AudioPlayerView>();
+    root->addSubview(audioPlayerView);
+
+    // The picture, centred between the header and the panel.
+    double areaTop = top + RadioInfoView::height;
+    double areaHeight = std::max(0.0, audioPlayerView->frame().y() - areaTop);
+    double side = std::max(0.0, std::min(width * 0.75, areaHeight - 20));
+    imvChannel = std::make_shared<kit::ImageView>(
+        kit::Rect {(width - side) / 2, areaTop + (areaHeight - side) / 2, side, side});
+    imvChannel->setContentMode(kit::ContentMode::ScaleAspectFill);
+    root->addSubview(imvChannel);
+
+    timerView = std::make_shared<TimerView>();
+    root->addSubview(timerView);
+
+    auto pan = std::make_shared<kit::PanGestureRecognizer>();
+    pan->addTarget([weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::GestureRecognizer& recognizer) {
+        if (auto self = std::dynamic_pointer_cast<RadioPlayerViewController>(weak.lock()))
+            self->panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
+    });
+    root->addGestureRecognizer(pan);
+}
+
+void RadioPlayerViewController::viewDidLoad()
+{
+    auto self = std::static_pointer_cast<RadioPlayerViewController>(shared_from_this());
+    chanelInfoView->delegate = std::static_pointer_cast<radioInfoViewDelegate>(self);
+    audioPlayerView->delegate = std::static_pointer_cast<audioPlayerViewDelegate>(self);
+    timerView->delegate = std::static_pointer_cast<timerViewDelegate>(self);
+    m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayerUtils::changeStatusNotification,
+        kit::weakBind(*this, [](RadioPlayerViewController& screen, const kit::Notification& notification) {
+            screen.catchNotification(notification);
+        }));
+    if (channelItem)
+        ShellOperations::shared().trackScreen("radio-player", channelItem->channelName);
+}
+
+void RadioPlayerViewController::viewWillAppear(bool animated)
+{
+    kit::ViewController::viewWillAppear(animated);
+    setupChannel();
+    if (!channelItem)
+        return;
+    std::cout << channelItem->channelUrl << std::endl;
+    playChannel();
+    addHistory(*channelItem);
+    ShellOperations::shared().interstitialGate();
+}
+
+void RadioPlayerViewController::addHistory(const RadioItem& channel)
+{
+    if (RadioModel::addHistory(channel))
+        kit::NotificationCenter::defaultCenter().post(updateHisNoti, nullptr, nullptr, this);
+}
+
+void RadioPlayerViewController::setupChannel()
+{
+    if (!channelItem)
+        return;
+    chanelInfoView->configure(*channelItem);
+    audioPlayerView->channelItem = channelItem;
+    updateLikeState();
+    if (channelItem->channelImageUrl.empty()) {
+        if (auto image = kit::namedImage("sound"))
+            showChannelImage(image);
+        return;
+    }
+    // A picture that cannot be had leaves the one shown.
+    m_imageRequest = kit::ImageLoader::shared().load(channelItem->channelImageUrl,
+        kit::weakBind(*this, [](RadioPlayerViewController& self, kit::ImagePtr image) {
+            if (image)
+                self.showChannelImage(image);
+        }));
+}
+
+void RadioPlayerViewController::showChannelImage(const kit::ImagePtr& image)
+{
+    imvChannel->layer().cornerRadius = 5;
+    imvChannel->layer().masksToBounds = true;
+    imvChannel->setClipsToBounds(true);
+    imvChannel->layer().opaque = true;
+    imvChannel->setImage(image);
+    setBlurredBackground(image);
+}
+
+void RadioPlayerViewController::setBlurredBackground(const kit::ImagePtr& image)
+{
+    auto& root = *view();
+    backgroundView->setTag(backgroundTag);
+    for (const auto& subview : std::vector<std::shared_ptr<kit::View>>(root.subviews())) {
+        if (subview->tag() == blurTag) {
+            subview->removeFromSuperview();
+            backgroundView->removeFromSuperview();
+            std::cout << "clear OK" << std::endl;
+            break;
+        }
+    }
+    backgroundView->setFrame(root.bounds());
+    backgroundView->setImage(image);
+    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    blur->setFrame(root.bounds());
+    blur->setTag(blurTag);
+    blur->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    root.addSubview(blur);
+    root.sendSubviewToBack(blur.get());
+    root.addSubview(backgroundView);
+    root.sendSubviewToBack(backgroundView.get());
+}
+
+void RadioPlayerViewController::playChannel()
+{
+    if (!channelItem)
+        return;
+    auto& shell = AudioShell::shared();
+    auto& stream = AudioPlayerUtils::shared();
+    auto current = shell.currentChannel();
+    if (!current) {
+        shell.setCurrentChannel(channelItem);
+        audioPlayerView->startAnimating();
+        stream.play(channelItem->channelUrl);
+    } else if (current->channelUrl == channelItem->channelUrl) {
+        stream.resume();
+        audioPlayerView->updatePlayButton(streamPlaying());
+    } else {
+        shell.setCurrentChannel(channelItem);
+        pauseStream();
+        std::cout << "not nil & not match" << std::endl;
+        reloadPlayer();
+        audioPlayerView->updatePlayButton(streamPlaying());
+        updateNowPlayingInfo();
+    }
+}
+
+void RadioPlayerViewController::reloadPlayer()
+{
+    if (!channelItem)
+        return;
+    audioPlayerView->startAnimating();
+    AudioPlayerUtils::shared().play(channelItem->channelUrl);
+    Utils::delay(historyDelay, kit::weakBind(*this, [](RadioPlayerViewController& self) {
+        // The channel shown by then.
+        if (self.channelItem)
+            self.addHistory(*self.channelItem);
+    }));
+}
+
+void RadioPlayerViewController::updateLikeState()
+{
+    if (!channelItem || !audioPlayerView->btnLike)
+        return;
+    bool liked = RadioModel::isFavouriteChannel(channelItem->channelID);
+    audioPlayerView->btnLike->setImage(kit::namedImage(liked ? "liked" : "like"));
+    audioPlayerView->btnLike->setTag(liked ? 2 : 1);
+}
+
+void RadioPlayerViewController::playNext()
+{
+    int count = static_cast<int>(radioItems.size());
+    if (count == 1)
+        return;
+    currentIndex = currentIndex >= count - 1 ? 0 : currentIndex + 1;
+    playChannelAtIndex(currentIndex);
+}
+
+void RadioPlayerViewController::playPrevious()
+{
+    int count = static_cast<int>(radioItems.size());
+    if (count == 1)
+        return;
+    currentIndex = currentIndex >= 1 ? currentIndex - 1 : count - 1;
+    playChannelAtIndex(currentIndex);
+}
+
+void RadioPlayerViewController::playChannelAtIndex(int index)
+{
+    std::cout << currentIndex << std::endl;
+    if (index < 0 || index >= static_cast<int>(radioItems.size())) {
+        std::cout << "out of index 111" << std::endl;
+        return;
+    }
+    channelItem = radioItems[static_cast<size_t>(index)];
+    setupChannel();
+    pauseStream();
+    audioPlayerView->channelItem = channelItem;
+    reloadPlayer();
+    AudioShell::shared().setCurrentChannel(channelItem);
+    audioPlayerView->updatePlayButton(streamPlaying());
+}
+
+void RadioPlayerViewController::catchNotification(const kit::Notification& notification)
+{
+    std::cout << "using catchNotification" << std::endl;
+    const auto& info = notification.userInfo;
+    if (!info.is_object() || !info.contains("status") || !info["status"].is_string())
+        return;
+    if (info["status"].get<std::string>() == "ready") {
+        audioPlayerView->actInd->stopAnimating();
+        updateNowPlayingInfo();
+        std::cout << "received notification" << std::endl;
+    } else {
+        std::cout << "fail to play" << std::endl;
+    }
+}
+
+void RadioPlayerViewController::updateNowPlayingInfo()
+{
+    auto channel = AudioShell::shared().currentChannel();
+    if (!channel)
+        return;
+    // A picture that cannot be had leaves the lock screen as it was.
+    m_artworkRequest = kit::ImageLoader::shared().load(channel->channelImageUrl,
+        kit::weakBind(*this, [item = *channel](RadioPlayerViewController&, kit::ImagePtr image) {
+            if (!image)
+                return;
+            kit::NowPlayingInfo info;
+            info.title = item.channelName;
+            info.artist = item.frequency;
+            info.artwork = std::make_shared<kit::Image>(*image);
+            info.duration = 0;
+            kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+        }));
+}
+
+void RadioPlayerViewController::didSelected_Like()
+{
+    if (!channelItem)
+        return;
+    if (RadioModel::addFavourite(*channelItem)) {
+        std::cout << channelItem->channelName << " saved" << std::endl;
+        kit::NotificationCenter::defaultCenter().post(updateNotiKey, nullptr, nullptr, this);
+    } else {
+        std::cout << "Error" << std::endl;
+    }
+}
+
+void RadioPlayerViewController::didSelected_Unlike()
+{
+    if (!channelItem) {
+        std::cout << "fail" << std::endl;
+        return;
+    }
+    if (RadioModel::removeFavourite(channelItem->channelID)) {
+        std::cout << "deleted" << std::endl;
+        kit::NotificationCenter::defaultCenter().post(updateNotiKey, nullptr, nullptr, this);
+    }
+}
+
+void RadioPlayerViewController::didSelectedOnDismiss()
+{
+    std::cout << "didSelectedOnDismiss" << std::endl;
+    if (channelItem) {
+        auto& defaults = kit::UserDefaults::standard();
+        defaults.removeObject(hideRadioMiniPlayerKey);
+        defaults.synchronize();
+        if (AudioShell::shared().dismissAudioPlayer)
+            AudioShell::shared().dismissAudioPlayer(*channelItem);
+        if (RadioModel::addHistory(*channelItem))
+            std::cout << "Save OK" << std::endl;
+    }
+    // The dismiss button closes this screen, not only the audio player's.
+    dismiss(true);
+}
+
+void RadioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecognizer::State state, kit::Point location)
+{
+    auto root = view();
+    using State = kit::GestureRecognizer::State;
+    if (state == State::Began) {
+        initialTouchPoint = location;
+        return;
+    }
+    double dy = location.y - initialTouchPoint.y;
+    kit::Size size = root->frame().size;
+    if (state == State::Changed) {
+        if (dy > 0)
+            root->setFrame({0, dy, size.width, size.height});
+    } else if (state == State::Ended || state == State::Cancelled) {
+        if (dy > dismissDistance) {
+            didSelectedOnDismiss();
+            hideTimer();
+        } else {
+            kit::View::animate(0.3, [root, size] { root->setFrame({0, 0, size.width, size.height}); });
+        }
+    }
+}
+
+void RadioPlayerViewController::showTimer()
+{
+    std::cout << "timer SHOW" << std::endl;
+    timerView->setHidden(false);
+    kit::View::animate(TimerView::slideDuration, [panel = timerView] {
+        auto frame = panel->frame();
+        panel->setFrame({frame.x(), 0, frame.width(), frame.height()});
+    });
+}
+
+void RadioPlayerViewController::hideTimer()
+{
+    std::cout << "timer HIDE" << std::endl;
+    timerView->showTimerView(false);
+    if (audioPlayerView->btnTimer)
+        audioPlayerView->btnTimer->setTag(1);
+}
+
+void RadioPlayerViewController::didSelectedOnClose()
+{
+    if (audioPlayerView->btnTimer)
+        audioPlayerView->btnTimer->setTag(1);
+}
+
+void RadioPlayerViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    auto& stream = AudioPlayerUtils::shared();
+    // The stream this screen plays is the one in use unless a video or the
+    // shared player has taken over.
+    bool streamInUse = stream.player && !ShellOperations::shared().videoPlayerActive()
+        && !AudioPlayer::shared().isPlaying();
+    if (streamInUse && event.subtype == kit::RemoteControlEvent::Play) {
+        stream.resume();
+        audioPlayerView->updatePlayButton(streamPlaying());
+        return;
+    }
+    if (streamInUse && event.subtype == kit::RemoteControlEvent::Pause) {
+        pauseStream();
+        audioPlayerView->updatePlayButton(false);
+        return;
+    }
+    handleAudioRemoteControl(&event);
+}

@@ -1,0 +1,124 @@
+// The sample world's media played by the app's own players, on the manual
+// clock: a catalogue clip in the floating player, a radio station and a
+// sound-board sound in the shared audio player.
+#include "SampleFixture.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Core/ShellOperations.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerNotifications.h"
+#include "Video/PlayerView.h"
+#include "Video/PlayerViewController.h"
+#include "Video/YoutubeUtils.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/playback/Player.h"
+
+#include <cmath>
+
+namespace {
+
+class SamplePlaybackTest : public SampleFixture {
+protected:
+    void TearDown() override
+    {
+        AudioPlayer::resetShared();
+        ShellOperations::reset();
+        SampleFixture::TearDown();
+    }
+
+    // The stream the app picks for a catalogue video, through its watch page.
+    std::string streamOf(const std::string& videoId)
+    {
+        std::optional<std::string> chosen;
+        YoutubeUtils::streamResolver()
+            .resolve(videoId,
+                [&](auto streams, auto error) {
+                    YoutubeUtils::chooseStreamURL(streams, error, [&](std::string url) { chosen = url; });
+                })
+            .detach();
+        EXPECT_TRUE(runUntil([&] { return chosen.has_value(); }));
+        return chosen.value_or("");
+    }
+
+    // Waits (in real time: the loopback transfer is real) until the
+    // player's item holds `seconds` of media, so the manual clock can run
+    // through them.
+    bool waitForBuffer(const kit::PlayerPtr& player, double seconds)
+    {
+        return runUntil([&] {
+            auto item = player ? player->currentItem() : nullptr;
+            auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
+            return !ranges.empty() && ranges.back().end().seconds() >= seconds;
+        }, 20);
+    }
+};
+
+TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
+{
+    useRunBundle();
+    auto clip = streamOf("kmSample001");
+    ASSERT_EQ(clip, service->url("/media/clips/goals.mp4"));
+
+    auto controller = PlayerViewController::instantiateFromNib();
+    auto container = PlayerContainerView::make();
+    controller->setPlayerContainerView(container);
+    controller->state = stateOfVC::minimized;
+    std::vector<std::string> ready, ended;
+    auto& center = kit::NotificationCenter::defaultCenter();
+    auto readyObserver = center.addObserver(PlayerNotifications::readyPlayVideo,
+        [&](const kit::Notification& notification) { ready.push_back(notification.object.get<std::string>()); });
+    auto endObserver = center.addObserver(PlayerNotifications::itemDidPlayToEnd,
+        [&](const kit::Notification& notification) { ended.push_back(notification.object.get<std::string>()); });
+
+    // The goals clip (4 s) as a file, then the tactics video, offered as HLS only (3 s).
+    auto hls = streamOf("kmSample016");
+    ASSERT_EQ(hls, service->url("/media/hls/studio.m3u8"));
+    for (const auto& [url, seconds] : { std::pair { clip, 4.0 }, std::pair { hls, 3.0 } }) {
+        ready.clear();
+        ended.clear();
+        container->playURL(url);
+        ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 20)) << url;
+        auto player = container->playerView()->player();
+        ASSERT_TRUE(runUntil([&] { return player->status() == kit::Player::Status::ReadyToPlay; }, 20)) << url;
+        EXPECT_NEAR(container->playerView()->asset()->duration().seconds(), seconds, 0.1) << url;
+        ASSERT_TRUE(waitForBuffer(player, seconds - 0.1)) << url;
+        runFor(seconds / 2);
+        EXPECT_TRUE(ended.empty()) << "half way through " << url;
+        runFor(seconds);
+        EXPECT_EQ(ended, (std::vector<std::string> { url }));
+    }
+}
+
+TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
+{
+    ShellOperations::shared().videoPlayerState = [] { return stateOfVC::hidden; };
+    std::vector<kit::Json> ready;
+    auto observer = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
+        [&](const kit::Notification& notification) { ready.push_back(notification.object); });
+    auto& audio = AudioPlayer::shared();
+
+    // A station never ends: ready without a length, and its time runs.
+    audio.loadAudio(service->url("/media/radio/talk"));
+    ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 10));
+    ASSERT_TRUE(ready.back().is_number_float());
+    EXPECT_TRUE(std::isnan(ready.back().get<double>()));
+    audio.play();
+    ASSERT_TRUE(waitForBuffer(audio.player, 3.5));
+    runFor(3);
+    EXPECT_TRUE(audio.isPlaying());
+    EXPECT_GE(audio.player->currentTime().seconds(), 2.5);
+
+    // A sound plays its second and stops at its end.
+    ready.clear();
+    audio.loadAudio(service->url("/media/sounds/horn.m4a"));
+    ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 10));
+    ASSERT_TRUE(ready.back().is_number_float());
+    EXPECT_NEAR(ready.back().get<double>(), 1.0, 0.1);
+    audio.play();
+    ASSERT_TRUE(waitForBuffer(audio.player, 0.95));
+    runFor(2);
+    EXPECT_NEAR(audio.player->currentTime().seconds(), 1.0, 0.1);
+    audio.player->replaceCurrentItem(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// The camera-roll queue: stepping through the photo library's videos wraps
+// at both ends and plays the fetched video as a local item.
+#include "PlayerTestSupport.h"
+
+#include "Video/VideoControlPlayerViewCell.h"
+#include "Video/PlayerDetailNibs.h"
+#include "kit/base/AppPaths.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/ui/Nib.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlayerAssetQueueTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        controller->view();
+        auto& library = kit::PhotoLibrary::shared();
+        library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+        fs::create_directories(library.folder());
+        for (const char* name : { "a.mp4", "b.mp4", "c.mp4" }) {
+            std::string clip = makeClip(name);
+            fs::rename(clip.substr(std::string("file://").size()), library.folder() / name);
+        }
+        for (const char* name : { "a.mp4", "b.mp4", "c.mp4" })
+            if (auto asset = library.asset(name))
+                controller->assetItems.push_back(*asset);
+    }
+    // Until the player holds the asset's item.
+    bool playing(const std::string& id)
+    {
+        return runUntil([&] { return controller->currentItem && controller->currentItem->videoId == id; }, 10);
+    }
+};
+
+TEST_F(PlayerAssetQueueTest, StepsWrapAtBothEndsAndPlayTheFetchedVideo)
+{
+    ASSERT_EQ(controller->assetItems.size(), 3u);
+    controller->currentAssetVideoIndex = 2;
+    controller->playNextAsset();
+    EXPECT_EQ(controller->currentAssetVideoIndex, 0);
+    ASSERT_TRUE(playing("a.mp4"));
+    EXPECT_EQ(controller->currentItem->videoType, "local");
+    ASSERT_TRUE(controller->currentVideoAsset);
+    EXPECT_EQ(controller->currentVideoAsset->localIdentifier, "a.mp4");
+
+    // The control row's previous goes back through the camera roll when no list item comes before.
+    registerPlayerDetailNibs();
+    auto cell = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
+    cell->handleControl(VideoControlPlayerViewCell::previous);
+    EXPECT_EQ(controller->currentAssetVideoIndex, 2);
+    ASSERT_TRUE(playing("c.mp4"));
+    controller->playPreviousAsset();
+    EXPECT_EQ(controller->currentAssetVideoIndex, 1);
+    ASSERT_TRUE(playing("b.mp4"));
+
+    // The list's own next: none in the play list, so the camera roll goes on.
+    controller->playNext();
+    ASSERT_TRUE(playing("c.mp4"));
+}
+
+} // namespace
