@@ -68,14 +68,12 @@ void ExtractAudioVC::viewDidLoad()
     setupUI();
     if (videoAsset) {
         updateOutputFileName(std::nullopt);
-        LoadingOverlay::shared().showDimOverlay(*view());
+        m_cover = LoadingOverlay::shared().showDimOverlay(*view());
         auto weak = weakSelf();
         VideoEditorModels::fetchVideoURL(*videoAsset, [weak](std::optional<std::filesystem::path> url) {
             kit::mainQueue().async([weak, url] {
                 if (auto self = weak.lock())
                     self->didFetchVideoURL(url);
-                else
-                    LoadingOverlay::shared().hideOverlayView();
             });
         });
     }
@@ -124,7 +122,7 @@ void ExtractAudioVC::didFetchVideoURL(const std::optional<std::filesystem::path>
         if (auto from = lblFrom())
             from->setText(url->filename().string());
     }
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
 }
 
 void ExtractAudioVC::updateOutputFileName(const std::optional<std::string>& format)
@@ -156,7 +154,7 @@ void ExtractAudioVC::exportAudio()
     auto to = lblTo();
     if (!videoAsset || !to || to->text().empty())
         return;
-    LoadingOverlay::shared().showDimOverlay(*view());
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     const auto format = audioExportFormat(m_outputFormat).value_or(AudioExportFormat::M4A);
     auto weak = weakSelf();
     sharedMediaHelper().extractAudioFromLibraryVideo(to->text(), *videoAsset, format,
@@ -164,15 +162,13 @@ void ExtractAudioVC::exportAudio()
             kit::mainQueue().async([weak, url] {
                 if (auto self = weak.lock())
                     self->didExportAudio(url);
-                else
-                    LoadingOverlay::shared().hideOverlayView();
             });
         });
 }
 
 void ExtractAudioVC::didExportAudio(const std::optional<std::filesystem::path>& url)
 {
-    LoadingOverlay::shared().hideOverlayView();
+    m_cover.hide();
     if (!url) {
         Utils::showAlert("Export Audio Error", "Can not export audio from this type. Please try others!");
         AnaEvent::logEvent("extract-audio-fail");

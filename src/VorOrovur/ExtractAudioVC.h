@@ -14,6 +14,7 @@
 
 #include "Core/PlaylistItem.h"
 #include "VorOrovur/MediaFormatView.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "kit/services/PhotoAsset.h"
 #include "kit/ui/Button.h"
@@ -71,6 +72,7 @@ private:
     std::optional<std::filesystem::path> m_videoURL;
     std::optional<std::vector<PlaylistItem>> m_formatItems;
     std::string m_outputFormat = MediaFormatView::defaultFormat;
+    LoadingCover m_cover; // while the library or the export works
 
     std::weak_ptr<NavigationBackView> m_headerView;
     std::weak_ptr<kit::TextField> m_txtFileName;

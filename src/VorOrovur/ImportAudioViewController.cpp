@@ -97,9 +97,9 @@ void ImportAudioViewController::importAudio()
         return;
     }
     std::cout << "start importing = " << audioURL->string() << std::endl;
-    LoadingOverlay::shared().showOverlay(false, *view());
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     m_importDelay = kit::Timer::scheduled(1.0, false, kit::weakBind(weakSelf(), [](ImportAudioViewController& self, kit::Timer&) {
-        LoadingOverlay::shared().hideOverlayView();
+        self.m_cover.hide();
         self.showWaveformAndSave();
     }));
 }

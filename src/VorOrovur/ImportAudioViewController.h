@@ -19,6 +19,7 @@
 #include "Core/MediaItem.h"
 #include "Core/PlaylistItem.h"
 #include "Recording/SoundMenuEditorView.h"
+#include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "kit/base/RunLoop.h"
 #include "kit/playback/WaveformPlayerView.h"
@@ -75,6 +76,7 @@ private:
     std::shared_ptr<MediaItem> m_mediaItem;
     std::optional<long long> m_audioDuration;
     std::shared_ptr<kit::WaveformPlayerView> m_audioPlayerView;
+    LoadingCover m_cover; // while the import waits its second
     std::unique_ptr<kit::Timer> m_importDelay;
     std::unique_ptr<kit::Timer> m_popDelay;
 
