@@ -11,6 +11,7 @@
 #include "Home/RecentVideoViewController.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
+#include "Playlists/LocalPlaylistVC.h"
 #include "Recording/RecordingScreens.h"
 #include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
@@ -39,6 +40,7 @@ void registerAppScreens()
     registerVideoEditorScreens();
     ChoosePlaylistVC::registerScene();
     LocalPlaylistDetailVC::registerScene();
+    LocalPlaylistVC::registerScene();
     RecentVideoViewController::registerScene();
     registerSoundScreens();
     installSoundsShell();

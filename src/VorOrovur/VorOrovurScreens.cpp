@@ -3,6 +3,7 @@
 #include "VorOrovur/AudioJoinerViewController.h"
 #include "VorOrovur/AudioListViewController.h"
 #include "VorOrovur/AudioMixViewCell.h"
+#include "VorOrovur/ExtractAudioVC.h"
 #include "VorOrovur/ImportAudioViewController.h"
 #include "VorOrovur/MixAudioViewController.h"
 #include "VorOrovur/PlaySoundsViewController.h"
@@ -17,4 +18,6 @@ void registerVorOrovurScreens()
     AudioJoinerViewController::registerScene();
     MixAudioViewController::registerScene();
     AudioMixViewCell::registerNib();
+    ExtractAudioVC::registerScene();
+    MediaFormatView::registerNibs();
 }

@@ -8,6 +8,7 @@
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
+#include <chrono>
 #include <cmath>
 
 using kit::testing::ScriptedReply;
@@ -349,4 +350,48 @@ TEST_F(FootballClientTest, SectionGetsReadTheirRepliesWithTheirParsersAndComplet
     EXPECT_TRUE(rounds.empty());
     runFor(1);
     EXPECT_EQ(calls, 4);
+}
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// A long match list is read on a worker: no turn of the main loop comes near
+// the cost of reading the reply, which is measured on this thread first.
+// (Real time is measured, never waited for: the loop turns without sleeping.)
+TEST_F(FootballClientTest, ATwelveThousandMatchListLeavesTheMainLoopResponsive)
+{
+    kit::Json list = kit::Json::array();
+    for (int i = 0; i < 12000; ++i) {
+        list.push_back({ { "match_id", "m" + std::to_string(i) }, { "status", "Fixture" },
+            { "date_utc", "2024-06-01" }, { "time_utc", "19:45:00" }, { "team_A_name", "Home " + std::to_string(i) },
+            { "team_B_name", "Away" }, { "team_B_id", "662" }, { "fs_A", "1" }, { "fs_B", "0" } });
+    }
+    std::string body = kit::Json { { "list", list } }.dump();
+    server.reply(listPath, ScriptedReply::text(body));
+
+    auto readStart = std::chrono::steady_clock::now();
+    size_t readHere = parseMatchList(kit::Json::parse(body)["list"]).size();
+    double readCost = secondsSince(readStart);
+    ASSERT_EQ(readHere, 12000u);
+
+    std::optional<MatchList> received;
+    FootballAPIModel::getMatchesForMatchList([&](MatchList matches) { received = std::move(matches); });
+    double longestTurn = 0;
+    auto waitStart = std::chrono::steady_clock::now();
+    while (!received && secondsSince(waitStart) < 60) {
+        auto turnStart = std::chrono::steady_clock::now();
+        kit::mainRunLoop().runOnce(0);
+        longestTurn = std::max(longestTurn, secondsSince(turnStart));
+    }
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->size(), 12000u);
+    EXPECT_LT(longestTurn, readCost / 4) << "reading here took " << readCost << " s";
+    RecordProperty("longestMainTurnMs", std::to_string(longestTurn * 1000));
+    RecordProperty("readCostMs", std::to_string(readCost * 1000));
 }

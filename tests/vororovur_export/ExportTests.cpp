@@ -7,6 +7,7 @@
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/media/Asset.h"
+#include "kit/media/AudioFile.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/testing/TestEnvironment.h"
 
@@ -171,7 +172,7 @@ TEST_F(ExportTest, LibraryVideoExtractionLeavesTheLibraryAlone)
 
     std::atomic<int> calls{0};
     std::optional<fs::path> url;
-    helper.extractAudioFromLibraryVideo("holiday.m4a", *asset, [&](std::optional<fs::path> result) {
+    helper.extractAudioFromLibraryVideo("holiday.m4a", *asset, AudioExportFormat::M4A, [&](std::optional<fs::path> result) {
         url = result;
         ++calls;
     });
@@ -182,11 +183,62 @@ TEST_F(ExportTest, LibraryVideoExtractionLeavesTheLibraryAlone)
 
     // A video that is gone is reported as not fetched.
     fs::remove(library.folder() / "holiday.mp4");
-    helper.extractAudioFromLibraryVideo("gone.m4a", *asset, [&](std::optional<fs::path> result) {
+    helper.extractAudioFromLibraryVideo("gone.m4a", *asset, AudioExportFormat::M4A, [&](std::optional<fs::path> result) {
         url = result;
         ++calls;
     });
     waitFor(calls, 2);
     EXPECT_FALSE(url);
     EXPECT_EQ(actions(), std::vector<std::string>{"asset-can-not-fetch-video"});
+}
+
+TEST_F(ExportTest, LibraryVideoExtractionWritesTheChosenFormat)
+{
+    auto& library = kit::PhotoLibrary::shared();
+    library.setFolder(home / "Pictures"); // never the machine's own pictures
+    library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+    fs::create_directories(library.folder());
+    auto made = kit::testing::makeColourVideo("made.mp4", 32, 24, {{0, 0xff00ff00}}, 2.0, 2.0);
+    fs::copy_file(made, library.folder() / "holiday.mp4");
+    auto asset = library.asset("holiday.mp4");
+    ASSERT_TRUE(asset);
+
+    struct Case {
+        const char* name;
+        AudioExportFormat format;
+        size_t magicOffset;
+        std::string magic;
+        kit::AudioFileSettings::Codec codec;
+    };
+    const Case cases[] = {
+        {"sound.m4a", AudioExportFormat::M4A, 4, "ftyp", kit::AudioFileSettings::Codec::AAC},
+        {"sound.caf", AudioExportFormat::CAF, 0, "caff", kit::AudioFileSettings::Codec::PCM16},
+        {"sound.wav", AudioExportFormat::WAV, 8, "WAVE", kit::AudioFileSettings::Codec::PCM16},
+    };
+    std::atomic<int> calls{0};
+    for (const auto& c : cases) {
+        std::optional<fs::path> url;
+        const int before = calls;
+        helper.extractAudioFromLibraryVideo(c.name, *asset, c.format, [&](std::optional<fs::path> result) {
+            url = result;
+            ++calls;
+        });
+        waitFor(calls, before + 1);
+        ASSERT_TRUE(url) << c.name;
+        EXPECT_EQ(url->filename(), c.name);
+        // Read back: the container's own signature and the stored codec.
+        std::ifstream in(*url, std::ios::binary);
+        std::string head(16, '\0');
+        in.read(head.data(), 16);
+        EXPECT_EQ(head.substr(c.magicOffset, 4), c.magic) << c.name;
+        auto file = kit::AudioFile::openForReading(url->string());
+        ASSERT_TRUE(file) << c.name;
+        EXPECT_EQ(file->settings().codec, c.codec) << c.name;
+        EXPECT_NEAR(seconds(*url), 2.0, 0.1) << c.name;
+    }
+    EXPECT_EQ(audioExportFormat("wav"), AudioExportFormat::WAV);
+    EXPECT_EQ(audioExportFormat("caf"), AudioExportFormat::CAF);
+    EXPECT_EQ(audioExportFormat("m4a"), AudioExportFormat::M4A);
+    EXPECT_FALSE(audioExportFormat("mp3"));
+    EXPECT_FALSE(audioExportFormat("WAV"));
 }

@@ -84,53 +84,59 @@ void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, Match
     auto url = fillTemplate(CMSConfig::settings().liveScorePath, startText);
     std::cerr << logPrefix << url << std::endl;
 
-    requestJson(url, [parser, completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
-        if (!reply) {
-            std::cerr << "FootballAPIModel: the match list request failed" << std::endl;
-            completion({});
-            return;
-        }
-        auto list = LenientJson::member(*reply, "list");
-        if (!isArrayOfObjects(list)) {
-            std::cerr << "FootballAPIModel: the match list reply holds no list of matches" << std::endl;
-            completion({});
-            return;
-        }
-        completion(parser(*list));
-    });
+    sendAndRead<MatchList>(
+        get(url),
+        [parser](std::optional<kit::Json> reply) -> MatchList {
+            if (!reply) {
+                std::cerr << "FootballAPIModel: the match list request failed" << std::endl;
+                return {};
+            }
+            auto list = LenientJson::member(*reply, "list");
+            if (!isArrayOfObjects(list)) {
+                std::cerr << "FootballAPIModel: the match list reply holds no list of matches" << std::endl;
+                return {};
+            }
+            return parser(*list);
+        },
+        std::move(completion))
+        .detach();
 }
 
 void FootballAPIModel::requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
     VideosCompletion completion)
 {
-    completion.requireRun("football highlight videos");
     auto request = kit::HttpRequest::postForm(url,
         { { "app_tag", datasourceAppTag }, { "store", "itunes" }, { "total", total }, { "from_index", "0" } });
     request.timeoutSeconds = timeLimitSeconds;
     std::cerr << " start getFootballDatasource" << std::endl;
-    kit::HttpClient::shared()
-        .send(std::move(request),
-            [parser = std::move(parser), completion = std::move(completion)](kit::HttpResult result) mutable {
-                auto reply = replyJson(result);
-                if (!reply || LenientJson::integer(*reply, "status") != 200) {
-                    std::cerr << "getFootballDatasource fail" << std::endl;
-                    completion({}, false);
-                    return;
-                }
-                completion(parser(LenientJson::array(*reply, "matchs")), false);
-            })
+    sendAndRead<std::vector<VideoItem>>(
+        std::move(request),
+        [parser = std::move(parser)](std::optional<kit::Json> reply) -> std::vector<VideoItem> {
+            if (!reply || LenientJson::integer(*reply, "status") != 200) {
+                std::cerr << "getFootballDatasource fail" << std::endl;
+                return {};
+            }
+            return parser(LenientJson::array(*reply, "matchs"));
+        },
+        [completion = std::move(completion)](std::vector<VideoItem> videos) mutable { completion(std::move(videos), false); })
         .detach();
 }
 
-void FootballAPIModel::requestJson(const std::string& url, JsonHandler handler)
+kit::HttpRequest FootballAPIModel::get(const std::string& url)
 {
-    handler.requireRun("football request");
     auto request = kit::HttpRequest::get(url);
     request.timeoutSeconds = timeLimitSeconds;
-    kit::HttpClient::shared()
-        .send(std::move(request),
-            [handler = std::move(handler)](kit::HttpResult result) mutable { handler(replyJson(result)); })
-        .detach();
+    return request;
+}
+
+kit::RequestToken FootballAPIModel::sendForReading(kit::HttpRequest request,
+    kit::OnceCallback<void(std::optional<kit::Json>)> onWorker)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    return kit::HttpClient::shared().send(
+        std::move(request),
+        [onWorker = std::move(onWorker)](kit::HttpResult result) mutable { onWorker(replyJson(result)); },
+        kit::globalQueue());
 }
 
 void FootballAPIModel::getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion)

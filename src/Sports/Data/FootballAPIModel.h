@@ -5,7 +5,9 @@
 // status with a JSON body is read like any other), hands it to one parser
 // and passes the list on. No cache, no retry, no cancellation: the reply
 // handler holds the completion until the reply arrives. Calls are made on
-// the main queue and return at once; completions run later on the main queue.
+// the main queue and return at once. A reply is read (its JSON and the
+// parser) on a worker, since long lists take seconds to read; only the
+// finished list is handed to the completion, later, on the main queue.
 //
 // Every call completes exactly once, failure included (the completions are
 // once-callbacks marked must-run), so a screen can always take its loading
@@ -27,6 +29,11 @@
 #include "Sports/Data/RoundItem.h"
 #include "kit/base/Json.h"
 #include "kit/base/OnceCallback.h"
+#include "kit/base/Queue.h"
+#include "kit/net/HttpRequest.h"
+#include "kit/net/RequestToken.h"
+
+#include <atomic>
 
 #include <functional>
 #include <optional>
@@ -36,8 +43,9 @@
 class FootballAPIModel {
 public:
     using MatchesCompletion = kit::OnceCallback<void(MatchList)>;
-    // The reply's JSON, or nullopt when none came back.
-    using JsonHandler = kit::OnceCallback<void(std::optional<kit::Json>)>;
+    // Runs on a worker with the reply's JSON, or nullopt when none came back.
+    template <class Result>
+    using ReplyReader = kit::OnceCallback<Result(std::optional<kit::Json>)>;
     using VideosParser = std::function<std::vector<VideoItem>(const kit::Json& matchs)>;
     // The list and a flag that is always false (the callers ignore it).
     using VideosCompletion = kit::OnceCallback<void(std::vector<VideoItem>, bool)>;
@@ -71,12 +79,16 @@ public:
     static void requestFootballJSON(const std::string& url, std::function<List(const kit::Json&)> parser,
         kit::OnceCallback<void(List)> completion)
     {
-        requestJson(url, [parser = std::move(parser), completion = std::move(completion)](std::optional<kit::Json> reply) mutable {
-            List list {};
-            if (reply)
-                list = parser(*reply);
-            completion(std::move(list));
-        });
+        sendAndRead<List>(
+            get(url),
+            [parser = std::move(parser)](std::optional<kit::Json> reply) {
+                List list {};
+                if (reply)
+                    list = parser(*reply);
+                return list;
+            },
+            std::move(completion))
+            .detach();
     }
 
     // The highlight-video POST: the fields app_tag, store, total and
@@ -92,5 +104,59 @@ public:
 private:
     static void requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
         MatchesCompletion completion);
-    static void requestJson(const std::string& url, JsonHandler handler);
+    static kit::HttpRequest get(const std::string& url);
+    // Sends `request`; `read` makes the result of its reply on a worker and
+    // `completion` gets it on the main queue, exactly once unless the token
+    // is cancelled first.
+    template <class Result>
+    static kit::RequestToken sendAndRead(kit::HttpRequest request, ReplyReader<Result> read,
+        kit::OnceCallback<void(Result)> completion);
+    // The transfer under sendAndRead: `onWorker` gets the reply's JSON on a worker.
+    static kit::RequestToken sendForReading(kit::HttpRequest request,
+        kit::OnceCallback<void(std::optional<kit::Json>)> onWorker);
 };
+
+namespace football_detail {
+
+// A request whose reply is read on a worker. The completion lives here and is
+// touched on the main queue only: cancelling drops it, so a result already on
+// its way is dropped too. The worker reads `cancelled` only to skip reading
+// a reply nobody waits for.
+template <class Result>
+struct PendingReply final : kit::Cancellable {
+    void cancel() override
+    {
+        KIT_ASSERT_MAIN_THREAD();
+        cancelled = true;
+        transfer.cancel();
+        completion.release();
+    }
+    void deliver(Result result)
+    {
+        if (!cancelled)
+            completion(std::move(result));
+    }
+    std::atomic<bool> cancelled { false };
+    kit::RequestToken transfer;
+    kit::OnceCallback<void(Result)> completion;
+};
+
+} // namespace football_detail
+
+template <class Result>
+kit::RequestToken FootballAPIModel::sendAndRead(kit::HttpRequest request, ReplyReader<Result> read,
+    kit::OnceCallback<void(Result)> completion)
+{
+    auto pending = std::make_shared<football_detail::PendingReply<Result>>();
+    pending->completion = std::move(completion);
+    pending->completion.requireRun("football request");
+    pending->transfer = sendForReading(std::move(request),
+        [pending, read = std::move(read)](std::optional<kit::Json> reply) mutable {
+            if (pending->cancelled)
+                return;
+            kit::mainQueue().async([pending, result = read(std::move(reply))]() mutable {
+                pending->deliver(std::move(result));
+            });
+        });
+    return kit::RequestToken(pending);
+}

@@ -29,6 +29,11 @@
 #include <string>
 #include <vector>
 
+// The audio formats an extraction can write, named by their file extension.
+enum class AudioExportFormat { M4A, CAF, WAV };
+// The format of an extension key ("m4a", "caf", "wav"); absent for any other.
+std::optional<AudioExportFormat> audioExportFormat(const std::string& key);
+
 class MediaHelper {
 public:
     using SaveCompletion = std::function<void(bool success, std::optional<std::filesystem::path> url)>;
@@ -88,9 +93,10 @@ public:
     // been checked to hold audio.
     void extractAudioFromVideoFile(const std::string& videoFileName, ExtractCompletion completion) const;
     // A photo-library video's whole soundtrack into Documents/<output>,
-    // replacing an earlier one; the library is left as it was.
+    // replacing an earlier one, written in `format` (container and codec:
+    // AAC in M4A, 16-bit PCM in CAF or WAV); the library is left as it was.
     void extractAudioFromLibraryVideo(const std::string& outputName, const kit::PhotoAsset& video,
-        TrimCompletion completion) const;
+        AudioExportFormat format, TrimCompletion completion) const;
 
 private:
     // Documents/<name> when the name is one safe file name.

@@ -4,7 +4,9 @@
 
 #include "Core/AnaEvent.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Queue.h"
 #include "kit/media/Asset.h"
+#include "kit/media/AudioFile.h"
 #include "kit/media/Composition.h"
 #include "kit/media/ExportSession.h"
 #include "kit/services/PhotoLibrary.h"
@@ -78,7 +80,55 @@ bool holdsAudio(const fs::path& file)
         && asset->duration() > kit::MediaTime::zero();
 }
 
+// The whole soundtrack of `source` as 16-bit PCM in the container the
+// output's extension names (CAF or WAV). A source without audio writes nothing.
+bool writePcm(const fs::path& source, const fs::path& output)
+{
+    kit::MediaError error;
+    auto reader = kit::AudioFile::openForReading(source.string(), &error);
+    if (!reader) {
+        std::cout << "err = " << error.description() << std::endl;
+        return false;
+    }
+    const kit::AudioFormat format = reader->processingFormat();
+    kit::AudioFileSettings settings;
+    settings.codec = kit::AudioFileSettings::Codec::PCM16;
+    settings.sampleRate = format.sampleRate;
+    settings.channels = format.channels;
+    auto writer = kit::AudioFile::openForWriting(output.string(), settings, &error);
+    if (!writer) {
+        std::cout << "err = " << error.description() << std::endl;
+        return false;
+    }
+    kit::AudioBuffer buffer(format, 4096);
+    int64_t frames = 0;
+    while (reader->read(buffer, std::nullopt, &error) && buffer.frameLength > 0) {
+        if (!writer->write(buffer, &error))
+            break;
+        frames += buffer.frameLength;
+    }
+    const bool closed = writer->close(&error);
+    if (!closed || frames == 0) {
+        std::cout << "err = " << (frames == 0 ? std::string("no audio") : error.description()) << std::endl;
+        std::error_code ignored;
+        fs::remove(output, ignored);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::optional<AudioExportFormat> audioExportFormat(const std::string& key)
+{
+    if (key == "m4a")
+        return AudioExportFormat::M4A;
+    if (key == "caf")
+        return AudioExportFormat::CAF;
+    if (key == "wav")
+        return AudioExportFormat::WAV;
+    return std::nullopt;
+}
 
 void MediaHelper::trimAudio(const std::string& outputName, const fs::path& source, double start, double stop,
     TrimCompletion completion) const
@@ -186,7 +236,7 @@ void MediaHelper::extractAudioFromVideoFile(const std::string& videoFileName, Ex
 }
 
 void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, const kit::PhotoAsset& video,
-    TrimCompletion completion) const
+    AudioExportFormat format, TrimCompletion completion) const
 {
     auto output = documentFile(outputName);
     if (!output) {
@@ -195,13 +245,20 @@ void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, co
     }
     kit::PhotoVideoRequestOptions options; // the original, no network, no progress
     kit::PhotoLibrary::shared().requestVideo(video, options,
-        [output = *output, completion = std::move(completion)](std::optional<fs::path> file, kit::PhotoRequestInfo info) {
+        [output = *output, format, completion = std::move(completion)](std::optional<fs::path> file, kit::PhotoRequestInfo info) {
             if (!file) {
                 AnaEvent::logEvent(info.isInCloud ? "asset-fetch-video-icloud" : "asset-can-not-fetch-video");
                 completion(std::nullopt);
                 return;
             }
             removeOld(output);
+            if (format != AudioExportFormat::M4A) {
+                // Decoded and written as PCM on a worker, like the M4A export.
+                kit::globalQueue().async([source = *file, output, completion] {
+                    completion(writePcm(source, output) ? std::optional(output) : std::nullopt);
+                });
+                return;
+            }
             auto session = m4aSession(kit::Asset::make(file->string()), output);
             if (!session) {
                 std::cout << "err = none" << std::endl;

@@ -1,0 +1,473 @@
+#include "Playlists/LocalPlaylistVC.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/CoreDataModel.h"
+#include "Core/SectionItems.h"
+#include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Home/HomeHandOver.h"
+#include "Home/HomeRemoteControl.h"
+#include "Playlists/AddChannelVC.h"
+#include "Playlists/LocalPlaylistDetailVC.h"
+#include "Sounds/SoundViewController.h"
+#include "Video/YoutubeModel.h"
+#include "Views/CategoryCollectionViewCell.h"
+#include "Views/DeepLinkCollectionViewCell.h"
+#include "Views/NibParts.h"
+#include "Views/SectionCollectionReusableView.h"
+#include "Views/SharedViewNibs.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+
+#include <string>
+
+namespace {
+
+std::shared_ptr<kit::ViewController> scene(const std::string& storyboard, const std::string& identifier)
+{
+    return kit::Storyboard(storyboard).instantiate(identifier);
+}
+
+// Gives a screen its menu item and asks for its back button.
+void hand(const std::shared_ptr<kit::ViewController>& screen, const PlaylistItem& item)
+{
+    if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen))
+        receiver->receiveMenuItem(item, true);
+}
+
+} // namespace
+
+void LocalPlaylistVC::registerScene()
+{
+    registerSharedViewNibs();
+    LocalPlaylistCollectionViewCell::registerNib();
+    kit::Storyboard::registerClass<LocalPlaylistVC>(storyboardName, identifier);
+}
+
+LocalPlaylistVC::LocalPlaylistVC()
+    : cellWidth(screenBounds().width() - 10)
+    , cellHeight(isIPad() ? 150 : 90)
+    , sectionsItems(sectionItemsOrFallback(CMSConfig::settings().localPlaylistItems, "localPlaylistItems")
+              .value_or(PlaylistItems {}))
+    , categoryItems(sectionItemsOrFallback(CMSConfig::settings().menuHeader, "menuHeader").value_or(PlaylistItems {}))
+{
+}
+
+void LocalPlaylistVC::receiveMenuItem(const PlaylistItem& item, bool) { sectionItem = item; }
+
+void LocalPlaylistVC::loadView()
+{
+    auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
+    headerView = std::make_shared<NavigationBackView>();
+    collectionDataView = std::make_shared<kit::CollectionView>();
+    noDataView = std::make_shared<NoDataView>();
+    noDataView->setHidden(true);
+    btnMenu = makeGlyphButton("bars", 18, barContentColor());
+    btnAddPlaylist = makeGlyphButton("plus", 18, barContentColor());
+    btnAddPlaylist->addAction(kit::ControlEvent::TouchUpInside,
+        [weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::Control&) {
+            if (auto self = std::dynamic_pointer_cast<LocalPlaylistVC>(weak.lock()))
+                self->presentPlaylistDialog(std::nullopt);
+        });
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {collectionDataView, noDataView, headerView,
+             btnMenu, btnAddPlaylist})
+        root->addSubview(view);
+    setView(root);
+}
+
+void LocalPlaylistVC::viewDidLayoutSubviews()
+{
+    auto bounds = view()->bounds();
+    double top = statusBarHeight();
+    headerView->setFrame({0, top, bounds.width(), NavigationBackView::height});
+    btnMenu->setFrame({4, top, 44, 44});
+    btnAddPlaylist->setFrame({bounds.width() - 48, top, 44, 44});
+    double listTop = top + NavigationBackView::height;
+    collectionDataView->setFrame({0, listTop, bounds.width(), bounds.height() - listTop});
+    noDataView->setFrame({0, listTop, bounds.width(), bounds.height() - listTop});
+}
+
+void LocalPlaylistVC::viewDidLoad()
+{
+    if (auto title = headerView->lblHeaderTitle())
+        title->setText("Playlists");
+    if (auto back = headerView->btnBack())
+        back->setHidden(!sectionItem);
+    const auto& theme = CMSConfig::settings().themeStyle;
+    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
+    layout->minimumInteritemSpacing = 0;
+    layout->minimumLineSpacing = 5;
+    layout->sectionInset = {5, 0, 0, 5};
+    layout->headerReferenceSize = {screenBounds().width(), 90};
+    collectionDataView->setLayout(layout);
+    if (theme.bgColorNavigationBar)
+        collectionDataView->setBackgroundColor(theme.bgColorNavigationBar->withAlpha(0.9));
+    auto self = std::static_pointer_cast<LocalPlaylistVC>(shared_from_this());
+    collectionDataView->setDataSource(self);
+    collectionDataView->setDelegate(self);
+    registerCells();
+    collectionDataView->reloadData();
+    refreshControl = std::make_shared<kit::RefreshControl>();
+    refreshControl->delegate = std::weak_ptr<kit::RefreshControlDelegate>(self);
+    refreshControl->attach(collectionDataView);
+    btnMenu->setHidden(sectionItem.has_value());
+    HomeHandOver::attachSideMenuSwipe(*this);
+    reloadPlaylists();
+    ShellOperations::shared().trackScreen("lc-playlist", "open");
+}
+
+void LocalPlaylistVC::registerCells()
+{
+    for (const auto& section : sectionsItems) {
+        if (section.type == "lcplaylist") {
+            collectionDataView->registerNib(LocalPlaylistCollectionViewCell::nibName, playlistCollectionViewCell);
+        } else if (section.type == "menuItem") {
+            collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
+            cellCategoryWidth = screenBounds().width() / numberOfColumn - padding;
+            cellCategoryHeight = isIPad() ? 150 : cellCategoryWidth - 6 * padding;
+        } else if (section.type == "nativeAd") {
+            collectionDataView->registerNib(HomeHandOver::nativeAdNibName, nativeAdCellID);
+        } else if (section.type == "deepLink") {
+            collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, deepLinkCellId);
+        }
+    }
+    // What the storyboard's grid would provide.
+    collectionDataView->registerSupplementaryNib("SectionCollectionReusableView",
+        kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
+}
+
+void LocalPlaylistVC::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    auto& shell = ShellOperations::shared();
+    if (shell.playerState() == stateOfVC::fullScreen)
+        return;
+    auto& flags = ReloadFlags::shared();
+    if (flags.isShouldReloadLocaPlaylist) {
+        flags.isShouldReloadLocaPlaylist = false;
+        reloadPlaylists();
+    }
+    shell.interstitialGate();
+    shell.tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
+    shell.bannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+}
+
+void LocalPlaylistVC::reloadPlaylists()
+{
+    auto& store = CoreDataModel::shared();
+    playlistItems = store.loadAllPlaylists();
+    if (playlistItems.empty()) {
+        noDataView->setHidden(false);
+        noDataView->delegate = std::static_pointer_cast<NoDataViewDelegate>(
+            std::static_pointer_cast<LocalPlaylistVC>(shared_from_this()));
+        noDataView->configure("Welcome aboard!", "Add any playlist to by clicking on the '+' button. It will be here!",
+            std::nullopt, "Create New Playlist");
+    } else {
+        noDataView->setHidden(true);
+        for (auto& record : playlistItems) {
+            if (record.type == "lcplaylist")
+                record.note = std::to_string(store.countPlaylistVideos(record.key));
+            else if (record.type != "sound")
+                record.note = "Youtube Playlist";
+        }
+    }
+    collectionDataView->reloadData();
+}
+
+void LocalPlaylistVC::push(const std::shared_ptr<kit::ViewController>& screen)
+{
+    if (!screen)
+        return;
+    if (auto navigation = navigationController())
+        navigation->push(screen, true);
+}
+
+void LocalPlaylistVC::openPlaylistDetail(const PlaylistItem& record)
+{
+    auto detail = std::dynamic_pointer_cast<LocalPlaylistDetailVC>(
+        scene(LocalPlaylistDetailVC::storyboardName, LocalPlaylistDetailVC::identifier));
+    if (!detail)
+        return;
+    detail->playlistItem = record;
+    push(detail);
+}
+
+void LocalPlaylistVC::openPlaylistTile(const PlaylistItem& record)
+{
+    if (record.type == "lcplaylist") {
+        openPlaylistDetail(record);
+    } else if (record.type == "sound") {
+        PlaylistItem category;
+        category.key = record.key;
+        category.title = record.title;
+        category.type = record.subnote.value_or("sound");
+        auto board = scene("Main", "SoundViewController");
+        hand(board, category);
+        if (auto sounds = std::dynamic_pointer_cast<SoundViewController>(board))
+            sounds->isFromLcPlaylist = true;
+        push(board);
+    } else {
+        auto list = kit::Nib::instantiateController("CategoryViewController");
+        hand(list, record);
+        push(list);
+    }
+}
+
+void LocalPlaylistVC::openMenuHeaderItem(const PlaylistItem& item)
+{
+    const std::string& type = item.type;
+    if (type == "lcplaylist") {
+        openPlaylistDetail(item);
+    } else if (type == "favorite") {
+        auto favourites = scene("Main", "RecentVideoViewController");
+        hand(favourites, item);
+        push(favourites);
+    } else if (type == "playlist" || type == "firebase" || type == "mostPopular" || type == "customSection"
+        || type == "channel") {
+        auto list = kit::Nib::instantiateController("CategoryViewController");
+        hand(list, item);
+        push(list);
+    } else if (type == "radio") {
+        push(scene("Main", "RadioCategoryViewController"));
+    } else if (type == "download") {
+        auto records = scene("Main", "RecordListVC");
+        hand(records, item);
+        push(records);
+    } else if (type == "sound") {
+        auto board = scene("Main", "SoundViewController");
+        hand(board, item);
+        push(board);
+    }
+}
+
+void LocalPlaylistVC::showDimCover()
+{
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
+    // The cover goes after a second, whatever the request does.
+    Utils::delay(1, kit::weakBind(*this, [](LocalPlaylistVC& self) { self.m_cover.hide(); }));
+}
+
+void LocalPlaylistVC::playPlaylist(const PlaylistItem& record)
+{
+    auto service = client ? client : YoutubeModel::shared();
+    auto answer = kit::weakBind(*this, [record](LocalPlaylistVC& self, std::vector<VideoItem> videos) {
+        self.didLoadPlaylistVideos(record, videos);
+    });
+    if (record.type == "lcplaylist") {
+        auto videos = CoreDataModel::shared().loadPlaylistVideos(record.key);
+        if (videos.empty()) {
+            openPlaylistDetail(record);
+            return;
+        }
+        showDimCover();
+        std::string ids;
+        for (const auto& video : videos) {
+            if (!ids.empty())
+                ids += ",";
+            ids += video.videoId.value_or("");
+        }
+        service->loadVideoDetail(std::move(videos), ids, answer);
+    } else if (record.type == "playlist") {
+        showDimCover();
+        service->requestPlaylistVideos(record, "", "20",
+            [answer](std::vector<VideoItem> items, std::string, std::string, PlaylistItem) mutable { answer(std::move(items)); });
+    } else if (record.type == "channel") {
+        showDimCover();
+        service->requestChannelVideos(record.key, "20", "",
+            [answer](std::vector<VideoItem> items, std::string, std::string) mutable { answer(std::move(items)); });
+    } else {
+        auto list = kit::Nib::instantiateController("CategoryViewController");
+        hand(list, record);
+        push(list);
+    }
+}
+
+void LocalPlaylistVC::didLoadPlaylistVideos(const PlaylistItem& record, const std::vector<VideoItem>& videos)
+{
+    if (videos.empty()) {
+        openPlaylistDetail(record);
+        return;
+    }
+    if (auto& shuffled = HomeHandOver::services().playVideosShuffled)
+        shuffled(videos);
+}
+
+void LocalPlaylistVC::confirmRemovePlaylist(const PlaylistItem& record)
+{
+    auto alert = kit::AlertController::make("Remove Playlist",
+        "Are you sure want to remove playlist \"" + record.title + "\"?");
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel));
+    alert->addAction(kit::AlertAction::make("Remove", kit::AlertAction::Style::Destructive,
+        kit::weakBind(*this, [record](LocalPlaylistVC& self, kit::AlertAction&) { self.didConfirmRemovePlaylist(record); })));
+    present(alert, true);
+}
+
+void LocalPlaylistVC::didConfirmRemovePlaylist(const PlaylistItem& record)
+{
+    auto& store = CoreDataModel::shared();
+    // The playlist's videos and their membership marks go with it, so no
+    // list shows videos of a playlist that is gone.
+    auto& defaults = kit::UserDefaults::standard();
+    for (const auto& video : store.loadPlaylistVideos(record.key))
+        defaults.removeObject(record.key + "-" + video.videoId.value_or(""));
+    defaults.synchronize();
+    store.removeAllVideosOfPlaylist(record.key);
+    store.removePlaylist(record.key);
+    reloadPlaylists();
+    AnaEvent::logEvent("lc-playlist-remove-item");
+}
+
+void LocalPlaylistVC::presentPlaylistDialog(const std::optional<PlaylistItem>& record)
+{
+    auto dialog = std::dynamic_pointer_cast<AddChannelVC>(scene(AddChannelVC::storyboardName, AddChannelVC::identifier));
+    if (!dialog)
+        return;
+    dialog->sectionItem = record;
+    present(dialog, true, kit::weakBind(*this, [](LocalPlaylistVC& self) {
+        self.m_playlistObservers.push_back(kit::NotificationCenter::defaultCenter().addObserver(
+            AddChannelVC::addPlaylistNotification,
+            kit::weakBind(self, [](LocalPlaylistVC& screen, const kit::Notification&) { screen.reloadPlaylists(); })));
+    }));
+    AnaEvent::logEvent("lc-playlist-present");
+}
+
+void LocalPlaylistVC::refreshControlDidPull(kit::RefreshControl& control, kit::Point offset, double threshold)
+{
+    control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
+}
+
+void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control, std::function<void()> completion)
+{
+    control.messageLabel()->setText("Updating...");
+    AnaEvent::logEvent("home-pull-to-reload");
+    Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) {
+        completion();
+        self.reloadPlaylists();
+    }));
+}
+
+void LocalPlaylistVC::refreshControlDidReset(kit::RefreshControl& control) { control.messageLabel()->setText(""); }
+
+std::optional<std::string> LocalPlaylistVC::sectionType(int section) const
+{
+    if (section < 0 || section >= static_cast<int>(sectionsItems.size()))
+        return std::nullopt;
+    return sectionsItems[static_cast<size_t>(section)].type;
+}
+
+int LocalPlaylistVC::numberOfItems(kit::CollectionView&, int section)
+{
+    auto type = sectionType(section);
+    if (type == "menuItem")
+        return static_cast<int>(categoryItems.size());
+    if (type == "lcplaylist")
+        return static_cast<int>(playlistItems.size());
+    if (type == "nativeAd" || type == "deepLink")
+        return 1;
+    return 0;
+}
+
+std::shared_ptr<kit::CollectionViewCell> LocalPlaylistVC::cellForItem(kit::CollectionView& grid, kit::IndexPath path)
+{
+    auto type = sectionType(path.section);
+    auto row = static_cast<size_t>(path.row);
+    std::shared_ptr<kit::CollectionViewCell> cell;
+    if (type == "menuItem" && row < categoryItems.size()) {
+        cell = grid.dequeueReusableCell(cellCateID, path);
+        if (auto tile = std::dynamic_pointer_cast<CategoryCollectionViewCell>(cell))
+            tile->configure(categoryItems[row]);
+    } else if (type == "lcplaylist" && row < playlistItems.size()) {
+        cell = grid.dequeueReusableCell(playlistCollectionViewCell, path);
+        if (auto tile = std::dynamic_pointer_cast<LocalPlaylistCollectionViewCell>(cell)) {
+            tile->configure(playlistItems[row]);
+            tile->delegate = std::static_pointer_cast<LocalPlaylistCollectionViewCellDelegate>(
+                std::static_pointer_cast<LocalPlaylistVC>(shared_from_this()));
+        }
+    } else if (type == "nativeAd") {
+        cell = grid.dequeueReusableCell(nativeAdCellID, path);
+        if (cell && HomeHandOver::services().configureNativeAd)
+            HomeHandOver::services().configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
+    } else if (type == "deepLink") {
+        cell = grid.dequeueReusableCell(deepLinkCellId, path);
+        if (auto card = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(cell))
+            card->configure(sectionsItems[static_cast<size_t>(path.section)]);
+    }
+    return cell ? cell : std::make_shared<kit::CollectionViewCell>();
+}
+
+std::optional<kit::Size> LocalPlaylistVC::sizeForItem(kit::CollectionView&, kit::IndexPath path)
+{
+    auto type = sectionType(path.section);
+    if (type == "menuItem")
+        return kit::Size {cellCategoryWidth, cellCategoryHeight};
+    if (type == "lcplaylist")
+        return kit::Size {cellWidth, 70};
+    if (type == "nativeAd")
+        return kit::Size {cellWidth, cellHeight};
+    if (type == "deepLink")
+        return kit::Size {cellWidth, 110};
+    return kit::Size {0, 0};
+}
+
+std::optional<kit::EdgeInsets> LocalPlaylistVC::insetForSection(kit::CollectionView&, int)
+{
+    return kit::EdgeInsets {5, 5, 0, 5};
+}
+
+std::shared_ptr<kit::ReusableView> LocalPlaylistVC::viewForSupplementaryElement(kit::CollectionView& grid,
+    const std::string& kind, kit::IndexPath path)
+{
+    auto view = grid.dequeueReusableSupplementaryView(kind, headerID, path);
+    auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(view);
+    if (!header)
+        return view ? view : std::make_shared<kit::ReusableView>();
+    auto type = sectionType(path.section);
+    if (!type || sectionsItems[static_cast<size_t>(path.section)].priority < 20) {
+        header->setHidden(true);
+        return header;
+    }
+    const auto& section = sectionsItems[static_cast<size_t>(path.section)];
+    header->setHidden(false);
+    if (auto title = header->lblTitle())
+        title->setText(section.title);
+    bool withMore = type == "carousel" || type == "playlist" || type == "related" || type == "channel";
+    if (withMore)
+        header->currentSection = section;
+    if (auto more = header->btnMore())
+        more->setHidden(!withMore);
+    return header;
+}
+
+std::optional<kit::Size> LocalPlaylistVC::referenceSizeForHeader(kit::CollectionView&, int section)
+{
+    if (!sectionType(section) || playlistItems.empty())
+        return kit::Size {0, 0};
+    const auto& item = sectionsItems[static_cast<size_t>(section)];
+    if (item.priority < 20 || item.icon == "gone")
+        return kit::Size {0, 0};
+    return kit::Size {screenBounds().width(), 35};
+}
+
+void LocalPlaylistVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
+{
+    auto type = sectionType(path.section);
+    auto row = static_cast<size_t>(path.row);
+    if (type == "menuItem" && row < categoryItems.size())
+        openMenuHeaderItem(categoryItems[row]);
+    else if (type == "lcplaylist" && row < playlistItems.size())
+        openPlaylistTile(playlistItems[row]);
+}
+
+void LocalPlaylistVC::remoteControlReceived(const kit::RemoteControlEvent& event) { handleRemoteControl(event, "lcplaylist"); }
+

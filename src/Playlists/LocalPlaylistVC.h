@@ -1,0 +1,127 @@
+// LocalPlaylistVC: the "Playlists" screen: the sections the settings name
+// ("localPlaylistItems") in one grid: shortcut tiles to other screens, the
+// user's playlists and bookmarks, an ad tile and a deep-link card.
+//
+// Each reload reads every playlist record, newest first, and rewrites its
+// note: a playlist's stored video count, "Youtube Playlist" for a bookmarked
+// source, a sound category's own note. Without records the empty state
+// invites the first playlist and no section shows a header. Tiles open the
+// playlist detail, the sound board or the category list, play a playlist
+// shuffled (an empty one opens its detail), and edit or delete it (after
+// asking); deleting a playlist also deletes its stored videos and their
+// marks. It reloads on "AddPlaylistItemNotify" (owned observers), on the
+// reload flag and on a pull. Storyboard "Main", identifier
+// "LocalPlaylistVC". Main thread only.
+#pragma once
+
+#include "Core/MenuItemReceiver.h"
+#include "Core/PlaylistItem.h"
+#include "Core/VideoItem.h"
+#include "Playlists/LocalPlaylistCollectionViewCell.h"
+#include "Views/LoadingOverlay.h"
+#include "Views/NavigationBackView.h"
+#include "Views/NoDataView.h"
+#include "kit/base/NotificationCenter.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/RefreshControl.h"
+#include "kit/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class YoutubeModel;
+
+class LocalPlaylistVC : public kit::ViewController,
+                        public kit::CollectionViewDataSource,
+                        public kit::CollectionViewDelegate,
+                        public LocalPlaylistCollectionViewCellDelegate,
+                        public NoDataViewDelegate,
+                        public kit::RefreshControlDelegate,
+                        public MenuItemReceiver {
+public:
+    static constexpr const char* storyboardName = "Main";
+    static constexpr const char* identifier = "LocalPlaylistVC";
+
+    static void registerScene();
+    LocalPlaylistVC();
+
+    std::shared_ptr<NavigationBackView> headerView;
+    std::shared_ptr<kit::CollectionView> collectionDataView;
+    std::shared_ptr<NoDataView> noDataView;
+    std::shared_ptr<kit::Button> btnMenu;
+    std::shared_ptr<kit::Button> btnAddPlaylist;
+    std::shared_ptr<kit::RefreshControl> refreshControl;
+
+    std::string cellCateID = "categoryCell";
+    std::string headerID = "sectionCollectionReusableView";
+    std::string playlistCollectionViewCell = "playlistCollectionViewCell";
+    std::string nativeAdCellID = "nativeAdCellID";
+    std::string deepLinkCellId = "deepLinkCell";
+    std::optional<PlaylistItem> sectionItem;
+    double cellCategoryWidth = 100;
+    double cellCategoryHeight = 70;
+    double padding = 5;
+    double numberOfColumn = 3;
+    double cellWidth;
+    double cellHeight;
+    std::vector<PlaylistItem> sectionsItems;
+    std::vector<PlaylistItem> categoryItems;
+    std::vector<PlaylistItem> playlistItems;
+    // The video service (the shared one unless a test gives its own).
+    std::shared_ptr<YoutubeModel> client;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    bool canBecomeFirstResponder() const override { return true; }
+    void remoteControlReceived(const kit::RemoteControlEvent& event) override;
+    void receiveMenuItem(const PlaylistItem& item, bool showBack) override;
+
+    void registerCells();
+    void reloadPlaylists();
+    void openMenuHeaderItem(const PlaylistItem& item);
+    void openPlaylistTile(const PlaylistItem& record);
+    void openPlaylistDetail(const PlaylistItem& record);
+    void playPlaylist(const PlaylistItem& record);
+    void didLoadPlaylistVideos(const PlaylistItem& record, const std::vector<VideoItem>& videos);
+    void confirmRemovePlaylist(const PlaylistItem& record);
+    void didConfirmRemovePlaylist(const PlaylistItem& record);
+    void presentPlaylistDialog(const std::optional<PlaylistItem>& record);
+
+    // LocalPlaylistCollectionViewCellDelegate.
+    void didSelectPlayPlaylist(const PlaylistItem& item) override { playPlaylist(item); }
+    void didSelectEditPlaylist(const PlaylistItem& item) override { presentPlaylistDialog(item); }
+    void didSelectRemovePlaylist(const PlaylistItem& item) override { confirmRemovePlaylist(item); }
+    // NoDataViewDelegate: "Create New Playlist".
+    void didClickedOKButton() override { presentPlaylistDialog(std::nullopt); }
+    // RefreshControlDelegate.
+    void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override;
+    void refreshControlDidStartLoading(kit::RefreshControl&, std::function<void()> completion) override;
+    void refreshControlDidReset(kit::RefreshControl&) override;
+
+    int numberOfSections(kit::CollectionView&) override { return static_cast<int>(sectionsItems.size()); }
+    int numberOfItems(kit::CollectionView&, int section) override;
+    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
+    std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
+    std::shared_ptr<kit::ReusableView> viewForSupplementaryElement(kit::CollectionView&, const std::string& kind,
+        kit::IndexPath) override;
+    std::optional<kit::Size> referenceSizeForHeader(kit::CollectionView&, int section) override;
+    void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
+
+public:
+    // Whether the dim cover of a play request still shows.
+    bool isLoading() const { return m_cover.isShowing(); }
+
+private:
+    void push(const std::shared_ptr<kit::ViewController>& screen);
+    std::optional<std::string> sectionType(int section) const;
+    void showDimCover();
+
+    LoadingCover m_cover; // the dim cover this screen shows
+    std::vector<kit::ObserverToken> m_playlistObservers;
+};
