@@ -148,8 +148,9 @@ std::optional<MediaError> Asset::loadError()
     return m_error;
 }
 
-void Asset::loadValuesAsynchronously(std::vector<std::string> keys, std::function<void()> completion)
+void Asset::loadValuesAsynchronously(std::vector<std::string> keys, OnceCallback<void()> completion)
 {
+    completion.requireRun("Asset::loadValuesAsynchronously");
     {
         std::lock_guard lock(m_mutex);
         m_cancelled = false;
@@ -173,7 +174,7 @@ void Asset::loadValuesAsynchronously(std::vector<std::string> keys, std::functio
                     status = KeyStatus::Loaded;
             }
         }
-        mainQueue().async([self, completion = std::move(completion)] {
+        mainQueue().async([self, completion = std::move(completion)]() mutable {
             if (completion)
                 completion();
         });

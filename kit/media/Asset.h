@@ -9,6 +9,7 @@
 // with an error, never as a crash. Every open goes through MediaAccess.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/media/AssetTrack.h"
 #include "kit/media/MediaError.h"
 
@@ -44,7 +45,7 @@ public:
     std::optional<MediaError> loadError();
 
     // Loads the keys on a worker queue; `completion` runs once on the main queue.
-    void loadValuesAsynchronously(std::vector<std::string> keys, std::function<void()> completion);
+    void loadValuesAsynchronously(std::vector<std::string> keys, OnceCallback<void()> completion);
     KeyStatus statusOfValue(const std::string& key, MediaError* error = nullptr);
     void cancelLoading();
 

@@ -300,14 +300,15 @@ bool AssetWriter::appendAudio(const AudioSampleBuffer& buffer)
     return true;
 }
 
-void AssetWriter::finishWriting(std::function<void()> completion)
+void AssetWriter::finishWriting(OnceCallback<void()> completion)
 {
+    completion.requireRun("AssetWriter::finishWriting");
     auto self = shared_from_this();
     {
         std::lock_guard lock(m_mutex);
         m_finishing = true;
     }
-    finishQueue().async([self, completion = std::move(completion)] {
+    finishQueue().async([self, completion = std::move(completion)]() mutable {
         {
             std::lock_guard lock(self->m_mutex);
             if (self->m_status == Status::Writing) {

@@ -118,7 +118,7 @@ public:
     bool startWriting();
     void startSession(const MediaTime& sourceTime);
     void endSession(const MediaTime& sourceTime);
-    void finishWriting(std::function<void()> completion);
+    void finishWriting(OnceCallback<void()> completion);
     void cancelWriting();
 
     Status status() const { return m_status.load(); }

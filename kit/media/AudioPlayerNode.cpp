@@ -18,12 +18,12 @@ std::shared_ptr<AudioPlayerNode> AudioPlayerNode::make()
 AudioPlayerNode::AudioPlayerNode() = default;
 AudioPlayerNode::~AudioPlayerNode() = default;
 
-void AudioPlayerNode::scheduleFile(const AudioFile& file, std::function<void()> completion)
+void AudioPlayerNode::scheduleFile(const AudioFile& file, OnceCallback<void()> completion)
 {
     scheduleSegment(file, 0, -1, std::move(completion));
 }
 
-void AudioPlayerNode::scheduleSegment(const AudioFile& file, int64_t startFrame, int64_t frameCount, std::function<void()> completion)
+void AudioPlayerNode::scheduleSegment(const AudioFile& file, int64_t startFrame, int64_t frameCount, OnceCallback<void()> completion)
 {
     auto guard = lock();
     Scheduled item;

@@ -9,6 +9,7 @@
 // at its own pace); node time is the engine's render time.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/media/AudioNode.h"
 
 #include <deque>
@@ -25,9 +26,9 @@ public:
     static std::shared_ptr<AudioPlayerNode> make();
     ~AudioPlayerNode() override;
 
-    void scheduleFile(const AudioFile& file, std::function<void()> completion = nullptr);
+    void scheduleFile(const AudioFile& file, OnceCallback<void()> completion = nullptr);
     // Frames [startFrame, startFrame + frameCount) of the file.
-    void scheduleSegment(const AudioFile& file, int64_t startFrame, int64_t frameCount, std::function<void()> completion = nullptr);
+    void scheduleSegment(const AudioFile& file, int64_t startFrame, int64_t frameCount, OnceCallback<void()> completion = nullptr);
     void play();
     void pause();
     void stop();
@@ -47,7 +48,7 @@ private:
         std::string url;
         int64_t startFrame = 0;
         int64_t frameCount = -1; // -1: to the end
-        std::function<void()> completion;
+        OnceCallback<void()> completion;
         std::unique_ptr<media_detail::AudioDecoder> decoder;
         int64_t played = 0;
     };

@@ -87,8 +87,9 @@ void ExportSession::cancelExport()
     m_cancelRequested = true;
 }
 
-void ExportSession::exportAsynchronously(std::function<void()> completion)
+void ExportSession::exportAsynchronously(OnceCallback<void()> completion)
 {
+    completion.requireRun("ExportSession::exportAsynchronously");
     std::shared_ptr<DispatchQueue> queue;
     {
         std::lock_guard lock(m_mutex);
@@ -103,7 +104,7 @@ void ExportSession::exportAsynchronously(std::function<void()> completion)
         queue = m_queue;
     }
     auto self = shared_from_this();
-    queue->async([self, completion = std::move(completion)] {
+    queue->async([self, completion = std::move(completion)]() mutable {
         MediaError error;
         Status result = Status::Completed;
         if (self->m_cancelRequested) {

@@ -46,7 +46,7 @@ public:
     void setShouldOptimizeForNetworkUse(bool value) { m_fastStart = value; }
     const std::string& presetName() const { return m_preset; }
 
-    void exportAsynchronously(std::function<void()> completion);
+    void exportAsynchronously(OnceCallback<void()> completion);
     void cancelExport();
 
     Status status() const { return m_status.load(); }

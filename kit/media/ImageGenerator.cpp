@@ -96,8 +96,9 @@ std::shared_ptr<Image> ImageGenerator::copyImage(const MediaTime& at, MediaTime*
 }
 
 void ImageGenerator::generateImageAsynchronously(const MediaTime& at,
-    std::function<void(std::shared_ptr<Image>, MediaTime, std::optional<MediaError>)> completion)
+    OnceCallback<void(std::shared_ptr<Image>, MediaTime, std::optional<MediaError>)> completion)
 {
+    completion.requireRun("ImageGenerator::generateImageAsynchronously");
     ImageGenerator copy = *this;
     globalQueue().async([copy, at, completion = std::move(completion)]() mutable {
         MediaTime actual;
@@ -106,7 +107,7 @@ void ImageGenerator::generateImageAsynchronously(const MediaTime& at,
         std::optional<MediaError> failure;
         if (!image)
             failure = error;
-        mainQueue().async([image, actual, failure, completion = std::move(completion)] {
+        mainQueue().async([image, actual, failure, completion = std::move(completion)]() mutable {
             completion(image, actual, failure);
         });
     });

@@ -9,6 +9,7 @@
 // answers on the main queue.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/image/Image.h"
 #include "kit/media/Asset.h"
 
@@ -26,7 +27,7 @@ public:
 
     std::shared_ptr<Image> copyImage(const MediaTime& at, MediaTime* actualTime = nullptr, MediaError* error = nullptr);
     void generateImageAsynchronously(const MediaTime& at,
-        std::function<void(std::shared_ptr<Image>, MediaTime actualTime, std::optional<MediaError>)> completion);
+        OnceCallback<void(std::shared_ptr<Image>, MediaTime actualTime, std::optional<MediaError>)> completion);
 
 private:
     AssetPtr m_asset;

@@ -174,12 +174,13 @@ bool Player::isPlaying() const
     return m_rate != 0 && m_item && m_item->status() == PlayerItem::Status::ReadyToPlay && !m_atEnd;
 }
 
-void Player::seek(const MediaTime& time, std::function<void(bool)> completion)
+void Player::seek(const MediaTime& time, OnceCallback<void(bool)> completion)
 {
+    completion.requireRun("Player::seek");
     finishPendingSeek(false);
     if (!m_item || m_item->status() == PlayerItem::Status::Failed || !time.isNumeric()) {
         if (completion)
-            mainQueue().async([completion] { completion(false); });
+            mainQueue().async([completion = std::move(completion)]() mutable { completion(false); });
         return;
     }
     if (m_item->status() == PlayerItem::Status::Unknown) {
@@ -199,14 +200,14 @@ void Player::seek(const MediaTime& time, std::function<void(bool)> completion)
     update(true);
     fireTimeObservers();
     if (completion)
-        mainQueue().async([completion] { completion(true); });
+        mainQueue().async([completion = std::move(completion)]() mutable { completion(true); });
 }
 
 void Player::finishPendingSeek(bool finished)
 {
     m_pendingSeek.reset();
     if (auto completion = std::exchange(m_pendingSeekCompletion, nullptr))
-        mainQueue().async([completion, finished] { completion(finished); });
+        mainQueue().async([completion = std::move(completion), finished]() mutable { completion(finished); });
 }
 
 void Player::itemStatusChanged()

@@ -33,6 +33,7 @@
 #include "kit/playback/PlayerItem.h"
 
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/base/RunLoop.h"
 
 #include <functional>
@@ -86,7 +87,7 @@ public:
     // Position in the current item (zero without one).
     MediaTime currentTime() const;
     // Clamped to the item's duration when that is known.
-    void seek(const MediaTime& time, std::function<void(bool finished)> completion = {});
+    void seek(const MediaTime& time, OnceCallback<void(bool finished)> completion = {});
 
     [[nodiscard]] PlayerObserverToken addPeriodicTimeObserver(const MediaTime& interval,
         std::function<void(const MediaTime&)> block);
@@ -126,7 +127,7 @@ private:
     bool m_stalled = false;
     bool m_wasPlaying = false;
     std::optional<MediaTime> m_pendingSeek;
-    std::function<void(bool)> m_pendingSeekCompletion;
+    OnceCallback<void(bool)> m_pendingSeekCompletion;
     struct TimeObserver {
         std::function<void(const MediaTime&)> block;
         std::unique_ptr<Timer> timer;

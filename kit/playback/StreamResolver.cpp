@@ -89,7 +89,7 @@ RequestToken StreamResolver::resolve(const std::string& videoId, Completion comp
         };
         auto flag = std::make_shared<Flag>();
         flag->cancelled = cancelled;
-        mainQueue().async([completion, error, cancelled] {
+        mainQueue().async([completion = std::move(completion), error, cancelled]() mutable {
             if (!*cancelled)
                 completion(std::nullopt, error);
         });
@@ -102,7 +102,7 @@ RequestToken StreamResolver::resolve(const std::string& videoId, Completion comp
     else
         address += videoId;
     HttpRequest request = HttpRequest::get(address, m_headers);
-    return m_client->sendForJson(std::move(request), [completion](JsonResult result) {
+    return m_client->sendForJson(std::move(request), [completion = std::move(completion)](JsonResult result) mutable {
         if (!result.value) {
             std::string why = result.error ? result.error->message : std::string("no reply");
             completion(std::nullopt, failure(MediaError::Code::CannotOpen, "The watch page could not be read: " + why));

@@ -41,7 +41,7 @@ struct VideoStreams {
 
 class StreamResolver {
 public:
-    using Completion = std::function<void(std::optional<VideoStreams>, std::optional<MediaError>)>;
+    using Completion = OnceCallback<void(std::optional<VideoStreams>, std::optional<MediaError>)>;
 
     // `watchURL` is the request address with "%@" where the video id goes (or a
     // prefix the id is appended to); `headers`

@@ -236,8 +236,9 @@ std::optional<PhotoAsset> PhotoLibrary::asset(const std::string& localIdentifier
     return assetForFile(m_folder / localIdentifier);
 }
 
-void PhotoLibrary::requestImage(const PhotoAsset& asset, Size targetSize, std::function<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler)
+void PhotoLibrary::requestImage(const PhotoAsset& asset, Size targetSize, OnceCallback<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler)
 {
+    handler.requireRun("PhotoLibrary::requestImage");
     std::shared_ptr<Image> image;
     if (asset.mediaType == PhotoMediaType::Image) {
         image = loadImageFile(asset.file);
@@ -251,17 +252,18 @@ void PhotoLibrary::requestImage(const PhotoAsset& asset, Size targetSize, std::f
     PhotoRequestInfo info;
     if (!image)
         info.error = "No picture could be read from " + asset.localIdentifier + ".";
-    mainQueue().async([handler = std::move(handler), image, info] {
+    mainQueue().async([handler = std::move(handler), image, info]() mutable {
         if (handler)
             handler(image, info);
     });
 }
 
 void PhotoLibrary::requestVideo(const PhotoAsset& asset, const PhotoVideoRequestOptions& options,
-    std::function<void(std::optional<fs::path>, PhotoRequestInfo)> handler)
+    OnceCallback<void(std::optional<fs::path>, PhotoRequestInfo)> handler)
 {
+    handler.requireRun("PhotoLibrary::requestVideo");
     systemQueue().async([file = asset.file, video = asset.mediaType == PhotoMediaType::Video, progress = options.progress,
-                            handler = std::move(handler)] {
+                            handler = std::move(handler)]() mutable {
         std::error_code error;
         PhotoRequestInfo info;
         std::optional<fs::path> result;
@@ -291,10 +293,11 @@ std::optional<std::string> PhotoLibrary::uniqueName(const std::string& stem, con
 }
 
 void PhotoLibrary::saveVideo(const fs::path& file,
-    std::function<void(bool, std::optional<std::string>, std::optional<std::string>)> completion)
+    OnceCallback<void(bool, std::optional<std::string>, std::optional<std::string>)> completion)
 {
+    completion.requireRun("PhotoLibrary::saveVideo");
     auto finish = [&completion](bool success, std::optional<std::string> identifier, std::optional<std::string> error) {
-        systemQueue().async([completion = std::move(completion), success, identifier, error] {
+        systemQueue().async([completion = std::move(completion), success, identifier, error]() mutable {
             if (completion)
                 completion(success, identifier, error);
         });
@@ -316,8 +319,9 @@ void PhotoLibrary::saveVideo(const fs::path& file,
     finish(true, *name, std::nullopt);
 }
 
-void PhotoLibrary::saveImage(const Image& image, std::function<void(std::optional<std::string>)> completion)
+void PhotoLibrary::saveImage(const Image& image, OnceCallback<void(std::optional<std::string>)> completion)
 {
+    completion.requireRun("PhotoLibrary::saveImage");
     std::optional<std::string> failure;
     std::error_code error;
     if (authorizationStatus() != PhotoAuthorizationStatus::Authorized)
@@ -334,7 +338,7 @@ void PhotoLibrary::saveImage(const Image& image, std::function<void(std::optiona
         else
             setModificationDate(target, Date::now());
     }
-    mainQueue().async([completion = std::move(completion), failure] {
+    mainQueue().async([completion = std::move(completion), failure]() mutable {
         if (completion)
             completion(failure);
     });

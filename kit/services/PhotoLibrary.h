@@ -11,6 +11,7 @@
 // Each completion is called exactly once. Saving never overwrites a file.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/image/Image.h"
 #include "kit/services/PhotoAsset.h"
 #include "kit/ui/Geometry.h"
@@ -78,17 +79,17 @@ public:
     // `targetSize` (pixels; zero: the video's own size); handler on the main
     // queue, once, with nullptr and an error when nothing could be read.
     void requestImage(const PhotoAsset& asset, Size targetSize,
-        std::function<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler);
+        OnceCallback<void(std::shared_ptr<Image>, PhotoRequestInfo)> handler);
     // The original file of a video asset; handler on systemQueue(), once.
     void requestVideo(const PhotoAsset& asset, const PhotoVideoRequestOptions& options,
-        std::function<void(std::optional<std::filesystem::path>, PhotoRequestInfo)> handler);
+        OnceCallback<void(std::optional<std::filesystem::path>, PhotoRequestInfo)> handler);
 
     // Copies a video file into the library; completion (success, the new
     // asset's identifier, error) on systemQueue().
     void saveVideo(const std::filesystem::path& file,
-        std::function<void(bool, std::optional<std::string>, std::optional<std::string>)> completion);
+        OnceCallback<void(bool, std::optional<std::string>, std::optional<std::string>)> completion);
     // Writes an image into the library as PNG; completion (error or none) on the main queue.
-    void saveImage(const Image& image, std::function<void(std::optional<std::string>)> completion);
+    void saveImage(const Image& image, OnceCallback<void(std::optional<std::string>)> completion);
 
 private:
     std::optional<std::string> uniqueName(const std::string& stem, const std::string& extension) const;
