@@ -84,7 +84,7 @@ void CategoryViewController::loadData()
     } else if (type == "customSection") {
         FootballAPIModel::getFootballDatasource(item.key, pageSize, guarded(*this, [](CategoryViewController& self, std::vector<VideoItem> videos, bool) {
             self.didLoadDatasourceVideos(std::move(videos));
-        }));
+        })).detach();
     } else {
         client().requestPlaylistVideos(item, nextpageToken, pageSize,
             guarded(*this, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token, PlaylistItem playlist) {

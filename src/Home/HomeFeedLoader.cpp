@@ -382,7 +382,7 @@ void HomeFeedLoader::loadNews(const PlaylistItem& section)
     };
     if (section.key.find("http") != std::string::npos) {
         if (isWebAddress(section.key))
-            FootballAPIModel::getNews(section.key, kit::weakBind(*this, store));
+            FootballAPIModel::getNews(section.key, kit::weakBind(*this, store)).detach();
         return;
     }
     auto node = databaseChild(section.key);
@@ -402,10 +402,10 @@ void HomeFeedLoader::loadSchedule(const PlaylistItem& section)
     });
     if (section.note == "euro") {
         if (isWebAddress(section.key))
-            FootballAPIModel::getRoundMatches(section.key, store);
+            FootballAPIModel::getRoundMatches(section.key, store).detach();
         return;
     }
-    FootballAPIModel::getScheduleMatches(store);
+    FootballAPIModel::getScheduleMatches(store).detach();
 }
 
 void HomeFeedLoader::loadCategory(const PlaylistItem& section)
@@ -415,7 +415,7 @@ void HomeFeedLoader::loadCategory(const PlaylistItem& section)
     FootballAPIModel::getScheduleRounds(section.key, kit::weakBind(*this, [](HomeFeedLoader& self, std::vector<PlaylistItem> rounds) {
         self.roundItems = std::move(rounds);
         self.changed();
-    }));
+    })).detach();
 }
 
 void HomeFeedLoader::loadUpcomingMatches(const PlaylistItem& section)
@@ -451,7 +451,7 @@ void HomeFeedLoader::loadHighlight(size_t index, const PlaylistItem& section)
     if (section.key.find("http") != std::string::npos) {
         if (isWebAddress(section.key))
             FootballAPIModel::getFootballDatasource(section.key, section.note.value_or("16"),
-                kit::weakBind(*this, [store](HomeFeedLoader& self, std::vector<VideoItem> videos, bool) { store(self, std::move(videos)); }));
+                kit::weakBind(*this, [store](HomeFeedLoader& self, std::vector<VideoItem> videos, bool) { store(self, std::move(videos)); })).detach();
         return;
     }
     auto node = databaseChild(section.key);

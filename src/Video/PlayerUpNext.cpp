@@ -218,7 +218,7 @@ void PlayerViewController::highlightSource(const PlaylistItem& playlist)
             [replace](const kit::DataSnapshot& snapshot) { FootballDBModel::loadPriorityVideos(snapshot, replace); });
         return;
     }
-    FootballAPIModel::getFootballDatasource(playlist.key, "16", [replace](std::vector<VideoItem> items, bool) { replace(std::move(items)); });
+    FootballAPIModel::getFootballDatasource(playlist.key, "16", [replace](std::vector<VideoItem> items, bool) { replace(std::move(items)); }).detach();
 }
 
 void PlayerViewController::fetchVideoDetails(const VideoItem& item)

@@ -92,7 +92,7 @@ void ChooseMatchesVC::viewDidLoad()
             if (match)
                 matches.push_back(*match);
         self.didLoadMatches(matches);
-    }));
+    })).detach();
     MakerShell::trackScreen("make-score-choose-matches", "open");
     // Lay the parts out even when the screen is shown at the size it was made with.
     view()->setNeedsLayout();

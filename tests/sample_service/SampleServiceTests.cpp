@@ -22,7 +22,7 @@ protected:
     std::optional<List> getJson(const std::string& url, std::function<List(const kit::Json&)> parser)
     {
         std::optional<List> result;
-        FootballAPIModel::requestFootballJSON<List>(url, std::move(parser), [&](List list) { result = std::move(list); });
+        FootballAPIModel::requestFootballJSON<List>(url, std::move(parser), [&](List list) { result = std::move(list); }).detach();
         EXPECT_TRUE(runUntil([&] { return result.has_value(); }));
         return result;
     }
@@ -55,7 +55,7 @@ TEST_F(SampleServiceTest, MatchListThroughTheManifestTemplateHasTodayInEveryStat
         << CMSConfig::settings().liveScorePath;
 
     std::optional<MatchList> matches;
-    FootballAPIModel::getMatchesForMatchList([&](MatchList list) { matches = std::move(list); });
+    FootballAPIModel::getMatchesForMatchList([&](MatchList list) { matches = std::move(list); }).detach();
     ASSERT_TRUE(runUntil([&] { return matches.has_value(); }));
 
     std::set<std::string> todaysStates;
@@ -148,7 +148,7 @@ TEST_F(SampleServiceTest, NewsAndHighlightsParse)
 
     std::optional<std::vector<VideoItem>> videos;
     FootballAPIModel::requestFootballDatasource(service->url("/data/highlights"), "3", parseDatasourceVideos,
-        [&](std::vector<VideoItem> list, bool) { videos = std::move(list); });
+        [&](std::vector<VideoItem> list, bool) { videos = std::move(list); }).detach();
     ASSERT_TRUE(runUntil([&] { return videos.has_value(); }));
     ASSERT_EQ(videos->size(), 3u);
     EXPECT_EQ(videos->front().videoURL, service->url("/media/highlight.mp4")); // the daily_motion entry is skipped

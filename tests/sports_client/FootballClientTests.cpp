@@ -29,11 +29,11 @@ void send(MatchRequest which, FootballAPIModel::MatchesCompletion completion)
 {
     switch (which) {
     case MatchRequest::Chooser:
-        return FootballAPIModel::getMatchesForChooser(std::move(completion));
+        return FootballAPIModel::getMatchesForChooser(std::move(completion)).detach();
     case MatchRequest::MatchList:
-        return FootballAPIModel::getMatchesForMatchList(std::move(completion));
+        return FootballAPIModel::getMatchesForMatchList(std::move(completion)).detach();
     case MatchRequest::Schedule:
-        return FootballAPIModel::getScheduleMatches(std::move(completion));
+        return FootballAPIModel::getScheduleMatches(std::move(completion)).detach();
     }
 }
 
@@ -105,7 +105,7 @@ protected:
         server.reply("/settle", slow);
         bool settled = false;
         FootballAPIModel::requestFootballJSON<int>(
-            server.url("/settle"), [](const kit::Json&) { return 0; }, [&](int) { settled = true; });
+            server.url("/settle"), [](const kit::Json&) { return 0; }, [&](int) { settled = true; }).detach();
         EXPECT_TRUE(runUntil([&] { return settled; }));
         kit::mainRunLoop().drain();
     }
@@ -230,10 +230,11 @@ TEST_F(FootballClientTest, EveryCallCompletesOnceEmptyForEachFault)
                 ++parses;
                 return std::vector<int> { 1 };
             },
-            [&](std::vector<int> list) { lists.push_back(std::move(list)); });
+            [&](std::vector<int> list) { lists.push_back(std::move(list)); })
+            .detach();
         std::vector<size_t> videos;
         FootballAPIModel::getFootballDatasource(
-            url, "10", [&](std::vector<VideoItem> list, bool) { videos.push_back(list.size()); });
+            url, "10", [&](std::vector<VideoItem> list, bool) { videos.push_back(list.size()); }).detach();
 
         EXPECT_TRUE(runUntil([&] { return matchLists.size() >= 3 && !lists.empty() && !videos.empty(); }, 10));
         settleAfter(0);
@@ -250,7 +251,7 @@ TEST_F(FootballClientTest, WithoutAStartDateTheListIsEmptyAndNothingIsSent)
 {
     clock->set(std::nan(""));
     std::vector<MatchList> lists;
-    FootballAPIModel::getMatchesForChooser([&](MatchList list) { lists.push_back(std::move(list)); });
+    FootballAPIModel::getMatchesForChooser([&](MatchList list) { lists.push_back(std::move(list)); }).detach();
     clock->set(1717200000);
     EXPECT_TRUE(lists.empty()); // later, on the main queue
     kit::mainRunLoop().drain();
@@ -266,7 +267,7 @@ TEST_F(FootballClientTest, DatasourcePostsFourFormFieldsWhateverTheTotalHolds)
         int calls = 0;
         FootballAPIModel::requestFootballDatasource(
             server.url("/datasource"), total, [](const kit::Json&) { return std::vector<VideoItem> {}; },
-            [&](std::vector<VideoItem>, bool) { ++calls; });
+            [&](std::vector<VideoItem>, bool) { ++calls; }).detach();
         ASSERT_TRUE(runUntil([&] { return calls > 0; }));
 
         auto request = server.requests().back();
@@ -315,7 +316,7 @@ TEST_F(FootballClientTest, DatasourceListsVideosOnlyForStatus200)
                 for (const auto& video : videos)
                     videoIds.push_back(video.videoId.value_or(""));
                 results.push_back(videoIds);
-            });
+            }).detach();
         ASSERT_TRUE(runUntil([&] { return !results.empty(); }));
         settleAfter(0);
         ASSERT_EQ(results.size(), 1u);
@@ -334,11 +335,11 @@ TEST_F(FootballClientTest, SectionGetsReadTheirRepliesWithTheirParsersAndComplet
     MatchList round;
     std::vector<PlaylistItem> menu;
     int calls = 0;
-    FootballAPIModel::getNews(server.url("/news"), [&](std::vector<NewsItem> items) { news = items, ++calls; });
-    FootballAPIModel::getRoundMatches(server.url("/round"), [&](MatchList items) { round = items, ++calls; });
-    FootballAPIModel::getScheduleRounds(server.url("/menu"), [&](std::vector<PlaylistItem> items) { menu = items, ++calls; });
+    FootballAPIModel::getNews(server.url("/news"), [&](std::vector<NewsItem> items) { news = items, ++calls; }).detach();
+    FootballAPIModel::getRoundMatches(server.url("/round"), [&](MatchList items) { round = items, ++calls; }).detach();
+    FootballAPIModel::getScheduleRounds(server.url("/menu"), [&](std::vector<PlaylistItem> items) { menu = items, ++calls; }).detach();
     std::vector<RoundItem> rounds { RoundItem {} };
-    FootballAPIModel::getRankRounds(server.url("/broken"), [&](std::vector<RoundItem> items) { rounds = items, ++calls; });
+    FootballAPIModel::getRankRounds(server.url("/broken"), [&](std::vector<RoundItem> items) { rounds = items, ++calls; }).detach();
     ASSERT_TRUE(runUntil([&] { return calls == 4; }));
 
     ASSERT_EQ(news.size(), 1u);
@@ -381,7 +382,7 @@ TEST_F(FootballClientTest, ATwelveThousandMatchListLeavesTheMainLoopResponsive)
     ASSERT_EQ(readHere, 12000u);
 
     std::optional<MatchList> received;
-    FootballAPIModel::getMatchesForMatchList([&](MatchList matches) { received = std::move(matches); });
+    FootballAPIModel::getMatchesForMatchList([&](MatchList matches) { received = std::move(matches); }).detach();
     double longestTurn = 0;
     auto waitStart = std::chrono::steady_clock::now();
     while (!received && secondsSince(waitStart) < 60) {
@@ -394,4 +395,31 @@ TEST_F(FootballClientTest, ATwelveThousandMatchListLeavesTheMainLoopResponsive)
     EXPECT_LT(longestTurn, readCost / 4) << "reading here took " << readCost << " s";
     RecordProperty("longestMainTurnMs", std::to_string(longestTurn * 1000));
     RecordProperty("readCostMs", std::to_string(readCost * 1000));
+}
+
+// A dropped or cancelled token ends the request: its completion never runs,
+// whether the reply had not come yet or comes complete later.
+TEST_F(FootballClientTest, ACancelledRequestNeverCompletes)
+{
+    ScriptedReply stalled = ScriptedReply::text(twoMatches);
+    stalled.stallAfter = 10;
+    server.reply(listPath, stalled);
+    server.reply("/news", ScriptedReply::text(R"({"list": []})"));
+
+    int calls = 0;
+    auto stalledLoad = FootballAPIModel::getMatchesForMatchList([&](MatchList) { ++calls; });
+    FootballAPIModel::getNews(server.url("/news"), [&](std::vector<NewsItem>) { ++calls; }).cancel();
+    {
+        auto dropped = FootballAPIModel::getRoundMatches(server.url("/news"), [&](MatchList) { ++calls; });
+    }
+    EXPECT_TRUE(runUntil([&] { return server.requestCount(listPath) >= 1; }));
+    stalledLoad.cancel();
+    server.releaseStalls();
+    settleAfter(server.requests().size());
+    EXPECT_EQ(calls, 0);
+
+    // Without a stall the same request completes.
+    server.reply(listPath, ScriptedReply::text(twoMatches));
+    auto load = FootballAPIModel::getMatchesForMatchList([&](MatchList) { ++calls; });
+    EXPECT_TRUE(runUntil([&] { return calls == 1; }));
 }

@@ -245,11 +245,12 @@ TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
     EXPECT_FALSE(overlayShown());
 
     EXPECT_FALSE(runUntil([&] { return firstTeam(*screen) == "Slowtown"; }, 1.0));
-    EXPECT_EQ(server.requestCount("/slow"), 1u);
+    // The superseded request was cancelled, perhaps before it was even sent.
+    EXPECT_LE(server.requestCount("/slow"), 1u);
     EXPECT_EQ(screen->tblData()->numberOfRows(0), 6);
 }
 
-TEST_F(TablesTest, OneRequestPerOpeningAndBackLeavesWhileTheReplyIsStalled)
+TEST_F(TablesTest, OneRequestPerOpeningAndBackLeavesAndCancelsWhileTheReplyIsStalled)
 {
     ScriptedReply stalled = ScriptedReply::text(tableOf(4));
     stalled.stallAfter = 10;
@@ -269,7 +270,11 @@ TEST_F(TablesTest, OneRequestPerOpeningAndBackLeavesWhileTheReplyIsStalled)
     ASSERT_TRUE(kit::testing::tap(*screen->headerView()->btnLeft())) << "the back button is above the dim cover";
     runFor(1);
     EXPECT_EQ(navigation->topViewController(), root);
+
+    // Leaving cancelled the request: the rest of the reply reaches nobody,
+    // although the screen itself is still alive here.
     server.releaseStalls();
+    EXPECT_FALSE(runUntil([&] { return !screen->roundItems.empty(); }, 1.0));
 }
 
 TEST_F(TablesTest, AFailedLoadShowsAnEmptyTableWithoutCover)

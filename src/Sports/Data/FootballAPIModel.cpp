@@ -39,19 +39,19 @@ bool isArrayOfObjects(const kit::Json* value)
 
 } // namespace
 
-void FootballAPIModel::getMatchesForChooser(MatchesCompletion completion)
+kit::RequestToken FootballAPIModel::getMatchesForChooser(MatchesCompletion completion)
 {
-    requestMatches(3, "link get matches API - ", &parseMatchList, std::move(completion));
+    return requestMatches(3, "link get matches API - ", &parseMatchList, std::move(completion));
 }
 
-void FootballAPIModel::getMatchesForMatchList(MatchesCompletion completion)
+kit::RequestToken FootballAPIModel::getMatchesForMatchList(MatchesCompletion completion)
 {
-    requestMatches(3, "link get matches API - ", &parseMatchList, std::move(completion));
+    return requestMatches(3, "link get matches API - ", &parseMatchList, std::move(completion));
 }
 
-void FootballAPIModel::getScheduleMatches(MatchesCompletion completion)
+kit::RequestToken FootballAPIModel::getScheduleMatches(MatchesCompletion completion)
 {
-    requestMatches(1, "link get schedule matches API - ", &parseFixtureList, std::move(completion));
+    return requestMatches(1, "link get schedule matches API - ", &parseFixtureList, std::move(completion));
 }
 
 std::string FootballAPIModel::fillTemplate(const std::string& urlTemplate, const std::string& startText)
@@ -70,21 +70,23 @@ std::string FootballAPIModel::fillTemplate(const std::string& urlTemplate, const
     return filled;
 }
 
-void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
+kit::RequestToken FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
     MatchesCompletion completion)
 {
     completion.requireRun("football match list");
     auto start = kit::Calendar::current().adding(kit::CalendarUnit::Day, -daysBack, kit::Date::now());
     if (!start) {
-        kit::mainQueue().async([completion = std::move(completion)]() mutable { completion({}); });
-        return;
+        auto pending = std::make_shared<football_detail::PendingReply<MatchList>>();
+        pending->completion = std::move(completion);
+        kit::mainQueue().async([pending] { pending->deliver({}); });
+        return kit::RequestToken(pending);
     }
     kit::DateFormatter formatter(startFormat);
     auto startText = FootballUtils::toUTC(formatter.string(*start), startFormat);
     auto url = fillTemplate(CMSConfig::settings().liveScorePath, startText);
     std::cerr << logPrefix << url << std::endl;
 
-    sendAndRead<MatchList>(
+    return sendAndRead<MatchList>(
         get(url),
         [parser](std::optional<kit::Json> reply) -> MatchList {
             if (!reply) {
@@ -98,18 +100,17 @@ void FootballAPIModel::requestMatches(int daysBack, const char* logPrefix, Match
             }
             return parser(*list);
         },
-        std::move(completion))
-        .detach();
+        std::move(completion));
 }
 
-void FootballAPIModel::requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
+kit::RequestToken FootballAPIModel::requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
     VideosCompletion completion)
 {
     auto request = kit::HttpRequest::postForm(url,
         { { "app_tag", datasourceAppTag }, { "store", "itunes" }, { "total", total }, { "from_index", "0" } });
     request.timeoutSeconds = timeLimitSeconds;
     std::cerr << " start getFootballDatasource" << std::endl;
-    sendAndRead<std::vector<VideoItem>>(
+    return sendAndRead<std::vector<VideoItem>>(
         std::move(request),
         [parser = std::move(parser)](std::optional<kit::Json> reply) -> std::vector<VideoItem> {
             if (!reply || LenientJson::integer(*reply, "status") != 200) {
@@ -118,8 +119,7 @@ void FootballAPIModel::requestFootballDatasource(const std::string& url, const s
             }
             return parser(LenientJson::array(*reply, "matchs"));
         },
-        [completion = std::move(completion)](std::vector<VideoItem> videos) mutable { completion(std::move(videos), false); })
-        .detach();
+        [completion = std::move(completion)](std::vector<VideoItem> videos) mutable { completion(std::move(videos), false); });
 }
 
 kit::HttpRequest FootballAPIModel::get(const std::string& url)
@@ -139,27 +139,27 @@ kit::RequestToken FootballAPIModel::sendForReading(kit::HttpRequest request,
         kit::globalQueue());
 }
 
-void FootballAPIModel::getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion)
+kit::RequestToken FootballAPIModel::getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion)
 {
-    requestFootballJSON<std::vector<NewsItem>>(url, parseNewsItems, std::move(completion));
+    return requestFootballJSON<std::vector<NewsItem>>(url, parseNewsItems, std::move(completion));
 }
 
-void FootballAPIModel::getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion)
+kit::RequestToken FootballAPIModel::getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion)
 {
-    requestFootballJSON<std::vector<RoundItem>>(url, parseRankRounds, std::move(completion));
+    return requestFootballJSON<std::vector<RoundItem>>(url, parseRankRounds, std::move(completion));
 }
 
-void FootballAPIModel::getRoundMatches(const std::string& url, MatchesCompletion completion)
+kit::RequestToken FootballAPIModel::getRoundMatches(const std::string& url, MatchesCompletion completion)
 {
-    requestFootballJSON<MatchList>(url, parseRoundMatches, std::move(completion));
+    return requestFootballJSON<MatchList>(url, parseRoundMatches, std::move(completion));
 }
 
-void FootballAPIModel::getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion)
+kit::RequestToken FootballAPIModel::getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion)
 {
-    requestFootballJSON<std::vector<PlaylistItem>>(url, parseScheduleRounds, std::move(completion));
+    return requestFootballJSON<std::vector<PlaylistItem>>(url, parseScheduleRounds, std::move(completion));
 }
 
-void FootballAPIModel::getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion)
+kit::RequestToken FootballAPIModel::getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion)
 {
-    requestFootballDatasource(url, total, parseDatasourceVideos, std::move(completion));
+    return requestFootballDatasource(url, total, parseDatasourceVideos, std::move(completion));
 }

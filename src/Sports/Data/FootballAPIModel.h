@@ -3,8 +3,9 @@
 // Static operations only, no state: each call sends one request, reads the
 // reply as JSON (fragments allowed; the HTTP status plays no part, an error
 // status with a JSON body is read like any other), hands it to one parser
-// and passes the list on. No cache, no retry, no cancellation: the reply
-// handler holds the completion until the reply arrives. Calls are made on
+// and passes the list on. No cache, no retry. Each call returns the token of
+// its request: a screen that is left drops it, which cancels the transfer and
+// any reading of its reply, and its completion is then never called. Calls are made on
 // the main queue and return at once. A reply is read (its JSON and the
 // parser) on a worker, since long lists take seconds to read; only the
 // finished list is handed to the completion, later, on the main queue.
@@ -59,27 +60,27 @@ public:
 
     // Matches from three days back (parseMatchList): the score video maker's
     // chooser and the matches screen send the same request.
-    static void getMatchesForChooser(MatchesCompletion);
-    static void getMatchesForMatchList(MatchesCompletion);
+    static kit::RequestToken getMatchesForChooser(MatchesCompletion);
+    static kit::RequestToken getMatchesForMatchList(MatchesCompletion);
     // Fixtures from one day back (parseFixtureList), for the home feed.
-    static void getScheduleMatches(MatchesCompletion);
+    static kit::RequestToken getScheduleMatches(MatchesCompletion);
 
     // The section GETs: the caller's URL, one parser each, completing once
     // (empty on failure).
-    static void getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion);
-    static void getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion);
-    static void getRoundMatches(const std::string& url, MatchesCompletion completion);
-    static void getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion);
+    static kit::RequestToken getNews(const std::string& url, kit::OnceCallback<void(std::vector<NewsItem>)> completion);
+    static kit::RequestToken getRankRounds(const std::string& url, kit::OnceCallback<void(std::vector<RoundItem>)> completion);
+    static kit::RequestToken getRoundMatches(const std::string& url, MatchesCompletion completion);
+    static kit::RequestToken getScheduleRounds(const std::string& url, kit::OnceCallback<void(std::vector<PlaylistItem>)> completion);
     // Highlight videos (parseDatasourceVideos) through the POST below.
-    static void getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion);
+    static kit::RequestToken getFootballDatasource(const std::string& url, const std::string& total, VideosCompletion completion);
 
     // A GET on the caller's URL, unchanged. With JSON, `parser` reads the
     // whole reply; without, the list stays empty. Completes exactly once.
     template <class List>
-    static void requestFootballJSON(const std::string& url, std::function<List(const kit::Json&)> parser,
+    static kit::RequestToken requestFootballJSON(const std::string& url, std::function<List(const kit::Json&)> parser,
         kit::OnceCallback<void(List)> completion)
     {
-        sendAndRead<List>(
+        return sendAndRead<List>(
             get(url),
             [parser = std::move(parser)](std::optional<kit::Json> reply) {
                 List list {};
@@ -87,14 +88,13 @@ public:
                     list = parser(*reply);
                 return list;
             },
-            std::move(completion))
-            .detach();
+            std::move(completion));
     }
 
     // The highlight-video POST: the fields app_tag, store, total and
     // from_index, each form-encoded, so `total` cannot add or change fields.
     // With "status" 200, `parser` reads the array "matchs".
-    static void requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
+    static kit::RequestToken requestFootballDatasource(const std::string& url, const std::string& total, VideosParser parser,
         VideosCompletion completion);
 
     // The live-score template filled with `startText`: every "%@" is
@@ -102,7 +102,7 @@ public:
     static std::string fillTemplate(const std::string& urlTemplate, const std::string& startText);
 
 private:
-    static void requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
+    static kit::RequestToken requestMatches(int daysBack, const char* logPrefix, MatchList (*parser)(const kit::Json&),
         MatchesCompletion completion);
     static kit::HttpRequest get(const std::string& url);
     // Sends `request`; `read` makes the result of its reply on a worker and

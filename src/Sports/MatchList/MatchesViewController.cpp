@@ -170,7 +170,7 @@ void MatchesViewController::loadMatches()
     auto weakSelf = std::weak_ptr(sharedAs<MatchesViewController>());
     if (sectionItem && sectionItem->type == roundType) {
         m_cover = LoadingOverlay::shared().showDimOverlay(*view());
-        FootballAPIModel::getRoundMatches(sectionItem->key,
+        m_load = FootballAPIModel::getRoundMatches(sectionItem->key,
             kit::weakBind(weakSelf, [](MatchesViewController& self, MatchList matches) { self.didLoadRoundMatches(matches); }));
         return;
     }
@@ -182,7 +182,7 @@ void MatchesViewController::requestMatchList()
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     // The client answers every request, a failed one with the empty list,
     // and the answer takes the cover away.
-    FootballAPIModel::getMatchesForMatchList(kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
+    m_load = FootballAPIModel::getMatchesForMatchList(kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()),
         [](MatchesViewController& self, MatchList matches) { self.didLoadMatches(matches); }));
 }
 
@@ -286,3 +286,11 @@ void MatchesViewController::refreshControlDidStartLoading(kit::RefreshControl& c
 }
 
 void MatchesViewController::refreshControlDidReset(kit::RefreshControl& control) { control.messageLabel()->setText(""); }
+
+void MatchesViewController::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    // Left, not merely covered: popped or dismissed.
+    if (isBeingDismissed() || (!parent() && !presentingViewController()))
+        m_load.cancel();
+}

@@ -26,6 +26,7 @@
 #include "Views/HeaderBackView.h"
 #include "kit/base/Date.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/net/RequestToken.h"
 #include "kit/ui/RefreshControl.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -90,6 +91,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    // Leaving the screen (back, dismissal) cancels its request in flight.
+    void viewDidDisappear(bool animated) override;
 
     void loadMatches();
     void shouldReloadData();
@@ -129,4 +132,5 @@ private:
     kit::ObserverToken m_activeObserver;
     // The cover this screen showed; its replies take away only this one.
     LoadingCover m_cover;
+    kit::RequestToken m_load;
 };

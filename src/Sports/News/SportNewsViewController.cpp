@@ -59,7 +59,7 @@ void SportNewsViewController::loadNews(const PlaylistItem& item)
         });
     };
     if (isWebSource(item.key))
-        FootballAPIModel::getNews(item.key, deliver);
+        m_load = FootballAPIModel::getNews(item.key, deliver);
     else
         FirebaseDBModel::loadNewsList(item.key, databaseArticleCount, deliver);
 }
@@ -116,4 +116,12 @@ void SportNewsViewController::pullRefreshViewDidChangeState(PullRefreshView& vie
         message->setText("");
         break;
     }
+}
+
+void SportNewsViewController::viewDidDisappear(bool animated)
+{
+    NewsListScreen::viewDidDisappear(animated);
+    // Left, not merely covered: popped or dismissed.
+    if (isBeingDismissed() || (!parent() && !presentingViewController()))
+        m_load.cancel();
 }

@@ -14,6 +14,7 @@
 #include "Sports/News/NewsListScreen.h"
 #include "Sports/News/PullRefreshView.h"
 #include "Views/HeaderBackView.h"
+#include "kit/net/RequestToken.h"
 
 class SportNewsViewController : public NewsListScreen, public PullRefreshViewDelegate, public MenuItemReceiver {
 public:
@@ -42,7 +43,11 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
     void pullRefreshViewDidChangeState(PullRefreshView& view, PullRefreshState state, double offset, double threshold) override;
 
+    // Leaving the screen (back, dismissal) cancels its request in flight.
+    void viewDidDisappear(bool animated) override;
+
 private:
     std::shared_ptr<HeaderBackView> m_header;
+    kit::RequestToken m_load;
     std::shared_ptr<PullRefreshView> m_pullRefresh;
 };

@@ -166,7 +166,8 @@ void LeagueRankViewController::loadRounds(const PlaylistItem& item)
     if (auto header = headerView())
         view()->bringSubviewToFront(header.get());
     std::uint64_t load = ++m_latestLoad;
-    FootballAPIModel::getRankRounds(item.key,
+    // A new load replaces the one in flight, which is cancelled.
+    m_load = FootballAPIModel::getRankRounds(item.key,
         kit::weakBind(std::weak_ptr(sharedAs<LeagueRankViewController>()),
             [item, load](LeagueRankViewController& self, std::vector<RoundItem> rounds) {
                 self.didLoadRounds(std::move(rounds), item, load);
@@ -205,4 +206,12 @@ void LeagueRankViewController::reloadIfNeeded()
         }
     }
     Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); });
+}
+
+void LeagueRankViewController::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    // Left, not merely covered: popped or dismissed.
+    if (isBeingDismissed() || (!parent() && !presentingViewController()))
+        m_load.cancel();
 }

@@ -25,6 +25,7 @@
 #include "Views/HeaderBackView.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Date.h"
+#include "kit/net/RequestToken.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
@@ -89,6 +90,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // Leaving the screen (back, dismissal) cancels its request in flight.
+    void viewDidDisappear(bool animated) override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
@@ -125,4 +128,5 @@ private:
     std::uint64_t m_latestLoad = 0;
     // The cover this screen showed; its replies take away only this one.
     LoadingCover m_cover;
+    kit::RequestToken m_load;
 };
