@@ -60,7 +60,8 @@ std::shared_ptr<kit::View> HeaderView::loadNib(kit::Responder* owner)
 
     auto title = makeLabel(appFont("-Semibold", 17), kit::TextAlignment::Left);
     title->setTextColor(color);
-    title->setFrame({ 16, barTop, width - 16 - 8 - 88, 44 });
+    // The app puts the side-menu button (44 wide) at the bar's leading edge.
+    title->setFrame({ 52, barTop, width - 52 - 8 - 88, 44 });
     title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleTopMargin);
     title->setIdentifier("lblTopTitle");
     content->addSubview(title);

@@ -324,6 +324,7 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
 
 #include "Home/HomeFeedLoader.h"
 #include "Home/HomeViewController.h"
+#include "Views/HeaderView.h"
 #include "kit/ui/ImageView.h"
 
 TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
@@ -356,6 +357,19 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
         kit::mainRunLoop().drain();
         return showsThumbnail();
     }, 15));
+    // The side-menu button and the header's title share the bar: side by side.
+    kit::Application::shared().keyWindow()->layoutIfNeeded();
+    std::shared_ptr<kit::Button> menuButton;
+    for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
+        if (button->identifier() == TabMenuButton::identifier)
+            menuButton = button;
+    auto title = home->headerView ? home->headerView->lblTopTitle() : nullptr;
+    ASSERT_TRUE(menuButton && title);
+    auto window = kit::Application::shared().keyWindow();
+    auto buttonFrame = menuButton->convert(menuButton->bounds(), window.get());
+    auto titleFrame = title->convert(title->bounds(), window.get());
+    EXPECT_GE(titleFrame.minX(), buttonFrame.maxX()) << "the title starts right of the menu button";
+
     ASSERT_TRUE(home->feed);
     EXPECT_GE(home->feed->bannerItems.size(), 5u) << "the banner's playlist comes from the video site";
     EXPECT_GE(home->feed->highlightItems.size(), 3u);
