@@ -192,8 +192,12 @@ void SearchViewController::setupAudioSession()
 void SearchViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController())
+    if (auto navigation = navigationController()) {
         navigation->setNavigationBarHidden(true, false);
+        // A tab's root has nothing to go back to; the tab's menu button sits there.
+        const auto& stack = navigation->viewControllers();
+        btnBack->setHidden(!stack.empty() && stack.front().get() == this);
+    }
     auto& shell = ShellOperations::shared();
     shell.interstitialGate();
     shell.bannerHidden(!CMSConfig::settings().admob.isEnableBanner);
