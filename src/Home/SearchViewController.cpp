@@ -29,8 +29,9 @@
 namespace {
 
 constexpr double barHeight = 44;
-constexpr double soundQueryMinimum = 3; // characters already in the field
-constexpr double radioQueryMinimum = 1;
+// Characters the field must already hold before typing searches.
+constexpr size_t soundQueryMinimum = 3;
+constexpr size_t radioQueryMinimum = 1;
 
 } // namespace
 
@@ -337,7 +338,7 @@ bool SearchViewController::textFieldShouldChangeCharacters(kit::TextField& field
     const std::string& replacement)
 {
     // How much the field holds now decides; the query is the text after the edit.
-    const auto held = static_cast<double>(kit::characterCount(field.text()));
+    const size_t held = kit::characterCount(field.text());
     std::string query = field.text();
     start = std::min(start, query.size());
     query.replace(start, std::min(length, query.size() - start), replacement);
