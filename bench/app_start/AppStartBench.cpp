@@ -1,15 +1,32 @@
 // Cold start of the app: from process start to the tab bar built and drawn
-// once, headless, with the built-in manifest. Each run starts the kickmora
-// program with a screenshot asked for right after the launch, so the time
-// covers the launch, the settings, the tab build and one full render (plus
-// writing the PNG). Reports the median and worst time and the peak memory.
+// once, headless, with the built-in manifest, on each device profile.
+//
+// Each run starts the kickmora program asking for a screenshot right after
+// the launch and gives it a pipe in KICKMORA_START_MARKS: the program writes
+// its monotonic time and peak memory there when the first frame is drawn and
+// again when the PNG is written. The start time runs from just before the
+// spawn to the "drawn" mark, so it covers loading the libraries, the launch,
+// the settings, the tab build and one full render; the PNG encode is
+// reported apart. A run fails the bench when the program fails, a mark is
+// missing, or the picture does not read back at the device's size with the
+// tab bar drawn.
+//
 // A program to run by hand, not a test:
-//   bench_app_start [runs] [--device phone|notch|pad]
+//   bench_app_start [runs] [--device phone|notch|pad]   (all three by default)
+#include "kit/image/ImageIO.h"
+#include "kit/ui/Screen.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,40 +40,160 @@ extern char** environ;
 
 namespace {
 
-struct Run {
-    double seconds = 0;
+constexpr int marksDescriptor = 3;
+
+struct Mark {
+    long long nanoseconds = 0;
     long peakKilobytes = 0;
-    bool ok = false;
+    long long cpuMicroseconds = 0;
 };
 
-Run startOnce(const std::string& program, const std::string& screenshot, const std::string& device)
+struct Run {
+    double startMilliseconds = 0; // spawn → first frame drawn
+    double startCPUMilliseconds = 0; // CPU time the program spent until then (less hit by a busy machine)
+    double encodeMilliseconds = 0; // drawn → PNG written
+    double drawnPeakMegabytes = 0; // peak memory when the frame was drawn
+    double processPeakMegabytes = 0; // peak memory of the whole run, encode included
+    std::string failure;
+};
+
+long long monotonicNanoseconds()
 {
-    std::vector<std::string> arguments { program, "--screenshot", screenshot, "--after", "0", "--device", device };
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+kit::DeviceProfile profileFor(const std::string& device)
+{
+    if (device == "notch")
+        return kit::DeviceProfile::notchPhone();
+    if (device == "pad")
+        return kit::DeviceProfile::pad();
+    return kit::DeviceProfile::phone();
+}
+
+// The picture must read back at the device's pixel size, with the tab bar
+// (the bottom 49 points) holding more than one colour.
+std::string checkPicture(const std::filesystem::path& path, const kit::DeviceProfile& profile)
+{
+    auto image = kit::loadImageFile(path);
+    if (!image)
+        return "the screenshot does not read back";
+    int width = static_cast<int>(profile.size.width * profile.scale);
+    int height = static_cast<int>(profile.size.height * profile.scale);
+    if (image->pixelWidth() != width || image->pixelHeight() != height)
+        return "the screenshot is " + std::to_string(image->pixelWidth()) + "x" + std::to_string(image->pixelHeight())
+            + ", not " + std::to_string(width) + "x" + std::to_string(height);
+    std::set<uint32_t> colours;
+    int top = height - static_cast<int>((49 + profile.safeAreaInsets.bottom) * profile.scale);
+    for (int y = top; y < height && colours.size() < 2; ++y)
+        for (int x = 0; x < width && colours.size() < 2; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, image->data() + static_cast<size_t>(y) * image->stride() + static_cast<size_t>(x) * 4, 4);
+            colours.insert(pixel);
+        }
+    if (colours.size() < 2)
+        return "the tab bar is not drawn";
+    return {};
+}
+
+std::map<std::string, Mark> readMarks(int descriptor)
+{
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) != 0;) {
+        if (got < 0)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    std::map<std::string, Mark> marks;
+    std::istringstream lines(text);
+    std::string name;
+    Mark mark;
+    while (lines >> name >> mark.nanoseconds >> mark.peakKilobytes >> mark.cpuMicroseconds)
+        marks[name] = mark;
+    return marks;
+}
+
+Run startOnce(const std::string& program, const std::filesystem::path& screenshot, const std::string& device)
+{
+    Run run;
+    std::vector<std::string> arguments { program, "--screenshot", screenshot.string(), "--after", "0", "--device", device };
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment { "KICKMORA_START_MARKS=" + std::to_string(marksDescriptor) };
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "KICKMORA_START_MARKS=", 21) != 0)
+            environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (auto& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        run.failure = "no pipe";
+        return run;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], marksDescriptor);
 
-    Run run;
-    auto start = std::chrono::steady_clock::now();
+    long long spawned = monotonicNanoseconds();
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
+    int spawnError = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawnError != 0) {
+        close(pipeEnds[0]);
+        run.failure = std::string("cannot start the program: ") + std::strerror(spawnError);
         return run;
     }
+    auto marks = readMarks(pipeEnds[0]);
+    close(pipeEnds[0]);
     int status = 0;
     rusage usage {};
     wait4(child, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKilobytes = usage.ru_maxrss;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::filesystem::exists(screenshot);
-    posix_spawn_file_actions_destroy(&actions);
+
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        run.failure = "the program failed";
+    else if (!marks.contains("drawn") || !marks.contains("written"))
+        run.failure = "the program did not report its first frame";
+    else
+        run.failure = checkPicture(screenshot, profileFor(device));
+    if (!run.failure.empty())
+        return run;
+    run.startMilliseconds = (marks["drawn"].nanoseconds - spawned) / 1e6;
+    run.startCPUMilliseconds = marks["drawn"].cpuMicroseconds / 1e3;
+    run.encodeMilliseconds = (marks["written"].nanoseconds - marks["drawn"].nanoseconds) / 1e6;
+    run.drawnPeakMegabytes = marks["drawn"].peakKilobytes / 1024.0;
+    run.processPeakMegabytes = usage.ru_maxrss / 1024.0;
     return run;
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return { values[values.size() / 2], values.front(), values.back() };
+}
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double one = 0, five = 0;
+    file >> one >> five;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f / %.2f", one, five);
+    return text;
 }
 
 } // namespace
@@ -64,33 +201,44 @@ Run startOnce(const std::string& program, const std::string& screenshot, const s
 int main(int argc, char** argv)
 {
     int runs = 15;
-    std::string device = "phone";
+    std::vector<std::string> devices { "phone", "notch", "pad" };
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
         if (argument == "--device" && index + 1 < argc)
-            device = argv[++index];
+            devices = { argv[++index] };
         else
             runs = std::max(1, std::atoi(argument.c_str()));
     }
-    auto screenshot = (std::filesystem::temp_directory_path() / ("app-start-" + std::to_string(getpid()) + ".png")).string();
+    auto screenshot = std::filesystem::temp_directory_path() / ("app-start-" + std::to_string(getpid()) + ".png");
 
-    std::vector<double> times;
-    long peak = 0;
-    // One warm-up run so the file cache holds the program and its fonts.
-    startOnce(KICKMORA_PROGRAM, screenshot, device);
-    for (int index = 0; index < runs; ++index) {
-        std::filesystem::remove(screenshot);
-        auto run = startOnce(KICKMORA_PROGRAM, screenshot, device);
-        if (!run.ok) {
-            std::fprintf(stderr, "bench_app_start: run %d failed\n", index + 1);
-            return 1;
+    int failed = 0;
+    for (auto& device : devices) {
+        std::string loadBefore = loadAverage();
+        // One warm-up run so the file cache holds the program, its libraries and fonts.
+        startOnce(KICKMORA_PROGRAM, screenshot, device);
+        std::vector<double> start, cpu, encode, drawnPeak, processPeak;
+        for (int index = 0; index < runs; ++index) {
+            std::filesystem::remove(screenshot);
+            auto run = startOnce(KICKMORA_PROGRAM, screenshot, device);
+            if (!run.failure.empty()) {
+                std::fprintf(stderr, "bench_app_start: %s run %d: %s\n", device.c_str(), index + 1, run.failure.c_str());
+                ++failed;
+                break;
+            }
+            start.push_back(run.startMilliseconds);
+            cpu.push_back(run.startCPUMilliseconds);
+            encode.push_back(run.encodeMilliseconds);
+            drawnPeak.push_back(run.drawnPeakMegabytes);
+            processPeak.push_back(run.processPeakMegabytes);
         }
-        times.push_back(run.seconds);
-        peak = std::max(peak, run.peakKilobytes);
+        std::filesystem::remove(screenshot);
+        if (start.size() != static_cast<size_t>(runs))
+            continue;
+        auto s = spreadOf(start), c = spreadOf(cpu), e = spreadOf(encode), m = spreadOf(drawnPeak), p = spreadOf(processPeak);
+        std::printf("app start to tab bar drawn (%s, %d runs, load %s): median %.1f ms (%.1f–%.1f), "
+                    "CPU %.1f ms (%.1f–%.1f), peak memory %.1f MB (%.1f–%.1f); PNG encode apart %.1f ms (%.1f–%.1f), whole run peak %.1f MB\n",
+            device.c_str(), runs, loadBefore.c_str(), s.median, s.low, s.high, c.median, c.low, c.high, m.median, m.low, m.high, e.median, e.low,
+            e.high, p.high);
     }
-    std::filesystem::remove(screenshot);
-    std::sort(times.begin(), times.end());
-    std::printf("app start to tab bar drawn (%s, %d runs): median %.1f ms, best %.1f ms, worst %.1f ms, peak memory %.1f MB\n",
-        device.c_str(), runs, times[times.size() / 2] * 1000, times.front() * 1000, times.back() * 1000, peak / 1024.0);
-    return 0;
+    return failed == 0 ? 0 : 1;
 }

@@ -30,6 +30,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace kit {
 
@@ -39,6 +43,28 @@ bool environmentSet(const char* name)
 {
     const char* value = std::getenv(name);
     return value && *value;
+}
+
+// The start bench hands the headless run a descriptor in
+// KICKMORA_START_MARKS. Each mark ("drawn", "written") goes there as
+// "<mark> <monotonic ns> <peak kB> <CPU µs>", so the bench can time the start to the
+// first frame apart from the PNG encode, on the clock it started us by.
+void startMark(const char* mark)
+{
+    const char* descriptor = std::getenv("KICKMORA_START_MARKS");
+    if (!descriptor || !*descriptor)
+        return;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    long long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000LL + usage.ru_utime.tv_usec
+        + usage.ru_stime.tv_usec;
+    char line[128];
+    int length = std::snprintf(line, sizeof line, "%s %lld %ld %lld\n", mark,
+        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, usage.ru_maxrss, cpu);
+    if (length > 0 && write(std::atoi(descriptor), line, static_cast<size_t>(length)) < 0)
+        return;
 }
 
 } // namespace
@@ -172,7 +198,10 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
         mainRunLoop().runFor(after);
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());
-    return writePNG(*image, path);
+    startMark("drawn");
+    bool written = writePNG(*image, path);
+    startMark("written");
+    return written;
 }
 
 int DesktopHost::run()
