@@ -3,7 +3,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/ImageDrawing.h"
-#include "kit/image/ImageIO.h"
+#include "kit/image/QuickPNG.h"
 #include "kit/draw/Renderer.h"
 #include "kit/host/DesktopFileChooser.h"
 #include "kit/host/DesktopOpener.h"
@@ -199,7 +199,7 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());
     startMark("drawn");
-    bool written = writePNG(*image, path);
+    bool written = writePNGQuickly(*image, path);
     startMark("written");
     return written;
 }
