@@ -43,8 +43,11 @@ fuzz: deps
 			|| { tail -30 $(FUZZ_BUILD)/fuzz-$$name.log; exit 1; }; \
 	done
 
+# Every bench program runs; make fails when any of them failed (a failed run or a wrong output).
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@failed=""; for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; \
+		echo "== $$(basename $$b)"; "$$b" || failed="$$failed $$(basename $$b)"; done; \
+	if [ -n "$$failed" ]; then echo "failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,29 +1,32 @@
 // Times kit/media against the ffmpeg command line making the same files:
-// a 10-slide 1280×720 video with a 60-second track (through the app's
-// VideoGenerator), a 3-minute M4A trim, a
-// 3-track join, and the peaks of a one-hour file. Prints one ratio per
-// task (kit time / ffmpeg time; below 1 means kit is faster).
+// score videos of 10 and 40 1280×720 slides over a 60-second track (through
+// the app's VideoGenerator), a 3-minute M4A trimmed to 160 s, three
+// 60-second tracks joined, and the waveform picture of a one-hour file.
+// Both sides run as child processes (the kit side is this program run with
+// --kit), every output is read back and checked, and each task prints the
+// median times and the median kit/ffmpeg ratio with its spread (below 1
+// means kit is faster). Exits non-zero when anything failed.
+#include "BenchSupport.h"
+
 #include "VideoEditor/VideoGenerator.h"
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/RunLoop.h"
 #include "kit/image/ImageIO.h"
-#include "kit/media/AssetReader.h"
-#include "kit/media/AssetWriter.h"
 #include "kit/media/AudioFile.h"
 #include "kit/media/Composition.h"
 #include "kit/media/ExportSession.h"
 #include "kit/media/MediaAccess.h"
 #include "kit/media/WaveformAnalyzer.h"
+#include "kit/media/WaveformImageRenderer.h"
 
 #include <cairo.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <atomic>
 #include <future>
 #include <iostream>
 
@@ -32,35 +35,22 @@ using namespace kit;
 
 namespace {
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-template <typename F>
-double timed(F&& work)
-{
-    double start = now();
-    work();
-    return now() - start;
-}
-
-bool run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
+constexpr int kRate = 44100;
+constexpr int kPartSeconds = 60;
+constexpr int kWaveWidth = 1000;
+constexpr int kWaveHeight = 200;
 
 void makeTone(const fs::path& path, double seconds, int channels)
 {
     AudioFileSettings settings;
     settings.channels = channels;
     auto file = AudioFile::openForWriting(path.string(), settings);
-    AudioBuffer buffer(file->processingFormat(), 44100);
-    for (int64_t done = 0; done < static_cast<int64_t>(seconds * 44100); done += 44100) {
-        for (int i = 0; i < 44100; ++i)
+    AudioBuffer buffer(file->processingFormat(), kRate);
+    for (int64_t done = 0; done < static_cast<int64_t>(seconds * kRate); done += kRate) {
+        for (int i = 0; i < kRate; ++i)
             for (int c = 0; c < channels; ++c)
-                buffer.samples[static_cast<size_t>(i) * channels + c] = static_cast<float>(0.4 * std::sin(2 * M_PI * 440 * (done + i) / 44100.0));
-        buffer.frameLength = 44100;
+                buffer.samples[static_cast<size_t>(i) * channels + c] = static_cast<float>(0.4 * std::sin(2 * M_PI * 440 * (done + i) / double(kRate)));
+        buffer.frameLength = kRate;
         file->write(buffer);
     }
     file->close();
@@ -70,7 +60,7 @@ void makeSlide(const fs::path& path, int index)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.1 * index, 0.3, 1 - 0.1 * index);
+    cairo_set_source_rgb(cr, 0.025 * index, 0.3, 1 - 0.025 * index);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     for (int i = 0; i < 20; ++i) {
@@ -87,39 +77,33 @@ void makeSlide(const fs::path& path, int index)
     cairo_surface_destroy(surface);
 }
 
+// MARK: the kit side (run in a child process)
+
 // The score video maker's path: the generator prepares the slides, draws
 // them into the writer and lays the track under them with an export.
-bool slideVideo(const fs::path& folder, const fs::path& output)
+bool slideVideo(const fs::path& folder, int count)
 {
     std::vector<ImagePtr> slides;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < count; ++i)
         slides.push_back(loadImageFile(folder / ("slide" + std::to_string(i) + ".png")));
+    const fs::path output = folder / ("kit-slides" + std::to_string(count) + ".mp4");
     VideoGenerator::updateSettings([&](VideoGeneratorSettings& settings) {
         settings.outputFileName = output.stem().string();
-        settings.videoLengthLimit = 60;
+        settings.videoLengthLimit = kPartSeconds;
         settings.rescaleSingleImage = false;
     });
     std::optional<VideoGeneratorResult> result;
-    double start = now();
-    std::atomic<double> firstFrame {0}, lastFrame {0};
     VideoGenerator::shared().generate(std::move(slides), {folder / "track.m4a"},
-        VideoGeneratorType::singleAudioMultipleImage,
-        [&](const VideoGeneratorProgress& progress) {
-            if (progress.completedUnitCount == 1)
-                firstFrame = now();
-            lastFrame = now();
-        },
+        VideoGeneratorType::singleAudioMultipleImage, nullptr,
         [&](VideoGeneratorResult done) { result = std::move(done); });
     mainRunLoop().runUntil([&] { return result.has_value(); }, 600);
-    std::printf("  (generator: preparing %.2f s, frames %.2f s, track and export %.2f s)\n", firstFrame - start,
-        lastFrame - firstFrame, now() - lastFrame);
     if (!result || !result->succeeded()) {
         std::cerr << "generate failed: " << (result ? result->error()->localizedDescription() : "no report") << "\n";
         return false;
     }
-    std::error_code ignored;
-    fs::rename(*result->url(), output, ignored);
-    return true;
+    std::error_code error;
+    fs::rename(*result->url(), output, error);
+    return !error;
 }
 
 bool exportAndWait(const std::shared_ptr<ExportSession>& session)
@@ -132,87 +116,173 @@ bool exportAndWait(const std::shared_ptr<ExportSession>& session)
     return session->status() == ExportSession::Status::Completed;
 }
 
-void report(const char* task, double kitSeconds, double ffmpegSeconds)
+bool trim(const fs::path& folder)
 {
-    std::printf("%-34s kit %7.2f s   ffmpeg %7.2f s   ratio %.2f\n", task, kitSeconds, ffmpegSeconds, kitSeconds / ffmpegSeconds);
+    auto session = ExportSession::make(Asset::make((folder / "three-minutes.m4a").string()), ExportSession::presetAppleM4A);
+    session->setOutputURL((folder / "kit-trim.m4a").string());
+    session->setOutputFileType(FileType::AppleM4A);
+    session->setTimeRange(TimeRange::fromStartEnd(MediaTime(10, 1), MediaTime(170, 1)));
+    return exportAndWait(session);
+}
+
+bool join(const fs::path& folder)
+{
+    auto composition = Composition::make();
+    auto& track = composition->addMutableTrack(MediaType::Audio);
+    for (int i = 0; i < 3; ++i) {
+        auto asset = Asset::make((folder / ("part" + std::to_string(i) + ".m4a")).string());
+        auto source = asset->tracks(MediaType::Audio).at(0);
+        if (!track.insertTimeRange(source.timeRange, source, composition->duration()))
+            return false;
+    }
+    auto session = ExportSession::make(composition, ExportSession::presetAppleM4A);
+    session->setOutputURL((folder / "kit-join.m4a").string());
+    session->setOutputFileType(FileType::AppleM4A);
+    return exportAndWait(session);
+}
+
+bool waveform(const fs::path& folder)
+{
+    MediaError error;
+    auto peaks = WaveformAnalyzer::peaks((folder / "hour.m4a").string(), kWaveWidth, &error);
+    if (!peaks) {
+        std::cerr << "peaks failed: " << error.description() << "\n";
+        return false;
+    }
+    WaveformImageRenderer::Configuration configuration;
+    configuration.size = Size(kWaveWidth, kWaveHeight);
+    auto image = WaveformImageRenderer::render(*peaks, configuration);
+    return image && writePNG(*image, folder / "kit-wave.png");
+}
+
+int runKitSide(const std::string& task, const fs::path& folder)
+{
+    MediaAccess::addAllowedFolder(folder);
+    AppPaths::setHome(folder / "home");
+    mainRunLoop().adoptCurrentThread();
+    bool done = task == "slides10" ? slideVideo(folder, 10)
+        : task == "slides40"       ? slideVideo(folder, 40)
+        : task == "trim"           ? trim(folder)
+        : task == "join"           ? join(folder)
+        : task == "waveform"       ? waveform(folder)
+                                   : false;
+    return done ? 0 : 1;
+}
+
+// MARK: the bench
+
+std::vector<std::string> ffmpeg(std::initializer_list<std::string> arguments)
+{
+    std::vector<std::string> argv {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+    argv.insert(argv.end(), arguments);
+    return argv;
+}
+
+std::string checkPicture(const fs::path& path)
+{
+    auto image = loadImageFile(path);
+    if (!image || image->width() != kWaveWidth || image->height() != kWaveHeight)
+        return path.filename().string() + ": not a " + std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight) + " picture";
+    return {};
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--kit") == 0)
+        return runKitSide(argv[2], argv[3]);
+
     fs::path folder = fs::temp_directory_path() / ("kickmora-media-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     MediaAccess::addAllowedFolder(folder);
-    AppPaths::setHome(folder / "home");
-    mainRunLoop().adoptCurrentThread();
-    const std::string quiet = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
+    const std::string self = bench::selfPath();
+    const int pairs = bench::pairCount(5);
+    auto path = [&](const std::string& name) { return (folder / name).string(); };
+    auto fresh = [&](const std::string& name) {
+        fs::remove(folder / name);
+        return path(name);
+    };
+    auto kitSide = [&](const std::string& task, const std::string& output) {
+        return [&, task, output] {
+            fs::remove(folder / output);
+            return bench::runProcess({self, "--kit", task, folder.string()});
+        };
+    };
+    auto expect = [&](const std::string& name, bench::Expectation expectation) {
+        return [&, name, expectation] { return bench::check(folder / name, expectation); };
+    };
 
     std::cout << "making fixtures in " << folder << "...\n";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 40; ++i)
         makeSlide(folder / ("slide" + std::to_string(i) + ".png"), i);
-    makeTone(folder / "track.m4a", 60, 2);
+    makeTone(folder / "track.m4a", kPartSeconds, 2);
     makeTone(folder / "three-minutes.m4a", 180, 2);
     for (int i = 0; i < 3; ++i)
-        makeTone(folder / ("part" + std::to_string(i) + ".m4a"), 60, 2);
-    run(quiet + "-f lavfi -i sine=f=440:d=3600:sample_rate=44100 -ac 2 -c:a aac -b:a 128k " + (folder / "hour.m4a").string());
+        makeTone(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds, 2);
+    if (bench::runProcess(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-ac", "2", "-c:a", "aac",
+            "-b:a", "128k", path("hour.m4a")})) < 0)
+        return 1;
+    const int64_t partSamples = bench::probe(folder / "part0.m4a").audioSamples;
+    std::cout << "load average before: " << bench::loadAverage() << "\n";
 
-    // 1. Slides + track → MP4. The generator writes the picture, then exports it with the track (as the app does).
-    double kitSlides = timed([&] { slideVideo(folder, folder / "kit-slides.mp4"); });
-    double ffSlides = timed([&] {
-        run(quiet + "-framerate 1/6 -i " + (folder / "slide%d.png").string() + " -i " + (folder / "track.m4a").string()
-            + " -fps_mode vfr -c:v libx264 -crf 20 -preset medium -bf 0 -pix_fmt yuv420p -c:a aac -b:a 128k -t 60 "
-            + (folder / "ff-slides.mp4").string());
-    });
-    report("10 slides 1280x720 + 60 s track", kitSlides, ffSlides);
+    bool good = true;
+    // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of the track.
+    for (int count : {10, 40}) {
+        std::string name = "slides" + std::to_string(count);
+        std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
+        bench::Expectation video {1, 1, double(kPartSeconds), 0.1, count, -1};
+        good = good
+            && bench::comparePaired(std::to_string(count) + " slides 1280x720 + 60 s track", pairs,
+                kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
+                [&, rate, name] {
+                    return bench::runProcess(ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
+                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
+                        "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t",
+                        std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
+                },
+                expect("ff-" + name + ".mp4", video));
+    }
 
     // 2. Trim 10 s → 170 s of a 3-minute M4A (AAC 256k).
-    double kitTrim = timed([&] {
-        auto session = ExportSession::make(Asset::make((folder / "three-minutes.m4a").string()), ExportSession::presetAppleM4A);
-        session->setOutputURL((folder / "kit-trim.m4a").string());
-        session->setOutputFileType(FileType::AppleM4A);
-        session->setTimeRange(TimeRange::fromStartEnd(MediaTime(10, 1), MediaTime(170, 1)));
-        exportAndWait(session);
-    });
-    double ffTrim = timed([&] {
-        run(quiet + "-ss 10 -to 170 -i " + (folder / "three-minutes.m4a").string() + " -c:a aac -b:a 256k "
-            + (folder / "ff-trim.m4a").string());
-    });
-    report("3-minute M4A trim", kitTrim, ffTrim);
+    bench::Expectation trimmed {0, 1, 160, 0.01, -1, 160 * kRate};
+    good = good
+        && bench::comparePaired("3-minute M4A trim to 160 s", pairs, kitSide("trim", "kit-trim.m4a"),
+            expect("kit-trim.m4a", trimmed),
+            [&] {
+                return bench::runProcess(ffmpeg({"-ss", "10", "-to", "170", "-i", path("three-minutes.m4a"), "-c:a", "aac",
+                    "-b:a", "256k", fresh("ff-trim.m4a")}));
+            },
+            expect("ff-trim.m4a", trimmed));
 
-    // 3. Join three 60-second tracks.
-    double kitJoin = timed([&] {
-        auto composition = Composition::make();
-        auto& track = composition->addMutableTrack(MediaType::Audio);
-        for (int i = 0; i < 3; ++i) {
-            auto asset = Asset::make((folder / ("part" + std::to_string(i) + ".m4a")).string());
-            auto source = asset->tracks(MediaType::Audio).at(0);
-            track.insertTimeRange(source.timeRange, source, composition->duration());
-        }
-        auto session = ExportSession::make(composition, ExportSession::presetAppleM4A);
-        session->setOutputURL((folder / "kit-join.m4a").string());
-        session->setOutputFileType(FileType::AppleM4A);
-        exportAndWait(session);
-    });
-    double ffJoin = timed([&] {
-        std::string inputs;
-        for (int i = 0; i < 3; ++i)
-            inputs += "-i " + (folder / ("part" + std::to_string(i) + ".m4a")).string() + " ";
-        run(quiet + inputs + "-filter_complex \"[0:a][1:a][2:a]concat=n=3:v=0:a=1\" -c:a aac -b:a 256k "
-            + (folder / "ff-join.m4a").string());
-    });
-    report("3-track join", kitJoin, ffJoin);
+    // 3. Three tracks back to back. ffmpeg's decoder keeps samples past each
+    // part's end that kit drops, so each part is trimmed to its own length.
+    bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
+    good = good
+        && bench::comparePaired("3-track join", pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
+            [&] {
+                std::string parts = "end_sample=" + std::to_string(partSamples);
+                return bench::runProcess(ffmpeg({"-i", path("part0.m4a"), "-i", path("part1.m4a"), "-i",
+                    path("part2.m4a"), "-filter_complex",
+                    "[0:a]atrim=" + parts + "[a0];[1:a]atrim=" + parts + "[a1];[2:a]atrim=" + parts
+                        + "[a2];[a0][a1][a2]concat=n=3:v=0:a=1",
+                    "-c:a", "aac", "-b:a", "256k", fresh("ff-join.m4a")}));
+            },
+            expect("ff-join.m4a", joined));
 
-    // 4. Peaks of a one-hour file, against a plain ffmpeg decode of it.
-    size_t count = 0;
-    double kitPeaks = timed([&] {
-        auto peaks = WaveformAnalyzer::peaks((folder / "hour.m4a").string(), 1000);
-        count = peaks ? peaks->size() : 0;
-    });
-    double ffDecode = timed([&] { run(quiet + "-i " + (folder / "hour.m4a").string() + " -f null -"); });
-    report("peaks of a one-hour file (decode)", kitPeaks, ffDecode);
-    std::printf("(%zu peaks)\n", count);
+    // 4. The waveform picture of a one-hour file, the same size on both sides.
+    std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
+    good = good
+        && bench::comparePaired("waveform picture of a one-hour file", pairs, kitSide("waveform", "kit-wave.png"),
+            [&] { return checkPicture(folder / "kit-wave.png"); },
+            [&] {
+                return bench::runProcess(ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
+                    "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));
+            },
+            [&] { return checkPicture(folder / "ff-wave.png"); });
 
-    fs::remove_all(folder);
-    return 0;
+    std::cout << "load average after: " << bench::loadAverage() << "\n";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return good ? 0 : 1;
 }

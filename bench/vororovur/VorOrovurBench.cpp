@@ -1,15 +1,18 @@
 // Times the media toolkit's trim and join (MediaHelper, as the trim editor
 // and the joiner call them) against the ffmpeg command line making the same
 // files: a 3-minute M4A trimmed to 160 s, and three 60-second tracks joined.
-// Prints one ratio per task (toolkit time / ffmpeg time; below 1 is faster).
+// Both sides run as child processes (the toolkit side is this program run
+// with --kit), every output is read back and checked, and each task prints
+// the median times and the median toolkit/ffmpeg ratio with its spread
+// (below 1 is faster). Exits non-zero when anything failed.
+#include "BenchSupport.h"
+
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <iostream>
 
@@ -17,68 +20,97 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <typename F>
-double timed(F&& work)
+constexpr int kRate = 44100;
+
+int runKitSide(const std::string& task, const fs::path& home)
 {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    kit::AppPaths::setHome(home);
+    fs::path documents = kit::AppPaths::documents();
+    MediaHelper& helper = sharedMediaHelper();
+    std::promise<bool> done;
+    if (task == "trim") {
+        helper.trimAudio("kit-trim.m4a", documents / "three-minutes.m4a", 10, 170,
+            [&](std::optional<fs::path> url) { done.set_value(url.has_value()); });
+    } else if (task == "join") {
+        helper.mergeAudio({documents / "part0.m4a", documents / "part1.m4a", documents / "part2.m4a"}, "kit-join.m4a",
+            [&](bool success, auto) { done.set_value(success); });
+    } else {
+        return 1;
+    }
+    return done.get_future().get() ? 0 : 1;
 }
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-void report(const char* task, double kitSeconds, double ffmpegSeconds)
+std::vector<std::string> ffmpeg(std::initializer_list<std::string> arguments)
 {
-    std::printf("%-28s toolkit %7.2f s   ffmpeg %7.2f s   ratio %.2f\n", task, kitSeconds, ffmpegSeconds,
-        kitSeconds / ffmpegSeconds);
+    std::vector<std::string> argv {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+    argv.insert(argv.end(), arguments);
+    return argv;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--kit") == 0)
+        return runKitSide(argv[2], argv[3]);
+
     fs::path home = fs::temp_directory_path() / ("kickmora-vororovur-bench-" + std::to_string(::getpid()));
     kit::AppPaths::setHome(home);
     fs::path documents = kit::AppPaths::documents();
-    const std::string quiet = "ffmpeg -nostdin -hide_banner -loglevel error -y ";
-    std::cout << "making fixtures in " << documents << "...\n";
-    auto tone = [&](const fs::path& path, int seconds) {
-        return run(quiet + "-f lavfi -i sine=f=440:d=" + std::to_string(seconds)
-            + ":sample_rate=44100 -ac 2 -c:a aac -b:a 256k " + path.string());
+    const std::string self = bench::selfPath();
+    const int pairs = bench::pairCount(5);
+    auto path = [&](const std::string& name) { return (documents / name).string(); };
+    auto fresh = [&](const std::string& name) {
+        fs::remove(documents / name);
+        return path(name);
     };
-    if (!tone(documents / "three-minutes.m4a", 180))
+    auto kitSide = [&](const std::string& task, const std::string& output) {
+        return [&, task, output] {
+            fs::remove(documents / output);
+            return bench::runProcess({self, "--kit", task, home.string()});
+        };
+    };
+    auto expect = [&](const std::string& name, bench::Expectation expectation) {
+        return [&, name, expectation] { return bench::check(documents / name, expectation); };
+    };
+
+    std::cout << "making fixtures in " << documents << "...\n";
+    auto tone = [&](const std::string& name, int seconds) {
+        return bench::runProcess(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=" + std::to_string(seconds) + ":sample_rate=44100",
+                   "-ac", "2", "-c:a", "aac", "-b:a", "256k", path(name)}))
+            >= 0;
+    };
+    if (!tone("three-minutes.m4a", 180) || !tone("part0.m4a", 60) || !tone("part1.m4a", 60) || !tone("part2.m4a", 60))
         return 1;
-    for (int i = 0; i < 3; ++i)
-        tone(documents / ("part" + std::to_string(i) + ".m4a"), 60);
+    const int64_t partSamples = bench::probe(documents / "part0.m4a").audioSamples;
+    std::cout << "load average before: " << bench::loadAverage() << "\n";
 
-    MediaHelper& helper = sharedMediaHelper();
-    double kitTrim = timed([&] {
-        std::promise<void> done;
-        helper.trimAudio("kit-trim.m4a", documents / "three-minutes.m4a", 10, 170, [&](auto) { done.set_value(); });
-        done.get_future().wait();
-    });
-    double ffTrim = timed([&] {
-        run(quiet + "-ss 10 -to 170 -i " + (documents / "three-minutes.m4a").string() + " -c:a aac -b:a 256k "
-            + (documents / "ff-trim.m4a").string());
-    });
-    report("3-minute M4A trim", kitTrim, ffTrim);
+    bench::Expectation trimmed {0, 1, 160, 0.01, -1, 160 * kRate};
+    bool good = bench::comparePaired("3-minute M4A trim to 160 s", pairs, kitSide("trim", "kit-trim.m4a"),
+        expect("kit-trim.m4a", trimmed),
+        [&] {
+            return bench::runProcess(ffmpeg({"-ss", "10", "-to", "170", "-i", path("three-minutes.m4a"), "-c:a", "aac",
+                "-b:a", "256k", fresh("ff-trim.m4a")}));
+        },
+        expect("ff-trim.m4a", trimmed));
 
-    double kitJoin = timed([&] {
-        std::promise<void> done;
-        helper.mergeAudio({documents / "part0.m4a", documents / "part1.m4a", documents / "part2.m4a"}, "kit-join.m4a",
-            [&](bool, auto) { done.set_value(); });
-        done.get_future().wait();
-    });
-    double ffJoin = timed([&] {
-        std::string inputs;
-        for (int i = 0; i < 3; ++i)
-            inputs += "-i " + (documents / ("part" + std::to_string(i) + ".m4a")).string() + " ";
-        run(quiet + inputs + "-filter_complex \"[0:a][1:a][2:a]concat=n=3:v=0:a=1\" -c:a aac -b:a 256k "
-            + (documents / "ff-join.m4a").string());
-    });
-    report("3-track join", kitJoin, ffJoin);
+    // ffmpeg's decoder keeps samples past each part's end that the toolkit
+    // drops, so each part is trimmed to its own length.
+    bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
+    good = good
+        && bench::comparePaired("3-track join", pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
+            [&] {
+                std::string parts = "end_sample=" + std::to_string(partSamples);
+                return bench::runProcess(ffmpeg({"-i", path("part0.m4a"), "-i", path("part1.m4a"), "-i",
+                    path("part2.m4a"), "-filter_complex",
+                    "[0:a]atrim=" + parts + "[a0];[1:a]atrim=" + parts + "[a1];[2:a]atrim=" + parts
+                        + "[a2];[a0][a1][a2]concat=n=3:v=0:a=1",
+                    "-c:a", "aac", "-b:a", "256k", fresh("ff-join.m4a")}));
+            },
+            expect("ff-join.m4a", joined));
 
-    std::error_code ec;
-    fs::remove_all(home, ec);
-    return 0;
+    std::cout << "load average after: " << bench::loadAverage() << "\n";
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    return good ? 0 : 1;
 }

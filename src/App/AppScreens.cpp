@@ -12,6 +12,7 @@
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
 #include "Playlists/LocalPlaylistVC.h"
+#include "Playlists/MusicLibraryViewController.h"
 #include "Recording/RecordingScreens.h"
 #include "Sounds/SoundNibs.h"
 #include "Sports/MatchList/MatchesViewController.h"
@@ -41,6 +42,7 @@ void registerAppScreens()
     ChoosePlaylistVC::registerScene();
     LocalPlaylistDetailVC::registerScene();
     LocalPlaylistVC::registerScene();
+    MusicLibraryViewController::registerScene();
     RecentVideoViewController::registerScene();
     registerSoundScreens();
     installSoundsShell();

@@ -21,6 +21,7 @@
 #include "Video/PlayerView.h"
 #include "Video/VideoActions.h"
 #include "Video/YoutubeUtils.h"
+#include "VideoEditor/Models/VideoAssetReceiver.h"
 #include "VideoEditor/Models/VideoEditorModels.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "Views/DPArrowMenu.h"
@@ -314,7 +315,7 @@ void PlayerViewController::removeDownloadedAudio(const std::string& key)
     ReloadFlags::shared().isShouldReload = true;
 }
 
-void PlayerViewController::openExtractAudio(const kit::PhotoAsset&)
+void PlayerViewController::openExtractAudio(const kit::PhotoAsset& asset)
 {
     closePlayer();
     auto extractor = kit::Storyboard("VideoEditor").instantiate("ExtractAudioVC");
@@ -322,6 +323,8 @@ void PlayerViewController::openExtractAudio(const kit::PhotoAsset&)
     auto navigation = top ? top->navigationController() : nullptr;
     if (!extractor || !navigation)
         return;
+    if (auto receiver = std::dynamic_pointer_cast<VideoAssetReceiver>(extractor))
+        receiver->receiveVideoAsset(asset);
     navigation->push(extractor, true);
 }
 

@@ -5,6 +5,7 @@
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "VideoEditor/MakerShell.h"
+#include "VideoEditor/Models/VideoAssetReceiver.h"
 #include "VideoEditor/Models/VideoEditorModels.h"
 #include "VideoEditor/VideoEditorNibs.h"
 #include "Views/NibParts.h"
@@ -302,6 +303,7 @@ void VideoEditorHomeVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
     auto navigation = navigationController();
     if (!extractor || !navigation)
         return;
-    // The extractor (audio tools) takes its asset through the menu-item hand-over it implements, if any.
+    if (auto receiver = std::dynamic_pointer_cast<VideoAssetReceiver>(extractor))
+        receiver->receiveVideoAsset((*photos)[static_cast<size_t>(path.item())]);
     navigation->push(extractor, true);
 }

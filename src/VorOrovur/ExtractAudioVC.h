@@ -5,7 +5,8 @@
 // format, and hands the file to the audio importer as "audiofromvideo"
 // under the title. It can also play the video in the system player.
 //
-// The opener sets `videoAsset` before pushing. The output is the current
+// The opener sets `videoAsset` (or hands it over as a VideoAssetReceiver)
+// before pushing. The output is the current
 // date and time, ".", and the format: the one chosen, else the stored one
 // when the picker offers it, else "m4a" — so the extension always names the
 // file's real container. Library and export answers reach the screen on
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "Core/PlaylistItem.h"
+#include "VideoEditor/Models/VideoAssetReceiver.h"
 #include "VorOrovur/MediaFormatView.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
@@ -28,7 +30,10 @@
 #include <string>
 #include <vector>
 
-class ExtractAudioVC : public kit::ViewController, public kit::TextFieldDelegate, public MediaFormatViewDelegate {
+class ExtractAudioVC : public kit::ViewController,
+                       public kit::TextFieldDelegate,
+                       public MediaFormatViewDelegate,
+                       public VideoAssetReceiver {
 public:
     static constexpr const char* storyboardName = "VideoEditor";
     static constexpr const char* identifier = "ExtractAudioVC";
@@ -37,6 +42,7 @@ public:
 
     // Input, set before the view loads.
     std::optional<kit::PhotoAsset> videoAsset;
+    void receiveVideoAsset(const kit::PhotoAsset& asset) override { videoAsset = asset; }
 
     const std::optional<std::filesystem::path>& videoURL() const { return m_videoURL; }
     const std::vector<PlaylistItem>& audioFileFormatItems();

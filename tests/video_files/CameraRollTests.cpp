@@ -1,11 +1,13 @@
 // The camera-roll browser over kit's folder library: the filter queries,
-// an empty filter keeping the last one that found something, and the tile
-// size of a three-column phone grid.
+// an empty filter keeping the last one that found something, the tile
+// size of a three-column phone grid, and a tapped tile opening the audio
+// extractor on that video.
 #include "VideoEditor/VideoEditorHomeVC.h"
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "VorOrovur/ExtractAudioVC.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/NavigationController.h"
@@ -101,4 +103,20 @@ TEST_F(CameraRollTest, APhoneGridHasThreeColumnsOf120By110)
     auto tile2 = grid->cellForItem(kit::IndexPath::forItem(1, 0));
     ASSERT_TRUE(tile2);
     EXPECT_EQ(tile2->frame().minY(), tile->frame().minY()) << "side by side";
+}
+
+TEST_F(CameraRollTest, ATappedTileOpensTheExtractorOnThatVideo)
+{
+    ExtractAudioVC::registerScene();
+    auto screen = open();
+    ASSERT_TRUE(screen->photos);
+    ASSERT_EQ(screen->photos->size(), 2u);
+    const auto tapped = (*screen->photos)[1];
+    screen->didSelectItem(*screen->homeCollectionView(), kit::IndexPath::forItem(1, 0));
+    runFor(1);
+    auto extractor = std::dynamic_pointer_cast<ExtractAudioVC>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(extractor);
+    ASSERT_TRUE(extractor->videoAsset);
+    EXPECT_EQ(extractor->videoAsset->localIdentifier, tapped.localIdentifier);
+    EXPECT_EQ(extractor->videoAsset->file, tapped.file);
 }

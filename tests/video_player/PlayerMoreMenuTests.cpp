@@ -1,6 +1,7 @@
 // The player's more menu: its rows, the download question at its time bound,
 // a download served on loopback through to the record, the mark and the
-// waveform picture, removal by the stored name, and a saved frame.
+// waveform picture, removal by the stored name, a saved frame, and the
+// audio extractor opened on the chosen video.
 #include "PlayerTestSupport.h"
 
 #include "Core/CMSConfig.h"
@@ -12,9 +13,12 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/AlertController.h"
+#include "VideoEditor/Models/VideoAssetReceiver.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Slider.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
 #include <filesystem>
@@ -280,3 +284,31 @@ TEST_F(PlayerMoreMenuTest, SavingAFrameWritesAStillThroughThePhotoLibrary)
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the extractor, which lives in a library above the player's.
+class ExtractorStandIn : public kit::ViewController, public VideoAssetReceiver {
+public:
+    void receiveVideoAsset(const kit::PhotoAsset& asset) override { received = asset; }
+    std::optional<kit::PhotoAsset> received;
+};
+
+} // namespace
+
+TEST_F(PlayerMoreMenuTest, TheExtractorOpensOnTheChosenVideo)
+{
+    kit::Storyboard::registerClass<ExtractorStandIn>("VideoEditor", "ExtractAudioVC");
+    auto navigation = kit::NavigationController::withRoot(std::make_shared<kit::ViewController>());
+    window->setRootViewController(navigation);
+    kit::PhotoAsset asset;
+    asset.localIdentifier = "clip-7";
+    asset.file = "/photos/clip-7.mp4";
+    controller->openExtractAudio(asset);
+    runFor(1);
+    auto extractor = std::dynamic_pointer_cast<ExtractorStandIn>(navigation->topViewController());
+    ASSERT_TRUE(extractor);
+    ASSERT_TRUE(extractor->received);
+    EXPECT_EQ(extractor->received->localIdentifier, "clip-7");
+    EXPECT_EQ(extractor->received->file, "/photos/clip-7.mp4");
+}

@@ -1,0 +1,182 @@
+#include "BenchSupport.h"
+
+#include "kit/media/Asset.h"
+#include "kit/media/AssetReader.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+extern char** environ;
+
+namespace bench {
+
+double runProcess(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    // What the sides print is not the bench's report; their errors still show.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        std::cerr << "cannot start " << argv[0] << "\n";
+        return -1;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << argv[0] << " failed (status " << status << ")\n";
+        return -1;
+    }
+    return seconds;
+}
+
+std::string selfPath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+int pairCount(int fallback)
+{
+    const char* value = std::getenv("KICKMORA_BENCH_RUNS");
+    int runs = value ? std::atoi(value) : 0;
+    return runs > 0 ? runs : fallback;
+}
+
+Probe probe(const std::filesystem::path& path)
+{
+    Probe result;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return result;
+    auto asset = kit::Asset::make(path.string());
+    auto videos = asset->tracks(kit::MediaType::Video);
+    auto audios = asset->tracks(kit::MediaType::Audio);
+    result.videoTracks = static_cast<int>(videos.size());
+    result.audioTracks = static_cast<int>(audios.size());
+    result.duration = asset->duration().isNumeric() ? asset->duration().seconds() : 0;
+    if (!videos.empty()) {
+        auto reader = kit::AssetReader::make(asset);
+        auto output = kit::VideoFrameOutput::make(videos.front());
+        reader->addOutput(output);
+        if (!reader->startReading())
+            return result;
+        while (output->next())
+            ++result.videoFrames;
+        if (reader->status() == kit::AssetReader::Status::Failed)
+            return result;
+    }
+    if (!audios.empty()) {
+        result.sampleRate = audios.front().sampleRate;
+        result.channels = audios.front().channels;
+        auto reader = kit::AssetReader::make(asset);
+        auto output = kit::AudioSampleOutput::make(audios.front());
+        reader->addOutput(output);
+        if (!reader->startReading())
+            return result;
+        while (auto buffer = output->next(65536))
+            result.audioSamples += buffer->frames();
+        if (reader->status() == kit::AssetReader::Status::Failed)
+            return result;
+    }
+    result.readable = true;
+    return result;
+}
+
+std::string describe(const Probe& probe)
+{
+    std::ostringstream text;
+    text << (probe.readable ? "" : "unreadable, ") << probe.videoTracks << " video / " << probe.audioTracks
+         << " audio tracks, " << probe.duration << " s, " << probe.videoFrames << " frames, " << probe.audioSamples
+         << " samples";
+    return text.str();
+}
+
+std::string check(const std::filesystem::path& path, const Expectation& expected)
+{
+    Probe found = probe(path);
+    bool good = found.readable && found.videoTracks == expected.videoTracks && found.audioTracks == expected.audioTracks
+        && std::fabs(found.duration - expected.duration) <= expected.durationTolerance
+        && (expected.videoFrames < 0 || found.videoFrames == expected.videoFrames)
+        && (expected.audioSamples < 0 || found.audioSamples == expected.audioSamples);
+    if (good)
+        return {};
+    std::ostringstream text;
+    text << path.filename().string() << ": " << describe(found) << "; expected " << expected.videoTracks << " video / "
+         << expected.audioTracks << " audio tracks, " << expected.duration << " s";
+    if (expected.videoFrames >= 0)
+        text << ", " << expected.videoFrames << " frames";
+    if (expected.audioSamples >= 0)
+        text << ", " << expected.audioSamples << " samples";
+    return text.str();
+}
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
+    const std::function<std::string()>& checkKit, const std::function<double()>& tool,
+    const std::function<std::string()>& checkTool)
+{
+    std::vector<double> kitTimes, toolTimes, ratios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        double kitSeconds = 0, toolSeconds = 0;
+        // The order alternates so neither side always runs on a warmer cache.
+        for (int side = 0; side < 2; ++side) {
+            bool kitSide = (side == 0) == (pair % 2 == 0);
+            double seconds = kitSide ? kit() : tool();
+            std::string fault = seconds < 0 ? std::string("the run failed") : kitSide ? checkKit() : checkTool();
+            if (!fault.empty()) {
+                std::cerr << task << ": " << (kitSide ? "kit" : "ffmpeg") << ": " << fault << "\n";
+                return false;
+            }
+            (kitSide ? kitSeconds : toolSeconds) = seconds;
+        }
+        kitTimes.push_back(kitSeconds);
+        toolTimes.push_back(toolSeconds);
+        ratios.push_back(kitSeconds / toolSeconds);
+    }
+    auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-36s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)\n", task.c_str(), median(kitTimes),
+        median(toolTimes), median(ratios), *low, *high, pairs);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace bench

@@ -1,0 +1,67 @@
+#include "kit/base/TextUnits.h"
+
+#include "kit/base/IcuSupport.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+
+#include <memory>
+
+namespace kit {
+
+namespace {
+
+std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !breaks)
+        return nullptr;
+    breaks->setText(text);
+    return breaks;
+}
+
+icu::UnicodeString composed(const std::string& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    auto source = detail::toIcu(text);
+    if (U_FAILURE(status) || !nfc)
+        return source;
+    auto result = nfc->normalize(source, status);
+    return U_FAILURE(status) ? source : result;
+}
+
+} // namespace
+
+std::string firstCharacter(const std::string& text)
+{
+    const auto source = detail::toIcu(text);
+    if (source.isEmpty())
+        return {};
+    auto breaks = characterBreaks(source);
+    const int32_t end = breaks ? breaks->following(0) : 1;
+    return detail::toUtf8(source.tempSubString(0, end == icu::BreakIterator::DONE ? source.length() : end));
+}
+
+size_t characterCount(const std::string& text)
+{
+    const auto source = detail::toIcu(text);
+    auto breaks = characterBreaks(source);
+    if (!breaks)
+        return static_cast<size_t>(source.countChar32());
+    size_t count = 0;
+    breaks->first();
+    while (breaks->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
+int compareCanonically(const std::string& first, const std::string& second)
+{
+    // UTF-16 order differs from code-point order above U+FFFF; ICU's
+    // code-point-order comparison does not.
+    return composed(first).compareCodePointOrder(composed(second));
+}
+
+} // namespace kit
