@@ -48,9 +48,9 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sam
     else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         decoder->m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout {};
     av_channel_layout_default(&outLayout, decoder->m_channels);
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout {}; // zeroed: copying into it first frees what it holds
     if (decoder->m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, decoder->m_codec->ch_layout.nb_channels);
     else
