@@ -1,7 +1,8 @@
 // Times kit/media against the ffmpeg command line making the same files:
 // score videos of 10 and 40 1280×720 slides over a 60-second track (through
 // the app's VideoGenerator), a 3-minute M4A trimmed to 160 s, three
-// 60-second tracks joined, and the waveform picture of a one-hour file.
+// 60-second tracks joined, a ten-minute track re-encoded on 4 cores, and
+// the waveform picture of a one-hour file.
 // Both sides run as child processes (the kit side is this program run with
 // --kit), every output is read back and checked, and each task prints the
 // median times and the median kit/ffmpeg ratio with its spread (below 1
@@ -154,6 +155,15 @@ bool join(const fs::path& folder)
     return exportAndWait(session);
 }
 
+// A long track exported whole (as an extraction re-encodes it).
+bool longExport(const fs::path& folder)
+{
+    auto session = ExportSession::make(Asset::make((folder / "ten-minutes.m4a").string()), ExportSession::presetAppleM4A);
+    session->setOutputURL((folder / "kit-long.m4a").string());
+    session->setOutputFileType(FileType::AppleM4A);
+    return exportAndWait(session);
+}
+
 bool waveform(const fs::path& folder)
 {
     MediaError error;
@@ -177,6 +187,7 @@ int runKitSide(const std::string& task, const fs::path& folder)
         : task == "slides40"       ? slideVideo(folder, 40)
         : task == "trim"           ? trim(folder)
         : task == "join"           ? join(folder)
+        : task == "long"           ? longExport(folder)
         : task == "waveform"       ? waveform(folder)
                                    : false;
     return done ? 0 : 1;
@@ -231,6 +242,7 @@ int main(int argc, char** argv)
         makeSlide(folder / ("slide" + std::to_string(i) + ".png"), i);
     makeTone(folder / "track.m4a", kPartSeconds, 2);
     makeTone(folder / "three-minutes.m4a", 180, 2);
+    makeTone(folder / "ten-minutes.m4a", 600, 2);
     for (int i = 0; i < 3; ++i)
         makeTone(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds, 2);
     if (bench::runProcess(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-ac", "2", "-c:a", "aac",
@@ -285,7 +297,26 @@ int main(int argc, char** argv)
             },
             expect("ff-join.m4a", joined));
 
-    // 4. The waveform picture of a one-hour file, the same size on both sides.
+    // 4. A ten-minute track re-encoded whole, both sides held to 4 cores.
+    const int64_t longSamples = bench::probe(folder / "ten-minutes.m4a").audioSamples;
+    bench::Expectation longTrack {0, 1, double(longSamples) / kRate, 0.01, -1, longSamples};
+    good = good
+        && bench::comparePaired("10-minute M4A re-encode on 4 cores", std::min(pairs, 3),
+            [&] {
+                fs::remove(folder / "kit-long.m4a");
+                return bench::runProcess({"taskset", "-c", "0-3", self, "--kit", "long", folder.string()});
+            },
+            expect("kit-long.m4a", longTrack),
+            [&] {
+                // ffmpeg's decoder keeps samples past the track's end; trimmed as in the join.
+                auto argv = ffmpeg({"-i", path("ten-minutes.m4a"), "-af", "atrim=end_sample=" + std::to_string(longSamples),
+                    "-c:a", "aac", "-b:a", "256k", fresh("ff-long.m4a")});
+                argv.insert(argv.begin(), {"taskset", "-c", "0-3"});
+                return bench::runProcess(argv);
+            },
+            expect("ff-long.m4a", longTrack));
+
+    // 5. The waveform picture of a one-hour file, the same size on both sides.
     std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
     good = good
         && bench::comparePaired("waveform picture of a one-hour file", pairs, kitSide("waveform", "kit-wave.png"),

@@ -214,3 +214,58 @@ TEST_F(WriterAudioVideoTest, AFailedWriteEndsTheWriterOnceWithItsError)
     EXPECT_EQ(writing.writer->error()->code, MediaError::Code::Write);
     EXPECT_FALSE(std::filesystem::exists(writing.path));
 }
+
+TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
+{
+    // Long enough to be encoded as several stretches side by side: every
+    // sample must come back once, in place, and no stretch's edge may stand
+    // out from the coding noise elsewhere.
+    const int64_t frames = 90 * kRate;
+    auto sample = [](int64_t i, int c) {
+        double t = static_cast<double>(i) / kRate;
+        return static_cast<float>(0.3 * std::sin(2 * M_PI * (300 + 40 * t + 100 * c) * t) + 0.2 * std::sin(2 * M_PI * 1250 * t));
+    };
+    std::string path = (AppPaths::documents() / "long.m4a").string();
+    auto writer = AssetWriter::make(path, FileType::AppleM4A);
+    auto audio = AssetWriterInput::makeAudio({kRate, kChannels, 128000});
+    writer->addInput(audio);
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSession(MediaTime::zero());
+    for (int64_t done = 0; done < frames;) {
+        AudioSampleBuffer block;
+        block.sampleRate = kRate;
+        block.channels = kChannels;
+        block.presentationTime = MediaTime(done, kRate);
+        for (int64_t end = std::min(frames, done + 4096); done < end; ++done)
+            for (int c = 0; c < kChannels; ++c)
+                block.samples.push_back(sample(done, c));
+        ASSERT_TRUE(audio->appendAudio(block));
+    }
+    audio->markAsFinished();
+    std::promise<void> finished;
+    writer->finishWriting([&] { finished.set_value(); });
+    finished.get_future().wait();
+    ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
+
+    std::vector<float> decoded = readAudio(Asset::make(path));
+    ASSERT_EQ(static_cast<int64_t>(decoded.size()), frames * kChannels);
+    // The coding error of each encoder frame's worth of samples.
+    std::vector<double> errors;
+    for (int64_t start = 0; start + 1024 <= frames; start += 1024) {
+        double sum = 0;
+        for (int64_t i = start; i < start + 1024; ++i)
+            for (int c = 0; c < kChannels; ++c)
+                sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - sample(i, c), 2);
+        errors.push_back(std::sqrt(sum / (1024.0 * kChannels)));
+    }
+    // Past the encoder's own settling at the start (a one-pass encode shows
+    // it too), the error stays at the coding noise: a lost, doubled or
+    // misplaced packet, or a stretch that joins badly, is an order larger.
+    const size_t settled = 10 * kRate / 1024;
+    double sum = 0;
+    for (size_t block = settled; block < errors.size(); ++block) {
+        EXPECT_LT(errors[block], 0.1) << "at sample " << block * 1024;
+        sum += errors[block];
+    }
+    EXPECT_LT(sum / static_cast<double>(errors.size() - settled), 0.0022); // one pass: 0.0016
+}

@@ -1,20 +1,41 @@
 #include "kit/media/detail/OutputFile.h"
 
+#include "kit/media/detail/AudioChunkEncoder.h"
+
 #include <cmath>
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <thread>
 
+#include <sched.h>
+
 namespace kit::media_detail {
 
 namespace {
 
-// Samples waiting for the audio thread, in frames: enough for the encoder to
-// still have work when the video encoder flushes at the end, bounded so a
-// long export does not hold its whole track in memory.
+// Samples waiting for the audio thread, in frames, before a writer waits:
+// the audio thread takes them as they come, so this only bounds how far a
+// fast source runs ahead.
 constexpr int64_t kQueuedAudioLimit = 1 << 21;
+// AAC is encoded in batches of about this many frames (three minutes at
+// 44.1 kHz), each split into stretches encoded side by side, none shorter
+// than kShortestChunk (the priming of each stretch costs about half of that).
+constexpr int64_t kChunkBatch = 1 << 23;
+constexpr int64_t kShortestChunk = 512 * 1024;
+
+// The cores this process may run on.
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
+    return std::clamp(count > 0 ? count : static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
+
+int64_t roundedUpToFrames(int64_t frames) { return (frames + 1023) / 1024 * 1024; }
 
 } // namespace
 
@@ -27,6 +48,11 @@ struct OutputFile::AudioLane {
     bool dropping = false; // stop now
     std::optional<MediaError> error;
     std::thread thread;
+    // Audio thread only, when encoding in stretches: the samples from
+    // `windowStart` on (the priming before `encodedUpTo` and what follows).
+    std::vector<float> window;
+    int64_t windowStart = 0;
+    int64_t encodedUpTo = 0;
 };
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, const std::string& container,
@@ -201,6 +227,8 @@ bool OutputFile::begin(MediaError& error)
 
 void OutputFile::runAudioLane()
 {
+    if (m_audioCodec->codec_id == AV_CODEC_ID_AAC)
+        return runChunkedAudioLane();
     AudioLane& lane = *m_audioLane;
     while (true) {
         std::vector<float> samples;
@@ -223,12 +251,89 @@ void OutputFile::runAudioLane()
                 return;
             continue;
         }
-        std::lock_guard lock(lane.mutex);
-        lane.error = error;
-        lane.blocks.clear();
-        lane.queuedFrames = 0;
-        lane.changed.notify_all();
+        failAudioLane(error);
         return;
+    }
+}
+
+void OutputFile::failAudioLane(const MediaError& error)
+{
+    AudioLane& lane = *m_audioLane;
+    std::lock_guard lock(lane.mutex);
+    lane.error = error;
+    lane.blocks.clear();
+    lane.queuedFrames = 0;
+    lane.changed.notify_all();
+}
+
+void OutputFile::runChunkedAudioLane()
+{
+    AudioLane& lane = *m_audioLane;
+    const size_t channels = static_cast<size_t>(m_audioCodec->ch_layout.nb_channels);
+    const int cores = usableCores();
+    while (true) {
+        bool closing = false;
+        {
+            // Samples move into the window as they come, so the writer never waits on a batch.
+            std::unique_lock lock(lane.mutex);
+            lane.changed.wait(lock, [&] { return lane.dropping || lane.closing || !lane.blocks.empty(); });
+            if (lane.dropping)
+                return;
+            closing = lane.closing;
+            for (auto& block : lane.blocks)
+                lane.window.insert(lane.window.end(), block.begin(), block.end());
+            lane.blocks.clear();
+            lane.queuedFrames = 0;
+            lane.changed.notify_all();
+        }
+        const int64_t total = lane.windowStart + static_cast<int64_t>(lane.window.size() / channels);
+        if (!closing && total - lane.encodedUpTo < kChunkBatch + kChunkTailFrames)
+            continue;
+        // Stretches end on encoder frames; all but the last batch leave room for the run-out.
+        const int64_t end = closing ? total : lane.encodedUpTo + (total - kChunkTailFrames - lane.encodedUpTo) / 1024 * 1024;
+        const int64_t length = end - lane.encodedUpTo;
+        if (length > 0) {
+            const int count = static_cast<int>(std::clamp<int64_t>(length / kShortestChunk, 1, cores));
+            const int64_t stretch = roundedUpToFrames((length + count - 1) / count);
+            std::vector<AudioChunk> chunks;
+            for (int64_t start = lane.encodedUpTo; start < end; start += stretch) {
+                int64_t stop = std::min(start + stretch, end);
+                int64_t from = std::max(lane.windowStart, start - kChunkLeadFrames);
+                int64_t until = std::min(total, stop + kChunkTailFrames);
+                AudioChunk chunk;
+                chunk.samples = lane.window.data() + static_cast<size_t>(from - lane.windowStart) * channels;
+                chunk.firstFrame = from;
+                chunk.frames = until - from;
+                chunk.keepFrom = start == 0 ? INT64_MIN : start; // the first keeps the encoder's priming packet
+                chunk.keepUntil = closing && stop == end ? INT64_MAX : stop;
+                chunks.push_back(chunk);
+            }
+            std::vector<std::vector<PacketPtr>> packets(chunks.size());
+            std::vector<MediaError> errors(chunks.size());
+            std::vector<char> encoded(chunks.size(), 0);
+            std::vector<std::thread> helpers;
+            for (size_t i = 1; i < chunks.size(); ++i)
+                helpers.emplace_back([&, i] { encoded[i] = encodeAudioChunk(*m_audioCodec, chunks[i], packets[i], errors[i]); });
+            encoded[0] = encodeAudioChunk(*m_audioCodec, chunks[0], packets[0], errors[0]);
+            for (auto& helper : helpers)
+                helper.join();
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                MediaError error = errors[i];
+                bool written = encoded[i];
+                for (size_t p = 0; written && p < packets[i].size(); ++p)
+                    written = writePacket(packets[i][p].get(), m_audioStream, m_audioCodec.get(), error);
+                if (!written)
+                    return failAudioLane(error);
+            }
+            lane.encodedUpTo = end;
+            // Keep only the priming the next stretch needs.
+            int64_t keepFrom = std::max(lane.windowStart, lane.encodedUpTo - kChunkLeadFrames);
+            lane.window.erase(lane.window.begin(),
+                lane.window.begin() + static_cast<std::ptrdiff_t>((keepFrom - lane.windowStart) * static_cast<int64_t>(channels)));
+            lane.windowStart = keepFrom;
+        }
+        if (closing)
+            return;
     }
 }
 

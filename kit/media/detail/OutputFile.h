@@ -3,8 +3,9 @@
 // frame rate); the last frame lasts until the end time given to finish().
 // Audio arrives as interleaved float; it is cut into encoder frames and
 // encoded on the file's own audio thread, so it overlaps the video encoder
-// (which holds its lookahead until finish()). An audio failure is reported
-// by the next call. Not thread-safe otherwise; owners serialise calls.
+// (which holds its lookahead until finish()); long AAC tracks are encoded
+// there in stretches on several cores. An audio failure is reported by the
+// next call. Not thread-safe otherwise; owners serialise calls.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
@@ -66,6 +67,9 @@ private:
     bool flushVideoHeld(int64_t nextPts, MediaError& error);
     // On the audio thread: encoder frames out of queued samples, and the rest at the end.
     void runAudioLane();
+    // AAC in stretches encoded side by side (see AudioChunkEncoder).
+    void runChunkedAudioLane();
+    void failAudioLane(const MediaError&);
     bool encodeQueuedAudio(const std::vector<float>& samples, MediaError& error);
     bool finishAudio(MediaError& error);
     // Ends the audio thread: after encoding what is queued, or dropping it.
