@@ -4,6 +4,7 @@
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/draw/TextLayout.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Clock.h"
 #include "kit/draw/Blur.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -25,6 +26,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace kit {
 
@@ -66,11 +68,10 @@ TextLineBreak lineBreak(LineBreakMode mode)
     return TextLineBreak::TruncateTail;
 }
 
-void drawLabel(const Label& label, GraphicsContext& context)
+} // namespace
+
+TextStyle labelTextStyle(const Label& label)
 {
-    const std::string& text = label.attributedText() ? label.attributedText()->string() : label.text();
-    if (text.empty())
-        return;
     TextStyle style;
     style.font = FontLibrary::resolveOrFallback(label.font());
     style.color = label.isHighlighted && label.highlightedTextColor ? *label.highlightedTextColor : label.textColor();
@@ -79,17 +80,72 @@ void drawLabel(const Label& label, GraphicsContext& context)
     style.alignment = textAlign(label.textAlignment());
     style.lines = label.numberOfLines();
     style.lineBreak = lineBreak(label.lineBreakMode);
+    return style;
+}
+
+std::vector<TextAttributeRange> textRanges(const AttributedString& text)
+{
     std::vector<TextAttributeRange> ranges;
-    if (label.attributedText()) {
-        for (auto& run : label.attributedText()->runs()) {
-            TextAttributeRange range { run.start, run.length, run.attributes.foregroundColor, std::nullopt };
-            if (run.attributes.font)
-                range.font = FontLibrary::resolveOrFallback(*run.attributes.font);
-            if (range.color || range.font)
-                ranges.push_back(range);
-        }
+    for (auto& run : text.runs()) {
+        TextAttributeRange range { run.start, run.length, run.attributes.foregroundColor, std::nullopt };
+        if (run.attributes.font)
+            range.font = FontLibrary::resolveOrFallback(*run.attributes.font);
+        if (range.color || range.font)
+            ranges.push_back(range);
     }
-    TextLayout(text, style, std::move(ranges)).draw(context.cairo(), label.bounds());
+    return ranges;
+}
+
+namespace {
+
+// The layouts labels and text views drew last, one per view while it
+// lives, so drawing again with the same text, style and width lays nothing
+// out. Entries of freed views go at the next sweep.
+class DrawnLayouts {
+public:
+    static DrawnLayouts& shared()
+    {
+        static DrawnLayouts layouts;
+        return layouts;
+    }
+
+    const TextLayout& layoutFor(const View& view, const std::string& text, const TextStyle& style,
+        std::vector<TextAttributeRange> ranges)
+    {
+        auto found = m_entries.find(&view);
+        if (found != m_entries.end() && !found->second.owner.expired() && found->second.layout.shows(text, style, ranges))
+            return found->second.layout;
+        return put(view, TextLayout(text, style, std::move(ranges)));
+    }
+
+    const TextLayout& put(const View& view, TextLayout layout)
+    {
+        KIT_ASSERT_MAIN_THREAD();
+        if (m_entries.size() >= m_sweepAt) {
+            std::erase_if(m_entries, [](const auto& entry) { return entry.second.owner.expired(); });
+            m_sweepAt = std::max<size_t>(64, m_entries.size() * 2);
+        }
+        auto [entry, added] = m_entries.insert_or_assign(&view, Entry { view.weak_from_this(), std::move(layout) });
+        return entry->second.layout;
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Responder> owner;
+        TextLayout layout;
+    };
+    std::unordered_map<const View*, Entry> m_entries;
+    size_t m_sweepAt = 64;
+};
+
+void drawLabel(const Label& label, GraphicsContext& context)
+{
+    const std::string& text = label.text();
+    if (text.empty())
+        return;
+    DrawnLayouts::shared()
+        .layoutFor(label, text, labelTextStyle(label), label.attributedText() ? textRanges(*label.attributedText()) : std::vector<TextAttributeRange> {})
+        .draw(context.cairo(), label.bounds());
 }
 
 void drawImageView(const ImageView& view, GraphicsContext& context)
@@ -359,15 +415,8 @@ void drawTextView(const TextView& view, GraphicsContext& context)
     style.alignment = textAlign(view.textAlignment);
     style.lines = 0;
     style.lineBreak = TextLineBreak::WordWrap;
-    std::vector<TextAttributeRange> ranges;
-    if (view.attributedText())
-        for (auto& run : view.attributedText()->runs()) {
-            TextAttributeRange range { run.start, run.length, run.attributes.foregroundColor, std::nullopt };
-            if (run.attributes.font)
-                range.font = FontLibrary::resolveOrFallback(*run.attributes.font);
-            ranges.push_back(range);
-        }
-    TextLayout layout(view.text(), style, std::move(ranges));
+    const TextLayout& layout = DrawnLayouts::shared().layoutFor(
+        view, view.text(), style, view.attributedText() ? textRanges(*view.attributedText()) : std::vector<TextAttributeRange> {});
     // The text scrolls with the content: lay it out from the content's top.
     Rect b = view.bounds();
     double width = std::max(0.0, b.width() - view.textContainerInset.left - view.textContainerInset.right - 10);
@@ -458,6 +507,8 @@ void blurBeneath(cairo_t* cr, const Rect& rect, double radius)
 }
 
 } // namespace
+
+void useTextLayout(const Label& label, TextLayout layout) { DrawnLayouts::shared().put(label, std::move(layout)); }
 
 Rect contentRect(ContentMode mode, Size content, const Rect& bounds)
 {

@@ -7,18 +7,35 @@
 // drawBackdrop() runs before the background: the dark blur view blurs and
 // darkens what is already drawn beneath it. Views of other kinds draw
 // nothing here.
+//
+// Labels and text views keep the layout they drew (see TextLayout) until
+// their text, style or width change. A long text can be laid out ahead,
+// off the main thread: make its layout from labelTextStyle() and
+// textRanges(), prepare() it at the label's width, and hand it to the label
+// with useTextLayout() on the main thread (it serves only while it shows
+// what the label shows).
 #pragma once
 
+#include "kit/draw/TextLayout.h"
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/View.h"
 
 namespace kit {
 
 class GraphicsContext;
+class Label;
 
 void drawControlLook(const View&, GraphicsContext&);
 void drawBackdrop(const View&, GraphicsContext&);
 // Where content of a size goes in bounds under a content mode.
 Rect contentRect(ContentMode, Size content, const Rect& bounds);
+
+// The style a label's text is drawn in, and the colour and font runs of an
+// attributed text as drawing takes them (any thread).
+TextStyle labelTextStyle(const Label&);
+std::vector<TextAttributeRange> textRanges(const AttributedString&);
+// The layout the label draws next (main thread).
+void useTextLayout(const Label&, TextLayout);
 
 } // namespace kit

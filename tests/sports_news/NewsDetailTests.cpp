@@ -8,6 +8,9 @@
 #include "Views/StarRatingView.h"
 #include "kit/base/AppPaths.h"
 #include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
+#include "kit/draw/TextLayout.h"
+#include "Sports/News/NewsContentViewCell.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
@@ -190,6 +193,42 @@ TEST_F(NewsDetailTest, ScrollingSlidesTheTopBarAndShareOffersTheStoreLink)
     ASSERT_EQ(sheet->items().size(), 1u);
     EXPECT_EQ(sheet->items()[0].text, "https://apps.example/kickmora");
     EXPECT_EQ(sheet->subject, "Long read");
+}
+
+// A long body is read and laid out once, off the main queue; its row then
+// draws from that layout, on the first draw and every one after.
+TEST_F(NewsDetailTest, ALongBodyIsLaidOutOnceOffTheMainQueueAndDrawnFromThatLayout)
+{
+    kit::installDrawing();
+    CMSConfig::settings().themeStyle.textColor = kit::Color::fromRGB(0x202020);
+    NewsItem article = makeArticle("Long read");
+    article.contentHtml = "";
+    while (article.contentHtml->size() < 4 * NewsDetailViewController::longBodyBytes)
+        *article.contentHtml += "<p>Another paragraph of the <a href=\"https://example.org\">match</a> report.</p>";
+    auto detail = makeDetail(article, { article });
+    open(std::make_shared<kit::ViewController>(), detail);
+    auto table = detail->tblNewsDetail();
+    std::shared_ptr<NewsContentViewCell> body;
+    ASSERT_TRUE(runUntil([&] {
+        table->layoutIfNeeded();
+        for (const auto& cell : table->visibleCells())
+            if (auto content = std::dynamic_pointer_cast<NewsContentViewCell>(cell);
+                content && content->reuseIdentifier() == "content" && !content->lblContent.lock()->text().empty())
+                body = content;
+        return body != nullptr;
+    }));
+    EXPECT_GT(body->frame().height(), table->frame().height());
+    EXPECT_TRUE(body->lblContent.lock()->text().starts_with("Another paragraph of the match report."));
+
+    const auto before = kit::TextLayout::layoutsBuilt();
+    auto first = kit::Renderer::renderView(*body, 1.0);
+    kit::Renderer::renderView(*body, 1.0);
+    EXPECT_EQ(kit::TextLayout::layoutsBuilt(), before);
+    int ink = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < first->pixelWidth(); ++x)
+            ink += (first->pixel(x, y) & 0xff) < 0x80;
+    EXPECT_GT(ink, 100);
 }
 
 TEST_F(NewsDetailTest, WithoutAnArticleOrSectionsTheScreenStaysEmpty)

@@ -27,18 +27,15 @@ std::shared_ptr<kit::View> NewsContentViewCell::loadNib(kit::Responder*)
     return cell;
 }
 
-void NewsContentViewCell::configure(const std::string& html)
+std::optional<kit::AttributedString> NewsContentViewCell::styledText(
+    const std::string& html, kit::Color textColor, const kit::Font& font)
 {
     std::optional<kit::AttributedString> styled = attributedTextFromHtml(html);
     if (!styled)
-        return;
-    const std::optional<kit::Color> textColor = CMSConfig::settings().themeStyle.textColor;
-    auto label = lblContent.lock();
-    if (!textColor || !label)
-        return;
+        return std::nullopt;
     kit::TextAttributes whole;
-    whole.foregroundColor = *textColor;
-    whole.font = appFont("-Regular", 15);
+    whole.foregroundColor = textColor;
+    whole.font = font;
     kit::AttributedString text(styled->string(), whole);
     // Links keep their target over the common font and colour.
     for (const auto& run : styled->runs())
@@ -46,11 +43,21 @@ void NewsContentViewCell::configure(const std::string& html)
             kit::TextAttributes link;
             link.link = run.attributes.link;
             link.underline = run.attributes.underline;
-            link.foregroundColor = *textColor;
+            link.foregroundColor = textColor;
             link.font = whole.font;
             text.addAttributes(run.start, run.length, link);
         }
-    label->setAttributedText(std::move(text));
+    return text;
+}
+
+void NewsContentViewCell::configure(const std::string& html)
+{
+    const std::optional<kit::Color> textColor = CMSConfig::settings().themeStyle.textColor;
+    auto label = lblContent.lock();
+    if (!textColor || !label)
+        return;
+    if (auto text = styledText(html, *textColor, appFont("-Regular", 15)))
+        label->setAttributedText(std::move(*text));
 }
 
 void NewsContentViewCell::layoutSubviews()

@@ -6,7 +6,8 @@
 // every call (nothing is cached); HTML that cannot be read, or a theme
 // without a text colour, leaves the label as it was. The styled text takes
 // appFont("-Regular", 15) and the theme's text colour throughout; links
-// and paragraph breaks stay. The label wraps to as many lines as needed.
+// and paragraph breaks stay (styledText, which any thread may call). The
+// label wraps to as many lines as needed.
 #pragma once
 
 #include "kit/ui/Label.h"
@@ -24,6 +25,8 @@ public:
 
     NewsContentViewCell();
     void configure(const std::string& html);
+    // The HTML as the label shows it; nullopt when it cannot be read.
+    static std::optional<kit::AttributedString> styledText(const std::string& html, kit::Color textColor, const kit::Font&);
     void layoutSubviews() override;
     // The row height that shows the whole label at this width.
     double fittingHeight(double width) const;

@@ -14,6 +14,8 @@
 #include "Views/OverlayInsets.h"
 #include "Views/SectionHeaderView.h"
 #include "Views/StarRatingView.h"
+#include "kit/base/Queue.h"
+#include "kit/draw/ControlLooks.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/Url.h"
 #include "kit/ui/ActivityViewController.h"
@@ -55,6 +57,15 @@ unsigned relatedCount(const PlaylistItem& item)
 }
 
 } // namespace
+
+// The body as the content row shows it, for one table width; without text
+// when the HTML could not be read.
+struct NewsDetailViewController::Body {
+    double tableWidth = 0;
+    std::optional<kit::AttributedString> text;
+    std::optional<kit::TextLayout> layout;
+    double rowHeight = 0;
+};
 
 void NewsDetailViewController::registerNib()
 {
@@ -242,7 +253,14 @@ bool NewsDetailViewController::fillTextCell(NewsContentViewCell& cell, const std
     } else if (type == "description") {
         cell.configure(newsItem->newsDescription.value_or(""));
     } else if (type == "content") {
-        cell.configure(newsItem->contentHtml.value_or(""));
+        if (m_body && m_body->text) {
+            label->setAttributedText(*m_body->text);
+            kit::useTextLayout(*label, *m_body->layout);
+        } else if (bodyUnderWay()) {
+            label->setText("");
+        } else {
+            cell.configure(newsItem->contentHtml.value_or(""));
+        }
     } else {
         return false;
     }
@@ -279,6 +297,13 @@ std::optional<double> NewsDetailViewController::heightForRow(kit::TableView& tab
         return relatedRowHeight;
     if (!isTextType(item->type))
         return 0;
+    if (item->type == "content") {
+        prepareBody(table.bounds().width());
+        if (bodyUnderWay())
+            return 0;
+        if (m_body && m_body->text)
+            return m_body->rowHeight;
+    }
     // Rows fit their text: a sizing cell is filled like the shown one and measured.
     if (!m_sizingCell)
         m_sizingCell = std::dynamic_pointer_cast<NewsContentViewCell>(NewsContentViewCell::loadNib(nullptr));
@@ -368,6 +393,54 @@ void NewsDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path
     detail->relatedNewsItems = relatedNewsItems;
     detail->popVC = popVC;
     navigation->push(detail, true);
+}
+
+bool NewsDetailViewController::bodyUnderWay() const
+{
+    return m_bodyWidth && (!m_body || m_body->tableWidth != *m_bodyWidth);
+}
+
+void NewsDetailViewController::prepareBody(double tableWidth)
+{
+    const std::optional<kit::Color> textColor = CMSConfig::settings().themeStyle.textColor;
+    if (m_bodyWidth == tableWidth || !newsItem || !newsItem->contentHtml || !textColor)
+        return;
+    m_bodyWidth = tableWidth;
+    // The label as the content row shows it gives the style the body is drawn in.
+    auto made = std::dynamic_pointer_cast<NewsContentViewCell>(NewsContentViewCell::loadNib(nullptr));
+    auto label = made ? made->lblContent.lock() : nullptr;
+    if (!label)
+        return;
+    auto readAndLayOut = [html = *newsItem->contentHtml, style = kit::labelTextStyle(*label), color = *textColor,
+                             font = label->font(), tableWidth] {
+        auto body = std::make_shared<Body>();
+        body->tableWidth = tableWidth;
+        body->text = NewsContentViewCell::styledText(html, color, font);
+        if (!body->text)
+            return body;
+        const double width = std::max(0.0, tableWidth - 2 * NewsContentViewCell::horizontalMargin);
+        body->layout.emplace(body->text->string(), style, kit::textRanges(*body->text));
+        body->layout->prepare(width);
+        body->rowHeight = std::ceil(body->layout->measure(width).height) + 2 * NewsContentViewCell::verticalPadding;
+        return body;
+    };
+    if (newsItem->contentHtml->size() < longBodyBytes) {
+        m_body = readAndLayOut();
+        return;
+    }
+    std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
+    kit::globalQueue().async([weakSelf, readAndLayOut = std::move(readAndLayOut)] {
+        std::shared_ptr<const Body> body = readAndLayOut();
+        kit::mainQueue().async([weakSelf, body] {
+            auto self = weakSelf.lock();
+            // A body for a width no longer asked for is dropped.
+            if (!self || self->m_bodyWidth != body->tableWidth)
+                return;
+            self->m_body = body;
+            if (self->m_table)
+                self->m_table->reloadData();
+        });
+    });
 }
 
 double NewsDetailViewController::tableHeight()

@@ -10,6 +10,9 @@
 // activity of type "Feeling News". Share offers the app's store link. The
 // back button and a right swipe return to popVC, else to a
 // NewsViewController in the stack, else one screen back. Main thread only.
+//
+// The body is read and laid out once per table width, on a worker when it
+// is long (its row stays empty until then), and drawn from that layout.
 #pragma once
 
 #include "Core/NewsItem.h"
@@ -32,6 +35,8 @@ public:
     static constexpr const char* nibName = "NewsDetailViewController";
     static constexpr const char* ratingActivityType = "Feeling News";
     static constexpr unsigned defaultRelatedCount = 5;
+    // Bodies of this much HTML or more are laid out off the main queue.
+    static constexpr size_t longBodyBytes = 16 * 1024;
     static void registerNib();
 
     std::shared_ptr<kit::View> navigationView;
@@ -83,6 +88,10 @@ private:
     // Fills a text cell for the section type; false for other types.
     bool fillTextCell(NewsContentViewCell& cell, const std::string& type) const;
     double tableHeight();
+    struct Body;
+    // Reads and lays out the body for the table width, unless already done or under way.
+    void prepareBody(double tableWidth);
+    bool bodyUnderWay() const;
 
     std::shared_ptr<kit::TableView> m_table;
     std::shared_ptr<kit::Label> m_lblTopTitle;
@@ -93,4 +102,6 @@ private:
     std::shared_ptr<kit::View> m_ratingView;
     std::shared_ptr<StarRatingView> m_ratingControl;
     std::shared_ptr<NewsContentViewCell> m_sizingCell;
+    std::shared_ptr<const Body> m_body;
+    std::optional<double> m_bodyWidth; // of the body last asked for
 };
