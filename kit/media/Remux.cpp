@@ -71,7 +71,7 @@ bool copyStreams(const std::string& input, const std::string& output, const std:
         const AVRational from = in->streams[packet->stream_index]->time_base;
         const AVRational to = outContext->streams[target]->time_base;
         av_packet_rescale_ts(packet.get(), from, to);
-        const int64_t moved = av_rescale_q(shift, AV_TIME_BASE_Q, to);
+        const int64_t moved = av_rescale(shift, to.den, int64_t(AV_TIME_BASE) * to.num);
         if (packet->pts != AV_NOPTS_VALUE)
             packet->pts += moved;
         if (packet->dts != AV_NOPTS_VALUE)
