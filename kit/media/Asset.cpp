@@ -27,7 +27,7 @@ void Asset::ensureLoaded()
         return;
     }
     AVFormatContext* context = format.get();
-    bool live = context->duration == AV_NOPTS_VALUE && (context->pb == nullptr || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL));
+    bool live = isOpenEnded(context);
     if (context->duration != AV_NOPTS_VALUE && context->duration >= 0)
         m_duration = MediaTime(av_rescale(context->duration, 600, AV_TIME_BASE), 600);
     else

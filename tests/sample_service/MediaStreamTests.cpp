@@ -1,6 +1,8 @@
 // The generated media and the endless radio streams.
 #include "SampleFixture.h"
 
+#include <sstream>
+
 #include "Radio/RadioModel.h"
 #include "Sounds/SoundModel.h"
 #include "kit/base/AppPaths.h"
@@ -72,6 +74,25 @@ TEST_F(MediaStreamTest, TheLivePlaylistIsNeverEndedAndOnlyTheLiveVideoHasOne)
     EXPECT_EQ(live->body.rfind("#EXTM3U\n", 0), 0u);
     EXPECT_NE(live->body.find("#EXT-X-MEDIA-SEQUENCE:"), std::string::npos);
     EXPECT_EQ(live->body.find("#EXT-X-ENDLIST"), std::string::npos);
+    // Its segments are MPEG-TS (packets of 188 bytes, each opening with 0x47)
+    // made on request.
+    std::vector<std::string> segments;
+    std::istringstream lines(live->body);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            segments.push_back(line);
+    ASSERT_EQ(segments.size(), 3u);
+    for (const auto& path : { segments[0], segments[2], std::string("/media/hls/studio.ts") }) {
+        auto segment = client.Get(path);
+        ASSERT_TRUE(segment) << path;
+        EXPECT_EQ(segment->status, 200) << path;
+        EXPECT_EQ(segment->get_header_value("Content-Type"), "video/mp2t");
+        ASSERT_GE(segment->body.size(), 2 * 188u) << path;
+        EXPECT_EQ(segment->body.size() % 188, 0u);
+        EXPECT_EQ(segment->body[0], '\x47');
+        EXPECT_EQ(segment->body[188], '\x47');
+    }
+    EXPECT_EQ(client.Get("/media/live/kmSample001/0.ts")->status, 404) << "only the live video has segments";
     auto ended = client.Get("/media/hls/studio.m3u8");
     ASSERT_TRUE(ended);
     EXPECT_NE(ended->body.find("#EXT-X-ENDLIST"), std::string::npos);

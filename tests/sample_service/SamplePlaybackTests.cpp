@@ -89,6 +89,34 @@ TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
     }
 }
 
+TEST_F(SamplePlaybackTest, TheLiveVideoPlaysOnFromOneSegmentIntoTheNext)
+{
+    useRunBundle();
+    auto live = streamOf("kmLiveStudi");
+    ASSERT_EQ(live, service->url("/media/live/kmLiveStudi.m3u8"));
+    double segment = 0; // each segment is the studio clip again
+    for (const auto& clip : SampleMedia::clips())
+        if (clip.name == "studio")
+            segment = clip.seconds;
+    ASSERT_GT(segment, 0);
+
+    auto controller = PlayerViewController::instantiateFromNib();
+    auto container = PlayerContainerView::make();
+    controller->setPlayerContainerView(container);
+    controller->state = stateOfVC::minimized;
+    container->playURL(live);
+    auto player = container->playerView()->player();
+    ASSERT_TRUE(runUntil([&] { return player->status() == kit::Player::Status::ReadyToPlay; }, 20));
+    EXPECT_TRUE(container->playerView()->asset()->duration().isIndefinite()) << "a live stream has no length";
+    ASSERT_TRUE(waitForBuffer(player, segment + 1.5));
+    // The player starts on its own, within a second of the item being ready.
+    for (int step = 0; step < 10 && player->rate() == 0; ++step)
+        runFor(0.1);
+    ASSERT_GT(player->rate(), 0);
+    runFor(segment + 1);
+    EXPECT_GT(player->currentTime().seconds(), segment + 0.5) << "played on into the second segment";
+}
+
 TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
 {
     ShellOperations::shared().videoPlayerState = [] { return stateOfVC::hidden; };

@@ -153,10 +153,21 @@ void SampleService::addMediaRoutes()
     server.Get(R"(/media/hls/([a-z]+)\.m3u8)", [this](const httplib::Request& request, httplib::Response& response) {
         sendPlaylist(response, m_site.hlsPlaylist(request.matches[1]));
     });
+    server.Get(R"(/media/hls/([a-z]+)(\.ts))", mediaFile("hls", "video/mp2t"));
     server.Get(R"(/media/live/([A-Za-z0-9_-]+)\.m3u8)", [this](const httplib::Request& request, httplib::Response& response) {
-        // A live stream runs on the wall clock, like the real one.
-        auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-        sendPlaylist(response, m_site.livePlaylist(request.matches[1], now));
+        // A live stream runs on real time, like the real one; it began when the service did.
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+        sendPlaylist(response, m_site.livePlaylist(request.matches[1], seconds));
+    });
+    server.Get(R"(/media/live/([A-Za-z0-9_-]+)/([0-9]{1,7})\.ts)", [this](const httplib::Request& request, httplib::Response& response) {
+        auto clip = m_site.liveClip(request.matches[1]);
+        auto bytes = clip && !m_media.empty() ? SampleMedia::liveSegment(m_media, *clip, std::stoll(request.matches[2]))
+                                              : std::nullopt;
+        if (!bytes) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(*bytes, "video/mp2t");
     });
     server.Get(R"(/media/radio/([a-z]+))", [this](const httplib::Request& request, httplib::Response& response) {
         sendStation(request, response, request.matches[1]);

@@ -8,7 +8,9 @@
 #include "kit/media/AssetWriter.h"
 #include "kit/media/AudioFile.h"
 #include "kit/media/MediaAccess.h"
+#include "kit/media/Remux.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <future>
@@ -163,6 +165,18 @@ bool writeClip(const fs::path& file, const SampleMedia::Clip& clip, std::string&
     return moveIntoPlace(part, file, error);
 }
 
+// The clip's own audio and video in an MPEG-TS segment, its times moved
+// `offset` later.
+bool writeSegment(const fs::path& clipFile, const fs::path& file, kit::MediaTime offset, std::string& error)
+{
+    kit::MediaError mediaError;
+    if (!kit::remuxMedia(clipFile.string(), file.string(), "mpegts", offset, &mediaError)) {
+        error = "cannot write " + file.string() + ": " + mediaError.description();
+        return false;
+    }
+    return true;
+}
+
 bool writePicture(const fs::path& file, const std::string& title, uint32_t colour, std::string& error)
 {
     auto png = SampleMedia::thumbnail(title, colour);
@@ -183,7 +197,7 @@ bool prepareFolder(const fs::path& folder, std::string& error)
             if (entry.path().filename() != lockFile)
                 fs::remove_all(entry.path(), code);
     }
-    for (const char* sub : { "clips", "sounds", "radio", "Photos", "DeviceSounds" })
+    for (const char* sub : { "clips", "hls", "live", "sounds", "radio", "Photos", "DeviceSounds" })
         fs::create_directories(folder / sub, code);
     if (code || !kit::writeFileAtomically(folder / versionFile, listVersion)) {
         error = "cannot prepare " + folder.string();
@@ -268,6 +282,12 @@ bool SampleMedia::ensure(const fs::path& folder, std::string& error)
         auto file = folder / "clips" / (clip.name + ".mp4");
         if (missing(file) && !writeClip(file, clip, error))
             return false;
+        auto segment = folder / "hls" / (clip.name + ".ts");
+        if (missing(segment)) {
+            auto part = privateName(segment);
+            if (!writeSegment(file, part, kit::MediaTime::zero(), error) || !moveIntoPlace(part, segment, error))
+                return false;
+        }
     }
     for (const auto& sound : sounds()) {
         auto file = folder / "sounds" / (sound.name + ".m4a");
@@ -303,6 +323,21 @@ bool SampleMedia::ensure(const fs::path& folder, std::string& error)
             return false;
     }
     return true;
+}
+
+std::optional<std::string> SampleMedia::liveSegment(const fs::path& folder, const Clip& clip, long long number)
+{
+    // A name of its own for each request: segments are made side by side.
+    static std::atomic<unsigned long long> made { 0 };
+    const auto file = folder / "live" / (".part-" + std::to_string(getpid()) + "-" + std::to_string(made++) + ".ts");
+    std::string error;
+    const auto offset = kit::MediaTime::fromSeconds(static_cast<double>(number) * clip.seconds, 90000);
+    if (number < 0 || !writeSegment(folder / "clips" / (clip.name + ".mp4"), file, offset, error))
+        return std::nullopt;
+    auto bytes = kit::readFile(file);
+    std::error_code code;
+    fs::remove(file, code);
+    return bytes;
 }
 
 std::optional<std::string> SampleMedia::thumbnail(const std::string& title, uint32_t colour)

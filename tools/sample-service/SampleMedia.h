@@ -9,13 +9,17 @@
 //
 //   clips/<name>.mp4      H.264/AAC, a few seconds: a colour, the clip's title
 //                         and a running counter, a tone of its own
+//   hls/<name>.ts         the same clip as an MPEG-TS segment
 //   sounds/<name>.m4a     short sound-board clips (AAC)
 //   radio/<name>.wav      one-second loops (16-bit PCM) the service repeats
 //                         for ever as a station's stream
 //   Photos/               a few pictures and videos for the photo library
 //   DeviceSounds/         stand-ins for the device's system sounds
 //
-// thumbnail() draws a video's still picture on demand (PNG bytes).
+// liveSegment() makes a live stream's segment on demand: the clip as MPEG-TS
+// with its times moved on by `number` clip lengths, so the segments of a
+// live playlist follow one another without a break. thumbnail() draws a
+// video's still picture on demand (PNG bytes).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +53,11 @@ public:
     // Makes every missing file under `folder`; false with `error` set when
     // one cannot be written.
     static bool ensure(const std::filesystem::path& folder, std::string& error);
+
+    // The bytes of segment `number` (from 0) of a live stream of `clip`, from
+    // the clips in `folder` (made by ensure()); nullopt when it cannot be made.
+    static std::optional<std::string> liveSegment(const std::filesystem::path& folder, const Clip& clip,
+        long long number);
 
     // A 320×180 PNG: the colour, the title and a play mark.
     static std::optional<std::string> thumbnail(const std::string& title, uint32_t colour);

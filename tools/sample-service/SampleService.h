@@ -23,7 +23,9 @@
 //   GET  /watch?v=...                           the watch page with formats
 //   GET  /images/video/<id>.png | /images/channel/<id>.png  pictures
 //   GET  /media/clips/<name>.mp4 | /media/sounds/<name>.m4a  clips, sounds
-//   GET  /media/hls/<clip>.m3u8 | /media/live/<id>.m3u8  HLS, ended or live
+//   GET  /media/hls/<clip>.m3u8 | /media/hls/<clip>.ts    HLS, ended
+//   GET  /media/live/<id>.m3u8 | /media/live/<id>/<n>.ts  HLS, live (segments
+//        made on request, their times running on from one to the next)
 //   GET  /media/radio/<name>                    a station: endless WAV audio;
 //        "talk" sends ICY titles to a client that asks (Icy-MetaData: 1)
 // Unknown paths answer 404. Every reply is rendered when asked, with the
@@ -35,6 +37,7 @@
 #include "tools/sample-service/VideoSite.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -84,6 +87,7 @@ private:
     std::filesystem::path m_media;
     // Set by stop(): endless streams end at their next chunk.
     std::shared_ptr<std::atomic<bool>> m_stopping = std::make_shared<std::atomic<bool>>(false);
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;

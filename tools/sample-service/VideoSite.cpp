@@ -421,14 +421,11 @@ std::optional<Json> VideoSite::watchPage(const std::string& id, const std::strin
         details["lengthSeconds"] = std::to_string(clipSeconds(*entry));
     const auto clip = clipURL(*entry, base);
     Json streaming = { { "expiresInSeconds", "21540" } };
-    if (entry->hls) {
+    if (entry->live) {
+        streaming["hlsManifestUrl"] = base + "/media/live/" + entry->id + ".m3u8";
+    } else if (entry->hls) {
         streaming["hlsManifestUrl"] = base + "/media/hls/" + entry->clip + ".m3u8";
     } else {
-        // The live video keeps its clip as format 18 besides the live
-        // playlist: that playlist repeats whole MP4 files, which readers
-        // play only up to the first segment.
-        if (entry->live)
-            streaming["hlsManifestUrl"] = base + "/media/live/" + entry->id + ".m3u8";
         streaming["formats"] = Json::array({ { { "itag", 18 }, { "url", clip },
             { "mimeType", "video/mp4; codecs=\"avc1.42001E, mp4a.40.2\"" }, { "width", 320 }, { "height", 180 },
             { "quality", "medium" } } });
@@ -451,11 +448,10 @@ std::string playlistHead(int targetSeconds, long long sequence)
         + "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(sequence) + "\n";
 }
 
-// One segment: the whole clip; the query only tells segments apart.
-std::string segment(const SampleMedia::Clip& clip, long long number)
+// One segment: the whole clip as MPEG-TS.
+std::string segment(const SampleMedia::Clip& clip, const std::string& path)
 {
-    return "#EXTINF:" + std::to_string(clip.seconds) + ",\n/media/clips/" + clip.name + ".mp4?segment="
-        + std::to_string(number) + "\n";
+    return "#EXTINF:" + std::to_string(clip.seconds) + ",\n" + path + "\n";
 }
 
 } // namespace
@@ -465,18 +461,24 @@ std::optional<std::string> VideoSite::hlsPlaylist(const std::string& clipName) c
     auto clip = clipNamed(clipName);
     if (!clip)
         return std::nullopt;
-    return playlistHead(static_cast<int>(std::ceil(clip->seconds)), 0) + segment(*clip, 0) + "#EXT-X-ENDLIST\n";
+    return playlistHead(static_cast<int>(std::ceil(clip->seconds)), 0) + segment(*clip, "/media/hls/" + clip->name + ".ts")
+        + "#EXT-X-ENDLIST\n";
 }
 
-std::optional<std::string> VideoSite::livePlaylist(const std::string& id, double nowSeconds) const
+const SampleMedia::Clip* VideoSite::liveClip(const std::string& id) const
 {
     auto entry = video(id);
-    auto clip = entry && entry->live ? clipNamed(entry->clip) : nullptr;
+    return entry && entry->live ? clipNamed(entry->clip) : nullptr;
+}
+
+std::optional<std::string> VideoSite::livePlaylist(const std::string& id, double seconds) const
+{
+    auto clip = liveClip(id);
     if (!clip)
         return std::nullopt;
-    const auto sequence = static_cast<long long>(std::floor(nowSeconds / clip->seconds));
+    const auto sequence = static_cast<long long>(std::floor(std::max(0.0, seconds) / clip->seconds));
     auto text = playlistHead(static_cast<int>(std::ceil(clip->seconds)), sequence);
     for (long long number = sequence; number < sequence + 3; ++number)
-        text += "#EXT-X-DISCONTINUITY\n" + segment(*clip, number);
+        text += segment(*clip, "/media/live/" + id + "/" + std::to_string(number) + ".ts");
     return text;
 }

@@ -8,13 +8,15 @@
 // search suggestions in their "firefox" form. The page-JSON client: the
 // search results page, the playlist page, their continuations ("<kind>:
 // <key>:<offset>") and the watch page, whose stream formats ("18" and
-// "140") name the loopback clips; the live video also names its HLS
-// playlist. Every video's thumbnail is /images/video/<id>.png; a clip is
-// /media/clips/<clip>.mp4; a video marked "hls" is offered only as the HLS
-// playlist /media/hls/<clip>.m3u8, and the live one also names its live
-// playlist /media/live/<id>.m3u8. Unknown ids give nullopt (the service answers
-// 404). Immutable after loading, so any thread may ask.
+// "140") name the loopback clips. Every video's thumbnail is
+// /images/video/<id>.png; a clip is /media/clips/<clip>.mp4; a video marked
+// "hls" is offered only as the HLS playlist /media/hls/<clip>.m3u8, the
+// live one only as its live playlist /media/live/<id>.m3u8. Unknown ids
+// give nullopt (the service answers 404). Immutable after loading, so any
+// thread may ask.
 #pragma once
+
+#include "tools/sample-service/SampleMedia.h"
 
 #include "kit/base/Json.h"
 
@@ -60,10 +62,14 @@ public:
     std::optional<kit::Json> continuationPage(const std::string& token, const std::string& base) const;
     std::optional<kit::Json> watchPage(const std::string& id, const std::string& base) const;
 
-    // The HLS playlists: the clip as one segment, ended; and for the live video a
-    // window of three segments that moves on with `nowSeconds`, never ended.
+    // The HLS playlists: the clip as one MPEG-TS segment, ended; and for the
+    // live video a window of three segments (/media/live/<id>/<n>.ts, each
+    // the clip again, n counted from 0) that moves on with `seconds` since
+    // the stream began, never ended.
     std::optional<std::string> hlsPlaylist(const std::string& clip) const;
-    std::optional<std::string> livePlaylist(const std::string& id, double nowSeconds) const;
+    std::optional<std::string> livePlaylist(const std::string& id, double seconds) const;
+    // The clip a live video's segments repeat; nullptr when `id` is not live.
+    const SampleMedia::Clip* liveClip(const std::string& id) const;
 
     // The clip's colour (0xRRGGBB) for a video's thumbnail.
     uint32_t colourOf(const Video&) const;

@@ -3,6 +3,7 @@
 #include "kit/media/MediaAccess.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace kit::media_detail {
 
@@ -74,6 +75,16 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
         return nullptr;
     }
     return input;
+}
+
+bool isOpenEnded(const AVFormatContext* context)
+{
+    if (context->duration != AV_NOPTS_VALUE)
+        return false;
+    // The HLS reader gives a length only to a playlist that has ended.
+    if (context->iformat && std::string_view(context->iformat->name).starts_with("hls"))
+        return true;
+    return context->pb == nullptr || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL);
 }
 
 double streamSeconds(const AVFormatContext* format, const AVStream* stream, int64_t timestamp)

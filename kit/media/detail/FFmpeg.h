@@ -61,6 +61,10 @@ MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
 // given, stays with the input and ends any blocking read once it returns 1.
 InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr);
 
+// Media with no end: no known length, and read as it arrives (no seekable
+// input) or a live HLS playlist (one without an end, which grows).
+bool isOpenEnded(const AVFormatContext*);
+
 // Time of a timestamp in a stream's time base, in seconds from the file's
 // presentation origin.
 double streamSeconds(const AVFormatContext*, const AVStream*, int64_t timestamp);

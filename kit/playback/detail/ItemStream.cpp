@@ -123,8 +123,7 @@ InputFormatPtr openMedia(ItemStreamState& state, int& audioIndex, int& videoInde
         info.error = makeError(MediaError::Code::CannotOpen, "The media has no playable track: " + state.url);
         return nullptr;
     }
-    bool live = context->duration == AV_NOPTS_VALUE
-        && (context->pb == nullptr || !(context->pb->seekable & AVIO_SEEKABLE_NORMAL));
+    bool live = isOpenEnded(context);
     if (context->duration != AV_NOPTS_VALUE && context->duration >= 0)
         info.duration = MediaTime(av_rescale(context->duration, 600, AV_TIME_BASE), 600);
     else
