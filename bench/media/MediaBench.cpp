@@ -23,6 +23,8 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,10 +95,21 @@ bool slideVideo(const fs::path& folder, int count)
         settings.rescaleSingleImage = false;
     });
     std::optional<VideoGeneratorResult> result;
+    auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    const double start = now();
+    std::atomic<double> firstFrame {0}, lastFrame {0};
     VideoGenerator::shared().generate(std::move(slides), {folder / "track.m4a"},
-        VideoGeneratorType::singleAudioMultipleImage, nullptr,
+        VideoGeneratorType::singleAudioMultipleImage,
+        [&](const VideoGeneratorProgress& progress) {
+            if (progress.completedUnitCount == 1)
+                firstFrame = now();
+            lastFrame = now();
+        },
         [&](VideoGeneratorResult done) { result = std::move(done); });
     mainRunLoop().runUntil([&] { return result.has_value(); }, 600);
+    if (std::getenv("KICKMORA_BENCH_VERBOSE"))
+        std::fprintf(stderr, "  (generator: preparing %.2f s, frames %.2f s, picture file, track and export %.2f s)\n",
+            firstFrame - start, lastFrame - firstFrame, now() - lastFrame);
     if (!result || !result->succeeded()) {
         std::cerr << "generate failed: " << (result ? result->error()->localizedDescription() : "no report") << "\n";
         return false;
@@ -227,7 +240,9 @@ int main(int argc, char** argv)
     std::cout << "load average before: " << bench::loadAverage() << "\n";
 
     bool good = true;
-    // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of the track.
+    // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of
+    // the track, at the app's settings (its highest-quality export: x264
+    // medium at crf 18, AAC at 256 kb/s for stereo).
     for (int count : {10, 40}) {
         std::string name = "slides" + std::to_string(count);
         std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
@@ -237,8 +252,8 @@ int main(int argc, char** argv)
                 kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
                 [&, rate, name] {
                     return bench::runProcess(ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
-                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
-                        "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t",
+                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "18", "-preset", "medium",
+                        "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t",
                         std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
                 },
                 expect("ff-" + name + ".mp4", video));

@@ -154,6 +154,9 @@ bool comparePaired(const std::string& task, int pairs, const std::function<doubl
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
     const std::function<std::string()>& checkTool)
 {
+    const char* only = std::getenv("KICKMORA_BENCH_ONLY");
+    if (only && task.find(only) == std::string::npos)
+        return true;
     std::vector<double> kitTimes, toolTimes, ratios;
     for (int pair = 0; pair < pairs; ++pair) {
         double kitSeconds = 0, toolSeconds = 0;

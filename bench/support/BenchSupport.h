@@ -51,7 +51,8 @@ std::string check(const std::filesystem::path&, const Expectation&);
 
 // Runs `kit` and `tool` (each returns seconds, negative on failure) `pairs`
 // times, checking after every run; prints one line per task. False (with
-// the reason printed) when a run or a check failed.
+// the reason printed) when a run or a check failed. With KICKMORA_BENCH_ONLY
+// set, only tasks whose name holds that text run.
 bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
     const std::function<std::string()>& checkTool);

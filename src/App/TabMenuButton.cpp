@@ -3,9 +3,9 @@
 #include "App/AppDelegate.h"
 #include "App/CustomTabbarController.h"
 #include "App/SideMenuPresenter.h"
+#include "Core/Constant.h"
 #include "Views/NibParts.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Screen.h"
 
 namespace TabMenuButton {
 
@@ -39,7 +39,8 @@ void place(kit::NavigationController& navigation)
         root->addSubview(made);
         button = made;
     }
-    button->setFrame({ 0, kit::Screen::main().profile().statusBarHeight(), 44, 44 });
+    // On the screens' own status strip, so it shares a row with their title bars.
+    button->setFrame({ 0, statusBarHeight(), 44, 44 });
     if (root->subviews().back() != button)
         root->bringSubviewToFront(button.get());
 }

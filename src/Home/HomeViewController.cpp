@@ -157,9 +157,12 @@ void HomeViewController::viewDidLayoutSubviews()
 {
     kit::ViewController::viewDidLayoutSubviews();
     const auto bounds = view()->bounds();
-    const double top = HeaderView::height - maxHeaderHeight + segmentHeigth;
+    // The bar folds below the status strip, which is taller on a notch phone
+    // (where the tab's menu button sits too); the area's own background
+    // fills the strip above the 64-point header.
+    const double top = statusBarHeight() + segmentHeigth;
     m_headerArea->setFrame({ 0, 0, bounds.width(), top });
-    headerView->setFrame({ 0, segmentHeigth - maxHeaderHeight, bounds.width(), HeaderView::height });
+    headerView->setFrame({ 0, top - HeaderView::height, bounds.width(), HeaderView::height });
     collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
 }
 

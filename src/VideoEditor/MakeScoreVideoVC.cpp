@@ -13,6 +13,7 @@
 #include "VideoEditor/SlideMatchViewCell.h"
 #include "VideoEditor/VideoEditorNibs.h"
 #include "VideoEditor/VideoGenerator.h"
+#include "VorOrovur/AudioListViewController.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 
 #include "kit/base/AppPaths.h"
@@ -139,9 +140,11 @@ void MakeScoreVideoVC::chooseAudio()
     if (!m_audioObserver)
         m_audioObserver = kit::NotificationCenter::defaultCenter().addObserver(audioChosenNotification,
             kit::weakBind(weakSelf(), [](MakeScoreVideoVC& self, const kit::Notification& note) { self.didChooseAudio(note); }));
-    auto chooser = kit::Storyboard("Vororovur").instantiate("AudioListViewController");
+    auto chooser = kit::Storyboard("Vororovur").instantiate<AudioListViewController>("AudioListViewController");
     if (!chooser)
         return;
+    // The video takes one music track.
+    chooser->isChooseMultiple = false;
     present(chooser, true);
 }
 

@@ -6,6 +6,8 @@
 #include "App/TabMenuButton.h"
 #include "Audio/AudioPlayer.h"
 #include "Core/Constant.h"
+#include "Home/HomeViewController.h"
+#include "Views/HeaderView.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/UserDefaults.h"
@@ -13,6 +15,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +153,41 @@ TEST_F(ShellTest, EveryTabsFirstScreenOpensTheSideMenuFromItsMenuButton)
     runFor(1);
     SideMenuPresenter::reset();
 }
+
+class HomeBarTest : public ShellTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HomeBarTest, TheMenuButtonSharesTheTitleBarsRowBelowTheStatusStrip)
+{
+    const auto& name = GetParam();
+    kit::Screen::setProfile(name == "notch" ? kit::DeviceProfile::notchPhone()
+            : name == "pad"                 ? kit::DeviceProfile::pad()
+                                            : kit::DeviceProfile::phone());
+    writeManifest(manifest({ { "tabbarControllerSections",
+        kit::Json::array({ { { "title", "Home" }, { "key", "home" }, { "type", "HomeViewController" }, { "priority", 1 } } }) } }));
+    launch();
+    auto window = kit::Application::shared().keyWindow();
+    tabs()->setSelectedIndex(0);
+    runFor(0.5);
+    window->layoutIfNeeded();
+    auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(tabs()->viewControllers()[0]);
+    ASSERT_TRUE(navigation);
+    auto home = std::dynamic_pointer_cast<HomeViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(home && home->headerView);
+    std::shared_ptr<kit::Button> menu;
+    for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
+        if (button->identifier() == TabMenuButton::identifier)
+            menu = button;
+    auto title = home->headerView->lblTopTitle();
+    ASSERT_TRUE(menu && title);
+    auto menuFrame = menu->convert(menu->bounds(), window.get());
+    auto titleFrame = title->convert(title->bounds(), window.get());
+    EXPECT_NEAR(titleFrame.midY(), menuFrame.midY(), 1);
+    EXPECT_GE(titleFrame.minY(), statusBarHeight()) << "below the status strip";
+    EXPECT_GE(titleFrame.minX(), menuFrame.maxX());
+    EXPECT_GE(home->collectionDataView->frame().minY(), titleFrame.maxY()) << "the feed starts under the bar";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HomeBarTest, ::testing::Values("phone", "notch", "pad"));
 
 TEST_F(ShellTest, ThePlaylistChooserOpensFromTheShell)
 {

@@ -4,6 +4,7 @@
 #include "VideoEditor/MakeScoreVideoVC.h"
 #include "VideoEditor/SlideMatchViewCell.h"
 #include "VideoEditor/VideoGenerator.h"
+#include "VorOrovur/AudioListViewController.h"
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -220,11 +221,15 @@ TEST_F(MakeScoreVideoTest, AFailedRunShowsWhyAndCanBeTriedAgain)
 
 TEST_F(MakeScoreVideoTest, AChosenTrackReplacesTheBuiltInOneAndTheObserverGoesWithTheScreen)
 {
+    AudioListViewController::registerScene();
     auto maker = open(1);
     runFor(1.5);
     auto& centre = kit::NotificationCenter::defaultCenter();
     maker->chooseAudio();
     EXPECT_EQ(centre.observerCount(MakeScoreVideoVC::audioChosenNotification), 1u);
+    auto chooser = std::dynamic_pointer_cast<AudioListViewController>(maker->presentedViewController());
+    ASSERT_TRUE(chooser) << "the track chooser is presented";
+    EXPECT_FALSE(chooser->isChooseMultiple) << "one music track";
     centre.post(MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "first.m4a"}}}));
     centre.post(MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "second.m4a"}}}));
     centre.post(MakeScoreVideoVC::audioChosenNotification, "not a list");

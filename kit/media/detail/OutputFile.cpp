@@ -1,10 +1,33 @@
 #include "kit/media/detail/OutputFile.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <thread>
 
 namespace kit::media_detail {
+
+namespace {
+
+// Samples waiting for the audio thread, in frames: enough for the encoder to
+// still have work when the video encoder flushes at the end, bounded so a
+// long export does not hold its whole track in memory.
+constexpr int64_t kQueuedAudioLimit = 1 << 21;
+
+} // namespace
+
+struct OutputFile::AudioLane {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<float>> blocks;
+    int64_t queuedFrames = 0;
+    bool closing = false;  // encode what is queued, flush and stop
+    bool dropping = false; // stop now
+    std::optional<MediaError> error;
+    std::thread thread;
+};
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, const std::string& container,
     bool fastStart, MediaError& error)
@@ -28,6 +51,7 @@ OutputFile::~OutputFile()
 {
     if (m_begun && !m_finished)
         abandon();
+    stopAudioLane(true);
 }
 
 bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
@@ -168,13 +192,74 @@ bool OutputFile::begin(MediaError& error)
         return false;
     }
     m_begun = true;
+    if (m_audioCodec) {
+        m_audioLane = std::make_unique<AudioLane>();
+        m_audioLane->thread = std::thread([this] { runAudioLane(); });
+    }
     return true;
+}
+
+void OutputFile::runAudioLane()
+{
+    AudioLane& lane = *m_audioLane;
+    while (true) {
+        std::vector<float> samples;
+        {
+            std::unique_lock lock(lane.mutex);
+            lane.changed.wait(lock, [&] { return lane.dropping || lane.closing || !lane.blocks.empty(); });
+            if (lane.dropping)
+                return;
+            if (!lane.blocks.empty()) {
+                samples = std::move(lane.blocks.front());
+                lane.blocks.pop_front();
+                lane.queuedFrames -= static_cast<int64_t>(samples.size()) / m_audioCodec->ch_layout.nb_channels;
+                lane.changed.notify_all();
+            }
+        }
+        const bool last = samples.empty(); // closing, and everything queued is encoded
+        MediaError error;
+        if (last ? finishAudio(error) : encodeQueuedAudio(samples, error)) {
+            if (last)
+                return;
+            continue;
+        }
+        std::lock_guard lock(lane.mutex);
+        lane.error = error;
+        lane.blocks.clear();
+        lane.queuedFrames = 0;
+        lane.changed.notify_all();
+        return;
+    }
+}
+
+std::optional<MediaError> OutputFile::stopAudioLane(bool drop)
+{
+    if (!m_audioLane)
+        return std::nullopt;
+    AudioLane& lane = *m_audioLane;
+    {
+        std::lock_guard lock(lane.mutex);
+        (drop ? lane.dropping : lane.closing) = true;
+        lane.changed.notify_all();
+    }
+    if (lane.thread.joinable())
+        lane.thread.join();
+    return lane.error;
+}
+
+std::optional<MediaError> OutputFile::audioFailure()
+{
+    if (!m_audioLane)
+        return std::nullopt;
+    std::lock_guard lock(m_audioLane->mutex);
+    return m_audioLane->error;
 }
 
 bool OutputFile::writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error)
 {
     av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
     packet->stream_index = stream->index;
+    std::lock_guard lock(m_muxMutex);
     int result = av_interleaved_write_frame(m_format.get(), packet);
     if (result < 0) {
         error = makeError(MediaError::Code::Write, "cannot write " + m_path, result);
@@ -232,6 +317,10 @@ bool OutputFile::writeVideoFrame(const AVFrame* picture, double seconds, MediaEr
         error = makeError(MediaError::Code::InvalidArgument, "the file has no video input");
         return false;
     }
+    if (auto failure = audioFailure()) {
+        error = *failure;
+        return false;
+    }
     int64_t pts = std::llround(seconds * m_videoCodec->time_base.den / m_videoCodec->time_base.num);
     if (pts <= m_lastVideoPts)
         return true; // a frame at (or before) the previous time adds nothing
@@ -276,12 +365,31 @@ bool OutputFile::encodeAudioFrame(AVFrame* frame, MediaError& error)
 
 bool OutputFile::writeAudio(const float* samples, int frames, MediaError& error)
 {
-    if (!m_audioCodec || !m_begun) {
+    if (!m_audioCodec || !m_begun || !m_audioLane) {
         error = makeError(MediaError::Code::InvalidArgument, "the file has no audio input");
         return false;
     }
+    if (frames <= 0)
+        return true;
+    const int channels = m_audioCodec->ch_layout.nb_channels;
+    AudioLane& lane = *m_audioLane;
+    std::unique_lock lock(lane.mutex);
+    // Waits for the audio thread only when it is far behind.
+    lane.changed.wait(lock, [&] { return lane.error || lane.dropping || lane.queuedFrames < kQueuedAudioLimit; });
+    if (lane.error) {
+        error = *lane.error;
+        return false;
+    }
+    lane.blocks.emplace_back(samples, samples + static_cast<size_t>(frames) * channels);
+    lane.queuedFrames += frames;
+    lane.changed.notify_all();
+    return true;
+}
+
+bool OutputFile::encodeQueuedAudio(const std::vector<float>& samples, MediaError& error)
+{
     int channels = m_audioCodec->ch_layout.nb_channels;
-    m_audioPending.insert(m_audioPending.end(), samples, samples + static_cast<size_t>(frames) * channels);
+    m_audioPending.insert(m_audioPending.end(), samples.begin(), samples.end());
     int frameSize = m_audioCodec->frame_size > 0 ? m_audioCodec->frame_size : 1024;
     size_t offset = 0;
     while (m_audioPending.size() - offset >= static_cast<size_t>(frameSize) * channels) {
@@ -293,34 +401,49 @@ bool OutputFile::writeAudio(const float* samples, int frames, MediaError& error)
     return true;
 }
 
+bool OutputFile::finishAudio(MediaError& error)
+{
+    int channels = m_audioCodec->ch_layout.nb_channels;
+    int rest = static_cast<int>(m_audioPending.size() / channels);
+    if (rest > 0) {
+        // The encoder takes a short last frame, so no padding reaches the file.
+        if (!encodeAudioSamples(m_audioPending.data(), rest, error))
+            return false;
+        m_audioPending.clear();
+    }
+    return encodeAudioFrame(nullptr, error);
+}
+
 bool OutputFile::finish(double videoEnd, MediaError& error)
 {
     if (!m_begun) {
         error = makeError(MediaError::Code::InvalidArgument, "the file was never started");
         return false;
     }
-    if (m_audioCodec) {
-        int channels = m_audioCodec->ch_layout.nb_channels;
-        int rest = static_cast<int>(m_audioPending.size() / channels);
-        if (rest > 0) {
-            // The encoder takes a short last frame, so no padding reaches the file.
-            if (!encodeAudioSamples(m_audioPending.data(), rest, error))
-                return false;
-            m_audioPending.clear();
-        }
-        if (!encodeAudioFrame(nullptr, error))
-            return false;
+    if (m_audioLane) {
+        // The audio thread encodes what is queued and flushes while the video encoder flushes here.
+        std::lock_guard lock(m_audioLane->mutex);
+        m_audioLane->closing = true;
+        m_audioLane->changed.notify_all();
     }
     if (m_videoCodec) {
-        if (!encodeVideo(nullptr, error))
+        bool flushed = encodeVideo(nullptr, error);
+        if (flushed) {
+            int64_t end = -1;
+            if (videoEnd >= 0)
+                end = std::llround(videoEnd * m_videoCodec->time_base.den / m_videoCodec->time_base.num);
+            if (m_heldVideo && end <= m_heldVideo->pts)
+                end = m_heldVideo->pts + std::max<int64_t>(1, m_videoCodec->time_base.den / 30);
+            flushed = flushVideoHeld(end, error);
+        }
+        if (!flushed) {
+            stopAudioLane(true);
             return false;
-        int64_t end = -1;
-        if (videoEnd >= 0)
-            end = std::llround(videoEnd * m_videoCodec->time_base.den / m_videoCodec->time_base.num);
-        if (m_heldVideo && end <= m_heldVideo->pts)
-            end = m_heldVideo->pts + std::max<int64_t>(1, m_videoCodec->time_base.den / 30);
-        if (!flushVideoHeld(end, error))
-            return false;
+        }
+    }
+    if (auto failure = stopAudioLane(false)) {
+        error = *failure;
+        return false;
     }
     int result = av_write_trailer(m_format.get());
     m_finished = true;
@@ -335,6 +458,7 @@ bool OutputFile::finish(double videoEnd, MediaError& error)
 
 void OutputFile::abandon()
 {
+    stopAudioLane(true);
     m_finished = true;
     if (m_format && m_format->pb)
         avio_closep(&m_format->pb);

@@ -1,12 +1,16 @@
 // OutputFile: one media file being written, with an H.264 video encoder
 // and/or an AAC audio encoder. Video frames carry their own times (variable
 // frame rate); the last frame lasts until the end time given to finish().
-// Audio arrives as interleaved float and is cut into encoder frames here.
-// Not thread-safe; owners serialise calls.
+// Audio arrives as interleaved float; it is cut into encoder frames and
+// encoded on the file's own audio thread, so it overlaps the video encoder
+// (which holds its lookahead until finish()). An audio failure is reported
+// by the next call. Not thread-safe otherwise; owners serialise calls.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
 
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kit::media_detail {
@@ -60,6 +64,16 @@ private:
     bool encodeAudioSamples(const float* samples, int frames, MediaError& error);
     bool writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error);
     bool flushVideoHeld(int64_t nextPts, MediaError& error);
+    // On the audio thread: encoder frames out of queued samples, and the rest at the end.
+    void runAudioLane();
+    bool encodeQueuedAudio(const std::vector<float>& samples, MediaError& error);
+    bool finishAudio(MediaError& error);
+    // Ends the audio thread: after encoding what is queued, or dropping it.
+    // The audio failure, if any.
+    std::optional<MediaError> stopAudioLane(bool drop);
+    std::optional<MediaError> audioFailure();
+
+    struct AudioLane;
 
     std::string m_path;
     OutputFormatPtr m_format;
@@ -73,8 +87,10 @@ private:
     FramePtr m_audioFrame;
     PacketPtr m_heldVideo; // the newest video packet; its duration is known once the next arrives
     int64_t m_lastVideoPts = -1;
-    std::vector<float> m_audioPending;
-    int64_t m_audioPts = 0;
+    std::vector<float> m_audioPending; // audio thread only
+    int64_t m_audioPts = 0;            // audio thread only
+    std::unique_ptr<AudioLane> m_audioLane;
+    std::mutex m_muxMutex; // the muxer takes packets from both encoders
     VideoSettings m_videoSettings;
     bool m_begun = false;
     bool m_finished = false;

@@ -1,0 +1,216 @@
+// The writer with both a picture and a sound track: the audio is encoded on
+// its own thread while the pictures are, and the file must come out as if
+// one thread had written both; a failure on either side ends the writer
+// once, with its error, and leaves no file.
+#include "MediaFixtures.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/media/Asset.h"
+#include "kit/media/AssetReader.h"
+#include "kit/media/AssetWriter.h"
+#include "kit/testing/TestEnvironment.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <future>
+
+using namespace kit;
+
+class WriterAudioVideoTest : public kit::testing::AppTest {};
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
+float toneAt(int64_t frame, int channel)
+{
+    return static_cast<float>(0.4 * std::sin(2 * M_PI * (440.0 + 220 * channel) * static_cast<double>(frame) / kRate));
+}
+
+struct Writing {
+    std::shared_ptr<AssetWriter> writer;
+    std::shared_ptr<AssetWriterInput> video;
+    std::shared_ptr<AssetWriterInput> audio;
+    std::shared_ptr<PixelBufferAdaptor> adaptor;
+    std::string path;
+};
+
+Writing startWriting(const std::string& name, int width, int height)
+{
+    Writing writing;
+    writing.path = (AppPaths::documents() / name).string();
+    writing.writer = AssetWriter::make(writing.path, FileType::Mpeg4);
+    writing.video = AssetWriterInput::makeVideo({width, height, 0});
+    writing.audio = AssetWriterInput::makeAudio({kRate, kChannels, 128000});
+    writing.adaptor = PixelBufferAdaptor::make(writing.video);
+    writing.writer->addInput(writing.video);
+    writing.writer->addInput(writing.audio);
+    EXPECT_TRUE(writing.writer->startWriting());
+    writing.writer->startSession(MediaTime::zero());
+    return writing;
+}
+
+// One picture a second and the tone between them, as a producer hands them
+// over; stops at the first refused append. The count of appends accepted.
+int appendSeconds(Writing& writing, int seconds, int64_t* framesWritten = nullptr, float poison = 0)
+{
+    int accepted = 0;
+    int64_t frame = 0;
+    for (int second = 0; second < seconds; ++second) {
+        auto buffer = writing.adaptor->pixelBufferPool()->makeBuffer();
+        buffer->fill(0xff000000u | (0x33u * static_cast<uint32_t>(second % 5)) << 8 | 0x80);
+        if (!writing.adaptor->appendPixelBuffer(*buffer, MediaTime(second, 1)))
+            return accepted;
+        ++accepted;
+        for (int block = 0; block < 10; ++block) {
+            AudioSampleBuffer samples;
+            samples.sampleRate = kRate;
+            samples.channels = kChannels;
+            samples.presentationTime = MediaTime(frame, kRate);
+            for (int i = 0; i < kRate / 10; ++i, ++frame)
+                for (int c = 0; c < kChannels; ++c)
+                    samples.samples.push_back(poison != 0 && second == 1 ? poison : toneAt(frame, c));
+            if (!writing.audio->appendAudio(samples))
+                return accepted;
+            ++accepted;
+        }
+    }
+    if (framesWritten)
+        *framesWritten = frame;
+    return accepted;
+}
+
+// Finishes and waits; the number of times the completion ran.
+int finish(Writing& writing, double end)
+{
+    writing.video->markAsFinished();
+    writing.audio->markAsFinished();
+    writing.writer->endSession(MediaTime::fromSeconds(end, 600));
+    std::atomic<int> runs {0};
+    std::promise<void> done;
+    writing.writer->finishWriting([&] {
+        if (runs++ == 0)
+            done.set_value();
+    });
+    done.get_future().wait();
+    return runs;
+}
+
+// The sound track as the app reads it (within the track's own length).
+std::vector<float> readAudio(const AssetPtr& asset)
+{
+    auto reader = AssetReader::make(asset);
+    auto output = AudioSampleOutput::make(asset->tracks(MediaType::Audio).front(), kRate, kChannels);
+    reader->addOutput(output);
+    std::vector<float> all;
+    if (!reader->startReading())
+        return all;
+    while (auto buffer = output->next())
+        all.insert(all.end(), buffer->samples.begin(), buffer->samples.end());
+    return all;
+}
+
+struct PacketOrder {
+    int videoPackets = 0;
+    int audioPackets = 0;
+    bool timesRise = true; // within each stream, in the order the file holds them
+};
+
+PacketOrder readPacketOrder(const std::string& path)
+{
+    PacketOrder order;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return order;
+    avformat_find_stream_info(format, nullptr);
+    std::vector<int64_t> last(format->nb_streams, INT64_MIN);
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        auto index = static_cast<size_t>(packet->stream_index);
+        if (packet->dts <= last[index])
+            order.timesRise = false;
+        last[index] = packet->dts;
+        (format->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? order.videoPackets : order.audioPackets)++;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return order;
+}
+
+} // namespace
+
+TEST_F(WriterAudioVideoTest, PicturesAndSoundComeOutWhole)
+{
+    Writing writing = startWriting("both.mp4", 320, 180);
+    int64_t frames = 0;
+    ASSERT_EQ(appendSeconds(writing, 6, &frames), 66);
+    ASSERT_EQ(finish(writing, 6), 1);
+    ASSERT_EQ(writing.writer->status(), AssetWriter::Status::Completed)
+        << (writing.writer->error() ? writing.writer->error()->description() : "");
+
+    auto asset = Asset::make(writing.path);
+    ASSERT_EQ(asset->tracks(MediaType::Video).size(), 1u);
+    ASSERT_EQ(asset->tracks(MediaType::Audio).size(), 1u);
+    EXPECT_NEAR(asset->tracks(MediaType::Video).front().timeRange.duration().seconds(), 6.0, 0.002);
+    EXPECT_NEAR(asset->tracks(MediaType::Audio).front().timeRange.duration().seconds(), 6.0, 0.002);
+
+    std::vector<float> decoded = readAudio(asset);
+    ASSERT_EQ(static_cast<int64_t>(decoded.size()), frames * kChannels); // every sample, no padding
+    // The tone itself, in order (AAC is lossy; a dropped, doubled or
+    // reordered block would be far off).
+    double error = 0;
+    for (int64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < kChannels; ++c)
+            error += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - toneAt(i, c), 2);
+    EXPECT_LT(std::sqrt(error / static_cast<double>(frames * kChannels)), 0.02);
+
+    PacketOrder order = readPacketOrder(writing.path);
+    EXPECT_EQ(order.videoPackets, 6);
+    // Every encoder frame once: the samples and the encoder's 1024 of priming.
+    EXPECT_EQ(order.audioPackets, static_cast<int>((frames + 1024 + 1023) / 1024));
+    EXPECT_TRUE(order.timesRise);
+}
+
+TEST_F(WriterAudioVideoTest, AnAudioFailureEndsTheWriterOnceWithItsError)
+{
+    // The AAC encoder refuses samples that are not numbers.
+    Writing writing = startWriting("audio-fails.mp4", 320, 180);
+    appendSeconds(writing, 30, nullptr, NAN);
+    EXPECT_EQ(finish(writing, 30), 1);
+    EXPECT_EQ(writing.writer->status(), AssetWriter::Status::Failed);
+    ASSERT_TRUE(writing.writer->error());
+    EXPECT_EQ(writing.writer->error()->code, MediaError::Code::Encode);
+    EXPECT_FALSE(std::filesystem::exists(writing.path));
+}
+
+TEST_F(WriterAudioVideoTest, AFailedWriteEndsTheWriterOnceWithItsError)
+{
+    // A full disk: writes past a small size fail, whichever encoder's packet meets it first.
+    Writing writing = startWriting("disk-full.mp4", 640, 360);
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    appendSeconds(writing, 60);
+    int runs = finish(writing, 60);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(writing.writer->status(), AssetWriter::Status::Failed);
+    ASSERT_TRUE(writing.writer->error());
+    EXPECT_EQ(writing.writer->error()->code, MediaError::Code::Write);
+    EXPECT_FALSE(std::filesystem::exists(writing.path));
+}
