@@ -1,7 +1,8 @@
 // FetchRequest: which objects of one entity to fetch, count or delete, in
 // what order and how many.
 //
-// Rows with equal sort keys come back in the order they were first saved.
+// Rows with equal sort keys come back in the order they were first saved,
+// or the reverse when the last sort is descending (newest saved first).
 #pragma once
 
 #include "kit/data/Predicate.h"

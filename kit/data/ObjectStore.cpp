@@ -54,6 +54,33 @@ std::string upgradeTable(sqlite3* database, const EntityDescription& entity)
     return {};
 }
 
+// Drops the indexes an earlier model made on the entity's table that this one
+// no longer declares (they would only slow every write). Empty on success.
+std::string dropUndeclaredIndexes(sqlite3* database, const EntityDescription& entity, const std::set<std::string>& declared)
+{
+    // Only the store's own indexes: named "<entity>.<key>...", with SQL text
+    // (SQLite's automatic ones have none).
+    std::vector<std::string> unwanted;
+    {
+        // Finished before the drops, like every read of the schema.
+        SqlStatement existing(database, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
+        if (!existing.ok() || !existing.bind(1, AttributeValue(entity.name())))
+            return existing.error();
+        while (existing.step() && !existing.done()) {
+            std::string name = existing.text(0);
+            if (name.starts_with(entity.name() + ".") && !declared.count(name))
+                unwanted.push_back(std::move(name));
+        }
+        if (!existing.done())
+            return existing.error();
+    }
+    for (const auto& name : unwanted) {
+        if (auto error = executeSql(database, "DROP INDEX " + quoteIdentifier(name)); !error.empty())
+            return error;
+    }
+    return {};
+}
+
 DataError::Kind kindOf(sqlite3* handle, int result)
 {
     switch ((handle ? sqlite3_errcode(handle) : result) & 0xff) {
@@ -180,7 +207,9 @@ std::string ObjectStore::prepareSchema()
         SqlStatement exists(handle, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
         if (!exists.ok() || !exists.bind(1, AttributeValue(entity.name())) || !exists.step())
             return fail(exists.error());
-        std::string error = exists.integer(0) > 0 ? upgradeTable(handle, entity) : executeSql(handle, createTable(entity));
+        bool tableExists = exists.integer(0) > 0;
+        exists.reset(); // a read of the schema under way would block changing it
+        std::string error = tableExists ? upgradeTable(handle, entity) : executeSql(handle, createTable(entity));
         if (!error.empty())
             return fail(error);
         std::vector<std::vector<std::string>> indexes;
@@ -189,6 +218,7 @@ std::string ObjectStore::prepareSchema()
                 indexes.push_back({ attribute.name });
         }
         indexes.insert(indexes.end(), entity.indexes().begin(), entity.indexes().end());
+        std::set<std::string> declared;
         for (const auto& keys : indexes) {
             // Identifiers hold no '.', so "Entity.key.key" names cannot collide.
             std::string name = entity.name(), columns;
@@ -199,7 +229,11 @@ std::string ObjectStore::prepareSchema()
             error = executeSql(handle, "CREATE INDEX IF NOT EXISTS " + quoteIdentifier(name) + " ON " + quoteIdentifier(entity.name()) + " (" + columns + ")");
             if (!error.empty())
                 return fail(error);
+            declared.insert(std::move(name));
         }
+        error = dropUndeclaredIndexes(handle, entity, declared);
+        if (!error.empty())
+            return fail(error);
     }
     if (auto error = executeSql(handle, "COMMIT"); !error.empty())
         return fail(error);

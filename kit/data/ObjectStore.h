@@ -3,7 +3,8 @@
 // Each entity is a table, each attribute a column, plus a row-id column.
 // Opening creates missing tables and indexes and upgrades an existing store
 // in place: a newly declared attribute becomes a new column, old rows keep
-// their values and get the attribute's default (or stay absent). Removed
+// their values and get the attribute's default (or stay absent); indexes the
+// model no longer declares are dropped. Removed
 // attributes keep their columns and are ignored; changing an attribute's type
 // is not supported. A non-optional attribute added without a default to a
 // table that has rows is refused, since the old rows could never be saved.

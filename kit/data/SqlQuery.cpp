@@ -123,7 +123,11 @@ struct Builder {
                 return false;
             sql += quoteIdentifier(described->name) + (sort.ascending ? " ASC, " : " DESC, ");
         }
-        sql += quoteIdentifier(primaryKeyColumn) + " ASC";
+        // Ties go by save order, in the direction of the last sort, so an
+        // index over the filter and sort keys (which ends in the row id)
+        // gives the order without sorting, read either way.
+        bool ascending = request.sortDescriptors.empty() || request.sortDescriptors.back().ascending;
+        sql += quoteIdentifier(primaryKeyColumn) + (ascending ? " ASC" : " DESC");
         limit(request);
         return true;
     }

@@ -1,14 +1,12 @@
 #include "kit/draw/IconFont.h"
 
-#include "kit/base/AppPaths.h"
-#include "kit/base/Json.h"
-
 #include <glib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <mutex>
-#include <unordered_map>
+#include <iterator>
+#include <string_view>
 
 namespace kit {
 
@@ -18,13 +16,24 @@ namespace {
 
 constexpr const char* packagePath = ".deps/fontawesome/node_modules/@fortawesome/fontawesome-free";
 
-struct IconEntry {
-    char32_t codePoint = 0;
+unsigned styleBit(IconStyle style) { return 1u << static_cast<unsigned>(style); }
+
+constexpr unsigned solid = 1u << static_cast<unsigned>(IconStyle::Solid);
+constexpr unsigned regular = 1u << static_cast<unsigned>(IconStyle::Regular);
+constexpr unsigned brands = 1u << static_cast<unsigned>(IconStyle::Brands);
+
+struct IconName {
+    std::string_view name;
+    char32_t codePoint;
     // Bit per IconStyle.
-    unsigned styles = 0;
+    unsigned styles;
 };
 
-unsigned styleBit(IconStyle style) { return 1u << static_cast<unsigned>(style); }
+// name → code point and styles for every free icon, aliases included,
+// sorted by name; written at build time from the package's metadata.
+constexpr IconName iconNames[] = {
+#include "IconNames.inc"
+};
 
 std::optional<fs::path> searchUpwards(fs::path start)
 {
@@ -36,58 +45,6 @@ std::optional<fs::path> searchUpwards(fs::path start)
             break;
     }
     return std::nullopt;
-}
-
-// name → entry for every free icon, aliases included. Read once; the
-// metadata file is large, so only when the first glyph is asked for.
-const std::unordered_map<std::string, IconEntry>& iconTable()
-{
-    static std::unordered_map<std::string, IconEntry> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        auto folder = IconFont::packageFolder();
-        if (!folder)
-            return;
-        auto bytes = readFile(*folder / "metadata" / "icon-families.json");
-        if (!bytes)
-            return;
-        // The SVG outlines make up most of the file; skip them while parsing.
-        Json root = Json::parse(*bytes, [](int depth, Json::parse_event_t event, Json& parsed) {
-            return !(depth == 2 && event == Json::parse_event_t::key && parsed == "svgs");
-        }, false);
-        if (!root.is_object())
-            return;
-        for (auto& [name, icon] : root.items()) {
-            if (!icon.is_object() || !icon.contains("unicode") || !icon["unicode"].is_string())
-                continue;
-            IconEntry entry;
-            try {
-                entry.codePoint = static_cast<char32_t>(std::stoul(icon["unicode"].get<std::string>(), nullptr, 16));
-            } catch (...) {
-                continue;
-            }
-            auto free = icon.value("/familyStylesByLicense/free"_json_pointer, Json::array());
-            for (auto& style : free) {
-                if (!style.is_object() || style.value("family", "") != "classic")
-                    continue;
-                std::string styleName = style.value("style", "");
-                if (styleName == "solid")
-                    entry.styles |= styleBit(IconStyle::Solid);
-                else if (styleName == "regular")
-                    entry.styles |= styleBit(IconStyle::Regular);
-                else if (styleName == "brands")
-                    entry.styles |= styleBit(IconStyle::Brands);
-            }
-            if (entry.styles == 0)
-                continue;
-            table[name] = entry;
-            auto aliases = icon.value("/aliases/names"_json_pointer, Json::array());
-            for (auto& alias : aliases)
-                if (alias.is_string())
-                    table.emplace(alias.get<std::string>(), entry);
-        }
-    });
-    return table;
 }
 
 } // namespace
@@ -123,11 +80,15 @@ std::vector<fs::path> IconFont::fontFiles()
 
 std::optional<char32_t> IconFont::codePoint(const std::string& codeName, IconStyle style)
 {
-    auto& table = iconTable();
-    auto it = table.find(codeName);
-    if (it == table.end() || !(it->second.styles & styleBit(style)))
+    // Without the package no icon font is registered to draw the glyph.
+    static const bool packagePresent = packageFolder().has_value();
+    if (!packagePresent)
         return std::nullopt;
-    return it->second.codePoint;
+    auto it = std::lower_bound(std::begin(iconNames), std::end(iconNames), codeName,
+        [](const IconName& icon, const std::string& name) { return icon.name < name; });
+    if (it == std::end(iconNames) || it->name != codeName || !(it->styles & styleBit(style)))
+        return std::nullopt;
+    return it->codePoint;
 }
 
 std::optional<std::string> IconFont::glyph(const std::string& codeName, IconStyle style)

@@ -3,7 +3,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/ImageDrawing.h"
-#include "kit/image/ImageIO.h"
+#include "kit/image/QuickPNG.h"
 #include "kit/draw/Renderer.h"
 #include "kit/host/DesktopFileChooser.h"
 #include "kit/host/DesktopOpener.h"
@@ -18,7 +18,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
-#include <SDL.h>
+#include "kit/playback/detail/SDLLibrary.h"
 
 #include <cairo.h>
 
@@ -181,6 +181,10 @@ DesktopHost::DesktopHost(HostOptions options)
     : m_options(std::move(options))
 {
     installDrawing();
+    // Nobody listens to a headless run: players keep time on the clock
+    // alone, from the launch on, and no sound device is opened.
+    if (m_options.screenshot)
+        AudioOutput::setDevicesEnabled(false);
     if (m_options.device == "notch")
         Screen::setProfile(DeviceProfile::notchPhone());
     else if (m_options.device == "pad")
@@ -199,7 +203,7 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());
     startMark("drawn");
-    bool written = writePNG(*image, path);
+    bool written = writePNGQuickly(*image, path);
     startMark("written");
     return written;
 }
@@ -207,8 +211,6 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
 int DesktopHost::run()
 {
     if (m_options.screenshot) {
-        // Nobody listens to a headless run: players keep time on the clock alone.
-        AudioOutput::setDevicesEnabled(false);
         if (!writeScreenshot(*m_options.screenshot, m_options.screenshotAfter)) {
             std::fprintf(stderr, "kickmora: cannot write the screenshot to %s\n", m_options.screenshot->c_str());
             return 1;

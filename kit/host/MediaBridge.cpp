@@ -6,7 +6,7 @@
 #include "kit/playback/PlaybackActivity.h"
 #include "kit/ui/Application.h"
 
-#include <SDL.h>
+#include "kit/playback/detail/SDLLibrary.h"
 
 namespace kit {
 

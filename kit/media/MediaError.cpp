@@ -1,8 +1,6 @@
 #include "kit/media/MediaError.h"
 
-extern "C" {
-#include <libavutil/error.h>
-}
+#include "kit/media/detail/FFmpeg.h"
 
 namespace kit {
 
@@ -10,9 +8,7 @@ std::string MediaError::description() const
 {
     if (ffmpegCode == 0)
         return message;
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(ffmpegCode, buffer, sizeof buffer);
-    return message + " (FFmpeg: " + buffer + ")";
+    return message + " (FFmpeg: " + media_detail::errorText(ffmpegCode) + ")";
 }
 
 } // namespace kit

@@ -33,6 +33,14 @@ std::optional<std::vector<float>> WaveformAnalyzer::peaks(const std::string& url
     int64_t position = 0;
     if (length > 0)
         slicePeaks.assign(static_cast<size_t>(count), 0.0f);
+    // Sample p belongs to slice p * count / length (the last slice takes any
+    // overrun); the slice changes only at its boundary, so that division is
+    // done once a slice, not once a sample.
+    int64_t slice = 0;
+    auto boundaryAfter = [&](int64_t current) {
+        return current + 1 >= count ? INT64_MAX : ((current + 1) * length + count - 1) / count;
+    };
+    int64_t boundary = length > 0 ? boundaryAfter(0) : INT64_MAX;
     while (true) {
         int got = decoder->read(samples.data(), block, &failure);
         if (got < 0) {
@@ -42,13 +50,18 @@ std::optional<std::vector<float>> WaveformAnalyzer::peaks(const std::string& url
         }
         if (got == 0)
             break;
-        for (int i = 0; i < got; ++i) {
+        const float* frame = samples.data();
+        for (int i = 0; i < got; ++i, frame += channels) {
             float peak = 0;
             for (int c = 0; c < channels; ++c)
-                peak = std::max(peak, std::fabs(samples[static_cast<size_t>(i) * channels + c]));
+                peak = std::max(peak, std::fabs(frame[c]));
             if (length > 0) {
-                int64_t slice = std::min<int64_t>(count - 1, (position + i) * count / length);
-                slicePeaks[static_cast<size_t>(slice)] = std::max(slicePeaks[static_cast<size_t>(slice)], peak);
+                while (position + i >= boundary) {
+                    ++slice;
+                    boundary = boundaryAfter(slice);
+                }
+                float& slicePeak = slicePeaks[static_cast<size_t>(slice)];
+                slicePeak = std::max(slicePeak, peak);
             } else {
                 all.push_back(peak);
             }

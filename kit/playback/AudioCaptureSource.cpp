@@ -3,7 +3,7 @@
 #include "kit/playback/AudioOutput.h"
 #include "kit/media/detail/AudioDecoder.h"
 
-#include <SDL.h>
+#include "kit/playback/detail/SDLLibrary.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "kit/playback/AudioOutput.h"
 
-#include <SDL.h>
+#include "kit/playback/detail/SDLLibrary.h"
 
 #include <atomic>
 #include <cstdlib>

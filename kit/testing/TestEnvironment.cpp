@@ -7,6 +7,7 @@
 #include "kit/base/TimeZone.h"
 #include "kit/base/UserDefaults.h"
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -35,6 +36,8 @@ void AppTest::SetUp()
         / ("kickmora-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(home);
     AppPaths::setHome(home);
+    // The photo library a test opens is its own, never the machine's pictures.
+    ::setenv("KICKMORA_PHOTOS_DIR", (home / "Pictures").c_str(), 1);
     clock = std::make_shared<ManualClock>();
     setClock(clock);
     // The same device zone and locale on every machine, so dates read alike.
@@ -57,6 +60,7 @@ void AppTest::TearDown()
     TimeZone::setCurrent(std::nullopt);
     Locale::setCurrent(std::nullopt);
     AppPaths::setHome({});
+    ::unsetenv("KICKMORA_PHOTOS_DIR");
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
 }

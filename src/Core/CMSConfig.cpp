@@ -421,6 +421,9 @@ void CMSConfig::parseYoutubeAPI(const Json& document)
     dictionary(api.videoURL, "videoURL");
     dictionary(api.clientName, "clientName");
     dictionary(api.clientVersion, "clientVersion");
+    dictionary(api.apiRoot, "apiRoot");
+    dictionary(api.pageRoot, "pageRoot");
+    dictionary(api.suggestionURL, "suggestionURL");
 }
 
 void CMSConfig::parseAdsSettings(const Json& document)

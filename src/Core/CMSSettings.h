@@ -68,6 +68,13 @@ struct YoutubeAPISettings {
     std::optional<std::string> videoURL;
     std::optional<std::string> clientName;
     std::optional<std::string> clientVersion;
+    // Where the video clients send what the formats above don't name: the
+    // data API's root, the page client's root (next pages; first pages when
+    // their format is unset) and the search suggestions' address. Unset: the
+    // video site's own hosts.
+    std::optional<std::string> apiRoot;
+    std::optional<std::string> pageRoot;
+    std::optional<std::string> suggestionURL;
 };
 
 struct AdmobSettings {

@@ -50,8 +50,9 @@ kit::ObjectModel model()
                            .text("playlistName")
                            .integer16("priority", zero())
                            .text("title")
-                           .text("type", indexed())
-                           .date("updateDate", indexed()));
+                           .text("type")
+                           .date("updateDate", indexed())
+                           .index({ "type", "updateDate" }));
     entities.push_back(EntityDescription(mediaPlaylistEntity)
                            .text("icon")
                            .text("key", indexed())
@@ -69,40 +70,46 @@ kit::ObjectModel model()
                            .integer16("priority", zero())
                            .text("subnote")
                            .text("title")
-                           .text("type", indexed())
+                           .text("type")
                            .date("updateTime", indexed())
-                           .integer16("videocount", zero()));
+                           .integer16("videocount", zero())
+                           .index({ "type", "updateTime" }));
     entities.push_back(EntityDescription(predictScore)
                            .text("awayscore")
                            .text("homescore")
-                           .text("matchId", indexed())
+                           .text("matchId")
                            .text("scorefirst")
-                           .date("updateTime"));
+                           .date("updateTime")
+                           .index({ "matchId", "updateTime" }));
     entities.push_back(radioChannel(radioFavourite));
     entities.push_back(EntityDescription(searchHistory)
-                           .text("keyword", indexed())
+                           .text("keyword")
                            .text("keywordId")
-                           .date("searchDate", indexed()));
+                           .date("searchDate", indexed())
+                           .index({ "keyword", "searchDate" }));
     entities.push_back(EntityDescription(videoItemEntity)
-                           .text("playlistID", indexed())
+                           .text("playlistID")
                            .integer16("priority", zero())
                            .date("updateTime", indexed())
                            .text("videoId")
                            .text("videoThumbnail")
                            .text("videoTitle")
-                           .text("videoType", indexed())
+                           .text("videoType")
                            .text("videoURL")
-                           .index({ "playlistID", "videoId" }));
+                           .index({ "playlistID", "videoId" })
+                           .index({ "playlistID", "updateTime" })
+                           .index({ "videoType", "updateTime" }));
     entities.push_back(EntityDescription(videoLocalItem)
                            .date("date", indexed())
                            .text("deviceKey")
                            .integer64("recentID", zero())
                            .text("thumbnail")
-                           .text("type", indexed())
+                           .text("type")
                            .text("videoId", indexed())
                            .text("videoNote")
                            .text("videoTitle")
-                           .text("videoURL"));
+                           .text("videoURL")
+                           .index({ "type", "date" }));
     return kit::ObjectModel(name, std::move(entities));
 }
 

@@ -6,8 +6,9 @@
 // media playlists and items, radio favourites and history) lives in one of
 // these entities. Rows refer to each other by text keys only; there are no
 // relationships. Text and date attributes are optional (absent reads back as
-// nullopt); integer attributes default to 0. The attributes the access
-// objects search or sort by are indexed.
+// nullopt); integer attributes default to 0. Every list the access objects
+// read has an index over its filter then its date, so the newest rows come
+// straight off the index; no index is the head of another one.
 #pragma once
 
 #include "kit/data/ObjectModel.h"

@@ -5,7 +5,6 @@
 #include "Core/CoreDataModel.h"
 #include "Core/SectionItems.h"
 #include "Home/CategoryViewController.h"
-#include "Home/WeakSegmentDelegate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +65,8 @@ void CategoryViewController::setupSegmentMenu()
     segment->setSegmentItems(items);
     if (segment->menuItems)
         segment->menuItems->setSelectedSegmentIndex(0);
-    segment->delegate = std::make_shared<WeakSegmentDelegate<CategoryViewController>>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
+    // The bar holds its delegate weakly: the screen itself, which outlives it.
+    segment->delegate = std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<CategoryViewController>(shared_from_this()));
     if (items.size() > 1) {
         setSegmentHeight(maxHeaderHeight);
         segmentContainerView->addSubview(segment);

@@ -11,6 +11,7 @@
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/CategoryViewController.h"
 #include "Home/SearchVideoViewController.h"
+#include "Home/SearchViewController.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
@@ -58,6 +59,7 @@ void HomeViewController::registerScene()
         kit::Nib::registerView(NewsCollectionViewCell::nibName, NewsCollectionViewCell::loadNib);
     CategoryViewController::registerScene();
     SearchVideoViewController::registerScene();
+    SearchViewController::registerScene();
     kit::Storyboard::registerClass<HomeViewController>("Main", storyboardIdentifier);
 }
 

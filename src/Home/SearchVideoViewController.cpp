@@ -9,7 +9,6 @@
 #include "Home/PlaylistViewCell.h"
 #include "Home/SoundSearchHintViewCell.h"
 #include "Home/VideoViewCell.h"
-#include "Home/WeakSegmentDelegate.h"
 #include "Radio/RadioChannelCells.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundViewCell.h"
@@ -206,8 +205,8 @@ void SearchVideoViewController::setupSegmentView()
         return;
     segmentView = std::make_shared<MenuSegmentView>();
     segmentView->setSegmentItems(segmentItems);
-    segmentView->delegate = std::make_shared<WeakSegmentDelegate<SearchVideoViewController>>(
-        std::static_pointer_cast<SearchVideoViewController>(shared_from_this()));
+    // The bar holds its delegate weakly: the screen itself, which outlives it.
+    segmentView->delegate = std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<SearchVideoViewController>(shared_from_this()));
     if (segmentView->menuItems)
         segmentView->menuItems->setSelectedSegmentIndex(0);
     currentSegmentItem = segmentItems.front();

@@ -1,6 +1,7 @@
 #include "Playlists/MusicLibaryViewCell.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/ColorExtensions.h"
 #include "Core/Constant.h"
 #include "Home/HomeCellParts.h"
 #include "Home/VideoThumbnail.h"
@@ -42,6 +43,8 @@ std::shared_ptr<kit::View> MusicLibaryViewCell::loadNib()
     thumbnail->setContentMode(kit::ContentMode::ScaleAspectFill);
     thumbnail->setClipsToBounds(true);
     thumbnail->layer().cornerRadius = 3;
+    // What shows until (or without) a picture.
+    thumbnail->setBackgroundColor(colorWithBrightnessFactor(text, 0.2));
     const double textX = 10 + thumbWidth + 10;
     auto title = makeCellLabel(appFont("-Regular", 14), text, { textX, 5, width - textX - moreWidth - 4, thumbHeight });
     title->setNumberOfLines(2);

@@ -19,20 +19,6 @@
 
 namespace {
 
-// The segment bar owns its delegate; this one holds the screen weakly.
-class SegmentForwarder : public MenuSegmentViewDelegate {
-public:
-    explicit SegmentForwarder(std::weak_ptr<RadioCategoryViewController> screen) : m_screen(std::move(screen)) { }
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didSelectedSegmentItem(item);
-    }
-
-private:
-    std::weak_ptr<RadioCategoryViewController> m_screen;
-};
-
 std::vector<RadioItem> parseSorted(const std::vector<kit::Json>& records)
 {
     std::vector<RadioItem> channels;
@@ -114,7 +100,8 @@ void RadioCategoryViewController::setupSegments()
     if (segmentItems.empty())
         return;
     currentSegmentItem = segmentItems.front();
-    segment->delegate = std::make_shared<SegmentForwarder>(
+    // The bar holds its delegate weakly: the screen itself, which outlives it.
+    segment->delegate = std::weak_ptr<MenuSegmentViewDelegate>(
         std::static_pointer_cast<RadioCategoryViewController>(shared_from_this()));
     segment->menuItems->setSelectedSegmentIndex(0);
     segmentContainerView->addSubview(segment);
@@ -125,7 +112,7 @@ void RadioCategoryViewController::setupSegments()
     }
 }
 
-void RadioCategoryViewController::didSelectedSegmentItem(const PlaylistItem& item)
+void RadioCategoryViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
     currentSegmentItem = item;
     loadCurrentSegment();

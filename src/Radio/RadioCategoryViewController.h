@@ -26,7 +26,8 @@
 
 class RadioCategoryViewController : public kit::ViewController,
                                     public kit::CollectionViewDataSource,
-                                    public kit::CollectionViewDelegate {
+                                    public kit::CollectionViewDelegate,
+                                    public MenuSegmentViewDelegate {
 public:
     static constexpr const char* storyboardName = "Main";
     static constexpr const char* identifier = "RadioCategoryViewController";
@@ -56,7 +57,7 @@ public:
     void viewDidDisappear(bool animated) override;
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;
 
-    void didSelectedSegmentItem(const PlaylistItem& item);
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void loadCurrentSegment();
     void showChannels(std::vector<RadioItem> channels);
 

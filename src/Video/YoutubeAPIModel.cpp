@@ -63,13 +63,13 @@ kit::RequestToken YoutubeAPIModel::searchVideos(const std::string& keyword, cons
         return {};
     }
     const auto& format = CMSConfig::settings().youtubeAPI.searchURL;
-    auto url = fillPlaceholders(format ? *format : m_root + "results?search_query=%@&pbj=1", { encoded(keyword), "" });
+    auto url = fillPlaceholders(format ? *format : root() + "results?search_query=%@&pbj=1", { encoded(keyword), "" });
     return fetchPage("new search urlString =", url, &YoutubeAPIModel::readSearchPage, std::move(completion));
 }
 
 void YoutubeAPIModel::fetchSearchContinuation(const std::string& continuation, ListCompletion completion)
 {
-    fetchContinuation(m_root + "results?ctoken=", continuation, "itemSectionContinuation", "compactVideoRenderer",
+    fetchContinuation(root() + "results?ctoken=", continuation, "itemSectionContinuation", "compactVideoRenderer",
         std::move(completion));
 }
 
@@ -81,13 +81,13 @@ void YoutubeAPIModel::fetchPlaylistVideos(const std::string& playlistId, const s
         return;
     }
     const auto& format = CMSConfig::settings().youtubeAPI.playlistURL;
-    auto url = fillPlaceholders(format ? *format : m_root + "playlist?list=%@&pbj=1", { encoded(playlistId), "" });
+    auto url = fillPlaceholders(format ? *format : root() + "playlist?list=%@&pbj=1", { encoded(playlistId), "" });
     fetchPage("new playlist urlString = ", url, &YoutubeAPIModel::readPlaylistPage, std::move(completion)).detach();
 }
 
 void YoutubeAPIModel::fetchPlaylistContinuation(const std::string& continuation, ListCompletion completion)
 {
-    fetchContinuation(m_root + "playlist?ctoken=", continuation, "playlistVideoListContinuation",
+    fetchContinuation(root() + "playlist?ctoken=", continuation, "playlistVideoListContinuation",
         "playlistVideoRenderer", std::move(completion));
 }
 
@@ -95,7 +95,7 @@ void YoutubeAPIModel::fetchVideoDetail(const std::string& videoId, DetailComplet
 {
     const auto& prefix = CMSConfig::settings().youtubeAPI.videoURL;
     // The id goes into the format's "%@" when it has one, else after it.
-    auto format = prefix ? *prefix : m_root + "watch?pbj=1&v=";
+    auto format = prefix ? *prefix : root() + "watch?pbj=1&v=";
     auto url = format.find("%@") != std::string::npos ? fillPlaceholders(format, { encoded(videoId) })
                                                        : format + encoded(videoId);
     std::cout << "new video detail urlString = " << url << std::endl;
@@ -133,6 +133,13 @@ kit::RequestToken YoutubeAPIModel::fetchPage(const std::string& label, const std
                 }
                 completion(std::move(page->videos), std::move(page->continuation));
             });
+}
+
+std::string YoutubeAPIModel::root() const
+{
+    if (!m_root.empty())
+        return m_root;
+    return CMSConfig::settings().youtubeAPI.pageRoot.value_or(defaultRoot);
 }
 
 kit::HttpRequest YoutubeAPIModel::request(const std::string& url) const

@@ -55,7 +55,9 @@ public:
 
     static std::shared_ptr<YoutubeAPIModel> shared();
 
-    explicit YoutubeAPIModel(kit::HttpClient& client = kit::HttpClient::shared(), std::string root = defaultRoot);
+    // An empty root takes, at each request, the settings' youtubeAPI
+    // pageRoot, else defaultRoot.
+    explicit YoutubeAPIModel(kit::HttpClient& client = kit::HttpClient::shared(), std::string root = {});
     virtual ~YoutubeAPIModel() = default;
 
     // A non-empty continuation asks for that next page; the keyword is then
@@ -88,6 +90,7 @@ private:
     void fetchContinuation(const std::string& base, const std::string& continuation, const std::string& containerKey,
         const std::string& rendererKey, ListCompletion completion);
     kit::HttpRequest request(const std::string& url) const;
+    std::string root() const;
 
     kit::HttpClient& m_client;
     std::string m_root;

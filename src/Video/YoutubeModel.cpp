@@ -23,6 +23,14 @@ namespace {
 
 std::string encoded(const std::string& value) { return kit::percentEncode(value, kit::CharacterSet::unreserved()); }
 
+// The given address, else the setting's, else the video site's own.
+std::string chosen(const std::string& given, const std::optional<std::string>& setting, const char* fallback)
+{
+    if (!given.empty())
+        return given;
+    return setting.value_or(fallback);
+}
+
 std::string joined(const Query& query)
 {
     std::string text;
@@ -70,7 +78,8 @@ struct Call final : kit::Cancellable {
 void sendAttempt(std::shared_ptr<const YoutubeModel::Endpoints> endpoints, std::shared_ptr<Call> call, int attempt)
 {
     const auto key = YoutubeUtils::apiKey();
-    const auto url = endpoints->apiRoot + call->path + "?" + joined(call->query(encoded(key)));
+    const auto root = chosen(endpoints->apiRoot, CMSConfig::settings().youtubeAPI.apiRoot, YoutubeModel::defaultAPIRoot);
+    const auto url = root + call->path + "?" + joined(call->query(encoded(key)));
     std::cout << call->label << " " << YoutubeUtils::redactedURL(url) << std::endl;
     auto request = kit::HttpRequest::get(url, { { "referer", YoutubeModel::referer } });
     // The finished attempt's token is let go: a retry starts from its reply.
@@ -354,7 +363,9 @@ void YoutubeModel::requestChannelDetail(const std::string& channelId, TextComple
 
 void YoutubeModel::searchSuggestionKeyword(const std::string& keyword, SuggestionsCompletion completion)
 {
-    const auto url = m_endpoints->suggestionURL + "?hl=en&ds=yt&q=" + encoded(keyword) + "&output=firefox";
+    const auto base = chosen(m_endpoints->suggestionURL, CMSConfig::settings().youtubeAPI.suggestionURL,
+        defaultSuggestionURL);
+    const auto url = base + "?hl=en&ds=yt&q=" + encoded(keyword) + "&output=firefox";
     std::cout << "searchSuggestionKeyword urlString = " << url << std::endl;
     m_endpoints->client
         .get(url,

@@ -68,9 +68,11 @@ public:
     static std::shared_ptr<YoutubeModel> shared();
 
     // `apiRoot` is followed by "/youtube/v3/..."; the page client defaults to
-    // YoutubeAPIModel::shared().
-    explicit YoutubeModel(kit::HttpClient& client = kit::HttpClient::shared(), std::string apiRoot = defaultAPIRoot,
-        std::string suggestionURL = defaultSuggestionURL, std::shared_ptr<YoutubeAPIModel> pageClient = nullptr);
+    // YoutubeAPIModel::shared(). An empty root or suggestion address takes,
+    // at each request, the settings' youtubeAPI apiRoot / suggestionURL, else
+    // the default above.
+    explicit YoutubeModel(kit::HttpClient& client = kit::HttpClient::shared(), std::string apiRoot = {},
+        std::string suggestionURL = {}, std::shared_ptr<YoutubeAPIModel> pageClient = nullptr);
     virtual ~YoutubeModel() = default;
 
     // These two return the call's token: cancelling it stops the request in

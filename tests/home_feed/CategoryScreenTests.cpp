@@ -396,7 +396,7 @@ TEST_F(CategoryScreenTest, SegmentsAreTheSourceTheRelatedItemsAndTheLatestBookma
     screen->didSelectedSegmentItemWithItem(source("playlist", "PL1"));
     EXPECT_EQ(client->calls.size(), before) << "the current segment reloads nothing";
     auto stale = client->playlistAnswer;
-    screen->didSelectedSegmentItemWithItem(source("playlist", "H1", "Header 1"));
+    screen->segment->menuItems->setSelectedSegmentIndex(1); // a choice on the bar reaches the screen
     EXPECT_TRUE(screen->videoItems.empty());
     EXPECT_EQ(screen->currentPageIndex, 1);
     EXPECT_EQ(client->calls.back(), "playlist H1 20 []");

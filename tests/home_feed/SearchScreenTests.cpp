@@ -290,7 +290,7 @@ TEST_F(SearchScreenTest, SegmentsSearchAndShowByType)
     EXPECT_EQ(screen->heightSegmentConstrait, 40);
     EXPECT_EQ(screen->segmentType(), "video");
 
-    screen->didSelectedSegmentItemWithItem(segment("playlist", "derby"));
+    screen->segmentView->menuItems->setSelectedSegmentIndex(1); // a choice on the bar reaches the screen
     EXPECT_EQ(screen->txtSearch->placeholder, "Search youtube playlist");
     EXPECT_EQ(client->calls, std::vector<std::string> { "playlists derby" }) << "no keyword: the segment's note";
     client->playlistAnswer(std::vector<PlaylistItem> { segment("p1"), segment("p2") }, std::nullopt);

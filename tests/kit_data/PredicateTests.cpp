@@ -127,6 +127,20 @@ TEST_F(PredicateTest, SortLimitAndOffset)
     EXPECT_EQ(*context->count(request), 2u);
 }
 
+TEST_F(PredicateTest, EqualSortKeysComeInSaveOrderOrItsReverseForADescendingSort)
+{
+    for (const char* title : { "first", "second", "third" }) {
+        auto object = context->insert("Sample");
+        object->setValue("title", title);
+        object->setValue("updateTime", Date::fromSeconds(5000.0));
+        ASSERT_FALSE(context->save());
+    }
+    auto sameTime = Predicate::equal("updateTime", Date::fromSeconds(5000.0));
+    EXPECT_EQ(titles(sameTime, { { "updateTime", true } }), (std::vector<std::string> { "first", "second", "third" }));
+    EXPECT_EQ(titles(sameTime, { { "updateTime", false } }), (std::vector<std::string> { "third", "second", "first" }));
+    EXPECT_EQ(titles(sameTime, {}), (std::vector<std::string> { "first", "second", "third" }));
+}
+
 TEST_F(PredicateTest, BadKeysAndMismatchedValuesAreErrors)
 {
     const FetchRequest bad[] = {

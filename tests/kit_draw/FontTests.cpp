@@ -1,7 +1,12 @@
 #include "kit/draw/FontLibrary.h"
 #include "kit/draw/IconFont.h"
 
+#include "kit/base/AppPaths.h"
+#include "kit/base/Json.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -64,6 +69,104 @@ TEST(IconFont, GlyphLookupByCodeNameAndStyle)
         EXPECT_EQ(IconFont::codePoint(c.name, c.style), c.expected) << c.name << " " << static_cast<int>(c.style);
     EXPECT_EQ(IconFont::glyph("star", IconStyle::Solid), "\xef\x80\x85");
     EXPECT_FALSE(IconFont::glyph("no-such-icon", IconStyle::Solid));
+}
+
+// The names the app's code and bundled data ask for (aliases included), with
+// the code points (solid, regular, brands; 0 for none) they had when the
+// metadata was read at launch.
+TEST(IconFont, TheAppsNamesKeepTheirCodePoints)
+{
+    ASSERT_TRUE(IconFont::packageFolder());
+    struct Case {
+        const char* name;
+        std::array<char32_t, 3> points;
+    };
+    for (auto& c : std::initializer_list<Case> {
+             { "angle-right", { 0xf105, 0x0, 0x0 } },
+             { "chevron-left", { 0xf053, 0x0, 0x0 } },
+             { "circle-stop", { 0xf28d, 0xf28d, 0x0 } },
+             { "images", { 0xf302, 0xf302, 0x0 } },
+             { "microphone", { 0xf130, 0x0, 0x0 } },
+             { "star", { 0xf005, 0xf005, 0x0 } },
+             { "xmark", { 0xf00d, 0x0, 0x0 } },
+             { "bell", { 0xf0f3, 0xf0f3, 0x0 } },
+             { "chalkboard", { 0xf51b, 0x0, 0x0 } },
+             { "circle-play", { 0xf144, 0xf144, 0x0 } },
+             { "ellipsis", { 0xf141, 0x0, 0x0 } },
+             { "film", { 0xf008, 0x0, 0x0 } },
+             { "firebase", { 0x0, 0x0, 0x0 } },
+             { "futbol", { 0xf1e3, 0xf1e3, 0x0 } },
+             { "gear", { 0xf013, 0x0, 0x0 } },
+             { "heart", { 0xf004, 0xf004, 0x0 } },
+             { "house", { 0xf015, 0x0, 0x0 } },
+             { "layer-group", { 0xf5fd, 0x0, 0x0 } },
+             { "list", { 0xf03a, 0x0, 0x0 } },
+             { "magnifying-glass", { 0xf002, 0x0, 0x0 } },
+             { "newspaper", { 0xf1ea, 0xf1ea, 0x0 } },
+             { "radio", { 0xf8d7, 0x0, 0x0 } },
+             { "scissors", { 0xf0c4, 0x0, 0x0 } },
+             { "share-nodes", { 0xf1e0, 0x0, 0x0 } },
+             { "table-list", { 0xf00b, 0x0, 0x0 } },
+             { "trash", { 0xf1f8, 0x0, 0x0 } },
+             { "trophy", { 0xf091, 0x0, 0x0 } },
+             { "volume-high", { 0xf028, 0x0, 0x0 } },
+             { "wand-magic-sparkles", { 0xe2ca, 0x0, 0x0 } },
+             { "bookmark", { 0xf02e, 0xf02e, 0x0 } },
+             { "shuffle", { 0xf074, 0x0, 0x0 } },
+             { "circle-check", { 0xf058, 0xf058, 0x0 } },
+             { "circle", { 0xf111, 0xf111, 0x0 } },
+             { "trash-can", { 0xf2ed, 0xf2ed, 0x0 } },
+             { "pen-to-square", { 0xf044, 0xf044, 0x0 } },
+             { "clock-rotate-left", { 0xf1da, 0x0, 0x0 } },
+             { "volume-low", { 0xf027, 0x0, 0x0 } },
+             { "shield-halved", { 0xf3ed, 0x0, 0x0 } },
+             { "coins", { 0xf51e, 0x0, 0x0 } },
+             { "lightbulb", { 0xf0eb, 0xf0eb, 0x0 } },
+             { "close", { 0xf00d, 0x0, 0x0 } },
+             { "times", { 0xf00d, 0x0, 0x0 } },
+             { "search", { 0xf002, 0x0, 0x0 } },
+             { "home", { 0xf015, 0x0, 0x0 } },
+             { "github", { 0x0, 0x0, 0xf09b } },
+             { "soccer-ball", { 0xf1e3, 0xf1e3, 0x0 } },
+             { "local", { 0x0, 0x0, 0x0 } },
+             { "Football talk all day", { 0x0, 0x0, 0x0 } },
+         }) {
+        for (auto style : { IconStyle::Solid, IconStyle::Regular, IconStyle::Brands }) {
+            char32_t point = c.points[static_cast<size_t>(style)];
+            EXPECT_EQ(IconFont::codePoint(c.name, style), point ? std::optional(point) : std::nullopt)
+                << c.name << " " << static_cast<int>(style);
+        }
+    }
+}
+
+// Every icon of the package's metadata resolves by its own name in exactly
+// its free classic styles.
+TEST(IconFont, TheBuiltTableMatchesThePackageMetadata)
+{
+    auto folder = IconFont::packageFolder();
+    ASSERT_TRUE(folder);
+    auto bytes = kit::readFile(*folder / "metadata" / "icon-families.json");
+    ASSERT_TRUE(bytes);
+    auto root = kit::Json::parse(*bytes);
+    int checked = 0;
+    for (auto& [name, icon] : root.items()) {
+        auto point = static_cast<char32_t>(std::stoul(icon["unicode"].get<std::string>(), nullptr, 16));
+        std::array<bool, 3> present {};
+        for (auto& style : icon.value("/familyStylesByLicense/free"_json_pointer, kit::Json::array())) {
+            if (style.value("family", "") != "classic")
+                continue;
+            auto styleName = style.value("style", "");
+            present[0] = present[0] || styleName == "solid";
+            present[1] = present[1] || styleName == "regular";
+            present[2] = present[2] || styleName == "brands";
+        }
+        for (auto style : { IconStyle::Solid, IconStyle::Regular, IconStyle::Brands }) {
+            bool has = present[static_cast<size_t>(style)];
+            EXPECT_EQ(IconFont::codePoint(name, style), has ? std::optional(point) : std::nullopt) << name;
+            checked += has;
+        }
+    }
+    EXPECT_GT(checked, 1500);
 }
 
 TEST(IconFont, EachStyleHasAnInstalledFont)

@@ -1,6 +1,7 @@
 #include "kit/image/ImageIO.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/NamedImage.h"
+#include "kit/image/QuickPNG.h"
 
 #include "kit/testing/TestEnvironment.h"
 
@@ -55,6 +56,37 @@ TEST(ImageIO, PNGRoundTripKeepsPixelsAndAlpha)
             EXPECT_LE(channelDistance(decoded->pixel(x, y), image->pixel(x, y)), 1) << x << "," << y;
     EXPECT_EQ(decoded->pixel(0, 0) >> 24, 0u);
     EXPECT_EQ(decoded->pixel(1, 0) >> 24, 0x80u);
+}
+
+// The quick writer stores the very pixels the stb writer does, opaque ones
+// exactly as drawn, and the file reads back as a PNG.
+class QuickPNGTest : public kit::testing::AppTest { };
+
+TEST_F(QuickPNGTest, HoldsTheSamePixelsAsPNG)
+{
+    const int width = 67, height = 41;
+    auto image = std::make_shared<Image>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t alpha = y < 4 ? static_cast<uint32_t>(x * 255 / (width - 1)) : 0xff;
+            uint32_t r = (x * 7 + y * 3) % 256 * alpha / 255, g = (x * y) % 256 * alpha / 255, b = (y * 11) % 256 * alpha / 255;
+            setPixel(*image, x, y, alpha << 24 | r << 16 | g << 8 | b);
+        }
+    auto path = home / "quick.png";
+    ASSERT_TRUE(kit::writePNGQuickly(*image, path));
+    auto quick = kit::loadImageFile(path);
+    auto reference = kit::decodeImage(*kit::encodePNG(*image));
+    ASSERT_TRUE(quick);
+    ASSERT_EQ(quick->pixelWidth(), width);
+    ASSERT_EQ(quick->pixelHeight(), height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            ASSERT_EQ(quick->pixel(x, y), reference->pixel(x, y)) << x << "," << y;
+            if (y >= 4) {
+                ASSERT_EQ(quick->pixel(x, y), image->pixel(x, y)) << x << "," << y;
+            }
+        }
+    EXPECT_FALSE(kit::encodePNGQuickly(Image(0, 0)));
 }
 
 TEST(ImageIO, JPEGRoundTripAtFullQuality)

@@ -107,3 +107,48 @@ TEST_F(WaveformTest, PerRunAnswerQueueDroppedEarlyStillAnswers)
     ASSERT_TRUE(runUntil([&] { return answers >= 2 && peaksQueue.expired() && pictureQueue.expired(); }, 60.0));
     EXPECT_EQ(answers, 2); // a failed run answers 100
 }
+
+namespace {
+
+// Peaks as they were first worked out: each sample's slice found by its own
+// division. The analyzer must give exactly these.
+std::vector<float> peaksBySampleDivision(const std::vector<float>& samples, int channels, int64_t length, int count)
+{
+    std::vector<float> peaks(static_cast<size_t>(count), 0.0f);
+    int64_t frames = static_cast<int64_t>(samples.size()) / channels;
+    for (int64_t i = 0; i < frames; ++i) {
+        float peak = 0;
+        for (int c = 0; c < channels; ++c)
+            peak = std::max(peak, std::fabs(samples[static_cast<size_t>(i * channels + c)]));
+        int64_t slice = std::min<int64_t>(count - 1, i * count / length);
+        peaks[static_cast<size_t>(slice)] = std::max(peaks[static_cast<size_t>(slice)], peak);
+    }
+    for (float& peak : peaks)
+        peak = std::min(peak, 1.0f);
+    return peaks;
+}
+
+} // namespace
+
+TEST_F(WaveformTest, SlicesMatchASliceWorkedOutForEverySample)
+{
+    // A level that changes every few samples, so a sample in the wrong slice shows.
+    const int rate = 8000, channels = 2;
+    const int64_t frames = 3 * rate + 37;
+    std::vector<float> written;
+    for (int64_t i = 0; i < frames; ++i) {
+        float level = static_cast<float>(((i * 7919) % 1000) / 1000.0);
+        written.push_back(level * (i % 2 ? 1.0f : -1.0f));
+        written.push_back(level * 0.5f);
+    }
+    std::string path = kit::testing::makeSamples("slices.wav", written, rate, channels);
+    std::vector<float> decoded = kit::testing::decodeAll(path);
+    ASSERT_EQ(static_cast<int64_t>(decoded.size()), frames * channels);
+
+    // Slices that divide the length, that don't, one, and more slices than samples fill.
+    for (int count : {1, 7, 1000, 24037, 40000}) {
+        auto peaks = WaveformAnalyzer::peaks(path, count);
+        ASSERT_TRUE(peaks) << count;
+        EXPECT_EQ(*peaks, peaksBySampleDivision(decoded, channels, frames, count)) << count;
+    }
+}

@@ -177,3 +177,10 @@ TEST_F(PhotoLibraryTest, VideosAreProbedForDurationAndSize)
     ASSERT_NE(poster, nullptr);
     EXPECT_LE(poster->pixelWidth(), 16);
 }
+
+TEST_F(PhotoLibraryTest, ATestsLibraryLivesInItsOwnHome)
+{
+    // Tests save pictures and videos: never into the machine's own folder.
+    const auto folder = library().folder().lexically_normal().string();
+    EXPECT_EQ(folder.rfind(home.lexically_normal().string(), 0), 0u) << folder;
+}

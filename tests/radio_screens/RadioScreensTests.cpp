@@ -155,7 +155,7 @@ TEST_F(RadioScreensTest, SegmentSourceTable)
     auto screen = openCategory({segmentItem("local", "news"), segmentItem("local", "all")});
     for (const auto& row : rows) {
         SCOPED_TRACE(row.segment.type + "/" + row.segment.key);
-        screen->didSelectedSegmentItem(row.segment);
+        screen->didSelectedSegmentItemWithItem(row.segment);
         if (row.segment.type == "firebase" && !row.segment.key.empty()) {
             ASSERT_TRUE(runUntil([&] { return ids(screen->radioItems) == row.shown; }));
         }
@@ -172,6 +172,9 @@ TEST_F(RadioScreensTest, SegmentsOpenOnTheFirstAndOneSegmentCollapsesTheBar)
     EXPECT_EQ(actions(), std::vector<std::string> {"segment-local"});
     EXPECT_EQ(tracked, std::vector<std::string> {"radio-category open"});
     EXPECT_EQ(two->headerView->lblTitle()->text(), "Radio Channels");
+    two->segment->menuItems->setSelectedSegmentIndex(1); // a choice on the bar reaches the screen
+    EXPECT_EQ(two->currentSegmentItem->key, "all");
+    EXPECT_EQ(ids(two->radioItems), (std::vector<std::string> {"u2", "u3", "u4", "u1"}));
 
     auto one = openCategory({segmentItem("local", "music")});
     EXPECT_EQ(one->segmentHeigth, 0);
@@ -186,15 +189,15 @@ TEST_F(RadioScreensTest, SegmentsOpenOnTheFirstAndOneSegmentCollapsesTheBar)
 TEST_F(RadioScreensTest, ALateDatabaseReplyIsDroppedAndAnEmptyListIsNotScrolled)
 {
     auto screen = openCategory({segmentItem("local", "sports"), segmentItem("local", "all")});
-    screen->didSelectedSegmentItem(segmentItem("firebase", "radio-node"));
-    screen->didSelectedSegmentItem(segmentItem("local", "music"));
+    screen->didSelectedSegmentItemWithItem(segmentItem("firebase", "radio-node"));
+    screen->didSelectedSegmentItemWithItem(segmentItem("local", "music"));
     ASSERT_TRUE(runUntil([&] { return database->requests().size() >= 1; }));
     runUntil([] { return false; }, 0.5);
     EXPECT_EQ(ids(screen->radioItems), (std::vector<std::string> {"p1"}));
 
     // A node with no usable child shows an empty grid, without scrolling into it.
     database->put("/empty-node", Json {{"x", record("zero", 0)}});
-    screen->didSelectedSegmentItem(segmentItem("firebase", "empty-node"));
+    screen->didSelectedSegmentItemWithItem(segmentItem("firebase", "empty-node"));
     ASSERT_TRUE(runUntil([&] { return screen->radioItems.empty(); }));
     runFor(3.5);
     EXPECT_EQ(screen->numberOfItems(*screen->collectionDataView, 0), 0);

@@ -5,6 +5,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
 #include "App/CustomTabbarController.h"
+#include "kit/base/AppPaths.h"
 #include "kit/image/ImageIO.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
@@ -378,4 +379,83 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
     for (const auto& [index, page] : home->feed->videoPages)
         derbyRow = derbyRow || (!page.videos.empty() && page.videos.front().videoThumbnail.value_or("").find("/images/video/km") != std::string::npos);
     EXPECT_TRUE(derbyRow) << "a playlist row";
+}
+
+TEST_F(AppOnSampleWorldTest, TheChannelAndRelatedRowsAndTheirDetailsComeFromTheSampleSite)
+{
+    launch();
+    auto home = showTab<HomeViewController>();
+    ASSERT_TRUE(home && home->feed);
+    auto& feed = *home->feed;
+    size_t channelIndex = feed.sections().size();
+    for (size_t index = 0; index < feed.sections().size(); ++index)
+        if (feed.sections()[index].type == "channel")
+            channelIndex = index;
+    ASSERT_LT(channelIndex, feed.sections().size()) << "the sample settings have a channel section";
+    auto channelVideos = [&] { return feed.videoPages[channelIndex].videos.size(); };
+    auto loaded = [&](auto done) {
+        return runUntil([&] {
+            kit::mainRunLoop().drain();
+            kit::mainRunLoop().runFor(0.1);
+            return done();
+        }, 10);
+    };
+
+    // The data API's channel search and related search, each followed by
+    // the details (durations and counts) of the videos found.
+    ASSERT_TRUE(loaded([&] { return channelVideos() > 0 && !feed.relatedVideoItems.empty(); }));
+    EXPECT_EQ(channelVideos(), 10u) << "a first page of the channel's videos";
+    const auto& first = feed.videoPages[channelIndex].videos.front();
+    EXPECT_FALSE(first.videoDuration.empty()) << "its details were loaded";
+    EXPECT_FALSE(first.videoViewCount.empty());
+    EXPECT_EQ(first.channelID, "UCkickmoraSampleTV00001");
+    EXPECT_FALSE(feed.relatedVideoItems.front().videoDuration.empty());
+
+    // The channel's second page, by its page token.
+    ASSERT_TRUE(feed.videoPages[channelIndex].hasMore);
+    ASSERT_TRUE(feed.loadNextPage());
+    EXPECT_TRUE(loaded([&] { return channelVideos() > 10; }));
+    EXPECT_FALSE(feed.videoPages[channelIndex].hasMore) << "the channel has two pages";
+}
+
+
+namespace {
+// Every http(s) address among the texts of a settings document.
+void collectAddresses(const kit::Json& value, const std::string& path, std::vector<std::pair<std::string, std::string>>& found)
+{
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.starts_with("http://") || text.starts_with("https://"))
+            found.emplace_back(path, text);
+        return;
+    }
+    if (value.is_object())
+        for (const auto& [key, member] : value.items())
+            collectAddresses(member, path + "." + key, found);
+    if (value.is_array())
+        for (size_t index = 0; index < value.size(); ++index)
+            collectAddresses(value[index], path + "[" + std::to_string(index) + "]", found);
+}
+} // namespace
+
+TEST_F(AppOnSampleWorldTest, EveryAddressTheRunBundleGivesTheAppIsOnTheMachine)
+{
+    auto bundle = useRunBundle();
+    auto text = kit::readFile(bundle / "Branding" / "manifest.json");
+    ASSERT_TRUE(text);
+    std::vector<std::pair<std::string, std::string>> addresses;
+    collectAddresses(kit::Json::parse(*text), "", addresses);
+    ASSERT_FALSE(addresses.empty());
+    for (const auto& [path, address] : addresses) {
+        if (path == ".itunesURL")
+            continue; // only handed to the system's browser
+        const auto base = service->baseURL();
+        EXPECT_TRUE(address.starts_with(base) && (address.size() == base.size() || address[base.size()] == '/'))
+            << path << " = " << address;
+    }
+    // The video clients' own hosts are all replaced by settings.
+    const auto& api = CMSConfig::settings().youtubeAPI;
+    for (const auto* setting : { &api.apiRoot, &api.pageRoot, &api.suggestionURL, &api.searchURL, &api.playlistURL, &api.videoURL })
+        EXPECT_TRUE(*setting && setting->value().starts_with(service->baseURL())) << setting->value_or("(unset)");
+    EXPECT_TRUE(CMSConfig::settings().realtimeTrackingURL.starts_with(service->baseURL()));
 }

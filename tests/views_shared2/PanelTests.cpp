@@ -60,7 +60,7 @@ TEST_F(PanelTest, NoDataViewConfigureChangesOnlyWhatItIsGiven)
     EXPECT_EQ(button->title(kit::ControlState::Normal), "Import Audio");
 
     // A picture the bundle lacks clears the earlier one; the button stays.
-    panel->configure("Nothing here", std::nullopt, "cloud-download.png", std::nullopt);
+    panel->configure("Nothing here", std::nullopt, "no-such-picture.png", std::nullopt);
     EXPECT_EQ(title->text(), "Nothing here");
     EXPECT_FALSE(icon->image());
     EXPECT_FALSE(button->isHidden());

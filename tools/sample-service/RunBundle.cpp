@@ -169,7 +169,9 @@ bool RunBundle::write(const fs::path& resources, const fs::path& target, const S
     }
 
     // The sample's own settings (SampleData/settings.json: the home feed's
-    // sections, one of each type) replace the manifest's members of the same name.
+    // sections, one of each type; the video clients' and the usage hits'
+    // addresses) go over the manifest's: objects member by member, any other
+    // value replaced.
     if (auto text = kit::readFile(resources / "SampleData" / "settings.json")) {
         auto settings = kit::Json::parse(*text, nullptr, false);
         if (!settings.is_object()) {
@@ -177,8 +179,7 @@ bool RunBundle::write(const fs::path& resources, const fs::path& target, const S
             return false;
         }
         const auto rendered = renderer.render(settings);
-        for (const auto& [key, value] : rendered.items())
-            manifest[key] = value;
+        mergeOver(manifest, rendered);
     }
     auto rewritten = rewriteManifest(manifest, *origin, serviceBase);
     if (auto videoSite = videoSiteOrigin(manifest))

@@ -9,8 +9,10 @@
 // rendered for today. The sample's bundle lists are rendered in too: the
 // radio lists (SampleData/Bundle/*.json) at the top, the sound lists
 // (SampleData/AppData/*.json) in AppData/, and the members of
-// SampleData/settings.json (the home feed's sections) replace the
-// manifest's. The app started with KICKMORA_RESOURCES set to the
+// SampleData/settings.json (the home feed's sections; the video data API's,
+// page client's, suggestions' and usage hits' addresses) go over the
+// manifest's, objects member by member, so that no request of the app
+// leaves the machine. The app started with KICKMORA_RESOURCES set to the
 // folder reads the sample service's URLs and the local database backend
 // reads today's sample nodes. A real deployment does none of this: its
 // manifest carries its own service's URLs.

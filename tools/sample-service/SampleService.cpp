@@ -150,4 +150,6 @@ void SampleService::addRoutes()
     server.Get(R"(/media/(radio|sound)\.mp3)", [this](const httplib::Request&, httplib::Response& response) {
         sendFile(response, "SampleData/sound.mp3", "audio/mpeg");
     });
+    // The usage hits: taken and forgotten, as the real one only counts them.
+    server.Get("/tracking", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
 }

@@ -13,6 +13,7 @@
 //   GET  /images/crest.png | /images/thumb.png  the sample pictures
 //   GET  /media/highlight.mp4                   a short sample video
 //   GET  /media/radio.mp3 | /media/sound.mp3    a short sample sound
+//   GET  /tracking?...                          usage hits (204, not kept)
 // and, from the generated media folder (SampleMedia) and the video catalogue
 // (VideoSite):
 //   GET  /youtube/v3/{search,videos,playlistItems,channels}  the data API

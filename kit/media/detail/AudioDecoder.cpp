@@ -48,9 +48,9 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sam
     else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         decoder->m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout {};
     av_channel_layout_default(&outLayout, decoder->m_channels);
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout {}; // zeroed: copying into it first frees what it holds
     if (decoder->m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, decoder->m_codec->ch_layout.nb_channels);
     else
@@ -106,14 +106,17 @@ bool AudioDecoder::decodeMore(MediaError* error)
     while (true) {
         int result = avcodec_receive_frame(m_codec.get(), frame.get());
         if (result == 0) {
-            int outCount = swr_get_out_samples(m_resampler.get(), frame->nb_samples);
-            std::vector<float> converted(static_cast<size_t>(std::max(0, outCount)) * m_channels);
-            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+            // Converted straight onto the end of the pending samples (whose
+            // room stays between frames), not through a buffer of its own.
+            int outCount = std::max(0, swr_get_out_samples(m_resampler.get(), frame->nb_samples));
+            const size_t before = m_pending.size();
+            m_pending.resize(before + static_cast<size_t>(outCount) * m_channels);
+            uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(m_pending.data() + before)};
             int made = swr_convert(m_resampler.get(), outPlanes, outCount,
                 const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
             if (made < 0)
                 made = 0;
-            converted.resize(static_cast<size_t>(made) * m_channels);
+            m_pending.resize(before + static_cast<size_t>(made) * m_channels);
             // The first frame after opening or seeking places the samples on
             // the timeline; later frames follow on sample by sample.
             if (!m_timed) {
@@ -124,14 +127,14 @@ bool AudioDecoder::decodeMore(MediaError* error)
                 if (m_skipUntil < 0) {
                     // Reading from the start: a source that begins late gets leading silence.
                     if (start > 0 && m_position == 0)
-                        m_pending.assign(static_cast<size_t>(start) * m_channels, 0.0f);
+                        m_pending.insert(m_pending.begin() + static_cast<std::ptrdiff_t>(before),
+                            static_cast<size_t>(start) * m_channels, 0.0f);
                     m_position = 0;
                 } else {
                     m_position = start;
                 }
                 m_timed = true;
             }
-            m_pending.insert(m_pending.end(), converted.begin(), converted.end());
             if (m_skipUntil >= 0) {
                 int64_t pendingFrames = static_cast<int64_t>((m_pending.size() - m_pendingOffset) / m_channels);
                 if (m_position + pendingFrames <= m_skipUntil) {

@@ -22,6 +22,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "kit/media/detail/FFmpegLibraries.h"
+
 #include <memory>
 #include <string>
 

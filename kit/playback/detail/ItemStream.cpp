@@ -278,9 +278,9 @@ bool prepareResampler(Decoders& decoders, const AudioOutput& output)
     if (decoders.resampler && decoders.outputRate == output.sampleRate() && decoders.outputChannels == output.channels())
         return true;
     AVCodecContext* codec = decoders.audio.get();
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout {};
     av_channel_layout_default(&outLayout, output.channels());
-    AVChannelLayout inLayout;
+    AVChannelLayout inLayout {}; // zeroed: copying into it first frees what it holds
     if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, codec->ch_layout.nb_channels);
     else

@@ -1,0 +1,86 @@
+#include "kit/image/QuickPNG.h"
+
+#include "kit/base/AppPaths.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+void appendTo(png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void flushNothing(png_structp) { }
+
+// One row of premultiplied native ARGB32 → RGBA with straight alpha, the
+// same rounding as the stb path so both files hold the same pixels.
+void straightRow(const uint8_t* in, int width, unsigned char* out)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, in + x * 4, 4);
+        uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+        if (a != 0 && a != 255) {
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            r = un(r), g = un(g), b = un(b);
+        }
+        out[x * 4] = static_cast<unsigned char>(r);
+        out[x * 4 + 1] = static_cast<unsigned char>(g);
+        out[x * 4 + 2] = static_cast<unsigned char>(b);
+        out[x * 4 + 3] = static_cast<unsigned char>(a);
+    }
+}
+
+} // namespace
+
+std::optional<std::string> encodePNGQuickly(const Image& image)
+{
+    int width = image.pixelWidth(), height = image.pixelHeight();
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return std::nullopt;
+    }
+    std::string out;
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
+    // libpng reports errors by longjmp; nothing with a destructor is made
+    // between here and the end.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return std::nullopt;
+    }
+    png_set_write_fn(png, &out, appendTo, flushNothing);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    // A screen is mostly flat areas: "sub" finds them as well as trying every
+    // filter per row, at a fraction of the time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        straightRow(image.data() + static_cast<size_t>(y) * image.stride(), width, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+bool writePNGQuickly(const Image& image, const std::filesystem::path& path)
+{
+    auto bytes = encodePNGQuickly(image);
+    return bytes && writeFileAtomically(path, *bytes);
+}
+
+} // namespace kit

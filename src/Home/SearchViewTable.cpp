@@ -1,0 +1,147 @@
+// The search screen's result table by segment type, its taps, the keyboard
+// leaving near the end of the list, and the remote controls.
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/ShellOperations.h"
+#include "Home/HomeHandOver.h"
+#include "Home/SearchViewController.h"
+#include "Home/VideoViewCell.h"
+#include "Radio/RadioChannelCells.h"
+#include "Sounds/SoundViewCell.h"
+#include "kit/image/NamedImage.h"
+
+namespace {
+
+int countOf(size_t size) { return static_cast<int>(size); }
+
+} // namespace
+
+double SearchViewController::radioRowHeight() { return screenBounds().height() / (isNotchDevice() ? 9 : 8); }
+
+int SearchViewController::numberOfRows(kit::TableView&, int)
+{
+    const auto type = segmentType();
+    if (type == "sound")
+        return countOf(soundItems.size());
+    if (type == "radio")
+        return countOf(radioItems.size());
+    if (type == "video")
+        return countOf(videosArray.size());
+    return 0;
+}
+
+std::optional<double> SearchViewController::heightForRow(kit::TableView&, kit::IndexPath)
+{
+    const auto type = segmentType();
+    if (type == "sound")
+        return cellSoundHeight;
+    if (type == "radio")
+        return radioRowHeight();
+    if (type == "video")
+        return videoRowHeight();
+    return std::nullopt;
+}
+
+std::shared_ptr<kit::TableViewCell> SearchViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
+{
+    const auto type = segmentType();
+    const auto row = static_cast<size_t>(std::max(0, path.row));
+    std::shared_ptr<kit::TableViewCell> cell;
+    if (type == "sound") {
+        cell = table.dequeueReusableCell(cellSoundID, path);
+        if (auto sound = std::dynamic_pointer_cast<SoundViewCell>(cell); sound && row < soundItems.size()) {
+            sound->configure(soundItems[row]);
+            sound->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+            const auto current = HomeHandOver::services().currentRadioChannel();
+            if (current && current->channelID == soundItems[row].channelID) {
+                const auto& highlight = CMSConfig::settings().themeStyle.highlightColor;
+                if (auto title = sound->lblTitle.lock(); title && highlight)
+                    title->setTextColor(*highlight);
+                if (auto play = sound->btnPlay.lock())
+                    play->setImage(kit::namedImage("hightVol"));
+            }
+        }
+    } else if (type == "radio") {
+        cell = table.dequeueReusableCell(cellID, path);
+        if (auto radio = std::dynamic_pointer_cast<RadioTableViewCell>(cell); radio && row < radioItems.size()) {
+            radio->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+            radio->configure(radioItems[row]);
+        }
+    } else if (type == "video") {
+        cell = table.dequeueReusableCell(videoCellID, path);
+        if (!cell) {
+            table.registerNib(VideoViewCell::nibName, videoCellID);
+            cell = table.dequeueReusableCell(videoCellID, path);
+        }
+        if (auto video = std::dynamic_pointer_cast<VideoViewCell>(cell); video && row < videosArray.size()) {
+            video->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+            video->configure(videosArray[row]);
+        }
+    }
+    return cell ? cell : std::make_shared<kit::TableViewCell>();
+}
+
+void SearchViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+{
+    const auto type = segmentType();
+    if (path.row < 0)
+        return;
+    const auto row = static_cast<size_t>(path.row);
+    if (type == "sound" && row < soundItems.size()) {
+        const RadioItem item = soundItems[row];
+        playSound(item, path.row);
+        AnaEvent::logEvent("search-open-sound");
+    } else if (type == "radio" && row < radioItems.size()) {
+        HomeHandOver::services().presentRadioPlayer(radioItems[row], radioItems, path.row);
+        AnaEvent::logEvent("search-open-radio");
+    } else if (type == "video" && row < videosArray.size()) {
+        HomeHandOver::services().playVideoInSystemPlayer(videosArray[row]);
+        AnaEvent::logEvent("search-open-video");
+    }
+}
+
+void SearchViewController::playSound(const RadioItem& item, int index)
+{
+    auto& handOver = HomeHandOver::services();
+    if (handOver.hasInitMiniPlayerView())
+        handOver.playInMiniPlayer(item, soundItems, index);
+    else
+        handOver.presentRadioPlayer(item, soundItems, index);
+    handOver.setCurrentRadioChannel(item);
+    reloadTable();
+}
+
+void SearchViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
+{
+    if (scrollView.contentOffset().y >= scrollView.contentSize().height - scrollView.frame().height() - keyboardDistance)
+        txtChannelName->resignFirstResponder();
+}
+
+void SearchViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    if (event.type != kit::RemoteControlEvent::RemoteControl)
+        return;
+    auto& handOver = HomeHandOver::services();
+    const bool video = ShellOperations::shared().videoPlayerActive();
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        if (video)
+            handOver.resumeVideo();
+        else
+            handOver.resumeAudio();
+        break;
+    case kit::RemoteControlEvent::Pause:
+        if (video)
+            handOver.pauseVideo();
+        else
+            handOver.pauseAudio();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+        if (video)
+            handOver.playNextVideo();
+        break;
+    default:
+        break;
+    }
+}
