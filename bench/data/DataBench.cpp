@@ -8,8 +8,9 @@
 //   2. 10,000 playlist videos inserted through the app's view context and
 //      written in one save, against raw SQLite writing the same rows into a
 //      table with the same schema and indexes (copied from the app's store),
-//      one transaction, one prepared statement, same journal and sync modes.
-//      Runs alternate; both sides end with the row count checked.
+//      one transaction, one prepared statement, the store's journal, sync and
+//      cache settings. Each side goes first every other run; both end with
+//      the row count checked; wall and CPU time are both given.
 // Medians are printed with the lowest and highest run, and the machine's
 // load before and after. Any wrong result ends the bench with status 1.
 #include "ListQueries.h"
@@ -30,6 +31,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +41,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int runs = 7;
+constexpr int insertRuns = 15;
 constexpr int insertCount = 10000;
 
 [[noreturn]] void failBench(const std::string& what)
@@ -48,6 +51,15 @@ constexpr int insertCount = 10000;
 }
 
 double millisecondsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// CPU time of this thread: on a loaded machine it shows the work done apart
+// from the waits (the disk's syncs, other programs).
+double cpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 struct Spread {
     double median, low, high;
@@ -164,7 +176,7 @@ VideoRow videoRow(int i)
 }
 
 struct InsertTimes {
-    double total, save;
+    double total, save, cpu;
 };
 
 InsertTimes insertThroughApp()
@@ -172,6 +184,7 @@ InsertTimes insertThroughApp()
     freshAppStore();
     auto context = StoreAccess::viewContext();
     auto start = Clock::now();
+    double cpuStart = cpuMilliseconds();
     for (int i = 0; i < insertCount; ++i) {
         auto fields = videoRow(i);
         auto row = context->insert(RadioFavouriteModel::videoItemEntity);
@@ -186,7 +199,7 @@ InsertTimes insertThroughApp()
     auto saving = Clock::now();
     if (auto error = context->save())
         failBench("the app's save failed: " + error->message);
-    InsertTimes times { millisecondsSince(start), millisecondsSince(saving) };
+    InsertTimes times { millisecondsSince(start), millisecondsSince(saving), cpuMilliseconds() - cpuStart };
     auto count = context->count(kit::FetchRequest(RadioFavouriteModel::videoItemEntity));
     if (!count || *count != insertCount)
         failBench("the app's store holds another number of rows than it saved");
@@ -203,25 +216,41 @@ void execOrFail(sqlite3* database, const std::string& sql)
     }
 }
 
-// The CREATE statements of the playlist-video table and its indexes in the app's store.
+// The settings of the app's store connection that change how a save writes.
+std::vector<std::string> appPragmas(sqlite3* database)
+{
+    std::vector<std::string> pragmas;
+    for (const char* name : { "journal_mode", "synchronous", "cache_size" }) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(database, (std::string("PRAGMA ") + name).c_str(), -1, &statement, nullptr);
+        if (sqlite3_step(statement) != SQLITE_ROW)
+            failBench(std::string("cannot read the store's ") + name);
+        pragmas.push_back(std::string("PRAGMA ") + name + "=" + reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    return pragmas;
+}
+
+// The app store's connection settings, then the CREATE statements of the
+// playlist-video table and its indexes.
 std::vector<std::string> appVideoSchema()
 {
     freshAppStore();
     sqlite3* database = StoreAccess::viewContext()->store()->database();
+    auto schema = appPragmas(database);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(database, "SELECT sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL ORDER BY type DESC", -1,
         &statement, nullptr);
     sqlite3_bind_text(statement, 1, RadioFavouriteModel::videoItemEntity, -1, SQLITE_STATIC);
-    std::vector<std::string> schema;
     while (sqlite3_step(statement) == SQLITE_ROW)
         schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
-    if (schema.size() < 2)
+    if (schema.size() < 5)
         failBench("the app's store has no indexed playlist-video table");
     return schema;
 }
 
-double insertThroughSqlite(const std::vector<std::string>& schema)
+InsertTimes insertThroughSqlite(const std::vector<std::string>& schema)
 {
     fs::path file = kit::AppPaths::library() / "raw.sqlite";
     for (const char* suffix : { "", "-wal", "-shm" })
@@ -229,12 +258,11 @@ double insertThroughSqlite(const std::vector<std::string>& schema)
     sqlite3* database = nullptr;
     if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         failBench("raw SQLite: cannot open " + file.string());
-    execOrFail(database, "PRAGMA journal_mode=WAL");
-    execOrFail(database, "PRAGMA synchronous=FULL");
-    for (const auto& create : schema)
-        execOrFail(database, create);
+    for (const auto& statement : schema)
+        execOrFail(database, statement);
 
     auto start = Clock::now();
+    double cpuStart = cpuMilliseconds();
     execOrFail(database, "BEGIN IMMEDIATE");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(database,
@@ -256,7 +284,7 @@ double insertThroughSqlite(const std::vector<std::string>& schema)
     }
     sqlite3_finalize(insert);
     execOrFail(database, "COMMIT");
-    double total = millisecondsSince(start);
+    InsertTimes times { millisecondsSince(start), 0, cpuMilliseconds() - cpuStart };
 
     sqlite3_stmt* count = nullptr;
     sqlite3_prepare_v2(database, "SELECT count(*) FROM \"VideoItemEntity\"", -1, &count, nullptr);
@@ -265,42 +293,64 @@ double insertThroughSqlite(const std::vector<std::string>& schema)
     sqlite3_close_v2(database);
     if (!whole)
         failBench("raw SQLite holds another number of rows than it wrote");
-    return total;
+    return times;
 }
 
 void benchInserts()
 {
     auto schema = appVideoSchema();
-    std::vector<double> appTotals, appSaves, raw, ratios;
-    for (int run = 0; run < runs; ++run) {
-        auto app = insertThroughApp();
-        double sqlite = insertThroughSqlite(schema);
+    std::vector<double> appTotals, appSaves, appCpu, raw, rawCpu, ratios, cpuRatios;
+    for (int run = 0; run < insertRuns; ++run) {
+        // Each side goes first every other run, so neither always meets the
+        // disk still busy with the other's writes.
+        InsertTimes app {}, sqlite {};
+        if (run % 2 == 0) {
+            app = insertThroughApp();
+            sqlite = insertThroughSqlite(schema);
+        } else {
+            sqlite = insertThroughSqlite(schema);
+            app = insertThroughApp();
+        }
         appTotals.push_back(app.total);
         appSaves.push_back(app.save);
-        raw.push_back(sqlite);
-        ratios.push_back(app.total / sqlite);
+        appCpu.push_back(app.cpu);
+        raw.push_back(sqlite.total);
+        rawCpu.push_back(sqlite.cpu);
+        ratios.push_back(app.total / sqlite.total);
+        cpuRatios.push_back(app.cpu / sqlite.cpu);
     }
-    std::printf("\n%d playlist videos in one save (%zu indexes), ms: median [lowest, highest]\n", insertCount, schema.size() - 1);
+    std::printf("\n%d playlist videos in one save (%zu indexes; %s, %s, %s), ms: median [lowest, highest] of %d\n", insertCount,
+        schema.size() - 4, schema[0].c_str() + 7, schema[1].c_str() + 7, schema[2].c_str() + 7, insertRuns);
     for (const auto& [name, samples] : { std::pair { "app: insert, fill and save", appTotals }, std::pair { "  of which the save", appSaves },
-             std::pair { "raw SQLite: same rows, same schema", raw } }) {
+             std::pair { "  CPU time", appCpu }, std::pair { "raw SQLite: same rows, same schema and settings", raw },
+             std::pair { "  CPU time", rawCpu } }) {
         auto spread = spreadOf(samples);
         std::printf("  %-58s %9.3f [%.3f, %.3f]\n", name, spread.median, spread.low, spread.high);
     }
-    auto ratio = spreadOf(ratios);
-    std::printf("  %-58s %9.2f [%.2f, %.2f]\n", "app / raw SQLite (paired runs)", ratio.median, ratio.low, ratio.high);
+    for (const auto& [name, samples] : { std::pair { "app / raw SQLite, paired runs", ratios }, std::pair { "  in CPU time", cpuRatios } }) {
+        auto ratio = spreadOf(samples);
+        std::printf("  %-58s %9.2f [%.2f, %.2f]\n", name, ratio.median, ratio.low, ratio.high);
+    }
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "lists" or "inserts" runs that part alone (for profiling); both by default.
+    std::string only = argc > 1 ? argv[1] : "";
+    if (!only.empty() && only != "lists" && only != "inserts")
+        failBench("usage: bench_data [lists|inserts]");
     auto home = fs::temp_directory_path() / ("kickmora-bench-data-" + std::to_string(getpid()));
     kit::AppPaths::setHome(home);
     std::printf("bench_data: the app's store; load %s\n", loadAverage().c_str());
 
-    for (int rows : { 1000, 10000, 100000 })
-        benchListQueries(rows);
-    benchInserts();
+    if (only != "inserts") {
+        for (int rows : { 1000, 10000, 100000 })
+            benchListQueries(rows);
+    }
+    if (only != "lists")
+        benchInserts();
 
     StoreContainer::reset();
     fs::remove_all(home);

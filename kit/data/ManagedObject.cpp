@@ -9,7 +9,6 @@ ManagedObject::ManagedObject(std::shared_ptr<const ObjectModel> model, const Ent
     , entityDescription(&entity)
     , context(std::move(context))
     , values(entity.attributes().size())
-    , savedValues(entity.attributes().size())
 {
 }
 
@@ -69,12 +68,17 @@ bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue>
     }
     if (values[*index] == value)
         return true;
+    std::shared_ptr<ObjectContext> owner;
+    if (!inserted && !updated && attached)
+        owner = context.lock();
+    // The saved state is kept from the first change on, for a rollback;
+    // saves and fetches need no copy of it.
+    if (owner)
+        savedValues = values;
     values[*index] = std::move(value);
-    if (!inserted && !updated && attached) {
-        if (auto owner = context.lock()) {
-            updated = true;
-            owner->objectDidChange(shared_from_this());
-        }
+    if (owner) {
+        updated = true;
+        owner->objectDidChange(shared_from_this());
     }
     return true;
 }

@@ -64,7 +64,7 @@ private:
     std::weak_ptr<ObjectContext> context;
     std::optional<std::int64_t> rowId;
     std::vector<std::optional<AttributeValue>> values;
-    // The values as last saved or fetched; rollback returns to them.
+    // While updated: the values as last saved or fetched; rollback returns to them.
     std::vector<std::optional<AttributeValue>> savedValues;
     bool inserted = false;
     bool deleted = false;

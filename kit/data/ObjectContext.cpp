@@ -155,7 +155,6 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
     }
     for (std::size_t index = 0; index < entity.attributes().size(); ++index)
         object->values[index] = row.value(static_cast<int>(index + 1), entity.attributes()[index].type);
-    object->savedValues = object->values;
     return object;
 }
 
@@ -296,16 +295,17 @@ std::optional<DataError> ObjectContext::writeChanges()
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
 
+    // New row ids ascend, so each entry goes in right after the previous one.
+    auto hint = registered.end();
     for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
         auto& object = insertedObjects[index];
         object->rowId = newRowIds[index];
         object->inserted = false;
-        object->savedValues = object->values;
-        registered[{ &object->entity(), newRowIds[index] }] = object;
+        hint = std::next(registered.insert_or_assign(hint, { &object->entity(), newRowIds[index] }, object));
     }
     for (auto& object : updatedObjects) {
         object->updated = false;
-        object->savedValues = object->values;
+        object->savedValues.clear();
     }
     for (auto& object : deletedObjects) {
         object->deleted = false;
@@ -326,7 +326,8 @@ void ObjectContext::rollback()
         object->attached = false;
     }
     for (auto& object : updatedObjects) {
-        object->values = object->savedValues;
+        object->values = std::move(object->savedValues);
+        object->savedValues.clear();
         object->updated = false;
     }
     for (auto& object : deletedObjects)

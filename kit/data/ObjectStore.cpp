@@ -185,7 +185,10 @@ DataResult<std::shared_ptr<ObjectStore>> ObjectStore::openAt(ObjectModel model, 
     if (!inMemory)
         if (auto damaged = quickCheck(handle, location))
             return *damaged;
-    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL" }) {
+    // A 4 MB page cache holds a big save's pages (10,000 rows with their
+    // indexes take about 2.3 MB), so none is written out and read back
+    // mid-save; bigger saves still spill into the log.
+    for (const char* pragma : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA cache_size=-4096" }) {
         if (auto error = executeSql(handle, pragma); !error.empty())
             return DataError { "cannot open the store " + location + ": " + error, kindOf(handle, SQLITE_ERROR) };
     }

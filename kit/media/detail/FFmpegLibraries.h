@@ -37,6 +37,7 @@ namespace kit::media_detail {
     X(av_packet_unref) \
     X(av_read_frame) \
     X(av_rescale) \
+    X(av_rescale_q) \
     X(av_seek_frame) \
     X(av_strdup) \
     X(av_stream_get_side_data) \
@@ -137,6 +138,7 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #define av_packet_unref (::kit::media_detail::ffmpeg().av_packet_unref)
 #define av_read_frame (::kit::media_detail::ffmpeg().av_read_frame)
 #define av_rescale (::kit::media_detail::ffmpeg().av_rescale)
+#define av_rescale_q (::kit::media_detail::ffmpeg().av_rescale_q)
 #define av_seek_frame (::kit::media_detail::ffmpeg().av_seek_frame)
 #define av_strdup (::kit::media_detail::ffmpeg().av_strdup)
 #define av_stream_get_side_data (::kit::media_detail::ffmpeg().av_stream_get_side_data)
