@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -102,15 +103,39 @@ std::vector<RadioItem> parseChildItems(const kit::DataSnapshot& snapshot, Parser
     return items;
 }
 
+// A list read's completion until the read answers or the caller cancels.
 template <class Item>
-void queryLimitedLast(const std::string& path, unsigned count, FirebaseDBModel::ListCompletion<Item> completion,
+class ListRead final : public kit::Cancellable {
+public:
+    explicit ListRead(FirebaseDBModel::ListCompletion<Item> completion)
+        : m_completion(std::move(completion))
+    {
+    }
+    void cancel() override { m_completion = nullptr; }
+    // The completion, once; empty after a cancel.
+    FirebaseDBModel::ListCompletion<Item> take() { return std::exchange(m_completion, nullptr); }
+
+private:
+    FirebaseDBModel::ListCompletion<Item> m_completion;
+};
+
+template <class Item>
+kit::RequestToken queryLimitedLast(const std::string& path, unsigned count, FirebaseDBModel::ListCompletion<Item> completion,
     void (*parse)(const kit::DataSnapshot&, const FirebaseDBModel::ListCompletion<Item>&))
 {
+    auto read = std::make_shared<ListRead<Item>>(std::move(completion));
     // The read answers exactly once: with the snapshot, or with a refusal.
     kit::Database::database().reference().child(path).queryLimitedToLast(count).observeSingleEvent(
         kit::DataEventType::value,
-        [completion, parse](const kit::DataSnapshot& snapshot) { parse(snapshot, completion); },
-        [completion](const kit::DatabaseError&) { completion({}); });
+        [read, parse](const kit::DataSnapshot& snapshot) {
+            if (auto completion = read->take())
+                parse(snapshot, completion);
+        },
+        [read](const kit::DatabaseError&) {
+            if (auto completion = read->take())
+                completion({});
+        });
+    return kit::RequestToken(read);
 }
 
 } // namespace
@@ -164,14 +189,14 @@ void FirebaseDBModel::parseChannelList(const kit::DataSnapshot& snapshot,
     completion(parseChildItems(snapshot, parseChannelItem));
 }
 
-void FirebaseDBModel::loadNewsList(const std::string& path, unsigned count, ListCompletion<NewsItem> completion)
+kit::RequestToken FirebaseDBModel::loadNewsList(const std::string& path, unsigned count, ListCompletion<NewsItem> completion)
 {
-    queryLimitedLast<NewsItem>(path, count, std::move(completion), parseNewsList);
+    return queryLimitedLast<NewsItem>(path, count, std::move(completion), parseNewsList);
 }
 
-void FirebaseDBModel::loadVideoList(const std::string& path, unsigned count, ListCompletion<VideoItem> completion)
+kit::RequestToken FirebaseDBModel::loadVideoList(const std::string& path, unsigned count, ListCompletion<VideoItem> completion)
 {
-    queryLimitedLast<VideoItem>(path, count, std::move(completion), parseVideoList);
+    return queryLimitedLast<VideoItem>(path, count, std::move(completion), parseVideoList);
 }
 
 void FirebaseDBModel::addUserActivity(const std::string& type, const std::string& note)

@@ -16,6 +16,7 @@
 #include "Core/VideoItem.h"
 #include "kit/base/Json.h"
 #include "kit/cloud/DataSnapshot.h"
+#include "kit/net/RequestToken.h"
 
 #include <functional>
 #include <optional>
@@ -48,9 +49,11 @@ public:
     static void parseChannelList(const kit::DataSnapshot&, const ListCompletion<RadioItem>&);
 
     // Reads the last `count` children of `path` and parses them as above.
-    // A refused or failed read answers with an empty list.
-    static void loadNewsList(const std::string& path, unsigned count, ListCompletion<NewsItem>);
-    static void loadVideoList(const std::string& path, unsigned count, ListCompletion<VideoItem>);
+    // A refused or failed read answers with an empty list. Cancelling the
+    // token releases the completion, which is then never called; the read
+    // itself runs to its end (a single database read cannot be stopped).
+    static kit::RequestToken loadNewsList(const std::string& path, unsigned count, ListCompletion<NewsItem>);
+    static kit::RequestToken loadVideoList(const std::string& path, unsigned count, ListCompletion<VideoItem>);
 
     // Adds one record under an automatic key below the settings'
     // "userActivities" path; nothing when that path is unset. Nothing waits

@@ -67,7 +67,8 @@ void CategoryViewController::loadData()
         FirebaseDBModel::loadVideoList(item.key, static_cast<unsigned>(currentPageIndex) * databasePageSize,
             guarded(*this, [](CategoryViewController& self, std::vector<VideoItem> videos) {
                 self.didLoadDatabaseVideos(std::move(videos));
-            }));
+            }))
+            .detach();
     } else if (type == "channel") {
         client().requestChannelVideos(item.key, pageSize, nextpageToken,
             guarded(*this, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
@@ -179,7 +180,7 @@ void CategoryViewController::didLoadPlaylistVideos(std::vector<VideoItem> videos
     } else {
         client().loadVideoDetail(std::move(videos), ids, guarded(*this, [](CategoryViewController& self, std::vector<VideoItem> detailed) {
             self.didLoadPlaylistDetails(std::move(detailed));
-        }));
+        })).detach();
         applyPageToken(token);
     }
     endPaging();
@@ -207,7 +208,7 @@ void CategoryViewController::didLoadVideoPage(std::vector<VideoItem> videos, con
                 self.didLoadChannelDetails(std::move(detailed));
             else
                 self.appendVideoDetails(std::move(detailed));
-        }));
+        })).detach();
     }
     applyPageToken(token);
     endPaging();

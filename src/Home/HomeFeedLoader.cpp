@@ -209,7 +209,7 @@ void HomeFeedLoader::withDetails(std::vector<VideoItem> videos, const std::strin
         store(std::move(videos));
         return;
     }
-    m_client->loadVideoDetail(std::move(videos), ids, [store](std::vector<VideoItem> detailed) { store(std::move(detailed)); });
+    m_client->loadVideoDetail(std::move(videos), ids, [store](std::vector<VideoItem> detailed) { store(std::move(detailed)); }).detach();
 }
 
 void HomeFeedLoader::loadBanner(const PlaylistItem& section)

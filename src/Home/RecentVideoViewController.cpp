@@ -118,7 +118,7 @@ void RecentVideoViewController::loadFavouriteVideoItems()
     service->loadVideoDetail(std::move(items), ids,
         kit::weakBind(*this, [](RecentVideoViewController& self, std::vector<VideoItem> detailed) {
             self.appendFavouriteVideoDetails(std::move(detailed));
-        }));
+        })).detach();
 }
 
 void RecentVideoViewController::appendFavouriteVideoDetails(std::vector<VideoItem> items)

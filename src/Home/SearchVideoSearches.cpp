@@ -61,13 +61,13 @@ void SearchVideoViewController::loadVideoResults()
     if (isMYTDefaultSearch && CMSConfig::settings().youtubeAPI.searchURL) {
         pages().searchVideos(keyword, pageToken,
             kit::weakBind(*this, [](SearchVideoViewController& screen, std::optional<std::vector<VideoItem>> videos,
-                                     std::optional<std::string> token) { screen.applyPageVideoResults(std::move(videos), std::move(token)); }));
+                                     std::optional<std::string> token) { screen.applyPageVideoResults(std::move(videos), std::move(token)); })).detach();
         return;
     }
     client().requestSearchVideos(keyword, pageToken, orderBy,
         kit::weakBind(*this, [](SearchVideoViewController& screen, std::vector<VideoItem> videos, std::string ids, std::string token) {
             screen.applyApiVideoResults(std::move(videos), ids, token);
-        }));
+        })).detach();
 }
 
 void SearchVideoViewController::endPaging()
@@ -117,13 +117,13 @@ void SearchVideoViewController::applyApiVideoResults(std::vector<VideoItem> vide
         client().loadVideoDetail(std::move(videos), ids,
             kit::weakBind(*this, [token](SearchVideoViewController& screen, std::vector<VideoItem> detailed) {
                 screen.appendVideoDetails(std::move(detailed), token);
-            }));
+            })).detach();
         return;
     }
     if (isMYTDefaultSearch) {
         pages().searchVideos(kit::percentDecode(currentKeyword), pageToken,
             kit::weakBind(*this, [](SearchVideoViewController& screen, std::optional<std::vector<VideoItem>> page,
-                                     std::optional<std::string> next) { screen.applyPageVideoResults(std::move(page), std::move(next)); }));
+                                     std::optional<std::string> next) { screen.applyPageVideoResults(std::move(page), std::move(next)); })).detach();
         return;
     }
     giveUpKeyword("Could not found result for this keyword. Please try other!");

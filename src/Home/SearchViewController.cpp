@@ -244,7 +244,7 @@ void SearchViewController::searchVideos(const std::string& keyword)
                 self.client().loadVideoDetail(std::move(videos), ids,
                     kit::weakBind(self, [](SearchViewController& screen, std::vector<VideoItem> detailed) {
                         screen.applyTrendingVideos(std::move(detailed));
-                    }));
+                    })).detach();
             }));
         return;
     }
@@ -262,8 +262,8 @@ void SearchViewController::searchVideos(const std::string& keyword)
                     if (!detailed.empty())
                         screen.videosArray = std::move(detailed);
                     screen.reloadTable();
-                }));
-        }));
+                })).detach();
+        })).detach();
 }
 
 // The trending list replaces what was listed: asking for it again shows it

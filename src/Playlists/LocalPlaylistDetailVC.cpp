@@ -194,7 +194,7 @@ void LocalPlaylistDetailVC::fetchVideoDetails(std::vector<VideoItem> videos)
     service->loadVideoDetail(std::move(videos), ids,
         kit::weakBind(*this, [](LocalPlaylistDetailVC& self, std::vector<VideoItem> detailed) {
             self.didLoadVideoDetails(std::move(detailed));
-        }));
+        })).detach();
     noDataView->setHidden(true);
     isShouldReloadData = false;
     btnRemoveAll->setHidden(false);

@@ -277,7 +277,7 @@ void LocalPlaylistVC::playPlaylist(const PlaylistItem& record)
                 ids += ",";
             ids += video.videoId.value_or("");
         }
-        service->loadVideoDetail(std::move(videos), ids, answer);
+        service->loadVideoDetail(std::move(videos), ids, answer).detach();
     } else if (record.type == "playlist") {
         showDimCover();
         service->requestPlaylistVideos(record, "", "20",

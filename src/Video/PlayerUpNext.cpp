@@ -164,7 +164,7 @@ void PlayerViewController::detailsStep(std::vector<VideoItem> items, const std::
             if (!self || opened != self->m_openCount || source != self->m_upNextCount)
                 return;
             self->replaceVideoItems(std::move(detailed));
-        });
+        }).detach();
 }
 
 void PlayerViewController::replaceVideoItems(std::vector<VideoItem> items)

@@ -55,16 +55,16 @@ YoutubeAPIModel::YoutubeAPIModel(kit::HttpClient& client, std::string root)
 {
 }
 
-void YoutubeAPIModel::searchVideos(const std::string& keyword, const std::string& continuation,
+kit::RequestToken YoutubeAPIModel::searchVideos(const std::string& keyword, const std::string& continuation,
     ListCompletion completion)
 {
     if (!continuation.empty()) {
         fetchSearchContinuation(continuation, std::move(completion));
-        return;
+        return {};
     }
     const auto& format = CMSConfig::settings().youtubeAPI.searchURL;
     auto url = fillPlaceholders(format ? *format : root() + "results?search_query=%@&pbj=1", { encoded(keyword), "" });
-    fetchPage("new search urlString =", url, &YoutubeAPIModel::readSearchPage, std::move(completion));
+    return fetchPage("new search urlString =", url, &YoutubeAPIModel::readSearchPage, std::move(completion));
 }
 
 void YoutubeAPIModel::fetchSearchContinuation(const std::string& continuation, ListCompletion completion)
@@ -82,7 +82,7 @@ void YoutubeAPIModel::fetchPlaylistVideos(const std::string& playlistId, const s
     }
     const auto& format = CMSConfig::settings().youtubeAPI.playlistURL;
     auto url = fillPlaceholders(format ? *format : root() + "playlist?list=%@&pbj=1", { encoded(playlistId), "" });
-    fetchPage("new playlist urlString = ", url, &YoutubeAPIModel::readPlaylistPage, std::move(completion));
+    fetchPage("new playlist urlString = ", url, &YoutubeAPIModel::readPlaylistPage, std::move(completion)).detach();
 }
 
 void YoutubeAPIModel::fetchPlaylistContinuation(const std::string& continuation, ListCompletion completion)
@@ -114,15 +114,15 @@ void YoutubeAPIModel::fetchContinuation(const std::string& base, const std::stri
 {
     fetchPage("new paging urlString =", base + encoded(continuation) + "&pbj=1",
         [containerKey, rendererKey](const Json& reply) { return readContinuationPage(reply, containerKey, rendererKey); },
-        std::move(completion));
+        std::move(completion))
+        .detach();
 }
 
-void YoutubeAPIModel::fetchPage(const std::string& label, const std::string& url, Reader reader,
+kit::RequestToken YoutubeAPIModel::fetchPage(const std::string& label, const std::string& url, Reader reader,
     ListCompletion completion)
 {
     std::cout << label << " " << url << std::endl;
-    m_client
-        .sendForJson(request(url),
+    return m_client.sendForJson(request(url),
             [reader = std::move(reader), completion = std::move(completion)](kit::JsonResult result) {
                 if (!completion)
                     return;
@@ -132,8 +132,7 @@ void YoutubeAPIModel::fetchPage(const std::string& label, const std::string& url
                     return;
                 }
                 completion(std::move(page->videos), std::move(page->continuation));
-            })
-        .detach();
+            });
 }
 
 std::string YoutubeAPIModel::root() const

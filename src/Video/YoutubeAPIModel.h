@@ -18,8 +18,10 @@
 // (transport, HTTP status, not JSON, a missing path, a page of only deleted
 // or private entries) gives nothing for both. A detail completion gets the
 // video or nothing. Each completion runs exactly once, on the main queue,
-// also when the caller has gone: callers bind themselves weakly. Nothing is
-// cached or retried. Main thread only.
+// also when the caller has gone: callers bind themselves weakly. A first
+// search page returns its request's token: cancelling it stops the
+// transfer, and the completion is then never called. Nothing is cached or
+// retried. Main thread only.
 //
 // shared() is the app's client; a screen that takes its client as an input
 // lets a caller hand it another one (tests subclass it).
@@ -59,8 +61,9 @@ public:
     virtual ~YoutubeAPIModel() = default;
 
     // A non-empty continuation asks for that next page; the keyword is then
-    // not used.
-    virtual void searchVideos(const std::string& keyword, const std::string& continuation, ListCompletion completion);
+    // not used (and the token is empty: the continuation call holds none).
+    virtual kit::RequestToken searchVideos(const std::string& keyword, const std::string& continuation,
+        ListCompletion completion);
     virtual void fetchSearchContinuation(const std::string& continuation, ListCompletion completion);
     virtual void fetchPlaylistVideos(const std::string& playlistId, const std::string& continuation,
         ListCompletion completion);
@@ -83,7 +86,7 @@ public:
 private:
     using Reader = std::function<std::optional<Page>(const kit::Json&)>;
 
-    void fetchPage(const std::string& label, const std::string& url, Reader reader, ListCompletion completion);
+    kit::RequestToken fetchPage(const std::string& label, const std::string& url, Reader reader, ListCompletion completion);
     void fetchContinuation(const std::string& base, const std::string& continuation, const std::string& containerKey,
         const std::string& rendererKey, ListCompletion completion);
     kit::HttpRequest request(const std::string& url) const;

@@ -46,11 +46,33 @@ void addMaxResults(Query& query)
         query.emplace_back("maxResults", encoded(*maxResults));
 }
 
-struct Call {
+// One data-API call over its attempts. Cancelling it stops the attempt in
+// flight and releases `done`, which is then never called.
+struct Call final : kit::Cancellable {
+    Call(std::string label, std::string path, std::function<Query(const std::string& key)> query,
+        std::function<void(const Json*)> done)
+        : label(std::move(label))
+        , path(std::move(path))
+        , query(std::move(query))
+        , done(std::move(done))
+    {
+    }
+    void cancel() override
+    {
+        done = nullptr;
+        attempt.cancel();
+    }
+    void finish(const Json* reply)
+    {
+        if (auto finished = std::exchange(done, nullptr))
+            finished(reply);
+    }
+
     std::string label;
     std::string path;
     std::function<Query(const std::string& key)> query;
     std::function<void(const Json*)> done;
+    kit::RequestToken attempt;
 };
 
 void sendAttempt(std::shared_ptr<const YoutubeModel::Endpoints> endpoints, std::shared_ptr<Call> call, int attempt)
@@ -60,41 +82,45 @@ void sendAttempt(std::shared_ptr<const YoutubeModel::Endpoints> endpoints, std::
     const auto url = root + call->path + "?" + joined(call->query(encoded(key)));
     std::cout << call->label << " " << YoutubeUtils::redactedURL(url) << std::endl;
     auto request = kit::HttpRequest::get(url, { { "referer", YoutubeModel::referer } });
-    endpoints->client
-        .send(std::move(request),
+    // The finished attempt's token is let go: a retry starts from its reply.
+    call->attempt.detach();
+    call->attempt = endpoints->client.send(std::move(request),
             [endpoints, call, attempt, key](kit::HttpResult result) {
+                if (!call->done)
+                    return; // cancelled
                 // API errors come with a 4xx status and a JSON body; any
                 // other fault (a cut-off body included) is a transport failure.
                 bool replied = result.ok() || result.error->kind == kit::HttpError::Kind::BadStatus;
                 auto reply = replied ? result.reply.json() : std::nullopt;
                 if (!reply) {
-                    call->done(nullptr);
+                    call->finish(nullptr);
                     return;
                 }
                 if (auto code = YoutubeReplies::apiErrorCode(*reply)) {
                     std::cout << "video API refused " << YoutubeUtils::keyFingerprint(key) << " with " << *code
                               << " (attempt " << attempt << ")" << std::endl;
                     if (attempt >= YoutubeModel::maxAttempts) {
-                        call->done(nullptr);
+                        call->finish(nullptr);
                         return;
                     }
                     YoutubeUtils::removeFailedKey(key);
                     sendAttempt(endpoints, call, attempt + 1);
                     return;
                 }
-                call->done(&*reply);
-            })
-        .detach();
+                call->finish(&*reply);
+            });
 }
 
 using EndpointsPtr = std::shared_ptr<const YoutubeModel::Endpoints>;
 
 // One data-API call; `done` gets the reply, or null after a transport
 // failure or the last refused attempt.
-void getData(const EndpointsPtr& endpoints, const std::string& label, const std::string& path,
+kit::RequestToken getData(const EndpointsPtr& endpoints, const std::string& label, const std::string& path,
     std::function<Query(const std::string& key)> query, std::function<void(const Json*)> done)
 {
-    sendAttempt(endpoints, std::make_shared<Call>(Call { label, path, std::move(query), std::move(done) }), 1);
+    auto call = std::make_shared<Call>(label, path, std::move(query), std::move(done));
+    sendAttempt(endpoints, call, 1);
+    return kit::RequestToken(call);
 }
 
 void playlistFromDataAPI(const EndpointsPtr& endpoints, PlaylistItem playlist, const std::string& pageToken,
@@ -110,7 +136,8 @@ void playlistFromDataAPI(const EndpointsPtr& endpoints, PlaylistItem playlist, c
         [playlist = std::move(playlist), completion = std::move(completion)](const Json* reply) mutable {
             auto page = reply ? YoutubeReplies::readPlaylistItemsReply(*reply) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken), std::move(playlist));
-        });
+        })
+        .detach();
 }
 
 void channelDetail(const EndpointsPtr& endpoints, const std::string& channelId,
@@ -124,7 +151,8 @@ void channelDetail(const EndpointsPtr& endpoints, const std::string& channelId,
         },
         [completion = std::move(completion)](const Json* reply) {
             completion(reply ? YoutubeReplies::readChannelDetailReply(*reply) : std::string());
-        });
+        })
+        .detach();
 }
 
 template <class Function>
@@ -150,10 +178,10 @@ YoutubeModel::YoutubeModel(kit::HttpClient& client, std::string apiRoot, std::st
 {
 }
 
-void YoutubeModel::requestSearchVideos(const std::string& keyword, const std::string& pageToken,
+kit::RequestToken YoutubeModel::requestSearchVideos(const std::string& keyword, const std::string& pageToken,
     const std::string& order, SearchCompletion completion)
 {
-    getData(
+    return getData(
         m_endpoints, "search urlString =", "/youtube/v3/search",
         [=](const std::string& key) {
             Query query { { "part", "snippet" }, { "type", "video" } };
@@ -169,11 +197,11 @@ void YoutubeModel::requestSearchVideos(const std::string& keyword, const std::st
         });
 }
 
-void YoutubeModel::loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds,
+kit::RequestToken YoutubeModel::loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds,
     DetailCompletion completion)
 {
     auto shared = std::make_shared<std::vector<VideoItem>>(std::move(items));
-    getData(
+    return getData(
         m_endpoints, "loadVideoDetail urlString =", "/youtube/v3/videos",
         [=](const std::string& key) {
             return Query { { "id", encoded(videoIds) }, { "key", key }, { "part", "statistics,contentDetails" } };
@@ -198,7 +226,8 @@ void YoutubeModel::requestRelatedVideos(const std::string& videoId, const std::s
         [completion = orNothing(std::move(completion))](const Json* reply) {
             auto page = reply ? YoutubeReplies::readSearchReply(*reply) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken));
-        });
+        })
+        .detach();
 }
 
 YoutubeModel::PlaylistSource YoutubeModel::playlistSource(const PlaylistItem& playlist)
@@ -252,7 +281,8 @@ void YoutubeModel::requestChannelVideos(const std::string& channelId, const std:
         [channelId, completion = orNothing(std::move(completion))](const Json* reply) {
             auto page = reply ? YoutubeReplies::readChannelVideosReply(*reply, channelId) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken));
-        });
+        })
+        .detach();
 }
 
 void YoutubeModel::requestTrendingVideos(const std::string& pageSize, const std::string& pageToken,
@@ -267,7 +297,8 @@ void YoutubeModel::requestTrendingVideos(const std::string& pageSize, const std:
         [completion = orNothing(std::move(completion))](const Json* reply) {
             auto page = reply ? YoutubeReplies::readTrendingReply(*reply) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken));
-        });
+        })
+        .detach();
 }
 
 void YoutubeModel::searchPlaylist(const std::string& keyword, PlaylistSearchCompletion completion)
@@ -285,7 +316,8 @@ void YoutubeModel::searchPlaylist(const std::string& keyword, PlaylistSearchComp
                 return;
             }
             completion(std::move(page->playlists), std::move(page->nextPageToken));
-        });
+        })
+        .detach();
 }
 
 void YoutubeModel::requestSingleVideo(const std::string& videoId, VideoCompletion completion)
@@ -298,7 +330,8 @@ void YoutubeModel::requestSingleVideo(const std::string& videoId, VideoCompletio
         },
         [videoId, completion = orNothing(std::move(completion))](const Json* reply) {
             completion(reply ? YoutubeReplies::readSingleVideoReply(*reply, videoId) : std::nullopt);
-        });
+        })
+        .detach();
 }
 
 void YoutubeModel::requestChannelInfo(const std::string& videoId, ChannelCompletion completion)
@@ -319,7 +352,8 @@ void YoutubeModel::requestChannelInfo(const std::string& videoId, ChannelComplet
                 channel.channelImage = std::move(image);
                 completion(std::move(channel));
             });
-        });
+        })
+        .detach();
 }
 
 void YoutubeModel::requestChannelDetail(const std::string& channelId, TextCompletion completion)

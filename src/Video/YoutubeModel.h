@@ -75,10 +75,13 @@ public:
         std::string suggestionURL = {}, std::shared_ptr<YoutubeAPIModel> pageClient = nullptr);
     virtual ~YoutubeModel() = default;
 
-    virtual void requestSearchVideos(const std::string& keyword, const std::string& pageToken, const std::string& order,
-        SearchCompletion completion);
+    // These two return the call's token: cancelling it stops the request in
+    // flight (and any further attempt), and the completion is then never called.
+    virtual kit::RequestToken requestSearchVideos(const std::string& keyword, const std::string& pageToken,
+        const std::string& order, SearchCompletion completion);
     // Fills in counts and durations of the items whose ids are given.
-    virtual void loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds, DetailCompletion completion);
+    virtual kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds,
+        DetailCompletion completion);
     virtual void requestRelatedVideos(const std::string& videoId, const std::string& pageToken, PageCompletion completion);
     virtual void requestPlaylistVideos(PlaylistItem playlist, const std::string& pageToken, const std::string& pageSize,
         PlaylistCompletion completion);

@@ -68,7 +68,7 @@ protected:
 TEST_F(FirebaseDBModelTest, VideoListIsNewestFirstWithoutHiddenItemsAndMarkedFirebase)
 {
     std::optional<std::vector<VideoItem>> videos;
-    FirebaseDBModel::loadVideoList("videos", 10, [&](std::vector<VideoItem> items) { videos = std::move(items); });
+    auto videoLoad = FirebaseDBModel::loadVideoList("videos", 10, [&](std::vector<VideoItem> items) { videos = std::move(items); });
     ASSERT_TRUE(runUntil([&] { return videos.has_value(); }));
 
     ASSERT_EQ(videos->size(), 2u);
@@ -81,7 +81,7 @@ TEST_F(FirebaseDBModelTest, VideoListIsNewestFirstWithoutHiddenItemsAndMarkedFir
 TEST_F(FirebaseDBModelTest, NewsListReadsOnlyTheLastChildren)
 {
     std::optional<std::vector<NewsItem>> items;
-    FirebaseDBModel::loadNewsList("news", 2, [&](std::vector<NewsItem> list) { items = std::move(list); });
+    auto newsLoad = FirebaseDBModel::loadNewsList("news", 2, [&](std::vector<NewsItem> list) { items = std::move(list); });
     ASSERT_TRUE(runUntil([&] { return items.has_value(); }));
     ASSERT_EQ(items->size(), 2u);
     EXPECT_EQ((*items)[0].newsId, "n3");
@@ -95,7 +95,7 @@ TEST_F(FirebaseDBModelTest, NewsListReadsOnlyTheLastChildren)
 TEST_F(FirebaseDBModelTest, RefusedReadAnswersWithAnEmptyList)
 {
     std::optional<std::vector<NewsItem>> items;
-    FirebaseDBModel::loadNewsList("bad.path#", 5, [&](std::vector<NewsItem> list) { items = std::move(list); });
+    auto refusedLoad = FirebaseDBModel::loadNewsList("bad.path#", 5, [&](std::vector<NewsItem> list) { items = std::move(list); });
     ASSERT_TRUE(runUntil([&] { return items.has_value(); }));
     EXPECT_TRUE(items->empty());
 }

@@ -52,11 +52,12 @@ public:
         calls.push_back("related " + id + " [" + token + "]");
         pageAnswer = std::move(completion);
     }
-    void loadVideoDetail(std::vector<VideoItem> items, const std::string& ids, DetailCompletion completion) override
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& ids, DetailCompletion completion) override
     {
         calls.push_back("detail " + ids);
         detailItems = std::move(items);
         detailAnswer = std::move(completion);
+        return {};
     }
     std::vector<std::string> calls;
     PlaylistCompletion playlistAnswer;

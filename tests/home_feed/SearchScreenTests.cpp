@@ -31,16 +31,18 @@ using kit::Json;
 
 class FakeVideoClient : public YoutubeModel {
 public:
-    void requestSearchVideos(const std::string& keyword, const std::string& token, const std::string& order,
+    kit::RequestToken requestSearchVideos(const std::string& keyword, const std::string& token, const std::string& order,
         SearchCompletion completion) override
     {
         calls.push_back("api " + keyword + " [" + token + "] " + order);
         searchAnswer = std::move(completion);
+        return {};
     }
-    void loadVideoDetail(std::vector<VideoItem> items, const std::string& ids, DetailCompletion completion) override
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& ids, DetailCompletion completion) override
     {
         calls.push_back("detail " + ids);
         completion(std::move(items));
+        return {};
     }
     void searchPlaylist(const std::string& keyword, PlaylistSearchCompletion completion) override
     {
@@ -64,10 +66,11 @@ public:
         : calls(calls)
     {
     }
-    void searchVideos(const std::string& keyword, const std::string& continuation, ListCompletion completion) override
+    kit::RequestToken searchVideos(const std::string& keyword, const std::string& continuation, ListCompletion completion) override
     {
         calls.push_back("page " + keyword + " [" + continuation + "]");
         answer = std::move(completion);
+        return {};
     }
     std::vector<std::string>& calls;
     ListCompletion answer;

@@ -45,10 +45,11 @@ VideoItem video(const std::string& id, const std::string& playlistID)
 
 class FakePlaylistService : public YoutubeModel {
 public:
-    void loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds, DetailCompletion completion) override
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds, DetailCompletion completion) override
     {
         calls.push_back("detail:" + videoIds);
         completion(std::move(items));
+        return {};
     }
     void requestPlaylistVideos(PlaylistItem playlist, const std::string&, const std::string& pageSize,
         PlaylistCompletion completion) override

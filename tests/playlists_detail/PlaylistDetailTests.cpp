@@ -33,12 +33,13 @@ VideoItem video(const std::string& id, const std::optional<std::string>& playlis
 // Answers detail requests when told, adding a view count to show it answered.
 class FakeVideoService : public YoutubeModel {
 public:
-    void loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds, DetailCompletion completion) override
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds, DetailCompletion completion) override
     {
         ids.push_back(videoIds);
         for (auto& item : items)
             item.videoViewCount = "9 views";
         pending.push_back([items, completion] { completion(items); });
+        return {};
     }
     void answer()
     {

@@ -45,7 +45,7 @@ TEST_F(SampleDatabaseTest, AppPathsReadTheSampleThroughTheLocalBackend)
         2u);
 
     std::optional<std::vector<NewsItem>> news;
-    FirebaseDBModel::loadNewsList("news/latest", 10, [&](std::vector<NewsItem> list) { news = std::move(list); });
+    auto load = FirebaseDBModel::loadNewsList("news/latest", 10, [&](std::vector<NewsItem> list) { news = std::move(list); });
     ASSERT_TRUE(runUntil([&] { return news.has_value(); }));
     ASSERT_GE(news->size(), 3u);
     EXPECT_NE(news->front().contentHtml.value_or("").find("<p>"), std::string::npos);

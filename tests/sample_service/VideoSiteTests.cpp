@@ -48,13 +48,13 @@ TEST_F(VideoSiteTest, DataAPIRepliesReadAsTheClientReadsThem)
 {
     auto client = dataClient();
 
-    auto search = page([&](auto done) { client.requestSearchVideos("penalty saves", "", "relevance", done); });
+    auto search = page([&](auto done) { client.requestSearchVideos("penalty saves", "", "relevance", done).detach(); });
     ASSERT_GE(search.videos.size(), 1u);
     EXPECT_NE(search.videos.front().videoTitle.value_or("").find("Penalty saves"), std::string::npos);
     expectServiceThumbnails(search.videos);
 
     std::optional<std::vector<VideoItem>> detailed;
-    client.loadVideoDetail(search.videos, search.ids, [&](std::vector<VideoItem> videos) { detailed = std::move(videos); });
+    client.loadVideoDetail(search.videos, search.ids, [&](std::vector<VideoItem> videos) { detailed = std::move(videos); }).detach();
     ASSERT_TRUE(runUntil([&] { return detailed.has_value(); }));
     for (const auto& video : *detailed) {
         EXPECT_EQ(video.videoDuration, "00:04");
@@ -121,12 +121,12 @@ TEST_F(VideoSiteTest, PageJSONRepliesFollowTheRunBundleSettings)
     };
 
     // A keyword nothing matches lists the whole catalogue, over two pages.
-    auto first = run([&](auto done) { client.searchVideos("zzz", "", done); });
+    auto first = run([&](auto done) { client.searchVideos("zzz", "", done).detach(); });
     ASSERT_TRUE(first.first);
     EXPECT_EQ(first.first->size(), 20u);
     expectServiceThumbnails(*first.first);
     ASSERT_FALSE(first.second.value_or("").empty());
-    auto second = run([&](auto done) { client.searchVideos("zzz", *first.second, done); });
+    auto second = run([&](auto done) { client.searchVideos("zzz", *first.second, done).detach(); });
     ASSERT_TRUE(second.first);
     EXPECT_EQ(second.first->size(), 11u);
     EXPECT_EQ(second.second, "");

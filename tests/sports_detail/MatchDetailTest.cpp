@@ -8,7 +8,7 @@
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/Screen.h"
 
-void FakeYoutubeModel::requestSearchVideos(const std::string& keyword, const std::string& pageToken,
+kit::RequestToken FakeYoutubeModel::requestSearchVideos(const std::string& keyword, const std::string& pageToken,
     const std::string& order, SearchCompletion completion)
 {
     searches.push_back({ keyword, pageToken, order });
@@ -16,18 +16,21 @@ void FakeYoutubeModel::requestSearchVideos(const std::string& keyword, const std
     for (const auto& item : searchAnswer)
         ids += (ids.empty() ? "" : ",") + item.videoId.value_or("");
     completion(searchAnswer, ids, "NEXT");
+    return {};
 }
 
-void FakeYoutubeModel::loadVideoDetail(std::vector<VideoItem>, const std::string& videoIds, DetailCompletion completion)
+kit::RequestToken FakeYoutubeModel::loadVideoDetail(std::vector<VideoItem>, const std::string& videoIds, DetailCompletion completion)
 {
     detailIds.push_back(videoIds);
     completion(detailAnswer);
+    return {};
 }
 
-void FakeYoutubeAPIModel::searchVideos(const std::string& keyword, const std::string&, ListCompletion completion)
+kit::RequestToken FakeYoutubeAPIModel::searchVideos(const std::string& keyword, const std::string&, ListCompletion completion)
 {
     keywords.push_back(keyword);
     completion(answer, answer ? std::optional<std::string>("") : std::nullopt);
+    return {};
 }
 
 void MatchDetailTest::SetUp()

@@ -29,9 +29,10 @@ public:
     std::vector<VideoItem> searchAnswer;
     std::vector<VideoItem> detailAnswer;
 
-    void requestSearchVideos(const std::string& keyword, const std::string& pageToken, const std::string& order,
-        SearchCompletion completion) override;
-    void loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds, DetailCompletion completion) override;
+    kit::RequestToken requestSearchVideos(const std::string& keyword, const std::string& pageToken,
+        const std::string& order, SearchCompletion completion) override;
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds,
+        DetailCompletion completion) override;
 };
 
 // The page client: records each search and answers at once.
@@ -40,7 +41,8 @@ public:
     std::vector<std::string> keywords;
     std::optional<std::vector<VideoItem>> answer;
 
-    void searchVideos(const std::string& keyword, const std::string& continuation, ListCompletion completion) override;
+    kit::RequestToken searchVideos(const std::string& keyword, const std::string& continuation,
+        ListCompletion completion) override;
 };
 
 class MatchDetailTest : public kit::testing::UITest {

@@ -9,6 +9,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Database.h"
+#include "kit/testing/net/LoopbackServer.h"
 
 #include <fstream>
 
@@ -104,6 +105,33 @@ TEST_F(MatchDetailTest, PageClientFirstWithOneFallbackOnAnEmptyAnswer)
         EXPECT_EQ(pageClient->keywords.size(), 1u);
         EXPECT_EQ(dataAPI->searches.size(), 2u);
     }
+}
+
+// Leaving the screen cancels its video search: the reply, stalled mid-body,
+// reaches nobody once released (no fallback search, no rows), though the
+// screen still lives.
+TEST_F(MatchDetailTest, LeavingCancelsTheVideoSearchStalledMidReply)
+{
+    kit::testing::LoopbackServer server;
+    kit::testing::ScriptedReply stalled = kit::testing::ScriptedReply::text(R"({"not": "a page"})");
+    stalled.stallAfter = 5;
+    server.reply("/results", stalled);
+    CMSConfig::settings().matchDetailSegmentItems = std::vector<PlaylistItem> { pageItem("search", "Videos") };
+    CMSConfig::settings().youtubeAPI.searchURL = server.url("/results?search_query=%@&pbj=1");
+    auto screen = MatchDetailViewController::instantiateFromNib();
+    screen->currMatch = fixture();
+    screen->youtubeModel = dataAPI;
+    screen->youtubeAPIModel = std::make_shared<YoutubeAPIModel>(kit::HttpClient::shared(), server.url("/"));
+    navigation->push(screen, false);
+    runFor(0.1);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/results") == 1; }));
+    EXPECT_TRUE(kit::Application::shared().isNetworkActivityIndicatorVisible);
+
+    navigation->pop(false);
+    runFor(0.1);
+    EXPECT_FALSE(kit::Application::shared().isNetworkActivityIndicatorVisible);
+    server.releaseStalls();
+    EXPECT_FALSE(runUntil([&] { return !screen->isMYTDefaultSearch || !dataAPI->searches.empty(); }, 1.0));
 }
 
 TEST_F(MatchDetailTest, NamelessMatchStartsNoSearch)

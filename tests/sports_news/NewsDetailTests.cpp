@@ -13,6 +13,8 @@
 #include "Sports/News/NewsContentViewCell.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/cloud/Database.h"
+#include "kit/testing/net/LoopbackServer.h"
 #include "kit/ui/Nib.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,30 @@ TEST_F(NewsDetailTest, SectionsFollowTheSettingsAndRelatedArticlesLeaveOutTheSho
     EXPECT_EQ(table->numberOfRows(4), 7);
     EXPECT_EQ(detail->heightForRow(*table, { 4, 0 }), 70);
     EXPECT_EQ(trackedScreens.back(), (std::pair<std::string, std::string> { "NewsDetail", "Article 9" }));
+}
+
+// Leaving the article cancels its related-articles read: the reply, stalled
+// mid-body, reaches nobody once released, though the screen still lives.
+TEST_F(NewsDetailTest, LeavingCancelsTheRelatedReadStalledMidReply)
+{
+    kit::testing::LoopbackServer server;
+    kit::testing::ScriptedReply stalled = kit::testing::ScriptedReply::text(databaseArticles(10).dump());
+    stalled.stallAfter = 10;
+    server.reply("/news.json", stalled);
+    kit::DatabaseOptions options;
+    options.databaseUrl = server.url("");
+    kit::Database::configure(options);
+
+    auto detail = makeDetail(makeArticle("Article 9"));
+    open(std::make_shared<kit::ViewController>(), detail);
+    runFor(1);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/news.json") == 1; }));
+    detail->btnBack_Clicked();
+    runFor(1);
+    ASSERT_NE(navigation->topViewController(), detail);
+
+    server.releaseStalls();
+    EXPECT_FALSE(runUntil([&] { return !detail->relatedNewsItems.empty(); }, 1.0));
 }
 
 TEST_F(NewsDetailTest, GivenRelatedListIsKeptAndTheDatabaseNeverAsked)

@@ -115,7 +115,7 @@ TEST_F(DataAPIClientTest, ExactQueryOfEachRequest)
     playlist.subnote = "403";
     std::vector<VideoItem> listed(1);
     const std::vector<Row> rows = {
-        { "search", [&](int& calls) { model->requestSearchVideos("a b&q=c", "T1", "relevance", [&](auto, auto, auto) { ++calls; }); },
+        { "search", [&](int& calls) { model->requestSearchVideos("a b&q=c", "T1", "relevance", [&](auto, auto, auto) { ++calls; }).detach(); },
             "/youtube/v3/search", "part=snippet&type=video&maxResults=25&q=a%20b%26q%3Dc&key=K&pageToken=T1&order=relevance" },
         { "related", [&](int& calls) { model->requestRelatedVideos("v1", "", [&](auto, auto, auto) { ++calls; }); },
             "/youtube/v3/search", "part=snippet&relatedToVideoId=v1&type=video&key=K&maxResults=25&pageToken=" },
@@ -131,7 +131,7 @@ TEST_F(DataAPIClientTest, ExactQueryOfEachRequest)
             "/youtube/v3/videos", "part=id%2Csnippet%2CcontentDetails%2Cstatistics&id=v9&key=K" },
         { "channel detail", [&](int& calls) { model->requestChannelDetail("UC1", [&](auto) { ++calls; }); },
             "/youtube/v3/channels", "part=snippet&id=UC1&maxResults=1&pageToken=&key=K" },
-        { "details", [&](int& calls) { model->loadVideoDetail(listed, "a,b", [&](auto) { ++calls; }); },
+        { "details", [&](int& calls) { model->loadVideoDetail(listed, "a,b", [&](auto) { ++calls; }).detach(); },
             "/youtube/v3/videos", "id=a%2Cb&key=K&part=statistics,contentDetails" },
     };
     for (const auto& row : rows) {
@@ -184,7 +184,7 @@ TEST_F(DataAPIClientTest, ApiErrorsRotateKeysUpToTheBound)
             ++calls;
             found = std::move(items);
             next = std::move(token);
-        });
+        }).detach();
         waitOnce(calls);
         auto printed = testing::internal::GetCapturedStdout();
 
@@ -210,7 +210,7 @@ TEST_F(DataAPIClientTest, EachCallHasItsOwnBound)
     setKeys(20);
     server->reply("/youtube/v3/search", ScriptedReply::text(apiError, 403));
     int first = 0, second = 0;
-    model->requestSearchVideos("a", "", "relevance", [&](auto, auto, auto) { ++first; });
+    model->requestSearchVideos("a", "", "relevance", [&](auto, auto, auto) { ++first; }).detach();
     model->requestRelatedVideos("v", "", [&](auto, auto, auto) { ++second; });
     ASSERT_TRUE(runUntil([&] { return first && second; }));
     runFor(1);
@@ -259,7 +259,7 @@ TEST_F(DataAPIClientTest, TransportFailuresCompleteOnceWithTheEmptyResult)
         model->loadVideoDetail(listed, "a", [&](std::vector<VideoItem> items) {
             ++calls;
             detailed = std::move(items);
-        });
+        }).detach();
         waitOnce(calls);
         EXPECT_EQ(detailed, listed);
 
@@ -418,6 +418,26 @@ TEST_F(DataAPIClientTest, SuggestionsAreParsedFromTheirReply)
     });
     waitOnce(calls);
     EXPECT_TRUE(suggestions.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A cancelled call ends with its attempt in flight: a refusal that would
+// have sent the next attempt, or a reply, reaches nobody.
+TEST_F(DataAPIClientTest, ACancelledCallNeverCompletesNorRetries)
+{
+    setKeys(5);
+    ScriptedReply refused = ScriptedReply::text(apiError, 403);
+    refused.stallAfter = 5;
+    server->reply("/youtube/v3/search", refused);
+    int calls = 0;
+    auto search = model->requestSearchVideos("a", "", "relevance", [&](auto, auto, auto) { ++calls; });
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/search").size() == 1; }));
+    search.cancel();
+    server->releaseStalls();
+    EXPECT_FALSE(runUntil([&] { return calls > 0 || requestsTo("/youtube/v3/search").size() > 1; }, 1.0));
 }
 
 } // namespace

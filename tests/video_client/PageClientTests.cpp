@@ -122,7 +122,7 @@ TEST_F(PageClientTest, FirstSearchPageWithItsHeaders)
             "CT1")
                                 .dump()));
     ListAnswer answer;
-    client->searchVideos("a &b=c %@ %s", "", record(answer));
+    client->searchVideos("a &b=c %@ %s", "", record(answer)).detach();
     wait(answer);
     EXPECT_EQ(ids(answer.videos), (std::vector<std::string> { "v1", "v2" }));
     EXPECT_EQ(answer.continuation, "CT1");
@@ -153,7 +153,7 @@ TEST_F(PageClientTest, SettingsTemplatesAndHeadersAreUsedAsGiven)
                                                   std::nullopt)
                                                   .dump()));
     ListAnswer answer;
-    client->searchVideos("goal", "", record(answer));
+    client->searchVideos("goal", "", record(answer)).detach();
     wait(answer);
     EXPECT_EQ(ids(answer.videos), std::vector<std::string> { "v" });
     EXPECT_EQ(answer.continuation, "") << "a page without continuations is the last one";
@@ -174,7 +174,7 @@ TEST_F(PageClientTest, ContinuationPagesForSearchAndPlaylist)
         Json::array({ renderer("playlistVideoRenderer", "p9", "Last") }), std::nullopt)
                                                        .dump()));
     ListAnswer search;
-    client->searchVideos("ignored", "abc=/+", record(search));
+    client->searchVideos("ignored", "abc=/+", record(search)).detach();
     wait(search);
     EXPECT_EQ(ids(search.videos), std::vector<std::string> { "s2" });
     EXPECT_EQ(search.continuation, "CT2");
@@ -230,14 +230,14 @@ TEST_F(PageClientTest, FailureShapesGiveNothingOnce)
         SCOPED_TRACE(row.what);
         server->reply("/results", row.reply);
         ListAnswer answer;
-        client->searchVideos("goal", "", record(answer));
+        client->searchVideos("goal", "", record(answer)).detach();
         wait(answer);
         EXPECT_FALSE(answer.videos);
         EXPECT_FALSE(answer.continuation);
     }
     CMSConfig::settings().youtubeAPI.searchURL = "not a url %@";
     ListAnswer invalid;
-    client->searchVideos("goal", "", record(invalid));
+    client->searchVideos("goal", "", record(invalid)).detach();
     wait(invalid);
     EXPECT_FALSE(invalid.videos);
 }

@@ -86,11 +86,12 @@ public:
         });
     }
     // Details come back at once, marked.
-    void loadVideoDetail(std::vector<VideoItem> items, const std::string&, DetailCompletion completion) override
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string&, DetailCompletion completion) override
     {
         for (auto& item : items)
             item.videoViewCount = "9 views";
         completion(std::move(items));
+        return {};
     }
     void requestSingleVideo(const std::string& videoId, VideoCompletion completion) override
     {

@@ -113,9 +113,16 @@ void MatchDetailViewController::viewDidAppear(bool)
 
 void MatchDetailViewController::viewDidDisappear(bool)
 {
-    // Popped (or removed otherwise): the live list has nobody to show it to.
-    if (!parent() && !presentingViewController())
+    // Popped (or removed otherwise): the live list and the related videos
+    // have nobody to show them to.
+    if (!parent() && !presentingViewController()) {
         m_liveObservation.remove();
+        // The search's own answer would have turned the activity off.
+        if (!m_search.isEmpty())
+            setNetworkActivity(false);
+        m_search.cancel();
+        m_details.cancel();
+    }
 }
 
 double MatchDetailViewController::pageHeight()
@@ -247,11 +254,12 @@ void MatchDetailViewController::loadRelatedVideos()
 void MatchDetailViewController::searchWithPageClient(const std::string& keyword)
 {
     std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
-    youtubeAPIModel->searchVideos(keyword, "", [weakSelf](std::optional<std::vector<VideoItem>> items, std::optional<std::string>) {
+    m_search = youtubeAPIModel->searchVideos(keyword, "", [weakSelf](std::optional<std::vector<VideoItem>> items, std::optional<std::string>) {
         setNetworkActivity(false);
         auto self = weakSelf.lock();
         if (!self)
             return;
+        self->m_search.detach(); // answered
         if (!items || items->empty()) {
             // Once only: the flag never returns to true.
             self->isMYTDefaultSearch = false;
@@ -270,14 +278,20 @@ void MatchDetailViewController::searchWithDataAPI(const std::string& keyword)
     }
     std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
     auto client = youtubeModel;
-    client->requestSearchVideos(keyword, nextpageToken, "relevance",
+    m_search = client->requestSearchVideos(keyword, nextpageToken, "relevance",
         [weakSelf, client](std::vector<VideoItem> items, std::string videoIds, std::string) {
             setNetworkActivity(false);
-            if (items.empty() || weakSelf.expired())
+            auto self = weakSelf.lock();
+            if (!self)
                 return;
-            client->loadVideoDetail(std::move(items), videoIds, [weakSelf](std::vector<VideoItem> detailed) {
-                if (auto self = weakSelf.lock())
-                    self->appendVideos(detailed);
+            self->m_search.detach(); // answered
+            if (items.empty())
+                return;
+            self->m_details = client->loadVideoDetail(std::move(items), videoIds, [weakSelf](std::vector<VideoItem> detailed) {
+                if (auto screen = weakSelf.lock()) {
+                    screen->m_details.detach();
+                    screen->appendVideos(detailed);
+                }
             });
         });
 }

@@ -20,6 +20,7 @@
 #include "Core/VideoItem.h"
 #include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseObservation.h"
+#include "kit/net/RequestToken.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -141,5 +142,8 @@ private:
     void pushController(const std::shared_ptr<kit::ViewController>&);
 
     kit::DatabaseObservation m_liveObservation;
+    // The related-video search and the detail read after it; leaving cancels them.
+    kit::RequestToken m_search;
+    kit::RequestToken m_details;
     std::unique_ptr<kit::Timer> m_permissionTimer;
 };

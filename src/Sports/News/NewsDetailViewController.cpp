@@ -170,7 +170,7 @@ void NewsDetailViewController::setupPictureHeader()
         return;
     header = std::make_shared<StretchyHeaderView>(screenBounds().width(), newsHeaderHeight());
     header->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
-    loadNewsThumbnail(header->imageView(), newsItem->thumbnail).detach();
+    m_pictureLoad = loadNewsThumbnail(header->imageView(), newsItem->thumbnail);
     m_table->setTableHeaderView(header);
 }
 
@@ -184,7 +184,7 @@ void NewsDetailViewController::setupSections()
     if (relatedNewsItems.empty()) {
         std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
         Utils::delay(1.0, [weakSelf] {
-            if (auto self = weakSelf.lock())
+            if (auto self = weakSelf.lock(); self && !self->m_left)
                 self->loadRelatedNews();
         });
     }
@@ -205,7 +205,7 @@ void NewsDetailViewController::loadRelatedNews()
     if (!item || item->key.empty())
         return;
     std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
-    FirebaseDBModel::loadNewsList(item->key, relatedCount(*item), [weakSelf, sectionIndex](std::vector<NewsItem> items) {
+    m_relatedLoad = FirebaseDBModel::loadNewsList(item->key, relatedCount(*item), [weakSelf, sectionIndex](std::vector<NewsItem> items) {
         auto self = weakSelf.lock();
         if (!self || !self->newsItem)
             return;
@@ -462,6 +462,17 @@ void NewsDetailViewController::viewDidAppear(bool animated)
     kit::ViewController::viewDidAppear(animated);
     if (m_table)
         keepClearOfWindowOverlays(*m_table);
+}
+
+void NewsDetailViewController::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    // Left, not merely covered: popped or dismissed.
+    if (isBeingDismissed() || (!parent() && !presentingViewController())) {
+        m_left = true;
+        m_pictureLoad.cancel();
+        m_relatedLoad.cancel();
+    }
 }
 
 void NewsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)

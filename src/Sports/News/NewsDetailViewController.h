@@ -18,6 +18,7 @@
 #include "Core/NewsItem.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/News/StretchyHeaderView.h"
+#include "kit/net/RequestToken.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -63,6 +64,8 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
+    // Leaving the screen (back, dismissal) cancels its loads in flight.
+    void viewDidDisappear(bool animated) override;
 
     void btnBack_Clicked();
     void showShareSheet();
@@ -104,4 +107,7 @@ private:
     std::shared_ptr<NewsContentViewCell> m_sizingCell;
     std::shared_ptr<const Body> m_body;
     std::optional<double> m_bodyWidth; // of the body last asked for
+    kit::RequestToken m_pictureLoad;
+    kit::RequestToken m_relatedLoad;
+    bool m_left = false; // popped or dismissed
 };

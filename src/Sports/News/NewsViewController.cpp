@@ -38,7 +38,7 @@ void NewsViewController::loadNews(const PlaylistItem& item)
     FirebaseDBModel::loadNewsList(item.key, databaseArticleCount, [weakSelf](std::vector<NewsItem> items) {
         if (auto self = weakSelf.lock())
             self->didLoadNews(std::move(items));
-    });
+    }).detach();
 }
 
 void NewsViewController::didSelectRow(kit::TableView&, kit::IndexPath path)

@@ -61,7 +61,7 @@ void SportNewsViewController::loadNews(const PlaylistItem& item)
     if (isWebSource(item.key))
         m_load = FootballAPIModel::getNews(item.key, deliver);
     else
-        FirebaseDBModel::loadNewsList(item.key, databaseArticleCount, deliver);
+        m_load = FirebaseDBModel::loadNewsList(item.key, databaseArticleCount, deliver);
 }
 
 void SportNewsViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
