@@ -3,12 +3,12 @@
 #include "Core/AnaEvent.h"
 #include "Home/HomeHandOver.h"
 
-void handleRemoteControl(const kit::RemoteControlEvent& event, const std::string& prefix)
+void handleRemoteControl(const kit::RemoteControlEvent& event, const std::string& prefix, RemoteControlTarget target)
 {
     if (event.type != kit::RemoteControlEvent::RemoteControl)
         return;
     auto& handOver = HomeHandOver::services();
-    const bool radio = handOver.currentRadioChannel().has_value();
+    const bool radio = target == RemoteControlTarget::RadioFirst && handOver.currentRadioChannel().has_value();
     std::string action;
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:

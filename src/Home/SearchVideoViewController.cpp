@@ -6,6 +6,7 @@
 #include "Core/SectionItems.h"
 #include "Core/ShellOperations.h"
 #include "Home/HomeHandOver.h"
+#include "Home/HomeRemoteControl.h"
 #include "Home/PlaylistViewCell.h"
 #include "Home/SoundSearchHintViewCell.h"
 #include "Home/VideoViewCell.h"
@@ -386,35 +387,5 @@ void SearchVideoViewController::viewDidAppear(bool animated)
 
 void SearchVideoViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
-    if (event.type != kit::RemoteControlEvent::RemoteControl)
-        return;
-    auto& handOver = HomeHandOver::services();
-    std::string action;
-    switch (event.subtype) {
-    case kit::RemoteControlEvent::Play:
-        handOver.resumeVideo();
-        action = "search-event-play";
-        break;
-    case kit::RemoteControlEvent::Pause:
-        handOver.pauseVideo();
-        action = "search-event-pause";
-        break;
-    case kit::RemoteControlEvent::TogglePlayPause:
-        handOver.togglePlayPause();
-        action = "search-event-toggle";
-        break;
-    case kit::RemoteControlEvent::NextTrack:
-        handOver.playNextVideo();
-        action = "search-event-play-next";
-        break;
-    case kit::RemoteControlEvent::PreviousTrack:
-        handOver.playPreviousVideo();
-        action = "search-event-play-pre";
-        break;
-    default:
-        break;
-    }
-    if (!action.empty())
-        AnaEvent::logEvent(action);
-    AnaEvent::logEvent("search-remoteevent");
+    handleRemoteControl(event, "search", RemoteControlTarget::VideoOnly);
 }

@@ -7,6 +7,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Home/HomeHandOver.h"
+#include "Home/HomeRemoteControl.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
@@ -234,42 +235,10 @@ void MusicLibraryViewController::didClickBack()
         dismiss(true);
 }
 
-void MusicLibraryViewController::remoteControlReceived(const kit::RemoteControlEvent& event) { handleRemoteControl(event); }
-
-void MusicLibraryViewController::handleRemoteControl(const kit::RemoteControlEvent& event)
+void MusicLibraryViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
-    if (event.type != kit::RemoteControlEvent::RemoteControl)
-        return;
     // Always the video player: the library plays nothing else.
-    auto& handOver = HomeHandOver::services();
-    std::string action;
-    switch (event.subtype) {
-    case kit::RemoteControlEvent::Play:
-        handOver.resumeVideo();
-        action = "library-event-play";
-        break;
-    case kit::RemoteControlEvent::Pause:
-        handOver.pauseVideo();
-        action = "library-event-pause";
-        break;
-    case kit::RemoteControlEvent::TogglePlayPause:
-        handOver.togglePlayPause();
-        action = "library-event-toggle";
-        break;
-    case kit::RemoteControlEvent::NextTrack:
-        handOver.playNextVideo();
-        action = "library-event-play-next";
-        break;
-    case kit::RemoteControlEvent::PreviousTrack:
-        handOver.playPreviousVideo();
-        action = "library-event-play-pre";
-        break;
-    default:
-        break;
-    }
-    if (!action.empty())
-        AnaEvent::logEvent(action);
-    AnaEvent::logEvent("library-remoteevent");
+    handleRemoteControl(event, "library", RemoteControlTarget::VideoOnly);
 }
 
 const VideoItem* MusicLibraryViewController::videoAt(kit::IndexPath path) const

@@ -87,7 +87,6 @@ public:
     void playVideo(const VideoItem& video);
     void confirmRemoveVideo(const VideoItem& video);
     void removeVideo(const VideoItem& video);
-    void handleRemoteControl(const kit::RemoteControlEvent& event);
 
     // MusicLibaryViewCellDelegate: 0 plays, 1 removes after asking.
     void didSelectMoreAction(int index, const VideoItem& video) override;
