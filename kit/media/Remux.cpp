@@ -63,7 +63,9 @@ bool copyStreams(const std::string& input, const std::string& output, const std:
     const int64_t shift = av_rescale(offset.value(), AV_TIME_BASE, offset.timescale());
     auto packet = makePacket();
     while ((result = av_read_frame(in.get(), packet.get())) >= 0) {
-        const int target = mapping[packet->stream_index];
+        // A stream that shows up after the header (MPEG-TS input can) is left out.
+        const auto index = static_cast<size_t>(packet->stream_index);
+        const int target = index < mapping.size() ? mapping[index] : -1;
         if (target < 0) {
             av_packet_unref(packet.get());
             continue;
