@@ -4,6 +4,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
+#include <cmath>
+
 namespace kit {
 
 AdScreenViewController::AdScreenViewController(std::string caption) : m_caption(std::move(caption))
@@ -27,11 +29,17 @@ void AdScreenViewController::loadView()
     });
     root->addSubview(body);
 
-    auto caption = std::make_shared<Label>(Rect { 20, bounds.size.height / 2 - 30, bounds.size.width - 40, 60 });
+    // A unit id wraps on a narrow screen: the caption is as tall as its lines, centred.
+    double width = bounds.size.width - 40;
+    auto caption = std::make_shared<Label>(Rect { 20, 0, width, 0 });
+    caption->setIdentifier("adCaption");
     caption->setText(m_caption);
     caption->setTextAlignment(TextAlignment::Center);
     caption->setNumberOfLines(0);
     caption->setUserInteractionEnabled(false);
+    double height = std::ceil(caption->sizeThatFits({ width, 0 }).height);
+    caption->setFrame({ 20, std::round((bounds.size.height - height) / 2), width, height });
+    caption->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
     root->addSubview(caption);
 
     double top = Screen::main().profile().statusBarHeight();

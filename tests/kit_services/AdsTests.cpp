@@ -1,6 +1,7 @@
 #include "kit/services/AdScreenViewController.h"
 #include "kit/services/BannerView.h"
 #include "kit/services/InterstitialAd.h"
+#include "kit/ui/Label.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Screen.h"
 
@@ -257,4 +258,22 @@ TEST_F(AdsTest, NoCallbackReachesADestroyedInterstitialOrBanner)
     banner.reset();
     runFor(2);
     EXPECT_TRUE(recorder->events.empty());
+}
+
+TEST_F(AdsTest, TheInterstitialCaptionShowsEveryLineOfALongUnitId)
+{
+    auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+    ad->setDelegate(recorder);
+    ad->load({});
+    runFor(2);
+    ad->present(root);
+    runFor(1);
+
+    auto caption = std::dynamic_pointer_cast<Label>(find("adCaption"));
+    ASSERT_TRUE(caption);
+    Rect frame = caption->frame();
+    Size needed = caption->sizeThatFits({ frame.size.width, 0 });
+    EXPECT_GE(frame.size.height, needed.height) << "no line of the caption is cut off";
+    double screenHeight = Screen::main().bounds().size.height;
+    EXPECT_NEAR(frame.origin.y + frame.size.height / 2, screenHeight / 2, 1) << "centred";
 }
