@@ -12,6 +12,7 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PageControl.h"
+#include "kit/ui/TableIndexView.h"
 #include "kit/ui/ProgressView.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Slider.h"
@@ -309,6 +310,17 @@ void drawPageControl(const PageControl& control, GraphicsContext& context)
     }
 }
 
+void drawTableIndex(const TableIndexView& index, GraphicsContext& context)
+{
+    TextStyle style;
+    style.font = FontLibrary::resolveOrFallback(Font::system(11, FontWeight::Semibold));
+    style.alignment = TextAlign::Center;
+    style.color = index.textColor.value_or(index.tintColor());
+    int count = static_cast<int>(index.titles().size());
+    for (int i = 0; i < count; ++i)
+        TextLayout(index.titles()[static_cast<size_t>(i)], style).draw(context.cairo(), index.rectForTitle(i));
+}
+
 void drawActivityIndicator(const ActivityIndicatorView& view, GraphicsContext& context)
 {
     if (!view.isAnimating() && view.hidesWhenStopped)
@@ -555,6 +567,8 @@ void drawControlLook(const View& view, GraphicsContext& context)
         drawSegmentedControl(*segmented, context);
     else if (auto* pages = dynamic_cast<const PageControl*>(&view))
         drawPageControl(*pages, context);
+    else if (auto* tableIndex = dynamic_cast<const TableIndexView*>(&view))
+        drawTableIndex(*tableIndex, context);
     else if (auto* activity = dynamic_cast<const ActivityIndicatorView*>(&view))
         drawActivityIndicator(*activity, context);
     else if (auto* progress = dynamic_cast<const ProgressView*>(&view))

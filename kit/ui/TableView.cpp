@@ -1,6 +1,7 @@
 #include "kit/ui/TableView.h"
 
 #include "kit/base/Queue.h"
+#include "kit/ui/TableIndexView.h"
 
 #include <algorithm>
 #include <iostream>
@@ -214,7 +215,56 @@ void TableView::rebuild()
     }
     setContentSize({ bounds().width(), y });
     m_updating = false;
+    updateSectionIndex();
     updateVisible();
+}
+
+void TableView::updateSectionIndex()
+{
+    auto source = dataSource();
+    std::vector<std::string> titles = source ? source->sectionIndexTitles(*this) : std::vector<std::string> {};
+    if (titles.empty()) {
+        if (m_indexView)
+            m_indexView->removeFromSuperview();
+        m_indexView = nullptr;
+        return;
+    }
+    if (!m_indexView) {
+        m_indexView = std::make_shared<TableIndexView>();
+        m_indexView->setIdentifier("sectionIndex");
+        std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(sharedView());
+        m_indexView->addAction(ControlEvent::ValueChanged, [weak](Control& control) {
+            if (auto table = weak.lock())
+                table->scrollToIndexTitle(static_cast<TableIndexView&>(control).chosenIndex());
+        });
+        addSubview(m_indexView);
+    }
+    if (titles != m_indexView->titles())
+        m_indexView->setTitles(std::move(titles));
+    m_indexView->textColor = sectionIndexColor;
+    m_indexView->setBackgroundColor(sectionIndexBackgroundColor);
+}
+
+void TableView::placeSectionIndex()
+{
+    if (!m_indexView)
+        return;
+    // The strip stays put while the rows scroll under it.
+    Rect visible = bounds();
+    m_indexView->setFrame({ visible.maxX() - TableIndexView::width, visible.minY(), TableIndexView::width, visible.height() });
+    bringSubviewToFront(m_indexView.get());
+}
+
+void TableView::scrollToIndexTitle(int index)
+{
+    auto source = dataSource();
+    if (!source || !m_indexView || index < 0 || index >= static_cast<int>(m_indexView->titles().size()))
+        return;
+    int section = source->sectionForIndexTitle(*this, m_indexView->titles()[static_cast<size_t>(index)], index);
+    if (section < 0 || section >= static_cast<int>(m_sections.size()))
+        return;
+    double y = std::clamp(rectForSection(section).minY(), minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset({ contentOffset().x, y }, false);
 }
 
 void TableView::placeSupplementary(std::map<int, std::shared_ptr<View>>& shown, int section, bool header, const Rect& visible)
@@ -314,6 +364,7 @@ void TableView::updateVisible()
         }
         placeSupplementary(m_visibleFooters, s, false, visible);
     }
+    placeSectionIndex();
 }
 
 void TableView::layoutSubviews()

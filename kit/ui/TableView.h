@@ -26,6 +26,7 @@
 namespace kit {
 
 class TableView;
+class TableIndexView;
 
 enum class TableViewCellEditingStyle { None, Delete, Insert };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
@@ -165,6 +166,9 @@ public:
     std::vector<ContextualAction> swipeActions(IndexPath);
 
     void scrollToRow(IndexPath, TableViewScrollPosition, bool animated);
+    // The strip of the data source's section index titles at the right
+    // edge, or nullptr when it gives none. Choosing a title scrolls to its section.
+    std::shared_ptr<TableIndexView> sectionIndexView() const { return m_indexView; }
     void setEditing(bool editing, bool animated = false);
 
     void layoutSubviews() override;
@@ -183,6 +187,9 @@ private:
     void rebuild();
     void recycleAll();
     void updateVisible();
+    void updateSectionIndex();
+    void placeSectionIndex();
+    void scrollToIndexTitle(int index);
     void placeSupplementary(std::map<int, std::shared_ptr<View>>& shown, int section, bool header, const Rect& visible);
 
     Style m_style;
@@ -198,6 +205,7 @@ private:
     std::map<int, std::shared_ptr<View>> m_visibleHeaders;
     std::map<int, std::shared_ptr<View>> m_visibleFooters;
     std::vector<IndexPath> m_selected;
+    std::shared_ptr<TableIndexView> m_indexView;
     bool m_dirty = true;
     bool m_updating = false;
     int m_updateDepth = 0;

@@ -8,6 +8,8 @@
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Slider.h"
 #include "kit/ui/Switch.h"
+#include "kit/ui/TableIndexView.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/VisualEffectView.h"
 #include "kit/ui/ImageView.h"
@@ -240,3 +242,51 @@ TEST_F(RendererTest, DarkBlurDarkensAndBlursWhatIsBeneath)
 }
 
 } // namespace
+
+namespace {
+class IndexedRows : public kit::TableViewDataSource {
+public:
+    int numberOfSections(kit::TableView&) override { return 5; }
+    int numberOfRows(kit::TableView&, int) override { return 8; }
+    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override
+    {
+        return std::make_shared<kit::TableViewCell>(kit::TableViewCell::Style::Default, "");
+    }
+    std::vector<std::string> sectionIndexTitles(kit::TableView&) override { return { "A", "B", "C", "D", "E" }; }
+};
+} // namespace
+
+TEST_F(RendererTest, ATablesSectionIndexIsDrawnAtItsRightEdgeWhereverItScrolls)
+{
+    root->setFrame({ 0, 0, 200, 300 });
+    auto rows = std::make_shared<IndexedRows>();
+    auto table = std::make_shared<kit::TableView>(Rect { 0, 0, 200, 300 }, kit::TableView::Style::Plain);
+    table->separatorStyle = kit::TableView::SeparatorStyle::None;
+    table->sectionIndexColor = Color::fromRGB(0xff0000);
+    table->setDataSource(rows);
+    root->addSubview(table);
+    table->layoutIfNeeded();
+
+    auto isRed = [](uint32_t p) { return ((p >> 16) & 0xff) > 160 && ((p >> 8) & 0xff) < 140 && (p & 0xff) < 140; };
+    for (double offset : { 0.0, 700.0 }) {
+        table->setContentOffset({ 0, offset }, false);
+        table->layoutIfNeeded();
+        auto image = kit::Renderer::renderView(*root, 1.0);
+        int inStrip = 0, elsewhere = 0;
+        int titleRows = 0;
+        for (int y = 0; y < 300; ++y) {
+            bool rowHasRed = false;
+            for (int x = 0; x < 200; ++x) {
+                bool red = isRed(image->pixel(x, y));
+                (x >= 200 - int(kit::TableIndexView::width) ? inStrip : elsewhere) += red ? 1 : 0;
+                rowHasRed = rowHasRed || (red && x >= 185);
+            }
+            titleRows += rowHasRed ? 1 : 0;
+        }
+        EXPECT_GT(inStrip, 40) << "five letters at offset " << offset;
+        EXPECT_EQ(elsewhere, 0) << "nothing of the index outside its strip at offset " << offset;
+        // Five lines of 14 points centred in 300: the letters lie between 115 and 185.
+        EXPECT_GT(titleRows, 25);
+        EXPECT_LE(titleRows, 70);
+    }
+}
