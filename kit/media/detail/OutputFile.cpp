@@ -98,6 +98,7 @@ bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
     c->height = settings.height;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->time_base = AVRational{1, settings.timescale > 0 ? settings.timescale : 600};
+    m_videoTimeBase = c->time_base;
     c->framerate = AVRational{30, 1};
     // No reordering: each packet's duration is known when the next arrives,
     // so a lone slide can last exactly until the session ends.
@@ -133,6 +134,25 @@ bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
     m_videoFrame->width = c->width;
     m_videoFrame->height = c->height;
     av_frame_get_buffer(m_videoFrame.get(), 0);
+    return true;
+}
+
+bool OutputFile::addVideoCopy(const AVCodecParameters* source, AVRational timeBase, int rotation, MediaError& error)
+{
+    m_videoStream = avformat_new_stream(m_format.get(), nullptr);
+    if (!m_videoStream || avcodec_parameters_copy(m_videoStream->codecpar, source) < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot copy the video track");
+        return false;
+    }
+    m_videoStream->codecpar->codec_tag = 0; // the container picks its own
+    m_videoStream->time_base = timeBase;
+    m_videoTimeBase = timeBase;
+    if (rotation % 360 != 0) {
+        auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(m_videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        if (matrix)
+            av_display_rotation_set(matrix, rotation);
+    }
+    m_copiedVideo = true;
     return true;
 }
 
@@ -321,7 +341,7 @@ void OutputFile::runChunkedAudioLane()
                 MediaError error = errors[i];
                 bool written = encoded[i];
                 for (size_t p = 0; written && p < packets[i].size(); ++p)
-                    written = writePacket(packets[i][p].get(), m_audioStream, m_audioCodec.get(), error);
+                    written = writePacket(packets[i][p].get(), m_audioStream, m_audioCodec->time_base, error);
                 if (!written)
                     return failAudioLane(error);
             }
@@ -360,9 +380,9 @@ std::optional<MediaError> OutputFile::audioFailure()
     return m_audioLane->error;
 }
 
-bool OutputFile::writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error)
+bool OutputFile::writePacket(AVPacket* packet, AVStream* stream, AVRational timeBase, MediaError& error)
 {
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    av_packet_rescale_ts(packet, timeBase, stream->time_base);
     packet->stream_index = stream->index;
     std::lock_guard lock(m_muxMutex);
     int result = av_interleaved_write_frame(m_format.get(), packet);
@@ -380,7 +400,7 @@ bool OutputFile::flushVideoHeld(int64_t nextPts, MediaError& error)
     if (nextPts > m_heldVideo->pts)
         m_heldVideo->duration = nextPts - m_heldVideo->pts;
     PacketPtr packet = std::move(m_heldVideo);
-    return writePacket(packet.get(), m_videoStream, m_videoCodec.get(), error);
+    return writePacket(packet.get(), m_videoStream, m_videoTimeBase, error);
 }
 
 bool OutputFile::encodeVideo(AVFrame* frame, MediaError& error)
@@ -447,6 +467,27 @@ bool OutputFile::writeVideoFrame(const AVFrame* picture, double seconds, MediaEr
     return encodeVideo(m_videoFrame.get(), error);
 }
 
+bool OutputFile::writeVideoPacket(AVPacket* packet, MediaError& error)
+{
+    if (!m_copiedVideo || !m_begun) {
+        error = makeError(MediaError::Code::InvalidArgument, "the file has no copied video track");
+        return false;
+    }
+    if (auto failure = audioFailure()) {
+        error = *failure;
+        return false;
+    }
+    if (packet->pts == AV_NOPTS_VALUE)
+        packet->pts = packet->dts;
+    // Held like an encoded packet, so the last one can be made to last until finish()'s end.
+    PacketPtr copy = makePacket();
+    av_packet_move_ref(copy.get(), packet);
+    if (m_heldVideo && !writePacket(m_heldVideo.get(), m_videoStream, m_videoTimeBase, error))
+        return false;
+    m_heldVideo = std::move(copy);
+    return true;
+}
+
 bool OutputFile::encodeAudioFrame(AVFrame* frame, MediaError& error)
 {
     int result = avcodec_send_frame(m_audioCodec.get(), frame);
@@ -463,7 +504,7 @@ bool OutputFile::encodeAudioFrame(AVFrame* frame, MediaError& error)
             error = makeError(MediaError::Code::Encode, "cannot encode audio", result);
             return false;
         }
-        if (!writePacket(packet.get(), m_audioStream, m_audioCodec.get(), error))
+        if (!writePacket(packet.get(), m_audioStream, m_audioCodec->time_base, error))
             return false;
     }
 }
@@ -530,6 +571,18 @@ bool OutputFile::finish(double videoEnd, MediaError& error)
         std::lock_guard lock(m_audioLane->mutex);
         m_audioLane->closing = true;
         m_audioLane->changed.notify_all();
+    }
+    if (m_copiedVideo && m_heldVideo) {
+        // The copied packets keep their durations; the last is only lengthened to reach the end.
+        if (videoEnd >= 0) {
+            int64_t end = std::llround(videoEnd * m_videoTimeBase.den / m_videoTimeBase.num);
+            m_heldVideo->duration = std::max(m_heldVideo->duration, end - m_heldVideo->pts);
+        }
+        PacketPtr last = std::move(m_heldVideo);
+        if (!writePacket(last.get(), m_videoStream, m_videoTimeBase, error)) {
+            stopAudioLane(true);
+            return false;
+        }
     }
     if (m_videoCodec) {
         bool flushed = encodeVideo(nullptr, error);

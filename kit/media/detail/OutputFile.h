@@ -41,8 +41,12 @@ public:
     ~OutputFile();
 
     bool addVideo(const VideoSettings&, MediaError& error);
+    // A video track copied from another file's stream without re-encoding;
+    // its packets come through writeVideoPacket in decode order, and must
+    // not be reordered (presentation order = decode order).
+    bool addVideoCopy(const AVCodecParameters* source, AVRational timeBase, int rotation, MediaError& error);
     bool addAudio(const AudioSettings&, MediaError& error);
-    bool hasVideo() const { return m_videoCodec != nullptr; }
+    bool hasVideo() const { return m_videoCodec != nullptr || m_copiedVideo; }
     bool hasAudio() const { return m_audioCodec != nullptr; }
     bool begin(MediaError& error);
 
@@ -50,6 +54,8 @@ public:
     bool writeVideo(const uint8_t* bgra, int stride, double seconds, MediaError& error);
     // A decoded picture of any format and size.
     bool writeVideoFrame(const AVFrame* picture, double seconds, MediaError& error);
+    // A packet of the copied stream, times in the time base given to addVideoCopy.
+    bool writeVideoPacket(AVPacket* packet, MediaError& error);
     // Interleaved float samples following the previous ones.
     bool writeAudio(const float* samples, int frames, MediaError& error);
     // Flushes the encoders; the video's last frame lasts until `videoEnd`
@@ -63,7 +69,8 @@ private:
     bool encodeVideo(AVFrame* frame, MediaError& error);
     bool encodeAudioFrame(AVFrame* frame, MediaError& error);
     bool encodeAudioSamples(const float* samples, int frames, MediaError& error);
-    bool writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error);
+    // Rescales the packet's times from `timeBase` to the stream's and hands it to the muxer.
+    bool writePacket(AVPacket* packet, AVStream* stream, AVRational timeBase, MediaError& error);
     bool flushVideoHeld(int64_t nextPts, MediaError& error);
     // On the audio thread: encoder frames out of queued samples, and the rest at the end.
     void runAudioLane();
@@ -90,6 +97,8 @@ private:
     FramePtr m_videoFrame;
     FramePtr m_audioFrame;
     PacketPtr m_heldVideo; // the newest video packet; its duration is known once the next arrives
+    bool m_copiedVideo = false;
+    AVRational m_videoTimeBase {1, 600}; // of the packets given for the video track
     int64_t m_lastVideoPts = -1;
     std::vector<float> m_audioPending; // audio thread only
     int64_t m_audioPts = 0;            // audio thread only
