@@ -239,6 +239,8 @@ bool ExportSession::run(MediaError& error)
         if (!file->addAudio(settings, error))
             return false;
     }
+    if (!audioTracks.empty())
+        file->expectAudioFrames(std::llround(range.duration().seconds() * sampleRate));
     if (!file->begin(error))
         return false;
 

@@ -1,10 +1,11 @@
 // OutputFile: one media file being written, with an H.264 video encoder
-// and/or an AAC audio encoder. Video frames carry their own times (variable
+// (or a video track copied as it is) and/or an AAC audio encoder. Video frames carry their own times (variable
 // frame rate); the last frame lasts until the end time given to finish().
 // Audio arrives as interleaved float; it is cut into encoder frames and
 // encoded on the file's own audio thread, so it overlaps the video encoder
 // (which holds its lookahead until finish()); long AAC tracks are encoded
-// there in stretches on several cores. An audio failure is reported by the
+// there in stretches on several cores, each started once its samples are
+// in. An audio failure is reported by the
 // next call. Not thread-safe otherwise; owners serialise calls.
 #pragma once
 
@@ -48,6 +49,9 @@ public:
     bool addAudio(const AudioSettings&, MediaError& error);
     bool hasVideo() const { return m_videoCodec != nullptr || m_copiedVideo; }
     bool hasAudio() const { return m_audioCodec != nullptr; }
+    // The audio's length in frames, when known before begin(): its AAC
+    // stretches can then start while the samples still arrive.
+    void expectAudioFrames(int64_t frames);
     bool begin(MediaError& error);
 
     // A BGRA picture (stride bytes per row) shown from `seconds` on.
@@ -103,6 +107,7 @@ private:
     std::vector<float> m_audioPending; // audio thread only
     int64_t m_audioPts = 0;            // audio thread only
     std::unique_ptr<AudioLane> m_audioLane;
+    int64_t m_expectedAudioFrames = 0;
     std::mutex m_muxMutex; // the muxer takes packets from both encoders
     VideoSettings m_videoSettings;
     bool m_begun = false;
