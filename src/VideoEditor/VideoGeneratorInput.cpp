@@ -12,13 +12,16 @@ namespace {
 
 // Frames of the multi-image types: each image fitted on the canvas. The
 // fitted pictures are kept as they are: they are decoded pixels either way,
-// so a round trip through PNG would cost time and save no memory.
+// so a round trip through PNG would cost time and save no memory. The
+// canvas has one pixel per point, as the writer draws frames: a canvas at
+// the screen's scale would only be scaled down again for each frame, at
+// four times the memory (2560×1440 per slide on a 2× screen).
 std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given, const VideoGeneratorSettings& settings)
 {
     std::vector<kit::ImagePtr> frames;
     for (const auto& image : given)
         if (image)
-            if (auto fitted = fittedImage(*image, settings.multiImageCanvasWidth, settings.multiImageCanvasHeight))
+            if (auto fitted = fittedImage(*image, settings.multiImageCanvasWidth, settings.multiImageCanvasHeight, 1))
                 frames.push_back(std::move(fitted));
     return frames;
 }

@@ -173,6 +173,11 @@ bool OutputFile::addAudio(const AudioSettings& settings, MediaError& error)
         error = makeError(MediaError::Code::Encode, "cannot convert audio for the encoder", result);
         return false;
     }
+    // The movie's own clock (the edit list that hides the encoder's priming
+    // and the end of its last frame) ticks in samples, not the default
+    // milliseconds, so the file's length is exact to the sample. Containers
+    // without that clock ignore it.
+    av_opt_set_int(m_format->priv_data, "movie_timescale", settings.sampleRate, 0);
     m_audioStream = avformat_new_stream(m_format.get(), nullptr);
     avcodec_parameters_from_context(m_audioStream->codecpar, c);
     m_audioStream->time_base = c->time_base;
