@@ -10,12 +10,74 @@ function(kickmora_library name)
   cmake_parse_arguments(ARG "STATIC" "" "SOURCES;LIBS" ${ARGN})
   if(KICKMORA_SHARED_LIBS AND NOT ARG_STATIC)
     add_library(${name} SHARED ${ARG_SOURCES})
+    set_property(TARGET ${name} PROPERTY KICKMORA_SHARED_LIBRARY ON)
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM kickmora_pch)
+endfunction()
+
+# kickmora_program(NAME SOURCES... LIBS ...): a program that is shipped. With
+# shared libraries on, it still takes the tree's libraries in whole, their
+# objects linked into the program itself: a start then maps one file instead
+# of some forty and resolves their calls at link time, not at every launch.
+# Each library's objects are linked, not an archive's pick, so every static
+# initialiser runs as it would from the shared library, lower layers first.
+function(kickmora_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(NOT KICKMORA_SHARED_LIBS)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    return()
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+  # The link lists are complete only once every folder is read.
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _kickmora_link_objects [[${name}]] ${ARG_LIBS})")
+endfunction()
+
+# Depth first over the tree's shared libraries: a library comes after all it
+# links, so its objects (and initialisers) follow theirs. Anything else it
+# links (system libraries, the tree's static ones) is linked as it is.
+function(_kickmora_collect_objects library)
+  get_property(seen GLOBAL PROPERTY _KICKMORA_SEEN)
+  if(library IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _KICKMORA_SEEN ${library})
+  get_target_property(links ${library} LINK_LIBRARIES)
+  foreach(link IN LISTS links)
+    if(TARGET ${link})
+      get_target_property(ours ${link} KICKMORA_SHARED_LIBRARY)
+      if(ours)
+        _kickmora_collect_objects(${link})
+        continue()
+      endif()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY _KICKMORA_OTHERS ${link})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY _KICKMORA_ORDER ${library})
+endfunction()
+
+function(_kickmora_link_objects name)
+  set_property(GLOBAL PROPERTY _KICKMORA_SEEN)
+  set_property(GLOBAL PROPERTY _KICKMORA_ORDER)
+  set_property(GLOBAL PROPERTY _KICKMORA_OTHERS)
+  foreach(library IN LISTS ARGN)
+    _kickmora_collect_objects(${library})
+  endforeach()
+  get_property(order GLOBAL PROPERTY _KICKMORA_ORDER)
+  get_property(others GLOBAL PROPERTY _KICKMORA_OTHERS)
+  list(REMOVE_DUPLICATES others)
+  foreach(library IN LISTS order)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>)
+    add_dependencies(${name} ${library})
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${others})
 endfunction()
 
 # kickmora_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with CTest.
