@@ -14,12 +14,6 @@ struct CurlWorker::Transfer {
 };
 
 namespace {
-void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // Under the worker's mutex. Before the worker has made its multi handle
 // there is nothing to wake: it reads the queues right after.
 void wake(void* multi)
@@ -65,8 +59,10 @@ uint64_t CurlWorker::start(Request request)
         id = m_nextId++;
         m_starts.emplace_back(id, std::move(request));
         // The worker (and curl with it) starts with the first request.
-        if (!m_thread.joinable() && !m_stopping)
+        if (!m_thread.joinable() && !m_stopping) {
+            net_detail::expectCurlLoad();
             m_thread = std::thread([this] { run(); });
+        }
         wake(m_multi);
     }
     return id;
@@ -154,7 +150,7 @@ void CurlWorker::finish(uint64_t id)
 void CurlWorker::run()
 {
     // curl is loaded here, on the worker, not by whoever made the worker.
-    initialiseCurl();
+    net_detail::initialiseCurl();
     CURLM* multi = curl_multi_init();
     {
         std::lock_guard lock(m_mutex);

@@ -15,13 +15,6 @@ namespace kit {
 
 namespace {
 
-std::once_flag curlInitOnce;
-
-void initCurl()
-{
-    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // One request from submission to delivery. The worker thread owns the curl
 // handle; delivery and cancellation meet under deliveryMutex, which is
 // recursive so a completion may drop its own token.
@@ -135,8 +128,10 @@ public:
             m_added.push_back(std::move(transfer));
             // The worker (and curl with it) starts with the first request,
             // not with the client, which is made at launch.
-            if (!m_thread.joinable() && !m_stopping)
+            if (!m_thread.joinable() && !m_stopping) {
+                net_detail::expectCurlLoad();
                 m_thread = std::thread([this] { run(); });
+            }
             wake();
         }
     }
@@ -273,7 +268,7 @@ void postResult(const std::shared_ptr<Transfer>& transfer, HttpResult result)
 void HttpClient::Impl::run()
 {
     // curl is loaded here, on the worker, when the client is first used.
-    initCurl();
+    net_detail::initialiseCurl();
     CURLM* multi = curl_multi_init();
     {
         std::lock_guard lock(m_mutex);

@@ -11,8 +11,10 @@
 
 #include <dlfcn.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace kit::net_detail {
 
@@ -68,6 +70,53 @@ inline const CurlFunctions& curl()
         return table;
     }();
     return functions;
+}
+
+// Opening libcurl and setting it up (OpenSSL with it) takes a while on the
+// worker; a process that exits meanwhile would tear down the heap and the
+// loader under it. So the thread that starts a worker first marks the load
+// as pending, and exit waits until it is done.
+struct CurlLoad {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool pending = false;
+    bool finished = false;
+};
+
+inline CurlLoad& curlLoad()
+{
+    static CurlLoad* load = new CurlLoad; // still needed at exit
+    return *load;
+}
+
+// On the thread that starts a worker, before it starts.
+inline void expectCurlLoad()
+{
+    auto& load = curlLoad();
+    std::lock_guard lock(load.mutex);
+    if (load.pending || load.finished)
+        return;
+    load.pending = true;
+    std::atexit([] {
+        auto& load = curlLoad();
+        std::unique_lock lock(load.mutex);
+        load.done.wait(lock, [&] { return !load.pending; });
+    });
+}
+
+// On the worker, before its first transfer: loads libcurl and runs its
+// global set-up once.
+inline void initialiseCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl().curl_global_init(CURL_GLOBAL_DEFAULT);
+        auto& load = curlLoad();
+        std::lock_guard lock(load.mutex);
+        load.pending = false;
+        load.finished = true;
+        load.done.notify_all();
+    });
 }
 
 } // namespace kit::net_detail
