@@ -2,7 +2,11 @@
 // score videos of 10 and 40 1280×720 slides over a 60-second track (through
 // the app's VideoGenerator), a 3-minute M4A trimmed to 160 s, three
 // 60-second tracks joined, a ten-minute track re-encoded on 4 cores, and
-// the waveform picture of a one-hour file.
+// the waveform picture of a one-hour file. Long audio (an hour extracted
+// from a longer track, four quarter-hour tracks joined, both on 4 cores)
+// runs only when asked for, with KICKMORA_BENCH_HOUR=1 or a
+// KICKMORA_BENCH_ONLY that names it: ffmpeg takes minutes a run; its
+// fixtures are kept next to the bench program for the next run.
 // Both sides run as child processes (the kit side is this program run with
 // --kit), every output is read back and checked, and each task prints the
 // median times and the median kit/ffmpeg ratio with its spread (below 1
@@ -28,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -42,6 +47,11 @@ constexpr int kRate = 44100;
 constexpr int kPartSeconds = 60;
 constexpr int kWaveWidth = 1000;
 constexpr int kWaveHeight = 200;
+// The long extraction: an hour from 30 s into a 61-minute track.
+constexpr int kHourSourceSeconds = 3660;
+constexpr int kHourStart = 30;
+constexpr int kHourSeconds = 3600;
+constexpr int kQuarterSeconds = 900;
 
 void makeTone(const fs::path& path, double seconds, int channels)
 {
@@ -164,6 +174,32 @@ bool longExport(const fs::path& folder)
     return exportAndWait(session);
 }
 
+// An hour of a longer track, as the audio extractor exports it.
+bool hourExtraction(const fs::path& folder, const fs::path& cache)
+{
+    auto session = ExportSession::make(Asset::make((cache / "hour-source.m4a").string()), ExportSession::presetAppleM4A);
+    session->setOutputURL((folder / "kit-hour.m4a").string());
+    session->setOutputFileType(FileType::AppleM4A);
+    session->setTimeRange(TimeRange(MediaTime(kHourStart, 1), MediaTime(kHourSeconds, 1)));
+    return exportAndWait(session);
+}
+
+bool hourJoin(const fs::path& folder, const fs::path& cache)
+{
+    auto composition = Composition::make();
+    auto& track = composition->addMutableTrack(MediaType::Audio);
+    for (int i = 0; i < 4; ++i) {
+        auto asset = Asset::make((cache / ("quarter" + std::to_string(i) + ".m4a")).string());
+        auto source = asset->tracks(MediaType::Audio).at(0);
+        if (!track.insertTimeRange(source.timeRange, source, composition->duration()))
+            return false;
+    }
+    auto session = ExportSession::make(composition, ExportSession::presetAppleM4A);
+    session->setOutputURL((folder / "kit-hour-join.m4a").string());
+    session->setOutputFileType(FileType::AppleM4A);
+    return exportAndWait(session);
+}
+
 bool waveform(const fs::path& folder)
 {
     MediaError error;
@@ -178,9 +214,16 @@ bool waveform(const fs::path& folder)
     return image && writePNG(*image, folder / "kit-wave.png");
 }
 
+// Long fixtures live next to the bench program, made once.
+fs::path fixtureCache()
+{
+    return fs::path(bench::selfPath()).parent_path() / "fixtures";
+}
+
 int runKitSide(const std::string& task, const fs::path& folder)
 {
     MediaAccess::addAllowedFolder(folder);
+    MediaAccess::addAllowedFolder(fixtureCache());
     AppPaths::setHome(folder / "home");
     mainRunLoop().adoptCurrentThread();
     bool done = task == "slides10" ? slideVideo(folder, 10)
@@ -189,6 +232,8 @@ int runKitSide(const std::string& task, const fs::path& folder)
         : task == "join"           ? join(folder)
         : task == "long"           ? longExport(folder)
         : task == "waveform"       ? waveform(folder)
+        : task == "hour"           ? hourExtraction(folder, fixtureCache())
+        : task == "hour-join"      ? hourJoin(folder, fixtureCache())
                                    : false;
     return done ? 0 : 1;
 }
@@ -208,6 +253,38 @@ std::string checkPicture(const fs::path& path)
     if (!image || image->width() != kWaveWidth || image->height() != kWaveHeight)
         return path.filename().string() + ": not a " + std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight) + " picture";
     return {};
+}
+
+// Whether a task runs: every task but the long ones unless
+// KICKMORA_BENCH_ONLY picks some; the long ones when asked for.
+bool wanted(const std::string& task, bool longAudio = false)
+{
+    const char* only = std::getenv("KICKMORA_BENCH_ONLY");
+    if (only)
+        return task.find(only) != std::string::npos;
+    return !longAudio || std::getenv("KICKMORA_BENCH_HOUR");
+}
+
+// A cached tone of `seconds`, made by kit when missing or not whole (a
+// run stopped while making it leaves only the unfinished name behind).
+bool cachedTone(const fs::path& path, int seconds)
+{
+    const int64_t samples = int64_t(seconds) * kRate;
+    if (fs::exists(path) && bench::probe(path).audioSamples == samples)
+        return true;
+    std::cout << "making " << path << " (once)...\n";
+    fs::create_directories(path.parent_path());
+    fs::path unfinished = path;
+    unfinished += ".part.m4a";
+    makeTone(unfinished, seconds, 2);
+    std::error_code error;
+    fs::rename(unfinished, path, error);
+    const auto found = bench::probe(path);
+    if (error || found.audioSamples != samples) {
+        std::cerr << path << ": " << bench::describe(found) << ", expected " << samples << " samples\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -237,34 +314,54 @@ int main(int argc, char** argv)
         return [&, name, expectation] { return bench::check(folder / name, expectation); };
     };
 
+    const std::string slideTasks[] = {"10 slides 1280x720 + 60 s track", "40 slides 1280x720 + 60 s track"};
+    const std::string trimTask = "3-minute M4A trim to 160 s", joinTask = "3-track join",
+                      longTask = "10-minute M4A re-encode on 4 cores", waveTask = "waveform picture of a one-hour file",
+                      hourTask = "long audio: an hour extracted on 4 cores",
+                      hourJoinTask = "long audio: 4x15 min joined on 4 cores";
     std::cout << "making fixtures in " << folder << "...\n";
-    for (int i = 0; i < 40; ++i)
-        makeSlide(folder / ("slide" + std::to_string(i) + ".png"), i);
-    makeTone(folder / "track.m4a", kPartSeconds, 2);
-    makeTone(folder / "three-minutes.m4a", 180, 2);
-    makeTone(folder / "ten-minutes.m4a", 600, 2);
-    for (int i = 0; i < 3; ++i)
-        makeTone(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds, 2);
-    if (bench::runProcess(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-ac", "2", "-c:a", "aac",
-            "-b:a", "128k", path("hour.m4a")})) < 0)
+    if (wanted(slideTasks[0]) || wanted(slideTasks[1])) {
+        for (int i = 0; i < 40; ++i)
+            makeSlide(folder / ("slide" + std::to_string(i) + ".png"), i);
+        makeTone(folder / "track.m4a", kPartSeconds, 2);
+    }
+    if (wanted(trimTask))
+        makeTone(folder / "three-minutes.m4a", 180, 2);
+    if (wanted(longTask))
+        makeTone(folder / "ten-minutes.m4a", 600, 2);
+    if (wanted(joinTask))
+        for (int i = 0; i < 3; ++i)
+            makeTone(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds, 2);
+    if (wanted(waveTask)
+        && bench::runProcess(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-ac", "2", "-c:a",
+               "aac", "-b:a", "128k", path("hour.m4a")})) < 0)
         return 1;
-    const int64_t partSamples = bench::probe(folder / "part0.m4a").audioSamples;
+    const fs::path cache = fixtureCache();
+    MediaAccess::addAllowedFolder(cache);
+    if (wanted(hourTask, true) && !cachedTone(cache / "hour-source.m4a", kHourSourceSeconds))
+        return 1;
+    if (wanted(hourJoinTask, true))
+        for (int i = 0; i < 4; ++i)
+            if (!cachedTone(cache / ("quarter" + std::to_string(i) + ".m4a"), kQuarterSeconds))
+                return 1;
+    const int64_t partSamples = wanted(joinTask) ? bench::probe(folder / "part0.m4a").audioSamples : 0;
     std::cout << "load average before: " << bench::loadAverage() << "\n";
 
     bool good = true;
     // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of
-    // the track, at the app's settings (its highest-quality export: x264
-    // medium at crf 18, AAC at 256 kb/s for stereo).
+    // the track, at the app's settings: the picture as the writer encodes it
+    // (x264 medium at crf 20; the highest-quality export keeps that track as
+    // it is) and the export's AAC at 256 kb/s for stereo.
     for (int count : {10, 40}) {
         std::string name = "slides" + std::to_string(count);
         std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
         bench::Expectation video {1, 1, double(kPartSeconds), 0.1, count, -1};
         good = good
-            && bench::comparePaired(std::to_string(count) + " slides 1280x720 + 60 s track", pairs,
+            && bench::comparePaired(slideTasks[count == 10 ? 0 : 1], pairs,
                 kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
                 [&, rate, name] {
                     return bench::runProcess(ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
-                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "18", "-preset", "medium",
+                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
                         "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t",
                         std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
                 },
@@ -274,7 +371,7 @@ int main(int argc, char** argv)
     // 2. Trim 10 s → 170 s of a 3-minute M4A (AAC 256k).
     bench::Expectation trimmed {0, 1, 160, 0.01, -1, 160 * kRate};
     good = good
-        && bench::comparePaired("3-minute M4A trim to 160 s", pairs, kitSide("trim", "kit-trim.m4a"),
+        && bench::comparePaired(trimTask, pairs, kitSide("trim", "kit-trim.m4a"),
             expect("kit-trim.m4a", trimmed),
             [&] {
                 return bench::runProcess(ffmpeg({"-ss", "10", "-to", "170", "-i", path("three-minutes.m4a"), "-c:a", "aac",
@@ -286,7 +383,7 @@ int main(int argc, char** argv)
     // part's end that kit drops, so each part is trimmed to its own length.
     bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
     good = good
-        && bench::comparePaired("3-track join", pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
+        && bench::comparePaired(joinTask, pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
             [&] {
                 std::string parts = "end_sample=" + std::to_string(partSamples);
                 return bench::runProcess(ffmpeg({"-i", path("part0.m4a"), "-i", path("part1.m4a"), "-i",
@@ -301,7 +398,7 @@ int main(int argc, char** argv)
     const int64_t longSamples = bench::probe(folder / "ten-minutes.m4a").audioSamples;
     bench::Expectation longTrack {0, 1, double(longSamples) / kRate, 0.01, -1, longSamples};
     good = good
-        && bench::comparePaired("10-minute M4A re-encode on 4 cores", std::min(pairs, 3),
+        && bench::comparePaired(longTask, std::min(pairs, 3),
             [&] {
                 fs::remove(folder / "kit-long.m4a");
                 return bench::runProcess({"taskset", "-c", "0-3", self, "--kit", "long", folder.string()});
@@ -319,13 +416,59 @@ int main(int argc, char** argv)
     // 5. The waveform picture of a one-hour file, the same size on both sides.
     std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
     good = good
-        && bench::comparePaired("waveform picture of a one-hour file", pairs, kitSide("waveform", "kit-wave.png"),
+        && bench::comparePaired(waveTask, pairs, kitSide("waveform", "kit-wave.png"),
             [&] { return checkPicture(folder / "kit-wave.png"); },
             [&] {
                 return bench::runProcess(ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
                     "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));
             },
             [&] { return checkPicture(folder / "ff-wave.png"); });
+
+    // 6. Long audio, both sides held to 4 cores: an hour taken from 30 s
+    // into a 61-minute track, and four quarter-hour tracks back to back.
+    // One pair unless KICKMORA_BENCH_RUNS asks for more.
+    const int hourPairs = bench::pairCount(1);
+    auto onFourCores = [](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"taskset", "-c", "0-3"});
+        return bench::runProcess(argv);
+    };
+    bench::Expectation hour {0, 1, double(kHourSeconds), 0.01, -1, int64_t(kHourSeconds) * kRate};
+    if (wanted(hourTask, true))
+        good = good
+            && bench::comparePaired(hourTask, hourPairs,
+                [&] {
+                    fs::remove(folder / "kit-hour.m4a");
+                    return onFourCores({self, "--kit", "hour", folder.string()});
+                },
+                expect("kit-hour.m4a", hour),
+                [&] {
+                    return onFourCores(ffmpeg({"-ss", std::to_string(kHourStart), "-to",
+                        std::to_string(kHourStart + kHourSeconds), "-i", (cache / "hour-source.m4a").string(), "-c:a",
+                        "aac", "-b:a", "256k", fresh("ff-hour.m4a")}));
+                },
+                expect("ff-hour.m4a", hour));
+    if (wanted(hourJoinTask, true))
+        good = good
+            && bench::comparePaired(hourJoinTask, hourPairs,
+                [&] {
+                    fs::remove(folder / "kit-hour-join.m4a");
+                    return onFourCores({self, "--kit", "hour-join", folder.string()});
+                },
+                expect("kit-hour-join.m4a", hour),
+                [&] {
+                    // Each part trimmed to its own length, as in the short join.
+                    std::vector<std::string> argv = ffmpeg({});
+                    std::string graph;
+                    for (int i = 0; i < 4; ++i) {
+                        argv.insert(argv.end(), {"-i", (cache / ("quarter" + std::to_string(i) + ".m4a")).string()});
+                        graph += "[" + std::to_string(i) + ":a]atrim=end_sample="
+                            + std::to_string(int64_t(kQuarterSeconds) * kRate) + "[a" + std::to_string(i) + "];";
+                    }
+                    graph += "[a0][a1][a2][a3]concat=n=4:v=0:a=1";
+                    argv.insert(argv.end(), {"-filter_complex", graph, "-c:a", "aac", "-b:a", "256k", fresh("ff-hour-join.m4a")});
+                    return onFourCores(argv);
+                },
+                expect("ff-hour-join.m4a", hour));
 
     std::cout << "load average after: " << bench::loadAverage() << "\n";
     std::error_code ignored;

@@ -29,7 +29,7 @@ void Asset::ensureLoaded()
     AVFormatContext* context = format.get();
     bool live = isOpenEnded(context);
     if (context->duration != AV_NOPTS_VALUE && context->duration >= 0)
-        m_duration = MediaTime(av_rescale(context->duration, 600, AV_TIME_BASE), 600);
+        m_duration = MediaTime(context->duration, AV_TIME_BASE); // fine enough to count samples by
     else
         m_duration = live ? MediaTime::indefinite() : MediaTime::zero();
     bool decodable = false;
@@ -60,10 +60,15 @@ void Asset::ensureLoaded()
         double length = stream->duration != AV_NOPTS_VALUE && stream->duration > 0
             ? stream->duration * av_q2d(stream->time_base)
             : (m_duration.isNumeric() ? m_duration.seconds() - start : 0);
+        // A sound's length stays in its own ticks (samples, as a rule), so
+        // reading or joining it loses no sample to rounding.
+        const bool exactLength = track.mediaType == MediaType::Audio && stream->duration != AV_NOPTS_VALUE
+            && stream->duration > 0 && stream->time_base.num == 1;
         if (m_duration.isIndefinite())
             track.timeRange = TimeRange(MediaTime::zero(), MediaTime::indefinite());
         else
-            track.timeRange = TimeRange(MediaTime::fromSeconds(start, 600), MediaTime::fromSeconds(length, 600));
+            track.timeRange = TimeRange(MediaTime::fromSeconds(start, 600),
+                exactLength ? MediaTime(stream->duration, stream->time_base.den) : MediaTime::fromSeconds(length, 600));
         track.naturalSize = Size{static_cast<double>(parameters->width), static_cast<double>(parameters->height)};
         if (track.mediaType == MediaType::Video)
             track.preferredTransform = transformForRotation(streamRotation(stream), track.naturalSize);

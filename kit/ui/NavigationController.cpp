@@ -146,7 +146,10 @@ void NavigationController::show(std::shared_ptr<ViewController> from, std::share
         auto self = weak.lock();
         if (from && from->isViewLoaded()) {
             from->view()->setHidden(false);
-            if (!self || self->topViewController() != from)
+            // Only while it is still ours: a controller that moved to another
+            // container during the transition keeps its view there.
+            bool ours = self && self->isViewLoaded() && from->view()->superview() == self->view();
+            if (ours && self->topViewController() != from)
                 from->view()->removeFromSuperview();
         }
         if (self && delegate && to)

@@ -2,6 +2,8 @@
 // controllers' tab bar items, read live so badge changes show at once; each
 // layout pass shows them as real buttons (image, title, badge) whose taps
 // select the tab through the controller, as a finger on the bar would.
+// When the tabs overflow, the last item is the More tab's ("More", three
+// dots, never a badge of its own).
 #pragma once
 
 #include "kit/ui/Font.h"
@@ -24,7 +26,9 @@ public:
     std::optional<Font> titleFont;
     bool isTranslucent = true;
 
+    // The items on the bar (with the More item when the tabs overflow).
     std::vector<TabBarItem> items() const;
+    // The selected item's position on the bar.
     int selectedIndex() const;
     // The bar's full height on this device (49 plus the bottom safe area).
     static double heightOnScreen();

@@ -53,14 +53,14 @@ kit::ImagePtr screenScaledImage(const kit::Image& image)
     return drawnOnCanvas(image, canvas, scale, kit::Rect(0, 0, canvas.width, canvas.height));
 }
 
-kit::ImagePtr fittedImage(const kit::Image& image, double width, double height)
+kit::ImagePtr fittedImage(const kit::Image& image, double width, double height, double scale)
 {
     if (image.width() <= 0 || image.height() <= 0)
         return nullptr;
     double factor = std::min(height / image.height(), width / image.width());
     double drawnWidth = image.width() * factor;
     double drawnHeight = image.height() * factor;
-    return drawnOnCanvas(image, {width, height}, 0,
+    return drawnOnCanvas(image, {width, height}, scale,
         kit::Rect((width - drawnWidth) / 2, (height - drawnHeight) / 2, drawnWidth, drawnHeight));
 }
 

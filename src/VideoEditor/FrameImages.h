@@ -14,7 +14,8 @@
 kit::Size screenFrameSize(const kit::Image& image);
 // The image redrawn on a canvas of screen scale × screenFrameSize points.
 kit::ImagePtr screenScaledImage(const kit::Image& image);
-// The image fitted (aspect kept, centred) onto a width × height canvas.
-kit::ImagePtr fittedImage(const kit::Image& image, double width, double height);
+// The image fitted (aspect kept, centred) onto a width × height canvas of
+// `scale` pixels per point (0: the screen's).
+kit::ImagePtr fittedImage(const kit::Image& image, double width, double height, double scale = 0);
 // The image fitted, centred, onto a side × side canvas.
 kit::ImagePtr squareImage(const kit::Image& image, double side);

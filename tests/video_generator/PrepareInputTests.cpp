@@ -2,7 +2,14 @@
 #include "GeneratorFixtures.h"
 #include "MediaFixtures.h"
 
+#include "VideoEditor/FrameImages.h"
+
 #include "kit/draw/ImageDrawing.h"
+#include "kit/media/PixelBuffer.h"
+
+#include <cairo.h>
+
+#include <cstdlib>
 
 using namespace generator_testing;
 
@@ -124,4 +131,106 @@ TEST_F(PrepareInputTest, FramesAreFittedOnTheCanvasAndSquaredWhenAsked)
     EXPECT_EQ(square->height(), 50);
     EXPECT_EQ(square->pixel(25, 25), 0xffff0000u);
     EXPECT_EQ(square->pixel(25, 5) >> 24, 0u); // the 160×90 canvas squeezed to 50 wide: bands above and below
+}
+
+namespace {
+
+// A picture with hard edges and detail: stripes three pixels wide, a block
+// of colour and a diagonal, so a change in how it is resampled shows.
+kit::ImagePtr detailedImage(double width, double height, double scale)
+{
+    return kit::renderImage({width, height}, scale, [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0.1, 0.5, 0.2);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        for (double x = 0; x < width / 3; x += 6 / scale) {
+            cairo_rectangle(cr, x, 0, 3 / scale, height / 3);
+            cairo_fill(cr);
+        }
+        cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+        cairo_rectangle(cr, width / 2, height / 4, width / 4, height / 2);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0.8);
+        cairo_set_line_width(cr, 3);
+        cairo_move_to(cr, 0, height);
+        cairo_line_to(cr, width / 3, height / 2);
+        cairo_stroke(cr);
+    });
+}
+
+// Per channel (red, green, blue), 0...255.
+double meanDifference(const kit::Image& a, const kit::Image& b)
+{
+    int64_t sum = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x)
+            for (int shift : {0, 8, 16})
+                sum += std::abs(int((a.pixel(x, y) >> shift) & 0xff) - int((b.pixel(x, y) >> shift) & 0xff));
+    return double(sum) / (3.0 * a.pixelWidth() * a.pixelHeight());
+}
+
+} // namespace
+
+// The frames are fitted at one pixel per point, the scale the writer draws
+// them at. What reaches the video is what fitting at the screen's scale (2×)
+// and drawing that into the frame gave: flat areas and the bands beside the
+// picture are the same to the bit, edges within a step of resampling. A
+// picture of the canvas's size is no longer scaled up and down on the way,
+// so it reaches the frame as it is.
+TEST_F(PrepareInputTest, FramesDrawTheSameAsCanvasesAtTheScreenScale)
+{
+    kit::setScreenScaleProvider([] { return 2.0; });
+    constexpr int canvasWidth = 320, canvasHeight = 180;
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) {
+        s.multiImageCanvasWidth = canvasWidth;
+        s.multiImageCanvasHeight = canvasHeight;
+    });
+    const kit::Color background = kit::Color::fromRGB(0x203040);
+    struct Row {
+        const char* what;
+        kit::ImagePtr image;
+        bool bands; // narrower than the canvas: the background beside it
+    };
+    const Row rows[] = {
+        {"canvas-sized, one pixel per point", detailedImage(canvasWidth, canvasHeight, 1), false},
+        {"a slide drawn at 2x, smaller than the canvas", detailedImage(172, 97, 2), false},
+        {"larger than the canvas", detailedImage(1280, 720, 1), false},
+        {"tall", detailedImage(90, 180, 1), true},
+    };
+    for (const auto& row : rows) {
+        generator.prepareInput({row.image}, {}, VideoGeneratorType::singleAudioMultipleImage);
+        ASSERT_EQ(generator.images().size(), 1u) << row.what;
+        const auto& frame = *generator.images().front();
+        EXPECT_EQ(frame.width(), canvasWidth) << row.what;
+        EXPECT_EQ(frame.height(), canvasHeight) << row.what;
+
+        kit::PixelBuffer drawn(canvasWidth, canvasHeight), expected(canvasWidth, canvasHeight);
+        VideoGenerator::fillPixelBuffer(frame, drawn, {canvasWidth, canvasHeight},
+            VideoGeneratorType::singleAudioMultipleImage, background);
+        auto screenScaled = fittedImage(*row.image, canvasWidth, canvasHeight, 2);
+        ASSERT_EQ(screenScaled->pixelWidth(), 2 * canvasWidth);
+        VideoGenerator::fillPixelBuffer(*screenScaled, expected, {canvasWidth, canvasHeight},
+            VideoGeneratorType::singleAudioMultipleImage, background);
+        auto now = drawn.toImage(), before = expected.toImage();
+
+        EXPECT_LT(meanDifference(*now, *before), 2.5) << row.what;
+        // The middle of the red block, and of the plain green below the stripes.
+        double factor = std::min(canvasWidth / row.image->width(), canvasHeight / row.image->height());
+        double left = (canvasWidth - row.image->width() * factor) / 2, top = (canvasHeight - row.image->height() * factor) / 2;
+        for (auto [u, v] : {std::pair {0.625, 0.5}, std::pair {0.5, 0.85}, std::pair {0.9, 0.1}}) {
+            int x = int(left + u * row.image->width() * factor), y = int(top + v * row.image->height() * factor);
+            EXPECT_EQ(now->pixel(x, y), before->pixel(x, y)) << row.what << " at " << x << "," << y;
+        }
+        if (row.bands)
+            for (int x : {10, canvasWidth - 10}) {
+                EXPECT_EQ(now->pixel(x, 90), 0xff203040u) << row.what;
+                EXPECT_EQ(before->pixel(x, 90), 0xff203040u) << row.what;
+            }
+    }
+    auto source = rows[0].image;
+    generator.prepareInput({source}, {}, VideoGeneratorType::singleAudioMultipleImage);
+    kit::PixelBuffer drawn(canvasWidth, canvasHeight);
+    VideoGenerator::fillPixelBuffer(*generator.images().front(), drawn, {canvasWidth, canvasHeight},
+        VideoGeneratorType::singleAudioMultipleImage, background);
+    EXPECT_EQ(meanDifference(*drawn.toImage(), *source), 0.0);
 }
