@@ -59,13 +59,13 @@ TEST_F(WaveformTest, DrawsAFilledCentredPictureInItsColours)
     configuration.backgroundColor = Color::white();
     configuration.waveColor = Color::rgba(1, 0, 0);
     std::shared_ptr<Image> image;
-    bool answered = false;
+    std::atomic<bool> answered {false}; // set on the answers queue, polled here
     auto answers = std::make_shared<DispatchQueue>("waveform answers");
     WaveformImageRenderer::render(loudThenQuiet(), configuration, [&](std::shared_ptr<Image> result) {
         image = result;
         answered = true;
     }, answers);
-    ASSERT_TRUE(runUntil([&] { return answered; }));
+    ASSERT_TRUE(runUntil([&] { return answered.load(); }));
     answers->sync([] {});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 200);
