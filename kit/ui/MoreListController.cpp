@@ -82,6 +82,11 @@ void MoreListController::loadView()
 
 void MoreListController::viewWillAppear(bool)
 {
+    // Under a hidden bar the rows start below the status bar.
+    auto navigation = navigationController();
+    double top = navigation && navigation->isNavigationBarHidden() ? Screen::main().profile().statusBarHeight() : 0;
+    if (!m_table->tableHeaderView() || m_table->tableHeaderView()->frame().height() != top)
+        m_table->setTableHeaderView(std::make_shared<View>(Rect { 0, 0, m_table->bounds().width(), top }));
     m_shown = rowsSignature();
     m_table->reloadData();
 }
@@ -118,7 +123,10 @@ std::shared_ptr<TableViewCell> MoreListController::cellForRow(TableView& table, 
     const auto& item = tabs[static_cast<size_t>(path.row)]->tabBarItem();
     cell->textLabel()->setText(item.title);
     cell->textLabel()->setFont(Font::system(15));
-    cell->imageView()->setImage(item.image);
+    // The pictures are drawn as templates in the bar's tint, as the platform lists them.
+    cell->imageView()->setImage(item.image ? ImagePtr(item.image->withRenderingMode(Image::RenderingMode::AlwaysTemplate)) : nullptr);
+    if (auto controller = m_controller.lock())
+        cell->imageView()->setTintColor(controller->tabBar()->tintColor());
     cell->accessoryType = TableViewCell::AccessoryType::DisclosureIndicator;
     cell->setAccessoryView(accessory(item));
     return cell;

@@ -20,7 +20,7 @@ constexpr int regularBarItems = 8;
 ImagePtr moreGlyph()
 {
     static ImagePtr glyph = [] {
-        constexpr double scale = 2, side = 25, radius = 2.5, gap = 8.5;
+        constexpr double scale = 2, side = 25, radius = 3, gap = 8.5;
         auto image = std::make_shared<Image>(static_cast<int>(side * scale), static_cast<int>(side * scale), scale);
         for (int y = 0; y < image->pixelHeight(); ++y)
             for (int x = 0; x < image->pixelWidth(); ++x) {

@@ -18,6 +18,7 @@
 #include "kit/draw/FontLibrary.h"
 #include "kit/image/NamedImage.h"
 #include "kit/services/MobileAds.h"
+#include "kit/ui/MoreListController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
@@ -124,6 +125,15 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
     }
     auto controller = tabbarVC();
     controller->setTabs(std::move(tabs), std::move(sections));
+    // The window banner covers the bottom of the tab screens; the list of
+    // tabs the bar has no room for leaves space under its last row, as the
+    // More screen does, so every row can be reached.
+    if (auto list = std::dynamic_pointer_cast<kit::MoreListController>(controller->moreNavigationController()->viewControllers().front())) {
+        auto footer = std::make_shared<kit::View>(
+            kit::Rect { 0, 0, screenBounds().width(), bannerAdView()->frame().height() + 10 });
+        footer->setBackgroundColor(kit::Color::clear());
+        list->tableView()->setTableFooterView(footer);
+    }
 
     auto& tabBar = controller->tabBar();
     if (kit::FontLibrary::familyExists(tabFontFamily))

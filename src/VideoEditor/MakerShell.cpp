@@ -4,6 +4,14 @@
 
 namespace MakerShell {
 
+namespace {
+PageMaker& permissionPageMaker()
+{
+    static PageMaker maker;
+    return maker;
+}
+} // namespace
+
 void trackScreen(const std::string& screen, const std::string& event) { ShellOperations::shared().trackScreen(screen, event); }
 
 void playInSystemPlayer(const VideoItem& item) { ShellOperations::shared().playInSystemPlayer(item); }
@@ -13,6 +21,14 @@ void play(const VideoItem& item) { ShellOperations::shared().play(item); }
 void setTabBadge(const std::string& value, const std::string& type)
 {
     ShellOperations::shared().tabBadge(value.empty() ? std::nullopt : std::optional<std::string>(value), type);
+}
+
+void installPermissionPage(PageMaker maker) { permissionPageMaker() = std::move(maker); }
+
+std::shared_ptr<kit::ViewController> closingPermissionPage()
+{
+    auto& maker = permissionPageMaker();
+    return maker ? maker() : nullptr;
 }
 
 } // namespace MakerShell

@@ -17,7 +17,6 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
@@ -158,8 +157,8 @@ void VideoEditorHomeVC::setupViews()
 void VideoEditorHomeVC::loadAssets(int filter)
 {
     if (kit::PhotoLibrary::shared().authorizationStatus() != kit::PhotoAuthorizationStatus::Authorized) {
-        // The shell's permission page, opened by name; it closes itself when done.
-        if (auto page = kit::Nib::instantiateController("AskPermissonViewController"))
+        // The shell's permission page; it closes itself when done.
+        if (auto page = MakerShell::closingPermissionPage())
             present(page, true);
         return;
     }

@@ -1,12 +1,15 @@
 #include "PagesTest.h"
 
 #include "App/AppDelegate.h"
+#include "App/AppPagesScreens.h"
 #include "App/CustomTabbarController.h"
 #include "App/AskPermissonViewController.h"
 #include "Core/CMSConfig.h"
+#include "VideoEditor/VideoEditorHomeVC.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +161,22 @@ TEST_F(AskPermissonTest, CloseButtonDismisses)
     ASSERT_TRUE(kit::testing::tap(*page->btnClose()));
     runFor(1);
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+TEST_F(AskPermissonTest, TheCameraRollBrowsersPageClosesItselfOnceAllowed)
+{
+    // Registered as the app registers its screens.
+    registerAppPages();
+    library().setAuthorizationPolicy(kit::PhotoLibrary::AuthorizationPolicy::Grant);
+    auto browser = std::make_shared<VideoEditorHomeVC>();
+    auto navigation = kit::NavigationController::withRoot(browser);
+    show(navigation);
+    runFor(1);
+    auto page = std::dynamic_pointer_cast<AskPermissonViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(page) << "the browser asks for the photo library";
+
+    ASSERT_TRUE(kit::testing::tap(*page->btnRequest()));
+    ASSERT_TRUE(runUntil([&] { return navigation->presentedViewController() == nullptr; }));
+    EXPECT_EQ(root(), navigation) << "the app's root is not started over";
+    EXPECT_FALSE(kit::UserDefaults::standard().hasKey("APP_INIT_KEY"));
 }

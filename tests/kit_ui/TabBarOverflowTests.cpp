@@ -143,7 +143,9 @@ TEST_F(TabBarOverflowTest, TheMoreListShowsTheRestAndPushesThePickedScreen)
     auto row = table->cellForRow({ 0, 1 });
     ASSERT_TRUE(row);
     EXPECT_EQ(row->textLabel()->text(), "Tab 5");
-    EXPECT_EQ(row->imageView()->image(), tabs->viewControllers()[5]->tabBarItem().image);
+    ASSERT_TRUE(row->imageView()->image());
+    EXPECT_EQ(row->imageView()->image()->pixelWidth(), tabs->viewControllers()[5]->tabBarItem().image->pixelWidth());
+    EXPECT_TRUE(row->imageView()->rendersAsTemplate()) << "tinted like the bar";
     EXPECT_EQ(row->accessoryType, TableViewCell::AccessoryType::DisclosureIndicator);
     EXPECT_GT(row->imageView()->frame().width(), 0);
 

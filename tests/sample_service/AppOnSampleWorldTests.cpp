@@ -6,16 +6,22 @@
 #include "App/AppScreens.h"
 #include "App/CustomTabbarController.h"
 #include "kit/base/AppPaths.h"
+#include "kit/draw/Renderer.h"
 #include "kit/image/ImageIO.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/testing/ui/ScreenDriver.h"
+#include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/MoreListController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
+
+#include <map>
 
 namespace {
 
@@ -27,6 +33,7 @@ protected:
         AppDelegate::resetShared();
         kit::Reachability::setOverride(std::nullopt);
         kit::ImageLoader::setDecoder(nullptr);
+        kit::PhotoLibrary::reset();
         SampleFixture::TearDown();
     }
 
@@ -56,6 +63,19 @@ protected:
             kit::testing::tap(*closeButton());
         runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
         runFor(0.5);
+    }
+
+    // Closes an interstitial that is on screen now, as a user would.
+    void closeShownInterstitial()
+    {
+        auto window = kit::Application::shared().keyWindow();
+        for (auto& view : kit::testing::findAll<kit::View>(*window))
+            if (view->identifier() == "adCloseButton" && view->window()) {
+                kit::testing::tap(*view);
+                runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
+                runFor(0.5);
+                return;
+            }
     }
 
     // Selects the tab whose screen is a T and returns that screen.
@@ -154,12 +174,53 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
 
 TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
 {
+    // What each screen a sample tab names shows on the sample world: rows
+    // or tiles with texts, a message of its own over its empty list, or
+    // (the radio category grid, whose category no tab can set) an empty grid.
+    enum class Shows { Rows, Message, Drawing, EmptyGrid };
+    struct Expected {
+        Shows shows;
+        const char* text = nullptr;
+    };
+    const std::map<std::string, Expected> expected = {
+        { "HomeViewController", { Shows::Rows } },
+        { "MatchesViewController", { Shows::Rows } },
+        { "LeagueRankViewController", { Shows::Rows } },
+        { "NewsViewController", { Shows::Rows } },
+        { "CategoryViewController", { Shows::Rows } },
+        { "CategoryViewController2", { Shows::Rows } },
+        { "CategoryViewController3", { Shows::Rows } },
+        { "SearchViewController", { Shows::Rows } },
+        { "RecentVideoViewController", { Shows::Message, "You have no favourites yet" } },
+        { "LocalPlaylistVC", { Shows::Message, "Welcome aboard!" } },
+        { "MusicLibraryViewController", { Shows::Message, "Add any video to your playlists by searching video. It will appear here!" } },
+        { "VideoEditorHomeVC", { Shows::Rows } },
+        { "VideoFilesVC", { Shows::Message, "No Video" } },
+        { "MatchSlideShowVC", { Shows::Drawing } },
+        { "CategoryChannelsViewController", { Shows::EmptyGrid } },
+        { "HistoryViewController", { Shows::Message, "No listening history yet" } },
+        { "SoundViewController", { Shows::Drawing } },
+        { "SoundCategoryVC", { Shows::Rows } },
+        { "RecordViewController", { Shows::Message, "Tap to record" } },
+        { "RecordListVC", { Shows::Message, "Import Audio" } },
+        { "MixAudioViewController", { Shows::Message, "Pick your tracks" } },
+        { "web", { Shows::Drawing } },
+        { "MoreViewController", { Shows::Rows } },
+    };
+    // The sample photo folder as `make run` gives it, access already allowed.
+    kit::PhotoLibrary::shared().setFolder(mediaFolder() / "Photos");
+    kit::PhotoLibrary::shared().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
     launch();
+    closeInterstitial();
     auto tabs = appDelegate().tabbarVC();
     ASSERT_TRUE(tabs);
+    const auto sections = appDelegate().tabbarControllerSections();
     const auto controllers = tabs->viewControllers();
-    ASSERT_GE(controllers.size(), 4u);
-    // Texts in the rows and tiles of the selected tab's screen.
+    ASSERT_EQ(controllers.size(), sections.size()) << "every sample tab names a screen the app makes";
+    ASSERT_TRUE(tabs->hasMoreTab()) << "the sample has more tabs than the bar holds";
+    auto window = kit::Application::shared().keyWindow();
+
+    // Texts in the rows and tiles of a screen.
     auto contentTexts = [&](kit::View& root) {
         std::vector<std::string> texts;
         root.layoutIfNeeded();
@@ -176,17 +237,101 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
             collect(*cell);
         return texts;
     };
+    auto showsMessage = [&](kit::View& root, const std::string& text) {
+        auto view = kit::testing::findByText(root, text);
+        for (auto v = view; v; v = v->superview())
+            if (v->isHidden() || v->alpha() == 0)
+                return false;
+        return view && view->window();
+    };
+    // The share of the screen's body (below its header) drawn in other
+    // than its most common colour.
+    auto drawnShare = [&](kit::View& root) {
+        auto picture = kit::Renderer::renderView(*window, 1.0);
+        auto frame = root.convert(root.bounds(), window.get());
+        std::map<uint32_t, int> colours;
+        int all = 0;
+        for (int y = static_cast<int>(frame.y() + 100); y < std::min<int>(static_cast<int>(frame.maxY()), picture->pixelHeight()); y += 2)
+            for (int x = static_cast<int>(frame.x()); x < std::min<int>(static_cast<int>(frame.maxX()), picture->pixelWidth()); x += 2) {
+                ++colours[picture->pixel(x, y)];
+                ++all;
+            }
+        int most = 0;
+        for (auto& [colour, count] : colours)
+            most = std::max(most, count);
+        return all ? 1.0 - double(most) / all : 0.0;
+    };
+
     for (size_t index = 0; index < controllers.size(); ++index) {
         const std::string title = controllers[index]->tabBarItem().title;
-        EXPECT_TRUE(controllers[index]->tabBarItem().image) << title << " has a tab picture";
-        tabs->setSelectedIndex(static_cast<int>(index));
+        const std::string type = sections[index].type;
+        SCOPED_TRACE(title + " (" + type + ")");
+        auto expectation = expected.find(type);
+        ASSERT_NE(expectation, expected.end()) << "a sample tab this test knows";
+        EXPECT_TRUE(controllers[index]->tabBarItem().image) << "a tab picture";
+
+        // Opened as a person would: its bar item, or More and its row
+        // (after closing an interstitial a tab's appearance brought).
+        closeShownInterstitial();
+        window->layoutIfNeeded();
+        const auto& buttons = tabs->tabBar()->itemButtons();
+        if (static_cast<int>(index) < tabs->barTabCount()) {
+            ASSERT_TRUE(kit::testing::tap(*buttons[index]));
+        } else {
+            ASSERT_EQ(buttons.back()->titleLabel()->text(), "More");
+            ASSERT_TRUE(kit::testing::tap(*buttons.back()));
+            runFor(1);
+            if (tabs->selectedIndex() >= 0) {
+                ASSERT_TRUE(kit::testing::tap(*buttons.back())) << "a second tap goes back to the list";
+                runFor(1);
+            }
+            auto list = std::dynamic_pointer_cast<kit::MoreListController>(tabs->moreNavigationController()->topViewController());
+            ASSERT_TRUE(list && list->view()->window()) << "the More list is shown";
+            // Scrolled up to the row, clear of the banner over the list's bottom.
+            kit::IndexPath row { 0, static_cast<int>(index) - tabs->barTabCount() };
+            list->tableView()->scrollToRow(row, kit::TableViewScrollPosition::Top, false);
+            window->layoutIfNeeded();
+            auto cell = list->tableView()->cellForRow(row);
+            ASSERT_TRUE(cell && kit::testing::tap(*cell));
+        }
         runFor(1);
-        auto root = controllers[index]->view();
-        EXPECT_TRUE(runUntil([&] {
-            kit::mainRunLoop().drain();
-            kit::mainRunLoop().runFor(0.1);
-            return !contentTexts(*root).empty();
-        }, 10)) << "the " << title << " tab shows content";
+        EXPECT_EQ(tabs->selectedIndex(), static_cast<int>(index));
+        EXPECT_EQ(tabs->isMoreSelected(), static_cast<int>(index) >= tabs->barTabCount());
+        auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(controllers[index]);
+        ASSERT_TRUE(navigation && !navigation->viewControllers().empty());
+        auto screen = navigation->viewControllers().front();
+        auto root = screen->view();
+        EXPECT_TRUE(root->window()) << "the screen is on screen";
+
+        const auto& [shows, text] = expectation->second;
+        auto settled = [&](const std::function<bool()>& done) {
+            return runUntil([&] {
+                kit::mainRunLoop().drain();
+                kit::mainRunLoop().runFor(0.1);
+                closeShownInterstitial();
+                return done();
+            }, 10);
+        };
+        switch (shows) {
+        case Shows::Rows:
+            EXPECT_TRUE(settled([&] { return !contentTexts(*root).empty(); })) << "rows or tiles with texts";
+            break;
+        case Shows::Message:
+            EXPECT_TRUE(settled([&] { return showsMessage(*root, text); })) << "shows \"" << text << "\"";
+            break;
+        case Shows::Drawing:
+            EXPECT_TRUE(settled([&] { return drawnShare(*root) > 0.02; })) << "its body is drawn";
+            break;
+        case Shows::EmptyGrid: {
+            auto grid = kit::testing::findFirst<kit::CollectionView>(*root);
+            ASSERT_TRUE(grid && grid->window());
+            EXPECT_EQ(grid->numberOfItems(0), 0);
+            break;
+        }
+        }
+        if (shows != Shows::EmptyGrid) {
+            EXPECT_GT(drawnShare(*root), 0.005) << "more than a blank body under the header";
+        }
         auto empty = kit::testing::findByText(*root, "No news");
         EXPECT_TRUE(!empty || !empty->window() || empty->isHidden()) << title << " says it has no news";
     }
