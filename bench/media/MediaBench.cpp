@@ -349,8 +349,9 @@ int main(int argc, char** argv)
 
     bool good = true;
     // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of
-    // the track, at the app's settings (its highest-quality export: x264
-    // medium at crf 18, AAC at 256 kb/s for stereo).
+    // the track, at the app's settings: the picture as the writer encodes it
+    // (x264 medium at crf 20; the highest-quality export keeps that track as
+    // it is) and the export's AAC at 256 kb/s for stereo.
     for (int count : {10, 40}) {
         std::string name = "slides" + std::to_string(count);
         std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
@@ -360,7 +361,7 @@ int main(int argc, char** argv)
                 kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
                 [&, rate, name] {
                     return bench::runProcess(ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
-                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "18", "-preset", "medium",
+                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
                         "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t",
                         std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
                 },

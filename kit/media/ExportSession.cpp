@@ -22,11 +22,12 @@ struct Preset {
     int maxHeight;
     int crf;
     int64_t audioBitRate;
+    bool mayCopyVideo = false; // the source's own quality is what it asks for
 };
 
 constexpr Preset presets[] = {
     {"AppleM4A", true, 0, 0, 0, 256000},
-    {"HighestQuality", false, 0, 0, 18, 256000},
+    {"HighestQuality", false, 0, 0, 18, 256000, true},
     {"MediumQuality", false, 0, 0, 23, 128000},
     {"LowQuality", false, 640, 640, 28, 64000},
     {"640x480", false, 640, 480, 21, 128000},
@@ -58,6 +59,41 @@ const char* containerFor(FileType type)
 }
 
 int even(double value) { return std::max(2, static_cast<int>(std::lround(value / 2)) * 2); }
+
+bool nearlyZero(double seconds) { return std::abs(seconds) < 1e-3; }
+
+// A video track that nothing asks to change goes out as it is (with the
+// preset that keeps the source's quality): one segment
+// holding the whole of an H.264 stream (4:2:0, no reordering, starting at 0)
+// placed at the start of a whole-asset export, already at the size the
+// preset gives. Re-encoding it would only lose quality and time. Anything
+// else (a trim, an edit, another codec, format or size) is re-encoded.
+// Returns the opened source, or nullptr.
+InputFormatPtr copyableVideo(const AssetTrack& video, const TimeRange& range, const TimeRange& whole, int width,
+    int height, int& streamIndex)
+{
+    if (video.segments.size() != 1 || range.start() != whole.start() || range.duration() != whole.duration())
+        return nullptr;
+    const TrackSegment& segment = video.segments.front();
+    if (segment.isEmpty() || !nearlyZero(segment.target.start().seconds()) || !nearlyZero(segment.source.start().seconds()))
+        return nullptr;
+    MediaError ignored;
+    InputFormatPtr input = openInput(segment.url, ignored);
+    if (!input || segment.streamIndex >= static_cast<int>(input->nb_streams))
+        return nullptr;
+    const AVStream* stream = input->streams[segment.streamIndex];
+    const AVCodecParameters* codec = stream->codecpar;
+    if (codec->codec_type != AVMEDIA_TYPE_VIDEO || codec->codec_id != AV_CODEC_ID_H264
+        || codec->format != AV_PIX_FMT_YUV420P || codec->video_delay != 0 || codec->width != width
+        || codec->height != height || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+        || (stream->start_time != AV_NOPTS_VALUE && stream->start_time != 0) || stream->duration == AV_NOPTS_VALUE)
+        return nullptr;
+    // The segment must take the stream whole, not a shorter part of it.
+    if (stream->duration * av_q2d(stream->time_base) > segment.source.duration().seconds() + 1e-3)
+        return nullptr;
+    streamIndex = segment.streamIndex;
+    return input;
+}
 
 } // namespace
 
@@ -167,6 +203,8 @@ bool ExportSession::run(MediaError& error)
         return false;
 
     const AssetTrack* video = videoTracks.empty() ? nullptr : &videoTracks.front();
+    InputFormatPtr copiedVideo;
+    int copiedStream = -1;
     if (video) {
         OutputFile::VideoSettings settings;
         double width = video->naturalSize.width, height = video->naturalSize.height;
@@ -180,8 +218,15 @@ bool ExportSession::run(MediaError& error)
         settings.crf = preset.crf;
         settings.timescale = 90000;
         settings.rotation = rotationDegrees(video->preferredTransform);
-        if (!file->addVideo(settings, error))
+        if (preset.mayCopyVideo)
+            copiedVideo = copyableVideo(*video, range, whole, settings.width, settings.height, copiedStream);
+        if (copiedVideo) {
+            const AVStream* stream = copiedVideo->streams[copiedStream];
+            if (!file->addVideoCopy(stream->codecpar, stream->time_base, settings.rotation, error))
+                return false;
+        } else if (!file->addVideo(settings, error)) {
             return false;
+        }
     }
     int sampleRate = 44100, channels = 1;
     for (auto& track : audioTracks) {
@@ -194,6 +239,8 @@ bool ExportSession::run(MediaError& error)
         if (!file->addAudio(settings, error))
             return false;
     }
+    if (!audioTracks.empty())
+        file->expectAudioFrames(std::llround(range.duration().seconds() * sampleRate));
     if (!file->begin(error))
         return false;
 
@@ -207,7 +254,31 @@ bool ExportSession::run(MediaError& error)
         return true;
     };
 
-    if (video) {
+    if (copiedVideo) {
+        AVFormatContext* input = copiedVideo.get();
+        for (unsigned i = 0; i < input->nb_streams; ++i)
+            input->streams[i]->discard = static_cast<int>(i) == copiedStream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        const AVRational timeBase = input->streams[copiedStream]->time_base;
+        PacketPtr packet = makePacket();
+        int result;
+        while ((result = av_read_frame(input, packet.get())) >= 0) {
+            if (cancelled())
+                return false;
+            if (packet->stream_index == copiedStream) {
+                m_progress = static_cast<float>(0.5 * packet->dts * av_q2d(timeBase) / length);
+                if (!file->writeVideoPacket(packet.get(), error)) {
+                    file->abandon();
+                    return false;
+                }
+            }
+            av_packet_unref(packet.get());
+        }
+        if (result != AVERROR_EOF) {
+            error = makeError(MediaError::Code::Decode, "cannot read the video of " + video->segments.front().url, result);
+            file->abandon();
+            return false;
+        }
+    } else if (video) {
         for (const auto& segment : video->segments) {
             TimeRange part = segment.target.intersection(range);
             if (segment.isEmpty() || !part.isValid() || part.duration() <= MediaTime::zero())

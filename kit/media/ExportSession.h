@@ -4,8 +4,9 @@
 // "LowQuality" and the size presets "640x480", "960x540", "1280x720",
 // "1920x1080".
 //
-// Everything is re-encoded, so a trim is exact to the sample for audio and
-// to the frame for video. The export runs on the session's own worker queue,
+// Audio is re-encoded, so a trim is exact to the sample; video too, to the
+// frame, but for "HighestQuality" of a whole H.264 track already at its
+// size, which is copied as it is. The export runs on the session's own worker queue,
 // side by side with other sessions; the completion runs exactly once on
 // that worker queue (not the main queue), after
 // status() has become Completed, Failed or Cancelled. The output must not

@@ -6,7 +6,11 @@
 #include "kit/media/Asset.h"
 #include "kit/media/MediaTime.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -16,13 +20,27 @@ namespace {
 // canvas has one pixel per point, as the writer draws frames: a canvas at
 // the screen's scale would only be scaled down again for each frame, at
 // four times the memory (2560×1440 per slide on a 2× screen).
+// Each image is fitted on its own, so several are fitted at once.
 std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given, const VideoGeneratorSettings& settings)
 {
+    std::vector<kit::ImagePtr> fitted(given.size());
+    std::atomic<size_t> next {0};
+    auto fitSome = [&] {
+        for (size_t i = next++; i < given.size(); i = next++)
+            if (given[i])
+                fitted[i] = fittedImage(*given[i], settings.multiImageCanvasWidth, settings.multiImageCanvasHeight, 1);
+    };
+    const size_t helpers = std::min<size_t>({given.size(), std::max(1u, std::thread::hardware_concurrency()), 4}) - 1;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(fitSome);
+    fitSome();
+    for (auto& thread : threads)
+        thread.join();
     std::vector<kit::ImagePtr> frames;
-    for (const auto& image : given)
+    for (auto& image : fitted)
         if (image)
-            if (auto fitted = fittedImage(*image, settings.multiImageCanvasWidth, settings.multiImageCanvasHeight, 1))
-                frames.push_back(std::move(fitted));
+            frames.push_back(std::move(image));
     return frames;
 }
 
@@ -60,6 +78,14 @@ void VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
         minSingle = m_minSingleVideoDuration;
     }
 
+    // The audio files are measured while the images are drawn.
+    auto measured = std::async(std::launch::async, [&givenAudioURLs] {
+        std::vector<double> seconds;
+        for (const auto& url : givenAudioURLs)
+            seconds.push_back(roundedAudioSeconds(url));
+        return seconds;
+    });
+
     std::vector<kit::ImagePtr> images;
     if (givenType == VideoGeneratorType::single) {
         kit::ImagePtr first = givenImages.front();
@@ -87,8 +113,7 @@ void VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
     // caps the running total and leaves 0 for the files after it.
     std::vector<double> durations;
     double total = 0;
-    for (const auto& url : givenAudioURLs) {
-        double seconds = roundedAudioSeconds(url);
+    for (double seconds : measured.get()) {
         if (!settings.videoLengthLimit) {
             durations.push_back(seconds);
             total += seconds;

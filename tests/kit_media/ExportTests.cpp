@@ -7,6 +7,10 @@
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -40,6 +44,38 @@ protected:
         return crossings / 2.0 / (to - from);
     }
 };
+
+struct VideoPacket {
+    std::string bytes;
+    double time = 0;
+    double duration = 0;
+    bool key = false;
+    bool operator==(const VideoPacket&) const = default;
+};
+
+// The video packets of a file as it holds them (times in seconds).
+std::vector<VideoPacket> videoPackets(const std::string& path)
+{
+    std::vector<VideoPacket> packets;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return packets;
+    avformat_find_stream_info(format, nullptr);
+    int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    while (video >= 0 && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video) {
+            double unit = av_q2d(format->streams[video]->time_base);
+            packets.push_back({std::string(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size)),
+                std::round(packet->pts * unit * 1000) / 1000, std::round(packet->duration * unit * 1000) / 1000,
+                (packet->flags & AV_PKT_FLAG_KEY) != 0});
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return packets;
+}
 
 } // namespace
 
@@ -232,4 +268,70 @@ TEST_F(ExportTest, ExportsRunSideBySide)
     ASSERT_TRUE(runUntil([&] { return stalledDone.load(); }, 30));
     EXPECT_EQ(stalled->status(), ExportSession::Status::Cancelled);
     EXPECT_FALSE(std::filesystem::exists(AppPaths::documents() / "stalled.m4a"));
+}
+
+// "HighestQuality" of a whole H.264 track at its own size copies the
+// picture's packets as they are (the sound is still encoded); a trim, an
+// edit or a preset that asks for less is re-encoded.
+TEST_F(ExportTest, AWholeVideoTrackIsCopiedAndAChangedOneReencoded)
+{
+    std::string source = kit::testing::makeColourVideo("whole.mp4", 320, 240,
+        {{0, 0xffff0000}, {1, 0xff0000ff}, {2.5, 0xff00ff00}}, 4.0, 4.0);
+    auto asset = Asset::make(source);
+    const auto sourcePackets = videoPackets(source);
+    ASSERT_EQ(sourcePackets.size(), 3u);
+    auto pictureAndSound = [&](const std::vector<TimeRange>& pictureParts) {
+        auto composition = Composition::make();
+        auto& video = composition->addMutableTrack(MediaType::Video);
+        for (const auto& part : pictureParts)
+            EXPECT_TRUE(video.insertTimeRange(part, asset->tracks(MediaType::Video).at(0), composition->duration()));
+        auto& audio = composition->addMutableTrack(MediaType::Audio);
+        EXPECT_TRUE(audio.insertTimeRange(asset->tracks(MediaType::Audio).at(0).timeRange,
+            asset->tracks(MediaType::Audio).at(0), MediaTime::zero()));
+        return composition;
+    };
+    const TimeRange whole(MediaTime::zero(), asset->duration());
+    struct Row {
+        const char* what;
+        AssetPtr asset;
+        const char* preset;
+        std::optional<TimeRange> range;
+        bool copied;
+        double seconds;
+    };
+    const Row rows[] = {
+        {"the file itself", asset, ExportSession::presetHighestQuality, std::nullopt, true, 4},
+        {"a composition of the whole track and a sound", pictureAndSound({whole}), ExportSession::presetHighestQuality,
+            std::nullopt, true, 4},
+        {"trimmed", asset, ExportSession::presetHighestQuality, TimeRange(MediaTime(1, 1), MediaTime(2, 1)), false, 2},
+        {"the track twice", pictureAndSound({whole, whole}), ExportSession::presetHighestQuality, std::nullopt, false, 8},
+        {"a preset that asks for less", asset, ExportSession::presetMediumQuality, std::nullopt, false, 4},
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        auto session = ExportSession::make(row.asset, row.preset);
+        std::string output = (AppPaths::documents() / ("copy" + std::to_string(index++) + ".mp4")).string();
+        session->setOutputURL(output);
+        session->setShouldOptimizeForNetworkUse(true);
+        if (row.range)
+            session->setTimeRange(*row.range);
+        EXPECT_EQ(runExport(session), 1);
+        ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+            << row.what << ": " << (session->error() ? session->error()->description() : "");
+        auto result = Asset::make(output);
+        EXPECT_NEAR(result->duration().seconds(), row.seconds, 0.05) << row.what;
+        EXPECT_EQ(result->tracks(MediaType::Audio).size(), 1u) << row.what;
+        auto packets = videoPackets(output);
+        ASSERT_FALSE(packets.empty()) << row.what;
+        if (row.copied) {
+            EXPECT_EQ(packets, sourcePackets) << row.what;
+        } else {
+            // The encoder's settings ride in the first packet: another encode never matches it.
+            EXPECT_NE(packets.front().bytes, sourcePackets.front().bytes) << row.what;
+        }
+        ImageGenerator generator(result);
+        auto image = generator.copyImage(MediaTime::fromSeconds(row.range ? 0.5 : 1.5, 600));
+        ASSERT_TRUE(image) << row.what;
+        EXPECT_NEAR(static_cast<int>(image->pixel(160, 120) & 0xff), 0xff, 12) << row.what << " blue at 1.5 s";
+    }
 }

@@ -8,6 +8,7 @@
 #include "kit/media/Asset.h"
 #include "kit/media/AssetReader.h"
 #include "kit/media/AssetWriter.h"
+#include "kit/media/ExportSession.h"
 #include "kit/testing/TestEnvironment.h"
 
 extern "C" {
@@ -20,6 +21,7 @@ extern "C" {
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
 
 using namespace kit;
@@ -215,47 +217,28 @@ TEST_F(WriterAudioVideoTest, AFailedWriteEndsTheWriterOnceWithItsError)
     EXPECT_FALSE(std::filesystem::exists(writing.path));
 }
 
-TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
-{
-    // Long enough to be encoded as several stretches side by side: every
-    // sample must come back once, in place, and no stretch's edge may stand
-    // out from the coding noise elsewhere.
-    const int64_t frames = 90 * kRate;
-    auto sample = [](int64_t i, int c) {
-        double t = static_cast<double>(i) / kRate;
-        return static_cast<float>(0.3 * std::sin(2 * M_PI * (300 + 40 * t + 100 * c) * t) + 0.2 * std::sin(2 * M_PI * 1250 * t));
-    };
-    std::string path = (AppPaths::documents() / "long.m4a").string();
-    auto writer = AssetWriter::make(path, FileType::AppleM4A);
-    auto audio = AssetWriterInput::makeAudio({kRate, kChannels, 128000});
-    writer->addInput(audio);
-    ASSERT_TRUE(writer->startWriting());
-    writer->startSession(MediaTime::zero());
-    for (int64_t done = 0; done < frames;) {
-        AudioSampleBuffer block;
-        block.sampleRate = kRate;
-        block.channels = kChannels;
-        block.presentationTime = MediaTime(done, kRate);
-        for (int64_t end = std::min(frames, done + 4096); done < end; ++done)
-            for (int c = 0; c < kChannels; ++c)
-                block.samples.push_back(sample(done, c));
-        ASSERT_TRUE(audio->appendAudio(block));
-    }
-    audio->markAsFinished();
-    std::promise<void> finished;
-    writer->finishWriting([&] { finished.set_value(); });
-    finished.get_future().wait();
-    ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
+namespace {
 
-    std::vector<float> decoded = readAudio(Asset::make(path));
-    ASSERT_EQ(static_cast<int64_t>(decoded.size()), frames * kChannels);
+// Two moving tones, long enough to be encoded as several stretches side by side.
+constexpr int64_t kLongFrames = 90 * kRate;
+float longSample(int64_t i, int c)
+{
+    double t = static_cast<double>(i) / kRate;
+    return static_cast<float>(0.3 * std::sin(2 * M_PI * (300 + 40 * t + 100 * c) * t) + 0.2 * std::sin(2 * M_PI * 1250 * t));
+}
+
+// Every sample must come back once, in place, and no stretch's edge may
+// stand out from the coding noise elsewhere.
+void expectWholeWithoutASeam(const std::vector<float>& decoded, const std::function<float(int64_t, int)>& source)
+{
+    ASSERT_EQ(static_cast<int64_t>(decoded.size()), kLongFrames * kChannels);
     // The coding error of each encoder frame's worth of samples.
     std::vector<double> errors;
-    for (int64_t start = 0; start + 1024 <= frames; start += 1024) {
+    for (int64_t start = 0; start + 1024 <= kLongFrames; start += 1024) {
         double sum = 0;
         for (int64_t i = start; i < start + 1024; ++i)
             for (int c = 0; c < kChannels; ++c)
-                sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - sample(i, c), 2);
+                sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - source(i, c), 2);
         errors.push_back(std::sqrt(sum / (1024.0 * kChannels)));
     }
     // Past the encoder's own settling at the start (a one-pass encode shows
@@ -268,4 +251,56 @@ TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
         sum += errors[block];
     }
     EXPECT_LT(sum / static_cast<double>(errors.size() - settled), 0.0022); // one pass: 0.0016
+}
+
+} // namespace
+
+TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
+{
+    std::string path = (AppPaths::documents() / "long.m4a").string();
+    auto writer = AssetWriter::make(path, FileType::AppleM4A);
+    auto audio = AssetWriterInput::makeAudio({kRate, kChannels, 128000});
+    writer->addInput(audio);
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSession(MediaTime::zero());
+    for (int64_t done = 0; done < kLongFrames;) {
+        AudioSampleBuffer block;
+        block.sampleRate = kRate;
+        block.channels = kChannels;
+        block.presentationTime = MediaTime(done, kRate);
+        for (int64_t end = std::min(kLongFrames, done + 4096); done < end; ++done)
+            for (int c = 0; c < kChannels; ++c)
+                block.samples.push_back(longSample(done, c));
+        ASSERT_TRUE(audio->appendAudio(block));
+    }
+    audio->markAsFinished();
+    std::promise<void> finished;
+    writer->finishWriting([&] { finished.set_value(); });
+    finished.get_future().wait();
+    ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
+    expectWholeWithoutASeam(readAudio(Asset::make(path)), longSample);
+}
+
+// An export knows the length up front and starts its stretches while the
+// source is still being read; the last, shorter one waits for the end.
+TEST_F(WriterAudioVideoTest, AnExportedLongSoundIsJoinedWithoutASeam)
+{
+    std::vector<float> samples;
+    for (int64_t i = 0; i < kLongFrames; ++i)
+        for (int c = 0; c < kChannels; ++c)
+            samples.push_back(longSample(i, c));
+    std::string source = kit::testing::makeSamples("long.wav", samples, kRate, kChannels);
+    std::vector<float> stored = kit::testing::decodeAll(source); // as the source holds them
+    ASSERT_EQ(stored.size(), samples.size());
+
+    auto session = ExportSession::make(Asset::make(source), ExportSession::presetAppleM4A);
+    std::string path = (AppPaths::documents() / "long-export.m4a").string();
+    session->setOutputURL(path);
+    std::promise<void> finished;
+    session->exportAsynchronously([&] { finished.set_value(); });
+    finished.get_future().wait();
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+        << (session->error() ? session->error()->description() : "");
+    expectWholeWithoutASeam(readAudio(Asset::make(path)),
+        [&](int64_t i, int c) { return stored[static_cast<size_t>(i * kChannels + c)]; });
 }

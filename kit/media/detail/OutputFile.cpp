@@ -20,9 +20,11 @@ namespace {
 // the audio thread takes them as they come, so this only bounds how far a
 // fast source runs ahead.
 constexpr int64_t kQueuedAudioLimit = 1 << 21;
-// AAC is encoded in batches of about this many frames (three minutes at
-// 44.1 kHz), each split into stretches encoded side by side, none shorter
-// than kShortestChunk (the priming of each stretch costs about half of that).
+// AAC is encoded in stretches side by side: a track of known length (up to
+// this many frames, three minutes at 44.1 kHz) split evenly over the cores,
+// a longer one or one of unknown length in stretches of this many frames
+// over the cores; none shorter than kShortestChunk (the priming of each
+// stretch costs about half of that).
 constexpr int64_t kChunkBatch = 1 << 23;
 constexpr int64_t kShortestChunk = 512 * 1024;
 
@@ -37,6 +39,20 @@ int usableCores()
 
 int64_t roundedUpToFrames(int64_t frames) { return (frames + 1023) / 1024 * 1024; }
 
+// How many stretches `frames` is split into: one a core, none shorter than kShortestChunk.
+int pieces(int64_t frames, int cores) { return static_cast<int>(std::clamp<int64_t>(frames / kShortestChunk, 1, cores)); }
+
+// A stretch of AAC being encoded on a thread of its own.
+struct RunningChunk {
+    std::vector<float> samples;
+    AudioChunk chunk;
+    std::vector<PacketPtr> packets;
+    MediaError error;
+    bool encoded = false; // these two under the lane's mutex
+    bool done = false;
+    std::thread thread;
+};
+
 } // namespace
 
 struct OutputFile::AudioLane {
@@ -48,12 +64,13 @@ struct OutputFile::AudioLane {
     bool dropping = false; // stop now
     std::optional<MediaError> error;
     std::thread thread;
+    int64_t expectedFrames = 0; // the track's length when known up front
     // Audio thread only, when encoding in stretches: the samples from
-    // `windowStart` on (the priming before `encodedUpTo` and what follows).
+    // `windowStart` on (the priming of the next stretch and what follows).
     std::vector<float> window;
     int64_t windowStart = 0;
-    int64_t encodedUpTo = 0;
 };
+
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, const std::string& container,
     bool fastStart, MediaError& error)
@@ -98,6 +115,7 @@ bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
     c->height = settings.height;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->time_base = AVRational{1, settings.timescale > 0 ? settings.timescale : 600};
+    m_videoTimeBase = c->time_base;
     c->framerate = AVRational{30, 1};
     // No reordering: each packet's duration is known when the next arrives,
     // so a lone slide can last exactly until the session ends.
@@ -133,6 +151,25 @@ bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
     m_videoFrame->width = c->width;
     m_videoFrame->height = c->height;
     av_frame_get_buffer(m_videoFrame.get(), 0);
+    return true;
+}
+
+bool OutputFile::addVideoCopy(const AVCodecParameters* source, AVRational timeBase, int rotation, MediaError& error)
+{
+    m_videoStream = avformat_new_stream(m_format.get(), nullptr);
+    if (!m_videoStream || avcodec_parameters_copy(m_videoStream->codecpar, source) < 0) {
+        error = makeError(MediaError::Code::Encode, "cannot copy the video track");
+        return false;
+    }
+    m_videoStream->codecpar->codec_tag = 0; // the container picks its own
+    m_videoStream->time_base = timeBase;
+    m_videoTimeBase = timeBase;
+    if (rotation % 360 != 0) {
+        auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(m_videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        if (matrix)
+            av_display_rotation_set(matrix, rotation);
+    }
+    m_copiedVideo = true;
     return true;
 }
 
@@ -207,6 +244,11 @@ bool OutputFile::encodeAudioSamples(const float* samples, int frames, MediaError
     return encodeAudioFrame(frame, error);
 }
 
+void OutputFile::expectAudioFrames(int64_t frames)
+{
+    m_expectedAudioFrames = std::max<int64_t>(0, frames);
+}
+
 bool OutputFile::begin(MediaError& error)
 {
     AVFormatContext* format = m_format.get();
@@ -225,6 +267,7 @@ bool OutputFile::begin(MediaError& error)
     m_begun = true;
     if (m_audioCodec) {
         m_audioLane = std::make_unique<AudioLane>();
+        m_audioLane->expectedFrames = m_expectedAudioFrames;
         m_audioLane->thread = std::thread([this] { runAudioLane(); });
     }
     return true;
@@ -274,71 +317,122 @@ void OutputFile::failAudioLane(const MediaError& error)
 void OutputFile::runChunkedAudioLane()
 {
     AudioLane& lane = *m_audioLane;
-    const size_t channels = static_cast<size_t>(m_audioCodec->ch_layout.nb_channels);
+    const int64_t channels = m_audioCodec->ch_layout.nb_channels;
     const int cores = usableCores();
+    // Stretches start as soon as their samples (and run-out) are here, so
+    // they overlap whatever produces the samples. With the length known,
+    // it is split evenly over the cores; the last stretch is then shorter
+    // and waits for the end, wherever the samples really end.
+    const int64_t expected = lane.expectedFrames;
+    const int64_t stretch = expected > 0 && expected <= kChunkBatch
+        ? roundedUpToFrames((expected + pieces(expected, cores) - 1) / pieces(expected, cores))
+        : roundedUpToFrames(kChunkBatch / cores);
+    // Samples held beyond those handed out: enough for every core and one more stretch.
+    const int64_t holdLimit = (cores + 1) * stretch + kChunkTailFrames;
+    std::deque<std::unique_ptr<RunningChunk>> running;
+    int64_t nextStart = 0;
+
+    auto total = [&] { return lane.windowStart + static_cast<int64_t>(lane.window.size()) / channels; };
+    auto launch = [&](int64_t start, int64_t stop, bool last) {
+        auto chunk = std::make_unique<RunningChunk>();
+        int64_t from = std::max(lane.windowStart, start - kChunkLeadFrames);
+        int64_t until = std::min(total(), stop + kChunkTailFrames);
+        // Its own copy: the window moves on while the stretch is encoded.
+        chunk->samples.assign(lane.window.begin() + static_cast<std::ptrdiff_t>((from - lane.windowStart) * channels),
+            lane.window.begin() + static_cast<std::ptrdiff_t>((until - lane.windowStart) * channels));
+        chunk->chunk.samples = chunk->samples.data();
+        chunk->chunk.firstFrame = from;
+        chunk->chunk.frames = until - from;
+        chunk->chunk.keepFrom = start == 0 ? INT64_MIN : start; // the first keeps the encoder's priming packet
+        chunk->chunk.keepUntil = last ? INT64_MAX : stop;        // the last keeps the flush
+        RunningChunk* raw = chunk.get();
+        chunk->thread = std::thread([this, raw, &lane] {
+            bool encoded = encodeAudioChunk(*m_audioCodec, raw->chunk, raw->packets, raw->error);
+            std::lock_guard lock(lane.mutex);
+            raw->encoded = encoded;
+            raw->done = true;
+            lane.changed.notify_all();
+        });
+        running.push_back(std::move(chunk));
+        nextStart = stop;
+        // Keep only the priming the next stretch needs.
+        int64_t keepFrom = std::max(lane.windowStart, nextStart - kChunkLeadFrames);
+        lane.window.erase(lane.window.begin(),
+            lane.window.begin() + static_cast<std::ptrdiff_t>((keepFrom - lane.windowStart) * channels));
+        lane.windowStart = keepFrom;
+    };
+    auto joinAll = [&] {
+        for (auto& chunk : running)
+            chunk->thread.join();
+        running.clear();
+    };
+    // Writes the stretches at the front that are done, in order; false after a failure.
+    auto writeDone = [&](bool wait) {
+        while (!running.empty()) {
+            RunningChunk& front = *running.front();
+            if (!wait) {
+                std::lock_guard lock(lane.mutex);
+                if (!front.done)
+                    return true;
+            }
+            front.thread.join();
+            MediaError error = front.error;
+            bool written = front.encoded;
+            for (size_t p = 0; written && p < front.packets.size(); ++p)
+                written = writePacket(front.packets[p].get(), m_audioStream, m_audioCodec->time_base, error);
+            running.pop_front();
+            if (!written) {
+                joinAll();
+                failAudioLane(error);
+                return false;
+            }
+        }
+        return true;
+    };
+
     while (true) {
         bool closing = false;
         {
-            // Samples move into the window as they come, so the writer never waits on a batch.
             std::unique_lock lock(lane.mutex);
-            lane.changed.wait(lock, [&] { return lane.dropping || lane.closing || !lane.blocks.empty(); });
-            if (lane.dropping)
+            auto room = [&] { return total() - nextStart < holdLimit; };
+            lane.changed.wait(lock, [&] {
+                return lane.dropping || (!running.empty() && running.front()->done) || (!lane.blocks.empty() && room())
+                    || (lane.closing && lane.blocks.empty());
+            });
+            if (lane.dropping) {
+                lock.unlock();
+                joinAll();
                 return;
-            closing = lane.closing;
-            for (auto& block : lane.blocks)
+            }
+            // Samples move into the window as they come (up to the limit), so the writer seldom waits.
+            while (!lane.blocks.empty() && room()) {
+                auto& block = lane.blocks.front();
                 lane.window.insert(lane.window.end(), block.begin(), block.end());
-            lane.blocks.clear();
-            lane.queuedFrames = 0;
+                lane.queuedFrames -= static_cast<int64_t>(block.size()) / channels;
+                lane.blocks.pop_front();
+            }
+            closing = lane.closing && lane.blocks.empty();
             lane.changed.notify_all();
         }
-        const int64_t total = lane.windowStart + static_cast<int64_t>(lane.window.size() / channels);
-        if (!closing && total - lane.encodedUpTo < kChunkBatch + kChunkTailFrames)
-            continue;
-        // Stretches end on encoder frames; all but the last batch leave room for the run-out.
-        const int64_t end = closing ? total : lane.encodedUpTo + (total - kChunkTailFrames - lane.encodedUpTo) / 1024 * 1024;
-        const int64_t length = end - lane.encodedUpTo;
-        if (length > 0) {
-            const int count = static_cast<int>(std::clamp<int64_t>(length / kShortestChunk, 1, cores));
-            const int64_t stretch = roundedUpToFrames((length + count - 1) / count);
-            std::vector<AudioChunk> chunks;
-            for (int64_t start = lane.encodedUpTo; start < end; start += stretch) {
-                int64_t stop = std::min(start + stretch, end);
-                int64_t from = std::max(lane.windowStart, start - kChunkLeadFrames);
-                int64_t until = std::min(total, stop + kChunkTailFrames);
-                AudioChunk chunk;
-                chunk.samples = lane.window.data() + static_cast<size_t>(from - lane.windowStart) * channels;
-                chunk.firstFrame = from;
-                chunk.frames = until - from;
-                chunk.keepFrom = start == 0 ? INT64_MIN : start; // the first keeps the encoder's priming packet
-                chunk.keepUntil = closing && stop == end ? INT64_MAX : stop;
-                chunks.push_back(chunk);
-            }
-            std::vector<std::vector<PacketPtr>> packets(chunks.size());
-            std::vector<MediaError> errors(chunks.size());
-            std::vector<char> encoded(chunks.size(), 0);
-            std::vector<std::thread> helpers;
-            for (size_t i = 1; i < chunks.size(); ++i)
-                helpers.emplace_back([&, i] { encoded[i] = encodeAudioChunk(*m_audioCodec, chunks[i], packets[i], errors[i]); });
-            encoded[0] = encodeAudioChunk(*m_audioCodec, chunks[0], packets[0], errors[0]);
-            for (auto& helper : helpers)
-                helper.join();
-            for (size_t i = 0; i < chunks.size(); ++i) {
-                MediaError error = errors[i];
-                bool written = encoded[i];
-                for (size_t p = 0; written && p < packets[i].size(); ++p)
-                    written = writePacket(packets[i][p].get(), m_audioStream, m_audioCodec.get(), error);
-                if (!written)
-                    return failAudioLane(error);
-            }
-            lane.encodedUpTo = end;
-            // Keep only the priming the next stretch needs.
-            int64_t keepFrom = std::max(lane.windowStart, lane.encodedUpTo - kChunkLeadFrames);
-            lane.window.erase(lane.window.begin(),
-                lane.window.begin() + static_cast<std::ptrdiff_t>((keepFrom - lane.windowStart) * static_cast<int64_t>(channels)));
-            lane.windowStart = keepFrom;
-        }
-        if (closing)
+        if (!writeDone(false))
             return;
+        while (static_cast<int>(running.size()) < cores && nextStart + stretch + kChunkTailFrames <= total())
+            launch(nextStart, nextStart + stretch, false);
+        if (!closing)
+            continue;
+        // The rest, split over the cores (none shorter than kShortestChunk); the last keeps the flush.
+        const int64_t end = total();
+        if (end > nextStart) {
+            const int64_t rest = end - nextStart;
+            const int count = pieces(rest, cores);
+            const int64_t piece = roundedUpToFrames((rest + count - 1) / count);
+            while (nextStart < end) {
+                int64_t stop = std::min(nextStart + piece, end);
+                launch(nextStart, stop, stop == end);
+            }
+        }
+        writeDone(true);
+        return;
     }
 }
 
@@ -365,9 +459,9 @@ std::optional<MediaError> OutputFile::audioFailure()
     return m_audioLane->error;
 }
 
-bool OutputFile::writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error)
+bool OutputFile::writePacket(AVPacket* packet, AVStream* stream, AVRational timeBase, MediaError& error)
 {
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    av_packet_rescale_ts(packet, timeBase, stream->time_base);
     packet->stream_index = stream->index;
     std::lock_guard lock(m_muxMutex);
     int result = av_interleaved_write_frame(m_format.get(), packet);
@@ -385,7 +479,7 @@ bool OutputFile::flushVideoHeld(int64_t nextPts, MediaError& error)
     if (nextPts > m_heldVideo->pts)
         m_heldVideo->duration = nextPts - m_heldVideo->pts;
     PacketPtr packet = std::move(m_heldVideo);
-    return writePacket(packet.get(), m_videoStream, m_videoCodec.get(), error);
+    return writePacket(packet.get(), m_videoStream, m_videoTimeBase, error);
 }
 
 bool OutputFile::encodeVideo(AVFrame* frame, MediaError& error)
@@ -452,6 +546,27 @@ bool OutputFile::writeVideoFrame(const AVFrame* picture, double seconds, MediaEr
     return encodeVideo(m_videoFrame.get(), error);
 }
 
+bool OutputFile::writeVideoPacket(AVPacket* packet, MediaError& error)
+{
+    if (!m_copiedVideo || !m_begun) {
+        error = makeError(MediaError::Code::InvalidArgument, "the file has no copied video track");
+        return false;
+    }
+    if (auto failure = audioFailure()) {
+        error = *failure;
+        return false;
+    }
+    if (packet->pts == AV_NOPTS_VALUE)
+        packet->pts = packet->dts;
+    // Held like an encoded packet, so the last one can be made to last until finish()'s end.
+    PacketPtr copy = makePacket();
+    av_packet_move_ref(copy.get(), packet);
+    if (m_heldVideo && !writePacket(m_heldVideo.get(), m_videoStream, m_videoTimeBase, error))
+        return false;
+    m_heldVideo = std::move(copy);
+    return true;
+}
+
 bool OutputFile::encodeAudioFrame(AVFrame* frame, MediaError& error)
 {
     int result = avcodec_send_frame(m_audioCodec.get(), frame);
@@ -468,7 +583,7 @@ bool OutputFile::encodeAudioFrame(AVFrame* frame, MediaError& error)
             error = makeError(MediaError::Code::Encode, "cannot encode audio", result);
             return false;
         }
-        if (!writePacket(packet.get(), m_audioStream, m_audioCodec.get(), error))
+        if (!writePacket(packet.get(), m_audioStream, m_audioCodec->time_base, error))
             return false;
     }
 }
@@ -535,6 +650,18 @@ bool OutputFile::finish(double videoEnd, MediaError& error)
         std::lock_guard lock(m_audioLane->mutex);
         m_audioLane->closing = true;
         m_audioLane->changed.notify_all();
+    }
+    if (m_copiedVideo && m_heldVideo) {
+        // The copied packets keep their durations; the last is only lengthened to reach the end.
+        if (videoEnd >= 0) {
+            int64_t end = std::llround(videoEnd * m_videoTimeBase.den / m_videoTimeBase.num);
+            m_heldVideo->duration = std::max(m_heldVideo->duration, end - m_heldVideo->pts);
+        }
+        PacketPtr last = std::move(m_heldVideo);
+        if (!writePacket(last.get(), m_videoStream, m_videoTimeBase, error)) {
+            stopAudioLane(true);
+            return false;
+        }
     }
     if (m_videoCodec) {
         bool flushed = encodeVideo(nullptr, error);

@@ -1,10 +1,11 @@
 // OutputFile: one media file being written, with an H.264 video encoder
-// and/or an AAC audio encoder. Video frames carry their own times (variable
+// (or a video track copied as it is) and/or an AAC audio encoder. Video frames carry their own times (variable
 // frame rate); the last frame lasts until the end time given to finish().
 // Audio arrives as interleaved float; it is cut into encoder frames and
 // encoded on the file's own audio thread, so it overlaps the video encoder
 // (which holds its lookahead until finish()); long AAC tracks are encoded
-// there in stretches on several cores. An audio failure is reported by the
+// there in stretches on several cores, each started once its samples are
+// in. An audio failure is reported by the
 // next call. Not thread-safe otherwise; owners serialise calls.
 #pragma once
 
@@ -41,15 +42,24 @@ public:
     ~OutputFile();
 
     bool addVideo(const VideoSettings&, MediaError& error);
+    // A video track copied from another file's stream without re-encoding;
+    // its packets come through writeVideoPacket in decode order, and must
+    // not be reordered (presentation order = decode order).
+    bool addVideoCopy(const AVCodecParameters* source, AVRational timeBase, int rotation, MediaError& error);
     bool addAudio(const AudioSettings&, MediaError& error);
-    bool hasVideo() const { return m_videoCodec != nullptr; }
+    bool hasVideo() const { return m_videoCodec != nullptr || m_copiedVideo; }
     bool hasAudio() const { return m_audioCodec != nullptr; }
+    // The audio's length in frames, when known before begin(): its AAC
+    // stretches can then start while the samples still arrive.
+    void expectAudioFrames(int64_t frames);
     bool begin(MediaError& error);
 
     // A BGRA picture (stride bytes per row) shown from `seconds` on.
     bool writeVideo(const uint8_t* bgra, int stride, double seconds, MediaError& error);
     // A decoded picture of any format and size.
     bool writeVideoFrame(const AVFrame* picture, double seconds, MediaError& error);
+    // A packet of the copied stream, times in the time base given to addVideoCopy.
+    bool writeVideoPacket(AVPacket* packet, MediaError& error);
     // Interleaved float samples following the previous ones.
     bool writeAudio(const float* samples, int frames, MediaError& error);
     // Flushes the encoders; the video's last frame lasts until `videoEnd`
@@ -63,7 +73,8 @@ private:
     bool encodeVideo(AVFrame* frame, MediaError& error);
     bool encodeAudioFrame(AVFrame* frame, MediaError& error);
     bool encodeAudioSamples(const float* samples, int frames, MediaError& error);
-    bool writePacket(AVPacket* packet, AVStream* stream, AVCodecContext* codec, MediaError& error);
+    // Rescales the packet's times from `timeBase` to the stream's and hands it to the muxer.
+    bool writePacket(AVPacket* packet, AVStream* stream, AVRational timeBase, MediaError& error);
     bool flushVideoHeld(int64_t nextPts, MediaError& error);
     // On the audio thread: encoder frames out of queued samples, and the rest at the end.
     void runAudioLane();
@@ -90,10 +101,13 @@ private:
     FramePtr m_videoFrame;
     FramePtr m_audioFrame;
     PacketPtr m_heldVideo; // the newest video packet; its duration is known once the next arrives
+    bool m_copiedVideo = false;
+    AVRational m_videoTimeBase {1, 600}; // of the packets given for the video track
     int64_t m_lastVideoPts = -1;
     std::vector<float> m_audioPending; // audio thread only
     int64_t m_audioPts = 0;            // audio thread only
     std::unique_ptr<AudioLane> m_audioLane;
+    int64_t m_expectedAudioFrames = 0;
     std::mutex m_muxMutex; // the muxer takes packets from both encoders
     VideoSettings m_videoSettings;
     bool m_begun = false;
