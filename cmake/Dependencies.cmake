@@ -15,6 +15,9 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng zlib)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# GLib (which Pango loads anyway) parses URLs and makes digests, so a launch
+# needs neither curl nor a crypto library for them.
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 # GIO talks to the desktop portal (the file chooser) over D-Bus.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET

@@ -198,47 +198,71 @@ std::string loadAverage()
 
 } // namespace
 
+// Usage: bench_app_start [runs] [--device phone|notch|pad] [--program PATH]...
+// Given several programs (say before and after a change), their runs take
+// turns, so a change in the machine's load falls on all of them alike.
 int main(int argc, char** argv)
 {
     int runs = 15;
     std::vector<std::string> devices { "phone", "notch", "pad" };
+    std::vector<std::string> programs;
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
         if (argument == "--device" && index + 1 < argc)
             devices = { argv[++index] };
+        else if (argument == "--program" && index + 1 < argc)
+            programs.push_back(argv[++index]);
         else
             runs = std::max(1, std::atoi(argument.c_str()));
     }
+    if (programs.empty())
+        programs.push_back(KICKMORA_PROGRAM);
     auto screenshot = std::filesystem::temp_directory_path() / ("app-start-" + std::to_string(getpid()) + ".png");
 
+    struct Figures {
+        std::vector<double> start, cpu, encode, drawnPeak, processPeak;
+        bool failed = false;
+    };
     int failed = 0;
     for (auto& device : devices) {
         std::string loadBefore = loadAverage();
-        // One warm-up run so the file cache holds the program, its libraries and fonts.
-        startOnce(KICKMORA_PROGRAM, screenshot, device);
-        std::vector<double> start, cpu, encode, drawnPeak, processPeak;
+        // One warm-up run each so the file cache holds the programs, their libraries and fonts.
+        for (auto& program : programs)
+            startOnce(program, screenshot, device);
+        std::vector<Figures> figures(programs.size());
         for (int index = 0; index < runs; ++index) {
-            std::filesystem::remove(screenshot);
-            auto run = startOnce(KICKMORA_PROGRAM, screenshot, device);
-            if (!run.failure.empty()) {
-                std::fprintf(stderr, "bench_app_start: %s run %d: %s\n", device.c_str(), index + 1, run.failure.c_str());
-                ++failed;
-                break;
+            for (size_t which = 0; which < programs.size(); ++which) {
+                auto& f = figures[which];
+                if (f.failed)
+                    continue;
+                std::filesystem::remove(screenshot);
+                auto run = startOnce(programs[which], screenshot, device);
+                if (!run.failure.empty()) {
+                    std::fprintf(stderr, "bench_app_start: %s %s run %d: %s\n", programs[which].c_str(), device.c_str(), index + 1,
+                        run.failure.c_str());
+                    ++failed;
+                    f.failed = true;
+                    continue;
+                }
+                f.start.push_back(run.startMilliseconds);
+                f.cpu.push_back(run.startCPUMilliseconds);
+                f.encode.push_back(run.encodeMilliseconds);
+                f.drawnPeak.push_back(run.drawnPeakMegabytes);
+                f.processPeak.push_back(run.processPeakMegabytes);
             }
-            start.push_back(run.startMilliseconds);
-            cpu.push_back(run.startCPUMilliseconds);
-            encode.push_back(run.encodeMilliseconds);
-            drawnPeak.push_back(run.drawnPeakMegabytes);
-            processPeak.push_back(run.processPeakMegabytes);
         }
         std::filesystem::remove(screenshot);
-        if (start.size() != static_cast<size_t>(runs))
-            continue;
-        auto s = spreadOf(start), c = spreadOf(cpu), e = spreadOf(encode), m = spreadOf(drawnPeak), p = spreadOf(processPeak);
-        std::printf("app start to tab bar drawn (%s, %d runs, load %s): median %.1f ms (%.1f–%.1f), "
-                    "CPU %.1f ms (%.1f–%.1f), peak memory %.1f MB (%.1f–%.1f); PNG encode apart %.1f ms (%.1f–%.1f), whole run peak %.1f MB\n",
-            device.c_str(), runs, loadBefore.c_str(), s.median, s.low, s.high, c.median, c.low, c.high, m.median, m.low, m.high, e.median, e.low,
-            e.high, p.high);
+        for (size_t which = 0; which < programs.size(); ++which) {
+            auto& f = figures[which];
+            if (f.failed)
+                continue;
+            auto s = spreadOf(f.start), c = spreadOf(f.cpu), e = spreadOf(f.encode), m = spreadOf(f.drawnPeak), p = spreadOf(f.processPeak);
+            std::string label = programs.size() > 1 ? programs[which] + ", " : std::string();
+            std::printf("app start to tab bar drawn (%s%s, %d runs, load %s): median %.1f ms (%.1f–%.1f), "
+                        "CPU %.1f ms (%.1f–%.1f), peak memory %.1f MB (%.1f–%.1f); PNG encode apart %.1f ms (%.1f–%.1f), whole run peak %.1f MB\n",
+                label.c_str(), device.c_str(), runs, loadBefore.c_str(), s.median, s.low, s.high, c.median, c.low, c.high, m.median, m.low,
+                m.high, e.median, e.low, e.high, p.high);
+        }
     }
     return failed == 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "kit/cloud/CurlWorker.h"
 
-#include <curl/curl.h>
+#include "kit/net/detail/CurlLibrary.h"
 
 namespace kit {
 
@@ -14,28 +14,26 @@ struct CurlWorker::Transfer {
 };
 
 namespace {
-void initialiseCurl()
+// Under the worker's mutex. Before the worker has made its multi handle
+// there is nothing to wake: it reads the queues right after.
+void wake(void* multi)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (multi)
+        curl_multi_wakeup(static_cast<CURLM*>(multi));
 }
 }
 
-CurlWorker::CurlWorker()
-{
-    initialiseCurl();
-    m_multi = curl_multi_init();
-    m_thread = std::thread([this] { run(); });
-}
+CurlWorker::CurlWorker() = default;
 
 CurlWorker::~CurlWorker()
 {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        wake(m_multi);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
     // Unfinished requests still hear about their end, so no completion is lost.
     const std::string shutDown = "the database client was shut down";
     for (auto& [id, transfer] : m_transfers) {
@@ -48,7 +46,9 @@ CurlWorker::~CurlWorker()
     for (auto& [id, request] : m_starts) {
         request.onDone(0, shutDown);
     }
-    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    // No multi handle: curl was never loaded.
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 uint64_t CurlWorker::start(Request request)
@@ -58,8 +58,13 @@ uint64_t CurlWorker::start(Request request)
         std::lock_guard lock(m_mutex);
         id = m_nextId++;
         m_starts.emplace_back(id, std::move(request));
+        // The worker (and curl with it) starts with the first request.
+        if (!m_thread.joinable() && !m_stopping) {
+            net_detail::expectCurlLoad();
+            m_thread = std::thread([this] { run(); });
+        }
+        wake(m_multi);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     return id;
 }
 
@@ -68,8 +73,8 @@ void CurlWorker::cancel(uint64_t id)
     {
         std::lock_guard lock(m_mutex);
         m_cancels.push_back(id);
+        wake(m_multi);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
 }
 
 size_t CurlWorker::receive(char* data, size_t size, size_t count, void* opaque)
@@ -144,7 +149,13 @@ void CurlWorker::finish(uint64_t id)
 
 void CurlWorker::run()
 {
-    auto* multi = static_cast<CURLM*>(m_multi);
+    // curl is loaded here, on the worker, not by whoever made the worker.
+    net_detail::initialiseCurl();
+    CURLM* multi = curl_multi_init();
+    {
+        std::lock_guard lock(m_mutex);
+        m_multi = multi;
+    }
     while (true) {
         std::deque<std::pair<uint64_t, Request>> starts;
         std::vector<uint64_t> cancels;

@@ -1,6 +1,6 @@
 #include "kit/cloud/DatabasePath.h"
 
-#include <curl/curl.h>
+#include <glib.h>
 
 namespace kit {
 
@@ -70,10 +70,10 @@ std::string DatabasePath::encoded() const
     std::string text;
     for (const auto& segment : m_segments) {
         text += '/';
-        char* escaped = curl_easy_escape(nullptr, segment.data(), static_cast<int>(segment.size()));
-        if (escaped) {
+        // Everything but the unreserved characters is escaped.
+        if (char* escaped = g_uri_escape_bytes(reinterpret_cast<const guint8*>(segment.data()), segment.size(), nullptr)) {
             text += escaped;
-            curl_free(escaped);
+            g_free(escaped);
         }
     }
     return text.empty() ? "/" : text;

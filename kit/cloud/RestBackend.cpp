@@ -4,7 +4,7 @@
 #include "kit/cloud/CurlWorker.h"
 #include "kit/cloud/EventStreamParser.h"
 
-#include <curl/curl.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <iostream>
@@ -30,9 +30,10 @@ namespace {
 std::string escape(const std::string& text)
 {
     std::string result;
-    if (char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()))) {
+    // Everything but the unreserved characters is escaped.
+    if (char* escaped = g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(), nullptr)) {
         result = escaped;
-        curl_free(escaped);
+        g_free(escaped);
     }
     return result;
 }

@@ -24,6 +24,15 @@ void setSourceImage(cairo_t* cr, cairo_surface_t* surface, const Image& image, c
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
 }
 
+// The image's own pixels as a source for one drawing call: Cairo only
+// reads a source, and an image target composites it before the call
+// returns, so there is no need to copy (and fault in) a new surface.
+cairo_surface_t* borrowedSurface(const Image& image)
+{
+    return cairo_image_surface_create_for_data(const_cast<unsigned char*>(image.data()), CAIRO_FORMAT_ARGB32,
+        image.pixelWidth(), image.pixelHeight(), image.stride());
+}
+
 } // namespace
 
 cairo_surface_t* createSurface(Image& image)
@@ -85,7 +94,7 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
 {
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty())
         return;
-    cairo_surface_t* surface = createSourceSurface(image);
+    cairo_surface_t* surface = borrowedSurface(image);
     cairo_save(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr);

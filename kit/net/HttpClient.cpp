@@ -2,7 +2,7 @@
 
 #include "kit/net/Url.h"
 
-#include <curl/curl.h>
+#include "kit/net/detail/CurlLibrary.h"
 
 #include <atomic>
 #include <cstdio>
@@ -14,13 +14,6 @@
 namespace kit {
 
 namespace {
-
-std::once_flag curlInitOnce;
-
-void initCurl()
-{
-    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // One request from submission to delivery. The worker thread owns the curl
 // handle; delivery and cancellation meet under deliveryMutex, which is
@@ -103,11 +96,6 @@ public:
 
 class HttpClient::Impl : public std::enable_shared_from_this<HttpClient::Impl> {
 public:
-    Impl()
-    {
-        initCurl();
-        m_multi = curl_multi_init();
-    }
     ~Impl()
     {
         for (auto& [easy, transfer] : m_active) {
@@ -117,20 +105,18 @@ public:
         }
         for (auto& transfer : m_added)
             transfer->abandon();
-        curl_multi_cleanup(m_multi);
+        // No multi handle: curl was never loaded.
+        if (m_multi)
+            curl_multi_cleanup(m_multi);
     }
 
-    void start()
-    {
-        m_thread = std::thread([this] { run(); });
-    }
     void stop()
     {
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
+            wake();
         }
-        curl_multi_wakeup(m_multi);
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -140,19 +126,32 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_added.push_back(std::move(transfer));
+            // The worker (and curl with it) starts with the first request,
+            // not with the client, which is made at launch.
+            if (!m_thread.joinable() && !m_stopping) {
+                net_detail::expectCurlLoad();
+                m_thread = std::thread([this] { run(); });
+            }
+            wake();
         }
-        curl_multi_wakeup(m_multi);
     }
     void remove(std::shared_ptr<Transfer> transfer)
     {
         {
             std::lock_guard lock(m_mutex);
             m_removed.push_back(std::move(transfer));
+            wake();
         }
-        curl_multi_wakeup(m_multi);
     }
 
 private:
+    // Under m_mutex. Before the worker has made its multi handle there is
+    // nothing to wake: it reads the queues right after.
+    void wake()
+    {
+        if (m_multi)
+            curl_multi_wakeup(m_multi);
+    }
     void run();
     void begin(const std::shared_ptr<Transfer>&);
     void finish(CURL* easy, CURLcode code);
@@ -169,8 +168,8 @@ private:
         transfer.closeFile();
     }
 
-    CURLM* m_multi = nullptr;
-    std::thread m_thread;
+    CURLM* m_multi = nullptr; // set once by the worker, under m_mutex
+    std::thread m_thread; // started under m_mutex
     std::mutex m_mutex;
     bool m_stopping = false;
     std::deque<std::shared_ptr<Transfer>> m_added;
@@ -268,6 +267,13 @@ void postResult(const std::shared_ptr<Transfer>& transfer, HttpResult result)
 
 void HttpClient::Impl::run()
 {
+    // curl is loaded here, on the worker, when the client is first used.
+    net_detail::initialiseCurl();
+    CURLM* multi = curl_multi_init();
+    {
+        std::lock_guard lock(m_mutex);
+        m_multi = multi;
+    }
     while (true) {
         std::deque<std::shared_ptr<Transfer>> added, removed;
         {
@@ -397,7 +403,6 @@ HttpClient& HttpClient::shared()
 HttpClient::HttpClient()
     : m_impl(std::make_shared<Impl>())
 {
-    m_impl->start();
 }
 
 HttpClient::~HttpClient() { m_impl->stop(); }

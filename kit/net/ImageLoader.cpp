@@ -4,7 +4,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/Url.h"
 
-#include <openssl/evp.h>
+#include <glib.h>
 
 #include <atomic>
 
@@ -113,18 +113,12 @@ std::filesystem::path ImageLoader::cacheFile(std::string_view urlText) const
 
 std::string ImageLoader::sha256Hex(std::string_view bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-        return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0xF];
-    }
-    return hex;
+    // GLib's digest: already loaded for drawing, where a crypto library
+    // would be loaded at launch for this alone.
+    gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string result(hex ? hex : "");
+    g_free(hex);
+    return result;
 }
 
 ImagePtr ImageLoader::MemoryCache::find(const std::string& urlText)

@@ -1,6 +1,6 @@
 #include "kit/net/Url.h"
 
-#include <curl/curl.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,31 +9,36 @@ namespace kit {
 
 namespace {
 
-struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+// GLib's URI parser: already loaded for drawing text, so parsing a URL at
+// launch does not pull in the HTTP stack.
+struct UriDeleter {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+using UriHandle = std::unique_ptr<GUri, UriDeleter>;
 
-// Schemes curl does not fetch (itms-apps, mailto) are still valid URLs.
-constexpr unsigned kParseFlags = CURLU_NON_SUPPORT_SCHEME;
+// Components stay percent-encoded (GLib writes their escapes in upper
+// case); hosts are taken as written, not as DNS names; a stray '%' is let
+// through, as servers' links have them.
+enum Part { Scheme, Host, Port, Path, Query, Fragment };
 
-UrlHandle parse(const std::string& text)
+constexpr auto kFlags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_NON_DNS | G_URI_FLAGS_PARSE_RELAXED);
+
+UriHandle parse(const std::string& text)
 {
-    UrlHandle handle(curl_url());
-    if (!handle)
-        return nullptr;
-    if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), kParseFlags) != CURLUE_OK)
-        return nullptr;
-    return handle;
+    return UriHandle(g_uri_parse(text.c_str(), kFlags, nullptr));
 }
 
-std::optional<std::string> get(CURLU* handle, CURLUPart which, unsigned flags = 0)
+std::optional<std::string> text(const char* value)
 {
-    char* value = nullptr;
-    if (curl_url_get(handle, which, &value, flags) != CURLUE_OK || !value)
+    if (!value)
         return std::nullopt;
-    std::string result(value);
-    curl_free(value);
+    return std::string(value);
+}
+
+std::string takeString(char* value)
+{
+    std::string result(value ? value : "");
+    g_free(value);
     return result;
 }
 
@@ -45,6 +50,31 @@ bool hasSpaceOrControl(std::string_view text)
     });
 }
 
+// A URL with an authority has at least the root path (the HTTP client
+// always asked for "/" on a bare host).
+std::string pathOf(GUri* uri)
+{
+    std::string path = g_uri_get_path(uri);
+    if (path.empty() && g_uri_get_host(uri))
+        return "/";
+    return path;
+}
+
+// Escapes in the parts set one by one are written in lower case, as these
+// URLs always have been (servers and caches have seen them so).
+std::string lowerEscapes(std::string text)
+{
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+        if (text[i] != '%' || !std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+            || !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+            continue;
+        text[i + 1] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        text[i + 2] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 2])));
+        i += 2;
+    }
+    return text;
+}
+
 } // namespace
 
 std::optional<Url> Url::fromString(std::string_view text)
@@ -52,10 +82,10 @@ std::optional<Url> Url::fromString(std::string_view text)
     if (text.empty() || hasSpaceOrControl(text))
         return std::nullopt;
     std::string owned(text);
-    auto handle = parse(owned);
-    if (!handle)
+    auto uri = parse(owned);
+    if (!uri)
         return std::nullopt;
-    // Keep the caller's text (curl would normalise it); it parsed cleanly.
+    // Keep the caller's text; it parsed cleanly.
     Url url(std::move(owned));
     if (url.isHttp() && url.host().empty())
         return std::nullopt;
@@ -64,36 +94,61 @@ std::optional<Url> Url::fromString(std::string_view text)
 
 std::optional<std::string> Url::part(int which) const
 {
-    auto handle = parse(m_text);
-    if (!handle)
+    auto uri = parse(m_text);
+    if (!uri)
         return std::nullopt;
-    return get(handle.get(), static_cast<CURLUPart>(which));
-}
-
-std::string Url::scheme() const
-{
-    auto value = part(CURLUPART_SCHEME).value_or("");
-    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-    return value;
-}
-
-std::string Url::host() const { return part(CURLUPART_HOST).value_or(""); }
-
-std::optional<int> Url::port() const
-{
-    auto value = part(CURLUPART_PORT);
-    if (!value)
-        return std::nullopt;
-    try {
-        return std::stoi(*value);
-    } catch (...) {
+    switch (which) {
+    case Scheme:
+        return text(g_uri_get_scheme(uri.get()));
+    case Host: {
+        auto host = text(g_uri_get_host(uri.get()));
+        // An IPv6 literal keeps the brackets it is written with.
+        if (host && host->find(':') != std::string::npos)
+            return '[' + *host + ']';
+        return host;
+    }
+    case Port: {
+        int port = g_uri_get_port(uri.get());
+        if (port < 0)
+            return std::nullopt;
+        return std::to_string(port);
+    }
+    case Path:
+        return pathOf(uri.get());
+    case Query:
+        return text(g_uri_get_query(uri.get()));
+    case Fragment: {
+        // An empty fragment counts as none.
+        auto fragment = text(g_uri_get_fragment(uri.get()));
+        if (fragment && fragment->empty())
+            return std::nullopt;
+        return fragment;
+    }
+    default:
         return std::nullopt;
     }
 }
 
-std::string Url::path() const { return part(CURLUPART_PATH).value_or(""); }
-std::optional<std::string> Url::query() const { return part(CURLUPART_QUERY); }
-std::optional<std::string> Url::fragment() const { return part(CURLUPART_FRAGMENT); }
+std::string Url::scheme() const
+{
+    auto value = part(Scheme).value_or("");
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
+    return value;
+}
+
+std::string Url::host() const { return part(Host).value_or(""); }
+
+std::optional<int> Url::port() const
+{
+    auto value = part(Port);
+    if (!value)
+        return std::nullopt;
+    return std::stoi(*value);
+}
+
+std::string Url::path() const { return part(Path).value_or(""); }
+std::optional<std::string> Url::query() const { return part(Query); }
+std::optional<std::string> Url::fragment() const { return part(Fragment); }
 
 std::vector<QueryItem> Url::queryItems() const
 {
@@ -135,16 +190,14 @@ std::optional<Url> Url::resolving(std::string_view reference) const
 {
     if (hasSpaceOrControl(reference))
         return std::nullopt;
-    auto handle = parse(m_text);
-    if (!handle)
+    auto base = parse(m_text);
+    if (!base)
         return std::nullopt;
     std::string owned(reference);
-    if (curl_url_set(handle.get(), CURLUPART_URL, owned.c_str(), kParseFlags) != CURLUE_OK)
+    UriHandle resolved(g_uri_parse_relative(base.get(), owned.c_str(), kFlags, nullptr));
+    if (!resolved)
         return std::nullopt;
-    auto text = get(handle.get(), CURLUPART_URL);
-    if (!text)
-        return std::nullopt;
-    return fromString(*text);
+    return fromString(takeString(g_uri_to_string(resolved.get())));
 }
 
 UrlComponents UrlComponents::from(const Url& url)
@@ -162,41 +215,38 @@ UrlComponents UrlComponents::from(const Url& url)
 
 std::optional<Url> UrlComponents::url() const
 {
-    UrlHandle handle(curl_url());
-    if (!handle || scheme.empty())
+    if (scheme.empty() || hasSpaceOrControl(scheme) || hasSpaceOrControl(host))
         return std::nullopt;
-    auto set = [&](CURLUPart which, const std::string& value) {
-        return curl_url_set(handle.get(), which, value.c_str(), kParseFlags) == CURLUE_OK;
-    };
-    if (!set(CURLUPART_SCHEME, scheme))
+    if (port && (*port < 0 || *port > 65535))
         return std::nullopt;
-    if (!host.empty() && !set(CURLUPART_HOST, host))
-        return std::nullopt;
-    if (port && !set(CURLUPART_PORT, std::to_string(*port)))
-        return std::nullopt;
-    if (!path.empty() && !set(CURLUPART_PATH, path))
-        return std::nullopt;
-    std::optional<std::string> queryText = percentEncodedQuery;
+    std::string fullPath = path;
+    if (!host.empty() && (fullPath.empty() || fullPath.front() != '/'))
+        fullPath.insert(fullPath.begin(), '/');
+    // An empty query is no query.
+    std::string queryText = percentEncodedQuery.value_or("");
     if (queryItems) {
         static const CharacterSet keep = CharacterSet::urlQueryItemAllowed();
-        std::string text;
+        queryText.clear();
         for (auto& item : *queryItems) {
-            if (!text.empty())
-                text += '&';
-            text += percentEncode(item.name, keep);
+            if (!queryText.empty())
+                queryText += '&';
+            queryText += percentEncode(item.name, keep);
             if (item.value)
-                text += '=' + percentEncode(*item.value, keep);
+                queryText += '=' + percentEncode(*item.value, keep);
         }
-        queryText = text;
     }
-    if (queryText && !set(CURLUPART_QUERY, *queryText))
-        return std::nullopt;
-    if (fragment && !set(CURLUPART_FRAGMENT, *fragment))
-        return std::nullopt;
-    auto text = get(handle.get(), CURLUPART_URL);
-    if (!text)
-        return std::nullopt;
-    return Url::fromString(*text);
+    queryText = lowerEscapes(std::move(queryText));
+    std::string fragmentText = lowerEscapes(fragment.value_or(""));
+    // GLib takes a bracketed IPv6 host without its brackets.
+    std::string hostText = host;
+    if (hostText.size() > 2 && hostText.front() == '[' && hostText.back() == ']')
+        hostText = hostText.substr(1, hostText.size() - 2);
+    // A rooted path without a host keeps the empty authority ("file:///tmp").
+    bool authority = !host.empty() || fullPath.starts_with('/');
+    auto text = takeString(g_uri_join(kFlags, scheme.c_str(), nullptr, authority ? hostText.c_str() : nullptr,
+        port.value_or(-1), lowerEscapes(fullPath).c_str(), queryText.empty() ? nullptr : queryText.c_str(),
+        fragment ? fragmentText.c_str() : nullptr));
+    return Url::fromString(text);
 }
 
 } // namespace kit

@@ -1,4 +1,4 @@
-// Url: an absolute URL, parsed and composed with libcurl's URL API.
+// Url: an absolute URL, parsed and composed with GLib's URI functions.
 //
 // Url::fromString() is the validity test for outside text: it accepts an
 // absolute URL with a scheme (http, https and others such as "itms-apps") and

@@ -1,9 +1,14 @@
 #include "kit/base/RunLoop.h"
 #include "kit/net/HttpClient.h"
+#include "kit/net/Url.h"
+#include "kit/net/detail/CurlLibrary.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <set>
 
 using namespace kit;
@@ -215,4 +220,27 @@ TEST_F(HttpClientTest, CompletesOnTheNamedQueue)
     EXPECT_TRUE(onQueue);
     EXPECT_EQ(status, 204);
     EXPECT_EQ(server.requests().at(0).requestLine(), "HEAD /probe HTTP/1.1");
+}
+
+// libcurl and the libraries it pulls in stay out of a launch: making the
+// client and reading URLs load nothing; the first transfer does. Checked in
+// a fresh process, as an earlier test in this one may have loaded it.
+TEST(HttpClientLoading, CurlWaitsForTheFirstTransfer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto curlLoaded = [] {
+                void* library = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+                if (library)
+                    dlclose(library);
+                return library != nullptr;
+            };
+            HttpClient client;
+            bool parsed = Url::fromString("https://example.com/a?b=c").has_value();
+            bool idleLoaded = curlLoaded();
+            kit::net_detail::curl();
+            std::exit(parsed && !idleLoaded && curlLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

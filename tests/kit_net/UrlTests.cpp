@@ -63,6 +63,31 @@ TEST(Url, ComposesWithEncodedQueryItems)
     EXPECT_EQ(Url::fromString("https://a.example/b/c")->resolving("../d?x=1")->string(), "https://a.example/d?x=1");
 }
 
+TEST(Url, Edges)
+{
+    // Links without an authority are URLs too, just not fetched.
+    auto mail = Url::fromString("mailto:someone@example.com");
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->scheme(), "mailto");
+    EXPECT_FALSE(mail->isHttp());
+    // A stray '%' in a server's link does not make it invalid.
+    EXPECT_EQ(Url::fromString("https://example.com/a?x=1&y=%")->queryValue("x"), "1");
+    // An http URL needs its host.
+    EXPECT_FALSE(Url::fromString("http:/x"));
+    EXPECT_FALSE(Url::fromString("https:///x"));
+    // A bare host has the root path; an empty fragment is none.
+    EXPECT_EQ(Url::fromString("https://example.com#")->path(), "/");
+    EXPECT_EQ(Url::fromString("https://example.com#")->fragment(), std::nullopt);
+    EXPECT_EQ(Url::fromString("https://[::1]:8080/x")->host(), "[::1]");
+    EXPECT_EQ(Url::fromString("https://a.example/b/c")->resolving("#f")->string(), "https://a.example/b/c#f");
+    // An empty query is left out.
+    UrlComponents parts;
+    parts.scheme = "https";
+    parts.host = "example.com";
+    parts.queryItems = std::vector<QueryItem> {};
+    EXPECT_EQ(parts.url()->string(), "https://example.com/");
+}
+
 TEST(PercentEncoding, KeepsOnlyTheGivenCharacters)
 {
     EXPECT_EQ(percentEncode("a b/c?é", CharacterSet::alphanumerics()), "a%20b%2Fc%3F%C3%A9");
