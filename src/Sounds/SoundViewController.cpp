@@ -93,8 +93,7 @@ void SoundViewController::loadView()
     auto message = std::make_shared<kit::Label>();
     message->setText("No sounds yet");
     message->setTextAlignment(kit::TextAlignment::Center);
-    message->setFrame({ 0, 0, screenBounds().width(), 40 });
-    message->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
+    message->setTextColor(CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()));
     messageView->addSubview(message);
     messageView->setHidden(true);
     root.addSubview(collectionDataView);
@@ -129,6 +128,10 @@ void SoundViewController::layoutScreen()
     const double bottom = ShellOperations::shared().currentBannerHeight();
     collectionDataView->setFrame({ 0, gridTop, width, std::max(0.0, bounds.height() - gridTop - bottom) });
     messageView->setFrame({ 0, gridTop + 40, width, 40 });
+    // The message view starts with no size, so its label follows it here
+    // rather than stretching from a screen-wide start.
+    for (const auto& child : messageView->subviews())
+        child->setFrame(messageView->bounds());
 }
 
 void SoundViewController::viewDidLayoutSubviews() { layoutScreen(); }

@@ -13,6 +13,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Database.h"
+#include "kit/draw/Renderer.h"
 #include "kit/testing/cloud/FakeDatabaseServer.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/NavigationController.h"
@@ -192,6 +193,40 @@ TEST_F(SoundBoardTest, SegmentsPutTheSectionFirstAndLoadOnTap)
     auto plain = open([](SoundViewController& board) { board.sectionItem = item("animals", "carousel", "local"); });
     EXPECT_TRUE(plain->segmentItems.empty());
     EXPECT_EQ(plain->segmentHeigth(), 0);
+}
+
+TEST_F(SoundBoardTest, EmptyDownloadsMessageIsCentredAndReadable)
+{
+    // A dark theme, as the sample world has.
+    CMSConfig::settings().themeStyle.bgColorNavigationBar = kit::Color::fromRGB(0x202020);
+    CMSConfig::settings().themeStyle.textColor = kit::Color::fromRGB(0xf0f0f0);
+    auto screen = open([](SoundViewController&) {});
+    ASSERT_TRUE(screen->soundItems.empty());
+    ASSERT_FALSE(screen->messageView->isHidden());
+    window->layoutIfNeeded();
+    auto image = kit::Renderer::renderView(*window, 1.0);
+    const auto row = screen->messageView->convert(screen->messageView->bounds(), window.get());
+    const int width = image->pixelWidth();
+    const int top = static_cast<int>(row.minY()), bottom = static_cast<int>(row.maxY());
+    const uint32_t background = image->pixel(1, top + 1);
+    auto channel = [](uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xff); };
+    auto lightness = [&](uint32_t p) { return (channel(p, 16) + channel(p, 8) + channel(p, 0)) / 3; };
+    // The columns where the message's ink differs plainly from the background.
+    int left = width, right = -1, contrast = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < width; ++x) {
+            int difference = std::abs(lightness(image->pixel(x, y)) - lightness(background));
+            contrast = std::max(contrast, difference);
+            if (difference > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_LE(left, right) << "no readable text in the message row";
+    EXPECT_GT(contrast, 150) << "the text stands out from the dark background";
+    EXPECT_GT(left, 20);
+    EXPECT_LT(right, width - 20) << "the text ends well inside the screen";
+    EXPECT_NEAR((left + right) / 2.0, width / 2.0, 6) << left << ".." << right;
 }
 
 TEST_F(SoundBoardTest, LateDatabaseReplyAfterASegmentChangeIsDropped)
