@@ -125,6 +125,9 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
     }
     auto controller = tabbarVC();
     controller->setTabs(std::move(tabs), std::move(sections));
+    // The bar gets its frame with the view, and the window banner, made
+    // just below, places itself above the bar by that frame.
+    controller->loadViewIfNeeded();
     // The window banner covers the bottom of the tab screens; the list of
     // tabs the bar has no room for leaves space under its last row, as the
     // More screen does, so every row can be reached.

@@ -604,3 +604,62 @@ TEST_F(AppOnSampleWorldTest, EveryAddressTheRunBundleGivesTheAppIsOnTheMachine)
         EXPECT_TRUE(*setting && setting->value().starts_with(service->baseURL())) << setting->value_or("(unset)");
     EXPECT_TRUE(CMSConfig::settings().realtimeTrackingURL.starts_with(service->baseURL()));
 }
+
+#include "kit/base/UserDefaults.h"
+#include "kit/ui/Screen.h"
+
+TEST_F(AppOnSampleWorldTest, ARememberedTabWhoseScreenLeavesTheBarAloneShowsTheBarBelowTheBanner)
+{
+    // Screens that do not set the tab bar themselves (slide show, recorder,
+    // tables) opened at launch, through More on a phone and from the bar on
+    // a pad: the bar with its items shows, and nothing covers it.
+    struct Row {
+        const char* name;
+        kit::DeviceProfile profile;
+        int index;
+        size_t barItems;
+        bool throughMore;
+    };
+    const Row rows[] = {
+        { "tables on a pad", kit::DeviceProfile::pad(), 2, 8, false },
+        { "slide show on a phone", kit::DeviceProfile::phone(), 13, 5, true },
+        { "recorder on a phone", kit::DeviceProfile::phone(), 18, 5, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        kit::Screen::setProfile(row.profile);
+        auto& defaults = kit::UserDefaults::standard();
+        defaults.setString(AppDelegate::initKey, "YESV11");
+        defaults.setInteger(AppDelegate::lastSelectedTabKey, row.index);
+        launch();
+        closeInterstitial();
+        auto window = kit::Application::shared().keyWindow();
+        auto tabs = appDelegate().tabbarVC();
+        ASSERT_TRUE(window && tabs);
+        window->layoutIfNeeded();
+        EXPECT_EQ(tabs->selectedIndex(), row.index);
+        EXPECT_EQ(tabs->isMoreSelected(), row.throughMore);
+
+        auto bar = tabs->tabBar();
+        ASSERT_TRUE(bar->window() && !bar->isHidden());
+        const auto barFrame = bar->convert(bar->bounds(), window.get());
+        EXPECT_NEAR(barFrame.maxY(), window->bounds().maxY(), 0.5);
+        const auto& buttons = bar->itemButtons();
+        EXPECT_EQ(buttons.size(), row.barItems);
+        auto banner = appDelegate().bannerAdView();
+        ASSERT_TRUE(banner->window() && !banner->isHidden());
+        EXPECT_LE(banner->frame().maxY(), barFrame.minY() + 0.5) << "the banner sits above the bar";
+        // Nothing of the tab screens covers an item either. (The window's
+        // parked shared player outlives each launch with the screen size it
+        // first met, so the check stays inside the tab bar controller.)
+        auto root = tabs->view();
+        for (const auto& button : buttons) {
+            auto centre = button->convert(kit::Point { button->bounds().midX(), button->bounds().midY() }, root.get());
+            EXPECT_TRUE(isInside(root->hitTest(centre), *button)) << button->titleLabel()->text();
+        }
+
+        kit::Application::reset();
+        AppDelegate::resetShared();
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+}
