@@ -5,6 +5,7 @@
 
 #include "kit/testing/TestEnvironment.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -132,6 +133,17 @@ TEST(ImageIO, RenderImageAtScaleTwoHasTwiceThePixels)
     EXPECT_EQ(image->width(), 30);
     EXPECT_EQ(image->scale(), 2.0);
     EXPECT_EQ(kit::renderImage({ 30, 20 }, 0, nullptr)->pixelWidth(), 30 * kit::screenScale());
+}
+
+// Small and screen-sized buffers (the latter set up for huge pages) start
+// clear: a frame draws only what its views cover.
+TEST(ImageIO, NewImagesOfEverySizeStartClear)
+{
+    for (auto [width, height] : { std::pair { 3, 2 }, std::pair { 1125, 2436 }, std::pair { 2048, 2048 } }) {
+        Image image(width, height, 3);
+        size_t bytes = size_t(image.stride()) * size_t(image.pixelHeight());
+        EXPECT_TRUE(std::all_of(image.data(), image.data() + bytes, [](uint8_t b) { return b == 0; })) << width;
+    }
 }
 
 TEST(ImageIO, DrawImageScalesIntoARectangle)
