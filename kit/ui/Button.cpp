@@ -150,12 +150,17 @@ void Button::layoutSubviews()
 {
     Rect content = bounds().inset(contentEdgeInsets);
     Size imageSize = m_imageView->image() ? m_imageView->intrinsicContentSize() : Size {};
-    Size titleSize = m_titleLabel->text().empty() ? Size {} : m_titleLabel->sizeThatFits({ content.width() - imageSize.width, 0 });
-    titleSize.width = std::min(titleSize.width, std::max(0.0, content.width() - imageSize.width));
+    // The title's insets narrow the room it has and move it by half their
+    // difference; they never squeeze a title that fits that room.
+    double titleRoom = content.width() - imageSize.width - titleEdgeInsets.left - titleEdgeInsets.right;
+    Size titleSize = m_titleLabel->text().empty() ? Size {} : m_titleLabel->sizeThatFits({ titleRoom, 0 });
+    titleSize.width = std::min(titleSize.width, std::max(0.0, titleRoom));
     double total = imageSize.width + titleSize.width;
     double x = content.midX() - total / 2;
     m_imageView->setFrame(Rect { x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height }.inset(imageEdgeInsets));
-    m_titleLabel->setFrame(Rect { x + imageSize.width, content.midY() - titleSize.height / 2, titleSize.width, titleSize.height }.inset(titleEdgeInsets));
+    double shiftX = (titleEdgeInsets.left - titleEdgeInsets.right) / 2;
+    double shiftY = (titleEdgeInsets.top - titleEdgeInsets.bottom) / 2;
+    m_titleLabel->setFrame({ x + imageSize.width + shiftX, content.midY() - titleSize.height / 2 + shiftY, titleSize.width, titleSize.height });
 }
 
 Size Button::sizeThatFits(Size) const

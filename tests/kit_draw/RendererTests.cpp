@@ -290,3 +290,26 @@ TEST_F(RendererTest, ATablesSectionIndexIsDrawnAtItsRightEdgeWhereverItScrolls)
         EXPECT_LE(titleRows, 70);
     }
 }
+
+// A left title inset moves the title right by half of it (an optical nudge
+// for a play glyph) without cutting a title that fits the room left.
+TEST_F(RendererTest, ATitleInsetMovesTheTitleWithoutCuttingIt)
+{
+    auto button = kit::Button::withTitle("MM");
+    button->titleLabel()->setFont(kit::Font::system(20));
+    button->setFrame({ 20, 20, 60, 60 });
+    root->addSubview(button);
+    double natural = button->titleLabel()->sizeThatFits({ 0, 0 }).width;
+    ASSERT_GT(natural, 10);
+    ASSERT_LE(natural, 50);
+
+    button->layoutIfNeeded();
+    Rect plain = button->titleLabel()->frame();
+    button->titleEdgeInsets = { 0, 10, 0, 0 };
+    button->setNeedsLayout();
+    button->layoutIfNeeded();
+    Rect nudged = button->titleLabel()->frame();
+    EXPECT_DOUBLE_EQ(nudged.width(), natural) << "the whole title still shows";
+    EXPECT_DOUBLE_EQ(nudged.midX(), plain.midX() + 5);
+    EXPECT_DOUBLE_EQ(nudged.midY(), plain.midY());
+}
