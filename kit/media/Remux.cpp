@@ -4,7 +4,10 @@
 #include "kit/media/detail/FFmpeg.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kit {
 
@@ -101,10 +104,23 @@ bool remuxMedia(const std::string& input, const std::string& output, const std::
     auto location = MediaAccess::resolveOutput(output, error);
     if (!location)
         return false;
-    if (copyStreams(input, output, location->path.string(), container, offset, error))
-        return true;
+    std::error_code same;
+    if (std::filesystem::equivalent(input, location->path, same))
+        return fail(error, MediaError::Code::Write, "cannot remux " + input + " onto itself");
+    // Written under a private name and moved into place when whole, so a
+    // failure leaves a file already at the output as it was.
+    std::filesystem::path part = location->path;
+    part += ".part-" + std::to_string(::getpid());
     std::error_code ignored;
-    std::filesystem::remove(location->path, ignored); // no half-written file stays behind
+    if (copyStreams(input, output, part.string(), container, offset, error)) {
+        std::error_code moved;
+        std::filesystem::rename(part, location->path, moved);
+        if (!moved)
+            return true;
+        std::filesystem::remove(part, ignored);
+        return fail(error, MediaError::Code::Write, "cannot move " + output + " into place: " + moved.message());
+    }
+    std::filesystem::remove(part, ignored);
     return false;
 }
 

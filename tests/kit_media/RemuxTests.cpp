@@ -55,4 +55,23 @@ TEST_F(RemuxTest, FailuresLeaveNoFile)
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
 }
 
+// What is already at the output, and the input itself, survive a failed remux.
+TEST_F(RemuxTest, AFailureKeepsAnExistingOutputAndTheInput)
+{
+    auto clip = kit::testing::makeColourVideo("clip.mp4", 160, 96, {{0, 0xffff0000}}, 1.0);
+    const auto folder = AppPaths::documents();
+    const auto kept = folder / "kept.ts";
+    ASSERT_TRUE(writeFileAtomically(kept, "earlier segment"));
+    EXPECT_FALSE(remuxMedia((folder / "missing.mp4").string(), kept.string(), "mpegts"));
+    EXPECT_EQ(readFile(kept), std::optional<std::string>("earlier segment"));
+
+    const auto size = std::filesystem::file_size(clip);
+    MediaError error;
+    EXPECT_FALSE(remuxMedia(clip, clip, "mp4", MediaTime::zero(), &error)) << "onto itself";
+    EXPECT_EQ(std::filesystem::file_size(clip), size);
+    EXPECT_TRUE(Asset::make(clip)->isPlayable());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
 } // namespace
