@@ -111,20 +111,19 @@ TextLayout::Built& TextLayout::built(double width, bool ownFontMap) const
         pango_context_set_font_map(made->context, fontMap);
         g_object_unref(fontMap);
     }
-    // Runs end at a line feed once they are long enough; the line feed
-    // itself only separates them.
+    // Runs end at a line feed once they are long enough; the line feed (or
+    // carriage return and line feed) itself only separates them.
     const bool inRuns = m_style.lines == 0 && width > 0 && m_text.size() > 2 * paragraphRunBytes;
     size_t begin = 0;
     while (true) {
         size_t end = m_text.size();
         if (inRuns) {
             end = m_text.find('\n', begin + paragraphRunBytes);
-            while (end != std::string::npos && m_text[end - 1] == '\r')
-                end = m_text.find('\n', end + 1);
             if (end == std::string::npos)
                 end = m_text.size();
         }
-        made->runs.push_back(makeLayout(made->context, width, begin, end));
+        const size_t runEnd = end < m_text.size() && m_text[end - 1] == '\r' ? end - 1 : end;
+        made->runs.push_back(makeLayout(made->context, width, begin, runEnd));
         if (end >= m_text.size())
             break;
         begin = end + 1;

@@ -30,6 +30,20 @@ TEST(TextLayout, MeasuresWithTheFontSize)
     EXPECT_EQ(TextLayout("", style()).measure(), kit::Size {});
 }
 
+// A long text is laid out in runs split at line breaks; text with carriage
+// returns before its line feeds shows the same lines as text without.
+TEST(TextLayout, LongTextWithCarriageReturnsShowsTheSameLines)
+{
+    std::string lf, crlf;
+    for (int i = 0; i < 600; ++i) {
+        const std::string line = "Paragraph " + std::to_string(i) + " of the match report";
+        lf += line + "\n";
+        crlf += line + "\r\n";
+    }
+    ASSERT_GT(lf.size(), 16u * 1024);
+    EXPECT_EQ(TextLayout(crlf, style(0)).measure(300), TextLayout(lf, style(0)).measure(300));
+}
+
 TEST(TextLayout, LineCountAndWidthShapeTheText)
 {
     std::string text = "The home side scored twice in the last ten minutes of the match";
