@@ -246,7 +246,12 @@ std::optional<Url> UrlComponents::url() const
     auto text = takeString(g_uri_join(kFlags, scheme.c_str(), nullptr, authority ? hostText.c_str() : nullptr,
         port.value_or(-1), lowerEscapes(fullPath).c_str(), queryText.empty() ? nullptr : queryText.c_str(),
         fragment ? fragmentText.c_str() : nullptr));
-    return Url::fromString(text);
+    // GLib copies the host as given: one holding "/", "?", "#" or "@" would
+    // come back as a URL to another host, so such a host is refused.
+    auto composed = Url::fromString(text);
+    if (!composed || g_ascii_strcasecmp(composed->host().c_str(), host.c_str()) != 0)
+        return std::nullopt;
+    return composed;
 }
 
 } // namespace kit

@@ -86,6 +86,13 @@ TEST(Url, Edges)
     parts.host = "example.com";
     parts.queryItems = std::vector<QueryItem> {};
     EXPECT_EQ(parts.url()->string(), "https://example.com/");
+    // A host that would read back as another host is refused; case is kept.
+    for (const char* host : { "example.com/evil?", "user@evil.com", "a.example#x" }) {
+        parts.host = host;
+        EXPECT_FALSE(parts.url()) << host;
+    }
+    parts.host = "Example.COM";
+    EXPECT_TRUE(parts.url());
 }
 
 TEST(PercentEncoding, KeepsOnlyTheGivenCharacters)
