@@ -265,7 +265,8 @@ bool ExportSession::run(MediaError& error)
             if (cancelled())
                 return false;
             if (packet->stream_index == copiedStream) {
-                m_progress = static_cast<float>(0.5 * packet->dts * av_q2d(timeBase) / length);
+                if (packet->dts != AV_NOPTS_VALUE)
+                    m_progress = std::clamp(static_cast<float>(0.5 * packet->dts * av_q2d(timeBase) / length), 0.0f, 0.5f);
                 if (!file->writeVideoPacket(packet.get(), error)) {
                     file->abandon();
                     return false;

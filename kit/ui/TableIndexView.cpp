@@ -30,9 +30,10 @@ Rect TableIndexView::rectForTitle(int index) const
 
 void TableIndexView::choose(Point p)
 {
-    if (m_titles.empty())
-        return;
     double line = lineHeightNow();
+    // A strip squeezed to no height picks nothing.
+    if (m_titles.empty() || line <= 0)
+        return;
     double top = rectForTitle(0).minY();
     int index = static_cast<int>(std::floor((p.y - top) / line));
     index = std::clamp(index, 0, static_cast<int>(m_titles.size()) - 1);

@@ -70,10 +70,6 @@ std::shared_ptr<kit::TableViewCell> SearchViewController::cellForRow(kit::TableV
         }
     } else if (type == "video") {
         cell = table.dequeueReusableCell(videoCellID, path);
-        if (!cell) {
-            table.registerNib(VideoViewCell::nibName, videoCellID);
-            cell = table.dequeueReusableCell(videoCellID, path);
-        }
         if (auto video = std::dynamic_pointer_cast<VideoViewCell>(cell); video && row < videosArray.size()) {
             video->selectionStyle = kit::TableViewCell::SelectionStyle::None;
             video->configure(videosArray[row]);

@@ -23,6 +23,8 @@ namespace {
 // Each image is fitted on its own, so several are fitted at once.
 std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given, const VideoGeneratorSettings& settings)
 {
+    if (given.empty())
+        return {};
     std::vector<kit::ImagePtr> fitted(given.size());
     std::atomic<size_t> next {0};
     auto fitSome = [&] {

@@ -92,7 +92,9 @@ TEST_F(MediaStreamTest, TheLivePlaylistIsNeverEndedAndOnlyTheLiveVideoHasOne)
         EXPECT_EQ(segment->body[0], '\x47');
         EXPECT_EQ(segment->body[188], '\x47');
     }
-    EXPECT_EQ(client.Get("/media/live/kmSample001/0.ts")->status, 404) << "only the live video has segments";
+    auto noSegments = client.Get("/media/live/kmSample001/0.ts");
+    ASSERT_TRUE(noSegments);
+    EXPECT_EQ(noSegments->status, 404) << "only the live video has segments";
     auto ended = client.Get("/media/hls/studio.m3u8");
     ASSERT_TRUE(ended);
     EXPECT_NE(ended->body.find("#EXT-X-ENDLIST"), std::string::npos);

@@ -405,12 +405,12 @@ void NewsDetailViewController::prepareBody(double tableWidth)
     const std::optional<kit::Color> textColor = CMSConfig::settings().themeStyle.textColor;
     if (m_bodyWidth == tableWidth || !newsItem || !newsItem->contentHtml || !textColor)
         return;
-    m_bodyWidth = tableWidth;
     // The label as the content row shows it gives the style the body is drawn in.
     auto made = std::dynamic_pointer_cast<NewsContentViewCell>(NewsContentViewCell::loadNib(nullptr));
     auto label = made ? made->lblContent.lock() : nullptr;
     if (!label)
         return;
+    m_bodyWidth = tableWidth;
     auto readAndLayOut = [html = *newsItem->contentHtml, style = kit::labelTextStyle(*label), color = *textColor,
                              font = label->font(), tableWidth] {
         auto body = std::make_shared<Body>();
