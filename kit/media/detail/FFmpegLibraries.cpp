@@ -1,10 +1,7 @@
 #include "kit/media/detail/FFmpeg.h"
 
-#include <dlfcn.h>
+#include "kit/base/LoadedLibraries.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 namespace kit::media_detail {
 
@@ -12,42 +9,23 @@ namespace {
 
 #define KIT_SONAME(base, major) "lib" base ".so." AV_STRINGIFY(major)
 
-// Dependencies first, so each library finds what it needs already loaded.
-constexpr const char* libraryNames[] = {
-    KIT_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
-    KIT_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
-    KIT_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
-    KIT_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-    KIT_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
-    KIT_SONAME("avfilter", LIBAVFILTER_VERSION_MAJOR),
-};
-
-#undef KIT_SONAME
-
-[[noreturn]] void cannotLoad(const char* what)
-{
-    std::fprintf(stderr, "kit/media: cannot load FFmpeg: %s\n", what);
-    std::abort();
-}
-
 FFmpegFunctions load()
 {
-    std::vector<void*> libraries;
-    for (const char* name : libraryNames) {
-        void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            cannotLoad(dlerror());
-        libraries.push_back(library);
-    }
-    FFmpegFunctions functions;
-    fillFFmpegFunctions(functions, [&](const char* name) {
-        for (void* library : libraries)
-            if (void* function = dlsym(library, name))
-                return function;
-        cannotLoad(name);
+    // Dependencies first, so each library finds what it needs already loaded.
+    LoadedLibraries libraries("kit/media: FFmpeg", {
+        KIT_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+        KIT_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
+        KIT_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+        KIT_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+        KIT_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
+        KIT_SONAME("avfilter", LIBAVFILTER_VERSION_MAJOR),
     });
+    FFmpegFunctions functions;
+    fillFFmpegFunctions(functions, [&](const char* name) { return libraries.symbol(name); });
     return functions;
 }
+
+#undef KIT_SONAME
 
 } // namespace
 

@@ -7,13 +7,11 @@
 // loader lives here.
 #pragma once
 
+#include "kit/base/LoadedLibraries.h"
+
 #include <curl/curl.h>
 
-#include <dlfcn.h>
-
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 namespace kit::net_detail {
@@ -52,19 +50,9 @@ struct CurlFunctions {
 inline const CurlFunctions& curl()
 {
     static const CurlFunctions functions = [] {
-        auto cannotLoad = [](const char* what) {
-            std::fprintf(stderr, "kit/net: cannot load libcurl: %s\n", what);
-            std::abort();
-        };
-        // The library stays loaded for the life of the process.
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            cannotLoad(dlerror());
+        LoadedLibraries library("kit/net: libcurl", { "libcurl.so.4" });
         CurlFunctions table;
-#define KIT_CURL_FILL(name) \
-    table.name = reinterpret_cast<decltype(table.name)>(dlsym(library, #name)); \
-    if (!table.name) \
-        cannotLoad(#name);
+#define KIT_CURL_FILL(name) table.name = reinterpret_cast<decltype(table.name)>(library.symbol(#name));
         KIT_CURL_FUNCTIONS(KIT_CURL_FILL)
 #undef KIT_CURL_FILL
         return table;

@@ -1,33 +1,16 @@
 #include "kit/playback/detail/SDLLibrary.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "kit/base/LoadedLibraries.h"
 
 namespace kit::playback_detail {
 
 namespace {
 
-constexpr const char* libraryName = "libSDL2-2.0.so.0";
-
-[[noreturn]] void cannotLoad(const char* what)
-{
-    std::fprintf(stderr, "kit/playback: cannot load SDL: %s\n", what);
-    std::abort();
-}
-
 SDLFunctions load()
 {
-    void* library = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        cannotLoad(dlerror());
+    LoadedLibraries library("kit/playback: SDL", { "libSDL2-2.0.so.0" });
     SDLFunctions functions;
-    fillSDLFunctions(functions, [&](const char* name) {
-        if (void* function = dlsym(library, name))
-            return function;
-        cannotLoad(name);
-    });
+    fillSDLFunctions(functions, [&](const char* name) { return library.symbol(name); });
     return functions;
 }
 

@@ -1,0 +1,35 @@
+#include "kit/base/LoadedLibraries.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kit {
+
+LoadedLibraries::LoadedLibraries(std::string who, std::initializer_list<const char*> sonames)
+    : m_who(std::move(who))
+{
+    for (const char* soname : sonames) {
+        void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            cannotLoad(dlerror());
+        m_handles.push_back(handle);
+    }
+}
+
+void* LoadedLibraries::symbol(const char* name) const
+{
+    for (void* handle : m_handles)
+        if (void* found = dlsym(handle, name))
+            return found;
+    cannotLoad(name);
+}
+
+void LoadedLibraries::cannotLoad(const char* what) const
+{
+    std::fprintf(stderr, "%s: cannot load %s\n", m_who.c_str(), what);
+    std::abort();
+}
+
+} // namespace kit
