@@ -80,6 +80,11 @@ void ShellOperations::registerForPush() const
         registerForPushNotifications();
 }
 
+std::shared_ptr<kit::ViewController> ShellOperations::closingPermissionPage() const
+{
+    return cameraRollPermissionPage ? cameraRollPermissionPage() : nullptr;
+}
+
 std::optional<kit::DatabaseReference> ShellOperations::database() const
 {
     return databaseRoot ? databaseRoot() : std::nullopt;
