@@ -2,49 +2,56 @@
 
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TabBarItemLook.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kit {
 
 namespace {
 
 constexpr double rowHeight = 44;
-constexpr double badgeHeight = 18;
-constexpr double chevronWidth = 10;
+constexpr double badgeGap = 8;
 
-// The badge pill as the bar draws it, then the disclosure chevron.
-std::shared_ptr<View> accessory(const TabBarItem& item)
-{
-    auto chevron = std::make_shared<Label>();
-    chevron->setText("\u203A");
-    chevron->setFont(Font::system(20));
-    chevron->setTextColor(Color::gray());
-    chevron->setTextAlignment(TextAlignment::Right);
-    double width = chevronWidth;
-    std::shared_ptr<Label> badge;
-    if (item.badgeValue) {
-        badge = std::make_shared<Label>();
-        badge->setIdentifier(MoreListController::badgeIdentifier);
-        badge->setText(*item.badgeValue);
-        badge->setFont(Font::system(13));
-        badge->setTextColor(Color::white());
-        badge->setTextAlignment(TextAlignment::Center);
-        badge->setBackgroundColor(Color::rgba(1, 0.23, 0.19));
-        double w = std::max(badgeHeight, badge->sizeThatFits({}).width + 10);
-        badge->setFrame({ 0, (rowHeight - badgeHeight) / 2, w, badgeHeight });
-        badge->layer().cornerRadius = badgeHeight / 2;
-        badge->setClipsToBounds(true);
-        width += w + 8;
+// A row: the tab's title and picture, its badge at the end of the content
+// (the pill the bar draws) and the table's own disclosure mark after it.
+class MoreListCell : public TableViewCell {
+public:
+    using TableViewCell::TableViewCell;
+
+    void showBadge(const std::optional<std::string>& value)
+    {
+        if (m_badge)
+            m_badge->removeFromSuperview();
+        m_badge.reset();
+        if (value) {
+            m_badge = makeTabBarBadge(*value);
+            m_badge->setIdentifier(MoreListController::badgeIdentifier);
+            contentView()->addSubview(m_badge);
+        }
+        setNeedsLayout();
     }
-    auto box = std::make_shared<View>(Rect { 0, 0, width, rowHeight });
-    if (badge)
-        box->addSubview(badge);
-    chevron->setFrame({ width - chevronWidth, 0, chevronWidth, rowHeight });
-    box->addSubview(chevron);
-    return box;
-}
+
+    void layoutSubviews() override
+    {
+        TableViewCell::layoutSubviews();
+        if (!m_badge)
+            return;
+        Rect content = contentView()->bounds();
+        Size size = m_badge->frame().size;
+        double x = content.maxX() - size.width;
+        m_badge->setFrame({ x, content.midY() - size.height / 2, size.width, size.height });
+        // A long title stops short of the badge.
+        auto title = textLabel();
+        Rect frame = title->frame();
+        title->setFrame({ frame.x(), frame.y(), std::clamp(x - badgeGap - frame.x(), 0.0, frame.width()), frame.height() });
+    }
+
+private:
+    std::shared_ptr<Label> m_badge;
+};
 
 } // namespace
 
@@ -74,7 +81,7 @@ void MoreListController::loadView()
     m_table = std::make_shared<TableView>(Screen::main().bounds(), TableView::Style::Plain);
     m_table->rowHeight = rowHeight;
     m_table->setBackgroundColor(Color::white());
-    m_table->registerClass<TableViewCell>(cellIdentifier);
+    m_table->registerClass<MoreListCell>(cellIdentifier);
     m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(sharedAs<MoreListController>()));
     m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedAs<MoreListController>()));
     setView(m_table);
@@ -94,10 +101,8 @@ void MoreListController::viewWillAppear(bool)
 std::string MoreListController::rowsSignature() const
 {
     std::string shown;
-    for (auto& tab : listedTabs()) {
-        const auto& item = tab->tabBarItem();
-        shown += item.title + "#" + item.badgeValue.value_or("-") + "#" + std::to_string(reinterpret_cast<uintptr_t>(item.image.get())) + "|";
-    }
+    for (auto& tab : listedTabs())
+        shown += tabBarItemSignature(tab->tabBarItem()) + "|";
     return shown;
 }
 
@@ -128,7 +133,8 @@ std::shared_ptr<TableViewCell> MoreListController::cellForRow(TableView& table, 
     if (auto controller = m_controller.lock())
         cell->imageView()->setTintColor(controller->tabBar()->tintColor());
     cell->accessoryType = TableViewCell::AccessoryType::DisclosureIndicator;
-    cell->setAccessoryView(accessory(item));
+    if (auto row = std::dynamic_pointer_cast<MoreListCell>(cell))
+        row->showBadge(item.badgeValue);
     return cell;
 }
 

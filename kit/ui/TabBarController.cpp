@@ -3,6 +3,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/MoreListController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TabBarItemLook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,8 +74,7 @@ void TabBar::layoutSubviews()
     Rect b = bounds();
     std::string shown = std::to_string(selected) + "|" + std::to_string(b.width());
     for (auto& item : list)
-        shown += "|" + item.title + "#" + item.badgeValue.value_or("-") + "#" + std::to_string(item.enabled)
-            + std::to_string(reinterpret_cast<uintptr_t>(item.image.get())) + std::to_string(reinterpret_cast<uintptr_t>(item.selectedImage.get()));
+        shown += "|" + tabBarItemSignature(item);
     if (auto controller = m_controller.lock())
         controller->m_moreList->refreshIfChanged();
     if (shown == m_shown)
@@ -104,17 +104,9 @@ void TabBar::layoutSubviews()
         button->imageView()->setTintColor(isSelected ? selectedTint : plain);
         button->setFrame({ b.x() + width * static_cast<double>(i), b.y(), width, barHeight });
         if (item.badgeValue) {
-            auto badge = std::make_shared<Label>();
-            badge->setText(*item.badgeValue);
-            badge->setFont(Font::system(13));
-            badge->setTextColor(Color::white());
-            badge->setTextAlignment(TextAlignment::Center);
-            badge->setBackgroundColor(Color::rgba(1, 0.23, 0.19));
-            Size fit = badge->sizeThatFits({});
-            double w = std::max(18.0, fit.width + 10);
-            badge->setFrame({ width / 2 + 6, 2, w, 18 });
-            badge->layer().cornerRadius = 9;
-            badge->setClipsToBounds(true);
+            auto badge = makeTabBarBadge(*item.badgeValue);
+            Size size = badge->frame().size;
+            badge->setFrame({ width / 2 + 6, 2, size.width, size.height });
             button->addSubview(badge);
         }
         std::weak_ptr<TabBarController> weak = m_controller;

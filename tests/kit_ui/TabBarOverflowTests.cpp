@@ -136,7 +136,7 @@ TEST_F(TabBarOverflowTest, TheMoreListShowsTheRestAndPushesThePickedScreen)
     EXPECT_TRUE(moreList()->view()->window()) << "the list is on screen";
     EXPECT_EQ(kit::testing::visibleController(), moreList());
 
-    // Each row: the tab's title and picture and a disclosure mark.
+    // Each row: the tab's title and picture (the mark is drawn, see below).
     auto table = moreList()->tableView();
     window->layoutIfNeeded();
     ASSERT_EQ(table->numberOfRows(0), 3);
@@ -146,7 +146,6 @@ TEST_F(TabBarOverflowTest, TheMoreListShowsTheRestAndPushesThePickedScreen)
     ASSERT_TRUE(row->imageView()->image());
     EXPECT_EQ(row->imageView()->image()->pixelWidth(), tabs->viewControllers()[5]->tabBarItem().image->pixelWidth());
     EXPECT_TRUE(row->imageView()->rendersAsTemplate()) << "tinted like the bar";
-    EXPECT_EQ(row->accessoryType, TableViewCell::AccessoryType::DisclosureIndicator);
     EXPECT_GT(row->imageView()->frame().width(), 0);
 
     ASSERT_TRUE(kit::testing::pickRow(*table, { 0, 1 }));
@@ -274,6 +273,45 @@ TEST_F(TabBarOverflowTest, ABadgeOnAnOverflowedTabShowsOnItsRowNotOnTheMoreItem)
     tabs->viewControllers()[5]->tabBarItem().badgeValue.reset();
     tabs->tabBar()->setNeedsLayout();
     EXPECT_EQ(badgeOnRow(1), "");
+}
+
+TEST_F(TabBarOverflowTest, EveryRowDrawsTheTablesDisclosureMarkAfterItsBadge)
+{
+    build(7);
+    tabs->viewControllers()[5]->tabBarItem().badgeValue = "12";
+    tapMore();
+    window->layoutIfNeeded();
+    auto image = Renderer::renderView(*window, 1.0);
+    auto table = moreList()->tableView();
+    // The mark is a light grey chevron just inside the row's right edge, as
+    // every other table draws it; nothing dark (a text glyph) stands there.
+    auto isMark = [](uint32_t p) {
+        int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        return r > 0xb0 && r < 0xf0 && std::abs(r - g) < 8 && b >= r && b - r < 16;
+    };
+    auto isRed = [](uint32_t p) { return ((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) < 120 && (p & 0xff) < 120; };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = table->cellForRow({ 0, row });
+        ASSERT_TRUE(cell);
+        Rect frame = cell->convert(cell->bounds(), window.get());
+        int marks = 0, dark = 0, red = 0;
+        for (int y = static_cast<int>(frame.midY()) - 8; y <= static_cast<int>(frame.midY()) + 8; ++y) {
+            for (int x = static_cast<int>(frame.maxX()) - 30; x < static_cast<int>(frame.maxX()) - 8; ++x) {
+                uint32_t p = image->pixel(x, y);
+                marks += isMark(p) ? 1 : 0;
+                dark += (p & 0xff) < 0xa0 ? 1 : 0;
+            }
+            for (int x = static_cast<int>(frame.maxX()) - 70; x < static_cast<int>(frame.maxX()) - 34; ++x)
+                red += isRed(image->pixel(x, y)) ? 1 : 0;
+        }
+        EXPECT_GT(marks, 25) << "the disclosure mark is drawn";
+        EXPECT_EQ(dark, 0);
+        if (row == 1)
+            EXPECT_GT(red, 100) << "the badge sits before the mark";
+        else
+            EXPECT_EQ(red, 0);
+    }
 }
 
 TEST_F(TabBarOverflowTest, TheBarDrawsTheMoreItemsDotsInItsTint)
