@@ -136,6 +136,7 @@ void AppDelegate::installShellOperations()
     };
     operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
     operations.databaseRoot = [] { return appDelegate().refDatabase; };
+    operations.clearImportingURL = [] { appDelegate().importingURL.reset(); };
     installAudioShell();
 }
 
