@@ -1,6 +1,8 @@
 #include "kit/cloud/CurlWorker.h"
 
-#include "kit/net/detail/CurlLibrary.h"
+#include "kit/net/detail/CurlThread.h"
+
+#include <algorithm>
 
 namespace kit {
 
@@ -13,31 +15,34 @@ struct CurlWorker::Transfer {
     bool tooLarge = false;
 };
 
-namespace {
-// Under the worker's mutex. Before the worker has made its multi handle
-// there is nothing to wake: it reads the queues right after.
-void wake(void* multi)
+CurlWorker::CurlWorker()
+    : m_thread(std::make_unique<net_detail::CurlThread>([this](CURLM*) { return takeQueued(); },
+          [this](CURL* easy, CURLcode result) {
+              Transfer* transfer = nullptr;
+              curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
+              if (!transfer)
+                  return;
+              long status = 0;
+              curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+              std::optional<std::string> error;
+              if (transfer->tooLarge)
+                  error = "the reply is larger than " + std::to_string(transfer->request.maxBytes) + " bytes";
+              else if (result != CURLE_OK)
+                  error = curl_easy_strerror(result);
+              auto onDone = std::move(transfer->request.onDone);
+              finish(transfer->id);
+              onDone(status, std::move(error));
+          }))
 {
-    if (multi)
-        curl_multi_wakeup(static_cast<CURLM*>(multi));
 }
-}
-
-CurlWorker::CurlWorker() = default;
 
 CurlWorker::~CurlWorker()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        wake(m_multi);
-    }
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread->stop();
     // Unfinished requests still hear about their end, so no completion is lost.
     const std::string shutDown = "the database client was shut down";
     for (auto& [id, transfer] : m_transfers) {
-        curl_multi_remove_handle(static_cast<CURLM*>(m_multi), transfer->easy);
+        curl_multi_remove_handle(m_thread->multi(), transfer->easy);
         curl_easy_cleanup(transfer->easy);
         curl_slist_free_all(transfer->headers);
         transfer->request.onDone(0, shutDown);
@@ -46,24 +51,16 @@ CurlWorker::~CurlWorker()
     for (auto& [id, request] : m_starts) {
         request.onDone(0, shutDown);
     }
-    // No multi handle: curl was never loaded.
-    if (m_multi)
-        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 uint64_t CurlWorker::start(Request request)
 {
     uint64_t id;
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_thread->mutex());
         id = m_nextId++;
         m_starts.emplace_back(id, std::move(request));
-        // The worker (and curl with it) starts with the first request.
-        if (!m_thread.joinable() && !m_stopping) {
-            net_detail::expectCurlLoad();
-            m_thread = std::thread([this] { run(); });
-        }
-        wake(m_multi);
+        m_thread->start();
     }
     return id;
 }
@@ -71,9 +68,9 @@ uint64_t CurlWorker::start(Request request)
 void CurlWorker::cancel(uint64_t id)
 {
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(m_thread->mutex());
         m_cancels.push_back(id);
-        wake(m_multi);
+        m_thread->wake();
     }
 }
 
@@ -132,7 +129,7 @@ void CurlWorker::begin(uint64_t id, Request request)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWorker::receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_multi_add_handle(static_cast<CURLM*>(m_multi), easy);
+    curl_multi_add_handle(m_thread->multi(), easy);
     m_transfers.emplace(id, std::move(transfer));
 }
 
@@ -141,61 +138,30 @@ void CurlWorker::finish(uint64_t id)
     auto it = m_transfers.find(id);
     if (it == m_transfers.end())
         return;
-    curl_multi_remove_handle(static_cast<CURLM*>(m_multi), it->second->easy);
+    curl_multi_remove_handle(m_thread->multi(), it->second->easy);
     curl_easy_cleanup(it->second->easy);
     curl_slist_free_all(it->second->headers);
     m_transfers.erase(it);
 }
 
-void CurlWorker::run()
+bool CurlWorker::takeQueued()
 {
-    // curl is loaded here, on the worker, not by whoever made the worker.
-    net_detail::initialiseCurl();
-    CURLM* multi = curl_multi_init();
+    std::deque<std::pair<uint64_t, Request>> starts;
+    std::vector<uint64_t> cancels;
     {
-        std::lock_guard lock(m_mutex);
-        m_multi = multi;
+        std::lock_guard lock(m_thread->mutex());
+        if (m_thread->stopping())
+            return false;
+        starts.swap(m_starts);
+        cancels.swap(m_cancels);
     }
-    while (true) {
-        std::deque<std::pair<uint64_t, Request>> starts;
-        std::vector<uint64_t> cancels;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return;
-            starts.swap(m_starts);
-            cancels.swap(m_cancels);
-        }
-        for (auto& [id, request] : starts) {
-            if (std::find(cancels.begin(), cancels.end(), id) == cancels.end())
-                begin(id, std::move(request));
-        }
-        for (uint64_t id : cancels)
-            finish(id);
-
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE)
-                continue;
-            Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));
-            if (!transfer)
-                continue;
-            long status = 0;
-            curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
-            std::optional<std::string> error;
-            if (transfer->tooLarge)
-                error = "the reply is larger than " + std::to_string(transfer->request.maxBytes) + " bytes";
-            else if (message->data.result != CURLE_OK)
-                error = curl_easy_strerror(message->data.result);
-            auto onDone = std::move(transfer->request.onDone);
-            finish(transfer->id);
-            onDone(status, std::move(error));
-        }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    for (auto& [id, request] : starts) {
+        if (std::find(cancels.begin(), cancels.end(), id) == cancels.end())
+            begin(id, std::move(request));
     }
+    for (uint64_t id : cancels)
+        finish(id);
+    return true;
 }
 
 } // namespace kit

@@ -16,14 +16,16 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace kit {
+
+namespace net_detail {
+class CurlThread;
+}
 
 class CurlWorker {
 public:
@@ -51,19 +53,19 @@ public:
 
 private:
     struct Transfer;
-    void run();
+    // On the worker each round: starts and cancels what was queued; false
+    // once the worker is stopping.
+    bool takeQueued();
     void begin(uint64_t id, Request);
     void finish(uint64_t id);
     static size_t receive(char* data, size_t size, size_t count, void* transfer);
 
-    std::mutex m_mutex;
+    // Under the thread's mutex.
     std::deque<std::pair<uint64_t, Request>> m_starts;
     std::vector<uint64_t> m_cancels;
-    bool m_stopping = false;
     uint64_t m_nextId = 1;
-    void* m_multi = nullptr;
     std::map<uint64_t, std::unique_ptr<Transfer>> m_transfers; // worker thread only
-    std::thread m_thread;
+    std::unique_ptr<net_detail::CurlThread> m_thread;
 };
 
 } // namespace kit

@@ -24,8 +24,8 @@ void setSourceImage(cairo_t* cr, cairo_surface_t* surface, const Image& image, c
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
 }
 
-// The image's own pixels as a source for one drawing call: Cairo only
-// reads a source, and an image target composites it before the call
+// The image's own pixels as a source or mask for one drawing call: Cairo
+// only reads those, and an image target composites it before the call
 // returns, so there is no need to copy (and fault in) a new surface.
 cairo_surface_t* borrowedSurface(const Image& image)
 {
@@ -108,7 +108,7 @@ void drawImageTinted(cairo_t* cr, const Image& image, const Rect& rect, const Co
 {
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty())
         return;
-    cairo_surface_t* surface = createSourceSurface(image);
+    cairo_surface_t* surface = borrowedSurface(image);
     cairo_save(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr);

@@ -1,6 +1,7 @@
 #include "kit/image/ImageIO.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/image/detail/StraightPixels.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -25,28 +26,12 @@ void storeRGBA(const unsigned char* rgba, Image& image)
     }
 }
 
-// Premultiplied native ARGB32 → RGBA bytes, straight alpha (PNG) or the
-// premultiplied colour over black without alpha (JPEG).
+// The whole picture as the encoders take it (its rows lie back to back).
 std::vector<unsigned char> loadRGBA(const Image& image, bool keepAlpha)
 {
     size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
-    int channels = keepAlpha ? 4 : 3;
-    std::vector<unsigned char> out(count * channels);
-    const uint8_t* in = image.data();
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t v;
-        std::memcpy(&v, in + i * 4, 4);
-        uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-        if (keepAlpha && a != 0 && a != 255) {
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            r = un(r), g = un(g), b = un(b);
-        }
-        out[i * channels] = static_cast<unsigned char>(r);
-        out[i * channels + 1] = static_cast<unsigned char>(g);
-        out[i * channels + 2] = static_cast<unsigned char>(b);
-        if (keepAlpha)
-            out[i * channels + 3] = static_cast<unsigned char>(a);
-    }
+    std::vector<unsigned char> out(count * (keepAlpha ? 4 : 3));
+    image_detail::straightPixels(image.data(), count, out.data(), keepAlpha);
     return out;
 }
 

@@ -1,12 +1,11 @@
 #include "kit/image/QuickPNG.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/image/detail/StraightPixels.h"
 
 #include <png.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace kit {
@@ -19,25 +18,6 @@ void appendTo(png_structp png, png_bytep data, png_size_t size)
 }
 
 void flushNothing(png_structp) { }
-
-// One row of premultiplied native ARGB32 → RGBA with straight alpha, the
-// same rounding as the stb path so both files hold the same pixels.
-void straightRow(const uint8_t* in, int width, unsigned char* out)
-{
-    for (int x = 0; x < width; ++x) {
-        uint32_t v;
-        std::memcpy(&v, in + x * 4, 4);
-        uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-        if (a != 0 && a != 255) {
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            r = un(r), g = un(g), b = un(b);
-        }
-        out[x * 4] = static_cast<unsigned char>(r);
-        out[x * 4 + 1] = static_cast<unsigned char>(g);
-        out[x * 4 + 2] = static_cast<unsigned char>(b);
-        out[x * 4 + 3] = static_cast<unsigned char>(a);
-    }
-}
 
 } // namespace
 
@@ -69,7 +49,8 @@ std::optional<std::string> encodePNGQuickly(const Image& image)
         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        straightRow(image.data() + static_cast<size_t>(y) * image.stride(), width, row.data());
+        image_detail::straightPixels(image.data() + static_cast<size_t>(y) * image.stride(), static_cast<size_t>(width),
+            row.data(), true);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);

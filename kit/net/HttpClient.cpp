@@ -2,14 +2,13 @@
 
 #include "kit/net/Url.h"
 
-#include "kit/net/detail/CurlLibrary.h"
+#include "kit/net/detail/CurlThread.h"
 
 #include <atomic>
 #include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace kit {
 
@@ -99,60 +98,35 @@ public:
     ~Impl()
     {
         for (auto& [easy, transfer] : m_active) {
-            curl_multi_remove_handle(m_multi, easy);
+            curl_multi_remove_handle(m_thread.multi(), easy);
             release(*transfer);
             transfer->abandon();
         }
         for (auto& transfer : m_added)
             transfer->abandon();
-        // No multi handle: curl was never loaded.
-        if (m_multi)
-            curl_multi_cleanup(m_multi);
     }
 
-    void stop()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-            wake();
-        }
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    void stop() { m_thread.stop(); }
 
     void submit(std::shared_ptr<Transfer> transfer)
     {
         {
-            std::lock_guard lock(m_mutex);
+            std::lock_guard lock(m_thread.mutex());
             m_added.push_back(std::move(transfer));
-            // The worker (and curl with it) starts with the first request,
-            // not with the client, which is made at launch.
-            if (!m_thread.joinable() && !m_stopping) {
-                net_detail::expectCurlLoad();
-                m_thread = std::thread([this] { run(); });
-            }
-            wake();
+            m_thread.start();
         }
     }
     void remove(std::shared_ptr<Transfer> transfer)
     {
         {
-            std::lock_guard lock(m_mutex);
+            std::lock_guard lock(m_thread.mutex());
             m_removed.push_back(std::move(transfer));
-            wake();
+            m_thread.wake();
         }
     }
 
 private:
-    // Under m_mutex. Before the worker has made its multi handle there is
-    // nothing to wake: it reads the queues right after.
-    void wake()
-    {
-        if (m_multi)
-            curl_multi_wakeup(m_multi);
-    }
-    void run();
+    bool takeQueued();
     void begin(const std::shared_ptr<Transfer>&);
     void finish(CURL* easy, CURLcode code);
     static void release(Transfer& transfer)
@@ -168,13 +142,12 @@ private:
         transfer.closeFile();
     }
 
-    CURLM* m_multi = nullptr; // set once by the worker, under m_mutex
-    std::thread m_thread; // started under m_mutex
-    std::mutex m_mutex;
-    bool m_stopping = false;
+    // Under the thread's mutex.
     std::deque<std::shared_ptr<Transfer>> m_added;
     std::deque<std::shared_ptr<Transfer>> m_removed;
-    std::map<CURL*, std::shared_ptr<Transfer>> m_active;
+    std::map<CURL*, std::shared_ptr<Transfer>> m_active; // worker thread only
+    net_detail::CurlThread m_thread { [this](CURLM*) { return takeQueued(); },
+        [this](CURL* easy, CURLcode code) { finish(easy, code); } };
 };
 
 namespace {
@@ -265,41 +238,27 @@ void postResult(const std::shared_ptr<Transfer>& transfer, HttpResult result)
 
 } // namespace
 
-void HttpClient::Impl::run()
+// On the worker each round: starts and removes what was queued; false once
+// the worker is stopping.
+bool HttpClient::Impl::takeQueued()
 {
-    // curl is loaded here, on the worker, when the client is first used.
-    net_detail::initialiseCurl();
-    CURLM* multi = curl_multi_init();
+    std::deque<std::shared_ptr<Transfer>> added, removed;
     {
-        std::lock_guard lock(m_mutex);
-        m_multi = multi;
+        std::lock_guard lock(m_thread.mutex());
+        if (m_thread.stopping())
+            return false;
+        added.swap(m_added);
+        removed.swap(m_removed);
     }
-    while (true) {
-        std::deque<std::shared_ptr<Transfer>> added, removed;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return;
-            added.swap(m_added);
-            removed.swap(m_removed);
+    for (auto& transfer : added)
+        begin(transfer);
+    for (auto& transfer : removed) {
+        if (transfer->easy && m_active.erase(transfer->easy)) {
+            curl_multi_remove_handle(m_thread.multi(), transfer->easy);
+            release(*transfer);
         }
-        for (auto& transfer : added)
-            begin(transfer);
-        for (auto& transfer : removed) {
-            if (transfer->easy && m_active.erase(transfer->easy)) {
-                curl_multi_remove_handle(m_multi, transfer->easy);
-                release(*transfer);
-            }
-        }
-        int running = 0;
-        curl_multi_perform(m_multi, &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-            if (message->msg == CURLMSG_DONE)
-                finish(message->easy_handle, message->data.result);
-        }
-        curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
     }
+    return true;
 }
 
 void HttpClient::Impl::begin(const std::shared_ptr<Transfer>& transfer)
@@ -361,7 +320,7 @@ void HttpClient::Impl::begin(const std::shared_ptr<Transfer>& transfer)
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
     m_active.emplace(easy, transfer);
-    curl_multi_add_handle(m_multi, easy);
+    curl_multi_add_handle(m_thread.multi(), easy);
 }
 
 void HttpClient::Impl::finish(CURL* easy, CURLcode code)
@@ -371,7 +330,7 @@ void HttpClient::Impl::finish(CURL* easy, CURLcode code)
         return;
     auto transfer = found->second;
     m_active.erase(found);
-    curl_multi_remove_handle(m_multi, easy);
+    curl_multi_remove_handle(m_thread.multi(), easy);
 
     HttpResult result;
     long status = 0;

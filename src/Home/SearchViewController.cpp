@@ -234,36 +234,46 @@ void SearchViewController::searchByType(const std::string& keyword)
 
 void SearchViewController::searchVideos(const std::string& keyword)
 {
+    // A new search ends the one before: its requests are cancelled, and an
+    // answer that still comes (the trending call has no token) finds a newer
+    // search number and is dropped, so typing fast never shows older rows last.
+    m_videoRequest.cancel();
+    m_detailRequest.cancel();
+    const unsigned search = ++m_videoSearch;
     if (keyword.empty()) {
         client().requestTrendingVideos(trendingPageSize, std::string(),
-            kit::weakBind(*this, [](SearchViewController& self, std::vector<VideoItem> videos, std::string ids, std::string) {
+            kit::weakBind(*this, [search](SearchViewController& self, std::vector<VideoItem> videos, std::string ids, std::string) {
+                if (search != self.m_videoSearch)
+                    return;
                 if (videos.empty()) {
                     self.reloadTable();
                     return;
                 }
-                self.client().loadVideoDetail(std::move(videos), ids,
+                self.m_detailRequest = self.client().loadVideoDetail(std::move(videos), ids,
                     kit::weakBind(self, [](SearchViewController& screen, std::vector<VideoItem> detailed) {
                         screen.applyTrendingVideos(std::move(detailed));
-                    })).detach();
+                    }));
             }));
         return;
     }
     m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     Utils::delay(overlaySeconds, kit::weakBind(*this, [](SearchViewController& self) { self.m_cover.hide(); }));
     // The client percent-encodes what it sends: it gets the keyword as typed.
-    client().requestSearchVideos(keyword, std::string(), orderBy,
-        kit::weakBind(*this, [](SearchViewController& self, std::vector<VideoItem> videos, std::string ids, std::string) {
+    m_videoRequest = client().requestSearchVideos(keyword, std::string(), orderBy,
+        kit::weakBind(*this, [search](SearchViewController& self, std::vector<VideoItem> videos, std::string ids, std::string) {
+            if (search != self.m_videoSearch)
+                return;
             if (videos.empty()) {
                 self.reloadTable();
                 return;
             }
-            self.client().loadVideoDetail(std::move(videos), ids,
+            self.m_detailRequest = self.client().loadVideoDetail(std::move(videos), ids,
                 kit::weakBind(self, [](SearchViewController& screen, std::vector<VideoItem> detailed) {
                     if (!detailed.empty())
                         screen.videosArray = std::move(detailed);
                     screen.reloadTable();
-                })).detach();
-        })).detach();
+                }));
+        }));
 }
 
 // The trending list replaces what was listed: asking for it again shows it

@@ -10,7 +10,8 @@
 // shows the trending videos. Sounds search as the field holds three
 // characters or more, radio channels from the first; the query is the text
 // as it will be after the edit. A sound or radio search that finds nothing
-// shows hideView in the table's place. Videos play in the platform player,
+// shows hideView in the table's place. A new video search ends the one
+// before: an older search's answer never replaces a newer one's. Videos play in the platform player,
 // sounds in the mini player (or the audio player when there is none yet),
 // channels in the audio player. Set-up, field, segments and searches are
 // here; the table, taps, scrolling and remote controls in
@@ -22,6 +23,7 @@
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
+#include "kit/net/RequestToken.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -114,6 +116,10 @@ public:
 
 private:
     LoadingCover m_cover; // the loading cover of a keyword's video search
+    // The latest video search: its page and detail requests, and its number.
+    kit::RequestToken m_videoRequest;
+    kit::RequestToken m_detailRequest;
+    unsigned m_videoSearch = 0;
     YoutubeModel& client();
     void showTable(bool shown);
     void reloadTable();

@@ -1,7 +1,8 @@
 // The one-field search screen over videos, sounds and radio channels: what
 // loading runs, the trending list, keyword searches on a loopback video
 // service, typing thresholds, the no-result view, the clear button, row
-// heights by device, taps and remote controls, and the audio session.
+// heights by device, taps and remote controls, the audio session, and a
+// newer video search winning over older answers that come late.
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
@@ -58,6 +59,73 @@ std::vector<std::string> namesOf(const std::vector<RadioItem>& items)
         names.push_back(item.channelName);
     return names;
 }
+
+// Holds every video call until the test answers it, in whatever order the
+// test chooses. A call whose token was cancelled is never answered, as the
+// real client promises.
+class HeldVideoClient : public YoutubeModel {
+public:
+    struct Call : kit::Cancellable {
+        std::string what;
+        std::function<void(const std::string& id)> answer;
+        bool cancelled = false;
+        bool answered = false;
+        void cancel() override { cancelled = !answered; }
+    };
+
+    kit::RequestToken requestSearchVideos(const std::string& keyword, const std::string&, const std::string&,
+        SearchCompletion completion) override
+    {
+        return kit::RequestToken(hold("search " + keyword, [completion](const std::string& id) {
+            completion({ videoWithId(id) }, id, std::string());
+        }));
+    }
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& ids, DetailCompletion completion) override
+    {
+        return kit::RequestToken(hold("detail " + ids, [items, completion](const std::string&) { completion(items); }));
+    }
+    // No token: this call cannot be cancelled.
+    void requestTrendingVideos(const std::string&, const std::string&, PageCompletion completion) override
+    {
+        hold("trending", [completion](const std::string& id) { completion({ videoWithId(id) }, id, std::string()); });
+    }
+
+    // Answers the first unanswered call named `what` (with a video `id` where
+    // it lists videos) unless it was cancelled; whether it was answered.
+    bool answer(const std::string& what, const std::string& id = std::string())
+    {
+        auto found = std::find_if(calls.begin(), calls.end(), [&](const auto& call) { return call->what == what && !call->answered; });
+        if (found == calls.end()) {
+            ADD_FAILURE() << "no call " << what;
+            return false;
+        }
+        auto call = *found; // answering may add calls
+        call->answered = true;
+        if (call->cancelled)
+            return false;
+        call->answer(id);
+        return true;
+    }
+
+    std::vector<std::shared_ptr<Call>> calls;
+
+private:
+    static VideoItem videoWithId(const std::string& id)
+    {
+        VideoItem video;
+        video.videoId = id;
+        video.priority = 1;
+        return video;
+    }
+    std::shared_ptr<Call> hold(std::string what, std::function<void(const std::string&)> answer)
+    {
+        auto call = std::make_shared<Call>();
+        call->what = std::move(what);
+        call->answer = std::move(answer);
+        calls.push_back(call);
+        return call;
+    }
+};
 
 class OneFieldSearchTest : public kit::testing::UITest {
 protected:
@@ -236,7 +304,9 @@ TEST_F(OneFieldSearchTest, AskingForTrendingAgainShowsItOnce)
     ASSERT_TRUE(waitForRows(2));
     screen->btnSearch_Clicked();
     screen->txtChannelName->pressReturn();
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/videos") == 6; }));
+    // Two trending pages; the first answer is for an older search, so only
+    // the second asks for details.
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/videos") == 5; }));
     runFor(0.5);
     EXPECT_EQ(idsOf(screen->videosArray), (std::vector<std::string> { "t1", "t2" }));
 }
@@ -268,6 +338,42 @@ TEST_F(OneFieldSearchTest, AKeywordSearchEncodesReplacesAndKeepsRowsWhenNothingI
     ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/search") == before + 1; }));
     runFor(0.5);
     EXPECT_EQ(idsOf(screen->videosArray), std::vector<std::string> { "s1" }) << "nothing found keeps the rows";
+}
+
+TEST_F(OneFieldSearchTest, AnOlderVideoSearchNeverReplacesANewerOne)
+{
+    open({ segment("video") });
+    ASSERT_TRUE(waitForRows(2));
+    auto held = std::make_shared<HeldVideoClient>();
+    screen->videoClient = held;
+
+    // Trending (no token), then "a" whose page came and whose details are
+    // still out, then "ab" still out, then "abc".
+    screen->btnSearch_Clicked();
+    type("a");
+    screen->btnSearch_Clicked();
+    ASSERT_TRUE(held->answer("search a", "a1"));
+    type("b");
+    screen->btnSearch_Clicked();
+    type("c");
+    screen->btnSearch_Clicked();
+    ASSERT_TRUE(held->answer("search abc", "abc1"));
+    ASSERT_TRUE(held->answer("detail abc1"));
+    EXPECT_EQ(idsOf(screen->videosArray), std::vector<std::string> { "abc1" });
+
+    // The older answers come last; whatever of them still arrives is dropped.
+    held->answer("detail a1");
+    held->answer("search ab", "ab1");
+    held->answer("trending", "t9");
+    for (const char* late : { "detail ab1", "detail t9" })
+        if (std::any_of(held->calls.begin(), held->calls.end(), [&](const auto& call) { return call->what == late && !call->answered; }))
+            held->answer(late);
+    EXPECT_EQ(idsOf(screen->videosArray), std::vector<std::string> { "abc1" });
+    std::vector<std::string> cancelled;
+    for (const auto& call : held->calls)
+        if (call->cancelled)
+            cancelled.push_back(call->what);
+    EXPECT_EQ(cancelled, (std::vector<std::string> { "detail a1", "search ab" }));
 }
 
 TEST_F(OneFieldSearchTest, TypingSearchesPastEachKindsThresholdWithTheEditApplied)

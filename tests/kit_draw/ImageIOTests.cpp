@@ -1,4 +1,5 @@
 #include "kit/image/ImageIO.h"
+#include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/NamedImage.h"
 #include "kit/image/QuickPNG.h"
@@ -156,6 +157,39 @@ TEST(ImageIO, DrawImageScalesIntoARectangle)
         [&](cairo_t* cr) { kit::drawImageTinted(cr, *source, { 0, 0, 10, 10 }, kit::Color::fromRGB(0x00ff00)); });
     EXPECT_EQ(tinted->pixel(1, 1), 0xff00ff00u);
     EXPECT_EQ(tinted->pixel(8, 1), 0xff00ff00u);
+}
+
+// A tint through partly transparent pixels, scaled onto a part-pixel
+// rectangle over a backdrop: every pixel of a small fixture stays as Cairo
+// draws it, however the picture reaches Cairo.
+TEST(ImageIO, TintedPixelsAreTheFixturesOwn)
+{
+    auto source = std::make_shared<Image>(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint32_t alpha = static_cast<uint32_t>((x * 4 + y) * 255 / 11);
+            setPixel(*source, x, y, alpha << 24 | (alpha / 2) << 16 | (alpha / 3) << 8 | alpha / 4);
+        }
+    auto tinted = kit::renderImage({ 9, 7 }, 1.0, [&](cairo_t* cr) {
+        kit::GraphicsContext context(cr, 1);
+        context.setFillColor(kit::Color::rgba(0, 0, 1, 0.5));
+        context.fillRect({ 0, 0, 9, 7 });
+        kit::drawImageTinted(cr, *source, { 0.5, 1.25, 7.5, 5 }, kit::Color::rgba(1, 0.5, 0, 0.75));
+    });
+    // Unpremultiplied 0xAARRGGBB, row by row: the backdrop round the
+    // rectangle, the tint's alpha ramp inside it and the part-pixel edges.
+    const uint32_t expected[7][9] = {
+        { 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff },
+        { 0x800000ff, 0x800202fd, 0x8e3219cd, 0x9c5c2ea3, 0xaa804180, 0xac84437b, 0x944522ba, 0x86190be6, 0x800000ff },
+        { 0x810402fb, 0x830c06f3, 0x954a24b5, 0xa7793d86, 0xbaa0515f, 0xbda5525a, 0x9d5e2fa1, 0x8a2512da, 0x800000ff },
+        { 0x830e08f1, 0x881e0fe1, 0x9a582da7, 0xad85427a, 0xbfaa5555, 0xc2af5850, 0xa26b3694, 0x8f371bc8, 0x800000ff },
+        { 0x86190be6, 0x8d3119ce, 0xa0663399, 0xb28f4870, 0xc5b3594c, 0xc7b75c48, 0xa7773c88, 0x944724b8, 0x800000ff },
+        { 0x882011df, 0x923f1fc0, 0xa4723a8d, 0xb7994d66, 0xcabb5d44, 0xccbf6040, 0xac82417d, 0x99552baa, 0x800000ff },
+        { 0x820804f7, 0x84110aee, 0x892311dc, 0x8e3219cd, 0x92411fbe, 0x934221bd, 0x8b2814d7, 0x86190be6, 0x800000ff },
+    };
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(tinted->pixel(x, y), expected[y][x]) << x << "," << y;
 }
 
 class NamedImageTest : public kit::testing::AppTest {
