@@ -39,6 +39,41 @@ ImagePtr moreGlyph()
     return glyph;
 }
 
+// The bar draws an item's picture as a template in the item's tint, as the
+// platform does, unless the picture asks to keep its own colours.
+ImagePtr barPicture(const ImagePtr& image)
+{
+    if (!image || image->renderingMode() != Image::RenderingMode::Automatic)
+        return image;
+    return ImagePtr(image->withRenderingMode(Image::RenderingMode::AlwaysTemplate));
+}
+
+// A bar item as the platform draws it in a compact width: the picture
+// centred above the title. In a regular width (the pad) the two sit side
+// by side, as a plain button places them.
+class TabBarItemButton : public Button {
+public:
+    void layoutSubviews() override
+    {
+        if (Screen::main().isPad()) {
+            Button::layoutSubviews();
+            return;
+        }
+        constexpr double titleBottom = 3, sideMargin = 2;
+        Rect b = bounds();
+        const auto& image = imageView();
+        const auto& title = titleLabel();
+        Size imageSize = image->image() ? image->intrinsicContentSize() : Size {};
+        double room = std::max(0.0, b.width() - 2 * sideMargin);
+        Size titleSize = title->text().empty() ? Size {} : title->sizeThatFits({ room, 0 });
+        titleSize.width = std::min(titleSize.width, room);
+        double titleY = b.maxY() - titleBottom - titleSize.height;
+        image->setFrame({ b.midX() - imageSize.width / 2, std::max(b.y(), (b.y() + titleY - imageSize.height) / 2), imageSize.width,
+            imageSize.height });
+        title->setFrame({ b.midX() - titleSize.width / 2, titleY, titleSize.width, titleSize.height });
+    }
+};
+
 } // namespace
 
 std::vector<TabBarItem> TabBar::items() const
@@ -93,11 +128,11 @@ void TabBar::layoutSubviews()
     for (size_t i = 0; i < list.size(); ++i) {
         auto& item = list[i];
         bool isSelected = static_cast<int>(i) == selected;
-        auto button = Button::make();
+        auto button = std::make_shared<TabBarItemButton>();
         button->setTitle(item.title);
         button->setTitleColor(isSelected ? selectedTint : plain);
         button->titleLabel()->setFont(titleFont.value_or(Font::system(10, FontWeight::Medium)));
-        button->setImage(isSelected && item.selectedImage ? item.selectedImage : item.image);
+        button->setImage(barPicture(isSelected && item.selectedImage ? item.selectedImage : item.image));
         button->setSelected(isSelected);
         button->setEnabled(item.enabled);
         button->setTag(item.tag);

@@ -143,6 +143,7 @@ void AppDelegate::installShellOperations()
         return page;
     };
     operations.databaseRoot = [] { return appDelegate().refDatabase; };
+    operations.clearImportingURL = [] { appDelegate().importingURL.reset(); };
     installAudioShell();
 }
 

@@ -89,3 +89,9 @@ std::optional<kit::DatabaseReference> ShellOperations::database() const
 {
     return databaseRoot ? databaseRoot() : std::nullopt;
 }
+
+void ShellOperations::importDone() const
+{
+    if (clearImportingURL)
+        clearImportingURL();
+}

@@ -1,7 +1,7 @@
 // ShellOperations: the calls through which screens reach the shell: the
 // window banner, the interstitial gate, the screen tracker, the players,
-// the tab bar, notification permission, the camera roll's permission page
-// and the database root.
+// the tab bar, notification permission, the camera roll's permission page,
+// the database root and the file opened into the app.
 //
 // Screens and the libraries under the app never include the app itself;
 // they reach the banner's hiding (AppDelegate.setBannerHidden), the
@@ -67,6 +67,10 @@ struct ShellOperations {
     // The realtime database's root, once the launch has taken it.
     std::function<std::optional<kit::DatabaseReference>()> databaseRoot;
 
+    // Forgets the file last opened into the app once a screen has imported
+    // a file, so a later rebuild of the tabs does not import it again.
+    std::function<void()> clearImportingURL;
+
     static ShellOperations& shared();
     // Back to no operations (tests).
     static void reset();
@@ -88,4 +92,5 @@ struct ShellOperations {
     void registerForPush() const;
     std::shared_ptr<kit::ViewController> closingPermissionPage() const;
     std::optional<kit::DatabaseReference> database() const;
+    void importDone() const;
 };
