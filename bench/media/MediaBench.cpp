@@ -12,6 +12,7 @@
 // median times and the median kit/ffmpeg ratio with its spread (below 1
 // means kit is faster). Exits non-zero when anything failed.
 #include "BenchSupport.h"
+#include "FfmpegCommands.h"
 
 #include "VideoEditor/VideoGenerator.h"
 
@@ -240,13 +241,6 @@ int runKitSide(const std::string& task, const fs::path& folder)
 
 // MARK: the bench
 
-std::vector<std::string> ffmpeg(std::initializer_list<std::string> arguments)
-{
-    std::vector<std::string> argv {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-    argv.insert(argv.end(), arguments);
-    return argv;
-}
-
 std::string checkPicture(const fs::path& path)
 {
     auto image = loadImageFile(path);
@@ -333,7 +327,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 3; ++i)
             makeTone(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds, 2);
     if (wanted(waveTask)
-        && bench::runProcess(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-ac", "2", "-c:a",
+        && bench::runProcess(bench::ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-ac", "2", "-c:a",
                "aac", "-b:a", "128k", path("hour.m4a")})) < 0)
         return 1;
     const fs::path cache = fixtureCache();
@@ -360,7 +354,7 @@ int main(int argc, char** argv)
             && bench::comparePaired(slideTasks[count == 10 ? 0 : 1], pairs,
                 kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
                 [&, rate, name] {
-                    return bench::runProcess(ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
+                    return bench::runProcess(bench::ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
                         path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
                         "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t",
                         std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
@@ -374,23 +368,18 @@ int main(int argc, char** argv)
         && bench::comparePaired(trimTask, pairs, kitSide("trim", "kit-trim.m4a"),
             expect("kit-trim.m4a", trimmed),
             [&] {
-                return bench::runProcess(ffmpeg({"-ss", "10", "-to", "170", "-i", path("three-minutes.m4a"), "-c:a", "aac",
-                    "-b:a", "256k", fresh("ff-trim.m4a")}));
+                return bench::runProcess(bench::ffmpegTrim(path("three-minutes.m4a"), 10, 170, fresh("ff-trim.m4a")));
             },
             expect("ff-trim.m4a", trimmed));
 
-    // 3. Three tracks back to back. ffmpeg's decoder keeps samples past each
-    // part's end that kit drops, so each part is trimmed to its own length.
+    // 3. Three tracks back to back; ffmpeg's side cuts each part to its own
+    // length.
     bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
     good = good
         && bench::comparePaired(joinTask, pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
             [&] {
-                std::string parts = "end_sample=" + std::to_string(partSamples);
-                return bench::runProcess(ffmpeg({"-i", path("part0.m4a"), "-i", path("part1.m4a"), "-i",
-                    path("part2.m4a"), "-filter_complex",
-                    "[0:a]atrim=" + parts + "[a0];[1:a]atrim=" + parts + "[a1];[2:a]atrim=" + parts
-                        + "[a2];[a0][a1][a2]concat=n=3:v=0:a=1",
-                    "-c:a", "aac", "-b:a", "256k", fresh("ff-join.m4a")}));
+                return bench::runProcess(bench::ffmpegJoin({path("part0.m4a"), path("part1.m4a"), path("part2.m4a")},
+                    partSamples, fresh("ff-join.m4a")));
             },
             expect("ff-join.m4a", joined));
 
@@ -406,7 +395,7 @@ int main(int argc, char** argv)
             expect("kit-long.m4a", longTrack),
             [&] {
                 // ffmpeg's decoder keeps samples past the track's end; trimmed as in the join.
-                auto argv = ffmpeg({"-i", path("ten-minutes.m4a"), "-af", "atrim=end_sample=" + std::to_string(longSamples),
+                auto argv = bench::ffmpeg({"-i", path("ten-minutes.m4a"), "-af", "atrim=end_sample=" + std::to_string(longSamples),
                     "-c:a", "aac", "-b:a", "256k", fresh("ff-long.m4a")});
                 argv.insert(argv.begin(), {"taskset", "-c", "0-3"});
                 return bench::runProcess(argv);
@@ -419,7 +408,7 @@ int main(int argc, char** argv)
         && bench::comparePaired(waveTask, pairs, kitSide("waveform", "kit-wave.png"),
             [&] { return checkPicture(folder / "kit-wave.png"); },
             [&] {
-                return bench::runProcess(ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
+                return bench::runProcess(bench::ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
                     "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));
             },
             [&] { return checkPicture(folder / "ff-wave.png"); });
@@ -442,9 +431,8 @@ int main(int argc, char** argv)
                 },
                 expect("kit-hour.m4a", hour),
                 [&] {
-                    return onFourCores(ffmpeg({"-ss", std::to_string(kHourStart), "-to",
-                        std::to_string(kHourStart + kHourSeconds), "-i", (cache / "hour-source.m4a").string(), "-c:a",
-                        "aac", "-b:a", "256k", fresh("ff-hour.m4a")}));
+                    return onFourCores(bench::ffmpegTrim((cache / "hour-source.m4a").string(), kHourStart,
+                        kHourStart + kHourSeconds, fresh("ff-hour.m4a")));
                 },
                 expect("ff-hour.m4a", hour));
     if (wanted(hourJoinTask, true))
@@ -456,17 +444,11 @@ int main(int argc, char** argv)
                 },
                 expect("kit-hour-join.m4a", hour),
                 [&] {
-                    // Each part trimmed to its own length, as in the short join.
-                    std::vector<std::string> argv = ffmpeg({});
-                    std::string graph;
-                    for (int i = 0; i < 4; ++i) {
-                        argv.insert(argv.end(), {"-i", (cache / ("quarter" + std::to_string(i) + ".m4a")).string()});
-                        graph += "[" + std::to_string(i) + ":a]atrim=end_sample="
-                            + std::to_string(int64_t(kQuarterSeconds) * kRate) + "[a" + std::to_string(i) + "];";
-                    }
-                    graph += "[a0][a1][a2][a3]concat=n=4:v=0:a=1";
-                    argv.insert(argv.end(), {"-filter_complex", graph, "-c:a", "aac", "-b:a", "256k", fresh("ff-hour-join.m4a")});
-                    return onFourCores(argv);
+                    std::vector<std::string> quarters;
+                    for (int i = 0; i < 4; ++i)
+                        quarters.push_back((cache / ("quarter" + std::to_string(i) + ".m4a")).string());
+                    return onFourCores(
+                        bench::ffmpegJoin(quarters, int64_t(kQuarterSeconds) * kRate, fresh("ff-hour-join.m4a")));
                 },
                 expect("ff-hour-join.m4a", hour));
 

@@ -6,6 +6,7 @@
 // the median times and the median toolkit/ffmpeg ratio with its spread
 // (below 1 is faster). Exits non-zero when anything failed.
 #include "BenchSupport.h"
+#include "FfmpegCommands.h"
 
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
@@ -40,13 +41,6 @@ int runKitSide(const std::string& task, const fs::path& home)
     return done.get_future().get() ? 0 : 1;
 }
 
-std::vector<std::string> ffmpeg(std::initializer_list<std::string> arguments)
-{
-    std::vector<std::string> argv {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-    argv.insert(argv.end(), arguments);
-    return argv;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,7 +70,7 @@ int main(int argc, char** argv)
 
     std::cout << "making fixtures in " << documents << "...\n";
     auto tone = [&](const std::string& name, int seconds) {
-        return bench::runProcess(ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=" + std::to_string(seconds) + ":sample_rate=44100",
+        return bench::runProcess(bench::ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=" + std::to_string(seconds) + ":sample_rate=44100",
                    "-ac", "2", "-c:a", "aac", "-b:a", "256k", path(name)}))
             >= 0;
     };
@@ -89,23 +83,17 @@ int main(int argc, char** argv)
     bool good = bench::comparePaired("3-minute M4A trim to 160 s", pairs, kitSide("trim", "kit-trim.m4a"),
         expect("kit-trim.m4a", trimmed),
         [&] {
-            return bench::runProcess(ffmpeg({"-ss", "10", "-to", "170", "-i", path("three-minutes.m4a"), "-c:a", "aac",
-                "-b:a", "256k", fresh("ff-trim.m4a")}));
+            return bench::runProcess(bench::ffmpegTrim(path("three-minutes.m4a"), 10, 170, fresh("ff-trim.m4a")));
         },
         expect("ff-trim.m4a", trimmed));
 
-    // ffmpeg's decoder keeps samples past each part's end that the toolkit
-    // drops, so each part is trimmed to its own length.
+    // ffmpeg's side cuts each part to its own length.
     bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
     good = good
         && bench::comparePaired("3-track join", pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
             [&] {
-                std::string parts = "end_sample=" + std::to_string(partSamples);
-                return bench::runProcess(ffmpeg({"-i", path("part0.m4a"), "-i", path("part1.m4a"), "-i",
-                    path("part2.m4a"), "-filter_complex",
-                    "[0:a]atrim=" + parts + "[a0];[1:a]atrim=" + parts + "[a1];[2:a]atrim=" + parts
-                        + "[a2];[a0][a1][a2]concat=n=3:v=0:a=1",
-                    "-c:a", "aac", "-b:a", "256k", fresh("ff-join.m4a")}));
+                return bench::runProcess(bench::ffmpegJoin({path("part0.m4a"), path("part1.m4a"), path("part2.m4a")},
+                    partSamples, fresh("ff-join.m4a")));
             },
             expect("ff-join.m4a", joined));
 

@@ -253,8 +253,8 @@ public:
     // pages' banner and tracking calls reach this delegate.
     static void installShellHooks();
     // Installs the shell operations the libraries under the app use to
-    // reach the players, the tab bar, notification permission and the
-    // database root (ShellOperations). Part of installShellHooks; tests
+    // reach the players, the tab bar, notification permission, the camera
+    // roll's permission page and the database root (ShellOperations). Part of installShellHooks; tests
     // install them alone.
     static void installShellOperations();
     // The audio players' and mini bar's way to this delegate (AudioShell);

@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/AppHomeHandOvers.h"
 #include "App/AppVideoShell.h"
+#include "App/AskPermissonViewController.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -135,7 +136,14 @@ void AppDelegate::installShellOperations()
         appDelegate().notificationPermissionState(std::move(answer));
     };
     operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
+    // The camera-roll browser's page goes back to the browser when done.
+    operations.cameraRollPermissionPage = []() -> std::shared_ptr<kit::ViewController> {
+        auto page = AskPermissonViewController::instantiateFromNib();
+        page->isDismis = true;
+        return page;
+    };
     operations.databaseRoot = [] { return appDelegate().refDatabase; };
+    operations.clearImportingURL = [] { appDelegate().importingURL.reset(); };
     installAudioShell();
 }
 

@@ -131,12 +131,8 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
     // The window banner covers the bottom of the tab screens; the list of
     // tabs the bar has no room for leaves space under its last row, as the
     // More screen does, so every row can be reached.
-    if (auto list = std::dynamic_pointer_cast<kit::MoreListController>(controller->moreNavigationController()->viewControllers().front())) {
-        auto footer = std::make_shared<kit::View>(
-            kit::Rect { 0, 0, screenBounds().width(), bannerAdView()->frame().height() + 10 });
-        footer->setBackgroundColor(kit::Color::clear());
-        list->tableView()->setTableFooterView(footer);
-    }
+    if (auto list = std::dynamic_pointer_cast<kit::MoreListController>(controller->moreNavigationController()->viewControllers().front()))
+        list->tableView()->setTableFooterView(bannerAdView()->makeTableFooter());
 
     auto& tabBar = controller->tabBar();
     if (kit::FontLibrary::familyExists(tabFontFamily))

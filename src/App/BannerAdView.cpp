@@ -35,6 +35,13 @@ void BannerAdView::setupView()
     setBackgroundColor(background);
 }
 
+std::shared_ptr<kit::View> BannerAdView::makeTableFooter() const
+{
+    auto footer = std::make_shared<kit::View>(kit::Rect { 0, 0, screenBounds().width(), frame().height() + 10 });
+    footer->setBackgroundColor(kit::Color::clear());
+    return footer;
+}
+
 void BannerAdView::loadBanner(const kit::AdSize& size)
 {
     auto& admob = CMSConfig::settings().admob;

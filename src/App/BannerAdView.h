@@ -31,6 +31,9 @@ public:
     // Makes and loads the one banner; nothing with banners off or when the
     // banner already exists.
     void loadBanner(const kit::AdSize& size);
+    // A clear table footer the height of the strip and a little more, so a
+    // table the strip covers can scroll its last row clear of it.
+    std::shared_ptr<kit::View> makeTableFooter() const;
     // show: at the bottom of the window (above the tab bar or the bottom
     // safe-area edge) and in front; otherwise behind every other view, its
     // frame kept.

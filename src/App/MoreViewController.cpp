@@ -68,10 +68,7 @@ void MoreViewController::viewDidLoad()
     table->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     table->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
 
-    auto footer = std::make_shared<kit::View>(
-        kit::Rect { 0, 0, screenBounds().width(), appDelegate().bannerAdView()->frame().height() + 10 });
-    footer->setBackgroundColor(kit::Color::clear());
-    table->setTableFooterView(footer);
+    table->setTableFooterView(appDelegate().bannerAdView()->makeTableFooter());
 
     table->reloadData();
     loadSections();

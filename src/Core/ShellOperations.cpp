@@ -80,7 +80,18 @@ void ShellOperations::registerForPush() const
         registerForPushNotifications();
 }
 
+std::shared_ptr<kit::ViewController> ShellOperations::closingPermissionPage() const
+{
+    return cameraRollPermissionPage ? cameraRollPermissionPage() : nullptr;
+}
+
 std::optional<kit::DatabaseReference> ShellOperations::database() const
 {
     return databaseRoot ? databaseRoot() : std::nullopt;
+}
+
+void ShellOperations::importDone() const
+{
+    if (clearImportingURL)
+        clearImportingURL();
 }

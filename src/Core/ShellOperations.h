@@ -1,6 +1,7 @@
 // ShellOperations: the calls through which screens reach the shell: the
 // window banner, the interstitial gate, the screen tracker, the players,
-// the tab bar, notification permission and the database root.
+// the tab bar, notification permission, the camera roll's permission page,
+// the database root and the file opened into the app.
 //
 // Screens and the libraries under the app never include the app itself;
 // they reach the banner's hiding (AppDelegate.setBannerHidden), the
@@ -9,8 +10,8 @@
 // player and the rest only through this one place. Each member is a
 // function the app installs at launch (tests install recorders); an unset
 // member does nothing and a reader answers the neutral value (no banner
-// height, the player hidden, no permission, no database root). Main thread
-// only.
+// height, the player hidden, no permission, no page, no database root).
+// Main thread only.
 #pragma once
 
 #include "Core/Constant.h"
@@ -18,12 +19,14 @@
 #include "kit/cloud/DatabaseReference.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kit {
 class View;
+class ViewController;
 }
 
 struct ShellOperations {
@@ -56,8 +59,17 @@ struct ShellOperations {
     std::function<void(std::function<void(int state)> answer)> notificationPermissionState;
     std::function<void()> registerForPushNotifications;
 
+    // Makes the photo-library permission page the camera-roll browser
+    // presents, set to close itself once done (not to start the app's root
+    // over, as it does on a first run).
+    std::function<std::shared_ptr<kit::ViewController>()> cameraRollPermissionPage;
+
     // The realtime database's root, once the launch has taken it.
     std::function<std::optional<kit::DatabaseReference>()> databaseRoot;
+
+    // Forgets the file last opened into the app once a screen has imported
+    // a file, so a later rebuild of the tabs does not import it again.
+    std::function<void()> clearImportingURL;
 
     static ShellOperations& shared();
     // Back to no operations (tests).
@@ -78,5 +90,7 @@ struct ShellOperations {
     void askNotificationPermission(std::function<void(bool granted)> answer) const;
     void readNotificationPermission(std::function<void(int state)> answer) const;
     void registerForPush() const;
+    std::shared_ptr<kit::ViewController> closingPermissionPage() const;
     std::optional<kit::DatabaseReference> database() const;
+    void importDone() const;
 };

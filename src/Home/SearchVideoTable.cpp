@@ -8,6 +8,7 @@
 #include "Core/ShellOperations.h"
 #include "Home/HomeHandOver.h"
 #include "Home/PlaylistViewCell.h"
+#include "Home/SearchSoundRows.h"
 #include "Home/SearchVideoViewController.h"
 #include "Home/SoundSearchHintViewCell.h"
 #include "Home/VideoViewCell.h"
@@ -159,18 +160,8 @@ std::shared_ptr<kit::TableViewCell> SearchVideoViewController::cellForRow(kit::T
         }
     } else if (type == "sound" && !soundItems.empty()) {
         cell = table.dequeueReusableCell(cellSoundID, path);
-        if (auto row = std::dynamic_pointer_cast<SoundViewCell>(cell); row && section < soundItems.size()) {
-            row->selectionStyle = kit::TableViewCell::SelectionStyle::None;
-            row->configure(soundItems[section]);
-            const auto current = HomeHandOver::services().currentRadioChannel();
-            if (current && current->channelID == soundItems[section].channelID) {
-                const auto& highlight = CMSConfig::settings().themeStyle.highlightColor;
-                if (auto title = row->lblTitle.lock(); title && highlight)
-                    title->setTextColor(*highlight);
-                if (auto play = row->btnPlay.lock())
-                    play->setImage(kit::namedImage("hightVol"));
-            }
-        }
+        if (auto row = std::dynamic_pointer_cast<SoundViewCell>(cell); row && section < soundItems.size())
+            configureSearchSoundRow(*row, soundItems[section]);
     } else if (type == "sound") {
         cell = table.dequeueReusableCell(cellCateSoundID, path);
         if (cell && section < soundCategoryItems.size())
@@ -241,12 +232,7 @@ void SearchVideoViewController::playRadioChannel(int index)
 
 void SearchVideoViewController::playSound(const RadioItem& item, int index)
 {
-    auto& handOver = HomeHandOver::services();
-    if (handOver.hasInitMiniPlayerView())
-        handOver.playInMiniPlayer(item, soundItems, index);
-    else
-        handOver.presentRadioPlayer(item, soundItems, index);
-    handOver.setCurrentRadioChannel(item);
+    playSearchSound(item, soundItems, index);
     reloadTable();
 }
 

@@ -1,15 +1,14 @@
 // The search screen's result table by segment type, its taps, the keyboard
 // leaving near the end of the list, and the remote controls.
 #include "Core/AnaEvent.h"
-#include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "Home/HomeHandOver.h"
+#include "Home/SearchSoundRows.h"
 #include "Home/SearchViewController.h"
 #include "Home/VideoViewCell.h"
 #include "Radio/RadioChannelCells.h"
 #include "Sounds/SoundViewCell.h"
-#include "kit/image/NamedImage.h"
 
 namespace {
 
@@ -50,18 +49,8 @@ std::shared_ptr<kit::TableViewCell> SearchViewController::cellForRow(kit::TableV
     std::shared_ptr<kit::TableViewCell> cell;
     if (type == "sound") {
         cell = table.dequeueReusableCell(cellSoundID, path);
-        if (auto sound = std::dynamic_pointer_cast<SoundViewCell>(cell); sound && row < soundItems.size()) {
-            sound->configure(soundItems[row]);
-            sound->selectionStyle = kit::TableViewCell::SelectionStyle::None;
-            const auto current = HomeHandOver::services().currentRadioChannel();
-            if (current && current->channelID == soundItems[row].channelID) {
-                const auto& highlight = CMSConfig::settings().themeStyle.highlightColor;
-                if (auto title = sound->lblTitle.lock(); title && highlight)
-                    title->setTextColor(*highlight);
-                if (auto play = sound->btnPlay.lock())
-                    play->setImage(kit::namedImage("hightVol"));
-            }
-        }
+        if (auto sound = std::dynamic_pointer_cast<SoundViewCell>(cell); sound && row < soundItems.size())
+            configureSearchSoundRow(*sound, soundItems[row]);
     } else if (type == "radio") {
         cell = table.dequeueReusableCell(cellID, path);
         if (auto radio = std::dynamic_pointer_cast<RadioTableViewCell>(cell); radio && row < radioItems.size()) {
@@ -99,12 +88,7 @@ void SearchViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
 
 void SearchViewController::playSound(const RadioItem& item, int index)
 {
-    auto& handOver = HomeHandOver::services();
-    if (handOver.hasInitMiniPlayerView())
-        handOver.playInMiniPlayer(item, soundItems, index);
-    else
-        handOver.presentRadioPlayer(item, soundItems, index);
-    handOver.setCurrentRadioChannel(item);
+    playSearchSound(item, soundItems, index);
     reloadTable();
 }
 

@@ -244,6 +244,7 @@ void RecordListVC::didSaveImportedFile(bool success, const std::optional<std::fi
     item.fileSizeText = MediaHelper::fileSizeText(bytes);
     QelCoreDataModel::shared().addMediaItem(item);
     saveWaveformThumbnail(*url, mediaId);
+    ShellOperations::shared().importDone();
     Utils::showToast("Import audio file successful!");
     const auto& items = segmentItems();
     for (size_t index = 0; index < items.size(); ++index) {

@@ -4,14 +4,6 @@
 
 namespace MakerShell {
 
-namespace {
-PageMaker& permissionPageMaker()
-{
-    static PageMaker maker;
-    return maker;
-}
-} // namespace
-
 void trackScreen(const std::string& screen, const std::string& event) { ShellOperations::shared().trackScreen(screen, event); }
 
 void playInSystemPlayer(const VideoItem& item) { ShellOperations::shared().playInSystemPlayer(item); }
@@ -23,12 +15,6 @@ void setTabBadge(const std::string& value, const std::string& type)
     ShellOperations::shared().tabBadge(value.empty() ? std::nullopt : std::optional<std::string>(value), type);
 }
 
-void installPermissionPage(PageMaker maker) { permissionPageMaker() = std::move(maker); }
-
-std::shared_ptr<kit::ViewController> closingPermissionPage()
-{
-    auto& maker = permissionPageMaker();
-    return maker ? maker() : nullptr;
-}
+std::shared_ptr<kit::ViewController> closingPermissionPage() { return ShellOperations::shared().closingPermissionPage(); }
 
 } // namespace MakerShell

@@ -1,11 +1,10 @@
 // MakerShell: what the score video maker asks of the app shell — the
-// screen tracker, the players and the tab badges — through the shell
-// operations the app installs, and the shell's photo permission page.
+// screen tracker, the players, the tab badges and the photo permission
+// page — through the shell operations the app installs.
 #pragma once
 
 #include "Core/VideoItem.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,11 +21,8 @@ void play(const VideoItem& item);
 // Sets (or with an empty value removes) the badge of the tab whose section type is `type`.
 void setTabBadge(const std::string& value, const std::string& type);
 
-// The photo-library permission page, set to close itself once done (not to
-// start the app's root over, as it does on a first run). The app installs
-// how it is made; without that there is no page.
-using PageMaker = std::function<std::shared_ptr<kit::ViewController>()>;
-void installPermissionPage(PageMaker maker);
+// The photo-library permission page, set to close itself once done;
+// nullptr while the app has installed none.
 std::shared_ptr<kit::ViewController> closingPermissionPage();
 
 } // namespace MakerShell

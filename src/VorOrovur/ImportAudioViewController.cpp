@@ -158,6 +158,7 @@ void ImportAudioViewController::didSaveImportedAudio(bool success, const std::op
     QelCoreDataModel::shared().addMediaItem(*item);
     m_mediaItem = item;
     renderThumbnail(*url, mediaId);
+    ShellOperations::shared().importDone();
     if (auto menu = voiceRecordMenuEditorView())
         menu->setHidden(false);
     Utils::showToast("Save audio file successful!");

@@ -356,6 +356,7 @@ void MixAudioViewController::didSaveImportedFile(bool success, const std::option
     QelCoreDataModel::shared().addMediaItem(item);
     m_recordItems.push_back(item);
     saveWaveformThumbnail(*url, mediaId);
+    ShellOperations::shared().importDone();
     Utils::showToast("Import audio file successful!");
     ReloadFlags::shared().isShouldReload = true;
     Utils::delay(1.0, kit::weakBind(weakSelf(), [](MixAudioViewController& self) { self.refreshList(); }));

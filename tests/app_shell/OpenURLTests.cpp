@@ -1,7 +1,9 @@
 // Files opened into the app: only existing regular local files, copied
-// into Documents under a safe name and handed to the import screen.
+// into Documents under a safe name and handed to the import screen, which
+// imports each once.
 #include "ShellTestSupport.h"
 
+#include "Recording/RecordViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 #include "kit/base/AppPaths.h"
 #include "kit/ui/NavigationController.h"
@@ -28,9 +30,9 @@ TEST_F(OpenURLTest, AFileOpenedIntoTheRunningAppIsCopiedAndShownForImport)
     auto source = outsideFile("My Song (live).mp3");
 
     ASSERT_TRUE(open("file://" + source.string()));
-    runFor(1);
     ASSERT_TRUE(appDelegate().importingURL);
     auto stored = *appDelegate().importingURL;
+    runFor(1);
     EXPECT_TRUE(kit::AppPaths::isInside(stored, kit::AppPaths::documents()));
     EXPECT_EQ(stored.filename(), "my-song-live.mp3");
     EXPECT_EQ(kit::readFile(stored), "ID3 audio");
@@ -54,12 +56,33 @@ TEST_F(OpenURLTest, AFileOpenedAtAColdStartWaitsForTheTabBar)
     ASSERT_TRUE(open("file://" + source.string()));
     runFor(1);
     EXPECT_FALSE(std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController()));
+    ASSERT_TRUE(appDelegate().importingURL);
+    auto stored = *appDelegate().importingURL;
 
     reader->answer(manifest());
     runFor(1);
     auto screen = std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController());
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->audioURL, appDelegate().importingURL);
+    EXPECT_EQ(screen->audioURL, stored);
+}
+
+TEST_F(OpenURLTest, AnImportedFileIsNotImportedAgainWhenTheTabsAreRebuilt)
+{
+    // Offline start first; the remote settings arrive later and build the
+    // tabs again.
+    useRemoteSettings();
+    setOnline(false);
+    launch();
+    ASSERT_TRUE(open(outsideFile("song.mp3").string()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController()));
+    runFor(1.5);
+    EXPECT_EQ(countAction("imported-audio-file-success"), 1);
+    EXPECT_FALSE(appDelegate().importingURL);
+
+    reader->answer(manifest());
+    runFor(1.5);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RecordViewController>(AppDelegate::topViewController()));
+    EXPECT_EQ(countAction("imported-audio-file-success"), 1);
 }
 
 TEST_F(OpenURLTest, AnythingButAnExistingRegularLocalFileIsIgnored)

@@ -347,6 +347,9 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     fs::create_directories(picked.parent_path());
     fs::copy_file(kit::testing::makeTone("source.m4a", 1.0), picked);
     CMSConfig::settings().chooseAudioTrackItems = PlaylistItems { source("record"), source("imported") };
+    // Each import forgets the file opened into the app.
+    int cleared = 0;
+    ShellOperations::shared().clearImportingURL = [&cleared] { ++cleared; };
     // Opened from the side menu, the import still lists under "imported".
     list = RecordListVC::instantiate();
     PlaylistItem menu = source("RecordListVC");
@@ -391,6 +394,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     EXPECT_TRUE(kit::testing::findByText(*window, "Can not save this file"));
     EXPECT_EQ(logged("record-list-imported-save-audio-error"), 1u);
     EXPECT_EQ(stored("imported").size(), 2u);
+    EXPECT_EQ(cleared, 2);
 
     // With the one default source there is nothing to switch to.
     CMSConfig::settings().chooseAudioTrackItems.reset();

@@ -48,9 +48,10 @@ protected:
         runFor(1);
     }
 
-    // Closes the interstitial the first run shows early, the way a user
-    // would (the banner hides while it shows).
-    void closeInterstitial()
+    // Closes the interstitial on screen, or one that shows within `wait`
+    // seconds (the first run shows one early), the way a user would; the
+    // banner hides while it shows.
+    void closeInterstitial(double wait = 1)
     {
         auto closeButton = []() -> std::shared_ptr<kit::View> {
             auto window = kit::Application::shared().keyWindow();
@@ -59,23 +60,15 @@ protected:
                     return view;
             return nullptr;
         };
-        if (runUntil([&] { return closeButton() != nullptr; }, 1))
-            kit::testing::tap(*closeButton());
+        if (wait > 0)
+            runUntil([&] { return closeButton() != nullptr; }, wait);
+        auto button = closeButton();
+        if (!button && wait == 0)
+            return; // none on screen: leave the clock alone
+        if (button)
+            kit::testing::tap(*button);
         runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
         runFor(0.5);
-    }
-
-    // Closes an interstitial that is on screen now, as a user would.
-    void closeShownInterstitial()
-    {
-        auto window = kit::Application::shared().keyWindow();
-        for (auto& view : kit::testing::findAll<kit::View>(*window))
-            if (view->identifier() == "adCloseButton" && view->window()) {
-                kit::testing::tap(*view);
-                runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
-                runFor(0.5);
-                return;
-            }
     }
 
     // Selects the tab whose screen is a T and returns that screen.
@@ -301,7 +294,7 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
 
         // Opened as a person would: its bar item, or More and its row
         // (after closing an interstitial a tab's appearance brought).
-        closeShownInterstitial();
+        closeInterstitial(0);
         window->layoutIfNeeded();
         const auto& buttons = tabs->tabBar()->itemButtons();
         if (static_cast<int>(index) < tabs->barTabCount()) {
@@ -337,7 +330,7 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
             return runUntil([&] {
                 kit::mainRunLoop().drain();
                 kit::mainRunLoop().runFor(0.1);
-                closeShownInterstitial();
+                closeInterstitial(0);
                 return done();
             }, 10);
         };

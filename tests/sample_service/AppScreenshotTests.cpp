@@ -8,10 +8,13 @@
 #include "kit/image/ImageIO.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -95,18 +98,49 @@ TEST_F(AppScreenshotTest, ARememberedTabBeyondTheBarOpensThroughMore)
     ASSERT_TRUE(bytes);
     auto image = kit::decodeImage(*bytes);
     ASSERT_TRUE(image);
-    // The highlight's pixels in the first and the last of the bar's five slots.
+    int bar = static_cast<int>(kit::TabBar::barHeight * 2);
+    auto isHighlight = [&](int x, int y) {
+        uint32_t p = image->pixel(x, y);
+        int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        return std::abs(r - 0x2e) < 24 && std::abs(g - 0xcc) < 24 && std::abs(b - 0x71) < 24;
+    };
+    auto slotStart = [&](int slot) { return image->pixelWidth() * slot / 5; };
+    // The highlight's pixels in one of the bar's five slots.
     auto highlighted = [&](int slot) {
-        int count = 0, bar = static_cast<int>(kit::TabBar::barHeight * 2);
+        int count = 0;
         for (int y = image->pixelHeight() - bar; y < image->pixelHeight(); ++y)
-            for (int x = image->pixelWidth() * slot / 5; x < image->pixelWidth() * (slot + 1) / 5; ++x) {
-                uint32_t p = image->pixel(x, y);
-                int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-                count += std::abs(r - 0x2e) < 24 && std::abs(g - 0xcc) < 24 && std::abs(b - 0x71) < 24 ? 1 : 0;
-            }
+            for (int x = slotStart(slot); x < slotStart(slot + 1); ++x)
+                count += isHighlight(x, y) ? 1 : 0;
         return count;
     };
-    EXPECT_GT(highlighted(4), 100) << "the More item is selected";
+    // Rows of the last slot whose first three runs of highlight are the
+    // More item's dots: alike in width and evenly spaced. A bar holding
+    // every tab would show the remembered tab's own picture there instead.
+    auto dotRows = [&] {
+        int rows = 0;
+        for (int y = image->pixelHeight() - bar; y < image->pixelHeight(); ++y) {
+            std::vector<std::pair<int, int>> runs; // first and last x
+            for (int x = slotStart(4); x < slotStart(5); ++x) {
+                if (!isHighlight(x, y))
+                    continue;
+                if (!runs.empty() && runs.back().second == x - 1)
+                    runs.back().second = x;
+                else
+                    runs.emplace_back(x, x);
+            }
+            if (runs.size() < 3)
+                continue;
+            auto width = [&](size_t i) { return runs[i].second - runs[i].first + 1; };
+            auto centre = [&](size_t i) { return (runs[i].first + runs[i].second) / 2.0; };
+            double gap = centre(1) - centre(0);
+            bool dots = width(0) >= 4 && std::abs(width(1) - width(0)) <= 2 && std::abs(width(2) - width(0)) <= 2
+                && std::abs(centre(2) - centre(1) - gap) <= 2 && gap > width(0) + 2;
+            rows += dots ? 1 : 0;
+        }
+        return rows;
+    };
+    EXPECT_GT(highlighted(4), 100) << "the last slot is selected";
+    EXPECT_GE(dotRows(), 6) << "the selected item is More, drawn as three dots";
     EXPECT_EQ(highlighted(0), 0) << "not the first tab";
 }
 

@@ -120,3 +120,19 @@ TEST_F(CameraRollTest, ATappedTileOpensTheExtractorOnThatVideo)
     EXPECT_EQ(extractor->videoAsset->localIdentifier, tapped.localIdentifier);
     EXPECT_EQ(extractor->videoAsset->file, tapped.file);
 }
+
+// Without the photo library the browser shows the shell's permission page,
+// reached through the shell operations, so a reset takes it away with the rest.
+TEST_F(CameraRollTest, WithoutThePhotoLibraryItShowsTheShellsPermissionPageUntilReset)
+{
+    library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Denied);
+    auto page = std::make_shared<kit::ViewController>();
+    ShellOperations::shared().cameraRollPermissionPage = [page] { return page; };
+    auto screen = open();
+    EXPECT_EQ(screen->navigationController()->presentedViewController(), page);
+    EXPECT_FALSE(screen->photos);
+
+    ShellOperations::reset();
+    auto again = open();
+    EXPECT_EQ(again->navigationController()->presentedViewController(), nullptr);
+}

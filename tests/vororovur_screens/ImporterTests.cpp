@@ -139,6 +139,8 @@ TEST_F(ImporterTest, TheNoteWaitsForTheSave)
 
 TEST_F(ImporterTest, FailuresAreSaid)
 {
+    int cleared = 0;
+    ShellOperations::shared().clearImportingURL = [&cleared] { ++cleared; };
     // Without a file: only the toast.
     open(std::nullopt);
     runFor(1.2);
@@ -159,6 +161,7 @@ TEST_F(ImporterTest, FailuresAreSaid)
     runFor(1.2);
     EXPECT_FALSE(gone->mediaItem());
     EXPECT_EQ(logged("imported-save-audio-error"), 1u);
+    EXPECT_EQ(cleared, 1) << "only the saved import forgets the file opened into the app";
 }
 
 TEST_F(ImporterTest, RemovalDropsTheCopyAndLeaves)

@@ -148,6 +148,8 @@ TEST_F(MixListTest, ImportsKeepTheirNameAndGoLast)
     const fs::path picked = home / "picked" / "song.m4a";
     fs::create_directories(picked.parent_path());
     fs::copy_file(kit::testing::makeTone("source.m4a", 1.0), picked);
+    int cleared = 0;
+    ShellOperations::shared().clearImportingURL = [&cleared] { ++cleared; };
     add({ toneItem("First", 0.1) });
     mix->importPickedFile({ picked.string() });
     runFor(0.2);
@@ -172,6 +174,7 @@ TEST_F(MixListTest, ImportsKeepTheirNameAndGoLast)
     runFor(0.2);
     EXPECT_TRUE(kit::testing::findByText(*window, "Can not save this file"));
     EXPECT_EQ(logged("mix-imported-save-audio-error"), 1u);
+    EXPECT_EQ(cleared, 2) << "each saved import forgets the file opened into the app";
 }
 
 TEST_F(MixListTest, JoinOpensTheJoinerWithTheList)

@@ -329,7 +329,7 @@ std::optional<std::string> SampleMedia::liveSegment(const fs::path& folder, cons
 {
     // A name of its own for each request: segments are made side by side.
     static std::atomic<unsigned long long> made { 0 };
-    const auto file = folder / "live" / (".part-" + std::to_string(getpid()) + "-" + std::to_string(made++) + ".ts");
+    const auto file = privateName(folder / "live" / (std::to_string(made++) + ".ts"));
     std::string error;
     const auto offset = kit::MediaTime::fromSeconds(static_cast<double>(number) * clip.seconds, 90000);
     if (number < 0 || !writeSegment(folder / "clips" / (clip.name + ".mp4"), file, offset, error))
