@@ -3,7 +3,6 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace kit {
 
@@ -39,21 +38,6 @@ cairo_surface_t* createSurface(Image& image)
 {
     return cairo_image_surface_create_for_data(image.data(), CAIRO_FORMAT_ARGB32, image.pixelWidth(),
         image.pixelHeight(), image.stride());
-}
-
-cairo_surface_t* createSourceSurface(const Image& image)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return surface;
-    cairo_surface_flush(surface);
-    unsigned char* target = cairo_image_surface_get_data(surface);
-    int targetStride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.pixelHeight(); ++y)
-        std::memcpy(target + static_cast<size_t>(y) * targetStride, image.data() + static_cast<size_t>(y) * image.stride(),
-            static_cast<size_t>(image.stride()));
-    cairo_surface_mark_dirty(surface);
-    return surface;
 }
 
 std::shared_ptr<Image> renderImage(Size points, double scale, const std::function<void(cairo_t*)>& draw)

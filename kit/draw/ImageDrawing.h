@@ -22,8 +22,6 @@ namespace kit {
 // A Cairo surface that draws straight into the image's pixels; it must not
 // outlive the image. Release with cairo_surface_destroy.
 cairo_surface_t* createSurface(Image&);
-// A surface holding a copy of the pixels, for use as a source.
-cairo_surface_t* createSourceSurface(const Image&);
 
 std::shared_ptr<Image> renderImage(Size points, double scale, const std::function<void(cairo_t*)>& draw);
 // Lets the block draw straight into pixels laid out like an Image's
