@@ -198,8 +198,15 @@ bool DesktopHost::displayAvailable()
 
 bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double after)
 {
-    if (after > 0)
-        mainRunLoop().runFor(after);
+    // The window is laid out once a frame while the app runs, as on a
+    // display, so work a layout queued for its next turn (a cell filling
+    // itself) shows in the picture as it would on screen.
+    constexpr double framePeriod = 1.0 / 60;
+    for (double ran = 0; ran < after; ran += framePeriod) {
+        mainRunLoop().runFor(std::min(framePeriod, after - ran));
+        if (auto window = Application::shared().keyWindow())
+            window->layoutIfNeeded();
+    }
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());
     startMark("drawn");

@@ -220,7 +220,7 @@ void HomeViewController::registerSectionCells()
     collectionDataView->registerNib(SoundCollectionViewCell::thumbNibName, cellSoundThumbId);
     collectionDataView->registerNib(VideoCollectionViewCell::nibName, videoCellId);
     collectionDataView->registerSupplementaryNib(
-        "SectionCollectionReusableView", kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
+        SectionCollectionReusableView::nibName, kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
 }
 
 void HomeViewController::loadHomeData()

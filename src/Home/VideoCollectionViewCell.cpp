@@ -8,6 +8,8 @@
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
 
+#include <algorithm>
+
 void applyVideoBadges(const VideoItem& item, kit::Label* duration, kit::Label* live, kit::Label* views)
 {
     if (!item.videoDuration.empty()) {
@@ -52,39 +54,32 @@ std::shared_ptr<kit::View> VideoCollectionViewCell::loadNib()
     cell->layer().cornerRadius = 5;
     cell->setClipsToBounds(true);
 
+    // Frames come from layoutSubviews, which knows the size the owner gave.
     auto container = std::make_shared<kit::View>(bounds);
     container->setBackgroundColor(background);
-    container->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
 
-    const double thumbHeight = bounds.height() - 56;
-    auto thumbnail = std::make_shared<kit::ImageView>(kit::Rect { 0, 0, bounds.width(), thumbHeight });
+    auto thumbnail = std::make_shared<kit::ImageView>();
     thumbnail->setContentMode(kit::ContentMode::ScaleAspectFill);
     thumbnail->setClipsToBounds(true);
-    thumbnail->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
 
-    auto duration = makeCellLabel(appFont("-Semibold", 10), text, { bounds.width() - 48, thumbHeight - 20, 44, 16 });
+    auto duration = makeCellLabel(appFont("-Semibold", 10), text);
     duration->setTextAlignment(kit::TextAlignment::Center);
     duration->setBackgroundColor(kit::Color::rgba(0, 0, 0, 0.7));
-    duration->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleTopMargin);
     duration->setHidden(true);
 
-    auto live = makeCellLabel(appFont("-Bold", 10), kit::Color::white(), { 4, thumbHeight - 20, 36, 16 });
+    auto live = makeCellLabel(appFont("-Bold", 10), kit::Color::white());
     live->setText("LIVE");
     live->setTextAlignment(kit::TextAlignment::Center);
     live->setBackgroundColor(kit::Color::rgba(0.9, 0.1, 0.1));
-    live->setAutoresizingMask(kit::Autoresizing::FlexibleTopMargin);
     live->setHidden(true);
 
-    auto title = makeCellLabel(appFont("-Regular", 12), text, { 4, thumbHeight + 4, bounds.width() - 30, 32 });
+    auto title = makeCellLabel(appFont("-Regular", 12), text);
     title->setNumberOfLines(2);
-    title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleTopMargin);
-    auto views = makeCellLabel(appFont("-Regular", 10), text, { 4, bounds.height() - 18, bounds.width() - 8, 14 });
-    views->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleTopMargin);
-    auto date = makeCellLabel(appFont("-Regular", 10), text, { 4, bounds.height() - 18, 0, 14 });
+    auto views = makeCellLabel(appFont("-Regular", 10), text);
+    auto date = makeCellLabel(appFont("-Regular", 10), text);
 
-    auto more = std::make_shared<kit::Button>(kit::Rect { bounds.width() - 26, thumbHeight + 4, 24, 24 });
+    auto more = std::make_shared<kit::Button>();
     more->setImage(kit::namedImage("ic-more.png"));
-    more->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleTopMargin);
     more->addAction(kit::ControlEvent::TouchUpInside, kit::weakBind(*cell, [](VideoCollectionViewCell& self, kit::Control&) {
         self.btnMore_Clicked();
     }));
@@ -100,7 +95,46 @@ std::shared_ptr<kit::View> VideoCollectionViewCell::loadNib()
     cell->lblPublishDate = date;
     cell->containerView = container;
     cell->btnMore = more;
+    cell->setNeedsLayout();
     return cell;
+}
+
+void VideoCollectionViewCell::layoutSubviews()
+{
+    kit::CollectionViewCell::layoutSubviews();
+    auto container = containerView.lock();
+    auto thumbnail = imgThumbnail.lock();
+    auto title = lblVideoTitle.lock();
+    auto duration = lblDuration.lock();
+    auto live = lblLive.lock();
+    auto views = lblViews.lock();
+    auto date = lblPublishDate.lock();
+    auto more = btnMore.lock();
+    if (!container || !thumbnail || !title || !duration || !live || !views || !date || !more)
+        return;
+    const kit::Rect b = contentView()->bounds();
+    container->setFrame(b);
+    kit::Rect picture, text;
+    if (b.width() >= 2 * b.height()) {
+        // A full-width row, as the feed and a playlist give it: a 16:9
+        // thumbnail at the leading edge and the texts beside it.
+        constexpr double margin = 8;
+        double height = std::max(0.0, b.height() - 2 * margin);
+        picture = { margin, margin, height * 16 / 9, height };
+        text = { picture.maxX() + margin, margin, std::max(0.0, b.width() - picture.maxX() - 2 * margin - 26), height };
+        more->setFrame({ b.width() - 30, margin, 24, 24 });
+    } else {
+        // A tile: the thumbnail across the top, the texts under it.
+        picture = { 0, 0, b.width(), std::max(0.0, b.height() - 56) };
+        text = { 4, picture.maxY() + 4, std::max(0.0, b.width() - 30), b.maxY() - picture.maxY() - 8 };
+        more->setFrame({ b.width() - 26, picture.maxY() + 4, 24, 24 });
+    }
+    thumbnail->setFrame(picture);
+    duration->setFrame({ picture.maxX() - 48, picture.maxY() - 20, 44, 16 });
+    live->setFrame({ picture.minX() + 4, picture.maxY() - 20, 36, 16 });
+    title->setFrame({ text.minX(), text.minY(), text.width(), 32 });
+    views->setFrame({ text.minX(), text.maxY() - 14, text.width(), 14 });
+    date->setFrame({ text.minX(), text.maxY() - 14, 0, 14 });
 }
 
 void VideoCollectionViewCell::configure(const VideoItem& item)

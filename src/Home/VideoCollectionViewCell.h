@@ -1,6 +1,7 @@
 // VideoCollectionViewCell: a video tile of the feed grids and of a local
 // playlist (nib "VideoCollectionViewCell"): thumbnail with the duration or
-// live badge, title, view count, and a more button.
+// live badge, title, view count, and a more button. A cell at least twice
+// as wide as it is high lays out as a row, the thumbnail at its leading edge.
 //
 // configure() fills the views from a VideoItem (the client's texts as they
 // are). The owner sets currentVideoItem and the delegate (held weakly)
@@ -36,6 +37,7 @@ public:
     void configure(const VideoItem& item);
     void btnMore_Clicked();
     void prepareForReuse() override;
+    void layoutSubviews() override;
 
     std::weak_ptr<kit::ImageView> imgThumbnail;
     std::weak_ptr<kit::Label> lblVideoTitle;

@@ -191,7 +191,7 @@ void ChoosePlaylistVC::setupViews()
     auto screen = self();
     collectionDataView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(screen));
     collectionDataView->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(screen));
-    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::reuseIdentifier,
+    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
         kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
     for (const auto& section : sectionsItems()) {
         if (section.type == "videoInfo")

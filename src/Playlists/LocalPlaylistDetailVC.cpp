@@ -135,7 +135,7 @@ void LocalPlaylistDetailVC::viewDidLoad()
     collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
     collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, deepLinkCellId);
     collectionDataView->registerNib(HomeHandOver::nativeAdNibName, nativeAdCellID);
-    collectionDataView->registerSupplementaryNib("SectionCollectionReusableView",
+    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
         kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
     collectionDataView->reloadData();
     reloadVideos();

@@ -143,7 +143,7 @@ void LocalPlaylistVC::registerCells()
         }
     }
     // What the storyboard's grid would provide.
-    collectionDataView->registerSupplementaryNib("SectionCollectionReusableView",
+    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
         kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
 }
 

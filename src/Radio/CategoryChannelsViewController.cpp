@@ -77,7 +77,7 @@ void CategoryChannelsViewController::viewDidLoad()
     collectionDataView->setDelegate(self);
     collectionDataView->setDataSource(self);
     collectionDataView->registerNib(RadioCollectionViewCell::nibName, cellID);
-    collectionDataView->registerSupplementaryNib("SectionCollectionReusableView",
+    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
         kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
     for (const auto& category : categories) {
         if (categoryID != category.code)

@@ -118,7 +118,7 @@ void SoundCategoryVC::setupUI()
 {
     setupLayout();
     collectionDataView->registerNib(CarouselCatCollectionViewCell::nibName, carouselCellId);
-    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::reuseIdentifier,
+    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
         kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
     auto screen = self();
     collectionDataView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(screen));

@@ -25,6 +25,7 @@ public:
 
 class SectionCollectionReusableView : public kit::ReusableView {
 public:
+    static constexpr const char* nibName = "SectionCollectionReusableView";
     static constexpr const char* reuseIdentifier = "sectionCollectionReusableView";
 
     SectionCollectionReusableView() = default;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +153,47 @@ TEST_F(HomeCellsRender, EveryCellDrawsOnPhoneAndPad)
         EXPECT_FALSE(drawnIn(*second, *resting, isHighlight)) << "a resting sound";
         EXPECT_TRUE(drawnIn(*second, *playlist->imgThumbnail.lock(), [](kit::Color c) { return c.red + c.green + c.blue > 0.6; }))
             << "the placeholder picture";
+    }
+}
+
+// The feed and a playlist give the video cell the full width and 90 (pad
+// 150) points: it shows its whole 16:9 thumbnail at the leading edge with
+// the title beside it, not a strip of the picture across the top.
+TEST_F(HomeCellsRender, AFeedSizedVideoCellShowsItsWholeThumbnailBesideTheTitle)
+{
+    for (auto& [name, profile, height] : { std::tuple { "phone", kit::DeviceProfile::phone(), 90.0 }, std::tuple { "pad", kit::DeviceProfile::pad(), 150.0 } }) {
+        SCOPED_TRACE(name);
+        useProfile(profile);
+        auto screen = std::make_shared<kit::ViewController>();
+        show(screen);
+        auto root = screen->view();
+        root->setBackgroundColor(kit::Color::black());
+        auto cell = kit::Nib::load<VideoCollectionViewCell>(VideoCollectionViewCell::nibName);
+        cell->configure(video("live", "", true));
+        auto picture = std::make_shared<kit::Image>(64, 36, 1.0);
+        for (int y = 0; y < picture->pixelHeight(); ++y)
+            for (int x = 0; x < picture->pixelWidth(); ++x) {
+                auto* pixel = picture->data() + y * picture->stride() + x * 4;
+                pixel[0] = 0xff, pixel[1] = 0, pixel[2] = 0, pixel[3] = 0xff; // blue
+            }
+        cell->imgThumbnail.lock()->setImage(picture);
+        const double width = root->bounds().width() - 10;
+        cell->setFrame({ 5, 20, width, height });
+        root->addSubview(cell);
+        runFor(0.5);
+        auto image = kit::Renderer::renderView(*window, kit::Screen::main().scale());
+        ASSERT_TRUE(image);
+
+        const kit::Rect thumbnail = cell->imgThumbnail.lock()->convert(cell->imgThumbnail.lock()->bounds(), window.get());
+        EXPECT_NEAR(thumbnail.width() / thumbnail.height(), 16.0 / 9.0, 0.01);
+        EXPECT_GT(thumbnail.height(), height * 0.7);
+        const kit::Color blue = kit::Color::fromRGB(0x0000ff);
+        for (kit::Point corner : { kit::Point { thumbnail.minX() + 2, thumbnail.minY() + 2 }, kit::Point { thumbnail.maxX() - 2, thumbnail.minY() + 2 },
+                 kit::Point { thumbnail.maxX() - 2, thumbnail.maxY() - 2 } })
+            EXPECT_EQ(pixelAt(*image, corner), blue) << corner.x << "," << corner.y;
+        const kit::Rect title = cell->lblVideoTitle.lock()->convert(cell->lblVideoTitle.lock()->bounds(), window.get());
+        EXPECT_GE(title.minX(), thumbnail.maxX());
+        EXPECT_TRUE(cell->lblLive.lock()->frame().maxY() <= cell->imgThumbnail.lock()->frame().maxY()) << "the live badge on the picture";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "DataTestSupport.h"
 
+#include <cstdio>
+
 namespace kit::testing {
 namespace {
 
@@ -94,6 +96,38 @@ TEST_F(SaveTest, FailedSaveWritesNothingAndTheNextSaveDoesNotWriteIt)
     insertTitled("next");
     ASSERT_FALSE(context->save());
     EXPECT_EQ(savedTitles(), (std::vector<std::string> { "doomed", "kept", "next" }));
+}
+
+// A big save writes its new rows many to a statement: every object must
+// still stand for its own row, and the rows keep the order of insertion.
+TEST_F(SaveTest, EveryObjectOfABigSaveStandsForItsOwnRow)
+{
+    reopen(ObjectModel("SampleModel", { sampleEntity(), EntityDescription("Other").text("name") }));
+    std::vector<std::shared_ptr<ManagedObject>> objects;
+    for (int i = 0; i < 75; ++i) { // whole batches, then single rows
+        char title[8];
+        std::snprintf(title, sizeof title, "t%03d", i);
+        objects.push_back(insertTitled(title));
+        if (i % 10 == 0)
+            context->insert("Other")->setValue("name", std::string(title));
+    }
+    ASSERT_FALSE(context->save());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->setValue("medium", static_cast<std::int64_t>(1000 + i));
+    ASSERT_FALSE(context->save());
+
+    // Equal sort keys come in save order.
+    auto fresh = ObjectContext::make(store);
+    auto rows = fresh->fetch(FetchRequest("Sample").sortedBy("flag"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), objects.size());
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        EXPECT_EQ((*rows)[i]->text("title"), objects[i]->text("title")) << i;
+        EXPECT_EQ((*rows)[i]->integer("medium"), static_cast<std::int64_t>(1000 + i)) << i;
+    }
+    auto others = fresh->count(FetchRequest("Other"));
+    ASSERT_TRUE(others);
+    EXPECT_EQ(*others, 8u);
 }
 
 TEST_F(SaveTest, RollbackDropsPendingChanges)

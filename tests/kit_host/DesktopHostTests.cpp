@@ -50,6 +50,41 @@ TEST_F(DesktopHostTest, HeadlessRunWritesTheKeyWindowAsPNG)
     EXPECT_EQ(image->pixel(375, 667), 0xffff0000u);
 }
 
+// A view that, like a carousel cell, takes its colour on the turn after it
+// is first laid out.
+class FillsAfterLayout : public kit::View {
+public:
+    using kit::View::View;
+    void layoutSubviews() override
+    {
+        if (queued)
+            return;
+        queued = true;
+        std::weak_ptr<kit::View> weak = sharedView();
+        kit::mainQueue().async([weak] {
+            if (auto view = weak.lock())
+                view->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+        });
+    }
+    bool queued = false;
+};
+
+TEST_F(DesktopHostTest, HeadlessRunLaysTheWindowOutAsADisplayWouldSoWorkALayoutQueuedShows)
+{
+    auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+    window->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
+    window->makeKeyAndVisible();
+    window->addSubview(std::make_shared<FillsAfterLayout>(kit::Rect { 0, 0, 100, 100 }));
+
+    HostOptions options;
+    options.screenshot = home / "filled.png";
+    options.screenshotAfter = 0.5;
+    EXPECT_EQ(kit::DesktopHost(options).run(), 0);
+    auto image = kit::loadImageFile(home / "filled.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixel(100, 100), 0xff0000ffu);
+}
+
 TEST_F(DesktopHostTest, HeadlessRunWithoutAWindowStillWritesAScreen)
 {
     HostOptions options;

@@ -165,6 +165,35 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
         titles.end());
 }
 
+#include "Sounds/SoundCategoryVC.h"
+
+TEST_F(AppOnSampleWorldTest, TheSoundCategoriesTabShowsEachSectionsTitleAndTiles)
+{
+    // One section reads the bundle's category file, the other the sample
+    // database; each shows its header and its category tiles.
+    launch();
+    auto screen = showTab<SoundCategoryVC>();
+    ASSERT_TRUE(screen) << "the sample has a sound categories tab";
+    auto root = screen->view();
+    const std::vector<std::string> expected { "Stadium Chants", "Chants", "Horns and whistles", "Commentator Calls", "Goal calls", "Great saves" };
+    auto missing = [&] {
+        root->layoutIfNeeded();
+        std::vector<std::string> absent;
+        for (const auto& text : expected) {
+            auto label = kit::testing::findByText(*root, text);
+            if (!label || !label->window() || label->isHidden())
+                absent.push_back(text);
+        }
+        return absent;
+    };
+    runUntil([&] {
+        kit::mainRunLoop().drain();
+        kit::mainRunLoop().runFor(0.1);
+        return missing().empty();
+    }, 10);
+    EXPECT_EQ(missing(), std::vector<std::string>());
+}
+
 TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
 {
     // What each screen a sample tab names shows on the sample world: rows
