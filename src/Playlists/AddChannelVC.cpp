@@ -2,6 +2,7 @@
 
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
@@ -58,7 +59,7 @@ void AddChannelVC::loadView()
 void AddChannelVC::viewDidLayoutSubviews()
 {
     const kit::Rect bounds = view()->bounds();
-    headerView->setFrame({ 0, 20, bounds.width(), NavigationBackView::height });
+    headerView->setFrame({ 0, statusBarHeight(), bounds.width(), NavigationBackView::height });
     containerView->setFrame({ (bounds.width() - panelWidth) / 2, 100, panelWidth, panelHeight });
     txtChannelName->setFrame({ 15, 30, panelWidth - 30, 40 });
     btnAddPlaylist->setFrame({ 15, 100, panelWidth - 30, 44 });

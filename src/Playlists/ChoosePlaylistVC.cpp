@@ -139,9 +139,10 @@ void ChoosePlaylistVC::loadView()
 void ChoosePlaylistVC::viewDidLayoutSubviews()
 {
     const kit::Rect bounds = view()->bounds();
-    headerView->setFrame({ 0, 20, bounds.width(), NavigationBackView::height });
+    const double headerTop = statusBarHeight();
+    headerView->setFrame({ 0, headerTop, bounds.width(), NavigationBackView::height });
     btnDone->setFrame({ bounds.width() - 70, 0, 70, 44 });
-    const double top = 20 + NavigationBackView::height;
+    const double top = headerTop + NavigationBackView::height;
     collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
     noDataView->setFrame(collectionDataView->frame());
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double headerTop = 20;
 constexpr const char* categoryFile = "soundcategory";
 
 // The header's delegate is owned by the header; it reaches the screen weakly.
@@ -99,6 +98,7 @@ void SoundCategoryVC::loadView()
 void SoundCategoryVC::viewDidLayoutSubviews()
 {
     const kit::Rect bounds = view()->bounds();
+    const double headerTop = statusBarHeight();
     headerView->setFrame({ 0, headerTop, bounds.width(), NavigationBackView::height });
     btnSearch->setFrame({ bounds.width() - 44, 0, 44, 44 });
     btnMenu->setFrame({ 0, 0, 44, 44 });

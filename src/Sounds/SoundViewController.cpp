@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double headerTop = 20;
 // The default bookmark picture.
 constexpr const char* bookmarkPicture = "https://storage.kickmora.example/sounds/bookmark-default.png";
 
@@ -117,6 +116,7 @@ void SoundViewController::layoutScreen()
 {
     const kit::Rect bounds = view()->bounds();
     const double width = bounds.width();
+    const double headerTop = statusBarHeight();
     headerView->setFrame({ 0, headerTop, width, NavigationBackView::height });
     btnSearch->setFrame({ width - 44, 0, 44, 44 });
     btnBookmark->setFrame({ width - 132, 0, 88, 44 });

@@ -1,6 +1,7 @@
 #include "Views/HeaderBackView.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/AppFont.h"
 #include "Views/BackNavigation.h"
 #include "Views/NibParts.h"
@@ -8,7 +9,7 @@
 #include "kit/ui/Nib.h"
 
 HeaderBackView::HeaderBackView()
-    : kit::View(kit::Rect { 0, 0, screenWidth(), height })
+    : kit::View(kit::Rect { 0, 0, screenWidth(), topBarHeight() })
 {
     setupView();
 }

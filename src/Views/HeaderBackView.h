@@ -2,7 +2,8 @@
 // a way back.
 //
 // Made from code, it places itself at the top of the screen (screen width,
-// 64 high) and fills itself from the nib "HeaderBackView". The left button
+// the status strip plus 44 high, so its bar clears a notch) and fills itself
+// from the nib "HeaderBackView". The left button
 // starts hidden; screens that want it show it. A tap goes to the delegate
 // (held weakly); without one, the navigation controller of the screen the
 // user sees pops its top screen. Main thread only.
@@ -22,6 +23,7 @@ public:
 
 class HeaderBackView : public kit::View {
 public:
+    // The phone height; made from code it takes topBarHeight().
     static constexpr double height = 64;
 
     HeaderBackView();

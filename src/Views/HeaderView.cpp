@@ -1,13 +1,14 @@
 #include "Views/HeaderView.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
 
 HeaderView::HeaderView()
-    : kit::View(kit::Rect { 0, 0, screenWidth(), height })
+    : kit::View(kit::Rect { 0, 0, screenWidth(), topBarHeight() })
 {
     setupView();
 }

@@ -2,7 +2,8 @@
 // button and a favourites button.
 //
 // Made from code, it places itself at the top of the screen (screen width,
-// 64 high) and fills itself from the nib "HeaderView". The title shows the
+// the status strip plus 44 high, so its bar clears a notch) and fills itself
+// from the nib "HeaderView". The title shows the
 // localized home title; the search button shows only while the settings
 // enable search. Taps go to the delegate, which the header owns; without
 // one they do nothing. Main thread only.
@@ -23,6 +24,7 @@ public:
 
 class HeaderView : public kit::View {
 public:
+    // The phone height; made from code it takes topBarHeight().
     static constexpr double height = 64;
 
     HeaderView();

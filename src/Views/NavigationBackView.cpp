@@ -1,6 +1,7 @@
 #include "Views/NavigationBackView.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/AppFont.h"
 #include "Views/BackNavigation.h"
 #include "Views/NibParts.h"
@@ -8,7 +9,7 @@
 #include "kit/ui/Nib.h"
 
 NavigationBackView::NavigationBackView()
-    : kit::View(kit::Rect { 0, 20, screenWidth(), height })
+    : kit::View(kit::Rect { 0, statusBarHeight(), screenWidth(), height })
 {
     setupView();
 }

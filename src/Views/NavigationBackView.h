@@ -1,7 +1,7 @@
 // NavigationBackView: the bar with a back button of pushed screens.
 //
-// Made from code, it places itself below the status bar (y 20, screen
-// width, 44 high) and fills itself from the nib "NavigationBackView". A
+// Made from code, it places itself below the status strip (y
+// statusBarHeight(), screen width, 44 high) and fills itself from the nib "NavigationBackView". A
 // back tap goes to the delegate (held weakly); without one, the navigation
 // controller of the screen the user sees pops its top screen. Main thread
 // only.

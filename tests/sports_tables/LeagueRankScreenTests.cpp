@@ -176,7 +176,7 @@ TEST_F(TablesTest, ATabFindsItsItemAndHidesTheBackButton)
     EXPECT_FALSE(fromMenu->headerView()->btnLeft()->isHidden());
 }
 
-TEST_F(TablesTest, TheTitleBarIs64HighAlsoOnANotchPhone)
+TEST_F(TablesTest, TheTitleBarIs64OverThePhonesStripAndItsTitleClearsANotch)
 {
     for (auto& [name, profile] : { std::pair { "phone", kit::DeviceProfile::phone() },
              std::pair { "notch", kit::DeviceProfile::notchPhone() } }) {
@@ -186,7 +186,11 @@ TEST_F(TablesTest, TheTitleBarIs64HighAlsoOnANotchPhone)
         window = std::make_shared<kit::Window>();
         auto screen = openScreen();
         EXPECT_DOUBLE_EQ(screen->contraint, 64);
-        EXPECT_DOUBLE_EQ(screen->headerView()->frame().height(), 64);
+        const double strip = statusBarHeight();
+        EXPECT_DOUBLE_EQ(screen->headerView()->frame().height(), strip + 44);
+        auto title = screen->headerView()->lblTitle();
+        EXPECT_DOUBLE_EQ(title->convert(title->bounds(), nullptr).y(), strip);
+        EXPECT_DOUBLE_EQ(screen->leaguesSegment()->frame().y(), strip + 44);
     }
     kit::Screen::setProfile(kit::DeviceProfile::phone());
     resetScreenConstants();

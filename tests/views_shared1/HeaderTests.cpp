@@ -1,6 +1,7 @@
 #include "SharedViewsTest.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Views/HeaderBackView.h"
 #include "Views/HeaderView.h"
 #include "Views/NavigationBackView.h"
@@ -94,6 +95,25 @@ TEST_F(HeaderTest, BarsStartWithTheirPlaceAndHeaderBackViewHidesItsLeftButton)
     EXPECT_TRUE(header.btnLeft()->isHidden());
     EXPECT_EQ(bar.frame(), (kit::Rect { 0, 20, 375, 44 }));
     EXPECT_FALSE(bar.btnBack()->isHidden());
+}
+
+TEST_F(HeaderTest, OnANotchPhoneEveryBarsTitleRowSitsBelowTheTallerStatusStrip)
+{
+    useProfile(kit::DeviceProfile::notchPhone());
+    const double strip = statusBarHeight();
+    ASSERT_GT(strip, 20);
+    HeaderView header;
+    HeaderBackView backHeader;
+    NavigationBackView bar;
+    header.layoutIfNeeded();
+    backHeader.layoutIfNeeded();
+    EXPECT_EQ(header.frame(), (kit::Rect { 0, 0, 375, strip + 44 }));
+    EXPECT_EQ(backHeader.frame(), (kit::Rect { 0, 0, 375, strip + 44 }));
+    EXPECT_EQ(bar.frame(), (kit::Rect { 0, strip, 375, 44 }));
+    // The title rows, in the header's own space, start below the strip.
+    EXPECT_DOUBLE_EQ(header.lblTopTitle()->convert(header.lblTopTitle()->bounds(), &header).y(), strip);
+    EXPECT_DOUBLE_EQ(backHeader.lblTitle()->convert(backHeader.lblTitle()->bounds(), &backHeader).y(), strip);
+    EXPECT_DOUBLE_EQ(backHeader.btnLeft()->convert(backHeader.btnLeft()->bounds(), &backHeader).y(), strip);
 }
 
 TEST_F(HeaderTest, BarTitlesTakeTheThemeColourOrKeepTheDefault)

@@ -441,9 +441,9 @@ void SharePredictScoreVC::viewDidLayoutSubviews()
 {
     auto root = view();
     const double width = root->bounds().width();
-    double top = HeaderBackView::height;
+    double top = topBarHeight();
     if (auto header = headerView()) {
-        header->setFrame({ 0, 0, width, HeaderBackView::height });
+        header->setFrame({ 0, 0, width, top });
         top = header->frame().maxY();
     }
     auto container = vContainer();

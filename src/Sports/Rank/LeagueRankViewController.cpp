@@ -120,13 +120,16 @@ void LeagueRankViewController::viewWillAppear(bool) { reloadIfNeeded(); }
 void LeagueRankViewController::viewDidLayoutSubviews()
 {
     kit::Rect area = view()->bounds();
+    // `contraint` counts from a 20-point status strip; a taller one (a notch)
+    // pushes the bar down by the difference, so the title clears it.
+    const double headerHeight = contraint + std::max(0.0, statusBarHeight() - 20);
     if (auto header = headerView())
-        header->setFrame({ 0, 0, area.width(), contraint });
+        header->setFrame({ 0, 0, area.width(), headerHeight });
     if (auto segment = leaguesSegment()) {
-        segment->setFrame({ 0, contraint, area.width(), segmentContraint });
+        segment->setFrame({ 0, headerHeight, area.width(), segmentContraint });
         segment->setHidden(segmentContraint <= 0);
     }
-    double tableTop = contraint + segmentContraint;
+    double tableTop = headerHeight + segmentContraint;
     if (auto table = tblData()) {
         table->setFrame({ 0, tableTop, area.width(), std::max(0.0, area.height() - tableTop) });
         keepClearOfWindowOverlays(*table);

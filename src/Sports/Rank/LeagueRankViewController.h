@@ -61,8 +61,9 @@ public:
     std::shared_ptr<LeagueRankSegmentView> leaguesSegment() const { return m_leaguesSegment.lock(); }
     std::shared_ptr<kit::TableView> tblData() const { return m_tblData.lock(); }
     std::shared_ptr<HeaderBackView> headerView() const { return m_headerView.lock(); }
-    // The title bar's height: the status bar and 44 points; set to
-    // notchContraint again on a notch phone.
+    // The title bar's height over a 20-point status strip: the strip and 44
+    // points; set to notchContraint again on a notch phone. The layout adds
+    // what a taller strip takes beyond 20 points.
     static constexpr double notchContraint = 64;
     double contraint = 64;
     // The league strip's height; 0 when the settings list one league.
