@@ -19,6 +19,24 @@ std::shared_ptr<kit::View> findButton(kit::View& root)
     return nullptr;
 }
 
+// Hides the screen's own buttons whose middle lies under the menu button: on
+// a tab's first screen that corner holds a back button with nowhere to go, or
+// a menu glyph of the screen's own, and either would show through this one.
+void hideButtonsUnder(kit::View& root, const kit::View& menu, kit::View& parent)
+{
+    for (auto& child : parent.subviews()) {
+        if (child.get() == &menu || child->isHidden())
+            continue;
+        if (dynamic_cast<kit::Button*>(child.get())) {
+            const kit::Rect area = child->convert(child->bounds(), &root);
+            if (menu.frame().contains({ area.midX(), area.midY() }))
+                child->setHidden(true);
+            continue;
+        }
+        hideButtonsUnder(root, menu, *child);
+    }
+}
+
 } // namespace
 
 void place(kit::NavigationController& navigation)
@@ -43,6 +61,9 @@ void place(kit::NavigationController& navigation)
     button->setFrame({ 0, statusBarHeight(), 44, 44 });
     if (root->subviews().back() != button)
         root->bringSubviewToFront(button.get());
+    // The screen's own parts first take their places, so the check sees them there.
+    root->layoutIfNeeded();
+    hideButtonsUnder(*root, *button, *root);
 }
 
 } // namespace TabMenuButton

@@ -4,7 +4,8 @@
 // the app's layout. The app puts one button (identifier "btnMenu", a glyph
 // in the bar colour) at the top-left corner of a tab's first screen, just
 // below the status bar, above the screen's own header; a tap opens the side
-// menu over the tab bar controller. A screen pushed on top covers it and
+// menu over the tab bar controller. The screen's own buttons under it (a back
+// button or a menu glyph of its own) are hidden so they do not show through. A screen pushed on top covers it and
 // shows its own back button there. Main thread only.
 #pragma once
 

@@ -685,3 +685,42 @@ TEST_F(AppOnSampleWorldTest, ARememberedTabWhoseScreenLeavesTheBarAloneShowsTheB
     }
     kit::Screen::setProfile(kit::DeviceProfile::phone());
 }
+
+TEST_F(AppOnSampleWorldTest, NoTabsFirstScreenShowsAButtonOfItsOwnUnderTheMenuButton)
+{
+    launch();
+    closeInterstitial();
+    auto tabs = appDelegate().tabbarVC();
+    ASSERT_TRUE(tabs);
+    auto window = kit::Application::shared().keyWindow();
+    const auto controllers = tabs->viewControllers();
+    size_t checked = 0;
+    for (size_t index = 0; index < controllers.size(); ++index) {
+        auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(controllers[index]);
+        if (!navigation || navigation->viewControllers().empty())
+            continue;
+        tabs->setSelectedIndex(static_cast<int>(index));
+        runFor(1);
+        closeInterstitial(0);
+        window->layoutIfNeeded();
+        auto& root = *navigation->viewControllers().front()->view();
+        std::shared_ptr<kit::Button> menuButton;
+        for (auto& button : kit::testing::findAll<kit::Button>(root))
+            if (button->identifier() == TabMenuButton::identifier)
+                menuButton = button;
+        if (!menuButton)
+            continue;
+        ++checked;
+        for (auto& button : kit::testing::findAll<kit::Button>(root)) {
+            bool shown = button != menuButton;
+            for (auto view = std::static_pointer_cast<kit::View>(button); shown && view && view.get() != &root; view = view->superview())
+                shown = !view->isHidden();
+            if (!shown)
+                continue;
+            const kit::Rect area = button->convert(button->bounds(), &root);
+            EXPECT_FALSE(menuButton->frame().contains({ area.midX(), area.midY() }))
+                << "tab " << index << ": a button of the screen shows through the menu glyph";
+        }
+    }
+    EXPECT_GE(checked, 10u);
+}
