@@ -16,7 +16,7 @@ struct CurlWorker::Transfer {
 };
 
 CurlWorker::CurlWorker()
-    : m_thread(std::make_unique<net_detail::CurlThread>([this](CURLM*) { return takeQueued(); },
+    : m_thread(std::make_unique<net_detail::CurlThread>([this] { return takeQueued(); },
           [this](CURL* easy, CURLcode result) {
               Transfer* transfer = nullptr;
               curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&transfer));

@@ -298,8 +298,6 @@ std::optional<DataError> ObjectContext::writeChanges()
             }
             if (!statement.step())
                 return fail(statement.error());
-            if (static_cast<std::size_t>(sqlite3_changes(database)) != count)
-                return fail("a save wrote another number of " + entity->name() + " rows than it holds");
             const std::int64_t last = sqlite3_last_insert_rowid(database);
             for (std::size_t row = 0; row < count; ++row)
                 newRowIds[rows[done + row]] = last - static_cast<std::int64_t>(count - 1 - row);

@@ -1,5 +1,7 @@
 #include "kit/image/Image.h"
 
+#include "kit/image/detail/StraightPixels.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -41,8 +43,8 @@ uint32_t Image::pixel(int x, int y) const
     uint32_t a = v >> 24;
     if (a == 0 || a == 255)
         return v;
-    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (un((v >> 16) & 0xff) << 16) | (un((v >> 8) & 0xff) << 8) | un(v & 0xff);
+    using image_detail::straightChannel;
+    return (a << 24) | (straightChannel((v >> 16) & 0xff, a) << 16) | (straightChannel((v >> 8) & 0xff, a) << 8) | straightChannel(v & 0xff, a);
 }
 
 std::shared_ptr<Image> Image::withRenderingMode(RenderingMode mode) const

@@ -146,7 +146,7 @@ private:
     std::deque<std::shared_ptr<Transfer>> m_added;
     std::deque<std::shared_ptr<Transfer>> m_removed;
     std::map<CURL*, std::shared_ptr<Transfer>> m_active; // worker thread only
-    net_detail::CurlThread m_thread { [this](CURLM*) { return takeQueued(); },
+    net_detail::CurlThread m_thread { [this] { return takeQueued(); },
         [this](CURL* easy, CURLcode code) { finish(easy, code); } };
 };
 

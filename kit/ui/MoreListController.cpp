@@ -128,8 +128,7 @@ std::shared_ptr<TableViewCell> MoreListController::cellForRow(TableView& table, 
     const auto& item = tabs[static_cast<size_t>(path.row)]->tabBarItem();
     cell->textLabel()->setText(item.title);
     cell->textLabel()->setFont(Font::system(15));
-    // The pictures are drawn as templates in the bar's tint, as the platform lists them.
-    cell->imageView()->setImage(item.image ? ImagePtr(item.image->withRenderingMode(Image::RenderingMode::AlwaysTemplate)) : nullptr);
+    cell->imageView()->setImage(tabBarPicture(item.image));
     if (auto controller = m_controller.lock())
         cell->imageView()->setTintColor(controller->tabBar()->tintColor());
     cell->accessoryType = TableViewCell::AccessoryType::DisclosureIndicator;

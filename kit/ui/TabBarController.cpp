@@ -39,15 +39,6 @@ ImagePtr moreGlyph()
     return glyph;
 }
 
-// The bar draws an item's picture as a template in the item's tint, as the
-// platform does, unless the picture asks to keep its own colours.
-ImagePtr barPicture(const ImagePtr& image)
-{
-    if (!image || image->renderingMode() != Image::RenderingMode::Automatic)
-        return image;
-    return ImagePtr(image->withRenderingMode(Image::RenderingMode::AlwaysTemplate));
-}
-
 // A bar item as the platform draws it in a compact width: the picture
 // centred above the title. In a regular width (the pad) the two sit side
 // by side, as a plain button places them.
@@ -132,7 +123,7 @@ void TabBar::layoutSubviews()
         button->setTitle(item.title);
         button->setTitleColor(isSelected ? selectedTint : plain);
         button->titleLabel()->setFont(titleFont.value_or(Font::system(10, FontWeight::Medium)));
-        button->setImage(barPicture(isSelected && item.selectedImage ? item.selectedImage : item.image));
+        button->setImage(tabBarPicture(isSelected && item.selectedImage ? item.selectedImage : item.image));
         button->setSelected(isSelected);
         button->setEnabled(item.enabled);
         button->setTag(item.tag);

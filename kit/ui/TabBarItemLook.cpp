@@ -24,6 +24,13 @@ std::shared_ptr<Label> makeTabBarBadge(const std::string& value)
     return badge;
 }
 
+ImagePtr tabBarPicture(const ImagePtr& image)
+{
+    if (!image || image->renderingMode() != Image::RenderingMode::Automatic)
+        return image;
+    return ImagePtr(image->withRenderingMode(Image::RenderingMode::AlwaysTemplate));
+}
+
 std::string tabBarItemSignature(const TabBarItem& item)
 {
     return item.title + "#" + item.badgeValue.value_or("-") + "#" + std::to_string(item.enabled)

@@ -163,11 +163,7 @@ void CorouselCollectionViewCell::playSoundItem(const RadioItem& item, int index)
     std::vector<RadioItem> sounds = audioItems;
     if (isShouldShowAll && !sounds.empty())
         sounds.pop_back();
-    auto& handOver = HomeHandOver::services();
-    if (handOver.hasInitMiniPlayerView())
-        handOver.playInMiniPlayer(item, sounds, index);
-    else
-        handOver.presentRadioPlayer(item, sounds, index);
+    HomeHandOver::playSound(item, sounds, index);
     if (auto target = delegate.lock())
         target->didSelectedCellItemWithSoundItem(item);
 }

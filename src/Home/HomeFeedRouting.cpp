@@ -222,13 +222,8 @@ void HomeViewController::setRecentPlayedVideo(std::optional<VideoItem> video)
 
 void HomeViewController::playSoundItem(const RadioItem& item, int index)
 {
-    auto& handOver = HomeHandOver::services();
-    if (handOver.hasInitMiniPlayerView()) {
-        handOver.playInMiniPlayer(item, feed->soundItems, index);
+    if (HomeHandOver::playSound(item, feed->soundItems, index))
         updateNowPlayingInfo();
-    } else {
-        handOver.presentRadioPlayer(item, feed->soundItems, index);
-    }
     if (collectionDataView)
         collectionDataView->reloadData();
 }

@@ -54,3 +54,14 @@ void HomeHandOver::attachSideMenuSwipe(kit::ViewController& screen)
             services().showSideMenu(*target);
     }));
 }
+
+bool HomeHandOver::playSound(const RadioItem& item, const std::vector<RadioItem>& list, int index)
+{
+    auto& handOver = services();
+    if (handOver.hasInitMiniPlayerView()) {
+        handOver.playInMiniPlayer(item, list, index);
+        return true;
+    }
+    handOver.presentRadioPlayer(item, list, index);
+    return false;
+}

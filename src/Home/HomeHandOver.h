@@ -74,6 +74,9 @@ public:
     };
     // A pan from the screen's left edge opens the side menu.
     static void attachSideMenuSwipe(kit::ViewController& screen);
+    // Plays `item`, the `index`th of `list`, in the mini player, or in the
+    // audio player while there is no mini player yet. True for the mini player.
+    static bool playSound(const RadioItem& item, const std::vector<RadioItem>& list, int index);
     static Services& services();
     static void resetServices();
 };

@@ -21,10 +21,6 @@ void configureSearchSoundRow(SoundViewCell& cell, const RadioItem& sound)
 
 void playSearchSound(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
-    auto& handOver = HomeHandOver::services();
-    if (handOver.hasInitMiniPlayerView())
-        handOver.playInMiniPlayer(item, list, index);
-    else
-        handOver.presentRadioPlayer(item, list, index);
-    handOver.setCurrentRadioChannel(item);
+    HomeHandOver::playSound(item, list, index);
+    HomeHandOver::services().setCurrentRadioChannel(item);
 }

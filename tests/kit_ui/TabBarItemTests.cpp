@@ -3,6 +3,7 @@
 #include "kit/draw/Renderer.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/MoreListController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBarController.h"
@@ -87,6 +88,33 @@ TEST_F(TabBarItemTest, APlainPictureIsDrawnInTheItemsTint)
     window->layoutIfNeeded();
     image = Renderer::renderView(*window, 1.0);
     EXPECT_EQ(centreOf(1), 0xffffffu);
+}
+
+TEST_F(TabBarItemTest, TheMoreListDrawsPicturesAsTheBarDoes)
+{
+    Screen::setProfile(DeviceProfile::phone());
+    window = std::make_shared<Window>();
+    std::vector<std::shared_ptr<ViewController>> navigations;
+    for (int i = 0; i < 7; ++i) {
+        auto navigation = NavigationController::withRoot(std::make_shared<ViewController>());
+        auto picture = std::make_shared<Image>(40, 40, 2.0);
+        navigation->tabBarItem().title = "Tab " + std::to_string(i);
+        navigation->tabBarItem().image = i == 6 ? ImagePtr(picture->withRenderingMode(Image::RenderingMode::AlwaysOriginal)) : picture;
+        navigations.push_back(navigation);
+    }
+    tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers(navigations);
+    show(tabs);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(kit::testing::tap(*tabs->tabBar()->itemButtons().back()));
+    runFor(1);
+    auto list = std::dynamic_pointer_cast<MoreListController>(tabs->moreNavigationController()->viewControllers().front());
+    ASSERT_TRUE(list);
+    auto plain = list->tableView()->cellForRow({ 0, 1 });
+    auto original = list->tableView()->cellForRow({ 0, 2 });
+    ASSERT_TRUE(plain && original && plain->imageView()->image() && original->imageView()->image());
+    EXPECT_EQ(plain->imageView()->image()->renderingMode(), Image::RenderingMode::AlwaysTemplate);
+    EXPECT_EQ(original->imageView()->image()->renderingMode(), Image::RenderingMode::AlwaysOriginal) << "it keeps its own colours";
 }
 
 } // namespace

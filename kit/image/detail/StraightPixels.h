@@ -11,6 +11,13 @@
 
 namespace kit::image_detail {
 
+// One premultiplied channel with straight alpha, rounded to nearest; `a` is
+// neither 0 nor 255. Image::pixel reads pixels back the same way.
+inline uint32_t straightChannel(uint32_t c, uint32_t a)
+{
+    return std::min<uint32_t>(255, (c * 255 + a / 2) / a);
+}
+
 // `count` pixels from `in` to `out` (4 bytes a pixel with alpha, else 3).
 inline void straightPixels(const uint8_t* in, size_t count, unsigned char* out, bool keepAlpha)
 {
@@ -19,10 +26,8 @@ inline void straightPixels(const uint8_t* in, size_t count, unsigned char* out, 
         uint32_t v;
         std::memcpy(&v, in + i * 4, 4);
         uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-        if (keepAlpha && a != 0 && a != 255) {
-            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-            r = un(r), g = un(g), b = un(b);
-        }
+        if (keepAlpha && a != 0 && a != 255)
+            r = straightChannel(r, a), g = straightChannel(g, a), b = straightChannel(b, a);
         unsigned char* pixel = out + i * channels;
         pixel[0] = static_cast<unsigned char>(r);
         pixel[1] = static_cast<unsigned char>(g);

@@ -2,8 +2,8 @@
 // the one multi handle they share. The thread, and libcurl with it, starts
 // with the first transfer, not with the client, which may be made at launch.
 //
-// Each round the worker calls the owner's `round` with the multi handle: it
-// takes the owner's queued work under mutex() and adds or removes transfers,
+// Each round the worker calls the owner's `round`: it
+// takes the owner's queued work under mutex() and adds or removes transfers on multi(),
 // and answers false once stopping() is set. The worker then runs the
 // transfers, hands each that ended to `finished`, and waits for traffic or
 // wake(). Shared by kit_net and kit_cloud, so it lives in a header.
@@ -20,7 +20,7 @@ namespace kit::net_detail {
 
 class CurlThread {
 public:
-    using Round = std::function<bool(CURLM* multi)>;
+    using Round = std::function<bool()>;
     using Finished = std::function<void(CURL* easy, CURLcode result)>;
 
     CurlThread(Round round, Finished finished)
@@ -88,7 +88,7 @@ private:
             std::lock_guard lock(m_mutex);
             m_multi = multi;
         }
-        while (m_round(multi)) {
+        while (m_round()) {
             int running = 0;
             curl_multi_perform(multi, &running);
             int queued = 0;
