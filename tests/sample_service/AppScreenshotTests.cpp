@@ -12,6 +12,7 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,7 +21,12 @@ extern char** environ;
 
 namespace {
 
-class AppScreenshotTest : public SampleFixture { };
+class AppScreenshotTest : public SampleFixture {
+protected:
+    // Runs the program on the run `bundle`, headless, as `make run` does,
+    // and reads back the screenshot it wrote; null when it failed.
+    std::shared_ptr<kit::Image> screenshot(const std::filesystem::path& bundle, const std::string& name);
+};
 
 // Runs the program with extra environment entries; its exit status, or -1
 // when it could not start or had to be stopped after `limitSeconds`.
@@ -59,21 +65,32 @@ int runProgram(std::vector<std::string> arguments, const std::vector<std::string
     return -1;
 }
 
-TEST_F(AppScreenshotTest, HeadlessRunAgainstTheServiceWritesAPicture)
+std::shared_ptr<kit::Image> AppScreenshotTest::screenshot(const std::filesystem::path& bundle, const std::string& name)
 {
-    auto bundle = useRunBundle();
-    auto picture = home / "first-tab.png";
+    auto picture = home / name;
     int status = runProgram({ KICKMORA_APP_BINARY, "--screenshot", picture.string(), "--after", "0.5" },
         { "KICKMORA_RESOURCES=" + bundle.string(), "KICKMORA_HOME=" + (home / "app").string(),
             "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy" },
         60);
-    ASSERT_EQ(status, 0);
+    EXPECT_EQ(status, 0);
     auto bytes = kit::readFile(picture);
-    ASSERT_TRUE(bytes && !bytes->empty());
-    auto image = kit::decodeImage(*bytes);
+    if (status != 0 || !bytes || bytes->empty())
+        return nullptr;
+    return kit::decodeImage(*bytes);
+}
+
+TEST_F(AppScreenshotTest, HeadlessRunAgainstTheServiceWritesAPicture)
+{
+    auto image = screenshot(useRunBundle(), "first-tab.png");
     ASSERT_TRUE(image);
-    EXPECT_GT(image->pixelWidth(), 0);
-    EXPECT_GT(image->pixelHeight(), 0);
+    EXPECT_EQ(image->pixelWidth(), 750) << "the phone at twice its size";
+    EXPECT_EQ(image->pixelHeight(), 1334);
+    // The first tab's screen is drawn, not a blank window: many colours.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image->pixelHeight(); y += 4)
+        for (int x = 0; x < image->pixelWidth(); x += 4)
+            colours.insert(image->pixel(x, y));
+    EXPECT_GT(colours.size(), 50u);
 }
 
 // The program opened on a remembered tab the bar has no room for: the bar
@@ -88,15 +105,7 @@ TEST_F(AppScreenshotTest, ARememberedTabBeyondTheBarOpensThroughMore)
     std::filesystem::create_directories(preferences);
     kit::Json defaults = { { "APP_INIT_KEY", "YESV11" }, { "LAST_SELECTED_TABBAR_INDEX", sections->size() - 1 } };
     ASSERT_TRUE(kit::writeFileAtomically(preferences / "defaults.json", defaults.dump()));
-    auto picture = home / "more-tab.png";
-    int status = runProgram({ KICKMORA_APP_BINARY, "--screenshot", picture.string(), "--after", "0.5" },
-        { "KICKMORA_RESOURCES=" + bundle.string(), "KICKMORA_HOME=" + (home / "app").string(),
-            "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy" },
-        60);
-    ASSERT_EQ(status, 0);
-    auto bytes = kit::readFile(picture);
-    ASSERT_TRUE(bytes);
-    auto image = kit::decodeImage(*bytes);
+    auto image = screenshot(bundle, "more-tab.png");
     ASSERT_TRUE(image);
     int bar = static_cast<int>(kit::TabBar::barHeight * 2);
     auto isHighlight = [&](int x, int y) {
