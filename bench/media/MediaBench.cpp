@@ -38,6 +38,8 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace kit;
@@ -141,64 +143,61 @@ bool exportAndWait(const std::shared_ptr<ExportSession>& session)
     return session->status() == ExportSession::Status::Completed;
 }
 
-bool trim(const fs::path& folder)
+// One file exported as M4A, as the extractor and trimmer export it: the
+// given part, or all of it.
+bool exportAudio(const fs::path& input, const fs::path& output, std::optional<TimeRange> range = std::nullopt)
 {
-    auto session = ExportSession::make(Asset::make((folder / "three-minutes.m4a").string()), ExportSession::presetAppleM4A);
-    session->setOutputURL((folder / "kit-trim.m4a").string());
+    auto session = ExportSession::make(Asset::make(input.string()), ExportSession::presetAppleM4A);
+    session->setOutputURL(output.string());
     session->setOutputFileType(FileType::AppleM4A);
-    session->setTimeRange(TimeRange::fromStartEnd(MediaTime(10, 1), MediaTime(170, 1)));
+    if (range)
+        session->setTimeRange(*range);
     return exportAndWait(session);
 }
 
-bool join(const fs::path& folder)
+// The parts one after the other, exported as one M4A, as the joiner does.
+bool joinAudio(const std::vector<fs::path>& parts, const fs::path& output)
 {
     auto composition = Composition::make();
     auto& track = composition->addMutableTrack(MediaType::Audio);
-    for (int i = 0; i < 3; ++i) {
-        auto asset = Asset::make((folder / ("part" + std::to_string(i) + ".m4a")).string());
-        auto source = asset->tracks(MediaType::Audio).at(0);
+    for (const auto& part : parts) {
+        auto source = Asset::make(part.string())->tracks(MediaType::Audio).at(0);
         if (!track.insertTimeRange(source.timeRange, source, composition->duration()))
             return false;
     }
     auto session = ExportSession::make(composition, ExportSession::presetAppleM4A);
-    session->setOutputURL((folder / "kit-join.m4a").string());
+    session->setOutputURL(output.string());
     session->setOutputFileType(FileType::AppleM4A);
     return exportAndWait(session);
 }
 
-// A long track exported whole (as an extraction re-encodes it).
-bool longExport(const fs::path& folder)
+std::vector<fs::path> numberedParts(const fs::path& folder, const std::string& stem, int count)
 {
-    auto session = ExportSession::make(Asset::make((folder / "ten-minutes.m4a").string()), ExportSession::presetAppleM4A);
-    session->setOutputURL((folder / "kit-long.m4a").string());
-    session->setOutputFileType(FileType::AppleM4A);
-    return exportAndWait(session);
+    std::vector<fs::path> parts;
+    for (int i = 0; i < count; ++i)
+        parts.push_back(folder / (stem + std::to_string(i) + ".m4a"));
+    return parts;
 }
+
+bool trim(const fs::path& folder)
+{
+    return exportAudio(folder / "three-minutes.m4a", folder / "kit-trim.m4a", TimeRange::fromStartEnd(MediaTime(10, 1), MediaTime(170, 1)));
+}
+
+bool join(const fs::path& folder) { return joinAudio(numberedParts(folder, "part", 3), folder / "kit-join.m4a"); }
+
+// A long track exported whole (as an extraction re-encodes it).
+bool longExport(const fs::path& folder) { return exportAudio(folder / "ten-minutes.m4a", folder / "kit-long.m4a"); }
 
 // An hour of a longer track, as the audio extractor exports it.
 bool hourExtraction(const fs::path& folder, const fs::path& cache)
 {
-    auto session = ExportSession::make(Asset::make((cache / "hour-source.m4a").string()), ExportSession::presetAppleM4A);
-    session->setOutputURL((folder / "kit-hour.m4a").string());
-    session->setOutputFileType(FileType::AppleM4A);
-    session->setTimeRange(TimeRange(MediaTime(kHourStart, 1), MediaTime(kHourSeconds, 1)));
-    return exportAndWait(session);
+    return exportAudio(cache / "hour-source.m4a", folder / "kit-hour.m4a", TimeRange(MediaTime(kHourStart, 1), MediaTime(kHourSeconds, 1)));
 }
 
 bool hourJoin(const fs::path& folder, const fs::path& cache)
 {
-    auto composition = Composition::make();
-    auto& track = composition->addMutableTrack(MediaType::Audio);
-    for (int i = 0; i < 4; ++i) {
-        auto asset = Asset::make((cache / ("quarter" + std::to_string(i) + ".m4a")).string());
-        auto source = asset->tracks(MediaType::Audio).at(0);
-        if (!track.insertTimeRange(source.timeRange, source, composition->duration()))
-            return false;
-    }
-    auto session = ExportSession::make(composition, ExportSession::presetAppleM4A);
-    session->setOutputURL((folder / "kit-hour-join.m4a").string());
-    session->setOutputFileType(FileType::AppleM4A);
-    return exportAndWait(session);
+    return joinAudio(numberedParts(cache, "quarter", 4), folder / "kit-hour-join.m4a");
 }
 
 bool waveform(const fs::path& folder)
