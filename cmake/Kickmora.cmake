@@ -16,7 +16,6 @@ function(kickmora_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  target_precompile_headers(${name} REUSE_FROM kickmora_pch)
 endfunction()
 
 # kickmora_program(NAME SOURCES... LIBS ...): a program that is shipped. With
@@ -80,12 +79,20 @@ function(_kickmora_link_objects name)
   target_link_libraries(${name} PRIVATE ${others})
 endfunction()
 
+# kickmora_quick_compile(TARGET): tests and tools are compiled for a short
+# build rather than for speed: light optimisation, no debug information.
+function(kickmora_quick_compile name)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1 -g0)
+  endif()
+endfunction()
+
 # kickmora_test(NAME SOURCES... LIBS ...): a GoogleTest executable registered with CTest.
 function(kickmora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kit_testing GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM kickmora_pch)
+  kickmora_quick_compile(${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KICKMORA_RESOURCES=${PROJECT_SOURCE_DIR}/Resources;KICKMORA_FONTAWESOME=${PROJECT_SOURCE_DIR}/.deps/fontawesome/node_modules/@fortawesome/fontawesome-free;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

@@ -19,7 +19,7 @@ std::string numbered(const char* prefix, int i) { return prefix + std::to_string
 kit::Date savedAt(int i) { return kit::Date::fromSeconds(baseTime + i); }
 
 // Row i of each entity, as the app's writers fill it.
-void videoRow(ManagedObject& row, int i)
+void fillVideoRow(ManagedObject& row, int i)
 {
     bool recent = i % 2 == 0;
     row.setValue("videoId", numbered("video-", i));
@@ -139,7 +139,7 @@ bool always(int) { return true; }
 std::string fillStore(kit::ObjectContext& context, int rows)
 {
     const std::vector<std::pair<const char*, void (*)(ManagedObject&, int)>> writers = {
-        { Model::videoItemEntity, videoRow },
+        { Model::videoItemEntity, fillVideoRow },
         { Model::predictScore, guessRow },
         { Model::videoLocalItem, favouriteRow },
         { Model::searchHistory, keywordRow },

@@ -168,7 +168,7 @@ void drawButton(const Button& button, GraphicsContext& context)
         drawImage(context.cairo(), *background, button.bounds());
 }
 
-void setColor(cairo_t* cr, const Color& c, double alpha = 1.0)
+void setLookColor(cairo_t* cr, const Color& c, double alpha = 1.0)
 {
     cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
 }
@@ -188,7 +188,7 @@ void drawKnob(cairo_t* cr, const Rect& r, const Color& color)
     cairo_set_source_rgba(cr, 0, 0, 0, 0.12);
     cairo_fill(cr);
     cairo_arc(cr, r.midX(), r.midY(), r.width() / 2, 0, 2 * std::numbers::pi);
-    setColor(cr, color);
+    setLookColor(cr, color);
     cairo_fill(cr);
 }
 
@@ -210,7 +210,7 @@ void drawSwitch(const Switch& control, GraphicsContext& context)
     Rect b = control.bounds();
     Rect track { b.x(), b.midY() - 15.5, 51, 31 };
     pill(cr, track);
-    setColor(cr, control.isOn() ? control.onTintColor.value_or(onGreen()) : trackGrey(), control.isEnabled() ? 1 : 0.5);
+    setLookColor(cr, control.isOn() ? control.onTintColor.value_or(onGreen()) : trackGrey(), control.isEnabled() ? 1 : 0.5);
     cairo_fill(cr);
     double knob = 27;
     double x = control.isOn() ? track.maxX() - 2 - knob : track.minX() + 2;
@@ -227,14 +227,14 @@ void drawSlider(const Slider& slider, GraphicsContext& context)
     cairo_rectangle(cr, track.minX(), b.minY(), thumb.midX() - track.minX(), b.height());
     cairo_clip(cr);
     pill(cr, track);
-    setColor(cr, slider.minimumTrackTintColor.value_or(slider.tintColor()));
+    setLookColor(cr, slider.minimumTrackTintColor.value_or(slider.tintColor()));
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_save(cr);
     cairo_rectangle(cr, thumb.midX(), b.minY(), track.maxX() - thumb.midX(), b.height());
     cairo_clip(cr);
     pill(cr, track);
-    setColor(cr, slider.maximumTrackTintColor.value_or(trackGrey()));
+    setLookColor(cr, slider.maximumTrackTintColor.value_or(trackGrey()));
     cairo_fill(cr);
     cairo_restore(cr);
     if (auto image = slider.currentThumbImage())
@@ -259,7 +259,7 @@ void drawSegmentedControl(const SegmentedControl& control, GraphicsContext& cont
     cairo_clip(cr);
     if (int index = control.selectedSegmentIndex(); index >= 0 && index < count) {
         cairo_rectangle(cr, b.minX() + index * width, b.minY(), width, b.height());
-        setColor(cr, selected);
+        setLookColor(cr, selected);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -269,7 +269,7 @@ void drawSegmentedControl(const SegmentedControl& control, GraphicsContext& cont
         cairo_line_to(cr, b.minX() + i * width, b.maxY());
     }
     cairo_set_line_width(cr, 1);
-    setColor(cr, tint);
+    setLookColor(cr, tint);
     cairo_stroke(cr);
     TextStyle style;
     style.font = FontLibrary::resolveOrFallback(control.titleFont.value_or(Font::system(13)));
@@ -303,9 +303,9 @@ void drawPageControl(const PageControl& control, GraphicsContext& context)
         cairo_new_path(cr);
         cairo_arc(cr, x + i * spacing, b.midY(), dot / 2, 0, 2 * std::numbers::pi);
         if (i == control.currentPage())
-            setColor(cr, control.currentPageIndicatorTintColor.value_or(Color::white()));
+            setLookColor(cr, control.currentPageIndicatorTintColor.value_or(Color::white()));
         else
-            setColor(cr, control.pageIndicatorTintColor.value_or(Color::white().withAlpha(0.35)));
+            setLookColor(cr, control.pageIndicatorTintColor.value_or(Color::white().withAlpha(0.35)));
         cairo_fill(cr);
     }
 }
@@ -340,7 +340,7 @@ void drawActivityIndicator(const ActivityIndicatorView& view, GraphicsContext& c
     for (int i = 0; i < spokes; ++i) {
         double angle = 2 * std::numbers::pi * i / spokes - std::numbers::pi / 2;
         int age = (lead - i + spokes) % spokes;
-        setColor(cr, view.color, 1.0 - 0.75 * age / spokes);
+        setLookColor(cr, view.color, 1.0 - 0.75 * age / spokes);
         cairo_move_to(cr, std::cos(angle) * radius * 0.5, std::sin(angle) * radius * 0.5);
         cairo_line_to(cr, std::cos(angle) * radius * 0.9, std::sin(angle) * radius * 0.9);
         cairo_stroke(cr);
@@ -353,10 +353,10 @@ void drawProgressView(const ProgressView& view, GraphicsContext& context)
     cairo_t* cr = context.cairo();
     Rect b = view.bounds();
     cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
-    setColor(cr, view.trackTintColor.value_or(trackGrey()));
+    setLookColor(cr, view.trackTintColor.value_or(trackGrey()));
     cairo_fill(cr);
     cairo_rectangle(cr, b.x(), b.y(), b.width() * view.progress(), b.height());
-    setColor(cr, view.progressTintColor.value_or(view.tintColor()));
+    setLookColor(cr, view.progressTintColor.value_or(view.tintColor()));
     cairo_fill(cr);
 }
 
@@ -368,15 +368,15 @@ void drawTextField(const TextField& field, GraphicsContext& context)
         cairo_new_path(cr);
         GraphicsContext::addPath(cr, BezierPath::roundedRect(b.insetBy(0.5, 0.5), 5));
         if (!field.backgroundColor()) {
-            setColor(cr, Color::white());
+            setLookColor(cr, Color::white());
             cairo_fill_preserve(cr);
         }
-        setColor(cr, trackGrey());
+        setLookColor(cr, trackGrey());
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     } else if (field.borderStyle == TextBorderStyle::Line) {
         cairo_rectangle(cr, b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1);
-        setColor(cr, Color::black());
+        setLookColor(cr, Color::black());
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
     }
@@ -414,7 +414,7 @@ void drawTextField(const TextField& field, GraphicsContext& context)
                                                         : textRect.minX() + width;
         double height = style.font.size * 1.2;
         cairo_rectangle(cr, x + 1, b.midY() - height / 2, 2, height);
-        setColor(cr, field.tintColor());
+        setLookColor(cr, field.tintColor());
         cairo_fill(cr);
     }
 }
@@ -451,7 +451,7 @@ void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
     bool lit = (cell.isSelected() || cell.isHighlighted()) && cell.selectionStyle != TableViewCell::SelectionStyle::None;
     if (lit && !cell.selectedBackgroundView()) {
         cairo_rectangle(cr, b.x(), b.y(), b.width(), b.height());
-        setColor(cr, Color::fromRGB(0xd9d9d9));
+        setLookColor(cr, Color::fromRGB(0xd9d9d9));
         cairo_fill(cr);
     }
     if (!cell.accessoryView()) {
@@ -461,7 +461,7 @@ void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
             cairo_move_to(cr, x - 6, y - 6);
             cairo_line_to(cr, x, y);
             cairo_line_to(cr, x - 6, y + 6);
-            setColor(cr, Color::fromRGB(0xc7c7cc));
+            setLookColor(cr, Color::fromRGB(0xc7c7cc));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
             break;
@@ -469,7 +469,7 @@ void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
             cairo_move_to(cr, x - 12, y);
             cairo_line_to(cr, x - 7, y + 5);
             cairo_line_to(cr, x, y - 6);
-            setColor(cr, cell.tintColor());
+            setLookColor(cr, cell.tintColor());
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
             break;
@@ -482,7 +482,7 @@ void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
         EdgeInsets inset = cell.separatorInset.value_or(table->separatorInset);
         double width = 1 / context.scale();
         cairo_rectangle(cr, b.minX() + inset.left, b.maxY() - width, std::max(0.0, b.width() - inset.left - inset.right), width);
-        setColor(cr, table->separatorColor.value_or(Color::fromRGB(0xc8c7cc)));
+        setLookColor(cr, table->separatorColor.value_or(Color::fromRGB(0xc8c7cc)));
         cairo_fill(cr);
     }
 }
@@ -607,7 +607,7 @@ void drawBackdrop(const View& view, GraphicsContext& context)
     }
     cairo_new_path(cr);
     GraphicsContext::addPath(cr, BezierPath::roundedRect(b, view.layer().cornerRadius));
-    setColor(cr, tone);
+    setLookColor(cr, tone);
     cairo_fill(cr);
 }
 

@@ -12,7 +12,7 @@ namespace kit {
 
 namespace {
 
-void appendTo(png_structp png, png_bytep data, png_size_t size)
+void appendPngBytes(png_structp png, png_bytep data, png_size_t size)
 {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
 }
@@ -40,7 +40,7 @@ std::optional<std::string> encodePNGQuickly(const Image& image)
         png_destroy_write_struct(&png, &info);
         return std::nullopt;
     }
-    png_set_write_fn(png, &out, appendTo, flushNothing);
+    png_set_write_fn(png, &out, appendPngBytes, flushNothing);
     png_set_compression_level(png, Z_BEST_SPEED);
     // A screen is mostly flat areas: "sub" finds them as well as trying every
     // filter per row, at a fraction of the time.

@@ -18,18 +18,6 @@ DispatchQueue& finishQueue()
     return queue;
 }
 
-const char* containerFor(FileType type)
-{
-    switch (type) {
-    case FileType::AppleM4A:
-        return "ipod";
-    case FileType::QuickTimeMovie:
-        return "mov";
-    default:
-        return "mp4";
-    }
-}
-
 } // namespace
 
 // MARK: AssetWriterInput
@@ -225,7 +213,7 @@ bool AssetWriter::startWriting()
         fail(MediaError{MediaError::Code::Write, "the output file already exists: " + m_path, 0});
         return false;
     }
-    m_file = OutputFile::create(m_path, containerFor(m_type), m_fastStart, error);
+    m_file = OutputFile::create(m_path, media_detail::containerFor(m_type), m_fastStart, error);
     if (!m_file) {
         fail(error);
         return false;

@@ -44,20 +44,6 @@ const Preset* findPreset(const std::string& name)
     return nullptr;
 }
 
-const char* containerFor(FileType type)
-{
-    switch (type) {
-    case FileType::AppleM4A:
-        return "ipod";
-    case FileType::QuickTimeMovie:
-        return "mov";
-    case FileType::AppleM4V:
-    case FileType::Mpeg4:
-        return "mp4";
-    }
-    return "mp4";
-}
-
 int even(double value) { return std::max(2, static_cast<int>(std::lround(value / 2)) * 2); }
 
 bool nearlyZero(double seconds) { return std::abs(seconds) < 1e-3; }
@@ -198,7 +184,7 @@ bool ExportSession::run(MediaError& error)
         return false;
     }
     FileType type = preset.audioOnly ? FileType::AppleM4A : m_fileType;
-    auto file = OutputFile::create(output->path.string(), containerFor(type), m_fastStart, error);
+    auto file = OutputFile::create(output->path.string(), media_detail::containerFor(type), m_fastStart, error);
     if (!file)
         return false;
 
@@ -369,3 +355,21 @@ bool ExportSession::run(MediaError& error)
 }
 
 } // namespace kit
+
+namespace kit::media_detail {
+
+const char* containerFor(FileType type)
+{
+    switch (type) {
+    case FileType::AppleM4A:
+        return "ipod";
+    case FileType::QuickTimeMovie:
+        return "mov";
+    case FileType::AppleM4V:
+    case FileType::Mpeg4:
+        return "mp4";
+    }
+    return "mp4";
+}
+
+} // namespace kit::media_detail

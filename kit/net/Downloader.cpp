@@ -16,7 +16,7 @@ namespace {
 
 class Waiter;
 
-struct Transfer {
+struct Download {
     fs::path temporary;
     RequestToken request;
     std::vector<std::shared_ptr<Waiter>> waiters;
@@ -35,7 +35,7 @@ fs::path temporaryPath()
 struct Downloader::Shared {
     ~Shared();
     std::mutex mutex;
-    std::map<std::string, Transfer> transfers; // by URL
+    std::map<std::string, Download> transfers; // by URL
     void drop(const std::string& url, const std::shared_ptr<Waiter>& waiter);
 };
 

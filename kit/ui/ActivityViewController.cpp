@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double rowHeight = 50;
-constexpr double margin = 16;
+constexpr double sheetMargin = 16;
 
 std::string titleFor(const std::string& type, bool opensLink)
 {
@@ -265,14 +265,14 @@ void ActivityViewController::loadView()
     m_card->setClipsToBounds(true);
     backdrop->addSubview(m_card);
     double width = std::min(backdrop->bounds().width() - 2 * 8, 400.0);
-    double y = margin;
+    double y = sheetMargin;
     auto addLabel = [&](const std::string& text, Font font, Color colour) {
         auto label = std::make_shared<Label>();
         label->setText(text);
         label->setFont(font);
         label->setTextColor(colour);
         label->setTextAlignment(TextAlignment::Center);
-        label->setFrame({ margin, y, width - 2 * margin, font.size + 6 });
+        label->setFrame({ sheetMargin, y, width - 2 * sheetMargin, font.size + 6 });
         m_card->addSubview(label);
         y += font.size + 10;
     };

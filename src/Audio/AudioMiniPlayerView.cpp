@@ -35,7 +35,7 @@ bool isCurrentChannel(const RadioItem& item)
     return current && current->channelID == item.channelID;
 }
 
-bool videoPlayerShowing()
+bool miniVideoPlayerShowing()
 {
     auto state = ShellOperations::shared().playerState();
     return state == stateOfVC::minimized || state == stateOfVC::fullScreen;
@@ -327,7 +327,7 @@ void AudioMiniPlayerView::updateProgress(const kit::Json& object)
 
 void AudioMiniPlayerView::playerDidFinishPlaying()
 {
-    if (videoPlayerShowing())
+    if (miniVideoPlayerShowing())
         return;
     resetProgress();
     auto mode = kit::UserDefaults::standard().stringForKey(repeatTypeKey);

@@ -27,7 +27,7 @@
 namespace {
 
 // Whether the shared player holds an item of known length (a sound, not a stream).
-bool currentItemHasDuration()
+bool fileItemHasDuration()
 {
     const auto& player = AudioPlayer::shared().player;
     return player && player->currentItem() && player->currentItem()->asset()->duration().seconds() > 0;
@@ -50,7 +50,7 @@ void AudioPlayerViewController::didSelectedOnDownload()
 {
     if (mediaItem)
         requestReview("request-media-rating");
-    else if (currentItemHasDuration() && CMSConfig::settings().isEnableDownloadAudio)
+    else if (fileItemHasDuration() && CMSConfig::settings().isEnableDownloadAudio)
         toggleDownload();
     else
         requestReview("request-review-rate-star");

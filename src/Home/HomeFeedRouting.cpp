@@ -43,7 +43,7 @@ bool isVideoList(const std::string& type)
 }
 
 template <typename List>
-const typename List::value_type* entry(const List& list, int row)
+const typename List::value_type* routedEntry(const List& list, int row)
 {
     if (row < 0 || row >= static_cast<int>(list.size()))
         return nullptr;
@@ -92,19 +92,19 @@ void HomeViewController::didSelectSectionItem(kit::IndexPath path)
     const std::string& type = section->type;
     const int row = path.row;
     if (type == "sound") {
-        if (auto sound = entry(feed->soundItems, row))
+        if (auto sound = routedEntry(feed->soundItems, row))
             playSoundItem(*sound, row);
     } else if (type == "menuItem") {
         didSelectMenuItem(path);
     } else if (type == "category") {
-        if (auto round = entry(feed->roundItems, row))
+        if (auto round = routedEntry(feed->roundItems, row))
             pushScreen(given(fromStoryboard("Sports", "MatchesViewController"), *round));
     } else if (type == "local" || type == "firebase") {
-        if (auto radio = entry(feed->radioItems, row))
+        if (auto radio = routedEntry(feed->radioItems, row))
             HomeHandOver::services().presentRadioPlayer(*radio, feed->radioItems, row);
     } else if (isVideoList(type)) {
         const auto& list = type == "live" ? feed->liveItems : type == "highlight" ? feed->highlightItems : videoItems(path.section);
-        auto video = entry(list, row);
+        auto video = routedEntry(list, row);
         if (!video)
             return;
         auto& handOver = HomeHandOver::services();
@@ -124,7 +124,7 @@ void HomeViewController::didSelectSectionItem(kit::IndexPath path)
         detail->relatedNewsItems = feed->newsItems;
         pushScreen(detail);
     } else if (type == "schedule") {
-        if (auto match = entry(feed->scheduleMatches, row))
+        if (auto match = routedEntry(feed->scheduleMatches, row))
             openMatch(*match);
     } else if (type == "deepLink") {
         openDeepLink(*section);
@@ -133,7 +133,7 @@ void HomeViewController::didSelectSectionItem(kit::IndexPath path)
 
 void HomeViewController::didSelectMenuItem(kit::IndexPath path)
 {
-    if (auto category = entry(categoryItems, path.row))
+    if (auto category = routedEntry(categoryItems, path.row))
         openSectionItem(*category);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-int countOf(size_t size) { return static_cast<int>(size); }
+int rowCountOf(size_t size) { return static_cast<int>(size); }
 
 } // namespace
 
@@ -22,11 +22,11 @@ int SearchViewController::numberOfRows(kit::TableView&, int)
 {
     const auto type = segmentType();
     if (type == "sound")
-        return countOf(soundItems.size());
+        return rowCountOf(soundItems.size());
     if (type == "radio")
-        return countOf(radioItems.size());
+        return rowCountOf(radioItems.size());
     if (type == "video")
-        return countOf(videosArray.size());
+        return rowCountOf(videosArray.size());
     return 0;
 }
 

@@ -6,14 +6,14 @@
 
 namespace {
 
-VideoStrip::Shape shape()
+VideoStrip::Shape carouselShape()
 {
     // The strip is lower than a tile and its insets, so the tiles keep to one row.
     const double videoCarouselHeight = isIPad() ? 165 : 100;
     return { VideoCarouselItemCollectionViewCell::nibName, videoCarouselItemSize(), { 0, 0, 10, 0 }, 10, videoCarouselHeight + 10 };
 }
 
-void fill(kit::CollectionViewCell& cell, const VideoItem& item)
+void fillCarouselCell(kit::CollectionViewCell& cell, const VideoItem& item)
 {
     if (auto* tile = dynamic_cast<VideoCarouselItemCollectionViewCell*>(&cell))
         tile->configure(item);
@@ -22,7 +22,7 @@ void fill(kit::CollectionViewCell& cell, const VideoItem& item)
 } // namespace
 
 VideoCarouselCollectionViewCell::VideoCarouselCollectionViewCell()
-    : VideoStripCell(shape(), fill)
+    : VideoStripCell(carouselShape(), fillCarouselCell)
 {
 }
 

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr double margin = 16;
+constexpr double detailMargin = 16;
 constexpr double gap = 12;
 constexpr double waveHeight = 90;
 constexpr double buttonSide = 44;
 
-kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+kit::Color detailTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 
 } // namespace
 
@@ -31,18 +31,18 @@ void RecordDetailVC::loadView()
     auto container = std::make_shared<kit::View>();
     auto wave = std::make_shared<kit::View>();
     auto size = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
-    size->setTextColor(textColor());
+    size->setTextColor(detailTextColor());
     size->setText("0 KB");
-    auto edit = makeGlyphButton("scissors", 22, textColor());
-    auto share = makeGlyphButton("share-nodes", 22, textColor());
-    auto remove = makeGlyphButton("trash", 22, textColor());
+    auto edit = makeGlyphButton("scissors", 22, detailTextColor());
+    auto share = makeGlyphButton("share-nodes", 22, detailTextColor());
+    auto remove = makeGlyphButton("trash", 22, detailTextColor());
     auto note = std::make_shared<kit::TextView>();
     note->font = appFont("-Regular", 15);
     note->layer().cornerRadius = 5;
     auto save = kit::Button::withTitle("Save");
     save->titleLabel()->setFont(appFont("-Semibold", 15));
-    save->setTitleColor(textColor(), kit::ControlState::Normal);
-    auto keyboard = makeGlyphButton("keyboard", 20, textColor());
+    save->setTitleColor(detailTextColor(), kit::ControlState::Normal);
+    auto keyboard = makeGlyphButton("keyboard", 20, detailTextColor());
 
     root->addSubview(header);
     root->addSubview(container);
@@ -82,13 +82,13 @@ void RecordDetailVC::viewDidLayoutSubviews()
         return;
     container->setFrame({ 0, top, bounds.width(), bounds.height() - top });
     const double width = bounds.width();
-    double y = margin;
+    double y = detailMargin;
     if (auto wave = recordWaveForm())
         wave->setFrame({ 5, y, width - 10, waveHeight });
     y += waveHeight + gap;
     if (auto size = lblFileSize())
-        size->setFrame({ margin, y, width / 2 - margin, buttonSide });
-    double x = width - margin - 3 * buttonSide - 2 * gap;
+        size->setFrame({ detailMargin, y, width / 2 - detailMargin, buttonSide });
+    double x = width - detailMargin - 3 * buttonSide - 2 * gap;
     for (const auto& weak : { m_btnEdit, m_btnShare, m_btnRemove }) {
         if (auto button = weak.lock())
             button->setFrame({ x, y, buttonSide, buttonSide });
@@ -96,10 +96,10 @@ void RecordDetailVC::viewDidLayoutSubviews()
     }
     y += buttonSide + gap;
     if (auto save = btnSave())
-        save->setFrame({ width - margin - 80, y, 80, 30 });
+        save->setFrame({ width - detailMargin - 80, y, 80, 30 });
     if (auto keyboard = btnDismissKeyboard())
-        keyboard->setFrame({ margin, y, 30, 30 });
+        keyboard->setFrame({ detailMargin, y, 30, 30 });
     y += 30 + gap;
     if (auto note = txtView())
-        note->setFrame({ margin, y, width - 2 * margin, std::max(80.0, container->bounds().height() - y - margin) });
+        note->setFrame({ detailMargin, y, width - 2 * detailMargin, std::max(80.0, container->bounds().height() - y - detailMargin) });
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+kit::Color listTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 
 } // namespace
 
@@ -20,8 +20,8 @@ void RecordListVC::loadView()
     auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
     setView(root);
     auto header = std::make_shared<NavigationBackView>();
-    auto menuButton = makeGlyphButton("bars", 20, textColor());
-    auto importButton = makeGlyphButton("file-import", 20, textColor());
+    auto menuButton = makeGlyphButton("bars", 20, listTextColor());
+    auto importButton = makeGlyphButton("file-import", 20, listTextColor());
     importButton->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnImport_Clicked(); });
     header->addSubview(menuButton);
     header->addSubview(importButton);

@@ -17,7 +17,7 @@
 
 namespace {
 
-kit::Color highlight() { return CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::fromRGB(0xE53935)); }
+kit::Color recordHighlight() { return CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::fromRGB(0xE53935)); }
 
 std::string glyph(const char* codeName) { return kit::IconFont::glyph(codeName, kit::IconStyle::Solid).value_or(""); }
 
@@ -77,14 +77,14 @@ void VoiceRecordView::setupView()
         addSubview(m_content);
     }
     if (auto record = btnRecord()) {
-        record->setBackgroundColor(highlight());
+        record->setBackgroundColor(recordHighlight());
         record->titleLabel()->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 50));
         record->layer().cornerRadius = 50;
     }
     resetRecordButton();
     setRecordStatus(RecordStatus::inactive);
     if (auto play = btnPlayAudio()) {
-        play->setBackgroundColor(highlight());
+        play->setBackgroundColor(recordHighlight());
         play->titleLabel()->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 50));
     }
     setPlayButton(false);
@@ -287,7 +287,7 @@ void VoiceRecordView::stopRecording()
     setRecordStatus(RecordStatus::inactive);
     if (auto play = btnPlayAudio()) {
         play->setTitleColor(kit::Color::white());
-        play->setBackgroundColor(highlight());
+        play->setBackgroundColor(recordHighlight());
     }
     m_expireRecordTime.reset();
     m_durationTimer.reset();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double inset = 4;
+constexpr double carouselInset = 4;
 constexpr double moreSide = 30;
 
 std::shared_ptr<DPArrowMenuViewModel> downloadRow(bool downloaded)
@@ -171,9 +171,9 @@ void CarouselItemCollectionViewCell::layoutSubviews()
     const kit::Rect area = contentView()->bounds();
     const double titleHeight = 36;
     if (auto play = btnPlay.lock())
-        play->setFrame({ inset, inset, area.width() - 2 * inset, area.height() - titleHeight - 2 * inset });
+        play->setFrame({ carouselInset, carouselInset, area.width() - 2 * carouselInset, area.height() - titleHeight - 2 * carouselInset });
     if (auto title = lblTitle.lock())
-        title->setFrame({ inset, area.height() - titleHeight - inset, area.width() - 2 * inset, titleHeight });
+        title->setFrame({ carouselInset, area.height() - titleHeight - carouselInset, area.width() - 2 * carouselInset, titleHeight });
     const kit::Rect corner { area.width() - moreSide, 0, moreSide, moreSide };
     if (auto more = btnMore.lock())
         more->setFrame(corner);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* categoryFile = "soundcategory";
+constexpr const char* soundCategoryFile = "soundcategory";
 
 // The header's delegate is owned by the header; it reaches the screen weakly.
 class HeaderForwarder : public SectionCollectionReusableViewDelegate {
@@ -178,7 +178,7 @@ void SoundCategoryVC::loadData()
     for (const auto& section : sectionsItems()) {
         if (!section.icon || *section.icon == "local") {
             // Read again for every section, as the file may be edited.
-            auto file = SoundModel::loadFile(categoryFile);
+            auto file = SoundModel::loadFile(soundCategoryFile);
             if (!file)
                 continue;
             SoundModel::Value categories;

@@ -5,8 +5,8 @@
 #include "kit/image/NamedImage.h"
 
 namespace {
-constexpr double inset = 5;
-constexpr double buttonSide = 40;
+constexpr double soundCellInset = 5;
+constexpr double soundButtonSide = 40;
 } // namespace
 
 SoundViewCell::SoundViewCell()
@@ -70,13 +70,13 @@ void SoundViewCell::layoutSubviews()
     const kit::Rect area = contentView()->bounds();
     const double middle = area.height() / 2;
     if (auto play = btnPlay.lock())
-        play->setFrame({ inset, middle - buttonSide / 2, buttonSide, buttonSide });
-    const double x = 2 * inset + buttonSide;
-    const double right = area.width() - inset - buttonSide;
+        play->setFrame({ soundCellInset, middle - soundButtonSide / 2, soundButtonSide, soundButtonSide });
+    const double x = 2 * soundCellInset + soundButtonSide;
+    const double right = area.width() - soundCellInset - soundButtonSide;
     if (auto download = btnDownload.lock())
-        download->setFrame({ right, middle - buttonSide / 2, buttonSide, buttonSide });
+        download->setFrame({ right, middle - soundButtonSide / 2, soundButtonSide, soundButtonSide });
     if (auto title = lblTitle.lock())
-        title->setFrame({ x, middle - 20, right - x - inset, 20 });
+        title->setFrame({ x, middle - 20, right - x - soundCellInset, 20 });
     if (auto subtitle = lblSubtitle.lock())
-        subtitle->setFrame({ x, middle, right - x - inset, 18 });
+        subtitle->setFrame({ x, middle, right - x - soundCellInset, 18 });
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double rowHeight = 100;
+constexpr double headerRowHeight = 100;
 
 } // namespace
 
@@ -33,7 +33,7 @@ std::shared_ptr<kit::View> VideoHeaderViewCell::loadNib()
 {
     const double width = screenBounds().width();
     auto cell = std::make_shared<VideoHeaderViewCell>();
-    cell->setFrame({ 0, 0, width, rowHeight });
+    cell->setFrame({ 0, 0, width, headerRowHeight });
     cell->contentView()->setFrame(cell->bounds());
     auto content = cell->contentView();
 
@@ -63,7 +63,7 @@ std::shared_ptr<kit::View> VideoHeaderViewCell::loadNib()
     button(right - 108, "star", &VideoHeaderViewCell::btnFeeling_Clicked);
     auto capture = button(right - 144, "camera", &VideoHeaderViewCell::btnCaptureFrame_Clicked);
     auto exportAudio = button(right - 180, "music", &VideoHeaderViewCell::btnExportAudio_Click);
-    auto line = std::make_shared<kit::View>(kit::Rect { 0, rowHeight - 1, width, 1 });
+    auto line = std::make_shared<kit::View>(kit::Rect { 0, headerRowHeight - 1, width, 1 });
     line->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     content->addSubview(line);
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double rowHeight = 100;
+constexpr double infoRowHeight = 100;
 
 // Every " views" taken out of a count text ("1,234 views" shows "1,234").
 std::string withoutViewsWord(std::string text)
@@ -70,7 +70,7 @@ std::shared_ptr<kit::View> VideoInfoViewCell::loadNib()
 {
     const double width = screenBounds().width();
     auto cell = std::make_shared<VideoInfoViewCell>();
-    cell->setFrame({ 0, 0, width, rowHeight });
+    cell->setFrame({ 0, 0, width, infoRowHeight });
     cell->contentView()->setFrame(cell->bounds());
     auto content = cell->contentView();
 
@@ -117,7 +117,7 @@ std::shared_ptr<kit::View> VideoInfoViewCell::loadNib()
     rate->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
     DetailCellLook::setGlyph(*rate, "star", 20);
     rate->setTitleColor(DetailCellLook::controlColor());
-    auto line = std::make_shared<kit::View>(kit::Rect { 0, rowHeight - 1, width, 1 });
+    auto line = std::make_shared<kit::View>(kit::Rect { 0, infoRowHeight - 1, width, 1 });
     line->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     auto indicator = std::make_shared<kit::ActivityIndicatorView>();
     indicator->setFrame({ right - 108, rowY, 36, 32 });

@@ -39,7 +39,7 @@ std::string continuationOf(const Json* container)
 
 bool isGone(const std::string& title) { return title == "[Deleted video]" || title == "[Private video]"; }
 
-std::string encoded(const std::string& value) { return kit::percentEncode(value, kit::CharacterSet::unreserved()); }
+std::string queryEncoded(const std::string& value) { return kit::percentEncode(value, kit::CharacterSet::unreserved()); }
 
 } // namespace
 
@@ -63,7 +63,7 @@ kit::RequestToken YoutubeAPIModel::searchVideos(const std::string& keyword, cons
         return {};
     }
     const auto& format = CMSConfig::settings().youtubeAPI.searchURL;
-    auto url = fillPlaceholders(format ? *format : root() + "results?search_query=%@&pbj=1", { encoded(keyword), "" });
+    auto url = fillPlaceholders(format ? *format : root() + "results?search_query=%@&pbj=1", { queryEncoded(keyword), "" });
     return fetchPage("new search urlString =", url, &YoutubeAPIModel::readSearchPage, std::move(completion));
 }
 
@@ -81,7 +81,7 @@ void YoutubeAPIModel::fetchPlaylistVideos(const std::string& playlistId, const s
         return;
     }
     const auto& format = CMSConfig::settings().youtubeAPI.playlistURL;
-    auto url = fillPlaceholders(format ? *format : root() + "playlist?list=%@&pbj=1", { encoded(playlistId), "" });
+    auto url = fillPlaceholders(format ? *format : root() + "playlist?list=%@&pbj=1", { queryEncoded(playlistId), "" });
     fetchPage("new playlist urlString = ", url, &YoutubeAPIModel::readPlaylistPage, std::move(completion)).detach();
 }
 
@@ -96,8 +96,8 @@ void YoutubeAPIModel::fetchVideoDetail(const std::string& videoId, DetailComplet
     const auto& prefix = CMSConfig::settings().youtubeAPI.videoURL;
     // The id goes into the format's "%@" when it has one, else after it.
     auto format = prefix ? *prefix : root() + "watch?pbj=1&v=";
-    auto url = format.find("%@") != std::string::npos ? fillPlaceholders(format, { encoded(videoId) })
-                                                       : format + encoded(videoId);
+    auto url = format.find("%@") != std::string::npos ? fillPlaceholders(format, { queryEncoded(videoId) })
+                                                       : format + queryEncoded(videoId);
     std::cout << "new video detail urlString = " << url << std::endl;
     m_client
         .sendForJson(request(url),
@@ -112,7 +112,7 @@ void YoutubeAPIModel::fetchVideoDetail(const std::string& videoId, DetailComplet
 void YoutubeAPIModel::fetchContinuation(const std::string& base, const std::string& continuation,
     const std::string& containerKey, const std::string& rendererKey, ListCompletion completion)
 {
-    fetchPage("new paging urlString =", base + encoded(continuation) + "&pbj=1",
+    fetchPage("new paging urlString =", base + queryEncoded(continuation) + "&pbj=1",
         [containerKey, rendererKey](const Json& reply) { return readContinuationPage(reply, containerKey, rendererKey); },
         std::move(completion))
         .detach();

@@ -15,7 +15,7 @@ namespace {
 
 using video_json::at;
 
-std::string text(const Json* value)
+std::string replyText(const Json* value)
 {
     if (!value)
         return {};
@@ -33,17 +33,17 @@ const Json& items(const Json& reply)
     return found && found->is_array() ? *found : none;
 }
 
-std::string joined(const std::vector<std::string>& ids)
+std::string joinedIds(const std::vector<std::string>& ids)
 {
-    std::string text;
+    std::string replyText;
     for (size_t i = 0; i < ids.size(); ++i)
-        text += (i ? "," : "") + ids[i];
-    return text;
+        replyText += (i ? "," : "") + ids[i];
+    return replyText;
 }
 
 VideoPage finish(std::vector<VideoItem> videos, const std::vector<std::string>& ids, const Json& reply)
 {
-    return { std::move(videos), joined(ids), text(at(reply, "nextPageToken")) };
+    return { std::move(videos), joinedIds(ids), replyText(at(reply, "nextPageToken")) };
 }
 
 bool isGone(const std::string& title) { return title == "Deleted video" || title == "Private video"; }
@@ -52,14 +52,14 @@ void applyDetails(VideoItem& video, const Json& item)
 {
     if (auto statistics = at(item, "statistics")) {
         if (auto likes = at(statistics, "likeCount"))
-            video.videoLikeCount = countText(text(likes));
+            video.videoLikeCount = countText(replyText(likes));
         if (auto dislikes = at(statistics, "dislikeCount"))
-            video.videoDislikeCount = countText(text(dislikes));
+            video.videoDislikeCount = countText(replyText(dislikes));
         if (auto views = at(statistics, "viewCount"))
-            video.videoViewCount = countText(text(views)) + " views";
+            video.videoViewCount = countText(replyText(views)) + " views";
     }
     if (auto duration = at(at(item, "contentDetails"), "duration")) {
-        auto iso = text(duration);
+        auto iso = replyText(duration);
         if (iso == "PT0S")
             video.isLive = true;
         else if (!iso.empty())
@@ -88,7 +88,7 @@ VideoItem parseVideoSnippet(const Json& snippet)
 {
     VideoItem video;
     if (auto title = at(snippet, "title")) {
-        auto name = text(title);
+        auto name = replyText(title);
         if (isGone(name)) {
             video.videoTitle = "";
             return video;
@@ -96,7 +96,7 @@ VideoItem parseVideoSnippet(const Json& snippet)
         video.videoTitle = name;
     }
     if (auto url = at(at(at(snippet, "thumbnails"), "medium"), "url"))
-        video.videoThumbnail = text(url);
+        video.videoThumbnail = replyText(url);
     return video;
 }
 
@@ -104,9 +104,9 @@ PlaylistItem parsePlaylistSnippet(const Json& snippet)
 {
     PlaylistItem playlist;
     if (auto title = at(snippet, "title"))
-        playlist.title = text(title);
+        playlist.title = replyText(title);
     if (auto url = at(at(at(snippet, "thumbnails"), "medium"), "url"))
-        playlist.thumbnail = text(url);
+        playlist.thumbnail = replyText(url);
     return playlist;
 }
 
@@ -121,10 +121,10 @@ VideoPage readSearchReply(const Json& reply)
             continue;
         auto video = parseVideoSnippet(*snippet);
         if (auto videoId = at(id, "videoId")) {
-            video.videoId = text(videoId);
+            video.videoId = replyText(videoId);
             ids.push_back(*video.videoId);
         } else if (auto playlistId = at(id, "playlistId")) {
-            video.playlistID = text(playlistId);
+            video.playlistID = replyText(playlistId);
         }
         videos.push_back(std::move(video));
     }
@@ -143,7 +143,7 @@ VideoPage readChannelVideosReply(const Json& reply, const std::string& channelId
         auto videoId = at(at(item, "id"), "videoId");
         if (video.videoTitle.value_or("").empty() || !videoId)
             continue;
-        video.videoId = text(videoId);
+        video.videoId = replyText(videoId);
         video.channelID = channelId;
         ids.push_back(*video.videoId);
         videos.push_back(std::move(video));
@@ -162,7 +162,7 @@ VideoPage readTrendingReply(const Json& reply)
         auto video = parseVideoSnippet(*snippet);
         if (video.videoTitle.value_or("").empty())
             continue;
-        video.videoId = text(at(item, "id"));
+        video.videoId = replyText(at(item, "id"));
         ids.push_back(*video.videoId);
         videos.push_back(std::move(video));
     }
@@ -181,7 +181,7 @@ VideoPage readPlaylistItemsReply(const Json& reply)
         auto resource = at(snippet, "resourceId");
         if (video.videoTitle.value_or("").empty() || !resource)
             continue;
-        video.videoId = text(at(resource, "videoId"));
+        video.videoId = replyText(at(resource, "videoId"));
         ids.push_back(*video.videoId);
         videos.push_back(std::move(video));
     }
@@ -191,7 +191,7 @@ VideoPage readPlaylistItemsReply(const Json& reply)
 std::vector<VideoItem> readDetailsReply(const Json& reply, std::vector<VideoItem> videos)
 {
     for (const auto& item : items(reply)) {
-        auto id = text(at(item, "id"));
+        auto id = replyText(at(item, "id"));
         if (id.empty())
             continue;
         for (auto& video : videos)
@@ -223,12 +223,12 @@ std::optional<PlaylistSearchPage> readPlaylistSearchReply(const Json& reply)
         if (!snippet || !playlistId)
             continue;
         auto playlist = parsePlaylistSnippet(*snippet);
-        playlist.key = text(playlistId);
+        playlist.key = replyText(playlistId);
         page.playlists.push_back(std::move(playlist));
     }
     if (page.playlists.empty())
         return std::nullopt;
-    page.nextPageToken = text(at(reply, "nextPageToken"));
+    page.nextPageToken = replyText(at(reply, "nextPageToken"));
     return page;
 }
 
@@ -239,9 +239,9 @@ bool readChannelInfoReply(const Json& reply, ChannelItem& channel)
         return false;
     auto snippet = at(list.front(), "snippet");
     if (auto id = at(snippet, "channelId"))
-        channel.channelId = text(id);
+        channel.channelId = replyText(id);
     if (auto title = at(snippet, "channelTitle"))
-        channel.channelName = text(title);
+        channel.channelName = replyText(title);
     return true;
 }
 
@@ -250,7 +250,7 @@ std::string readChannelDetailReply(const Json& reply)
     const auto& list = items(reply);
     if (list.empty())
         return {};
-    return text(at(at(at(at(list.front(), "snippet"), "thumbnails"), "default"), "url"));
+    return replyText(at(at(at(at(list.front(), "snippet"), "thumbnails"), "default"), "url"));
 }
 
 std::vector<std::string> readSuggestions(const std::string& bytes)

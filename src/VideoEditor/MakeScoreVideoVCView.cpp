@@ -17,7 +17,7 @@ constexpr double margin = 16;
 constexpr double gap = 8;
 constexpr double buttonHeight = 44;
 
-kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+kit::Color makerTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 kit::Color accent() { return CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::fromRGB(0x1DB954)); }
 
 std::shared_ptr<kit::Button> pillButton(const std::string& title)
@@ -43,20 +43,20 @@ void MakeScoreVideoVC::loadView()
     auto slide = std::make_shared<MatchSlideView>(kit::Rect(0, 0, screen.width(), screen.width() * 9 / 16));
     root->addSubview(slide);
 
-    auto previous = makeGlyphButton("chevron-left", 22, textColor());
+    auto previous = makeGlyphButton("chevron-left", 22, makerTextColor());
     previous->setTag(1);
-    auto next = makeGlyphButton("chevron-right", 22, textColor());
+    auto next = makeGlyphButton("chevron-right", 22, makerTextColor());
     auto index = makeLabel(appFont("-Regular", 15), kit::TextAlignment::Center);
-    index->setTextColor(textColor());
+    index->setTextColor(makerTextColor());
     auto message = makeLabel(appFont("-Regular", 15), kit::TextAlignment::Center);
-    message->setTextColor(textColor());
+    message->setTextColor(makerTextColor());
     message->setNumberOfLines(2);
     auto indicator = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::White);
 
     auto audioCaption = makeLabel(appFont("-Semibold", 15), kit::TextAlignment::Left);
     audioCaption->setText("Music");
-    audioCaption->setTextColor(textColor());
-    auto moreAudio = makeGlyphButton("music", 20, textColor());
+    audioCaption->setTextColor(makerTextColor());
+    auto moreAudio = makeGlyphButton("music", 20, makerTextColor());
     SoundWaveView::registerNib();
     auto wave = std::make_shared<SoundWaveView>();
     wave->layer().cornerRadius = 8;
@@ -67,8 +67,8 @@ void MakeScoreVideoVC::loadView()
 
     auto tools = std::make_shared<kit::View>();
     auto play = pillButton("Make Video");
-    auto shareVideo = makeGlyphButton("share-from-square", 22, textColor());
-    auto shareImage = makeGlyphButton("image", 22, textColor());
+    auto shareVideo = makeGlyphButton("share-from-square", 22, makerTextColor());
+    auto shareImage = makeGlyphButton("image", 22, makerTextColor());
     auto socialImage = std::make_shared<kit::ImageView>();
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {play, shareVideo, shareImage, socialImage})
         tools->addSubview(view);

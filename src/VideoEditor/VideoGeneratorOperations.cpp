@@ -32,7 +32,7 @@ bool isKeptVideo(const std::filesystem::path& url, bool ignoreCase)
     return extension == "mov" || extension == "mp4" || extension == "m4v";
 }
 
-kit::MediaTime numericOrZero(const kit::MediaTime& time) { return time.isNumeric() ? time : kit::MediaTime::zero(); }
+kit::MediaTime timeOrZero(const kit::MediaTime& time) { return time.isNumeric() ? time : kit::MediaTime::zero(); }
 
 VideoGeneratorFailure exportFailure(const kit::ExportSession& session)
 {
@@ -95,7 +95,7 @@ void VideoGenerator::joinVideos(std::vector<std::filesystem::path> videoURLs, Co
     auto& audioTrack = composition->addMutableTrack(kit::MediaType::Audio);
     kit::MediaTime cursor = kit::MediaTime::zero();
     for (const auto& asset : assets) {
-        kit::MediaTime length = numericOrZero(asset->duration());
+        kit::MediaTime length = timeOrZero(asset->duration());
         auto videos = asset->tracks(kit::MediaType::Video);
         auto audios = asset->tracks(kit::MediaType::Audio);
         kit::TimeRange whole(kit::MediaTime::zero(), length);
@@ -126,7 +126,7 @@ void VideoGenerator::cutVideo(std::filesystem::path videoURL, std::optional<doub
     if (!documentsFolder())
         return operation->report(VideoGeneratorResult::failure(CustomError::kFailedToFetchDirectory));
     auto asset = kit::Asset::make(videoURL.string());
-    double length = numericOrZero(asset->duration()).seconds();
+    double length = timeOrZero(asset->duration()).seconds();
     double start = startSeconds.value_or(0);
     double end = std::min(endSeconds.value_or(length), length);
     exportToTarget(operation, asset, std::make_pair(start, end));

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double inset = 12;
+constexpr double deepLinkInset = 12;
 constexpr double titleHeight = 20;
 constexpr double buttonHeight = 32;
 constexpr double gap = 8;
@@ -69,15 +69,15 @@ void DeepLinkCollectionViewCell::layoutSubviews()
 {
     kit::CollectionViewCell::layoutSubviews();
     const kit::Rect area = contentView()->bounds();
-    const double width = area.width() - 2 * inset;
+    const double width = area.width() - 2 * deepLinkInset;
     if (auto title = lblTitle.lock())
-        title->setFrame({ inset, inset, width, titleHeight });
-    const double messageTop = inset + titleHeight + gap;
-    const double buttonTop = area.height() - inset - buttonHeight;
+        title->setFrame({ deepLinkInset, deepLinkInset, width, titleHeight });
+    const double messageTop = deepLinkInset + titleHeight + gap;
+    const double buttonTop = area.height() - deepLinkInset - buttonHeight;
     if (auto message = lblMessage.lock())
-        message->setFrame({ inset, messageTop, width, std::max(0.0, buttonTop - gap - messageTop) });
+        message->setFrame({ deepLinkInset, messageTop, width, std::max(0.0, buttonTop - gap - messageTop) });
     if (auto button = btnAction.lock()) {
         const double buttonWidth = std::min(width, 160.0);
-        button->setFrame({ area.width() - inset - buttonWidth, buttonTop, buttonWidth, buttonHeight });
+        button->setFrame({ area.width() - deepLinkInset - buttonWidth, buttonTop, buttonWidth, buttonHeight });
     }
 }

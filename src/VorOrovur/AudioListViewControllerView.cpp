@@ -10,7 +10,7 @@
 namespace {
 
 constexpr double doneHeight = 44;
-constexpr double margin = 16;
+constexpr double listMargin = 16;
 
 } // namespace
 
@@ -53,11 +53,11 @@ void AudioListViewController::viewDidLayoutSubviews()
             m_segment->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
     }
     y += m_segmentHeigth;
-    const double bottom = bounds.height() - doneHeight - 2 * margin;
+    const double bottom = bounds.height() - doneHeight - 2 * listMargin;
     if (auto table = tblData())
         table->setFrame({ 0, y, bounds.width(), bottom - y });
     if (auto empty = noDataView())
         empty->setFrame({ 0, y, bounds.width(), bottom - y });
     if (auto done = btnDone())
-        done->setFrame({ margin, bottom + margin, bounds.width() - 2 * margin, doneHeight });
+        done->setFrame({ listMargin, bottom + listMargin, bounds.width() - 2 * listMargin, doneHeight });
 }

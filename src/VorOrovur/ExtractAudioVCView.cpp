@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr double margin = 16;
+constexpr double extractMargin = 16;
 constexpr double rowHeight = 24;
-constexpr double buttonHeight = 44;
+constexpr double extractButtonHeight = 44;
 
-kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+kit::Color extractTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 
 } // namespace
 
@@ -29,12 +29,12 @@ void ExtractAudioVC::loadView()
     auto from = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
     auto to = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
     for (const auto& label : { from, to })
-        label->setTextColor(textColor());
+        label->setTextColor(extractTextColor());
     auto picker = std::make_shared<MediaFormatView>();
-    auto play = makeGlyphButton("circle-play", 28, textColor());
+    auto play = makeGlyphButton("circle-play", 28, extractTextColor());
     auto exportButton = kit::Button::withTitle("Export");
     exportButton->titleLabel()->setFont(appFont("-Semibold", 15));
-    exportButton->layer().cornerRadius = buttonHeight / 2;
+    exportButton->layer().cornerRadius = extractButtonHeight / 2;
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { header, field, from, to, picker, play, exportButton })
         root->addSubview(view);
     play->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnPlayVideo_Clicked(); });
@@ -53,21 +53,21 @@ void ExtractAudioVC::viewDidLayoutSubviews()
     kit::ViewController::viewDidLayoutSubviews();
     const double width = view()->bounds().width();
     auto header = headerView();
-    double y = (header ? header->frame().maxY() : 64) + margin;
+    double y = (header ? header->frame().maxY() : 64) + extractMargin;
     if (auto field = txtFileName())
-        field->setFrame({ margin, y, width - 2 * margin - 44, 36 });
+        field->setFrame({ extractMargin, y, width - 2 * extractMargin - 44, 36 });
     if (auto play = m_btnPlayVideo.lock())
-        play->setFrame({ width - margin - 36, y, 36, 36 });
-    y += 36 + margin;
+        play->setFrame({ width - extractMargin - 36, y, 36, 36 });
+    y += 36 + extractMargin;
     if (auto from = lblFrom())
-        from->setFrame({ margin, y, width - 2 * margin, rowHeight });
+        from->setFrame({ extractMargin, y, width - 2 * extractMargin, rowHeight });
     y += rowHeight;
     if (auto to = lblTo())
-        to->setFrame({ margin, y, width - 2 * margin, rowHeight });
-    y += rowHeight + margin;
+        to->setFrame({ extractMargin, y, width - 2 * extractMargin, rowHeight });
+    y += rowHeight + extractMargin;
     if (auto picker = mediaFileFormatView())
         picker->setFrame({ 0, y, width, MediaFormatView::height });
-    y += MediaFormatView::height + margin;
+    y += MediaFormatView::height + extractMargin;
     if (auto button = btnExport())
-        button->setFrame({ margin, y, width - 2 * margin, buttonHeight });
+        button->setFrame({ extractMargin, y, width - 2 * extractMargin, extractButtonHeight });
 }

@@ -13,18 +13,18 @@
 
 namespace {
 
-constexpr double margin = 16;
-constexpr double buttonHeight = 44;
+constexpr double mixMargin = 16;
+constexpr double mixButtonHeight = 44;
 constexpr double bottomHeight = 100;
 
-kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+kit::Color mixTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 
 std::shared_ptr<kit::Button> pillButton(const std::string& title)
 {
     auto button = kit::Button::withTitle(title);
     button->titleLabel()->setFont(appFont("-Semibold", 15));
-    button->setTitleColor(textColor(), kit::ControlState::Normal);
-    button->layer().cornerRadius = buttonHeight / 2;
+    button->setTitleColor(mixTextColor(), kit::ControlState::Normal);
+    button->layer().cornerRadius = mixButtonHeight / 2;
     return button;
 }
 
@@ -37,17 +37,17 @@ void MixAudioViewController::loadView()
     auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
     setView(root);
     auto header = std::make_shared<NavigationBackView>();
-    auto menuButton = makeGlyphButton("bars", 20, textColor());
+    auto menuButton = makeGlyphButton("bars", 20, mixTextColor());
     header->addSubview(menuButton);
     auto guide = std::make_shared<GuideView>();
     auto add = pillButton("Add Tracks");
     auto import = pillButton("Import");
     import->layer().borderWidth = 1;
-    import->layer().borderColor = textColor();
+    import->layer().borderColor = mixTextColor();
     auto table = std::make_shared<kit::TableView>();
     auto bottom = std::make_shared<kit::View>();
     auto total = makeLabel(appFont("-Regular", 14), kit::TextAlignment::Left);
-    total->setTextColor(textColor());
+    total->setTextColor(mixTextColor());
     auto join = pillButton("Join");
     auto clear = pillButton("Clear");
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { total, join, clear })
@@ -83,22 +83,22 @@ void MixAudioViewController::viewDidLayoutSubviews()
     if (auto bottom = bottomView()) {
         bottom->setFrame({ 0, bottomY, width, bottomHeight });
         if (auto total = lblTotalDuration())
-            total->setFrame({ margin, 8, width - 2 * margin, 20 });
-        const double half = (width - 3 * margin) / 2;
+            total->setFrame({ mixMargin, 8, width - 2 * mixMargin, 20 });
+        const double half = (width - 3 * mixMargin) / 2;
         if (auto join = btnJoin())
-            join->setFrame({ margin, 40, half, buttonHeight });
+            join->setFrame({ mixMargin, 40, half, mixButtonHeight });
         if (auto clear = m_btnClear.lock())
-            clear->setFrame({ 2 * margin + half, 40, half, buttonHeight });
+            clear->setFrame({ 2 * mixMargin + half, 40, half, mixButtonHeight });
     }
     const bool filled = bottomView() && !bottomView()->isHidden();
     if (auto table = tblData())
         table->setFrame({ 0, top, width, (filled ? bottomY : bounds.height()) - top });
     if (auto guide = guideView())
-        guide->setFrame({ 0, top + margin, width, GuideView::height });
-    double y = top + margin + GuideView::height + 2 * margin;
+        guide->setFrame({ 0, top + mixMargin, width, GuideView::height });
+    double y = top + mixMargin + GuideView::height + 2 * mixMargin;
     for (const auto& button : { btnAddTracks(), btnImport() }) {
         if (button)
-            button->setFrame({ margin, y, width - 2 * margin, buttonHeight });
-        y += buttonHeight + margin;
+            button->setFrame({ mixMargin, y, width - 2 * mixMargin, mixButtonHeight });
+        y += mixButtonHeight + mixMargin;
     }
 }

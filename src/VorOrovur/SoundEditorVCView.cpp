@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double margin = 16;
+constexpr double editorMargin = 16;
 constexpr double gap = 8;
 constexpr double buttonHeight = 44;
 constexpr double rangeHeight = 100;
@@ -38,7 +38,7 @@ void SoundEditorVC::loadView()
     setView(root);
 
     auto header = std::make_shared<NavigationBackView>();
-    auto range = RangeControl::make({ margin, 0, screen.width() - 2 * margin, rangeHeight });
+    auto range = RangeControl::make({ editorMargin, 0, screen.width() - 2 * editorMargin, rangeHeight });
     auto progress = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
     progress->setText("00:00.000");
     auto duration = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Right);
@@ -81,27 +81,27 @@ void SoundEditorVC::viewDidLayoutSubviews()
 {
     kit::ViewController::viewDidLayoutSubviews();
     const kit::Rect bounds = view()->bounds();
-    const double width = bounds.width() - 2 * margin;
+    const double width = bounds.width() - 2 * editorMargin;
     auto header = headerView();
-    double y = header ? header->frame().maxY() + 2 * margin : 64 + 2 * margin;
+    double y = header ? header->frame().maxY() + 2 * editorMargin : 64 + 2 * editorMargin;
     if (auto range = audioRangeControl())
-        range->setFrame({ margin, y, width, rangeHeight });
+        range->setFrame({ editorMargin, y, width, rangeHeight });
     y += rangeHeight + gap;
     if (auto label = lblProgress())
-        label->setFrame({ margin, y, width / 2, 20 });
+        label->setFrame({ editorMargin, y, width / 2, 20 });
     if (auto label = lblDuration())
-        label->setFrame({ margin + width / 2, y, width / 2, 20 });
+        label->setFrame({ editorMargin + width / 2, y, width / 2, 20 });
     if (auto preview = btnPreview())
         preview->setFrame({ (bounds.width() - 44) / 2, y - 12, 44, 44 });
-    y += 20 + 2 * margin;
+    y += 20 + 2 * editorMargin;
     if (auto button = m_btnTrim.lock())
-        button->setFrame({ margin, y, width, buttonHeight });
-    y += buttonHeight + 2 * margin;
+        button->setFrame({ editorMargin, y, width, buttonHeight });
+    y += buttonHeight + 2 * editorMargin;
     if (auto panel = playerWaveView())
-        panel->setFrame({ margin, y, width, previewHeight });
-    y += previewHeight + 2 * margin;
+        panel->setFrame({ editorMargin, y, width, previewHeight });
+    y += previewHeight + 2 * editorMargin;
     const double third = (width - 2 * gap) / 3;
-    double x = margin;
+    double x = editorMargin;
     for (const auto& weak : { m_btnReplace, m_btnSaveNew, m_btnCancel }) {
         if (auto button = weak.lock())
             button->setFrame({ x, y, third, buttonHeight });

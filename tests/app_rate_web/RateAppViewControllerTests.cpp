@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* storePage = "itms-apps://itunes.apple.com/app/id99";
+const char* rateStorePage = "itms-apps://itunes.apple.com/app/id99";
 
 class RateAppPageTest : public PagesTest {
 protected:
@@ -80,7 +80,7 @@ TEST_F(RateAppPageTest, FirstTapAsksForPromptAndSpinsFiveSecondsThenStorePage)
     analytics->clear();
     tapRate(*page);
     EXPECT_EQ(kit::StoreReview::requests().size(), 1u);
-    EXPECT_EQ(kit::Application::shared().openedURLs(), std::vector<std::string> { storePage });
+    EXPECT_EQ(kit::Application::shared().openedURLs(), std::vector<std::string> { rateStorePage });
     EXPECT_EQ(ratedCount(), 2);
     EXPECT_EQ(actions(), (std::vector<std::string> { "show-rate-view", "request-rating-app" }));
 }

@@ -36,7 +36,7 @@ using kit::testing::LoopbackServer;
 using kit::testing::ScriptedReply;
 using State = kit::GestureRecognizer::State;
 
-RadioItem sound(const std::string& id, const std::string& url)
+RadioItem soundItem(const std::string& id, const std::string& url)
 {
     RadioItem item;
     item.channelID = id;
@@ -56,7 +56,7 @@ MediaItem file(const std::string& id)
     return item;
 }
 
-std::string readAll(const fs::path& path)
+std::string readFileText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -138,7 +138,7 @@ protected:
     {
         ScriptedReply reply;
         reply.headers = {{"Content-Type", "audio/wav"}};
-        reply.body = readAll(kit::testing::makeTone("served.wav", seconds, 440, 8000));
+        reply.body = readFileText(kit::testing::makeTone("served.wav", seconds, 440, 8000));
         fs::remove(kit::AppPaths::documents() / "served.wav");
         server.reply(path, reply);
         return server.url(path);
@@ -185,7 +185,7 @@ protected:
 
 TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
 {
-    std::vector<RadioItem> channels {sound("a", "a.wav"), sound("b", "b.wav"), sound("c", "c.wav")};
+    std::vector<RadioItem> channels {soundItem("a", "a.wav"), soundItem("b", "b.wav"), soundItem("c", "c.wav")};
     std::vector<MediaItem> files {file("x"), file("y")};
     struct Row {
         std::string list; // "radio3", "radio1", "media2", "media1"
@@ -237,7 +237,7 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
 
 TEST_F(PlayerScreenTest, TheSameUrlPresentedAgainOnlyResumesWhenAudioWasMeantToPlay)
 {
-    RadioItem item = sound("s", serveTone("/s.wav", 20));
+    RadioItem item = soundItem("s", serveTone("/s.wav", 20));
     presentRadio({item}, 0);
     settle();
     ASSERT_TRUE(AudioPlayer::shared().isPlaying());
@@ -265,7 +265,7 @@ TEST_F(PlayerScreenTest, TheSameUrlPresentedAgainOnlyResumesWhenAudioWasMeantToP
 
 TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything)
 {
-    std::vector<RadioItem> channels {sound("a", "a.wav"), sound("b", "b.wav")};
+    std::vector<RadioItem> channels {soundItem("a", "a.wav"), soundItem("b", "b.wav")};
     kit::UserDefaults::standard().setString(AudioPlayerViewController::hideRadioMiniPlayerKey, "1");
     presentRadio(channels, 1);
     screen->didSelectedOnDismiss();
@@ -306,7 +306,7 @@ TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything
 
 TEST_F(PlayerScreenTest, LikeAndUnlikeKeepTheMarkerAndTellTheFavouritesScreen)
 {
-    RadioItem item = sound("f", "f.wav");
+    RadioItem item = soundItem("f", "f.wav");
     presentRadio({item}, 0);
     int posted = 0;
     auto token = kit::NotificationCenter::defaultCenter().addObserver(
@@ -333,7 +333,7 @@ TEST_F(PlayerScreenTest, ADownloadWritesRecordDefaultWaveformAndBadge)
     CMSConfig::settings().isEnableShowTabbar = true;
     CMSConfig::settings().themeStyle.highlightColor = kit::Color::rgba(1, 0, 0);
     CMSConfig::settings().themeStyle.bgColorNavigationBar = kit::Color::rgba(0, 0, 0);
-    RadioItem item = sound("dl", serveTone("/dl.wav", 20));
+    RadioItem item = soundItem("dl", serveTone("/dl.wav", 20));
     presentRadio({item}, 0);
     settle();
     EXPECT_EQ(screen->audioControlPlayerView->downloadImageName(), "cloud-download");
@@ -372,7 +372,7 @@ TEST_F(PlayerScreenTest, ADownloadWritesRecordDefaultWaveformAndBadge)
 TEST_F(PlayerScreenTest, AFailedDownloadStopsItsIndicatorAndSaysSo)
 {
     CMSConfig::settings().isEnableDownloadAudio = true;
-    RadioItem item = sound("bad", serveTone("/bad.wav", 20));
+    RadioItem item = soundItem("bad", serveTone("/bad.wav", 20));
     presentRadio({item}, 0);
     settle();
     server.reply("/bad.wav", ScriptedReply::text("gone", 404));
@@ -394,7 +394,7 @@ TEST_F(PlayerScreenTest, TheDownloadButtonAsksForARatingWhenThereIsNothingToDown
     AudioPlayer::resetShared();
     screen->dismiss(false);
     runFor(0.1);
-    presentRadio({sound("live", "live.mp3")}, 0);
+    presentRadio({soundItem("live", "live.mp3")}, 0);
     screen->didSelectedOnDownload();
     EXPECT_EQ(actions().back(), "request-review-rate-star");
     EXPECT_EQ(kit::StoreReview::requests().size(), 2u);
@@ -404,7 +404,7 @@ TEST_F(PlayerScreenTest, TheDownloadButtonAsksForARatingWhenThereIsNothingToDown
 TEST_F(PlayerScreenTest, ShareBeforeADownloadAsksFirstThenShares)
 {
     CMSConfig::settings().isEnableDownloadAudio = true;
-    RadioItem item = sound("sh", serveTone("/sh.wav", 20));
+    RadioItem item = soundItem("sh", serveTone("/sh.wav", 20));
     presentRadio({item}, 0);
     settle();
     screen->audioControlPlayerView->btnShare_Clicked();
@@ -442,7 +442,7 @@ TEST_F(PlayerScreenTest, ShareBeforeADownloadAsksFirstThenShares)
 
 TEST_F(PlayerScreenTest, APanFartherThanTheBoundDismissesElseSpringsBack)
 {
-    presentRadio({sound("p", "p.wav")}, 0);
+    presentRadio({soundItem("p", "p.wav")}, 0);
     auto view = screen->view();
     screen->panGestureRecognizerHandler(State::Began, {10, 100});
     screen->panGestureRecognizerHandler(State::Changed, {10, 160});

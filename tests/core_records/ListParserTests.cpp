@@ -39,7 +39,7 @@ Json channel(const std::string& id, long long priority)
         { "channelUrl", "http://s/" + id }, { "priority", priority }, { "channelImageUrl", "" } };
 }
 
-Json video(const std::string& id, long long priority)
+Json videoRecord(const std::string& id, long long priority)
 {
     return { { "priority", priority }, { "videoId", id }, { "videoTitle", "Title " + id }, { "channelID", "ch" },
         { "videoDescription", "" }, { "isLive", false }, { "isShowVideoAd", true } };
@@ -104,11 +104,11 @@ TEST_F(ListParserTest, MalformedRecordsAreLeftOutOfTheirLists)
     ASSERT_TRUE(channelItems);
     EXPECT_EQ(channelIds(*channelItems), (std::vector<std::string> { "a" }));
 
-    Json liveAsText = video("l", 2);
+    Json liveAsText = videoRecord("l", 2);
     liveAsText["isLive"] = "yes";
-    Json noTitle = video("n", 2);
+    Json noTitle = videoRecord("n", 2);
     noTitle.erase("videoTitle");
-    const Json videos = { { "a", video("a", 1) }, { "b", liveAsText }, { "c", noTitle }, { "d", 42 } };
+    const Json videos = { { "a", videoRecord("a", 1) }, { "b", liveAsText }, { "c", noTitle }, { "d", 42 } };
     auto videoItems = parse<VideoItem>(FirebaseDBModel::parseVideoList, videos);
     ASSERT_TRUE(videoItems);
     ASSERT_EQ(videoItems->size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(ListParserTest, MalformedRecordsAreLeftOutOfTheirLists)
 
 TEST_F(ListParserTest, VideoRecordFieldsAndStreams)
 {
-    Json record = video("v", 3);
+    Json record = videoRecord("v", 3);
     record["type"] = "youtube";
     record["thumbnailMid"] = "mid.jpg";
     record["videoThumbnail"] = "full.jpg";

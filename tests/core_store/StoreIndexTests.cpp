@@ -132,7 +132,7 @@ std::vector<std::string> unindexedSteps(sqlite3* handle, const std::string& sql)
     return steps;
 }
 
-VideoItem video(const std::string& id, const std::string& playlistID, const std::string& type)
+VideoItem indexedVideo(const std::string& id, const std::string& playlistID, const std::string& type)
 {
     VideoItem item;
     item.videoId = id;
@@ -153,11 +153,11 @@ std::vector<std::string> videoIds(const std::vector<VideoItem>& items)
 TEST_F(StoreIndexTest, AStoreWithTheEarlierIndexesOpensWithTheNewOnesAndKeepsItsData)
 {
     auto& core = CoreDataModel::shared();
-    core.addVideoToPlaylist(video("v1", "playlist", "lcplaylist"));
+    core.addVideoToPlaylist(indexedVideo("v1", "playlist", "lcplaylist"));
     tick();
-    core.addRecentVideo(video("v2", "", "recent"), "recent-device");
+    core.addRecentVideo(indexedVideo("v2", "", "recent"), "recent-device");
     tick();
-    core.addVideoToPlaylist(video("v3", "playlist", "lcplaylist"));
+    core.addVideoToPlaylist(indexedVideo("v3", "playlist", "lcplaylist"));
     tick();
     core.saveSearchKeyword("goals");
     MediaItem media;

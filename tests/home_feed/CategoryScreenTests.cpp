@@ -52,9 +52,9 @@ public:
         calls.push_back("related " + id + " [" + token + "]");
         pageAnswer = std::move(completion);
     }
-    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& ids, DetailCompletion completion) override
+    kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds, DetailCompletion completion) override
     {
-        calls.push_back("detail " + ids);
+        calls.push_back("detail " + videoIds);
         detailItems = std::move(items);
         detailAnswer = std::move(completion);
         return {};
@@ -76,10 +76,10 @@ VideoItem video(const std::string& id, long long priority = 1)
     return item;
 }
 
-std::vector<VideoItem> videos(std::initializer_list<const char*> ids)
+std::vector<VideoItem> videos(std::initializer_list<const char*> videoIds)
 {
     std::vector<VideoItem> list;
-    for (const char* id : ids)
+    for (const char* id : videoIds)
         list.push_back(video(id));
     return list;
 }
@@ -94,7 +94,7 @@ PlaylistItem source(const std::string& type, const std::string& key, const std::
     return item;
 }
 
-std::vector<std::string> ids(const std::vector<VideoItem>& list)
+std::vector<std::string> videoIds(const std::vector<VideoItem>& list)
 {
     std::vector<std::string> out;
     for (const auto& item : list)
@@ -216,7 +216,7 @@ TEST_F(CategoryScreenTest, PlaylistPagesAppendAndTheTokenRuleEndsPaging)
     auto detailed = client->detailItems;
     detailed[1].priority = 0;
     client->detailAnswer(detailed);
-    EXPECT_EQ(ids(screen->videoItems), (std::vector<std::string> { "a" })) << "priority 0 is left out";
+    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "a" })) << "priority 0 is left out";
     EXPECT_FALSE(screen->loadingData);
 
     // Near the end: one page, logged once.
@@ -234,12 +234,12 @@ TEST_F(CategoryScreenTest, PlaylistPagesAppendAndTheTokenRuleEndsPaging)
     EXPECT_FALSE(screen->isShouldLoadMore) << "the same token again";
     EXPECT_FALSE(screen->isLoadingPaging);
     client->detailAnswer(client->detailItems);
-    EXPECT_EQ(ids(screen->videoItems), (std::vector<std::string> { "a", "c" }));
+    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "a", "c" }));
 
     // Complete items (no ids) show at once.
     open(source("playlist", "PL9"));
     client->playlistAnswer(videos({ "x" }), "", "T9", source("playlist", "PL9"));
-    EXPECT_EQ(ids(screen->videoItems), (std::vector<std::string> { "x" }));
+    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "x" }));
     EXPECT_TRUE(screen->isShouldLoadMore);
 }
 
@@ -261,7 +261,7 @@ TEST_F(CategoryScreenTest, ChannelAndTrendingPagesAppendDetailedVideos)
     client->pageAnswer(videos({ "a", "b" }), "a,b", "N1");
     EXPECT_EQ(client->calls.back(), "detail a,b");
     client->detailAnswer(client->detailItems);
-    EXPECT_EQ(ids(screen->videoItems), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "a", "b" }));
     EXPECT_TRUE(screen->isShouldLoadMore);
     client->pageAnswer({}, "", "");
     EXPECT_FALSE(screen->isShouldLoadMore) << "an empty page ends paging";

@@ -29,7 +29,7 @@ namespace {
 
 using kit::Json;
 
-class FakeVideoClient : public YoutubeModel {
+class SearchVideoClient : public YoutubeModel {
 public:
     kit::RequestToken requestSearchVideos(const std::string& keyword, const std::string& token, const std::string& order,
         SearchCompletion completion) override
@@ -76,7 +76,7 @@ public:
     ListCompletion answer;
 };
 
-VideoItem video(const std::string& id)
+VideoItem searchVideo(const std::string& id)
 {
     VideoItem item;
     item.videoId = id;
@@ -187,7 +187,7 @@ protected:
         ShellOperations::shared().databaseRoot = [] { return std::optional(kit::Database::database().reference()); };
     }
 
-    std::shared_ptr<FakeVideoClient> client = std::make_shared<FakeVideoClient>();
+    std::shared_ptr<SearchVideoClient> client = std::make_shared<SearchVideoClient>();
     std::shared_ptr<FakePageClient> pages = std::make_shared<FakePageClient>(client->calls);
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
     std::shared_ptr<SearchVideoViewController> screen;
@@ -222,7 +222,7 @@ TEST_F(SearchScreenTest, PageClientFirstThenTheDataApiWhenItFails)
     pages->answer(std::nullopt, std::nullopt);
     EXPECT_FALSE(screen->isMYTDefaultSearch);
     EXPECT_EQ(client->calls.back(), "api top 10 [] relevance");
-    client->searchAnswer({ video("a"), video("b") }, "a,b", "N1");
+    client->searchAnswer({ searchVideo("a"), searchVideo("b") }, "a,b", "N1");
     EXPECT_EQ(client->calls.back(), "detail a,b");
     EXPECT_EQ(screen->videosArray.size(), 2u);
     EXPECT_EQ(screen->pageToken, "N1");
@@ -267,7 +267,7 @@ TEST_F(SearchScreenTest, PagingGuardsAndAPageWithoutTokenEndsPaging)
     table.setContentOffset({ 0, 1500 });
     screen->searchKeyword("goal");
     EXPECT_FALSE(screen->loadMoreIfNeeded(table)) << "no first answer yet";
-    pages->answer(std::vector<VideoItem> { video("a") }, std::string("C1"));
+    pages->answer(std::vector<VideoItem> { searchVideo("a") }, std::string("C1"));
     table.setContentOffset({ 0, 1299 });
     EXPECT_FALSE(screen->loadMoreIfNeeded(table));
     table.setContentOffset({ 0, 1300 });
@@ -275,7 +275,7 @@ TEST_F(SearchScreenTest, PagingGuardsAndAPageWithoutTokenEndsPaging)
     EXPECT_FALSE(screen->loadMoreIfNeeded(table)) << "one page at a time";
     EXPECT_EQ(client->calls.back(), "page goal [C1]");
     EXPECT_EQ(actions(), std::vector<std::string> { "search-paging" });
-    pages->answer(std::vector<VideoItem> { video("b") }, std::nullopt);
+    pages->answer(std::vector<VideoItem> { searchVideo("b") }, std::nullopt);
     EXPECT_EQ(screen->videosArray.size(), 2u) << "a further page appends";
     EXPECT_FALSE(screen->isEnableLoadMore) << "no next token: the last page";
     EXPECT_FALSE(screen->loadMoreIfNeeded(table));
@@ -357,7 +357,7 @@ TEST_F(SearchScreenTest, VideoRowPlaysAloneAndReports)
 {
     open({ segment("video") });
     screen->searchKeyword("goal");
-    pages->answer(std::vector<VideoItem> { video("a"), video("b") }, std::nullopt);
+    pages->answer(std::vector<VideoItem> { searchVideo("a"), searchVideo("b") }, std::nullopt);
     EXPECT_EQ(screen->numberOfSections(*screen->tblSearch), 2);
     screen->didSelectRow(*screen->tblSearch, { 1, 0 });
     EXPECT_EQ(log, (std::vector<std::string> { "play b list 0", "track search-video-clicked Video b" }));
@@ -414,7 +414,7 @@ TEST_F(SearchScreenTest, SuggestionsReplaceTheResults)
 {
     open({ segment("video") });
     screen->searchKeyword("goal");
-    pages->answer(std::vector<VideoItem> { video("a") }, std::nullopt);
+    pages->answer(std::vector<VideoItem> { searchVideo("a") }, std::nullopt);
     EXPECT_FALSE(screen->isShowingHints());
     client->calls.clear();
     type("x");

@@ -15,7 +15,7 @@ using kit::DataEventType;
 using kit::Json;
 using kit::testing::FakeDatabaseServer;
 
-std::vector<std::string> childKeys(const DataSnapshot& snapshot)
+std::vector<std::string> keysOf(const DataSnapshot& snapshot)
 {
     std::vector<std::string> keys;
     for (const auto& child : snapshot.children())
@@ -89,7 +89,7 @@ TEST_F(RestDatabase, SingleReadGivesOrderedChildren)
     auto snapshot = readOnce(root().child("news"));
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->key(), "news");
-    EXPECT_EQ(childKeys(*snapshot), (std::vector<std::string> { "1", "2", "3", "10", "x" }));
+    EXPECT_EQ(keysOf(*snapshot), (std::vector<std::string> { "1", "2", "3", "10", "x" }));
     ASSERT_EQ(server->requests().size(), 1u);
     EXPECT_EQ(server->requests()[0].method, "GET");
     EXPECT_EQ(server->requests()[0].path, "/news.json");
@@ -103,10 +103,10 @@ TEST_F(RestDatabase, LastNAndFirstNAskTheServerWithOrderByKey)
 {
     auto last = readOnce(root().child("news").queryLimitedToLast(2));
     ASSERT_TRUE(last);
-    EXPECT_EQ(childKeys(*last), (std::vector<std::string> { "10", "x" }));
+    EXPECT_EQ(keysOf(*last), (std::vector<std::string> { "10", "x" }));
     auto first = readOnce(root().child("news").queryOrderedByKey().queryLimitedToFirst(3));
     ASSERT_TRUE(first);
-    EXPECT_EQ(childKeys(*first), (std::vector<std::string> { "1", "2", "3" }));
+    EXPECT_EQ(keysOf(*first), (std::vector<std::string> { "1", "2", "3" }));
 
     auto requests = server->requests();
     ASSERT_EQ(requests.size(), 2u);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t red = 0xffff0000, green = 0xff00ff00, blue = 0xff0000ff;
+constexpr uint32_t frameRed = 0xffff0000, frameGreen = 0xff00ff00, frameBlue = 0xff0000ff;
 
 // A 1×1 GIF of three frames (red 100 ms, green 200 ms, blue 300 ms) over a
 // four-colour palette; each frame's LZW data is clear, the index, end.
@@ -51,7 +51,7 @@ TEST_F(AnimatedImageTest, DecodesEveryFrameWithItsDelay)
     auto picture = kit::decodeAnimatedImage(threeFrameGif());
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->frames.size(), 3u);
-    const uint32_t colours[] = { red, green, blue };
+    const uint32_t colours[] = { frameRed, frameGreen, frameBlue };
     const double delays[] = { 0.1, 0.2, 0.3 };
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(picture->frames[i]->pixel(0, 0), colours[i]) << i;
@@ -73,8 +73,8 @@ TEST_F(AnimatedImageTest, ImageViewShowsEachFrameForItsTimeAndLoops)
         double advance;
         uint32_t colour;
     };
-    const Step steps[] = { { 0, red }, { 0.09, red }, { 0.02, green }, { 0.18, green }, { 0.02, blue },
-        { 0.28, blue }, { 0.02, red } };
+    const Step steps[] = { { 0, frameRed }, { 0.09, frameRed }, { 0.02, frameGreen }, { 0.18, frameGreen }, { 0.02, frameBlue },
+        { 0.28, frameBlue }, { 0.02, frameRed } };
     double at = 0;
     for (const auto& step : steps) {
         runFor(step.advance);
@@ -88,5 +88,5 @@ TEST_F(AnimatedImageTest, ImageViewShowsEachFrameForItsTimeAndLoops)
 
     view->stopAnimating();
     runFor(0.2);
-    EXPECT_EQ(shown(*view), red) << "a stopped view shows the first frame";
+    EXPECT_EQ(shown(*view), frameRed) << "a stopped view shows the first frame";
 }

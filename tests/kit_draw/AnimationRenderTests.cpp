@@ -13,7 +13,7 @@ using kit::Color;
 using kit::Rect;
 using kit::View;
 
-constexpr uint32_t red = 0xffff0000, blue = 0xff0000ff, white = 0xffffffff;
+constexpr uint32_t animRed = 0xffff0000, animBlue = 0xff0000ff, animWhite = 0xffffffff;
 
 int channel(uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xff); }
 
@@ -42,25 +42,25 @@ TEST_F(AnimationRenderTest, FadeAfterADelayStaysVisibleUntilItRuns)
     auto card = add({ 10, 10, 40, 40 }, Color::fromRGB(0xff0000));
     View::animate(2, 1, kit::AnimationOptions::CurveLinear, [&] { card->setAlpha(0); });
     runFor(0.5);
-    EXPECT_EQ(pixelAt(30, 30), red) << "the delay has not passed";
+    EXPECT_EQ(pixelAt(30, 30), animRed) << "the delay has not passed";
     runFor(1.5); // half way through the fade
     uint32_t half = pixelAt(30, 30);
     EXPECT_EQ(channel(half, 16), 255);
     EXPECT_NEAR(channel(half, 8), 128, 3) << "red over white at half alpha";
     runFor(1.1);
-    EXPECT_EQ(pixelAt(30, 30), white);
+    EXPECT_EQ(pixelAt(30, 30), animWhite);
 }
 
 TEST_F(AnimationRenderTest, SlidingViewIsDrawnWhereItIsNow)
 {
     auto panel = add({ -50, 0, 50, 100 }, Color::fromRGB(0x0000ff));
     View::animate(1, 0, kit::AnimationOptions::CurveLinear, [&] { panel->setFrame({ 0, 0, 50, 100 }); });
-    EXPECT_EQ(pixelAt(10, 50), white) << "at the start the panel is still off screen";
+    EXPECT_EQ(pixelAt(10, 50), animWhite) << "at the start the panel is still off screen";
     runFor(0.5);
-    EXPECT_EQ(pixelAt(10, 50), blue);
-    EXPECT_EQ(pixelAt(40, 50), white) << "half of it is in";
+    EXPECT_EQ(pixelAt(10, 50), animBlue);
+    EXPECT_EQ(pixelAt(40, 50), animWhite) << "half of it is in";
     runFor(0.6);
-    EXPECT_EQ(pixelAt(40, 50), blue);
+    EXPECT_EQ(pixelAt(40, 50), animBlue);
 }
 
 TEST_F(AnimationRenderTest, CrossFadeDrawsOldAndNewThenEnds)
@@ -68,13 +68,13 @@ TEST_F(AnimationRenderTest, CrossFadeDrawsOldAndNewThenEnds)
     auto card = add({ 0, 0, 100, 100 }, Color::fromRGB(0xff0000));
     View::transition(*card, 1, kit::AnimationOptions::TransitionCrossDissolve,
         [&] { card->setBackgroundColor(Color::fromRGB(0x0000ff)); });
-    EXPECT_EQ(pixelAt(50, 50), red) << "the old contents at the start";
+    EXPECT_EQ(pixelAt(50, 50), animRed) << "the old contents at the start";
     runFor(0.5);
     uint32_t middle = pixelAt(50, 50);
     EXPECT_GT(channel(middle, 16), 60);
     EXPECT_GT(channel(middle, 0), 60) << "both old and new show half way";
     runFor(0.6);
-    EXPECT_EQ(pixelAt(50, 50), blue);
+    EXPECT_EQ(pixelAt(50, 50), animBlue);
     EXPECT_TRUE(card->layer().transitions().empty());
 }
 
@@ -88,10 +88,10 @@ TEST_F(AnimationRenderTest, PushSlidesTheNewContentsInFromTheRight)
     card->layer().addTransition(push);
     card->setBackgroundColor(Color::fromRGB(0x0000ff));
     runFor(0.5); // ease in/out: half way
-    EXPECT_EQ(pixelAt(20, 50), red) << "the old contents leave to the left";
-    EXPECT_EQ(pixelAt(80, 50), blue) << "the new contents come from the right";
+    EXPECT_EQ(pixelAt(20, 50), animRed) << "the old contents leave to the left";
+    EXPECT_EQ(pixelAt(80, 50), animBlue) << "the new contents come from the right";
     runFor(0.6);
-    EXPECT_EQ(pixelAt(20, 50), blue);
+    EXPECT_EQ(pixelAt(20, 50), animBlue);
 }
 
 } // namespace

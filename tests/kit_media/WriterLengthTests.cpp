@@ -18,7 +18,7 @@ class WriterLengthTest : public kit::testing::AppTest {};
 
 namespace {
 
-float toneAt(int64_t frame, int channel, int rate)
+float toneAtRate(int64_t frame, int channel, int rate)
 {
     return static_cast<float>(0.4 * std::sin(2 * M_PI * (440.0 + 110 * channel) * static_cast<double>(frame) / rate));
 }
@@ -37,7 +37,7 @@ void writeTone(const std::string& path, int rate, int channels, int64_t frames)
         buffer.frameLength = static_cast<int>(std::min<int64_t>(9999, frames - done));
         for (int i = 0; i < buffer.frameLength; ++i)
             for (int c = 0; c < channels; ++c)
-                buffer.samples[static_cast<size_t>(i * channels + c)] = toneAt(done + i, c, rate);
+                buffer.samples[static_cast<size_t>(i * channels + c)] = toneAtRate(done + i, c, rate);
         ASSERT_TRUE(file->write(buffer, &error)) << error.description();
         done += buffer.frameLength;
     }
@@ -88,7 +88,7 @@ TEST_F(WriterLengthTest, ReadsBackEverySampleWrittenWhateverTheLength)
                     double sum = 0;
                     for (int64_t i = from; i < frames; ++i)
                         for (int c = 0; c < channels; ++c)
-                            sum += std::pow(decoded[static_cast<size_t>(i * channels + c)] - toneAt(i, c, rate), 2);
+                            sum += std::pow(decoded[static_cast<size_t>(i * channels + c)] - toneAtRate(i, c, rate), 2);
                     EXPECT_LT(std::sqrt(sum / static_cast<double>((frames - from) * channels)), 0.03);
                 }
             }

@@ -13,7 +13,7 @@ using kit::testing::ScriptedReply;
 
 namespace {
 
-struct Recorder : WebViewNavigationDelegate {
+struct EngineRecorder : WebViewNavigationDelegate {
     std::vector<std::string> refused;
     int finished = 0;
     void webViewDidFinishNavigation(WebView&) override { ++finished; }
@@ -40,7 +40,7 @@ protected:
         show(controller);
         webView = std::make_shared<WebView>(Rect { 0, 0, 200, 300 });
         controller->view()->addSubview(webView);
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<EngineRecorder>();
         webView->setNavigationDelegate(recorder);
     }
 
@@ -60,7 +60,7 @@ protected:
 
     kit::testing::LoopbackServer server;
     std::shared_ptr<WebView> webView;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<EngineRecorder> recorder;
 };
 
 } // namespace

@@ -33,7 +33,7 @@ PlaylistItem record(const std::string& key, const std::string& title, const std:
     return item;
 }
 
-VideoItem video(const std::string& id, const std::string& playlistID)
+VideoItem playlistVideo(const std::string& id, const std::string& playlistID)
 {
     VideoItem item;
     item.videoId = id;
@@ -171,7 +171,7 @@ TEST_F(LocalPlaylistsTest, NotesAreRewrittenAndTheReloadFlagReloads)
     runFor(0.01);
     store.addPlaylist(record("yt", "Remote", "playlist"));
     for (const auto& id : {"a", "b", "c"})
-        store.addVideoToPlaylist(video(id, "mine"));
+        store.addVideoToPlaylist(playlistVideo(id, "mine"));
     open();
     ASSERT_EQ(screen->playlistItems.size(), 2u);
     EXPECT_TRUE(screen->noDataView->isHidden());
@@ -193,9 +193,9 @@ TEST_F(LocalPlaylistsTest, TapsMenusAndPlayRoute)
     store.addPlaylist(record("empty", "Empty", "lcplaylist"));
     store.addPlaylist(record("yt", "Remote", "playlist"));
     store.addPlaylist(record("ch", "Channel", "channel"));
-    store.addVideoToPlaylist(video("a", "mine"));
+    store.addVideoToPlaylist(playlistVideo("a", "mine"));
     runFor(0.01);
-    store.addVideoToPlaylist(video("b", "mine"));
+    store.addVideoToPlaylist(playlistVideo("b", "mine"));
     open();
 
     // A tile opens the detail of its playlist.
@@ -214,7 +214,7 @@ TEST_F(LocalPlaylistsTest, TapsMenusAndPlayRoute)
     runFor(0.5);
 
     // Play: stored videos with details, remote lists of 20, shuffled; an empty playlist opens its detail.
-    service->reply = {video("x", "yt")};
+    service->reply = {playlistVideo("x", "yt")};
     screen->playPlaylist(record("mine", "Mine", "lcplaylist"));
     screen->playPlaylist(record("yt", "Remote", "playlist"));
     screen->playPlaylist(record("ch", "Channel", "channel"));
@@ -253,8 +253,8 @@ TEST_F(LocalPlaylistsTest, DeletingAPlaylistTakesItsVideosAndMarksAlong)
     auto& store = CoreDataModel::shared();
     store.addPlaylist(record("mine", "Mine", "lcplaylist"));
     store.addPlaylist(record("other", "Other", "lcplaylist"));
-    store.addVideoToPlaylist(video("a", "mine"));
-    store.addVideoToPlaylist(video("a", "other"));
+    store.addVideoToPlaylist(playlistVideo("a", "mine"));
+    store.addVideoToPlaylist(playlistVideo("a", "other"));
     kit::UserDefaults::standard().setString("mine-a", "1");
     kit::UserDefaults::standard().setString("other-a", "1");
     open();

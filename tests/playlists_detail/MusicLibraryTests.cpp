@@ -22,7 +22,7 @@
 
 namespace {
 
-VideoItem video(const std::string& id, const std::string& title, const std::string& playlistID = "p1")
+VideoItem libraryVideo(const std::string& id, const std::string& title, const std::string& playlistID = "p1")
 {
     VideoItem item;
     item.videoId = id;
@@ -122,8 +122,8 @@ protected:
 TEST_F(MusicLibraryTest, SectionsGoByFirstCharacterInCodePointOrderTitlesDescending)
 {
     const std::string eclair = "\xC3\x89" "clair";
-    store({ video("1", "apple"), video("2", "Banana"), video("3", "avocado"), video("4", "1990"), video("5", eclair),
-        video("6", "") });
+    store({ libraryVideo("1", "apple"), libraryVideo("2", "Banana"), libraryVideo("3", "avocado"), libraryVideo("4", "1990"), libraryVideo("5", eclair),
+        libraryVideo("6", "") });
     auto sections = open()->sections;
     std::vector<std::string> letters;
     for (const auto& section : sections)
@@ -133,7 +133,7 @@ TEST_F(MusicLibraryTest, SectionsGoByFirstCharacterInCodePointOrderTitlesDescend
     EXPECT_EQ(titlesOf(sections[3].videoItems), (std::vector<std::string> { "avocado", "apple" }));
 
     // Equal titles keep the load order: most recently updated first.
-    auto equal = MusicLibraryViewController::buildSections({ video("x", "Same"), video("y", "Same"), video("z", "Sun") });
+    auto equal = MusicLibraryViewController::buildSections({ libraryVideo("x", "Same"), libraryVideo("y", "Same"), libraryVideo("z", "Sun") });
     ASSERT_EQ(equal.size(), 1u);
     EXPECT_EQ(equal[0].videoItems[0].videoId, "z");
     EXPECT_EQ(equal[0].videoItems[1].videoId, "x");
@@ -143,8 +143,8 @@ TEST_F(MusicLibraryTest, SectionsGoByFirstCharacterInCodePointOrderTitlesDescend
 TEST_F(MusicLibraryTest, EachVideoOnceUnderItsNewestRowAndTheFooterCountsVideos)
 {
     const std::string recent = QelUtils::recentPlaylistKey();
-    store({ video("a", "Old title", "p1"), video("b", "Bee", "p1"), video("a", "Middle", "p2"), video("c", "Cee", recent),
-        video("a", "New title", recent) });
+    store({ libraryVideo("a", "Old title", "p1"), libraryVideo("b", "Bee", "p1"), libraryVideo("a", "Middle", "p2"), libraryVideo("c", "Cee", recent),
+        libraryVideo("a", "New title", recent) });
     open();
     EXPECT_EQ(titlesOf(screen->videoItems), (std::vector<std::string> { "New title", "Cee", "Bee" }));
     EXPECT_EQ(screen->lblVideoNumber->text(), "3 videos");
@@ -178,7 +178,7 @@ TEST_F(MusicLibraryTest, AnEmptyStoreWelcomesAndLeadsToTheVideoSearch)
     runFor(1);
     EXPECT_NE(navigation->topViewController(), screen);
     EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLibraryVideo);
-    store({ video("a", "Found") });
+    store({ libraryVideo("a", "Found") });
     navigation->pop(false);
     runFor(1);
     EXPECT_TRUE(screen->noDataView->isHidden()) << "the search's additions show on return";
@@ -187,7 +187,7 @@ TEST_F(MusicLibraryTest, AnEmptyStoreWelcomesAndLeadsToTheVideoSearch)
 
 TEST_F(MusicLibraryTest, RemovalAsksFirstThenTakesTheRowAndItsMark)
 {
-    store({ video("a", "Alpha", "p1"), video("b", "Beta", "p1"), video("a", "Alpha", "p2") });
+    store({ libraryVideo("a", "Alpha", "p1"), libraryVideo("b", "Beta", "p1"), libraryVideo("a", "Alpha", "p2") });
     kit::UserDefaults::standard().setString("p2-a", "1");
     kit::UserDefaults::standard().setString("p1-a", "1");
     open();
@@ -233,8 +233,8 @@ TEST_F(MusicLibraryTest, RemovalAsksFirstThenTakesTheRowAndItsMark)
 
     // Nothing removed, nothing logged: no playlist, or a row already gone.
     sink->clear();
-    screen->removeVideo(video("b", "Beta", "p2"));
-    VideoItem loose = video("b", "Beta");
+    screen->removeVideo(libraryVideo("b", "Beta", "p2"));
+    VideoItem loose = libraryVideo("b", "Beta");
     loose.playlistID.reset();
     screen->removeVideo(loose);
     EXPECT_TRUE(actions().empty());
@@ -243,7 +243,7 @@ TEST_F(MusicLibraryTest, RemovalAsksFirstThenTakesTheRowAndItsMark)
 
 TEST_F(MusicLibraryTest, RowsAndTheMenusPlayOneVideo)
 {
-    store({ video("a", "Alpha"), video("b", "Beta") });
+    store({ libraryVideo("a", "Alpha"), libraryVideo("b", "Beta") });
     open();
     screen->didSelectRow(*screen->tblData, { 1, 0 });
     screen->didSelectMoreAction(0, screen->videoItems[0]);

@@ -24,7 +24,7 @@ RadioItem item(const std::string& id, long long priority = 1)
     return channel;
 }
 
-std::vector<std::string> ids(const std::optional<std::vector<RadioItem>>& items)
+std::vector<std::string> storedIds(const std::optional<std::vector<RadioItem>>& items)
 {
     std::vector<std::string> result;
     for (const auto& each : items.value_or(std::vector<RadioItem>()))
@@ -59,12 +59,12 @@ TEST_F(FavouriteTest, LikingTwiceStoresOnceAndUnlikingRemovesIt)
     tick();
     EXPECT_TRUE(RadioModel::addFavourite(item("a")));
     EXPECT_EQ(rowCount(Store::radioFavourite), 1u);
-    EXPECT_EQ(ids(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "a" }));
+    EXPECT_EQ(storedIds(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "a" }));
     EXPECT_TRUE(RadioModel::isFavouriteChannel("a"));
 
     EXPECT_TRUE(RadioModel::removeFavourite("a"));
     EXPECT_FALSE(RadioModel::isFavouriteChannel("a"));
-    EXPECT_EQ(ids(RadioModel::getFavouriteChannels()), std::vector<std::string>());
+    EXPECT_EQ(storedIds(RadioModel::getFavouriteChannels()), std::vector<std::string>());
     EXPECT_FALSE(RadioModel::removeFavourite("a")) << "nothing left to remove";
 }
 
@@ -75,7 +75,7 @@ TEST_F(FavouriteTest, UnlikingRemovesEveryRowOfTheChannelAndNoOther)
     insertRawFavourite(item("a"));
     EXPECT_TRUE(RadioModel::removeFavourite("a"));
     EXPECT_FALSE(RadioModel::isFavouriteChannel("a"));
-    EXPECT_EQ(ids(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "b" }));
+    EXPECT_EQ(storedIds(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "b" }));
 }
 
 TEST_F(FavouriteTest, FavouritesListOldestFirstAndIdsAreMatchedExactly)
@@ -84,7 +84,7 @@ TEST_F(FavouriteTest, FavouritesListOldestFirstAndIdsAreMatchedExactly)
         EXPECT_TRUE(RadioModel::addFavourite(item(id)));
         tick();
     }
-    EXPECT_EQ(ids(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "c", "a", "b", "x' OR '1'='1" }));
+    EXPECT_EQ(storedIds(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "c", "a", "b", "x' OR '1'='1" }));
     EXPECT_FALSE(RadioModel::isFavouriteChannel("x"));
     EXPECT_FALSE(RadioModel::removeFavourite("%"));
     EXPECT_EQ(rowCount(Store::radioFavourite), 4u);
@@ -120,7 +120,7 @@ TEST_F(FavouriteTest, HistoryKeepsOneRowPerChannelMostRecentFirst)
     ASSERT_TRUE(RadioModel::addHistory(item("a")));
 
     EXPECT_EQ(rowCount(Store::history), 2u);
-    EXPECT_EQ(ids(RadioModel::getHistoryChannel()), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(storedIds(RadioModel::getHistoryChannel()), (std::vector<std::string> { "a", "b" }));
     EXPECT_EQ(historyTime("a"), replay);
     EXPECT_NE(historyTime("a"), first);
 }
@@ -133,7 +133,7 @@ TEST_F(FavouriteTest, RefusedSaveIsReportedAndWritesNothing)
     EXPECT_FALSE(RadioModel::isFavouriteChannel("a"));
 
     ASSERT_TRUE(RadioModel::addFavourite(item("b")));
-    EXPECT_EQ(ids(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "b" }))
+    EXPECT_EQ(storedIds(RadioModel::getFavouriteChannels()), (std::vector<std::string> { "b" }))
         << "the refused row is not written by a later save";
 
     context().failNextSave();

@@ -12,7 +12,7 @@ namespace {
 using kit::Json;
 using kit::testing::FakeDatabaseServer;
 
-Json sound(const std::string& id, Json priority)
+Json soundRecord(const std::string& id, Json priority)
 {
     return { { "frequency", "f" }, { "channelID", id }, { "channelName", "Sound " + id },
         { "channelUrl", "http://s/" + id + ".mp3" }, { "priority", priority }, { "channelImageUrl", "http://i/" + id } };
@@ -24,9 +24,9 @@ protected:
     {
         AppTest::SetUp();
         CMSConfig::resetToDefaults();
-        Json noImage = sound("noImage", 4);
+        Json noImage = soundRecord("noImage", 4);
         noImage.erase("channelImageUrl");
-        Json textPriority = sound("textPriority", 4);
+        Json textPriority = soundRecord("textPriority", 4);
         textPriority["priority"] = "4";
         server = std::make_unique<FakeDatabaseServer>(Json { { "sound-data",
             { { "sounds-category",
@@ -42,11 +42,11 @@ protected:
                 { "sound-items",
                     { { "cat",
                         { { "group",
-                            { { "k1", sound("A", 2) }, { "k2", sound("top", 5) }, { "k3", sound("B", 2) },
-                                { "k4", sound("zero", 0) }, { "k5", sound("negative", -1) },
+                            { { "k1", soundRecord("A", 2) }, { "k2", soundRecord("top", 5) }, { "k3", soundRecord("B", 2) },
+                                { "k4", soundRecord("zero", 0) }, { "k5", soundRecord("negative", -1) },
                                 { "k6", { { "frequency", "only" } } }, { "k7", noImage }, { "k8", textPriority },
                                 { "k9", 17 } } },
-                            { "a b", { { "k1", sound("spaced", 1) } } } } } } } } } });
+                            { "a b", { { "k1", soundRecord("spaced", 1) } } } } } } } } } });
         kit::DatabaseOptions options;
         options.databaseUrl = server->url() + "/";
         kit::Database::configure(options);

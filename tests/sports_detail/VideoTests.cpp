@@ -23,7 +23,7 @@ std::vector<std::string> ids(const std::vector<VideoItem>& items)
     return result;
 }
 
-std::string imageName(const std::shared_ptr<kit::Button>& button)
+std::string buttonImageName(const std::shared_ptr<kit::Button>& button)
 {
     auto image = button ? button->image(kit::ControlState::Normal) : nullptr;
     return image ? image->name() : "";
@@ -226,7 +226,7 @@ TEST_F(MatchDetailTest, BellGoesThroughTheSharedReminderHelper)
     EXPECT_TRUE(screen->currMatch->isAddedNoti);
     EXPECT_EQ(added, std::vector<std::string> { "m1" });
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("notify-m1"), "1");
-    EXPECT_EQ(imageName(screen->matchDetailHeaderView->btnNoti), "matchTones");
+    EXPECT_EQ(buttonImageName(screen->matchDetailHeaderView->btnNoti), "matchTones");
     EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
     if (auto alert = navigation->presentedViewController())
         alert->dismiss(false);
@@ -237,6 +237,6 @@ TEST_F(MatchDetailTest, BellGoesThroughTheSharedReminderHelper)
     EXPECT_FALSE(screen->currMatch->isAddedNoti);
     EXPECT_EQ(removed, std::vector<std::string> { "m1" });
     EXPECT_FALSE(kit::UserDefaults::standard().stringForKey("notify-m1"));
-    EXPECT_EQ(imageName(screen->matchDetailHeaderView->btnNoti), "matchTonesUnLight");
+    EXPECT_EQ(buttonImageName(screen->matchDetailHeaderView->btnNoti), "matchTonesUnLight");
     EXPECT_EQ(actions(), (std::vector<std::string> { "match-detail-add-notification", "match-detail-remove-notification" }));
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-VideoItem video(const std::string& id, const std::string& views = "")
+VideoItem upNextVideo(const std::string& id, const std::string& views = "")
 {
     VideoItem item;
     item.videoId = id;
@@ -31,7 +31,7 @@ std::vector<VideoItem> videos(std::initializer_list<const char*> ids)
 {
     std::vector<VideoItem> list;
     for (const char* id : ids)
-        list.push_back(video(id));
+        list.push_back(upNextVideo(id));
     return list;
 }
 
@@ -191,7 +191,7 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
     };
     for (const auto& c : cases) {
         dataAPI->calls.clear();
-        controller->currentItem = video(c.id);
+        controller->currentItem = upNextVideo(c.id);
         controller->currentVideoSegmentItem = c.segment;
         controller->relatedPlaylist = c.related;
         controller->playlistItems = c.queue;
@@ -205,7 +205,7 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
     useDatabase({ { "live", { { "a", liveRecord("a") } } } });
     CMSConfig::settings().firebasePaths.liveItemPath = "live";
     dataAPI->calls.clear();
-    auto live = video(id11);
+    auto live = upNextVideo(id11);
     live.isLive = true;
     controller->currentItem = live;
     controller->currentVideoSegmentItem.reset();
@@ -220,7 +220,7 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
 
 TEST_F(PlayerUpNextTest, RepliesForAnEarlierSourceOrVideoAreDropped)
 {
-    controller->currentItem = video("abcdefghijk");
+    controller->currentItem = upNextVideo("abcdefghijk");
     controller->currentVideoSegmentItem = entry("related");
     controller->loadRelatedVideos();
     controller->didSelectedSegmentItemWithItem(entry("mostPopular"));
@@ -236,7 +236,7 @@ TEST_F(PlayerUpNextTest, RepliesForAnEarlierSourceOrVideoAreDropped)
     EXPECT_EQ(controller->videoItems.size(), 2u);
 
     // The player closed while a reply was on its way.
-    controller->currentItem = video("abcdefghijk");
+    controller->currentItem = upNextVideo("abcdefghijk");
     controller->currentVideoSegmentItem = entry("mostPopular");
     controller->loadRelatedVideos();
     auto pending = dataAPI->pages.back();
@@ -248,7 +248,7 @@ TEST_F(PlayerUpNextTest, RepliesForAnEarlierSourceOrVideoAreDropped)
 TEST_F(PlayerUpNextTest, AnOldDatabaseListNoLongerReplacesTheRows)
 {
     auto root = useDatabase({ { "live", { { "a", liveRecord("a") } } } });
-    controller->currentItem = video("abcdefghijk");
+    controller->currentItem = upNextVideo("abcdefghijk");
     controller->relatedPlaylist = entry("live", "live");
     controller->loadRelatedVideos();
     ASSERT_TRUE(runUntil([&] { return controller->videoItems.size() == 1; }));
@@ -284,26 +284,26 @@ TEST_F(PlayerUpNextTest, DetailsAreFetchedOnlyForThinItemsWithThePlaylistSetting
         dataAPI->calls.clear();
         api.playlistURL = c.playlistURL;
         api.videoURL = c.videoURL;
-        controller->fetchVideoDetails(video("abcdefghijk", c.views));
+        controller->fetchVideoDetails(upNextVideo("abcdefghijk", c.views));
         EXPECT_EQ(pageClient->calls, c.page) << c.name;
         EXPECT_EQ(dataAPI->calls, c.data) << c.name;
     }
     // The page client finds nothing: the data API is asked; its item becomes current.
     api.playlistURL = "p";
     api.videoURL = "v";
-    controller->currentItem = video("abcdefghijk");
+    controller->currentItem = upNextVideo("abcdefghijk");
     controller->fetchVideoDetails(*controller->currentItem);
     dataAPI->calls.clear();
     pageClient->details.back()(std::nullopt);
     EXPECT_EQ(dataAPI->calls, std::vector<std::string> { "single:abcdefghijk" });
-    dataAPI->singles.back()(video("abcdefghijk", "77 views"));
+    dataAPI->singles.back()(upNextVideo("abcdefghijk", "77 views"));
     EXPECT_EQ(controller->currentItem->videoViewCount, "77 views");
 
     // The web player setting ends the opening before any details request.
     CMSConfig::settings().isEnableYTWebPlayer = true;
     pageClient->calls.clear();
     dataAPI->calls.clear();
-    controller->playVideoItem(video("abcdefghijk"));
+    controller->playVideoItem(upNextVideo("abcdefghijk"));
     EXPECT_TRUE(pageClient->calls.empty());
     EXPECT_EQ(std::count_if(dataAPI->calls.begin(), dataAPI->calls.end(), [](const std::string& call) { return call.rfind("single:", 0) == 0; }), 0);
 }
@@ -315,10 +315,10 @@ TEST_F(PlayerUpNextTest, RowsPerSectionFollowTheSettingsAndTheChosenSegment)
         entry("asset"), entry("unknown") };
     auto table = controller->tblVideoDetail();
     ASSERT_TRUE(table);
-    controller->currentItem = video("v3");
+    controller->currentItem = upNextVideo("v3");
     controller->videoItems.clear();
     for (int i = 0; i < 20; ++i)
-        controller->videoItems.push_back(video("v" + std::to_string(i)));
+        controller->videoItems.push_back(upNextVideo("v" + std::to_string(i)));
     controller->assetItems.resize(2);
     controller->currentVideoSegmentItem = entry("mostPopular");
     auto rows = [&] {
@@ -353,7 +353,7 @@ TEST_F(PlayerUpNextTest, SegmentHeaderIsChosenOnceAndKeptFromItemToItem)
     auto table = controller->tblVideoDetail();
     auto& settings = CMSConfig::settings();
     settings.videoSengmentItems = { entry("related") };
-    controller->currentItem = video("abcdefghijk");
+    controller->currentItem = upNextVideo("abcdefghijk");
     controller->setupVideoSegment();
     EXPECT_EQ(table->tableHeaderView(), controller->emptyView());
     ASSERT_TRUE(controller->currentVideoSegmentItem);
@@ -377,7 +377,7 @@ TEST_F(PlayerUpNextTest, FavouriteSwitchWritesAndRemovesTheRecordAndTheMark)
     controller->videoInfoDidChangeFavorite(true);
     EXPECT_FALSE(store.isFavouriteVideo("", VideoLocalKind::favorite));
 
-    auto item = video("abcdefghijk");
+    auto item = upNextVideo("abcdefghijk");
     item.videoThumbnail = "https://img.example/t.jpg";
     controller->currentItem = item;
     controller->videoInfoDidChangeFavorite(true);

@@ -207,7 +207,7 @@ Json listReply(const char* kind, Json items, size_t offset, size_t total)
 }
 
 template <class Entry, class Make>
-Json page(const std::vector<Entry>& all, const VideoSite::Params& params, const char* kind, Make make)
+Json resultPage(const std::vector<Entry>& all, const VideoSite::Params& params, const char* kind, Make make)
 {
     const size_t offset = tokenOffset(param(params, "pageToken"));
     const size_t size = std::clamp<size_t>(count(param(params, "maxResults"), 5), 1, 50);
@@ -223,7 +223,7 @@ Json VideoSite::search(const Params& params, const std::string& base) const
 {
     if (param(params, "type") == "playlist") {
         std::vector<std::string> ids = playlistIds();
-        return page(ids, params, "youtube#searchListResponse", [&](const std::string& id) {
+        return resultPage(ids, params, "youtube#searchListResponse", [&](const std::string& id) {
             auto videos = playlist(id);
             Json entry = { { "kind", "youtube#searchResult" }, { "id", { { "kind", "youtube#playlist" }, { "playlistId", id } } } };
             entry["snippet"] = videos.empty() ? Json::object() : snippet(*videos.front(), base);
@@ -246,7 +246,7 @@ Json VideoSite::search(const Params& params, const std::string& base) const
     } else {
         found = matching(param(params, "q"));
     }
-    return page(found, params, "youtube#searchListResponse", [&](const Video* entry) {
+    return resultPage(found, params, "youtube#searchListResponse", [&](const Video* entry) {
         return Json { { "kind", "youtube#searchResult" }, { "id", { { "kind", "youtube#video" }, { "videoId", entry->id } } },
             { "snippet", snippet(*entry, base) } };
     });
@@ -273,7 +273,7 @@ std::optional<Json> VideoSite::videosReply(const Params& params, const std::stri
             chart.push_back(&entry);
         std::stable_sort(chart.begin(), chart.end(),
             [](const Video* a, const Video* b) { return count(a->views, 0) > count(b->views, 0); });
-        return page(chart, params, "youtube#videoListResponse", [&](const Video* entry) { return withParts(*entry); });
+        return resultPage(chart, params, "youtube#videoListResponse", [&](const Video* entry) { return withParts(*entry); });
     }
     auto ids = param(params, "id");
     if (ids.empty())
@@ -298,7 +298,7 @@ std::optional<Json> VideoSite::playlistItems(const Params& params, const std::st
         return std::nullopt;
     auto videos = playlist(id);
     size_t position = 0;
-    return page(videos, params, "youtube#playlistItemListResponse", [&](const Video* entry) {
+    return resultPage(videos, params, "youtube#playlistItemListResponse", [&](const Video* entry) {
         auto item = snippet(*entry, base);
         item["playlistId"] = id;
         item["position"] = position++;

@@ -15,7 +15,14 @@
 #include <optional>
 #include <vector>
 
+namespace kit {
+enum class FileType;
+}
+
 namespace kit::media_detail {
+
+// The FFmpeg muxer name for a file type ("mp4", "ipod", "mov").
+const char* containerFor(FileType type);
 
 class OutputFile {
 public:

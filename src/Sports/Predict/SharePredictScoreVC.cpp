@@ -29,16 +29,16 @@ constexpr const char* actionSharedPrefix = "shared-match-";
 constexpr const char* actionShared = "shared-match";
 constexpr const char* actionRatingStepDone = "share-predict-score-done";
 
-constexpr double margin = 16;
-constexpr double gap = 8;
-constexpr double inset = 12;
-constexpr double barHeight = 44;
+constexpr double shareMargin = 16;
+constexpr double shareGap = 8;
+constexpr double shareInset = 12;
+constexpr double shareBarHeight = 44;
 constexpr double phoneCardHeight = 240;
 constexpr double padCardWidth = 600;
 constexpr double padCardHeight = 350;
 constexpr double logoSize = 56;
 
-std::optional<long long> wholeNumber(const std::optional<std::string>& text)
+std::optional<long long> shownWholeNumber(const std::optional<std::string>& text)
 {
     if (!text || text->empty())
         return std::nullopt;
@@ -50,17 +50,17 @@ std::optional<long long> wholeNumber(const std::optional<std::string>& text)
     return value;
 }
 
-kit::Color textColor()
+kit::Color shareTextColor()
 {
     return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white());
 }
 
-std::shared_ptr<kit::Label> makeText(const kit::Font& font, kit::TextAlignment alignment, std::string text = {})
+std::shared_ptr<kit::Label> makeShareText(const kit::Font& font, kit::TextAlignment alignment, std::string text = {})
 {
     auto label = std::make_shared<kit::Label>();
     label->setFont(font);
     label->setTextAlignment(alignment);
-    label->setTextColor(textColor());
+    label->setTextColor(shareTextColor());
     label->setText(std::move(text));
     return label;
 }
@@ -104,10 +104,10 @@ std::optional<SharePredictScoreVC::Verdict> SharePredictScoreVC::judge(const std
     const std::optional<std::string>& awayGuess, const std::optional<std::string>& homeFinal,
     const std::optional<std::string>& awayFinal)
 {
-    auto guessA = wholeNumber(homeGuess);
-    auto guessB = wholeNumber(awayGuess);
-    auto finalA = wholeNumber(homeFinal);
-    auto finalB = wholeNumber(awayFinal);
+    auto guessA = shownWholeNumber(homeGuess);
+    auto guessB = shownWholeNumber(awayGuess);
+    auto finalA = shownWholeNumber(homeFinal);
+    auto finalB = shownWholeNumber(awayFinal);
     if (!guessA || !guessB || !finalA || !finalB)
         return std::nullopt;
     if (*guessA == *finalA && *guessB == *finalB)
@@ -137,35 +137,35 @@ void SharePredictScoreVC::loadView()
 
     auto container = std::make_shared<kit::View>();
     root->addSubview(container);
-    auto league = makeText(appFont("-Semibold", 15), kit::TextAlignment::Center);
-    auto time = makeText(appFont("-Regular", 12), kit::TextAlignment::Center);
+    auto league = makeShareText(appFont("-Semibold", 15), kit::TextAlignment::Center);
+    auto time = makeShareText(appFont("-Regular", 12), kit::TextAlignment::Center);
     time->setTextColor(secondaryTextColor());
     auto logoA = RowParts::logoView();
     auto logoB = RowParts::logoView();
-    auto nameA = makeText(appFont("-Semibold", 15), kit::TextAlignment::Center);
-    auto nameB = makeText(appFont("-Semibold", 15), kit::TextAlignment::Center);
+    auto nameA = makeShareText(appFont("-Semibold", 15), kit::TextAlignment::Center);
+    auto nameB = makeShareText(appFont("-Semibold", 15), kit::TextAlignment::Center);
     nameA->setNumberOfLines(2);
     nameB->setNumberOfLines(2);
-    auto shareTitle = makeText(appFont("-Regular", 13), kit::TextAlignment::Center, "Your prediction");
+    auto shareTitle = makeShareText(appFont("-Regular", 13), kit::TextAlignment::Center, "Your prediction");
     shareTitle->setTextColor(secondaryTextColor());
-    auto homeScore = makeText(appFont("-Bold", 34), kit::TextAlignment::Right, "-");
-    auto awayScore = makeText(appFont("-Bold", 34), kit::TextAlignment::Left, "-");
-    auto separator = makeText(appFont("-Bold", 34), kit::TextAlignment::Center, ":");
+    auto homeScore = makeShareText(appFont("-Bold", 34), kit::TextAlignment::Right, "-");
+    auto awayScore = makeShareText(appFont("-Bold", 34), kit::TextAlignment::Left, "-");
+    auto separator = makeShareText(appFont("-Bold", 34), kit::TextAlignment::Center, ":");
     separator->setIdentifier("lblSeparator");
     auto matchScore = std::make_shared<kit::View>();
     matchScore->setHidden(true);
-    auto finalTitle = makeText(appFont("-Regular", 12), kit::TextAlignment::Center, "Final score");
+    auto finalTitle = makeShareText(appFont("-Regular", 12), kit::TextAlignment::Center, "Final score");
     finalTitle->setTextColor(secondaryTextColor());
     finalTitle->setIdentifier("lblFinalTitle");
-    auto teamAScore = makeText(appFont("-Semibold", 15), kit::TextAlignment::Right);
-    auto teamBScore = makeText(appFont("-Semibold", 15), kit::TextAlignment::Left);
-    auto finalSeparator = makeText(appFont("-Semibold", 15), kit::TextAlignment::Center, "-");
+    auto teamAScore = makeShareText(appFont("-Semibold", 15), kit::TextAlignment::Right);
+    auto teamBScore = makeShareText(appFont("-Semibold", 15), kit::TextAlignment::Left);
+    auto finalSeparator = makeShareText(appFont("-Semibold", 15), kit::TextAlignment::Center, "-");
     finalSeparator->setIdentifier("lblFinalSeparator");
     matchScore->addSubview(finalTitle);
     matchScore->addSubview(teamAScore);
     matchScore->addSubview(finalSeparator);
     matchScore->addSubview(teamBScore);
-    auto status = makeText(appFont("-Semibold", 13), kit::TextAlignment::Center, "Waiting for the final score");
+    auto status = makeShareText(appFont("-Semibold", 13), kit::TextAlignment::Center, "Waiting for the final score");
     status->setNumberOfLines(2);
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {
              league, time, logoA, logoB, nameA, nameB, shareTitle, homeScore, separator, awayScore, matchScore, status })
@@ -238,7 +238,7 @@ void SharePredictScoreVC::setupAppearance()
         m_containerWidth = padCardWidth;
         m_containerHeight = padCardHeight;
     } else {
-        m_containerWidth = screenBounds().width() - 2 * margin;
+        m_containerWidth = screenBounds().width() - 2 * shareMargin;
         m_containerHeight = phoneCardHeight;
     }
 }
@@ -449,30 +449,30 @@ void SharePredictScoreVC::viewDidLayoutSubviews()
     auto container = vContainer();
     if (!container)
         return;
-    const double cardWidth = std::min(m_containerWidth > 0 ? m_containerWidth : width - 2 * margin, width - 2 * margin);
+    const double cardWidth = std::min(m_containerWidth > 0 ? m_containerWidth : width - 2 * shareMargin, width - 2 * shareMargin);
     const double cardHeight = m_containerHeight > 0 ? m_containerHeight : phoneCardHeight;
-    container->setFrame({ (width - cardWidth) / 2, top + margin, cardWidth, cardHeight });
+    container->setFrame({ (width - cardWidth) / 2, top + shareMargin, cardWidth, cardHeight });
 
-    const double inner = cardWidth - 2 * inset;
-    double y = inset;
+    const double inner = cardWidth - 2 * shareInset;
+    double y = shareInset;
     if (auto label = lblLeageName())
-        label->setFrame({ inset, y, inner, 20 });
+        label->setFrame({ shareInset, y, inner, 20 });
     y += 20;
     if (auto label = lblTime())
-        label->setFrame({ inset, y, inner, 18 });
-    y += 18 + gap;
+        label->setFrame({ shareInset, y, inner, 18 });
+    y += 18 + shareGap;
 
     // Teams at the sides, the guess in the middle.
-    const double side = std::min((inner - 2 * gap) / 3, 160.0);
-    const double middleLeft = inset + side + gap;
-    const double middle = inner - 2 * side - 2 * gap;
+    const double side = std::min((inner - 2 * shareGap) / 3, 160.0);
+    const double middleLeft = shareInset + side + shareGap;
+    const double middle = inner - 2 * side - 2 * shareGap;
     const double logo = std::min(logoSize, cardHeight / 4);
-    m_imvTeamALogo->setFrame({ inset + (side - logo) / 2, y, logo, logo });
-    m_imvTeamBLogo->setFrame({ inset + inner - side + (side - logo) / 2, y, logo, logo });
+    m_imvTeamALogo->setFrame({ shareInset + (side - logo) / 2, y, logo, logo });
+    m_imvTeamBLogo->setFrame({ shareInset + inner - side + (side - logo) / 2, y, logo, logo });
     if (auto label = lblTeamAName())
-        label->setFrame({ inset, y + logo + 4, side, 40 });
+        label->setFrame({ shareInset, y + logo + 4, side, 40 });
     if (auto label = lblTeamBName())
-        label->setFrame({ inset + inner - side, y + logo + 4, side, 40 });
+        label->setFrame({ shareInset + inner - side, y + logo + 4, side, 40 });
     if (auto label = lblShareTitle())
         label->setFrame({ middleLeft, y, middle, 18 });
     const double scoreTop = y + 18;
@@ -499,12 +499,12 @@ void SharePredictScoreVC::viewDidLayoutSubviews()
             label->setFrame({ finalHalf + 16, 18, finalHalf, 20 });
     }
     if (auto label = lblPredictStatus())
-        label->setFrame({ inset, cardHeight - inset - 40, inner, 40 });
+        label->setFrame({ shareInset, cardHeight - shareInset - 40, inner, 40 });
 
     const double buttonWidth = std::min(cardWidth, 320.0);
-    const double buttonTop = container->frame().maxY() + margin;
+    const double buttonTop = container->frame().maxY() + shareMargin;
     if (auto share = btnShare())
-        share->setFrame({ (width - buttonWidth) / 2, buttonTop, buttonWidth, barHeight });
+        share->setFrame({ (width - buttonWidth) / 2, buttonTop, buttonWidth, shareBarHeight });
     if (auto indicator = activityIndicator())
-        indicator->setFrame({ (width - 20) / 2, buttonTop + (barHeight - 20) / 2, 20, 20 });
+        indicator->setFrame({ (width - 20) / 2, buttonTop + (shareBarHeight - 20) / 2, 20, 20 });
 }
