@@ -153,14 +153,25 @@ void RecordViewController::showSaveAlert(const std::filesystem::path& url, const
     present(alert, true);
 }
 
+std::string RecordViewController::takeFileName() const
+{
+    auto view = recordView();
+    return view ? view->fileName : std::string();
+}
+
 void RecordViewController::saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration)
 {
     AnaEvent::logEvent("save-record-clicked");
     const std::string mediaId = Utils::randomString(5);
     const std::string fileName = Utils::sanitizeFileName(name) + "-" + mediaId + ".m4a";
     AudioManager::saveAudio(url, fileName,
-        [this, name, mediaId, fileName, duration](bool success, std::optional<std::filesystem::path> copy) {
+        [this, url, name, mediaId, fileName, duration](bool success, std::optional<std::filesystem::path> copy) {
             // saveAudio answers before it returns, so the screen is still here.
+            // The take itself is scratch: once saved, the copy is the only file.
+            if (success && copy && url.filename() == takeFileName()) {
+                std::error_code ignored;
+                std::filesystem::remove(url, ignored);
+            }
             didSaveRecord(success, copy, name, mediaId, fileName, duration);
         });
 }

@@ -105,6 +105,8 @@ private:
     void saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration);
     void didSaveRecord(bool success, const std::optional<std::filesystem::path>& url, const std::string& name,
         const std::string& mediaId, const std::string& fileName, int64_t duration);
+    // The record view's take, overwritten by every take ("recording.m4a").
+    std::string takeFileName() const;
     void addRecordMediaItem(const std::string& mediaId, const std::string& title, const std::string& fileName,
         int64_t duration, const std::filesystem::path& path);
     static void saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId);
