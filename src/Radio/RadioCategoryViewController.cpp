@@ -133,39 +133,63 @@ void RadioCategoryViewController::loadCurrentSegment()
         return;
     ++m_loadGeneration;
     const auto& item = *currentSegmentItem;
-    if (item.type == "local" && isLocalListKey(item.key))
-        loadLocal(item.key);
-    else if (item.type == "firebase" && !item.key.empty())
-        loadFirebase(item.key);
-    else if (item.type == "favorite")
-        showChannels(RadioModel::getFavouriteChannels().value_or(std::vector<RadioItem> {}), favouritesEmptyText);
-    else
+    if (!answersSegment(item))
         showChannels({}); // a source this app does not have: its empty state, not the last segment's channels
+    else if (item.type == "local")
+        loadLocal(item.key);
+    else if (item.type == "firebase")
+        loadFirebase(item.key);
+    else
+        showChannels(RadioModel::getFavouriteChannels().value_or(std::vector<RadioItem> {}), favouritesEmptyText);
 }
 
-bool RadioCategoryViewController::isLocalListKey(const std::string& key)
+namespace {
+
+using RadioCategoryReader = std::optional<std::vector<RadioItem>> (*)();
+
+std::optional<std::vector<RadioItem>> radioCategoryWhole(const std::vector<kit::Json>& records)
 {
-    return key == "all" || key == "sports" || key == "music" || key == "news";
+    if (records.empty())
+        return std::nullopt;
+    return parseSorted(records);
+}
+
+// The "local" segments' category keys and the bundle lists they read.
+const std::vector<std::pair<std::string, RadioCategoryReader>>& radioCategoryReaders()
+{
+    static const std::vector<std::pair<std::string, RadioCategoryReader>> readers = {
+        { "all", [] { return radioCategoryWhole(RadioModel::ukChannelsJSON()); } },
+        { "sports", [] { return radioCategoryWhole(RadioModel::sportsChannelsJSON()); } },
+        { "music", [] { return radioCategoryWhole(RadioModel::popMusicChannelsJSON()); } },
+        { "news", [] { return RadioModel::getUKChannels(true, false, false, "news"); } },
+    };
+    return readers;
+}
+
+} // namespace
+
+bool RadioCategoryViewController::answersSegment(const PlaylistItem& item)
+{
+    if (item.type == "firebase")
+        return !item.key.empty();
+    if (item.type == "favorite")
+        return true;
+    if (item.type != "local")
+        return false;
+    for (const auto& reader : radioCategoryReaders())
+        if (reader.first == item.key)
+            return true;
+    return false;
 }
 
 void RadioCategoryViewController::loadLocal(const std::string& key)
 {
-    std::optional<std::vector<RadioItem>> channels;
-    auto read = [](const std::vector<kit::Json>& records) -> std::optional<std::vector<RadioItem>> {
-        if (records.empty())
-            return std::nullopt;
-        return parseSorted(records);
-    };
-    if (key == "all")
-        channels = read(RadioModel::ukChannelsJSON());
-    else if (key == "sports")
-        channels = read(RadioModel::sportsChannelsJSON());
-    else if (key == "music")
-        channels = read(RadioModel::popMusicChannelsJSON());
-    else if (key == "news")
-        channels = RadioModel::getUKChannels(true, false, false, "news");
-    if (channels)
-        showChannels(std::move(*channels));
+    for (const auto& reader : radioCategoryReaders())
+        if (reader.first == key) {
+            if (auto channels = reader.second())
+                showChannels(std::move(*channels));
+            return;
+        }
 }
 
 void RadioCategoryViewController::loadFirebase(const std::string& key)

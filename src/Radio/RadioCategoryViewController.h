@@ -66,6 +66,10 @@ public:
 
     void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void loadCurrentSegment();
+    // Whether a segment names a source this screen loads (its type, and for
+    // a "local" segment its category key); the shipped lists are checked
+    // against it.
+    static bool answersSegment(const PlaylistItem& item);
     void showChannels(std::vector<RadioItem> channels, const std::string& emptyMessage = emptyText);
 
     int numberOfItems(kit::CollectionView&, int section) override;
@@ -77,7 +81,6 @@ public:
 private:
     LoadingCover m_cover; // the loading cover this screen shows
     void setupSegments();
-    static bool isLocalListKey(const std::string& key);
     void loadLocal(const std::string& key);
     void loadFirebase(const std::string& key);
 
