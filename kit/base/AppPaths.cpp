@@ -1,5 +1,7 @@
 #include "kit/base/AppPaths.h"
 
+#include "kit/base/TemporaryFiles.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -92,9 +94,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes)
 {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    static std::atomic<unsigned> counter { 0 };
-    fs::path tmp = path;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fs::path tmp = temporarySibling(path);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)

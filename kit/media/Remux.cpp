@@ -1,13 +1,13 @@
 #include "kit/media/Remux.h"
 
 #include "kit/media/MediaAccess.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/media/detail/FFmpeg.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace kit {
 
@@ -109,8 +109,7 @@ bool remuxMedia(const std::string& input, const std::string& output, const std::
         return fail(error, MediaError::Code::Write, "cannot remux " + input + " onto itself");
     // Written under a private name and moved into place when whole, so a
     // failure leaves a file already at the output as it was.
-    std::filesystem::path part = location->path;
-    part += ".part-" + std::to_string(::getpid());
+    std::filesystem::path part = temporarySibling(location->path);
     std::error_code ignored;
     if (copyStreams(input, output, part.string(), container, offset, error)) {
         std::error_code moved;

@@ -27,7 +27,8 @@ fs::path temporaryPath()
     static std::atomic<unsigned> counter { 0 };
     std::random_device random;
     return AppPaths::temporary()
-        / ("download-" + std::to_string(random()) + "-" + std::to_string(counter++) + ".part");
+        / ("download-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random())
+            + ".part");
 }
 
 } // namespace

@@ -30,6 +30,7 @@ public:
     const PixelBufferPtr& displayedFrame() const { return m_frame; }
 
     void draw(GraphicsContext&, const Rect&) override;
+    bool hasCustomDrawing() const override { return true; }
 
 private:
     void refresh();

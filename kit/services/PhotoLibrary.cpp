@@ -1,6 +1,7 @@
 #include "kit/services/PhotoLibrary.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/base/Queue.h"
 
 #include "kit/image/ImageIO.h"
@@ -312,8 +313,7 @@ void PhotoLibrary::saveVideo(const fs::path& file,
     auto name = uniqueName("VID_" + std::to_string(static_cast<long long>(Date::now().secondsSince1970)), extension);
     if (!name)
         return finish(false, std::nullopt, "No free name in the photo library.");
-    fs::copy_file(file, m_folder / *name, fs::copy_options::none, error);
-    if (error)
+    if (!copyFileWhole(file, m_folder / *name, error))
         return finish(false, std::nullopt, "The video could not be saved: " + error.message());
     setModificationDate(m_folder / *name, Date::now());
     finish(true, *name, std::nullopt);

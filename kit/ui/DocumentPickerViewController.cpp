@@ -1,6 +1,7 @@
 #include "kit/ui/DocumentPickerViewController.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/ui/FileChooser.h"
 
 #include <filesystem>
@@ -26,7 +27,7 @@ std::optional<std::string> copyIntoInbox(const std::string& path)
         fs::path target = inbox / (attempt == 1 ? name : stem + " " + std::to_string(attempt) + extension);
         if (fs::exists(target, ec))
             continue;
-        if (fs::copy_file(source, target, fs::copy_options::none, ec))
+        if (copyFileWhole(source, target, ec))
             return target.string();
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "kit/ui/ImagePickerController.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/image/ImageIO.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/FileChooser.h"
@@ -40,7 +41,7 @@ std::optional<std::string> copyToTemporary(const std::filesystem::path& source)
         auto target = folder / ("movie-" + std::to_string(attempt) + source.extension().string());
         if (std::filesystem::exists(target, ec))
             continue;
-        if (std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, ec))
+        if (copyFileWhole(source, target, ec))
             return target.string();
         return std::nullopt;
     }

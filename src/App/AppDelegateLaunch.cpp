@@ -10,10 +10,12 @@
 #include "Core/Utils.h"
 #include "VorOrovur/ImportAudioViewController.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Database.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Reachability.h"
+#include "kit/services/PhotoLibrary.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -73,6 +75,9 @@ std::optional<fs::path> importDestination(const fs::path& source)
 
 bool AppDelegate::didFinishLaunching(const kit::Json& /*options*/)
 {
+    // Files that writes of a killed run left under temporary names.
+    kit::sweepTemporaryFiles(kit::AppPaths::home());
+    kit::sweepTemporaryFiles(kit::PhotoLibrary::shared().folder());
     auto& application = kit::Application::shared();
     window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
     application.statusBarStyle = kit::StatusBarStyle::LightContent;
@@ -144,7 +149,7 @@ bool AppDelegate::openURL(const std::string& url, const kit::Json& /*options*/)
     fs::path stored = *source;
     if (!kit::AppPaths::isInside(*source, kit::AppPaths::documents())) {
         auto destination = importDestination(*source);
-        if (!destination || !fs::copy_file(*source, *destination, error)) {
+        if (!destination || !kit::copyFileWhole(*source, *destination, error)) {
             std::cerr << "Could not copy the opened file " << source->string() << " into Documents"
                       << (error ? ": " + error.message() : std::string()) << std::endl;
             return false;

@@ -130,24 +130,51 @@ void RadioCategoryViewController::loadCurrentSegment()
         loadFirebase(item.key);
 }
 
+namespace {
+
+using RadioCategoryReader = std::optional<std::vector<RadioItem>> (*)();
+
+std::optional<std::vector<RadioItem>> radioCategoryWhole(const std::vector<kit::Json>& records)
+{
+    if (records.empty())
+        return std::nullopt;
+    return parseSorted(records);
+}
+
+// The "local" segments' category keys and the bundle lists they read.
+const std::vector<std::pair<std::string, RadioCategoryReader>>& radioCategoryReaders()
+{
+    static const std::vector<std::pair<std::string, RadioCategoryReader>> readers = {
+        { "all", [] { return radioCategoryWhole(RadioModel::ukChannelsJSON()); } },
+        { "sports", [] { return radioCategoryWhole(RadioModel::sportsChannelsJSON()); } },
+        { "music", [] { return radioCategoryWhole(RadioModel::popMusicChannelsJSON()); } },
+        { "news", [] { return RadioModel::getUKChannels(true, false, false, "news"); } },
+    };
+    return readers;
+}
+
+} // namespace
+
+bool RadioCategoryViewController::answersSegment(const PlaylistItem& item)
+{
+    if (item.type == "firebase")
+        return !item.key.empty();
+    if (item.type != "local")
+        return false;
+    for (const auto& reader : radioCategoryReaders())
+        if (reader.first == item.key)
+            return true;
+    return false;
+}
+
 void RadioCategoryViewController::loadLocal(const std::string& key)
 {
-    std::optional<std::vector<RadioItem>> channels;
-    auto read = [](const std::vector<kit::Json>& records) -> std::optional<std::vector<RadioItem>> {
-        if (records.empty())
-            return std::nullopt;
-        return parseSorted(records);
-    };
-    if (key == "all")
-        channels = read(RadioModel::ukChannelsJSON());
-    else if (key == "sports")
-        channels = read(RadioModel::sportsChannelsJSON());
-    else if (key == "music")
-        channels = read(RadioModel::popMusicChannelsJSON());
-    else if (key == "news")
-        channels = RadioModel::getUKChannels(true, false, false, "news");
-    if (channels)
-        showChannels(std::move(*channels));
+    for (const auto& reader : radioCategoryReaders())
+        if (reader.first == key) {
+            if (auto channels = reader.second())
+                showChannels(std::move(*channels));
+            return;
+        }
 }
 
 void RadioCategoryViewController::loadFirebase(const std::string& key)

@@ -59,6 +59,10 @@ public:
 
     void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void loadCurrentSegment();
+    // Whether a segment names a source this screen loads (its type, and for
+    // a "local" segment its category key); the shipped lists are checked
+    // against it.
+    static bool answersSegment(const PlaylistItem& item);
     void showChannels(std::vector<RadioItem> channels);
 
     int numberOfItems(kit::CollectionView&, int section) override;

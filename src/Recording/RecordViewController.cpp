@@ -153,14 +153,25 @@ void RecordViewController::showSaveAlert(const std::filesystem::path& url, const
     present(alert, true);
 }
 
+std::string RecordViewController::takeFileName() const
+{
+    auto view = recordView();
+    return view ? view->fileName : std::string();
+}
+
 void RecordViewController::saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration)
 {
     AnaEvent::logEvent("save-record-clicked");
     const std::string mediaId = Utils::randomString(5);
     const std::string fileName = Utils::sanitizeFileName(name) + "-" + mediaId + ".m4a";
     AudioManager::saveAudio(url, fileName,
-        [this, name, mediaId, fileName, duration](bool success, std::optional<std::filesystem::path> copy) {
+        [this, url, name, mediaId, fileName, duration](bool success, std::optional<std::filesystem::path> copy) {
             // saveAudio answers before it returns, so the screen is still here.
+            // The take itself is scratch: once saved, the copy is the only file.
+            if (success && copy && url.filename() == takeFileName()) {
+                std::error_code ignored;
+                std::filesystem::remove(url, ignored);
+            }
             didSaveRecord(success, copy, name, mediaId, fileName, duration);
         });
 }
@@ -230,27 +241,53 @@ void RecordViewController::saveWaveformImage(const std::filesystem::path& url, c
         kit::sharedGlobalQueue());
 }
 
+const std::vector<RecordViewController::MenuAction>& RecordViewController::menuActions()
+{
+    static const std::vector<MenuAction> actions = {
+        { "edit", &RecordViewController::openSoundEditor },
+        { "share", &RecordViewController::menuShare },
+        { "note", &RecordViewController::openRecordNote },
+        { "remove", &RecordViewController::menuRemove },
+        { "totext", &RecordViewController::menuNothing },
+        { "effect", &RecordViewController::openVoiceChanger },
+        { "save", &RecordViewController::menuSave },
+    };
+    return actions;
+}
+
+bool RecordViewController::answersMenuType(const std::string& type)
+{
+    for (const auto& action : menuActions())
+        if (type == action.type)
+            return true;
+    return false;
+}
+
 void RecordViewController::didSelectedMenuItem(const std::shared_ptr<PlaylistItem>& item)
 {
     if (!item)
         return;
-    const std::string& type = item->type;
-    if (type == "edit") {
-        openSoundEditor();
-    } else if (type == "share") {
-        if (m_recordFileName)
-            shareRecord(m_recordingAudioURL, *m_recordFileName);
-    } else if (type == "note") {
-        openRecordNote();
-    } else if (type == "remove") {
-        if (m_currentMediaItem)
-            confirmRemove(m_currentMediaItem);
-    } else if (type == "effect") {
-        openVoiceChanger();
-    } else if (type == "save") {
-        if (m_recordingAudioURL)
-            showSaveAlert(*m_recordingAudioURL, QelUtils::currentDateString(), m_audioDuration);
-    }
+    for (const auto& action : menuActions())
+        if (item->type == action.type)
+            return (this->*action.run)();
+}
+
+void RecordViewController::menuShare()
+{
+    if (m_recordFileName)
+        shareRecord(m_recordingAudioURL, *m_recordFileName);
+}
+
+void RecordViewController::menuRemove()
+{
+    if (m_currentMediaItem)
+        confirmRemove(m_currentMediaItem);
+}
+
+void RecordViewController::menuSave()
+{
+    if (m_recordingAudioURL)
+        showSaveAlert(*m_recordingAudioURL, QelUtils::currentDateString(), m_audioDuration);
 }
 
 void RecordViewController::pushAudioTool(const std::string& toolIdentifier)

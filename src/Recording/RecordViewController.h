@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class RecordViewController : public kit::ViewController,
                              public MenuItemReceiver,
@@ -65,6 +66,9 @@ public:
     void didFinishVoiceRecord(const std::filesystem::path& url, int64_t duration) override;
     // The action menu.
     void didSelectedMenuItem(const std::shared_ptr<PlaylistItem>& item) override;
+    // Whether the menu answers an item of this type ("totext" is answered by
+    // doing nothing); the shipped menu lists are checked against it.
+    static bool answersMenuType(const std::string& type);
 
     void btnShare_Clicked() { }
     void dismissAlertController();
@@ -85,12 +89,24 @@ public:
     void viewDidDisappear(bool animated) override;
 
 private:
+    struct MenuAction {
+        const char* type;
+        void (RecordViewController::*run)();
+    };
+    static const std::vector<MenuAction>& menuActions();
+    void menuShare();
+    void menuRemove();
+    void menuSave();
+    void menuNothing() { }
+
     std::weak_ptr<RecordViewController> weakSelf();
     void setMenuShown(bool shown);
     void showSaveAlert(const std::filesystem::path& url, const std::string& defaultName, int64_t duration);
     void saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration);
     void didSaveRecord(bool success, const std::optional<std::filesystem::path>& url, const std::string& name,
         const std::string& mediaId, const std::string& fileName, int64_t duration);
+    // The record view's take, overwritten by every take ("recording.m4a").
+    std::string takeFileName() const;
     void addRecordMediaItem(const std::string& mediaId, const std::string& title, const std::string& fileName,
         int64_t duration, const std::filesystem::path& path);
     static void saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId);

@@ -1,3 +1,4 @@
+#include "kit/draw/Renderer.h"
 #include "kit/playback/PlayerVideoOutput.h"
 #include "kit/playback/PlayerView.h"
 #include "kit/testing/TestEnvironment.h"
@@ -84,6 +85,29 @@ TEST_F(VideoOutputTest, ViewFitsThePictureAndFollowsPlayback)
     player->pause();
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 1.5);
     EXPECT_TRUE(showsSoon(0xFF00FF00));
+}
+
+// What the user sees: the clip's colour inside the picture's rectangle, black in the bars around it.
+TEST_F(VideoOutputTest, TheViewDrawsThePictureOnBlack)
+{
+    std::string video = kit::testing::makeColourVideo("drawn.mp4", 64, 32, {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}}, 2.0);
+    auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
+    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
+    view->setPlayer(player);
+    auto drawnAt = [&](double x, double y) { return Renderer::renderView(*view, 1.0)->pixel(int(x), int(y)); };
+    auto showsSoon = [&](uint32_t colour) {
+        return runUntil([&] {
+            runFor(1.0 / 30);
+            return looksLike(drawnAt(100, 100), colour);
+        });
+    };
+    ASSERT_TRUE(showsSoon(0xFFFF0000)) << std::hex << drawnAt(100, 100);
+    EXPECT_TRUE(looksLike(drawnAt(10, 60), 0xFFFF0000)) << "the picture spans the width";
+    EXPECT_TRUE(looksLike(drawnAt(100, 20), 0xFF000000)) << "above the picture: black";
+    EXPECT_TRUE(looksLike(drawnAt(100, 180), 0xFF000000)) << "below the picture: black";
+    player->seek(MediaTime::fromSeconds(1.5, 600));
+    EXPECT_TRUE(showsSoon(0xFF00FF00)) << std::hex << drawnAt(100, 100);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kit/base/Queue.h"
 #include "kit/services/PhotoLibrary.h"
+#include "kit/testing/FileSizeLimit.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,28 @@ TEST_F(PhotoLibraryTest, SavesImagesAndVideosWithoutOverwriting)
         delivered = true;
     });
     EXPECT_TRUE(runUntil([&] { return delivered.load(); }));
+}
+
+// A save that runs out of room leaves no broken video for the library to list.
+TEST_F(PhotoLibraryTest, AVideoSaveThatFailsOnAFullDiskLeavesNothing)
+{
+    library().setAuthorizationStatus(PhotoAuthorizationStatus::Authorized);
+    auto source = home / "big.mp4";
+    std::ofstream(source) << std::string(64 * 1024, 'v');
+    fs::create_directories(library().folder());
+    std::atomic<bool> answered = false;
+    {
+        kit::testing::FileSizeLimit nearlyFull(8 * 1024);
+        library().saveVideo(source, [&](bool success, std::optional<std::string> id, std::optional<std::string> error) {
+            EXPECT_FALSE(success);
+            EXPECT_FALSE(id.has_value());
+            EXPECT_TRUE(error.has_value());
+            answered = true;
+        });
+        ASSERT_TRUE(runUntil([&] { return answered.load(); }));
+    }
+    EXPECT_TRUE(fs::is_empty(library().folder()));
+    EXPECT_TRUE(library().fetchAssets().empty());
 }
 
 TEST_F(PhotoLibraryTest, VideosAreProbedForDurationAndSize)

@@ -135,6 +135,7 @@ TEST_F(RecordScreenTest, ASavedTakeIsAVoiceRecordUnderItsName)
     EXPECT_EQ(item.type, "record");
     EXPECT_EQ(item.playlistId, kit::UserDefaults::standard().stringForKey(RecordViewController::playlistDefaultsKey));
     EXPECT_TRUE(exists(item.fileName));
+    EXPECT_FALSE(exists("recording.m4a")) << "the take's scratch file stays after the save";
     ASSERT_TRUE(item.fileSizeText);
     EXPECT_EQ(screen->lblFileSize()->text(), *item.fileSizeText);
     EXPECT_FALSE(screen->voiceRecordMenuEditorView()->isHidden());

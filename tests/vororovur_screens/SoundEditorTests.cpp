@@ -85,7 +85,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(kit::AppPaths::documents()))
-            if (entry.path().extension() == ".m4a")
+            if (entry.path().filename().string().find(".m4a") != std::string::npos) // also one still being written
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -247,7 +247,7 @@ TEST_F(SoundEditorTest, CancelAndLeavingDeleteTheTrim)
     late->btnTrim_Clicked();
     navigation->pop(false);
     late.reset();
-    // The export's file shows while it is written, then goes when it reports.
+    // The export's file shows (under its temporary name) while it is written, then goes when it reports.
     bool seen = false;
     EXPECT_TRUE(runUntil([&] {
         seen = seen || documents().size() > 1;

@@ -2,6 +2,8 @@
 
 #include "kit/media/detail/AudioChunkEncoder.h"
 
+#include "kit/base/TemporaryFiles.h"
+
 #include <cmath>
 #include <algorithm>
 #include <condition_variable>
@@ -78,8 +80,9 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, const st
     setUpLibraries();
     std::unique_ptr<OutputFile> file(new OutputFile);
     file->m_path = path;
+    file->m_writingPath = temporarySibling(path).string();
     AVFormatContext* context = nullptr;
-    int result = avformat_alloc_output_context2(&context, nullptr, container.c_str(), path.c_str());
+    int result = avformat_alloc_output_context2(&context, nullptr, container.c_str(), file->m_writingPath.c_str());
     if (result < 0 || !context) {
         error = makeError(MediaError::Code::InvalidArgument, "unknown output type " + container, result);
         return nullptr;
@@ -92,8 +95,8 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, const st
 
 OutputFile::~OutputFile()
 {
-    if (m_begun && !m_finished)
-        abandon();
+    if (!m_finished)
+        abandon(); // also a file whose header could not be written
     stopAudioLane(true);
 }
 
@@ -128,6 +131,9 @@ bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
     } else {
         av_opt_set_int(c->priv_data, "crf", settings.crf, 0);
     }
+    // Every core the process may use, as the ffmpeg command line asks: x264
+    // then runs frame threads (sliced ones under zerolatency) over them.
+    c->thread_count = 0;
     av_opt_set(c->priv_data, "preset", settings.realTime ? "veryfast" : "medium", 0);
     if (settings.realTime)
         av_opt_set(c->priv_data, "tune", "zerolatency", 0);
@@ -253,7 +259,7 @@ bool OutputFile::begin(MediaError& error)
 {
     AVFormatContext* format = m_format.get();
     if (!(format->oformat->flags & AVFMT_NOFILE)) {
-        int result = avio_open(&format->pb, m_path.c_str(), AVIO_FLAG_WRITE);
+        int result = avio_open(&format->pb, m_writingPath.c_str(), AVIO_FLAG_WRITE);
         if (result < 0) {
             error = makeError(MediaError::Code::Write, "cannot write " + m_path, result);
             return false;
@@ -683,13 +689,25 @@ bool OutputFile::finish(double videoEnd, MediaError& error)
         return false;
     }
     int result = av_write_trailer(m_format.get());
-    m_finished = true;
     if (result < 0) {
+        abandon();
         error = makeError(MediaError::Code::Write, "cannot finish " + m_path, result);
         return false;
     }
-    if (m_format->pb)
-        avio_closep(&m_format->pb);
+    m_finished = true;
+    if (m_format->pb) {
+        result = avio_closep(&m_format->pb);
+        if (result < 0) {
+            removeWriting();
+            error = makeError(MediaError::Code::Write, "cannot finish " + m_path, result);
+            return false;
+        }
+    }
+    std::error_code moved;
+    if (!moveIntoPlace(m_writingPath, m_path, true, moved)) {
+        error = makeError(MediaError::Code::Write, "cannot move " + m_path + " into place: " + moved.message());
+        return false;
+    }
     return true;
 }
 
@@ -699,8 +717,13 @@ void OutputFile::abandon()
     m_finished = true;
     if (m_format && m_format->pb)
         avio_closep(&m_format->pb);
+    removeWriting();
+}
+
+void OutputFile::removeWriting()
+{
     std::error_code ignored;
-    std::filesystem::remove(m_path, ignored);
+    std::filesystem::remove(m_writingPath, ignored);
 }
 
 } // namespace kit::media_detail

@@ -74,6 +74,9 @@ public:
     bool finish(double videoEnd, MediaError& error);
     // Stops without a usable file and removes it.
     void abandon();
+    // The file is written under a temporary name beside `path` and moved
+    // there by finish(), so `path` never holds half a file.
+    const std::string& writingPath() const { return m_writingPath; }
 
 private:
     OutputFile() = default;
@@ -94,10 +97,12 @@ private:
     // The audio failure, if any.
     std::optional<MediaError> stopAudioLane(bool drop);
     std::optional<MediaError> audioFailure();
+    void removeWriting();
 
     struct AudioLane;
 
     std::string m_path;
+    std::string m_writingPath;
     OutputFormatPtr m_format;
     CodecContextPtr m_videoCodec;
     CodecContextPtr m_audioCodec;

@@ -2,6 +2,7 @@
 
 #include "Core/QelUtils.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/TemporaryFiles.h"
 
 #include <iostream>
 
@@ -16,7 +17,7 @@ void AudioManager::saveAudio(const fs::path& source, const std::string& fileName
         return;
     }
     auto target = kit::AppPaths::documentPath(fileName);
-    if (!target || !fs::copy_file(source, *target, fs::copy_options::none, ec)) {
+    if (!target || !kit::copyFileWhole(source, *target, ec)) {
         std::cout << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name: " + fileName))
                   << std::endl;
         completion(false, std::nullopt);

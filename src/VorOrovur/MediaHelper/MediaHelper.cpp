@@ -4,6 +4,7 @@
 #include "Core/QelUtils.h"
 #include "Core/Utils.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/base/Bundle.h"
 #include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
@@ -166,7 +167,7 @@ void MediaHelper::saveAudioFile(const fs::path& source, const std::string& fileN
     if (fileExists(*target))
         target = documentFile(prefix + "-" + fileName);
     std::error_code ec;
-    if (!target || !fs::copy_file(source, *target, fs::copy_options::none, ec)) {
+    if (!target || !kit::copyFileWhole(source, *target, ec)) {
         std::cout << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name")) << std::endl;
         completion(false, std::nullopt);
         return;
@@ -192,7 +193,7 @@ void MediaHelper::saveMergedAudio(const fs::path& source, const std::string& fil
     if (ec) {
         // Another file system: copy, then remove the source.
         std::error_code copyError;
-        if (!fs::copy_file(source, *target, fs::copy_options::none, copyError)) {
+        if (!kit::copyFileWhole(source, *target, copyError)) {
             std::cout << "saveAudio error = " << copyError.message() << std::endl;
             completion(false, std::nullopt);
             return;
