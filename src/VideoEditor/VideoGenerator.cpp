@@ -221,7 +221,7 @@ void VideoGenerator::generate(std::vector<kit::ImagePtr> images, std::vector<std
     m_currentRun = run;
 
     generateQueue().async([this, run] {
-        prepareInputWith(run->settings, run->givenImages, run->givenAudioURLs, run->givenType);
+        auto unreadableMusic = prepareInputWith(run->settings, run->givenImages, run->givenAudioURLs, run->givenType);
         run->givenImages.clear();
         {
             std::lock_guard lock(m_mutex);
@@ -237,6 +237,9 @@ void VideoGenerator::generate(std::vector<kit::ImagePtr> images, std::vector<std
         }
         if (run->images.empty())
             return finishRun(run, VideoGeneratorResult::failure(CustomError::kMissingImages));
+        // A video without its music, or with every slide at 0 s, is no video.
+        if (unreadableMusic)
+            return finishRun(run, VideoGeneratorResult::failure(*unreadableMusic));
         kit::mainQueue().async([this, run] { startRun(run); });
     });
 }

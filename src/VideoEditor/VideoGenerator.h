@@ -14,7 +14,8 @@
 //
 // Every operation reports exactly once, on the main queue: the finished
 // file's path or a failure (VideoGeneratorResult). The first failure ends
-// the run; it never leaves a half-written or scratch file in Documents. One
+// the run; it never leaves a half-written or scratch file in Documents. A
+// music file that cannot be read fails the run with the media's error. One
 // run of generate() at a time: a second call while one is in progress is
 // refused with kGeneratorBusy and does not disturb the first.
 #pragma once
@@ -129,8 +130,10 @@ private:
     struct Run;
     struct Operation;
 
-    void prepareInputWith(const VideoGeneratorSettings&, const std::vector<kit::ImagePtr>& images,
-        const std::vector<std::filesystem::path>& audioURLs, VideoGeneratorType type);
+    // Returns why a given audio file cannot be read, if one cannot (it counts 0 seconds).
+    std::optional<kit::MediaError> prepareInputWith(const VideoGeneratorSettings&,
+        const std::vector<kit::ImagePtr>& images, const std::vector<std::filesystem::path>& audioURLs,
+        VideoGeneratorType type);
     void startRun(const std::shared_ptr<Run>&);
     void startWriter(const std::shared_ptr<Run>&, const std::filesystem::path& url);
     void writeFrames(const std::shared_ptr<Run>&);

@@ -35,10 +35,7 @@ const std::set<std::string> dataNamesKnownMissingPictures = {
     // The audio files row's pop-over icons (issue 103, item 11).
     "headphones", "rename", "audio-wave", "soundchange",
 };
-const std::set<std::string> dataNamesKnownUnansweredTypes = {
-    // The radio's "favorite" segment (issue 103, item 4).
-    "moreSections/favorite",
-};
+const std::set<std::string> dataNamesKnownUnansweredTypes = {};
 
 std::filesystem::path dataNamesSourceDir() { return KICKMORA_SOURCE_DIR; }
 
