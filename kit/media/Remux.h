@@ -18,4 +18,11 @@ namespace kit {
 bool remuxMedia(const std::string& input, const std::string& output, const std::string& container,
     MediaTime offset = MediaTime::zero(), MediaError* error = nullptr);
 
+// An M4A written in fragments (AudioFileSettings::fragmentSeconds), also one
+// cut off by a crash, as a complete M4A of what its whole fragments hold,
+// as long as a file written whole would be: `frames` long when known (a
+// take that was closed). The take itself is left as it is.
+bool completeRecording(const std::string& take, const std::string& output, int64_t frames = -1,
+    MediaError* error = nullptr);
+
 } // namespace kit
