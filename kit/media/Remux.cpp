@@ -3,9 +3,8 @@
 #include "kit/media/MediaAccess.h"
 #include "kit/base/TemporaryFiles.h"
 #include "kit/media/detail/FFmpeg.h"
-#include "kit/media/detail/OutputFile.h"
 
-#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,55 +23,71 @@ bool fail(MediaError* error, MediaError::Code code, std::string message, int ffm
     return false;
 }
 
-// How a copy treats its input.
-struct CopyRules {
-    MediaTime offset = MediaTime::zero();
-    // A fragmented take this module wrote: its encoder's priming is moved
-    // before the start (so the new file's edit list hides it), and a read
-    // that fails (a cut-off last fragment) ends the copy instead of failing it.
-    bool recording = false;
-    // The audio's length in samples when known: the muxer of fragments
-    // gives the last packet a whole frame's duration, whatever it held.
-    int64_t frames = -1;
+// One file to copy from, and which of its tracks.
+struct RemuxSource {
+    std::string url;
+    bool audio = true;
+    bool video = true;
 };
 
-bool copyStreams(const std::string& input, const std::string& output, const std::string& path,
-    const std::string& container, const CopyRules& rules, MediaError* error)
+struct RemuxOptions {
+    MediaTime offset = MediaTime::zero();
+    bool fastStart = false;
+};
+
+bool copyStreams(const std::vector<RemuxSource>& sources, const std::string& output, const std::string& path,
+    const std::string& container, const RemuxOptions& options, MediaError* error)
 {
-    MediaError openError;
-    InputFormatPtr in = openInput(input, openError);
-    if (!in) {
-        if (error)
-            *error = openError;
-        return false;
-    }
     AVFormatContext* outContext = nullptr;
     int result = avformat_alloc_output_context2(&outContext, nullptr, container.c_str(), path.c_str());
     if (result < 0 || !outContext)
         return fail(error, MediaError::Code::NotSupported, "no writer for " + container, result);
     OutputFormatPtr out(outContext);
 
-    // Input stream index to output stream, -1 for what is left out.
-    std::vector<int> mapping(in->nb_streams, -1);
-    std::vector<int64_t> priming(in->nb_streams, 0); // in each input stream's time base
-    for (unsigned index = 0; index < in->nb_streams; ++index) {
-        const AVStream* stream = in->streams[index];
-        const auto type = stream->codecpar->codec_type;
-        if ((type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO)
-            || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            continue;
-        AVStream* copy = avformat_new_stream(outContext, nullptr);
-        if (!copy || avcodec_parameters_copy(copy->codecpar, stream->codecpar) < 0)
-            return fail(error, MediaError::Code::Write, "cannot add a track to " + output);
-        copy->codecpar->codec_tag = 0; // the new container picks its own
-        copy->time_base = stream->time_base;
-        mapping[index] = copy->index;
-        if (rules.recording && type == AVMEDIA_TYPE_AUDIO && stream->codecpar->sample_rate > 0)
-            priming[index] = av_rescale_q(encoderPriming(*stream->codecpar),
-                AVRational{1, stream->codecpar->sample_rate}, stream->time_base);
+    std::vector<InputFormatPtr> inputs;
+    // Per input, its stream index to output stream, -1 for what is left out.
+    std::vector<std::vector<int>> mappings;
+    for (const auto& source : sources) {
+        MediaError openError;
+        InputFormatPtr in = openInput(source.url, openError);
+        if (!in) {
+            if (error)
+                *error = openError;
+            return false;
+        }
+        std::vector<int> mapping(in->nb_streams, -1);
+        for (unsigned index = 0; index < in->nb_streams; ++index) {
+            const AVStream* stream = in->streams[index];
+            const auto type = stream->codecpar->codec_type;
+            if (!((type == AVMEDIA_TYPE_AUDIO && source.audio) || (type == AVMEDIA_TYPE_VIDEO && source.video))
+                || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+                continue;
+            AVStream* copy = avformat_new_stream(outContext, nullptr);
+            if (!copy || avcodec_parameters_copy(copy->codecpar, stream->codecpar) < 0)
+                return fail(error, MediaError::Code::Write, "cannot add a track to " + output);
+            copy->codecpar->codec_tag = 0; // the new container picks its own
+            copy->time_base = stream->time_base;
+            mapping[index] = copy->index;
+            // The movie's clock ticks in samples, so edit lists that hide an
+            // encoder's priming keep the track's length exact to the sample.
+            if (type == AVMEDIA_TYPE_AUDIO && stream->codecpar->sample_rate > 0 && outContext->priv_data)
+                av_opt_set_int(outContext->priv_data, "movie_timescale", stream->codecpar->sample_rate,
+                    AV_OPT_SEARCH_CHILDREN);
+            for (int side = 0; side < stream->nb_side_data; ++side) {
+                const AVPacketSideData& data = stream->side_data[side];
+                if (data.type != AV_PKT_DATA_DISPLAYMATRIX)
+                    continue;
+                if (uint8_t* kept = av_stream_new_side_data(copy, data.type, data.size))
+                    std::memcpy(kept, data.data, data.size);
+            }
+        }
+        inputs.push_back(std::move(in));
+        mappings.push_back(std::move(mapping));
     }
     if (outContext->nb_streams == 0)
-        return fail(error, MediaError::Code::CannotOpen, input + " has no audio or video");
+        return fail(error, MediaError::Code::CannotOpen, sources.front().url + " has no audio or video");
+    if (options.fastStart && outContext->priv_data)
+        av_opt_set(outContext->priv_data, "movflags", "+faststart", AV_OPT_SEARCH_CHILDREN);
 
     result = avio_open(&outContext->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
@@ -81,93 +96,88 @@ bool copyStreams(const std::string& input, const std::string& output, const std:
     if (result < 0)
         return fail(error, MediaError::Code::Write, "cannot start " + output, result);
 
-    const int64_t shift = av_rescale(rules.offset.value(), AV_TIME_BASE, rules.offset.timescale());
-    // Writes a packet of input stream `index`, its times moved as the rules say.
-    auto emit = [&](AVPacket* packet, size_t index) {
-        const AVStream* stream = in->streams[index];
-        if (rules.frames >= 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO
-            && stream->codecpar->sample_rate > 0 && packet->pts != AV_NOPTS_VALUE) {
-            const int64_t end = av_rescale_q(rules.frames, AVRational{1, stream->codecpar->sample_rate}, stream->time_base);
-            if (packet->duration <= 0 || packet->pts + packet->duration > end)
-                packet->duration = std::max<int64_t>(end - packet->pts, 0);
+    const int64_t shift = av_rescale(options.offset.value(), AV_TIME_BASE, options.offset.timescale());
+    // Each input's next packet; the earliest goes first, so the tracks of
+    // several inputs come out interleaved.
+    std::vector<PacketPtr> next(inputs.size());
+    auto read = [&](size_t source) {
+        while (true) {
+            auto packet = makePacket();
+            result = av_read_frame(inputs[source].get(), packet.get());
+            if (result < 0)
+                return result == AVERROR_EOF;
+            // A stream that shows up after the header (MPEG-TS input can) is left out.
+            const auto index = static_cast<size_t>(packet->stream_index);
+            if (index < mappings[source].size() && mappings[source][index] >= 0) {
+                next[source] = std::move(packet);
+                return true;
+            }
         }
-        const AVRational from = stream->time_base;
-        const AVRational to = outContext->streams[mapping[index]]->time_base;
-        av_packet_rescale_ts(packet, from, to);
+    };
+    for (size_t source = 0; source < inputs.size(); ++source)
+        if (!read(source))
+            return fail(error, MediaError::Code::CannotOpen, "cannot read " + sources[source].url, result);
+    while (true) {
+        int earliest = -1;
+        for (size_t source = 0; source < inputs.size(); ++source) {
+            if (!next[source])
+                continue;
+            const AVPacket& packet = *next[source];
+            const AVRational base = inputs[source]->streams[packet.stream_index]->time_base;
+            const int64_t time = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+            if (earliest < 0)
+                earliest = static_cast<int>(source);
+            else {
+                const AVPacket& best = *next[earliest];
+                const AVRational bestBase = inputs[earliest]->streams[best.stream_index]->time_base;
+                const int64_t bestTime = best.dts != AV_NOPTS_VALUE ? best.dts : best.pts;
+                if (av_compare_ts(time, base, bestTime, bestBase) < 0)
+                    earliest = static_cast<int>(source);
+            }
+        }
+        if (earliest < 0)
+            break;
+        PacketPtr packet = std::move(next[earliest]);
+        const int target = mappings[earliest][static_cast<size_t>(packet->stream_index)];
+        const AVRational from = inputs[earliest]->streams[packet->stream_index]->time_base;
+        const AVRational to = outContext->streams[target]->time_base;
+        av_packet_rescale_ts(packet.get(), from, to);
         const int64_t moved = av_rescale(shift, to.den, int64_t(AV_TIME_BASE) * to.num);
         if (packet->pts != AV_NOPTS_VALUE)
             packet->pts += moved;
         if (packet->dts != AV_NOPTS_VALUE)
             packet->dts += moved;
-        packet->stream_index = mapping[index];
+        packet->stream_index = target;
         packet->pos = -1;
         // The muxer adds what its container needs (e.g. H.264 start codes, ADTS).
-        return av_interleaved_write_frame(outContext, packet);
-    };
-    // A take's fragments may leave packet durations out: each packet is held
-    // until the next shows where it ends; the last lasts as long as the one before.
-    std::vector<PacketPtr> held(in->nb_streams);
-    std::vector<int64_t> lastDuration(in->nb_streams, 0);
-    auto emitHeld = [&](size_t index, int64_t nextPts) {
-        PacketPtr packet = std::move(held[index]);
-        if (!packet)
-            return 0;
-        if (packet->duration <= 0 && packet->pts != AV_NOPTS_VALUE)
-            packet->duration = nextPts != AV_NOPTS_VALUE ? nextPts - packet->pts : lastDuration[index];
-        lastDuration[index] = packet->duration;
-        return emit(packet.get(), index);
-    };
-
-    auto packet = makePacket();
-    while ((result = av_read_frame(in.get(), packet.get())) >= 0) {
-        // A stream that shows up after the header (MPEG-TS input can) is left out.
-        const auto index = static_cast<size_t>(packet->stream_index);
-        const int target = index < mapping.size() ? mapping[index] : -1;
-        if (target < 0) {
-            av_packet_unref(packet.get());
-            continue;
-        }
-        if (!rules.recording) {
-            result = emit(packet.get(), index);
-        } else if (packet->flags & AV_PKT_FLAG_CORRUPT) {
-            av_packet_unref(packet.get());
-            break; // the cut-off end
-        } else {
-            for (int64_t* time : {&packet->pts, &packet->dts})
-                if (*time != AV_NOPTS_VALUE)
-                    *time -= priming[index];
-            result = emitHeld(index, packet->pts);
-            held[index] = makePacket();
-            av_packet_move_ref(held[index].get(), packet.get());
-        }
+        result = av_interleaved_write_frame(outContext, packet.get());
         if (result < 0)
             return fail(error, MediaError::Code::Write, "cannot write " + output, result);
+        if (!read(static_cast<size_t>(earliest)))
+            return fail(error, MediaError::Code::CannotOpen, "cannot read " + sources[earliest].url, result);
     }
-    for (size_t index = 0; index < held.size(); ++index)
-        if (int written = emitHeld(index, AV_NOPTS_VALUE); written < 0)
-            return fail(error, MediaError::Code::Write, "cannot write " + output, written);
-    if (result != AVERROR_EOF && !rules.recording)
-        return fail(error, MediaError::Code::CannotOpen, "cannot read " + input, result);
     result = av_write_trailer(outContext);
     if (result < 0)
         return fail(error, MediaError::Code::Write, "cannot finish " + output, result);
     return true;
 }
 
-bool copyIntoPlace(const std::string& input, const std::string& output, const std::string& container,
-    const CopyRules& rules, MediaError* error)
+// Writes under a private name and moves the file into place when whole, so
+// a failure leaves a file already at the output as it was.
+bool remuxInto(const std::vector<RemuxSource>& sources, const std::string& output, const std::string& container,
+    const RemuxOptions& options, MediaError* error)
 {
     auto location = MediaAccess::resolveOutput(output, error);
     if (!location)
         return false;
-    std::error_code same;
-    if (std::filesystem::equivalent(input, location->path, same))
-        return fail(error, MediaError::Code::Write, "cannot remux " + input + " onto itself");
-    // Written under a private name and moved into place when whole, so a
-    // failure leaves a file already at the output as it was.
+    for (const auto& source : sources) {
+        std::error_code same;
+        if (std::filesystem::equivalent(source.url, location->path, same))
+            return fail(error, MediaError::Code::Write, "cannot remux " + source.url + " onto itself");
+    }
     std::filesystem::path part = temporarySibling(location->path);
     std::error_code ignored;
-    if (copyStreams(input, output, part.string(), container, rules, error)) {
+    if (copyStreams(sources, output, part.string(), container, options, error)) {
         std::error_code moved;
         std::filesystem::rename(part, location->path, moved);
         if (!moved)
@@ -184,12 +194,14 @@ bool copyIntoPlace(const std::string& input, const std::string& output, const st
 bool remuxMedia(const std::string& input, const std::string& output, const std::string& container, MediaTime offset,
     MediaError* error)
 {
-    return copyIntoPlace(input, output, container, CopyRules{offset, false, -1}, error);
+    return remuxInto({{input, true, true}}, output, container, {offset, false}, error);
 }
 
-bool completeRecording(const std::string& take, const std::string& output, int64_t frames, MediaError* error)
+bool combineMedia(const std::string& videoInput, const std::string& audioInput, const std::string& output,
+    const std::string& container, bool fastStart, MediaError* error)
 {
-    return copyIntoPlace(take, output, "ipod", CopyRules{MediaTime::zero(), true, frames}, error);
+    return remuxInto({{videoInput, false, true}, {audioInput, true, false}}, output, container,
+        {MediaTime::zero(), fastStart}, error);
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 // remuxMedia: a media file's audio and video, as they are (no decoding),
 // copied into a new file of another container, e.g. an MP4 clip into an
-// MPEG-TS segment for an HLS stream.
+// MPEG-TS segment for an HLS stream. combineMedia: the picture of one file
+// and the sound of another, as they are, in one file.
 #pragma once
 
 #include "kit/media/MediaError.h"
@@ -18,11 +19,11 @@ namespace kit {
 bool remuxMedia(const std::string& input, const std::string& output, const std::string& container,
     MediaTime offset = MediaTime::zero(), MediaError* error = nullptr);
 
-// An M4A written in fragments (AudioFileSettings::fragmentSeconds), also one
-// cut off by a crash, as a complete M4A of what its whole fragments hold,
-// as long as a file written whole would be: `frames` long when known (a
-// take that was closed). The take itself is left as it is.
-bool completeRecording(const std::string& take, const std::string& output, int64_t frames = -1,
-    MediaError* error = nullptr);
+// The video tracks of `videoInput` and the audio tracks of `audioInput`,
+// interleaved by time, each keeping its own times, durations and edits (so
+// an AAC track keeps its length to the sample). `fastStart` puts an MP4's
+// index before its media. The same rules on files as remuxMedia.
+bool combineMedia(const std::string& videoInput, const std::string& audioInput, const std::string& output,
+    const std::string& container, bool fastStart, MediaError* error = nullptr);
 
 } // namespace kit

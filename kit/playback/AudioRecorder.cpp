@@ -3,7 +3,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/TemporaryFiles.h"
 #include "kit/media/MediaAccess.h"
-#include "kit/media/Remux.h"
+#include "kit/media/RecordingTake.h"
 
 #include <algorithm>
 #include <cmath>

@@ -201,6 +201,14 @@ void SideMenuTableView::openMenuItem(kit::IndexPath path)
         table->reloadData();
 }
 
+bool SideMenuTableView::answersType(const std::string& type)
+{
+    for (const char* action : { "home", "rateView", "share", "notification" })
+        if (type == action)
+            return true;
+    return destinationFor(type) != nullptr;
+}
+
 void SideMenuTableView::open(const Destination& destination, const PlaylistItem& item)
 {
     std::shared_ptr<kit::ViewController> screen;

@@ -48,6 +48,10 @@ public:
     };
     static const std::vector<Destination>& destinations();
     static const Destination* destinationFor(const std::string& type);
+    // Whether a tap on an item of this type does something: one of the
+    // menu's own actions ("home", "rateView", "share", "notification") or a
+    // destination; the shipped menus are checked against it.
+    static bool answersType(const std::string& type);
 
     static void registerScene();
 

@@ -26,7 +26,14 @@ std::shared_ptr<kit::Label> makeLabel(const kit::Rect& frame, const kit::Font& f
     return label;
 }
 
-DPArrowMenuViewModels makeMoreActions()
+} // namespace
+
+AudioRecordItemViewCell::AudioRecordItemViewCell(std::string reuseIdentifier)
+    : kit::TableViewCell(kit::TableViewCell::Style::Default, std::move(reuseIdentifier))
+{
+}
+
+DPArrowMenuViewModels AudioRecordItemViewCell::moreActions()
 {
     static const char* const rows[][3] = {
         { "Listen", "headphones", "listen" },
@@ -41,13 +48,6 @@ DPArrowMenuViewModels makeMoreActions()
     for (const auto& row : rows)
         models.push_back(std::make_shared<DPArrowMenuViewModel>(row[0], row[1], row[2]));
     return models;
-}
-
-} // namespace
-
-AudioRecordItemViewCell::AudioRecordItemViewCell(std::string reuseIdentifier)
-    : kit::TableViewCell(kit::TableViewCell::Style::Default, std::move(reuseIdentifier))
-{
 }
 
 void AudioRecordItemViewCell::registerNibs()
@@ -236,7 +236,7 @@ void AudioRecordItemViewCell::btnPlay_Clicked(kit::Button& sender)
 void AudioRecordItemViewCell::showMoreMenu(kit::Button& sender)
 {
     if (moreActionModel.empty())
-        moreActionModel = makeMoreActions();
+        moreActionModel = moreActions();
     if (moreActionModel.empty())
         return;
     auto anchor = std::dynamic_pointer_cast<kit::View>(sender.shared_from_this());

@@ -53,6 +53,8 @@ public:
 
     // Registers both nibs (once; a test's stand-in is left alone).
     static void registerNibs();
+    // The rows of the "more" pop-over: title, picture name and action type.
+    static DPArrowMenuViewModels moreActions();
 
     void awakeFromNib();
     void configure(const MediaItem& item);

@@ -247,27 +247,53 @@ void RecordViewController::saveWaveformImage(const std::filesystem::path& url, c
         kit::sharedGlobalQueue());
 }
 
+const std::vector<RecordViewController::MenuAction>& RecordViewController::menuActions()
+{
+    static const std::vector<MenuAction> actions = {
+        { "edit", &RecordViewController::openSoundEditor },
+        { "share", &RecordViewController::menuShare },
+        { "note", &RecordViewController::openRecordNote },
+        { "remove", &RecordViewController::menuRemove },
+        { "totext", &RecordViewController::menuNothing },
+        { "effect", &RecordViewController::openVoiceChanger },
+        { "save", &RecordViewController::menuSave },
+    };
+    return actions;
+}
+
+bool RecordViewController::answersMenuType(const std::string& type)
+{
+    for (const auto& action : menuActions())
+        if (type == action.type)
+            return true;
+    return false;
+}
+
 void RecordViewController::didSelectedMenuItem(const std::shared_ptr<PlaylistItem>& item)
 {
     if (!item)
         return;
-    const std::string& type = item->type;
-    if (type == "edit") {
-        openSoundEditor();
-    } else if (type == "share") {
-        if (m_recordFileName)
-            shareRecord(m_recordingAudioURL, *m_recordFileName);
-    } else if (type == "note") {
-        openRecordNote();
-    } else if (type == "remove") {
-        if (m_currentMediaItem)
-            confirmRemove(m_currentMediaItem);
-    } else if (type == "effect") {
-        openVoiceChanger();
-    } else if (type == "save") {
-        if (m_recordingAudioURL)
-            showSaveAlert(*m_recordingAudioURL, QelUtils::currentDateString(), m_audioDuration);
-    }
+    for (const auto& action : menuActions())
+        if (item->type == action.type)
+            return (this->*action.run)();
+}
+
+void RecordViewController::menuShare()
+{
+    if (m_recordFileName)
+        shareRecord(m_recordingAudioURL, *m_recordFileName);
+}
+
+void RecordViewController::menuRemove()
+{
+    if (m_currentMediaItem)
+        confirmRemove(m_currentMediaItem);
+}
+
+void RecordViewController::menuSave()
+{
+    if (m_recordingAudioURL)
+        showSaveAlert(*m_recordingAudioURL, QelUtils::currentDateString(), m_audioDuration);
 }
 
 void RecordViewController::pushAudioTool(const std::string& toolIdentifier)

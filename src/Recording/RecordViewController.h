@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class RecordViewController : public kit::ViewController,
                              public MenuItemReceiver,
@@ -71,6 +72,9 @@ public:
     void didFinishVoiceRecord(const std::filesystem::path& url, int64_t duration) override;
     // The action menu.
     void didSelectedMenuItem(const std::shared_ptr<PlaylistItem>& item) override;
+    // Whether the menu answers an item of this type ("totext" is answered by
+    // doing nothing); the shipped menu lists are checked against it.
+    static bool answersMenuType(const std::string& type);
 
     void btnShare_Clicked() { }
     void dismissAlertController();
@@ -91,6 +95,16 @@ public:
     void viewDidDisappear(bool animated) override;
 
 private:
+    struct MenuAction {
+        const char* type;
+        void (RecordViewController::*run)();
+    };
+    static const std::vector<MenuAction>& menuActions();
+    void menuShare();
+    void menuRemove();
+    void menuSave();
+    void menuNothing() { }
+
     std::weak_ptr<RecordViewController> weakSelf();
     void setMenuShown(bool shown);
     void showSaveAlert(const std::filesystem::path& url, const std::string& defaultName, int64_t duration);

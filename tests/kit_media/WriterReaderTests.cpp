@@ -9,6 +9,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <sched.h>
 
 using namespace kit;
 
@@ -230,4 +234,43 @@ TEST_F(WriterReaderTest, AudioOutputReadsARangeAndResets)
     while (auto buffer = output->next())
         frames += buffer->frames();
     EXPECT_EQ(frames, 44100);
+}
+
+namespace {
+
+// The number x264 writes after "threads=" in the settings it stores in the
+// stream, or -1.
+int x264ThreadsIn(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string key = " threads=";
+    size_t at = bytes.find(key);
+    return at == std::string::npos ? -1 : std::atoi(bytes.c_str() + at + key.size());
+}
+
+} // namespace
+
+// The picture encoder uses the cores the process may use, as the ffmpeg
+// command line has x264 do, not one thread.
+TEST_F(WriterReaderTest, TheVideoEncoderRunsOnEveryCoreTheProcessMayUse)
+{
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    if (CPU_COUNT(&original) < 2)
+        GTEST_SKIP() << "one core only";
+    // Two of the allowed cores, for this thread, which opens the encoder.
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &original)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(two), &two), 0);
+    std::string path = kit::testing::makeColourVideo("threads.mp4", 320, 180, {{0, 0xffff0000}, {1, 0xff00ff00}}, 2.0);
+    sched_setaffinity(0, sizeof(original), &original);
+
+    // x264's own choice for two cores: one and a half frame threads a core.
+    EXPECT_EQ(x264ThreadsIn(path), 3);
 }

@@ -234,3 +234,48 @@ TEST_F(AudioCellTest, MenuChoicesAndPlayTapsReachTheDelegate)
     EXPECT_EQ(recorder->calls,
         (std::vector<std::string> { "share:take", "more:edit:take", "more:effect:take", "play:take:play", "play:take:pause" }));
 }
+
+namespace {
+
+// The row as the shipped bundle draws it.
+class ShippedAudioRowTest : public kit::testing::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        kit::installDrawing();
+        CMSConfig::resetToDefaults();
+        AudioRecordItemViewCell::registerNibs();
+        show(std::make_shared<kit::ViewController>());
+        cell = kit::Nib::load<AudioRecordItemViewCell>(AudioRecordItemViewCell::nibName);
+        window->addSubview(cell);
+    }
+    void TearDown() override
+    {
+        CMSConfig::resetToDefaults();
+        UITest::TearDown();
+    }
+    std::shared_ptr<AudioRecordItemViewCell> cell;
+};
+
+TEST_F(ShippedAudioRowTest, TheMenuButtonShowsItsPicture)
+{
+    MediaItem item;
+    item.mediaId = "row01";
+    item.title = "A take";
+    cell->configure(item);
+    cell->setBackgroundColor(kit::Color::black());
+    auto picture = kit::Renderer::renderView(*cell, 1.0);
+    ASSERT_TRUE(picture);
+    auto more = cell->btnMore.lock();
+    auto frame = more->convert(more->bounds(), cell.get());
+    int light = 0;
+    for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y)
+        for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.maxX()); ++x) {
+            const uint32_t pixel = picture->pixel(x, y);
+            light += ((pixel >> 16) & 0xFF) > 0x80 && ((pixel >> 8) & 0xFF) > 0x80 && (pixel & 0xFF) > 0x80;
+        }
+    EXPECT_GT(light, 10) << "the row's menu button draws nothing";
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "Views/IconGlyph.h"
 #include "Views/RoundCollectionViewCell.h"
 #include "Views/SharedViewNibs.h"
+#include "kit/base/Bundle.h"
 #include "kit/draw/IconFont.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Nib.h"
@@ -108,8 +109,17 @@ TEST_F(TileTest, ReusedCategoryCellWithoutNoteKeepsItsStyle)
 
 TEST_F(TileTest, CategoryCellWakesWithThemeAndSizes)
 {
+    // The shipped bundle's picture "sound" lies under a blur.
+    auto shipped = makeCategoryCell();
+    EXPECT_TRUE(shipped->imgBackgroundView.lock()->image());
+    EXPECT_EQ(kit::testing::findAll<kit::VisualEffectView>(*shipped).size(), 1u);
+
     // No picture "sound" in the bundle: no background picture and no blur.
+    const auto shippedBundle = kit::Bundle::main().root();
+    std::filesystem::create_directories(home / "bare-bundle");
+    kit::Bundle::setMainRoot(home / "bare-bundle");
     auto cell = makeCategoryCell();
+    kit::Bundle::setMainRoot(shippedBundle);
     EXPECT_FALSE(cell->imgBackgroundView.lock()->image());
     EXPECT_TRUE(kit::testing::findAll<kit::VisualEffectView>(*cell).empty());
     EXPECT_DOUBLE_EQ(cell->layer().cornerRadius, 5);

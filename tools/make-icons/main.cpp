@@ -57,11 +57,21 @@ const Glyph glyphs[] = {
     { "circle_m", "circle", kit::IconStyle::Solid, 18 },
     { "like", "heart", kit::IconStyle::Regular, 24 },
     { "liked", "heart", kit::IconStyle::Solid, 24 },
+    { "love", "heart", kit::IconStyle::Regular, 24 },
     { "search", "magnifying-glass", kit::IconStyle::Solid, 24 },
     { "cloud-download", "cloud-arrow-down", kit::IconStyle::Solid, 24 },
     { "save", "download", kit::IconStyle::Solid, 24 },
     { "rateapp", "star-half-stroke", kit::IconStyle::Solid, 24 },
     { "livephoto", "circle-dot", kit::IconStyle::Regular, 24 },
+    // The record screen's action tiles, named by the menu items' "icon".
+    { "trim", "scissors", kit::IconStyle::Solid, 24 },
+    { "effect", "wand-magic-sparkles", kit::IconStyle::Solid, 24 },
+    { "note", "note-sticky", kit::IconStyle::Regular, 24 },
+    { "share", "share-nodes", kit::IconStyle::Solid, 24 },
+    // The audio files row's menu button.
+    { "more", "ellipsis", kit::IconStyle::Solid, 24 },
+    // A radio channel without a picture of its own.
+    { "sound", "radio", kit::IconStyle::Solid, 120 },
     // The tab bar's pictures, named by each tab's "note" in the manifest.
     { "tab-home", "house", kit::IconStyle::Solid, 24 },
     { "tab-matches", "futbol", kit::IconStyle::Regular, 24 },

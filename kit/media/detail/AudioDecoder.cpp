@@ -1,9 +1,34 @@
 #include "kit/media/detail/AudioDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace kit::media_detail {
+
+namespace {
+
+// Packets that may fail to decode before the audio counts as damaged: a
+// few, plus one in a hundred of those that decoded.
+constexpr int64_t kBrokenPacketsTolerated = 3;
+
+// How long before a seek target decoding starts. Lossy codecs overlap each
+// frame with the one before (and MP3 reaches further back into earlier
+// frames for its bits), so the first frames after a jump come out wrong;
+// lossless ones decode each frame alone.
+double prerollSeconds(const AVCodecContext* codec, const AVCodecParameters* parameters)
+{
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
+    if ((descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS)) || codec->sample_rate <= 0)
+        return 0;
+    const int frameSize = codec->frame_size > 0 ? codec->frame_size : 1024;
+    const int frames = parameters->codec_id == AV_CODEC_ID_MP3 ? 4 : 2;
+    const int64_t samples = std::max<int64_t>({static_cast<int64_t>(frames) * frameSize, parameters->seek_preroll,
+        parameters->initial_padding});
+    return static_cast<double>(samples) / codec->sample_rate;
+}
+
+} // namespace
 
 std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sampleRate, int channels,
     MediaError& error, int streamIndex)
@@ -43,6 +68,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sam
         error = makeError(MediaError::Code::Decode, "audio of unknown format in " + url);
         return nullptr;
     }
+    decoder->m_preroll = prerollSeconds(decoder->m_codec.get(), stream->codecpar);
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         decoder->m_duration = stream->duration * av_q2d(stream->time_base);
     else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
@@ -82,21 +108,56 @@ bool AudioDecoder::seek(double seconds)
 {
     seconds = std::max(0.0, seconds);
     int64_t target = static_cast<int64_t>(std::llround(seconds * m_rate));
+    if (target == 0 && !m_readAny)
+        return true; // nothing read yet: the decoder stands at the start
     double origin = streamSeconds(m_format.get(), m_stream, 0);
-    int64_t timestamp = static_cast<int64_t>((seconds - origin) / av_q2d(m_stream->time_base));
+    // From before the start, the demuxer lands on the first packet (with its priming to drop).
+    double from = seconds - m_preroll;
+    int64_t timestamp = static_cast<int64_t>(std::floor((from - origin) / av_q2d(m_stream->time_base)));
     int result = avformat_seek_file(m_format.get(), m_stream->index, INT64_MIN, timestamp, timestamp, 0);
     if (result < 0)
         result = av_seek_frame(m_format.get(), m_stream->index, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (result < 0 && from <= 0)
+        result = avformat_seek_file(m_format.get(), -1, INT64_MIN, 0, 0, 0);
     avcodec_flush_buffers(m_codec.get());
     swr_init(m_resampler.get());
     m_pending.clear();
     m_pendingOffset = 0;
+    m_silence = 0;
     m_endOfInput = false;
     m_flushed = false;
     m_timed = false;
     m_skipUntil = target;
     m_position = target;
     return result >= 0;
+}
+
+void AudioDecoder::placeFirstSamples(const AVFrame* frame)
+{
+    int64_t pts = frame->best_effort_timestamp;
+    int64_t start = pts == AV_NOPTS_VALUE
+        ? m_position
+        : static_cast<int64_t>(std::llround(streamSeconds(m_format.get(), m_stream, pts) * m_rate));
+    m_timed = true;
+    if (m_skipUntil < 0) {
+        // Reading from the start: a source that begins late gets leading
+        // silence, counted rather than held (the length is the file's word).
+        if (start > 0 && m_position == 0)
+            m_silence = start;
+        m_position = 0;
+        return;
+    }
+    m_position = start;
+}
+
+bool AudioDecoder::tolerateBrokenPacket(int result, MediaError* error)
+{
+    ++m_brokenPackets;
+    if (m_brokenPackets <= kBrokenPacketsTolerated + m_goodPackets / 100)
+        return true;
+    if (error)
+        *error = makeError(MediaError::Code::Decode, "the audio is damaged: " + errorText(result), result);
+    return false;
 }
 
 bool AudioDecoder::decodeMore(MediaError* error)
@@ -119,22 +180,8 @@ bool AudioDecoder::decodeMore(MediaError* error)
             m_pending.resize(before + static_cast<size_t>(made) * m_channels);
             // The first frame after opening or seeking places the samples on
             // the timeline; later frames follow on sample by sample.
-            if (!m_timed) {
-                int64_t pts = frame->best_effort_timestamp;
-                int64_t start = pts == AV_NOPTS_VALUE
-                    ? m_position
-                    : static_cast<int64_t>(std::llround(streamSeconds(m_format.get(), m_stream, pts) * m_rate));
-                if (m_skipUntil < 0) {
-                    // Reading from the start: a source that begins late gets leading silence.
-                    if (start > 0 && m_position == 0)
-                        m_pending.insert(m_pending.begin() + static_cast<std::ptrdiff_t>(before),
-                            static_cast<size_t>(start) * m_channels, 0.0f);
-                    m_position = 0;
-                } else {
-                    m_position = start;
-                }
-                m_timed = true;
-            }
+            if (!m_timed)
+                placeFirstSamples(frame.get());
             if (m_skipUntil >= 0) {
                 int64_t pendingFrames = static_cast<int64_t>((m_pending.size() - m_pendingOffset) / m_channels);
                 if (m_position + pendingFrames <= m_skipUntil) {
@@ -146,9 +193,8 @@ bool AudioDecoder::decodeMore(MediaError* error)
                         m_pendingOffset += static_cast<size_t>(m_skipUntil - m_position) * m_channels;
                         m_position = m_skipUntil;
                     } else if (m_position > m_skipUntil) {
-                        // The seek landed late: fill the gap with silence.
-                        m_pending.insert(m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingOffset),
-                            static_cast<size_t>(m_position - m_skipUntil) * m_channels, 0.0f);
+                        // The seek landed late: silence fills the gap.
+                        m_silence = m_position - m_skipUntil;
                         m_position = m_skipUntil;
                     }
                     m_skipUntil = -1;
@@ -173,18 +219,34 @@ bool AudioDecoder::decodeMore(MediaError* error)
             return false;
         }
         result = av_read_frame(m_format.get(), packet.get());
+        if (result == AVERROR(EAGAIN))
+            continue;
         if (result < 0) {
+            AVIOContext* io = m_format->pb;
+            if (result != AVERROR_EOF && !(io && avio_feof(io)) && tolerateBrokenPacket(result, error))
+                continue; // a damaged stretch the demuxer may read past
+            if (result != AVERROR_EOF && !(io && avio_feof(io)))
+                return false;
             m_endOfInput = true;
             avcodec_send_packet(m_codec.get(), nullptr);
             continue;
         }
+        m_readAny = true;
         if (packet->stream_index == m_stream->index) {
             int sent = avcodec_send_packet(m_codec.get(), packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
+            if (sent == AVERROR(ENOMEM)) {
                 av_packet_unref(packet.get());
                 if (error)
                     *error = makeError(MediaError::Code::Decode, "cannot decode audio", sent);
                 return false;
+            }
+            if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                if (!tolerateBrokenPacket(sent, error)) {
+                    av_packet_unref(packet.get());
+                    return false;
+                }
+            } else {
+                ++m_goodPackets;
             }
         }
         av_packet_unref(packet.get());
@@ -195,6 +257,14 @@ int AudioDecoder::read(float* out, int frames, MediaError* error)
 {
     int done = 0;
     while (done < frames) {
+        if (m_silence > 0) {
+            int take = static_cast<int>(std::min<int64_t>(m_silence, frames - done));
+            std::fill_n(out + static_cast<size_t>(done) * m_channels, static_cast<size_t>(take) * m_channels, 0.0f);
+            m_silence -= take;
+            done += take;
+            m_position += take;
+            continue;
+        }
         size_t available = (m_pending.size() - m_pendingOffset) / m_channels;
         if (available == 0) {
             m_pending.clear();

@@ -1,7 +1,10 @@
 // AudioDecoder: the audio track of one file as interleaved float samples at
 // a chosen rate and channel count, with sample-exact seeking (the first
-// sample read after seek(t) is the sample at t). Used by readers, export,
-// audio files, the engine's player and waveforms. Not thread-safe.
+// sample read after seek(t) is the sample at t: decoding starts far enough
+// before t for the codec to settle, and what lies before t is dropped).
+// Damaged audio fails the read once more than a few packets will not
+// decode. Used by readers, export, audio files, the engine's player and
+// waveforms. Not thread-safe.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
@@ -37,6 +40,10 @@ public:
 private:
     AudioDecoder() = default;
     bool decodeMore(MediaError* error);
+    // Places the first decoded samples after opening or seeking on the timeline.
+    void placeFirstSamples(const AVFrame* frame);
+    // Counts a packet that would not read or decode; true while that is still tolerable.
+    bool tolerateBrokenPacket(int result, MediaError* error);
 
     InputFormatPtr m_format;
     CodecContextPtr m_codec;
@@ -49,6 +56,11 @@ private:
     size_t m_pendingOffset = 0;   // in floats
     int64_t m_position = 0;       // output frame index of the next sample read
     int64_t m_skipUntil = -1;     // after a seek: drop samples before this frame
+    int64_t m_silence = 0;        // frames of silence to read before the pending samples
+    double m_preroll = 0;         // seconds decoded before a seek target for the codec to settle
+    bool m_readAny = false;       // a packet was read since opening
+    int64_t m_goodPackets = 0;
+    int64_t m_brokenPackets = 0;
     bool m_timed = false;         // the pending position is known from a timestamp
     bool m_endOfInput = false;
     bool m_flushed = false;

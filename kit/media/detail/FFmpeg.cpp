@@ -2,6 +2,7 @@
 
 #include "kit/media/MediaAccess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -13,6 +14,27 @@ namespace {
 // subtitles-as-scripts or other demuxers that open further files.
 constexpr const char* allowedDemuxers =
     "mov,mp4,m4a,3gp,3g2,mj2,mp3,aac,wav,w64,flac,ogg,matroska,webm,caf,aiff,amr,hls,mpegts,adts,avi,flv";
+
+// Whether the file claims a length that lies mostly before any of its
+// tracks begin (an hour-long empty edit ahead of a second of sound): read
+// as it says, that is an hour of silence to play or export.
+bool startsBeyondItsTracks(const AVFormatContext* context)
+{
+    if (context->duration == AV_NOPTS_VALUE || context->duration <= 0)
+        return false;
+    double longest = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        AVMediaType type = stream->codecpar->codec_type;
+        if ((type != AVMEDIA_TYPE_AUDIO && type != AVMEDIA_TYPE_VIDEO) || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+            return false; // a track of unknown length: nothing to judge by
+        longest = std::max(longest, stream->duration * av_q2d(stream->time_base));
+    }
+    const double lead = static_cast<double>(context->duration) / AV_TIME_BASE - longest;
+    return longest > 0 && lead > longest + 1.0;
+}
 
 } // namespace
 
@@ -72,6 +94,10 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     result = avformat_find_stream_info(context, nullptr);
     if (result < 0) {
         error = makeError(MediaError::Code::CannotOpen, "cannot read media " + urlOrPath, result);
+        return nullptr;
+    }
+    if (startsBeyondItsTracks(context)) {
+        error = makeError(MediaError::Code::CannotOpen, "the tracks of " + urlOrPath + " start long after the media does");
         return nullptr;
     }
     return input;

@@ -59,6 +59,8 @@ MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
 // Opens and probes an input through MediaAccess: only allowed folders and
 // protocols, only ordinary media demuxers. An interrupt callback, when
 // given, stays with the input and ends any blocking read once it returns 1.
+// Media whose tracks begin long after its own start (more than their
+// length) fails to open.
 InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr);
 
 // Media with no end: no known length, and read as it arrives (no seekable

@@ -15,6 +15,7 @@ namespace kit::media_detail {
     X(av_channel_layout_default) \
     X(av_channel_layout_describe) \
     X(av_channel_layout_uninit) \
+    X(av_compare_ts) \
     X(av_dict_free) \
     X(av_dict_get) \
     X(av_dict_set) \
@@ -45,6 +46,7 @@ namespace kit::media_detail {
     X(av_strerror) \
     X(av_write_trailer) \
     X(avcodec_alloc_context3) \
+    X(avcodec_descriptor_get) \
     X(avcodec_find_decoder) \
     X(avcodec_find_encoder) \
     X(avcodec_find_encoder_by_name) \
@@ -78,6 +80,7 @@ namespace kit::media_detail {
     X(avformat_seek_file) \
     X(avformat_write_header) \
     X(avio_closep) \
+    X(avio_feof) \
     X(avio_open) \
     X(swr_alloc_set_opts2) \
     X(swr_convert) \
@@ -116,6 +119,7 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #define av_channel_layout_default (::kit::media_detail::ffmpeg().av_channel_layout_default)
 #define av_channel_layout_describe (::kit::media_detail::ffmpeg().av_channel_layout_describe)
 #define av_channel_layout_uninit (::kit::media_detail::ffmpeg().av_channel_layout_uninit)
+#define av_compare_ts (::kit::media_detail::ffmpeg().av_compare_ts)
 #define av_dict_free (::kit::media_detail::ffmpeg().av_dict_free)
 #define av_dict_get (::kit::media_detail::ffmpeg().av_dict_get)
 #define av_dict_set (::kit::media_detail::ffmpeg().av_dict_set)
@@ -146,6 +150,7 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #define av_strerror (::kit::media_detail::ffmpeg().av_strerror)
 #define av_write_trailer (::kit::media_detail::ffmpeg().av_write_trailer)
 #define avcodec_alloc_context3 (::kit::media_detail::ffmpeg().avcodec_alloc_context3)
+#define avcodec_descriptor_get (::kit::media_detail::ffmpeg().avcodec_descriptor_get)
 #define avcodec_find_decoder (::kit::media_detail::ffmpeg().avcodec_find_decoder)
 #define avcodec_find_encoder (::kit::media_detail::ffmpeg().avcodec_find_encoder)
 #define avcodec_find_encoder_by_name (::kit::media_detail::ffmpeg().avcodec_find_encoder_by_name)
@@ -179,6 +184,7 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #define avformat_seek_file (::kit::media_detail::ffmpeg().avformat_seek_file)
 #define avformat_write_header (::kit::media_detail::ffmpeg().avformat_write_header)
 #define avio_closep (::kit::media_detail::ffmpeg().avio_closep)
+#define avio_feof (::kit::media_detail::ffmpeg().avio_feof)
 #define avio_open (::kit::media_detail::ffmpeg().avio_open)
 #define swr_alloc_set_opts2 (::kit::media_detail::ffmpeg().swr_alloc_set_opts2)
 #define swr_convert (::kit::media_detail::ffmpeg().swr_convert)

@@ -131,6 +131,9 @@ bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
     } else {
         av_opt_set_int(c->priv_data, "crf", settings.crf, 0);
     }
+    // Every core the process may use, as the ffmpeg command line asks: x264
+    // then runs frame threads (sliced ones under zerolatency) over them.
+    c->thread_count = 0;
     av_opt_set(c->priv_data, "preset", settings.realTime ? "veryfast" : "medium", 0);
     if (settings.realTime)
         av_opt_set(c->priv_data, "tune", "zerolatency", 0);

@@ -1,0 +1,219 @@
+// The app's own data names things the code must have: every menu type, list
+// key and picture name in the shipped bundle (Branding/manifest.json,
+// Branding/sections.json) and in the sample world (SampleData/settings.json,
+// its radio and sound lists) is one the code answers or the bundle holds,
+// and every picture name the code asks for is in the bundle. Pictures that
+// tools/make-icons draws are committed in the bundle, so they count.
+#include "App/AppScreens.h"
+#include "App/SideMenuTableView.h"
+#include "Core/SectionItems.h"
+#include "Radio/RadioCategoryViewController.h"
+#include "Recording/AudioRecordItemViewCell.h"
+#include "Recording/RecordViewController.h"
+#include "Views/IconGlyph.h"
+#include "kit/base/Bundle.h"
+#include "kit/image/NamedImage.h"
+#include "kit/testing/ui/UITest.h"
+#include "kit/ui/Storyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Known gaps, each owned by an open fault report; a name leaves this list
+// when its picture lands (the test then says so).
+const std::set<std::string> dataNamesKnownMissingPictures = {
+    // The sound categories' and the track placeholders' "soundwave"
+    // (issue 103, item 11).
+    "soundwave", "soundwave.png",
+    // The audio files row's pop-over icons (issue 103, item 11).
+    "headphones", "rename", "audio-wave", "soundchange",
+};
+const std::set<std::string> dataNamesKnownUnansweredTypes = {};
+
+std::filesystem::path dataNamesSourceDir() { return KICKMORA_SOURCE_DIR; }
+
+kit::Json dataNamesReadJson(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    auto json = kit::parseJson(text.str());
+    return json ? *json : kit::Json();
+}
+
+// The data files with lists of section items, by the name a failure shows.
+const std::vector<std::pair<std::string, std::filesystem::path>>& dataNamesFiles()
+{
+    static const std::vector<std::pair<std::string, std::filesystem::path>> files = {
+        { "manifest", dataNamesSourceDir() / "Resources/Branding/manifest.json" },
+        { "sections", dataNamesSourceDir() / "Resources/Branding/sections.json" },
+        { "sample settings", dataNamesSourceDir() / "Resources/SampleData/settings.json" },
+    };
+    return files;
+}
+
+bool dataNamesPictureExists(const std::string& name)
+{
+    return kit::namedImageExists(name) || dataNamesKnownMissingPictures.count(name);
+}
+
+// A list of the data files and what each of its items must name; the rule
+// gives the fault of one item, or nothing.
+struct DataNamesRule {
+    const char* list;
+    std::function<std::optional<std::string>(const PlaylistItem&)> fault;
+};
+
+std::optional<std::string> dataNamesGlyph(const PlaylistItem& item)
+{
+    if (!item.icon || !iconGlyph(*item.icon))
+        return "icon \"" + item.icon.value_or("") + "\" is no icon-font glyph";
+    return std::nullopt;
+}
+
+std::optional<std::string> dataNamesType(const char* list, const PlaylistItem& item, bool answered)
+{
+    if (answered || dataNamesKnownUnansweredTypes.count(std::string(list) + "/" + item.type))
+        return std::nullopt;
+    return "type \"" + item.type + "\" (key \"" + item.key + "\") is answered by no code";
+}
+
+const std::vector<DataNamesRule>& dataNamesRules()
+{
+    static const std::vector<DataNamesRule> rules = {
+        { "recordMenuItems", [](const PlaylistItem& item) -> std::optional<std::string> {
+             if (auto fault = dataNamesType("recordMenuItems", item, RecordViewController::answersMenuType(item.type)))
+                 return fault;
+             // The menu tile shows the bundle picture of that name.
+             if (!item.icon || !dataNamesPictureExists(*item.icon))
+                 return "icon \"" + item.icon.value_or("") + "\" is no bundle picture";
+             return std::nullopt;
+         } },
+        { "moreSections", [](const PlaylistItem& item) {
+             return dataNamesType("moreSections", item, RadioCategoryViewController::answersSegment(item));
+         } },
+        { "sideMenu", [](const PlaylistItem& item) -> std::optional<std::string> {
+             if (auto fault = dataNamesType("sideMenu", item, SideMenuTableView::answersType(item.type)))
+                 return fault;
+             return dataNamesGlyph(item);
+         } },
+        { "menuHeader", dataNamesGlyph },
+        { "categorySections", dataNamesGlyph },
+        { "tabbarControllerSections", [](const PlaylistItem& item) -> std::optional<std::string> {
+             if (auto fault = dataNamesType("tabbarControllerSections", item, kit::Storyboard("Main").has(item.type)))
+                 return fault;
+             // The tab's picture is the bundle picture its "note" names.
+             if (!item.note || !dataNamesPictureExists(*item.note))
+                 return "note \"" + item.note.value_or("") + "\" is no bundle picture";
+             return std::nullopt;
+         } },
+        { "soundCategoryItems", [](const PlaylistItem& item) -> std::optional<std::string> {
+             // The source tag sits in "icon"; a local category is a list
+             // file of the bundle's AppData, which the sample world fills.
+             if (item.icon != "local" && item.icon != "firebase")
+                 return "source \"" + item.icon.value_or("") + "\" is neither \"local\" nor \"firebase\"";
+             if (item.icon == "local" && !kit::Bundle::main().path(item.key, "json", "AppData")
+                 && !std::filesystem::exists(dataNamesSourceDir() / "Resources/SampleData/AppData" / (item.key + ".json")))
+                 return "local list \"" + item.key + "\" is in neither the bundle nor the sample world";
+             return std::nullopt;
+         } },
+    };
+    return rules;
+}
+
+class DataNamesTest : public kit::testing::UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        registerAppScreens();
+    }
+};
+
+TEST_F(DataNamesTest, EveryListItemNamesWhatTheCodeAnswersOrTheBundleHolds)
+{
+    std::vector<std::string> faults;
+    for (const auto& [fileName, path] : dataNamesFiles()) {
+        const kit::Json root = dataNamesReadJson(path);
+        ASSERT_TRUE(root.is_object()) << path;
+        for (const auto& rule : dataNamesRules()) {
+            if (!root.contains(rule.list))
+                continue;
+            for (const auto& item : parseSectionItems(root[rule.list]))
+                if (auto fault = rule.fault(item))
+                    faults.push_back(fileName + " " + rule.list + " \"" + item.title + "\": " + *fault);
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// Every picture name the sources hand to the bundle lookup, and every
+// picture file name they spell out, is a bundle picture.
+TEST_F(DataNamesTest, EveryPictureTheCodeAsksForIsInTheBundle)
+{
+    // The video site's own thumbnail names, never looked up in the bundle.
+    const std::set<std::string> notBundleNames = { "default.jpg", "hqdefault.jpg" };
+    const std::regex lookup(R"(namedImage(Exists)?\(([^;]*))");
+    const std::regex literal(R"re("([^"]*)")re");
+    const std::regex pictureFile(R"re("([A-Za-z0-9_@-]+\.(png|jpg|gif))")re");
+    std::set<std::string> asked;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataNamesSourceDir() / "src")) {
+        const auto extension = entry.path().extension();
+        if (extension != ".cpp" && extension != ".h")
+            continue;
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line)) {
+            // Comments name pictures in prose.
+            const auto first = line.find_first_not_of(' ');
+            if (first != std::string::npos && line.compare(first, 2, "//") == 0)
+                continue;
+            for (std::sregex_iterator call(line.begin(), line.end(), lookup), end; call != end; ++call) {
+                const std::string arguments = (*call)[2];
+                for (std::sregex_iterator name(arguments.begin(), arguments.end(), literal); name != end; ++name)
+                    asked.insert((*name)[1]);
+            }
+            for (std::sregex_iterator name(line.begin(), line.end(), pictureFile), end; name != end; ++name)
+                if (!notBundleNames.count((*name)[1]))
+                    asked.insert((*name)[1]);
+        }
+    }
+    // Tables of picture names the code hands over whole.
+    for (const auto& row : AudioRecordItemViewCell::moreActions())
+        if (row->imageName)
+            asked.insert(*row->imageName);
+    EXPECT_GT(asked.size(), 30u) << "the scan found too few names to be reading the sources";
+
+    std::vector<std::string> missing;
+    for (const auto& name : asked)
+        if (!name.empty() && !dataNamesPictureExists(name))
+            missing.push_back(name);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// The allow-lists hold only gaps that are still open.
+TEST_F(DataNamesTest, TheKnownGapsAreStillGaps)
+{
+    for (const auto& name : dataNamesKnownMissingPictures)
+        EXPECT_FALSE(kit::namedImageExists(name)) << name << " is in the bundle now: take it off the known gaps";
+    for (const auto& [fileName, path] : dataNamesFiles()) {
+        const kit::Json root = dataNamesReadJson(path);
+        if (!root.contains("moreSections"))
+            continue;
+        for (const auto& item : parseSectionItems(root["moreSections"])) {
+            if (dataNamesKnownUnansweredTypes.count("moreSections/" + item.type)) {
+                EXPECT_FALSE(RadioCategoryViewController::answersSegment(item))
+                    << "the radio answers \"" << item.type << "\" now: take it off the known gaps";
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "MediaFixtures.h"
+
+#include "kit/base/AppPaths.h"
+#include "kit/media/AudioFile.h"
+#include "kit/media/ExportSession.h"
+#include "kit/testing/TestEnvironment.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+using namespace kit;
+
+namespace {
+
+class DamagedMediaTest : public kit::testing::AppTest {
+protected:
+    static bool runFfmpegCommand(const std::string& arguments)
+    {
+        return std::system(("ffmpeg -v error -nostdin -y " + arguments + " 2>/dev/null").c_str()) == 0;
+    }
+
+    // Exports the asset as M4A and waits; the session's final status.
+    ExportSession::Status exportToM4a(const AssetPtr& asset, const std::string& name, std::string* errorText = nullptr)
+    {
+        auto session = ExportSession::make(asset, ExportSession::presetAppleM4A);
+        session->setOutputURL((AppPaths::documents() / name).string());
+        session->setOutputFileType(FileType::AppleM4A);
+        std::atomic<bool> done{false};
+        session->exportAsynchronously([&] { done = true; });
+        EXPECT_TRUE(runUntil([&] { return done.load(); }, 60));
+        if (errorText && session->error())
+            *errorText = session->error()->description();
+        return session->status();
+    }
+};
+
+// Overwrites the payload of the file's "mdat" box with zeros, keeping its index.
+void scrambleMediaData(const std::string& path)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    size_t box = bytes.find("mdat");
+    ASSERT_TRUE(box != std::string::npos && box >= 4);
+    size_t size = 0;
+    for (size_t i = box - 4; i < box; ++i)
+        size = size << 8 | static_cast<unsigned char>(bytes[i]);
+    ASSERT_LE(box - 4 + size, bytes.size());
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(box + 4), bytes.begin() + static_cast<std::ptrdiff_t>(box - 4 + size), '\0');
+    file.seekp(0);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+TEST_F(DamagedMediaTest, TracksThatStartLongAfterTheMediaFailToOpen)
+{
+    // An hour of nothing before a second of sound; and a picture at the start with its sound 200,000 s later.
+    std::string late = (AppPaths::documents() / "late.m4a").string();
+    std::string far = (AppPaths::documents() / "far.mp4").string();
+    if (!runFfmpegCommand("-f lavfi -i sine=d=1 -c:a aac -output_ts_offset 3600 '" + late + "'")
+        || !runFfmpegCommand("-f lavfi -i testsrc=size=32x24:rate=5:d=1 -itsoffset 200000 -f lavfi -i sine=d=1 "
+                             "-map 0 -map 1 -c:v libx264 -c:a aac '" + far + "'"))
+        GTEST_SKIP() << "the ffmpeg command line is needed to make the fixtures";
+    for (const std::string& path : {late, far}) {
+        auto asset = Asset::make(path);
+        auto error = asset->loadError();
+        ASSERT_TRUE(error) << path;
+        EXPECT_NE(error->message.find("start long after"), std::string::npos) << error->message;
+        EXPECT_FALSE(asset->isPlayable());
+        MediaError fileError;
+        EXPECT_FALSE(AudioFile::openForReading(path, &fileError)) << path;
+        EXPECT_EQ(fileError.code, MediaError::Code::CannotOpen) << path;
+        EXPECT_EQ(exportToM4a(asset, "late-export.m4a"), ExportSession::Status::Failed) << path;
+        EXPECT_FALSE(std::filesystem::exists(AppPaths::documents() / "late-export.m4a"));
+    }
+}
+
+TEST_F(DamagedMediaTest, DamagedSoundFailsTheReadAndTheExport)
+{
+    std::string path = kit::testing::makeTone("damaged.m4a", 10.0);
+    scrambleMediaData(path);
+    MediaError error;
+    auto file = AudioFile::openForReading(path, &error);
+    ASSERT_TRUE(file) << "the index is intact: " << error.description();
+    AudioBuffer buffer(file->processingFormat(), 8192);
+    bool failed = false;
+    for (int i = 0; i < 100 && !failed; ++i) {
+        if (!file->read(buffer, std::nullopt, &error))
+            failed = true;
+        else if (buffer.frameLength == 0)
+            break;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error.code, MediaError::Code::Decode);
+    EXPECT_NE(error.message.find("damaged"), std::string::npos) << error.message;
+
+    std::string why;
+    EXPECT_EQ(exportToM4a(Asset::make(path), "damaged-export.m4a", &why), ExportSession::Status::Failed);
+    EXPECT_NE(why.find("damaged"), std::string::npos) << why;
+}
+
+TEST_F(DamagedMediaTest, AFewBrokenPacketsAreSkipped)
+{
+    // One broken packet in a long file plays on: damage past a small tolerance is what fails.
+    std::string path = kit::testing::makeTone("scratched.m4a", 10.0);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        size_t box = bytes.find("mdat");
+        ASSERT_NE(box, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(box + 20000));
+        file.write(std::string(40, '\xff').data(), 40);
+    }
+    MediaError error;
+    auto file = AudioFile::openForReading(path, &error);
+    ASSERT_TRUE(file) << error.description();
+    auto samples = kit::testing::decodeAll(path);
+    EXPECT_NEAR(static_cast<double>(samples.size()), 441000, 2048);
+}
