@@ -4,6 +4,7 @@
 #include "kit/base/Bundle.h"
 #include "kit/media/MediaFolders.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace kit {
@@ -59,6 +60,16 @@ std::optional<std::string> percentDecode(const std::string& text)
     return out;
 }
 
+// The bundle is the app's own: what lies in it is readable wherever its
+// entries lead (a run bundle links the repository's resources). The path
+// given is what FFmpeg opens, so `..` cannot climb out after a link.
+bool bundleHolds(const std::filesystem::path& path)
+{
+    std::filesystem::path root = std::filesystem::absolute(Bundle::main().root()).lexically_normal();
+    auto [fi, pi] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    return fi == root.end() || (std::next(fi) == root.end() && fi->empty());
+}
+
 void fail(MediaError* error, MediaError::Code code, std::string message)
 {
     if (error)
@@ -92,6 +103,11 @@ std::optional<MediaAccess::Location> resolveLocation(const std::string& text, bo
         return std::nullopt;
     }
     path = path.lexically_normal();
+    if (!output && bundleHolds(path)) {
+        location.path = path;
+        location.url = "file:" + path.string();
+        return location;
+    }
     std::filesystem::path folder = output ? path.parent_path() : path;
     for (const auto& allowed : output ? MediaAccess::writableFolders() : MediaAccess::allowedFolders()) {
         if (AppPaths::isInside(folder, allowed)) {

@@ -3,7 +3,9 @@
 // Local media opens only from inside allowed folders: the app home, the
 // bundle's resources, the photo library's folder and the device's sound
 // folders (MediaFolders; sounds are read, never written), plus folders
-// added at run time (tests add their temporary folders). Remote media opens only over http, https, tcp and tls;
+// added at run time (tests add their temporary folders). Links in other
+// folders are followed and must stay inside them; a path in the bundle
+// reads wherever the bundle's own links lead. Remote media opens only over http, https, tcp and tls;
 // a remote playlist cannot reach into file:, and concat, subfile, pipe and
 // other composite protocols are never available to outside input. Every
 // input the media module opens passes through here.

@@ -221,7 +221,7 @@ void VideoGenerator::generate(std::vector<kit::ImagePtr> images, std::vector<std
     m_currentRun = run;
 
     generateQueue().async([this, run] {
-        prepareInputWith(run->settings, run->givenImages, run->givenAudioURLs, run->givenType);
+        auto unreadableMusic = prepareInputWith(run->settings, run->givenImages, run->givenAudioURLs, run->givenType);
         run->givenImages.clear();
         {
             std::lock_guard lock(m_mutex);
@@ -237,6 +237,9 @@ void VideoGenerator::generate(std::vector<kit::ImagePtr> images, std::vector<std
         }
         if (run->images.empty())
             return finishRun(run, VideoGeneratorResult::failure(CustomError::kMissingImages));
+        // A video without its music, or with every slide at 0 s, is no video.
+        if (unreadableMusic)
+            return finishRun(run, VideoGeneratorResult::failure(*unreadableMusic));
         kit::mainQueue().async([this, run] { startRun(run); });
     });
 }
@@ -245,6 +248,7 @@ void VideoGenerator::startRun(const std::shared_ptr<Run>& run)
 {
     // A scratch file of an earlier run that cannot be removed makes the writer refuse to start.
     removeIfPresent(run->temporaryURL);
+    startAudioPart(run);
     startWriter(run, run->temporaryURL);
 }
 
@@ -257,6 +261,17 @@ void VideoGenerator::finishRun(const std::shared_ptr<Run>& run, VideoGeneratorRe
             if (run->writer)
                 run->writer->cancelWriting();
             removeIfPresent(run->temporaryURL);
+        }
+        std::shared_ptr<kit::ExportSession> audioPart;
+        {
+            std::lock_guard lock(run->partsMutex);
+            audioPart = std::move(run->audioPart);
+        }
+        if (audioPart) {
+            // An unfinished export removes its own file; a finished one's is scratch.
+            audioPart->cancelExport();
+            if (audioPart->status() == kit::ExportSession::Status::Completed)
+                removeIfPresent(run->audioPartURL);
         }
         run->writer.reset();
         run->input.reset();

@@ -46,10 +46,20 @@ std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given,
     return frames;
 }
 
-// Seconds of an audio file, rounded to whole seconds (an unreadable file counts 0).
-double roundedAudioSeconds(const std::filesystem::path& url)
+// Seconds of an audio file, rounded to whole seconds; a file that cannot be
+// read, or holds no sound, counts 0 and says why.
+double roundedAudioSeconds(const std::filesystem::path& url, std::optional<kit::MediaError>& unreadable)
 {
-    double seconds = kit::Asset::make(url.string())->duration().seconds();
+    auto asset = kit::Asset::make(url.string());
+    double seconds = asset->duration().seconds();
+    if (auto error = asset->loadError()) {
+        unreadable = *error;
+        return 0;
+    }
+    if (asset->tracks(kit::MediaType::Audio).empty()) {
+        unreadable = kit::MediaError {kit::MediaError::Code::CannotOpen, "The music has no sound: " + url.string(), 0};
+        return 0;
+    }
     if (!std::isfinite(seconds) || seconds < 0)
         return 0;
     return std::round(seconds);
@@ -63,7 +73,7 @@ void VideoGenerator::prepareInput(const std::vector<kit::ImagePtr>& images,
     prepareInputWith(settings(), images, audioURLs, type);
 }
 
-void VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
+std::optional<kit::MediaError> VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
     const std::vector<kit::ImagePtr>& givenImages, const std::vector<std::filesystem::path>& givenAudioURLs,
     VideoGeneratorType givenType)
 {
@@ -75,16 +85,17 @@ void VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
         m_audioDurations.clear();
         m_duration = 0.0;
         if (givenImages.empty())
-            return;
+            return std::nullopt;
         m_type = givenType;
         minSingle = m_minSingleVideoDuration;
     }
 
     // The audio files are measured while the images are drawn.
-    auto measured = std::async(std::launch::async, [&givenAudioURLs] {
+    std::optional<kit::MediaError> unreadable;
+    auto measured = std::async(std::launch::async, [&givenAudioURLs, &unreadable] {
         std::vector<double> seconds;
         for (const auto& url : givenAudioURLs)
-            seconds.push_back(roundedAudioSeconds(url));
+            seconds.push_back(roundedAudioSeconds(url, unreadable));
         return seconds;
     });
 
@@ -149,4 +160,5 @@ void VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
     m_audioURLs = std::move(audioURLs);
     m_audioDurations = std::move(durations);
     m_duration = duration;
+    return unreadable;
 }

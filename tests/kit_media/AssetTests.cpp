@@ -1,6 +1,7 @@
 #include "MediaFixtures.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Bundle.h"
 #include "kit/base/Queue.h"
 #include "kit/media/Asset.h"
 #include "kit/media/MediaAccess.h"
@@ -95,6 +96,31 @@ TEST_F(AssetTest, RemotePlaylistCannotReachLocalFiles)
     EXPECT_FALSE(asset->isPlayable());
     EXPECT_TRUE(asset->tracks(MediaType::Audio).empty());
     EXPECT_EQ(server.requestCount("/list.m3u8"), 1u); // the playlist was fetched, the local file was not
+}
+
+TEST_F(AssetTest, TheBundlesLinksReadWhereverTheyLeadOtherLinksDoNot)
+{
+    std::string tone = kit::testing::makeTone("linked.wav", 0.5);
+    auto outside = std::filesystem::temp_directory_path() / ("kickmora-linked-" + home.filename().string() + ".wav");
+    std::filesystem::copy_file(tone, outside, std::filesystem::copy_options::overwrite_existing);
+    struct RootRestorer {
+        std::filesystem::path saved = Bundle::main().root();
+        ~RootRestorer() { Bundle::setMainRoot(saved); }
+    } restorer;
+    auto bundle = home / "bundle";
+    std::filesystem::create_directories(bundle);
+    std::filesystem::create_symlink(outside, bundle / "music.wav");
+    std::filesystem::create_symlink(outside, AppPaths::documents() / "music.wav");
+    Bundle::setMainRoot(bundle);
+
+    EXPECT_TRUE(Asset::make((bundle / "music.wav").string())->isPlayable()) << "the bundle's own link";
+    EXPECT_TRUE(Asset::make("file://" + (bundle / "music.wav").string())->isPlayable());
+    auto escape = Asset::make((AppPaths::documents() / "music.wav").string());
+    ASSERT_TRUE(escape->loadError()) << "a link in Documents leads outside";
+    EXPECT_EQ(escape->loadError()->code, MediaError::Code::NotAllowed);
+    auto climb = Asset::make((bundle / ".." / ".." / outside.filename()).string());
+    EXPECT_FALSE(climb->isPlayable()) << "out of the bundle by name";
+    std::filesystem::remove(outside);
 }
 
 TEST_F(AssetTest, CancellingALoadThatWaitsOnTheNetworkReturnsAtOnce)

@@ -65,8 +65,10 @@ protected:
         auto button = closeButton();
         if (!button && wait == 0)
             return; // none on screen: leave the clock alone
-        if (button)
+        if (button) {
+            runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
             kit::testing::tap(*button);
+        }
         runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
         runFor(0.5);
     }

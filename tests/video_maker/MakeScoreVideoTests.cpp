@@ -6,6 +6,8 @@
 #include "VideoEditor/VideoGenerator.h"
 #include "VorOrovur/AudioListViewController.h"
 
+#include "MadeVideoProbe.h"
+
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/QelCoreDataModel.h"
@@ -13,6 +15,7 @@
 #include "Core/StoreAccess.h"
 #include "Core/ShellOperations.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Bundle.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/draw/Renderer.h"
@@ -58,6 +61,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_savedBundleRoot)
+            kit::Bundle::setMainRoot(*m_savedBundleRoot);
         ShellOperations::reset();
         VideoGenerator::resetSettings();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
@@ -86,7 +91,22 @@ protected:
         return runUntil([&] { return !VideoGenerator::shared().isGenerating(); }, 120) && (runFor(0.1), true);
     }
 
+    // The bundle as `make run` lays it out: a folder of links to the
+    // repository's resources, which lie outside every folder of the app.
+    void useLinkedBundle()
+    {
+        m_savedBundleRoot = kit::Bundle::main().root();
+        auto linked = home / "run-bundle";
+        std::filesystem::create_directories(linked);
+        for (const auto& entry : std::filesystem::directory_iterator(*m_savedBundleRoot))
+            std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), linked / entry.path().filename());
+        kit::Bundle::setMainRoot(linked);
+    }
+
     std::vector<std::pair<std::string, std::string>> badges;
+
+private:
+    std::optional<std::filesystem::path> m_savedBundleRoot;
 };
 
 } // namespace
@@ -288,4 +308,53 @@ TEST_F(MakeScoreVideoTest, TheMatchListRowsShowTheirMatch)
     EXPECT_EQ(cell->lblTime()->text(), "20:45");
     EXPECT_EQ(cell->lblScore()->text(), "Sat, May 4");
     EXPECT_EQ(table->rectForRow({0, 0}).height(), SlideMatchViewCell::rowHeight);
+}
+
+TEST_F(MakeScoreVideoTest, TheVideoShowsEachSlideInTurnOverTheBuiltInMusic)
+{
+    useLinkedBundle();
+    auto maker = open(3);
+    runFor(1.5);
+    ASSERT_EQ(maker->imageItems().size(), 3u);
+    // The music strip draws the linked track.
+    auto strip = maker->soundWaveView()->waveFromPlayerView;
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(runUntil([&] { return strip->duration() > 0; }, 20)) << "the music strip stays empty";
+
+    ASSERT_TRUE(make(maker));
+    ASSERT_TRUE(maker->resultURL().has_value()) << maker->lblMessage()->text();
+    auto made = probeMadeVideo(*maker->resultURL());
+    ASSERT_TRUE(made.opened);
+    // The 20-second track under three slides of five seconds: a slide every
+    // five seconds, and fifteen seconds of it heard.
+    ASSERT_EQ(made.frameTimes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(made.frameTimes[i], 5.0 * static_cast<double>(i), 0.01) << "slide " << i;
+    ASSERT_TRUE(made.hasAudio);
+    EXPECT_NEAR(made.audioSeconds, 15, 0.1);
+    EXPECT_GT(made.peak, 0.05) << "the sound is the music, not silence";
+    EXPECT_TRUE(kit::testing::findByText(*window, "Exported Video Successful"));
+}
+
+TEST_F(MakeScoreVideoTest, MusicThatCannotBeReadFailsTheRunAndSaysSo)
+{
+    AudioListViewController::registerScene();
+    auto maker = open(2);
+    runFor(1.5);
+    auto missing = kit::AppPaths::documents() / "gone.m4a";
+    maker->chooseAudio();
+    kit::NotificationCenter::defaultCenter().post(
+        MakeScoreVideoVC::audioChosenNotification, kit::Json::array({{{"fileName", "gone.m4a"}}}));
+    ASSERT_EQ(maker->audioURL(), missing);
+    maker->dismiss(false);
+    runFor(0.5);
+
+    ASSERT_TRUE(make(maker));
+    EXPECT_FALSE(maker->resultURL().has_value());
+    EXPECT_EQ(maker->lblMessage()->text(), "Could not make the video. Try again.");
+    EXPECT_FALSE(maker->lblMessage()->isHidden());
+    EXPECT_EQ(maker->btnPlayVideo()->title(kit::ControlState::Normal), "Make Video");
+    EXPECT_FALSE(kit::testing::findByText(*window, "Exported Video Successful"));
+    EXPECT_TRUE(QelCoreDataModel::shared().loadMadeVideoItems().empty());
+    EXPECT_TRUE(badges.empty());
 }
