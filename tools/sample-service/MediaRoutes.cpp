@@ -149,7 +149,7 @@ void SampleService::addMediaRoutes()
         };
     };
     server.Get(R"(/media/clips/([a-z]+)(\.mp4))", mediaFile("clips", "video/mp4"));
-    server.Get(R"(/media/sounds/([a-z]+)(\.m4a))", mediaFile("sounds", "audio/mp4"));
+    server.Get(R"(/media/sounds/([a-z]+)(\.mp3))", mediaFile("sounds", "audio/mpeg"));
     server.Get(R"(/media/hls/([a-z]+)\.m3u8)", [this](const httplib::Request& request, httplib::Response& response) {
         sendPlaylist(response, m_site.hlsPlaylist(request.matches[1]));
     });

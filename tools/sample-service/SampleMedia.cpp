@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when a file's content changes, so caches made before are rebuilt.
-constexpr const char* listVersion = "sample-media 1";
+constexpr const char* listVersion = "sample-media 2";
 constexpr const char* versionFile = ".version";
 constexpr const char* lockFile = ".lock";
 
@@ -247,11 +247,12 @@ const std::vector<SampleMedia::Clip>& SampleMedia::clips()
 
 const std::vector<SampleMedia::Sound>& SampleMedia::sounds()
 {
+    // A few seconds each, so a playing sound's clock is seen to move.
     static const std::vector<Sound> list = {
-        { "whistle", { 2000, 0, 2000 }, 0.25 },
-        { "goal", { 523.25, 659.25, 783.99, 1046.5 }, 0.2 },
-        { "horn", { 220, 220 }, 0.5 },
-        { "chant", { 392, 440, 392, 329.63 }, 0.3 },
+        { "whistle", { 2000, 0, 2000 }, 0.8 },
+        { "goal", { 523.25, 659.25, 783.99, 1046.5 }, 0.75 },
+        { "horn", { 220, 220 }, 1.5 },
+        { "chant", { 392, 440, 392, 329.63 }, 0.9 },
     };
     return list;
 }
@@ -290,8 +291,9 @@ bool SampleMedia::ensure(const fs::path& folder, std::string& error)
         }
     }
     for (const auto& sound : sounds()) {
-        auto file = folder / "sounds" / (sound.name + ".m4a");
-        if (missing(file) && !writeAudio(file, notes(sound.notesHz, sound.noteSeconds, 0.5), Codec::AAC, error))
+        // Served as the sound boards expect their sounds: MP3 under ".mp3" names.
+        auto file = folder / "sounds" / (sound.name + ".mp3");
+        if (missing(file) && !writeAudio(file, notes(sound.notesHz, sound.noteSeconds, 0.5), Codec::MP3, error))
             return false;
         auto device = folder / "DeviceSounds" / (sound.name + ".wav");
         if (missing(device) && !writeAudio(device, notes(sound.notesHz, sound.noteSeconds, 0.5), Codec::PCM16, error))

@@ -10,7 +10,7 @@
 //   clips/<name>.mp4      H.264/AAC, a few seconds: a colour, the clip's title
 //                         and a running counter, a tone of its own
 //   hls/<name>.ts         the same clip as an MPEG-TS segment
-//   sounds/<name>.m4a     short sound-board clips (AAC)
+//   sounds/<name>.mp3     sound-board sounds of a few seconds (MP3)
 //   radio/<name>.wav      one-second loops (16-bit PCM) the service repeats
 //                         for ever as a station's stream
 //   Photos/               a few pictures and videos for the photo library

@@ -22,7 +22,7 @@
 //   GET  /playlist?list=... | ?ctoken=...       the playlist page
 //   GET  /watch?v=...                           the watch page with formats
 //   GET  /images/video/<id>.png | /images/channel/<id>.png  pictures
-//   GET  /media/clips/<name>.mp4 | /media/sounds/<name>.m4a  clips, sounds
+//   GET  /media/clips/<name>.mp4 | /media/sounds/<name>.mp3  clips, sounds
 //   GET  /media/hls/<clip>.m3u8 | /media/hls/<clip>.ts    HLS, ended
 //   GET  /media/live/<id>.m3u8 | /media/live/<id>/<n>.ts  HLS, live (segments
 //        made on request, their times running on from one to the next)
