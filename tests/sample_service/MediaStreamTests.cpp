@@ -7,10 +7,13 @@
 #include "Sounds/NetworkManager.h"
 #include "Sounds/SoundModel.h"
 #include "kit/base/AppPaths.h"
+#include "kit/image/ImageIO.h"
 #include "kit/media/AudioFile.h"
 #include "kit/media/MediaAccess.h"
 
 #include <httplib.h>
+
+#include <set>
 
 namespace {
 
@@ -174,6 +177,35 @@ TEST_F(MediaStreamTest, TheRunBundlesRadioAndSoundListsNameTheServicesMedia)
         EXPECT_EQ(got.status, 200) << url;
         EXPECT_GE(got.body.size(), 1024u) << url;
     }
+}
+
+// Every team of the world has a crest of its own: served as a picture with
+// its colour and letters, not the bundle's empty circle.
+TEST_F(MediaStreamTest, EveryTeamHasACrestOfItsOwn)
+{
+    std::string error;
+    auto world = SampleWorld::load(resources / "SampleData", error);
+    ASSERT_TRUE(world) << error;
+    const auto teams = world->teams();
+    ASSERT_GE(teams.size(), 20u);
+    httplib::Client client("127.0.0.1", service->port());
+    std::set<uint32_t> colours;
+    for (const auto& team : teams) {
+        auto got = client.Get("/images/crest/" + team.id + ".png");
+        ASSERT_TRUE(got) << team.id;
+        ASSERT_EQ(got->status, 200) << team.name;
+        auto picture = kit::decodeImage(got->body);
+        ASSERT_TRUE(picture) << team.name;
+        // The shield's fill, left of its letters.
+        const uint32_t fill = picture->pixel(20, 70);
+        EXPECT_EQ(fill >> 24, 0xffu) << team.name << ": the shield is filled";
+        colours.insert(fill);
+    }
+    EXPECT_GE(colours.size(), teams.size() / 2) << "the teams are told apart by colour";
+    // The stored match list names each team's own crest.
+    auto list = world->matchList(service->renderer());
+    const auto& first = list["list"][0];
+    EXPECT_EQ(first.value("team_A_logo", ""), service->baseURL() + "/images/crest/" + first.value("team_A_id", "") + ".png");
 }
 
 } // namespace

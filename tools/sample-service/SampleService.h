@@ -11,6 +11,7 @@
 //   POST /data/highlights (form: total, ...)    highlight videos
 //   GET  /match/<id>/stats | /match/<id>/lineups a small page
 //   GET  /images/crest.png | /images/thumb.png  the sample pictures
+//   GET  /images/crest/<team id>.png          a team's crest
 //   GET  /media/highlight.mp4                   a short sample video
 //   GET  /media/radio.mp3 | /media/sound.mp3    a short sample sound
 //   GET  /tracking?...                          usage hits (204, not kept)
