@@ -77,6 +77,8 @@ private:
     void postReady(kit::Json object);
 
     kit::PlayerObserverToken m_timeObserverToken;
+    // The second last posted with the progress notice.
+    std::optional<int64_t> m_postedSecond;
     // Answers that arrive later hold this weakly, so a replaced player hears none.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
