@@ -176,6 +176,15 @@ void AudioPlayer::seek(float seconds)
 
 void AudioPlayer::releaseTimeObserver() { m_timeObserverToken.reset(); }
 
+kit::ObserverToken AudioPlayer::observeRate(std::function<void()> handler)
+{
+    return kit::NotificationCenter::defaultCenter().addObserver(kit::Player::rateDidChangeNotification,
+        [this, life = std::weak_ptr<int>(m_life), handler = std::move(handler)](const kit::Notification& notification) {
+            if (!life.expired() && player && notification.sender == player.get())
+                handler();
+        });
+}
+
 kit::ObserverToken AudioPlayer::observeEndOfItem(std::function<void()> handler)
 {
     return kit::NotificationCenter::defaultCenter().addObserver(kit::PlayerItem::didPlayToEndTimeNotification,
