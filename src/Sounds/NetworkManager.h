@@ -11,7 +11,8 @@
 // The manager remembers which address each of its files came from
 // ("NetworkManagerDownloads" in the user defaults). The same address again
 // finds its file and sends no request; so does a file already in Documents
-// under the name, which no other address claims: it counts as downloaded.
+// under a sound's name, which no other address claims: it counts as
+// downloaded (a video's audio found there unrecorded is fetched again).
 // Only another address whose name collides gets a numbered name
 // ("clip-2.mp3").
 // A download already in flight for the address is shared: every caller gets
