@@ -147,6 +147,15 @@ void SideMenuTableView::viewWillAppear(bool animated)
     AnaEvent::logEvent("side-menu-open");
 }
 
+void SideMenuTableView::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    // Back from a screen the menu opened goes back to the app (its tab bar
+    // and the screen under the menu), not into the open menu.
+    if (std::exchange(m_returningFromDestination, false))
+        SideMenuPresenter::shared().dismissMenu(false);
+}
+
 void SideMenuTableView::viewDidDisappear(bool animated)
 {
     kit::ViewController::viewDidDisappear(animated);
@@ -229,8 +238,10 @@ void SideMenuTableView::open(const Destination& destination, const PlaylistItem&
             receiver->receiveMenuItem(item, destination.showsBack);
     }
     // Without a navigation controller around the menu the screen is dropped.
-    if (auto navigation = navigationController())
+    if (auto navigation = navigationController()) {
         navigation->push(screen, true);
+        m_returningFromDestination = true;
+    }
 }
 
 void SideMenuTableView::rateAppFromMenu()

@@ -6,6 +6,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
@@ -354,7 +355,7 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
             if (self.lblDuration)
                 self.lblDuration->setTextColor(kit::Color::white());
             if (CMSConfig::settings().isEnableDownloadAudio && self.channelItem)
-                self.setDownloaded(kit::UserDefaults::standard().stringForKey(self.channelItem->channelID).has_value());
+                self.setDownloaded(IdMarks::has(self.channelItem->channelID));
         } else if (object.is_number()) {
             self.showRatingButton(true);
             if (self.lblDuration) {

@@ -6,6 +6,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
@@ -26,7 +27,7 @@ constexpr const char* loadFailedText = "This audio could not be played";
 
 std::optional<std::string> downloadedName(const RadioItem& item)
 {
-    return kit::UserDefaults::standard().stringForKey(item.channelID);
+    return IdMarks::text(item.channelID);
 }
 
 bool isCurrentChannel(const RadioItem& item)

@@ -253,6 +253,10 @@ TEST_F(ControlsTest, ReviewCounterTable)
     };
     const Row rows[] = {
         {3, std::nullopt, std::nullopt, false},
+        // A fractional rating counts by its whole stars.
+        {3.5, std::nullopt, std::nullopt, false},
+        {3.99, 2, 2, false},
+        {4.5, 3, 4, true},
         {3, 2, 2, false},
         {4, std::nullopt, std::nullopt, true},
         {5, 3, 4, true},

@@ -410,7 +410,8 @@ TEST_F(AppOnSampleWorldTest, TheSideMenuStaysAboveTheBannerAfterADestinationClos
     ASSERT_TRUE(menu && menu->view()->window());
     EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the open menu takes the taps";
 
-    // Settings, then back to the menu with the settings screen's own button.
+    // Settings, then back with the settings screen's own button: into the
+    // app again, the menu closed.
     std::optional<kit::IndexPath> settingsRow;
     for (const auto& [section, items] : menu->sections())
         for (size_t row = 0; row < items.size(); ++row)
@@ -423,12 +424,17 @@ TEST_F(AppOnSampleWorldTest, TheSideMenuStaysAboveTheBannerAfterADestinationClos
     auto back = kit::testing::findFirst<kit::Button>(*settings->headerView());
     ASSERT_TRUE(back && kit::testing::tap(*back));
     runFor(1);
-    ASSERT_EQ(navigation->topViewController(), menu);
-    EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the menu's rows take the taps again, not the banner";
+    EXPECT_FALSE(navigation->presentingViewController()) << "back from a menu screen closes the menu";
+    EXPECT_FALSE(menu->view()->window());
+    EXPECT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "with the menu gone the banner is in front again";
 
+    // Opened again, the menu is in front of the banner as before.
+    ASSERT_TRUE(kit::testing::tap(*menuButton));
+    runFor(1);
+    ASSERT_TRUE(menu->view()->window());
+    EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the menu's rows take the taps again, not the banner";
     SideMenuPresenter::shared().dismissMenu(false);
     runFor(1);
-    EXPECT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "with the menu gone the banner is in front again";
     SideMenuPresenter::reset();
 }
 

@@ -218,6 +218,7 @@ protected:
         closeTourInterstitial();
         if (!tourTapIdentifier(*home->view(), TabMenuButton::identifier))
             return nullptr;
+        menuOpener = home;
         runFor(1);
         auto menu = SideMenuPresenter::shared().menuScreen();
         auto navigation = SideMenuPresenter::shared().menuNavigationController();
@@ -322,6 +323,8 @@ protected:
 
     std::shared_ptr<kit::Window> window;
     std::shared_ptr<CustomTabbarController> tabs;
+    // The screen the side menu was last opened over.
+    std::shared_ptr<kit::ViewController> menuOpener;
 };
 
 } // namespace
@@ -354,7 +357,8 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         EXPECT_TRUE(settle([&] { return shows(*screen->view(), stop.shows); }))
             << (stop.shows.message ? std::string("shows \"") + stop.shows.message + "\"" : "shows content");
         if (stop.tap || stop.start.starts_with("menu:")) {
-            auto backTo = stop.tap ? start : std::static_pointer_cast<kit::ViewController>(SideMenuPresenter::shared().menuScreen());
+            // Back from a side-menu destination is back in the app, on the screen the menu was opened over.
+            auto backTo = stop.tap ? start : menuOpener;
             EXPECT_TRUE(leave(screen, backTo)) << "can be left, back to where it was opened";
         }
     }
