@@ -10,7 +10,8 @@
 // Both sides run as child processes (the kit side is this program run with
 // --kit), every output is read back and checked, and each task prints the
 // median times and the median kit/ffmpeg ratio with its spread (below 1
-// means kit is faster). Exits non-zero when anything failed.
+// means kit is faster), with each side's peak memory; the long audio tasks
+// fail when kit's is over twice ffmpeg's. Exits non-zero when anything failed.
 #include "BenchSupport.h"
 #include "FfmpegCommands.h"
 
@@ -55,6 +56,9 @@ constexpr int kHourSourceSeconds = 3660;
 constexpr int kHourStart = 30;
 constexpr int kHourSeconds = 3600;
 constexpr int kQuarterSeconds = 900;
+// A long AAC export holds a bounded stretch of samples: at most this many
+// times the memory of ffmpeg doing the same job.
+constexpr double kLongAudioMemoryLimit = 2.0;
 
 void makeTone(const fs::path& path, double seconds, int channels)
 {
@@ -399,7 +403,7 @@ int main(int argc, char** argv)
                 argv.insert(argv.begin(), {"taskset", "-c", "0-3"});
                 return bench::runProcess(argv);
             },
-            expect("ff-long.m4a", longTrack));
+            expect("ff-long.m4a", longTrack), kLongAudioMemoryLimit);
 
     // 5. The waveform picture of a one-hour file, the same size on both sides.
     std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
@@ -433,7 +437,7 @@ int main(int argc, char** argv)
                     return onFourCores(bench::ffmpegTrim((cache / "hour-source.m4a").string(), kHourStart,
                         kHourStart + kHourSeconds, fresh("ff-hour.m4a")));
                 },
-                expect("ff-hour.m4a", hour));
+                expect("ff-hour.m4a", hour), kLongAudioMemoryLimit);
     if (wanted(hourJoinTask, true))
         good = good
             && bench::comparePaired(hourJoinTask, hourPairs,
@@ -449,7 +453,7 @@ int main(int argc, char** argv)
                     return onFourCores(
                         bench::ffmpegJoin(quarters, int64_t(kQuarterSeconds) * kRate, fresh("ff-hour-join.m4a")));
                 },
-                expect("ff-hour-join.m4a", hour));
+                expect("ff-hour-join.m4a", hour), kLongAudioMemoryLimit);
 
     std::cout << "load average after: " << bench::loadAverage() << "\n";
     std::error_code ignored;

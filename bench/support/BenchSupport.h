@@ -17,6 +17,8 @@ namespace bench {
 // Seconds the command took, or a negative number when it could not start
 // or exited with a failure (its stdout is dropped, its stderr passed through).
 double runProcess(const std::vector<std::string>& argv);
+// The peak resident memory, in MiB, of the last command runProcess ran on this thread.
+double lastPeakMemory();
 // The bench's own executable, to run its child side.
 std::string selfPath();
 // The first line of /proc/loadavg.
@@ -52,9 +54,11 @@ std::string check(const std::filesystem::path&, const Expectation&);
 // Runs `kit` and `tool` (each returns seconds, negative on failure) `pairs`
 // times, checking after every run; prints one line per task. False (with
 // the reason printed) when a run or a check failed. With KICKMORA_BENCH_ONLY
-// set, only tasks whose name holds that text run.
+// set, only tasks whose name holds that text run. Each side's peak memory
+// (median over its runs) is reported too; with `memoryLimit` above 0, a
+// kit side that takes more than that many times the tool's fails the task.
 bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool);
+    const std::function<std::string()>& checkTool, double memoryLimit = 0);
 
 } // namespace bench
