@@ -4,6 +4,7 @@
 #include "kit/media/AssetReader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,6 +79,46 @@ int pairCount(int fallback)
     const char* value = std::getenv("KICKMORA_BENCH_RUNS");
     int runs = value ? std::atoi(value) : 0;
     return runs > 0 ? runs : fallback;
+}
+
+std::vector<int> coreCounts(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "--cores")
+            continue;
+        std::vector<int> counts;
+        std::stringstream list(argv[i + 1]);
+        std::string item;
+        while (std::getline(list, item, ','))
+            if (int count = std::atoi(item.c_str()); count > 0)
+                counts.push_back(count);
+        return counts;
+    }
+    return {2, 4};
+}
+
+std::string cpuList(int count)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return {};
+    std::string list;
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (!CPU_ISSET(cpu, &set))
+            continue;
+        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+        ++taken;
+    }
+    return taken == count ? list : std::string();
+}
+
+std::vector<std::string> pinnedTo(const std::string& cpus, std::vector<std::string> argv)
+{
+    if (!cpus.empty())
+        argv.insert(argv.begin(), {"taskset", "-c", cpus});
+    return argv;
 }
 
 Probe probe(const std::filesystem::path& path)
@@ -161,7 +202,7 @@ double median(std::vector<double> values)
 
 bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool, double memoryLimit)
+    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare, double memoryLimit)
 {
     const char* only = std::getenv("KICKMORA_BENCH_ONLY");
     if (only && task.find(only) == std::string::npos)
@@ -185,11 +226,21 @@ bool comparePaired(const std::string& task, int pairs, const std::function<doubl
         toolTimes.push_back(toolSeconds);
         ratios.push_back(kitSeconds / toolSeconds);
     }
+    std::string content;
+    if (compare) {
+        ContentReport report = compare();
+        if (!report.fault.empty()) {
+            std::cerr << task << ": kit's output differs from ffmpeg's: " << report.fault << "\n";
+            return false;
+        }
+        content = "; " + report.summary;
+    }
     auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     const double kitPeak = median(kitMemory), toolPeak = median(toolMemory);
-    std::printf("%-36s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)  peak memory kit %.0f MiB  ffmpeg %.0f MiB (%.2fx)\n",
-        task.c_str(), median(kitTimes), median(toolTimes), median(ratios), *low, *high, pairs, kitPeak, toolPeak,
-        kitPeak / toolPeak);
+    std::printf("%-44s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)%s; peak memory kit %.0f MiB, "
+                "ffmpeg %.0f MiB (%.2fx); load %s\n",
+        task.c_str(), median(kitTimes), median(toolTimes), median(ratios), *low, *high, pairs, content.c_str(), kitPeak,
+        toolPeak, kitPeak / toolPeak, loadAverage().substr(0, 14).c_str());
     std::fflush(stdout);
     if (memoryLimit > 0 && kitPeak > memoryLimit * toolPeak) {
         std::cerr << task << ": kit's peak memory is over " << memoryLimit << " times ffmpeg's\n";

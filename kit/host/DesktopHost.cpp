@@ -9,6 +9,8 @@
 #include "kit/host/DesktopOpener.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
+#include "kit/host/WindowInput.h"
+#include "kit/net/CharacterSet.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -86,33 +88,6 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
 
 namespace {
 
-// The scroll view under a window point, innermost first.
-std::shared_ptr<ScrollView> scrollViewAt(Window& window, Point point)
-{
-    for (auto view = window.hitTest(point); view; view = view->superview())
-        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled())
-            return scroll;
-    return nullptr;
-}
-
-// Offers a wheel turn to the views under the mouse, innermost first.
-bool wheelOverViews(Window& window, Point point, double dx, double dy)
-{
-    for (auto view = window.hitTest(point); view; view = view->superview())
-        if (view->scrollWheel(view->convertFrom(point, nullptr), dx, dy))
-            return true;
-    return false;
-}
-
-// The controller on top: the last one presented over the key window's root.
-std::shared_ptr<ViewController> topController(Window& window)
-{
-    auto top = window.rootViewController();
-    while (top && top->presentedViewController())
-        top = top->presentedViewController();
-    return top;
-}
-
 std::optional<KeyPress::Key> keyFor(SDL_Keycode code)
 {
     switch (code) {
@@ -129,16 +104,6 @@ std::optional<KeyPress::Key> keyFor(SDL_Keycode code)
     }
 }
 
-void scrollBy(ScrollView& scroll, double dx, double dy)
-{
-    Point offset = scroll.contentOffset();
-    Size content = scroll.contentSize();
-    Size visible = scroll.bounds().size;
-    EdgeInsets inset = scroll.contentInset();
-    double maxX = std::max(-inset.left, content.width + inset.right - visible.width);
-    double maxY = std::max(-inset.top, content.height + inset.bottom - visible.height);
-    scroll.setContentOffset({ std::clamp(offset.x + dx, -inset.left, maxX), std::clamp(offset.y + dy, -inset.top, maxY) });
-}
 
 } // namespace
 
@@ -147,6 +112,12 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     HostOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (!argument.empty() && argument.front() != '-') {
+            std::error_code absoluteError;
+            auto file = std::filesystem::absolute(argument, absoluteError);
+            options.files.push_back(absoluteError ? std::filesystem::path(argument) : file);
+            continue;
+        }
         if (argument != "--screenshot" && argument != "--after" && argument != "--device")
             continue;
         if (i + 1 >= arguments.size()) {
@@ -175,6 +146,19 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         options.screenshotAfter = seconds;
     }
     return options;
+}
+
+bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
+{
+    bool all = true;
+    for (const auto& file : files) {
+        const std::string url = "file://" + percentEncode(file.string(), CharacterSet::urlPathAllowed());
+        if (!Application::shared().handleOpenURL(url)) {
+            std::fprintf(stderr, "kickmora: %s was not opened\n", file.c_str());
+            all = false;
+        }
+    }
+    return all;
 }
 
 DesktopHost::DesktopHost(HostOptions options)
@@ -259,6 +243,13 @@ int DesktopHost::runWindow()
     // Links and files the app opens go to the desktop's own programs.
     Application::shared().setURLOpener(openWithDesktop);
     Application::shared().setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+    Application::shared().setClipboardReader([] {
+        char* text = SDL_GetClipboardText();
+        std::string copied = text ? text : "";
+        if (text)
+            SDL_free(text);
+        return copied;
+    });
     auto media = std::make_unique<MediaBridge>(sdlWindow);
     auto fileChooser = FileChooser::install(std::make_shared<DesktopFileChooser>());
 
@@ -317,12 +308,8 @@ int DesktopHost::runWindow()
                     SDL_GetMouseState(&mx, &my);
                     double step = 40;
                     Point at = toPoint(mx, my);
-                    if (wheelOverViews(*window, at, -event.wheel.x * step, -event.wheel.y * step))
+                    if (WindowInput::wheel(*window, at, -event.wheel.x * step, -event.wheel.y * step))
                         dirty = true;
-                    else if (auto scroll = scrollViewAt(*window, at)) {
-                        scrollBy(*scroll, -event.wheel.x * step, -event.wheel.y * step);
-                        dirty = true;
-                    }
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -334,7 +321,10 @@ int DesktopHost::runWindow()
             case SDL_KEYDOWN: {
                 auto key = keyFor(event.key.keysym.sym);
                 auto responder = Responder::firstResponder();
+                auto editing = editingCommandForKey(event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0);
                 if (media->handleKey(event.key.keysym.sym))
+                    dirty = true;
+                else if (editing && editingCommandInFirstResponder(*editing))
                     dirty = true;
                 else if (key && responder && responder->pressKey({ *key, {} }))
                     dirty = true;
@@ -342,11 +332,8 @@ int DesktopHost::runWindow()
                     dirty = deleteBackwardInFirstResponder() || dirty;
                 else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                     dirty = returnInFirstResponder() || dirty;
-                else if (key == KeyPress::Key::Escape && window) {
-                    // Escape closes what is on top when it offers a way out (a sheet).
-                    if (auto top = topController(*window))
-                        dirty = top->pressKey({ *key, {} }) || dirty;
-                }
+                else if (key == KeyPress::Key::Escape && window)
+                    dirty = WindowInput::escape(*window) || dirty;
                 break;
             }
             default:
