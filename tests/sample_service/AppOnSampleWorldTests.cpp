@@ -855,3 +855,63 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveThe
             lastBottom = std::max(lastBottom, cell->convert(cell->bounds(), window.get()).maxY());
     EXPECT_LE(lastBottom, banner->frame().minY() + 0.5);
 }
+
+TEST_F(AppOnSampleWorldTest, OnASideMenuDestinationTheBannerSitsAtTheBottomWithNothingBelowIt)
+{
+    for (auto profile : { kit::DeviceProfile::phone(), kit::DeviceProfile::notchPhone() }) {
+        SCOPED_TRACE(profile.idiom == kit::UserInterfaceIdiom::Pad ? "pad" : "phone");
+        kit::Screen::setProfile(profile);
+        launch();
+        closeInterstitial();
+        auto window = kit::Application::shared().keyWindow();
+        auto tabs = appDelegate().tabbarVC();
+        auto home = showTab<HomeViewController>();
+        ASSERT_TRUE(home);
+        closeInterstitial(0);
+        window->layoutIfNeeded();
+        std::shared_ptr<kit::Button> menuButton;
+        for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
+            if (button->identifier() == TabMenuButton::identifier)
+                menuButton = button;
+        ASSERT_TRUE(menuButton && kit::testing::tap(*menuButton));
+        runFor(1);
+        auto menu = SideMenuPresenter::shared().menuScreen();
+        auto navigation = SideMenuPresenter::shared().menuNavigationController();
+        std::optional<kit::IndexPath> scoresRow;
+        for (const auto& [section, items] : menu->sections())
+            for (size_t row = 0; row < items.size(); ++row)
+                if (items[row].type == "score")
+                    scoresRow = kit::IndexPath { section, int(row) };
+        ASSERT_TRUE(scoresRow && kit::testing::pickRow(*menu->tblMenu(), *scoresRow));
+        runFor(1);
+        closeInterstitial();
+        auto scores = std::dynamic_pointer_cast<MatchesViewController>(navigation->topViewController());
+        ASSERT_TRUE(scores);
+        window->layoutIfNeeded();
+
+        // What lies under the strip between the banner and the window's bottom
+        // (above the home indicator's inset): nothing of the screen's list.
+        auto banner = appDelegate().bannerAdView();
+        ASSERT_TRUE(banner->window() && !banner->isHidden());
+        const double bottom = window->bounds().maxY() - profile.safeAreaInsets.bottom;
+        EXPECT_NEAR(banner->frame().maxY(), bottom, 0.5) << "the banner's bottom is the window's";
+        EXPECT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "the banner is in front";
+        const kit::Point below { window->bounds().midX(), (banner->frame().maxY() + bottom) / 2 };
+        if (bottom - banner->frame().maxY() > 1) {
+            EXPECT_FALSE(isInside(window->hitTest(below), *scores->view())) << "no strip of the list below the banner";
+        }
+
+        // Back in the app the banner sits above the tab bar again.
+        navigation->popToRoot(false);
+        SideMenuPresenter::shared().dismissMenu(false);
+        runFor(1);
+        window->layoutIfNeeded();
+        auto bar = tabs->tabBar();
+        EXPECT_NEAR(banner->frame().maxY(), bar->convert(bar->bounds(), window.get()).minY(), 0.5);
+
+        SideMenuPresenter::reset();
+        kit::Application::reset();
+        AppDelegate::resetShared();
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+}
