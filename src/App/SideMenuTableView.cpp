@@ -184,8 +184,7 @@ void SideMenuTableView::viewDidDisappear(bool animated)
 {
     kit::ViewController::viewDidDisappear(animated);
     appDelegate().isMenuOpening = false;
-    auto navigation = navigationController();
-    placeBannerForMenuDestination(navigation && navigation->presentingViewController() && navigation->topViewController().get() != this);
+    placeBannerForMenuDestination(SideMenuPresenter::shared().showsDestination());
     appDelegate().bringOverlaysToFront();
 }
 

@@ -858,8 +858,17 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveThe
 
 TEST_F(AppOnSampleWorldTest, OnASideMenuDestinationTheBannerSitsAtTheBottomWithNothingBelowIt)
 {
-    for (auto profile : { kit::DeviceProfile::phone(), kit::DeviceProfile::notchPhone() }) {
-        SCOPED_TRACE(profile.idiom == kit::UserInterfaceIdiom::Pad ? "pad" : "phone");
+    // Live scores leave the tab bar alone; the playlists ask for it as they appear.
+    struct Row {
+        const char* name;
+        kit::DeviceProfile profile;
+        const char* type;
+    };
+    for (const auto& row : { Row { "scores on a phone", kit::DeviceProfile::phone(), "score" },
+             Row { "scores on a notch", kit::DeviceProfile::notchPhone(), "score" },
+             Row { "playlists on a phone", kit::DeviceProfile::phone(), "lcplaylist" } }) {
+        SCOPED_TRACE(row.name);
+        const auto& profile = row.profile;
         kit::Screen::setProfile(profile);
         launch();
         closeInterstitial();
@@ -878,15 +887,16 @@ TEST_F(AppOnSampleWorldTest, OnASideMenuDestinationTheBannerSitsAtTheBottomWithN
         auto menu = SideMenuPresenter::shared().menuScreen();
         auto navigation = SideMenuPresenter::shared().menuNavigationController();
         std::optional<kit::IndexPath> scoresRow;
+        const std::string wanted = row.type;
         for (const auto& [section, items] : menu->sections())
             for (size_t row = 0; row < items.size(); ++row)
-                if (items[row].type == "score")
+                if (items[row].type == wanted)
                     scoresRow = kit::IndexPath { section, int(row) };
         ASSERT_TRUE(scoresRow && kit::testing::pickRow(*menu->tblMenu(), *scoresRow));
         runFor(1);
         closeInterstitial();
-        auto scores = std::dynamic_pointer_cast<MatchesViewController>(navigation->topViewController());
-        ASSERT_TRUE(scores);
+        auto scores = navigation->topViewController();
+        ASSERT_TRUE(scores && scores != menu);
         window->layoutIfNeeded();
 
         // What lies under the strip between the banner and the window's bottom
