@@ -10,12 +10,19 @@
 //
 // The manager remembers which address each of its files came from
 // ("NetworkManagerDownloads" in the user defaults). The same address again
-// finds its file and sends no request; another address whose name collides,
-// or a file it did not download, makes it use a numbered name ("clip-2.mp3").
+// finds its file and sends no request; so does a file already in Documents
+// under a sound's name, which no other address claims: it counts as
+// downloaded (a video's audio found there unrecorded is fetched again).
+// Only another address whose name collides gets a numbered name
+// ("clip-2.mp3").
 // A download already in flight for the address is shared: every caller gets
 // its result. Only a 2xx reply counts: the body goes to a temporary file that
 // is moved into place only then (kit/net's downloader), so Documents never
 // holds a partial or error file.
+//
+// Its downloads end when no byte comes for a minute or when one runs past
+// ten minutes (a server trickling a few bytes a second would otherwise hold
+// a download open for ever); such a download fails like any other.
 //
 // The completion gets (success, file name) exactly once: at once, on the
 // caller's turn, for an address that is not an http(s) URL (empty name) or
@@ -40,6 +47,9 @@ public:
     // The outside sound source's word that sound file names lose.
     static constexpr const char* outsideSourceWord = "freesfx";
     static constexpr const char* recordsKey = "NetworkManagerDownloads";
+    // Set on the downloader it is given. A sound or a video's audio is a few
+    // megabytes: ten minutes is far beyond any transfer that is moving.
+    static constexpr kit::Downloader::Limits downloadLimits{60, 600};
 
     static NetworkManager& shared();
     explicit NetworkManager(kit::Downloader& downloader = kit::Downloader::shared());
