@@ -58,6 +58,15 @@ void AdScreenViewController::loadView()
     setView(root);
 }
 
+bool AdScreenViewController::pressKey(const KeyPress& press)
+{
+    if (press.key != KeyPress::Key::Escape)
+        return false;
+    if (onClose && isViewLoaded() && view()->isUserInteractionEnabled())
+        onClose();
+    return true;
+}
+
 void AdScreenViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);

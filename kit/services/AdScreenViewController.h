@@ -24,6 +24,8 @@ public:
 
     void loadView() override;
     void viewDidAppear(bool animated) override;
+    // Escape is the close button (once the ad takes input).
+    bool pressKey(const KeyPress&) override;
 
 private:
     std::string m_caption;

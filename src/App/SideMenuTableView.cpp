@@ -116,7 +116,10 @@ void SideMenuTableView::viewDidLoad()
         table->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
         table->reloadData();
     }
-    table->setTableHeaderView(std::make_shared<SideMenuHeaderView>());
+    auto header = std::make_shared<SideMenuHeaderView>();
+    // The menu button closes the menu it opened.
+    header->btnMenu()->addAction(kit::ControlEvent::TouchUpInside, [](kit::Control&) { SideMenuPresenter::shared().dismissMenu(true); });
+    table->setTableHeaderView(header);
     table->setTableFooterView(std::make_shared<kit::View>(kit::Rect { 0, 0, table->bounds().width(), footerHeight }));
     preloadSmartBanner();
 }

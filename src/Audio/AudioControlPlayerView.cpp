@@ -171,6 +171,9 @@ void AudioControlPlayerView::addAudioObservers()
     m_progressObserver = center.addObserver(AudioPlayer::progressAudioNotification,
         [this](const kit::Notification& notification) { updateProgress(notification.object); });
     m_endObserver = AudioPlayer::shared().observeEndOfItem([this] { playerDidFinishPlaying(); });
+    // A pause from a media key or at an item's end changes no notice of
+    // the bar's own: the button follows the player's rate.
+    m_rateObserver = AudioPlayer::shared().observeRate([this] { updatePlayButton(); });
 }
 
 void AudioControlPlayerView::removeAudioObservers()
@@ -181,6 +184,7 @@ void AudioControlPlayerView::removeAudioObservers()
     m_readyObserver.reset();
     m_progressObserver.reset();
     m_endObserver.reset();
+    m_rateObserver.reset();
 }
 
 void AudioControlPlayerView::setRepeatButton(const std::shared_ptr<kit::Button>& button, bool on)

@@ -197,6 +197,9 @@ void AudioMiniPlayerView::addAudioObservers()
     m_progressObserver = center.addObserver(AudioPlayer::progressAudioNotification,
         [this](const kit::Notification& notification) { updateProgress(notification.object); });
     m_endObserver = AudioPlayer::shared().observeEndOfItem([this] { playerDidFinishPlaying(); });
+    // A pause from a media key or at an item's end changes no notice of
+    // the bar's own: the button follows the player's rate.
+    m_rateObserver = AudioPlayer::shared().observeRate([this] { updatePlayButton(); });
     isAddNotification = true;
 }
 
@@ -207,6 +210,7 @@ void AudioMiniPlayerView::removeAudioObservers()
     m_readyObserver.reset();
     m_progressObserver.reset();
     m_endObserver.reset();
+    m_rateObserver.reset();
     isAddNotification = false;
 }
 

@@ -29,6 +29,7 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -108,10 +109,16 @@ const std::vector<TourStop>& tourStops()
         { "MoreViewController", "", nullptr },
         // One tap from the home feed's header.
         { "HomeViewController", "search", identifier("btnSearch") },
-        // The side menu and its destinations.
+        // The side menu's destinations (every row that opens a screen).
         { "menu:score", "", nullptr },
+        { "menu:rank", "", nullptr },
+        { "menu:news", "", nullptr },
+        { "menu:firebase", "", nullptr },
         { "menu:radio", "", nullptr },
+        { "menu:sound", "", nullptr },
         { "menu:lcplaylist", "", nullptr, tourMessage("Welcome aboard!") },
+        { "menu:favorite", "", nullptr, tourMessage("You have no favourites yet") },
+        { "menu:search", "", nullptr },
         { "menu:setting", "", nullptr },
     };
     return stops;
@@ -362,6 +369,32 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
             EXPECT_TRUE(leave(screen, backTo)) << "can be left, back to where it was opened";
         }
     }
+
+    // Every tab and every menu row that opens a screen is on the tour, and
+    // the menu itself closes by its menu button.
+    auto toured = [](const std::string& start) {
+        const auto& stops = tourStops();
+        return std::any_of(stops.begin(), stops.end(), [&](const TourStop& stop) { return stop.start == start; });
+    };
+    for (const auto& section : appDelegate().tabbarControllerSections())
+        EXPECT_TRUE(toured(section.type) || section.type == "CategoryChannelsViewController") << "tab " << section.type;
+    ASSERT_TRUE(openStart("HomeViewController"));
+    closeTourInterstitial();
+    auto home = visible();
+    ASSERT_TRUE(tourTapIdentifier(*home->view(), TabMenuButton::identifier));
+    runFor(1);
+    auto menu = SideMenuPresenter::shared().menuScreen();
+    ASSERT_TRUE(menu && menu->view()->window());
+    for (const auto& [section, items] : menu->sections())
+        for (const auto& item : items) {
+            if (SideMenuTableView::destinationFor(item.type)) {
+                EXPECT_TRUE(toured("menu:" + item.type)) << "menu row " << item.type;
+            }
+        }
+    ASSERT_TRUE(tourTapIdentifier(*menu->view(), TabMenuButton::identifier)) << "the menu shows the menu button";
+    runFor(1);
+    EXPECT_FALSE(menu->view()->window()) << "which closes it";
+    EXPECT_EQ(visible(), home);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AppTourTest,
