@@ -182,6 +182,8 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
         mainRunLoop().runFor(std::min(framePeriod, after - ran));
         if (auto window = Application::shared().keyWindow())
             window->layoutIfNeeded();
+        // A display would have shown its first frame now.
+        first_frame::drawn();
     }
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());
