@@ -11,6 +11,7 @@
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
 #include "kit/host/WindowInput.h"
+#include "kit/net/CharacterSet.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -115,6 +116,12 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     HostOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (!argument.empty() && argument.front() != '-') {
+            std::error_code absoluteError;
+            auto file = std::filesystem::absolute(argument, absoluteError);
+            options.files.push_back(absoluteError ? std::filesystem::path(argument) : file);
+            continue;
+        }
         if (argument != "--screenshot" && argument != "--after" && argument != "--device")
             continue;
         if (i + 1 >= arguments.size()) {
@@ -143,6 +150,19 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         options.screenshotAfter = seconds;
     }
     return options;
+}
+
+bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
+{
+    bool all = true;
+    for (const auto& file : files) {
+        const std::string url = "file://" + percentEncode(file.string(), CharacterSet::urlPathAllowed());
+        if (!Application::shared().handleOpenURL(url)) {
+            std::fprintf(stderr, "kickmora: %s was not opened\n", file.c_str());
+            all = false;
+        }
+    }
+    return all;
 }
 
 DesktopHost::DesktopHost(HostOptions options)
