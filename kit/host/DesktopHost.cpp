@@ -257,6 +257,13 @@ int DesktopHost::runWindow()
     // Links and files the app opens go to the desktop's own programs.
     Application::shared().setURLOpener(openWithDesktop);
     Application::shared().setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+    Application::shared().setClipboardReader([] {
+        char* text = SDL_GetClipboardText();
+        std::string copied = text ? text : "";
+        if (text)
+            SDL_free(text);
+        return copied;
+    });
     auto media = std::make_unique<MediaBridge>(sdlWindow);
     auto fileChooser = FileChooser::install(std::make_shared<DesktopFileChooser>());
 
@@ -328,7 +335,10 @@ int DesktopHost::runWindow()
             case SDL_KEYDOWN: {
                 auto key = keyFor(event.key.keysym.sym);
                 auto responder = Responder::firstResponder();
+                auto editing = editingCommandForKey(event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0);
                 if (media->handleKey(event.key.keysym.sym))
+                    dirty = true;
+                else if (editing && editingCommandInFirstResponder(*editing))
                     dirty = true;
                 else if (key && responder && responder->pressKey({ *key, {} }))
                     dirty = true;
