@@ -217,3 +217,41 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
     EXPECT_EQ(player->state, stateOfVC::hidden) << "a tap on the × closes it";
     EXPECT_EQ(tapsBeneath, 0);
 }
+
+// Media keys act on the minimized video: pause and play, again and again,
+// and next opens the queue's next video.
+TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
+{
+    appDelegate().setupTabbar("NoTabsHere"); // puts the key actions in place
+    window->setRootViewController(appDelegate().tabbarVC());
+    appDelegate().installShellHooks();
+    auto host = appDelegate().navigationVC();
+    host->setupPlayerView();
+    auto player = appDelegate().playerVC();
+    auto container = player->playerContainerView();
+    ASSERT_TRUE(container);
+    player->state = stateOfVC::minimized;
+    container->playURL("file://" + kit::testing::makeColourVideo("keys.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 30));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.1);
+        return container->playerView()->isPlaying();
+    }));
+    auto press = [&](kit::RemoteControlEvent::Subtype key) {
+        appDelegate().tabbarVC()->remoteControlReceived({ kit::RemoteControlEvent::RemoteControl, key });
+        runFor(0.1);
+        return container->playerView()->player()->rate();
+    };
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_EQ(press(kit::RemoteControlEvent::Pause), 0) << "pause, round " << round;
+        EXPECT_NE(press(kit::RemoteControlEvent::Play), 0) << "play, round " << round;
+    }
+
+    VideoItem first, second;
+    first.videoId = "first";
+    second.videoId = "second";
+    player->videoItems = { first, second };
+    player->currentItem = first;
+    press(kit::RemoteControlEvent::NextTrack);
+    ASSERT_TRUE(player->currentItem);
+    EXPECT_EQ(player->currentItem->videoId, "second");
+}
