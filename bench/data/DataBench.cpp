@@ -8,8 +8,8 @@
 //   2. 10,000 playlist videos inserted through the app's view context and
 //      written in one save, against raw SQLite writing the same rows into a
 //      table with the same schema and indexes (copied from the app's store),
-//      one transaction, one prepared statement, the store's journal, sync and
-//      cache settings. Each side goes first every other run; both end with
+//      one transaction, the same 32-row INSERT statements the app's save
+//      uses (prepared once), the store's journal, sync and cache settings. Each side goes first every other run; both end with
 //      the row count checked; wall and CPU time are both given.
 // Medians are printed with the lowest and highest run, and the machine's
 // load before and after. Any wrong result ends the bench with status 1.
@@ -43,6 +43,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int runs = 7;
 constexpr int insertRuns = 15;
 constexpr int insertCount = 10000;
+// Rows in one INSERT statement, as the app's save writes them.
+constexpr int rawBatchRows = 32;
 
 [[noreturn]] void failBench(const std::string& what)
 {
@@ -264,25 +266,44 @@ InsertTimes insertThroughSqlite(const std::vector<std::string>& schema)
     auto start = Clock::now();
     double cpuStart = cpuMilliseconds();
     execOrFail(database, "BEGIN IMMEDIATE");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(database,
-        "INSERT INTO \"VideoItemEntity\" (\"playlistID\", \"priority\", \"updateTime\", \"videoId\", \"videoThumbnail\", \"videoTitle\", "
-        "\"videoType\", \"videoURL\") VALUES (?, 0, ?, ?, ?, ?, ?, ?)",
-        -1, &insert, nullptr);
-    for (int i = 0; i < insertCount; ++i) {
-        auto fields = videoRow(i);
-        sqlite3_bind_text(insert, 1, fields.playlistID.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 2, fields.updateTime);
-        sqlite3_bind_text(insert, 3, fields.videoId.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 4, fields.thumbnail.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 5, fields.title.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 6, fields.videoType.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 7, fields.duration.c_str(), -1, SQLITE_STATIC);
+    // Its fastest form, the app's own: multi-row statements of as many rows
+    // as the app's save puts in one, the remainder one row at a time.
+    auto prepareInsert = [&](int rows) {
+        std::string sql = "INSERT INTO \"VideoItemEntity\" (\"playlistID\", \"priority\", \"updateTime\", \"videoId\", "
+                          "\"videoThumbnail\", \"videoTitle\", \"videoType\", \"videoURL\") VALUES ";
+        for (int row = 0; row < rows; ++row)
+            sql += row == 0 ? "(?, 0, ?, ?, ?, ?, ?, ?)" : ", (?, 0, ?, ?, ?, ?, ?, ?)";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            failBench(std::string("raw SQLite: ") + sqlite3_errmsg(database));
+        return statement;
+    };
+    sqlite3_stmt* batch = prepareInsert(rawBatchRows);
+    sqlite3_stmt* single = prepareInsert(1);
+    std::vector<VideoRow> fields;
+    for (int first = 0; first < insertCount;) {
+        const int rows = insertCount - first >= rawBatchRows ? rawBatchRows : 1;
+        sqlite3_stmt* insert = rows == rawBatchRows ? batch : single;
+        fields.clear();
+        for (int row = 0; row < rows; ++row)
+            fields.push_back(videoRow(first + row));
+        for (int row = 0; row < rows; ++row) {
+            const int base = row * 7;
+            sqlite3_bind_text(insert, base + 1, fields[row].playlistID.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(insert, base + 2, fields[row].updateTime);
+            sqlite3_bind_text(insert, base + 3, fields[row].videoId.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, base + 4, fields[row].thumbnail.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, base + 5, fields[row].title.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, base + 6, fields[row].videoType.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, base + 7, fields[row].duration.c_str(), -1, SQLITE_STATIC);
+        }
         if (sqlite3_step(insert) != SQLITE_DONE)
             failBench(std::string("raw SQLite: ") + sqlite3_errmsg(database));
         sqlite3_reset(insert);
+        first += rows;
     }
-    sqlite3_finalize(insert);
+    sqlite3_finalize(batch);
+    sqlite3_finalize(single);
     execOrFail(database, "COMMIT");
     InsertTimes times { millisecondsSince(start), 0, cpuMilliseconds() - cpuStart };
 

@@ -8,9 +8,15 @@
 // KICKMORA_BENCH_ONLY that names it: ffmpeg takes minutes a run; its
 // fixtures are kept next to the bench program for the next run.
 // Both sides run as child processes (the kit side is this program run with
-// --kit), every output is read back and checked, and each task prints the
-// median times and the median kit/ffmpeg ratio with its spread (below 1
-// means kit is faster). Exits non-zero when anything failed.
+// --kit), held to the same processors: the first 2, then the first 4 this
+// process may use, or the counts given as `--cores 2,4`. Runs are paired and
+// interleaved; every output is read back and checked, and after each task the
+// two sides' last outputs are compared by content through ffprobe and ffmpeg
+// (picture PSNR at least 40 dB, the sound against ffmpeg's within AAC's
+// tolerance, equal frame and sample counts and lengths). Each task prints the
+// median times, the median kit/ffmpeg ratio with its spread (below 1 means
+// kit is faster), the content figures and the load average. Exits non-zero
+// when anything failed or differed.
 #include "BenchSupport.h"
 #include "FfmpegCommands.h"
 
@@ -297,21 +303,32 @@ int main(int argc, char** argv)
         fs::remove(folder / name);
         return path(name);
     };
+    // The processors both sides of every pair run on, set for each core count in turn.
+    std::string cpus;
+    auto pinned = [&](std::vector<std::string> argv) { return bench::runProcess(bench::pinnedTo(cpus, std::move(argv))); };
     auto kitSide = [&](const std::string& task, const std::string& output) {
         return [&, task, output] {
             fs::remove(folder / output);
-            return bench::runProcess({self, "--kit", task, folder.string()});
+            return pinned({self, "--kit", task, folder.string()});
         };
     };
+    // The two outputs by content, read back by FFmpeg's tools.
+    auto sameContent = [&](const std::string& kitOutput, const std::string& toolOutput, bench::ContentRules rules) {
+        return [&, kitOutput, toolOutput, rules] { return bench::compareContent(folder / kitOutput, folder / toolOutput, rules); };
+    };
+    bench::ContentRules sound;
+    sound.audio = true;
+    bench::ContentRules pictureAndSound = sound;
+    pictureAndSound.video = true;
+    pictureAndSound.durationTolerance = 0.05;
     auto expect = [&](const std::string& name, bench::Expectation expectation) {
         return [&, name, expectation] { return bench::check(folder / name, expectation); };
     };
 
     const std::string slideTasks[] = {"10 slides 1280x720 + 60 s track", "40 slides 1280x720 + 60 s track"};
     const std::string trimTask = "3-minute M4A trim to 160 s", joinTask = "3-track join",
-                      longTask = "10-minute M4A re-encode on 4 cores", waveTask = "waveform picture of a one-hour file",
-                      hourTask = "long audio: an hour extracted on 4 cores",
-                      hourJoinTask = "long audio: 4x15 min joined on 4 cores";
+                      longTask = "10-minute M4A re-encode", waveTask = "waveform picture of a one-hour file",
+                      hourTask = "long audio: an hour extracted", hourJoinTask = "long audio: 4x15 min joined";
     std::cout << "making fixtures in " << folder << "...\n";
     if (wanted(slideTasks[0]) || wanted(slideTasks[1])) {
         for (int i = 0; i < 40; ++i)
@@ -341,115 +358,107 @@ int main(int argc, char** argv)
     std::cout << "load average before: " << bench::loadAverage() << "\n";
 
     bool good = true;
-    // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of
-    // the track, at the app's settings: the picture as the writer encodes it
-    // (x264 medium at crf 20; the highest-quality export keeps that track as
-    // it is) and the export's AAC at 256 kb/s for stereo.
-    for (int count : {10, 40}) {
-        std::string name = "slides" + std::to_string(count);
-        std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
-        bench::Expectation video {1, 1, double(kPartSeconds), 0.1, count, -1};
+    const int hourPairs = std::max(3, bench::pairCount(3));
+    for (int cores : bench::coreCounts(argc, argv)) {
+        cpus = bench::cpuList(cores);
+        if (cpus.empty()) {
+            std::cerr << "fewer than " << cores << " cores are allowed here\n";
+            good = false;
+            continue;
+        }
+        const std::string on = ", " + std::to_string(cores) + " cores (" + cpus + ")";
+        std::cout << "both sides on processors " << cpus << "\n";
+
+        // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of
+        // the track, at the app's settings: the picture as the writer encodes it
+        // (x264 medium at crf 20, no B-frames, threads as x264 picks for the
+        // cores; the highest-quality export keeps that track as it is) and the
+        // export's AAC at 256 kb/s for stereo.
+        for (int count : {10, 40}) {
+            std::string name = "slides" + std::to_string(count);
+            std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
+            bench::Expectation video {1, 1, double(kPartSeconds), 0.1, count, -1};
+            good = good
+                && bench::comparePaired(slideTasks[count == 10 ? 0 : 1] + on, pairs,
+                    kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
+                    [&, rate, name] {
+                        return pinned(bench::ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
+                            path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
+                            "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t",
+                            std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
+                    },
+                    expect("ff-" + name + ".mp4", video),
+                    sameContent("kit-" + name + ".mp4", "ff-" + name + ".mp4", pictureAndSound));
+        }
+
+        // 2. Trim 10 s → 170 s of a 3-minute M4A (AAC 256k).
+        bench::Expectation trimmed {0, 1, 160, 0.01, -1, 160 * kRate};
         good = good
-            && bench::comparePaired(slideTasks[count == 10 ? 0 : 1], pairs,
-                kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
-                [&, rate, name] {
-                    return bench::runProcess(bench::ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
-                        path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
-                        "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t",
-                        std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
+            && bench::comparePaired(trimTask + on, pairs, kitSide("trim", "kit-trim.m4a"), expect("kit-trim.m4a", trimmed),
+                [&] { return pinned(bench::ffmpegTrim(path("three-minutes.m4a"), 10, 170, fresh("ff-trim.m4a"))); },
+                expect("ff-trim.m4a", trimmed), sameContent("kit-trim.m4a", "ff-trim.m4a", sound));
+
+        // 3. Three tracks back to back; ffmpeg's side cuts each part to its own
+        // length.
+        bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
+        good = good
+            && bench::comparePaired(joinTask + on, pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
+                [&] {
+                    return pinned(bench::ffmpegJoin({path("part0.m4a"), path("part1.m4a"), path("part2.m4a")},
+                        partSamples, fresh("ff-join.m4a")));
                 },
-                expect("ff-" + name + ".mp4", video));
+                expect("ff-join.m4a", joined), sameContent("kit-join.m4a", "ff-join.m4a", sound));
+
+        // 4. A ten-minute track re-encoded whole.
+        const int64_t longSamples = wanted(longTask) ? bench::probe(folder / "ten-minutes.m4a").audioSamples : 0;
+        bench::Expectation longTrack {0, 1, double(longSamples) / kRate, 0.01, -1, longSamples};
+        good = good
+            && bench::comparePaired(longTask + on, std::min(pairs, 3), kitSide("long", "kit-long.m4a"),
+                expect("kit-long.m4a", longTrack),
+                [&] {
+                    // ffmpeg's decoder keeps samples past the track's end; trimmed as in the join.
+                    return pinned(bench::ffmpeg({"-i", path("ten-minutes.m4a"), "-af",
+                        "atrim=end_sample=" + std::to_string(longSamples), "-c:a", "aac", "-b:a", "256k",
+                        fresh("ff-long.m4a")}));
+                },
+                expect("ff-long.m4a", longTrack), sameContent("kit-long.m4a", "ff-long.m4a", sound));
+
+        // 5. The waveform picture of a one-hour file, the same size on both sides.
+        std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
+        good = good
+            && bench::comparePaired(waveTask + on, pairs, kitSide("waveform", "kit-wave.png"),
+                [&] { return checkPicture(folder / "kit-wave.png"); },
+                [&] {
+                    return pinned(bench::ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
+                        "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));
+                },
+                [&] { return checkPicture(folder / "ff-wave.png"); });
+
+        // 6. Long audio: an hour taken from 30 s into a 61-minute track, and
+        // four quarter-hour tracks back to back; at least three pairs.
+        bench::Expectation hour {0, 1, double(kHourSeconds), 0.01, -1, int64_t(kHourSeconds) * kRate};
+        if (wanted(hourTask, true))
+            good = good
+                && bench::comparePaired(hourTask + on, hourPairs, kitSide("hour", "kit-hour.m4a"),
+                    expect("kit-hour.m4a", hour),
+                    [&] {
+                        return pinned(bench::ffmpegTrim((cache / "hour-source.m4a").string(), kHourStart,
+                            kHourStart + kHourSeconds, fresh("ff-hour.m4a")));
+                    },
+                    expect("ff-hour.m4a", hour), sameContent("kit-hour.m4a", "ff-hour.m4a", sound));
+        if (wanted(hourJoinTask, true))
+            good = good
+                && bench::comparePaired(hourJoinTask + on, hourPairs, kitSide("hour-join", "kit-hour-join.m4a"),
+                    expect("kit-hour-join.m4a", hour),
+                    [&] {
+                        std::vector<std::string> quarters;
+                        for (int i = 0; i < 4; ++i)
+                            quarters.push_back((cache / ("quarter" + std::to_string(i) + ".m4a")).string());
+                        return pinned(
+                            bench::ffmpegJoin(quarters, int64_t(kQuarterSeconds) * kRate, fresh("ff-hour-join.m4a")));
+                    },
+                    expect("ff-hour-join.m4a", hour), sameContent("kit-hour-join.m4a", "ff-hour-join.m4a", sound));
     }
-
-    // 2. Trim 10 s → 170 s of a 3-minute M4A (AAC 256k).
-    bench::Expectation trimmed {0, 1, 160, 0.01, -1, 160 * kRate};
-    good = good
-        && bench::comparePaired(trimTask, pairs, kitSide("trim", "kit-trim.m4a"),
-            expect("kit-trim.m4a", trimmed),
-            [&] {
-                return bench::runProcess(bench::ffmpegTrim(path("three-minutes.m4a"), 10, 170, fresh("ff-trim.m4a")));
-            },
-            expect("ff-trim.m4a", trimmed));
-
-    // 3. Three tracks back to back; ffmpeg's side cuts each part to its own
-    // length.
-    bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
-    good = good
-        && bench::comparePaired(joinTask, pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
-            [&] {
-                return bench::runProcess(bench::ffmpegJoin({path("part0.m4a"), path("part1.m4a"), path("part2.m4a")},
-                    partSamples, fresh("ff-join.m4a")));
-            },
-            expect("ff-join.m4a", joined));
-
-    // 4. A ten-minute track re-encoded whole, both sides held to 4 cores.
-    const int64_t longSamples = bench::probe(folder / "ten-minutes.m4a").audioSamples;
-    bench::Expectation longTrack {0, 1, double(longSamples) / kRate, 0.01, -1, longSamples};
-    good = good
-        && bench::comparePaired(longTask, std::min(pairs, 3),
-            [&] {
-                fs::remove(folder / "kit-long.m4a");
-                return bench::runProcess({"taskset", "-c", "0-3", self, "--kit", "long", folder.string()});
-            },
-            expect("kit-long.m4a", longTrack),
-            [&] {
-                // ffmpeg's decoder keeps samples past the track's end; trimmed as in the join.
-                auto argv = bench::ffmpeg({"-i", path("ten-minutes.m4a"), "-af", "atrim=end_sample=" + std::to_string(longSamples),
-                    "-c:a", "aac", "-b:a", "256k", fresh("ff-long.m4a")});
-                argv.insert(argv.begin(), {"taskset", "-c", "0-3"});
-                return bench::runProcess(argv);
-            },
-            expect("ff-long.m4a", longTrack));
-
-    // 5. The waveform picture of a one-hour file, the same size on both sides.
-    std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
-    good = good
-        && bench::comparePaired(waveTask, pairs, kitSide("waveform", "kit-wave.png"),
-            [&] { return checkPicture(folder / "kit-wave.png"); },
-            [&] {
-                return bench::runProcess(bench::ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
-                    "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));
-            },
-            [&] { return checkPicture(folder / "ff-wave.png"); });
-
-    // 6. Long audio, both sides held to 4 cores: an hour taken from 30 s
-    // into a 61-minute track, and four quarter-hour tracks back to back.
-    // One pair unless KICKMORA_BENCH_RUNS asks for more.
-    const int hourPairs = bench::pairCount(1);
-    auto onFourCores = [](std::vector<std::string> argv) {
-        argv.insert(argv.begin(), {"taskset", "-c", "0-3"});
-        return bench::runProcess(argv);
-    };
-    bench::Expectation hour {0, 1, double(kHourSeconds), 0.01, -1, int64_t(kHourSeconds) * kRate};
-    if (wanted(hourTask, true))
-        good = good
-            && bench::comparePaired(hourTask, hourPairs,
-                [&] {
-                    fs::remove(folder / "kit-hour.m4a");
-                    return onFourCores({self, "--kit", "hour", folder.string()});
-                },
-                expect("kit-hour.m4a", hour),
-                [&] {
-                    return onFourCores(bench::ffmpegTrim((cache / "hour-source.m4a").string(), kHourStart,
-                        kHourStart + kHourSeconds, fresh("ff-hour.m4a")));
-                },
-                expect("ff-hour.m4a", hour));
-    if (wanted(hourJoinTask, true))
-        good = good
-            && bench::comparePaired(hourJoinTask, hourPairs,
-                [&] {
-                    fs::remove(folder / "kit-hour-join.m4a");
-                    return onFourCores({self, "--kit", "hour-join", folder.string()});
-                },
-                expect("kit-hour-join.m4a", hour),
-                [&] {
-                    std::vector<std::string> quarters;
-                    for (int i = 0; i < 4; ++i)
-                        quarters.push_back((cache / ("quarter" + std::to_string(i) + ".m4a")).string());
-                    return onFourCores(
-                        bench::ffmpegJoin(quarters, int64_t(kQuarterSeconds) * kRate, fresh("ff-hour-join.m4a")));
-                },
-                expect("ff-hour-join.m4a", hour));
 
     std::cout << "load average after: " << bench::loadAverage() << "\n";
     std::error_code ignored;

@@ -4,6 +4,7 @@
 #include "kit/media/AssetReader.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +70,46 @@ int pairCount(int fallback)
     const char* value = std::getenv("KICKMORA_BENCH_RUNS");
     int runs = value ? std::atoi(value) : 0;
     return runs > 0 ? runs : fallback;
+}
+
+std::vector<int> coreCounts(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "--cores")
+            continue;
+        std::vector<int> counts;
+        std::stringstream list(argv[i + 1]);
+        std::string item;
+        while (std::getline(list, item, ','))
+            if (int count = std::atoi(item.c_str()); count > 0)
+                counts.push_back(count);
+        return counts;
+    }
+    return {2, 4};
+}
+
+std::string cpuList(int count)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return {};
+    std::string list;
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (!CPU_ISSET(cpu, &set))
+            continue;
+        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+        ++taken;
+    }
+    return taken == count ? list : std::string();
+}
+
+std::vector<std::string> pinnedTo(const std::string& cpus, std::vector<std::string> argv)
+{
+    if (!cpus.empty())
+        argv.insert(argv.begin(), {"taskset", "-c", cpus});
+    return argv;
 }
 
 Probe probe(const std::filesystem::path& path)
@@ -152,7 +193,7 @@ double median(std::vector<double> values)
 
 bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool)
+    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare)
 {
     const char* only = std::getenv("KICKMORA_BENCH_ONLY");
     if (only && task.find(only) == std::string::npos)
@@ -175,9 +216,19 @@ bool comparePaired(const std::string& task, int pairs, const std::function<doubl
         toolTimes.push_back(toolSeconds);
         ratios.push_back(kitSeconds / toolSeconds);
     }
+    std::string content;
+    if (compare) {
+        ContentReport report = compare();
+        if (!report.fault.empty()) {
+            std::cerr << task << ": kit's output differs from ffmpeg's: " << report.fault << "\n";
+            return false;
+        }
+        content = "; " + report.summary;
+    }
     auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("%-36s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)\n", task.c_str(), median(kitTimes),
-        median(toolTimes), median(ratios), *low, *high, pairs);
+    std::printf("%-44s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)%s; load %s\n", task.c_str(),
+        median(kitTimes), median(toolTimes), median(ratios), *low, *high, pairs, content.c_str(),
+        loadAverage().substr(0, 14).c_str());
     std::fflush(stdout);
     return true;
 }

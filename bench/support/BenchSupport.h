@@ -6,6 +6,8 @@
 // bench with an error instead of a time.
 #pragma once
 
+#include "ContentCheck.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,15 @@ std::string selfPath();
 std::string loadAverage();
 // Pairs to run (KICKMORA_BENCH_RUNS, default `fallback`).
 int pairCount(int fallback);
+
+// The core counts a bench runs its sides on: `--cores 2,4` among the
+// arguments, else 2 and 4.
+std::vector<int> coreCounts(int argc, char** argv);
+// The first `count` processors this process may use, as taskset lists them
+// ("2,3"); empty when fewer are allowed.
+std::string cpuList(int count);
+// `argv` held to `cpus` (through taskset), so both sides of a pair run on the same cores.
+std::vector<std::string> pinnedTo(const std::string& cpus, std::vector<std::string> argv);
 
 // What a media file holds, read back through kit.
 struct Probe {
@@ -53,8 +64,11 @@ std::string check(const std::filesystem::path&, const Expectation&);
 // times, checking after every run; prints one line per task. False (with
 // the reason printed) when a run or a check failed. With KICKMORA_BENCH_ONLY
 // set, only tasks whose name holds that text run.
+// `compare`, when given, runs once after the last pair on both sides'
+// outputs: the content check (see ContentCheck.h); a fault fails the task,
+// the summary goes on its line.
 bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool);
+    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare = nullptr);
 
 } // namespace bench

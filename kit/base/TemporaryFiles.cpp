@@ -21,12 +21,19 @@ bool temporaryOwnerIsGone(std::string_view text)
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), pid);
     if (failure != std::errc() || end == text.data() || pid <= 0 || (end != text.data() + text.size() && *end != '-'))
         return false;
+    return processIsGone(pid);
+}
+
+} // namespace
+
+bool processIsGone(long pid)
+{
+    if (pid <= 0)
+        return false;
     if (pid == ::getpid())
         return false;
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
-
-} // namespace
 
 fs::path temporarySibling(const fs::path& path)
 {

@@ -23,6 +23,8 @@ bool moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem
 // `target` is either the whole copy or absent.
 bool copyFileWhole(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& error);
 
+// True when no process of this id runs (an id of this process runs).
+bool processIsGone(long pid);
 // True for a name of the app's temporary patterns ("*.tmp-<pid>-<n>",
 // "download-<pid>-*.part") whose process is gone.
 bool isStaleTemporaryName(std::string_view name);

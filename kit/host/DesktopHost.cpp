@@ -9,6 +9,7 @@
 #include "kit/host/DesktopOpener.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
+#include "kit/host/WindowInput.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -86,33 +87,6 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
 
 namespace {
 
-// The scroll view under a window point, innermost first.
-std::shared_ptr<ScrollView> scrollViewAt(Window& window, Point point)
-{
-    for (auto view = window.hitTest(point); view; view = view->superview())
-        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled())
-            return scroll;
-    return nullptr;
-}
-
-// Offers a wheel turn to the views under the mouse, innermost first.
-bool wheelOverViews(Window& window, Point point, double dx, double dy)
-{
-    for (auto view = window.hitTest(point); view; view = view->superview())
-        if (view->scrollWheel(view->convertFrom(point, nullptr), dx, dy))
-            return true;
-    return false;
-}
-
-// The controller on top: the last one presented over the key window's root.
-std::shared_ptr<ViewController> topController(Window& window)
-{
-    auto top = window.rootViewController();
-    while (top && top->presentedViewController())
-        top = top->presentedViewController();
-    return top;
-}
-
 std::optional<KeyPress::Key> keyFor(SDL_Keycode code)
 {
     switch (code) {
@@ -129,16 +103,6 @@ std::optional<KeyPress::Key> keyFor(SDL_Keycode code)
     }
 }
 
-void scrollBy(ScrollView& scroll, double dx, double dy)
-{
-    Point offset = scroll.contentOffset();
-    Size content = scroll.contentSize();
-    Size visible = scroll.bounds().size;
-    EdgeInsets inset = scroll.contentInset();
-    double maxX = std::max(-inset.left, content.width + inset.right - visible.width);
-    double maxY = std::max(-inset.top, content.height + inset.bottom - visible.height);
-    scroll.setContentOffset({ std::clamp(offset.x + dx, -inset.left, maxX), std::clamp(offset.y + dy, -inset.top, maxY) });
-}
 
 } // namespace
 
@@ -317,12 +281,8 @@ int DesktopHost::runWindow()
                     SDL_GetMouseState(&mx, &my);
                     double step = 40;
                     Point at = toPoint(mx, my);
-                    if (wheelOverViews(*window, at, -event.wheel.x * step, -event.wheel.y * step))
+                    if (WindowInput::wheel(*window, at, -event.wheel.x * step, -event.wheel.y * step))
                         dirty = true;
-                    else if (auto scroll = scrollViewAt(*window, at)) {
-                        scrollBy(*scroll, -event.wheel.x * step, -event.wheel.y * step);
-                        dirty = true;
-                    }
                 }
                 break;
             case SDL_TEXTINPUT:
@@ -342,11 +302,8 @@ int DesktopHost::runWindow()
                     dirty = deleteBackwardInFirstResponder() || dirty;
                 else if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
                     dirty = returnInFirstResponder() || dirty;
-                else if (key == KeyPress::Key::Escape && window) {
-                    // Escape closes what is on top when it offers a way out (a sheet).
-                    if (auto top = topController(*window))
-                        dirty = top->pressKey({ *key, {} }) || dirty;
-                }
+                else if (key == KeyPress::Key::Escape && window)
+                    dirty = WindowInput::escape(*window) || dirty;
                 break;
             }
             default:

@@ -3,7 +3,7 @@
 //
 // The window shows the device profile's screen scaled to fit the desktop.
 // Mouse press, drag and release reach the key window as one touch through
-// its touch dispatcher; the wheel scrolls the scroll view under the pointer;
+// its touch dispatcher; the wheel and Escape go where WindowInput says;
 // typed text goes to the first responder when it takes text; closing the
 // window terminates the application. One loop handles window events and
 // runs the main run loop between them (a few milliseconds' wait at most),

@@ -1,7 +1,6 @@
 #include "kit/host/MediaBridge.h"
 
-#include "kit/base/Queue.h"
-#include "kit/playback/AudioSession.h"
+#include "kit/host/PermissionAlert.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/playback/PlaybackActivity.h"
 #include "kit/ui/Application.h"
@@ -15,29 +14,12 @@ MediaBridge::MediaBridge(SDL_Window* window) : m_window(window)
     m_nowPlaying = NotificationCenter::defaultCenter().addObserver(
         NowPlayingInfoCenter::didChangeNotification, [this](const Notification&) { updateTitle(); });
     updateTitle();
-    AudioSession::setRecordPermissionPrompt([window](std::function<void(bool)> answer) {
-        mainQueue().async([window, answer] {
-            const SDL_MessageBoxButtonData buttons[] = {
-                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Don't Allow"},
-                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
-            };
-            SDL_MessageBoxData box{};
-            box.flags = SDL_MESSAGEBOX_INFORMATION;
-            box.window = window;
-            box.title = "Microphone";
-            box.message = "Kickmora would like to access the microphone.";
-            box.numbuttons = 2;
-            box.buttons = buttons;
-            int chosen = 0;
-            bool shown = SDL_ShowMessageBox(&box, &chosen) == 0;
-            answer(shown && chosen == 1);
-        });
-    });
+    PermissionAlert::install();
 }
 
 MediaBridge::~MediaBridge()
 {
-    AudioSession::setRecordPermissionPrompt(nullptr);
+    PermissionAlert::uninstall();
 }
 
 void MediaBridge::updateTitle()

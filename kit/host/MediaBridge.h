@@ -1,8 +1,8 @@
 // MediaBridge: what the desktop window shows and asks for the media layer.
 //
 // While it lives (the window's lifetime) it shows the now-playing title in
-// the window title, asks the person for the record permission in a dialog
-// over the window (posted to a later turn so the request returns first),
+// the window title, asks the person for permissions with alerts inside the
+// window (PermissionAlert), never blocking the run loop,
 // and turns the keyboard's media keys into remote-control events for the
 // application: play/pause (play when no player is playing, pause otherwise),
 // stop (pause), next and previous track.

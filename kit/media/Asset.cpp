@@ -9,29 +9,40 @@ namespace kit {
 
 using namespace media_detail;
 
-std::shared_ptr<Asset> Asset::make(std::string url)
+namespace {
+
+// What opening the media tells; read with no lock held, as the open may
+// wait on the network.
+struct AssetFacts {
+    std::optional<MediaError> error;
+    MediaTime duration;
+    std::vector<AssetTrack> tracks;
+    bool playable = false;
+    bool isProtected = false;
+    bool legible = false;
+};
+
+int interruptAssetLoad(void* opaque)
 {
-    return std::shared_ptr<Asset>(new Asset(std::move(url)));
+    return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
 }
 
-void Asset::ensureLoaded()
+AssetFacts loadAssetFacts(const std::string& url, std::atomic<bool>& cancelled)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_loaded)
-        return;
-    m_loaded = true;
+    AssetFacts facts;
     MediaError error;
-    InputFormatPtr format = openInput(m_url, error);
+    AVIOInterruptCB interrupt{interruptAssetLoad, &cancelled};
+    InputFormatPtr format = openInput(url, error, &interrupt);
     if (!format) {
-        m_error = error;
-        return;
+        facts.error = cancelled ? makeError(MediaError::Code::CannotOpen, "loading " + url + " was cancelled") : error;
+        return facts;
     }
     AVFormatContext* context = format.get();
     bool live = isOpenEnded(context);
     if (context->duration != AV_NOPTS_VALUE && context->duration >= 0)
-        m_duration = MediaTime(context->duration, AV_TIME_BASE); // fine enough to count samples by
+        facts.duration = MediaTime(context->duration, AV_TIME_BASE); // fine enough to count samples by
     else
-        m_duration = live ? MediaTime::indefinite() : MediaTime::zero();
+        facts.duration = live ? MediaTime::indefinite() : MediaTime::zero();
     bool decodable = false;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         AVStream* stream = context->streams[i];
@@ -49,7 +60,7 @@ void Asset::ensureLoaded()
             break;
         case AVMEDIA_TYPE_SUBTITLE:
             track.mediaType = MediaType::Subtitle;
-            m_legible = true;
+            facts.legible = true;
             break;
         default:
             track.mediaType = MediaType::Other;
@@ -59,12 +70,12 @@ void Asset::ensureLoaded()
             start = std::max(0.0, streamSeconds(context, stream, stream->start_time));
         double length = stream->duration != AV_NOPTS_VALUE && stream->duration > 0
             ? stream->duration * av_q2d(stream->time_base)
-            : (m_duration.isNumeric() ? m_duration.seconds() - start : 0);
+            : (facts.duration.isNumeric() ? facts.duration.seconds() - start : 0);
         // A sound's length stays in its own ticks (samples, as a rule), so
         // reading or joining it loses no sample to rounding.
         const bool exactLength = track.mediaType == MediaType::Audio && stream->duration != AV_NOPTS_VALUE
             && stream->duration > 0 && stream->time_base.num == 1;
-        if (m_duration.isIndefinite())
+        if (facts.duration.isIndefinite())
             track.timeRange = TimeRange(MediaTime::zero(), MediaTime::indefinite());
         else
             track.timeRange = TimeRange(MediaTime::fromSeconds(start, 600),
@@ -77,21 +88,57 @@ void Asset::ensureLoaded()
         track.nominalFrameRate = rate.num > 0 && rate.den > 0 ? static_cast<float>(av_q2d(rate)) : 0;
         track.sampleRate = parameters->sample_rate;
         track.channels = parameters->ch_layout.nb_channels;
-        track.segments.push_back(TrackSegment{m_url, static_cast<int>(i), track.timeRange, track.timeRange});
+        track.segments.push_back(TrackSegment{url, static_cast<int>(i), track.timeRange, track.timeRange});
         if ((track.mediaType == MediaType::Video || track.mediaType == MediaType::Audio)
             && avcodec_find_decoder(parameters->codec_id))
             decodable = true;
-        m_tracks.push_back(std::move(track));
+        facts.tracks.push_back(std::move(track));
     }
     // Media with no extent (a duration that rounds to nothing) cannot play.
-    m_playable = decodable;
+    facts.playable = decodable;
     AVDictionaryEntry* encryption = av_dict_get(context->metadata, "encryption", nullptr, 0);
-    m_protected = encryption != nullptr;
-    for (unsigned i = 0; i < context->nb_streams && !m_protected; ++i)
+    facts.isProtected = encryption != nullptr;
+    for (unsigned i = 0; i < context->nb_streams && !facts.isProtected; ++i)
         if (av_stream_get_side_data(context->streams[i], AV_PKT_DATA_ENCRYPTION_INIT_INFO, nullptr))
-            m_protected = true;
-    if (!decodable && !m_error)
-        m_error = makeError(MediaError::Code::CannotOpen, "no playable track in " + m_url);
+            facts.isProtected = true;
+    if (!decodable && !facts.error)
+        facts.error = makeError(MediaError::Code::CannotOpen, "no playable track in " + url);
+    return facts;
+}
+
+} // namespace
+
+std::shared_ptr<Asset> Asset::make(std::string url)
+{
+    return std::shared_ptr<Asset>(new Asset(std::move(url)));
+}
+
+void Asset::ensureLoaded()
+{
+    {
+        std::unique_lock lock(m_mutex);
+        // One load at a time; a second caller waits for its outcome (a cancel ends it at once).
+        m_loadFinished.wait(lock, [this] { return !m_loading; });
+        if (m_loaded)
+            return;
+        m_loading = true;
+    }
+    AssetFacts facts = loadAssetFacts(m_url, m_cancelled);
+    {
+        std::lock_guard lock(m_mutex);
+        m_loading = false;
+        m_error = std::move(facts.error);
+        // A cancelled load leaves the facts unknown; the next one tries again.
+        if (!m_cancelled) {
+            m_loaded = true;
+            m_duration = facts.duration;
+            m_tracks = std::move(facts.tracks);
+            m_playable = facts.playable;
+            m_protected = facts.isProtected;
+            m_legible = facts.legible;
+        }
+    }
+    m_loadFinished.notify_all();
 }
 
 MediaTime Asset::duration()

@@ -6,13 +6,17 @@
 // keys ("playable", "hasProtectedContent", "duration", "tracks") on a worker
 // queue and answers once on the main queue, after which statusOfValue()
 // tells each key's outcome. A broken or unreachable file loads as Failed
-// with an error, never as a crash. Every open goes through MediaAccess.
+// with an error, never as a crash. cancelLoading() returns at once and ends
+// a load that waits on the network (its keys become Cancelled). Every open
+// goes through MediaAccess.
 #pragma once
 
 #include "kit/base/OnceCallback.h"
 #include "kit/media/AssetTrack.h"
 #include "kit/media/MediaError.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,13 +55,16 @@ public:
 
 protected:
     explicit Asset(std::string url) : m_url(std::move(url)) {}
-    // Loads everything once; thread-safe.
+    // Loads everything once; thread-safe. No lock is held while the media
+    // opens, and cancelLoading() interrupts the open.
     virtual void ensureLoaded();
 
     std::string m_url;
     std::mutex m_mutex;
+    std::condition_variable m_loadFinished;
+    bool m_loading = false;
     bool m_loaded = false;
-    bool m_cancelled = false;
+    std::atomic<bool> m_cancelled = false;
     std::optional<MediaError> m_error;
     MediaTime m_duration;
     std::vector<AssetTrack> m_tracks;

@@ -51,9 +51,11 @@ std::unique_ptr<AudioFile> AudioFile::openForWriting(const std::string& url, con
     OutputFile::AudioCodec codec = settings.codec == AudioFileSettings::Codec::ALAC ? OutputFile::AudioCodec::ALAC
         : settings.codec == AudioFileSettings::Codec::PCM16                       ? OutputFile::AudioCodec::PCM16
                                                                                   : OutputFile::AudioCodec::AAC;
-    if (!writer
-        || !writer->addAudio({codec, static_cast<int>(settings.sampleRate), settings.channels, settings.bitRate}, failure)
-        || !writer->begin(failure)) {
+    bool added = writer
+        && writer->addAudio({codec, static_cast<int>(settings.sampleRate), settings.channels, settings.bitRate}, failure);
+    if (added && settings.fragmentSeconds > 0 && container == std::string("ipod"))
+        writer->writeInFragments(settings.fragmentSeconds);
+    if (!added || !writer->begin(failure)) {
         if (error)
             *error = failure;
         return nullptr;

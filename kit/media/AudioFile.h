@@ -49,6 +49,10 @@ struct AudioFileSettings {
     double sampleRate = 44100;
     int channels = 2;
     int64_t bitRate = 128000;
+    // Above 0 (M4A only): written straight under its name in fragments of at
+    // most this many seconds, each on disk once complete, so a crash loses
+    // no more than the last; completeRecording() (RecordingTake.h) makes a plain file of it.
+    double fragmentSeconds = 0;
 };
 
 class AudioFile {

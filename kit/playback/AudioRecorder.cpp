@@ -1,15 +1,24 @@
 #include "kit/playback/AudioRecorder.h"
 
 #include "kit/base/Clock.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/media/MediaAccess.h"
+#include "kit/media/RecordingTake.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include <unistd.h>
 #include <filesystem>
 
 namespace kit {
 
 namespace {
 constexpr double kCaptureInterval = 0.1;
+// How much of a take a crash may lose, at most.
+constexpr double kTakeFragmentSeconds = 0.5;
+constexpr std::string_view kTakeMark = ".take-";
 }
 
 std::unique_ptr<AudioRecorder> AudioRecorder::make(std::string url, AudioRecorderSettings settings, MediaError* error,
@@ -54,15 +63,19 @@ bool AudioRecorder::prepareToRecord(MediaError* error)
     auto location = MediaAccess::resolveOutput(m_url, error);
     if (!location)
         return false;
+    fileSettings.fragmentSeconds = kTakeFragmentSeconds;
     std::error_code ignored;
     std::filesystem::remove(location->path, ignored);
-    m_file = AudioFile::openForWriting(m_url, fileSettings, error);
+    m_take = location->path;
+    m_take += std::string(kTakeMark) + std::to_string(::getpid());
+    m_file = AudioFile::openForWriting(m_take.string(), fileSettings, error);
     if (!m_file)
         return false;
     if (!m_source)
         m_source = AudioCaptureSource::makeDefault();
     if (!m_source->start(static_cast<int>(m_settings.sampleRate), m_settings.channels, error)) {
         m_file.reset();
+        std::filesystem::remove(m_take, ignored);
         return false;
     }
     m_recordedBefore = 0;
@@ -163,11 +176,51 @@ void AudioRecorder::finish(bool successfully)
     if (m_source)
         m_source->stop();
     bool closed = m_file ? m_file->close() : false;
+    if (m_file) {
+        // Even after a failed write the take's whole fragments make a file; the
+        // take stays only when that fails too, for a later recovery.
+        MediaError ignored;
+        closed = completeTake(m_take, m_url, m_file->length(), &ignored) && closed;
+    }
     m_file.reset();
     m_recordedBefore = 0;
     m_framesTaken = 0;
     if (onFinishRecording)
         onFinishRecording(successfully && closed);
+}
+
+std::vector<std::filesystem::path> AudioRecorder::interruptedTakes(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> takes;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const auto mark = name.rfind(kTakeMark);
+        if (mark == std::string::npos || mark == 0 || !it->is_regular_file(error))
+            continue;
+        const std::string pid = name.substr(mark + kTakeMark.size());
+        if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos && processIsGone(std::stol(pid)))
+            takes.push_back(it->path());
+    }
+    std::sort(takes.begin(), takes.end());
+    return takes;
+}
+
+std::filesystem::path AudioRecorder::takeTarget(const std::filesystem::path& take)
+{
+    const std::string path = take.string();
+    const auto mark = path.rfind(kTakeMark);
+    return mark == std::string::npos ? take : std::filesystem::path(path.substr(0, mark));
+}
+
+bool AudioRecorder::completeTake(const std::filesystem::path& take, const std::string& url, int64_t frames,
+    MediaError* error)
+{
+    if (!completeRecording(take.string(), url, frames, error))
+        return false;
+    std::error_code ignored;
+    std::filesystem::remove(take, ignored);
+    return true;
 }
 
 } // namespace kit

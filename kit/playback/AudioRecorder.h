@@ -11,6 +11,12 @@
 // write failure also calls onEncodeError and then onFinishRecording(false).
 // Metering (when enabled) measures the latest captured block; updateMeters()
 // takes a reading. Main-thread type.
+//
+// While it records, the take is written beside the file, as
+// "<file>.take-<pid>", in fragments of half a second that are each on disk
+// once complete; the file is made from it when the recording ends. A take
+// whose process was killed stays there: interruptedTakes() finds those and
+// recoverTake() makes a complete file of all its whole fragments hold.
 #pragma once
 
 #include "kit/playback/AudioCaptureSource.h"
@@ -19,9 +25,11 @@
 
 #include "kit/base/RunLoop.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -62,6 +70,17 @@ public:
     float averagePower(int channel) const { return m_reading.averagePower(channel); }
     float peakPower(int channel) const { return m_reading.peakPower(channel); }
 
+    // The takes in `folder` whose recorder's process is gone.
+    static std::vector<std::filesystem::path> interruptedTakes(const std::filesystem::path& folder);
+    // The file a take was recording into (its name without ".take-<pid>").
+    static std::filesystem::path takeTarget(const std::filesystem::path& take);
+    // Makes `url` a complete file of the take and removes the take. An error
+    // of code CannotOpen means the take holds nothing readable.
+    static bool recoverTake(const std::filesystem::path& take, const std::string& url, MediaError* error = nullptr)
+    {
+        return completeTake(take, url, -1, error);
+    }
+
     std::function<void(bool successfully)> onFinishRecording;
     std::function<void(const MediaError&)> onEncodeError;
 
@@ -70,11 +89,14 @@ private:
     // Writes what the clock says has been captured since the last call.
     void capture();
     void finish(bool successfully);
+    // `frames`: the take's length when known (-1: up to its last whole fragment).
+    static bool completeTake(const std::filesystem::path& take, const std::string& url, int64_t frames, MediaError* error);
 
     std::string m_url;
     AudioRecorderSettings m_settings;
     std::unique_ptr<AudioCaptureSource> m_source;
     std::unique_ptr<AudioFile> m_file;
+    std::filesystem::path m_take;
     std::unique_ptr<Timer> m_timer;
     bool m_recording = false;
     bool m_metering = false;

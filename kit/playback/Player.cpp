@@ -117,8 +117,16 @@ void Player::replaceCurrentItem(PlayerItemPtr item)
 
 void Player::setRate(float rate)
 {
+    const bool changed = rate != m_rate;
     m_rate = rate;
     update();
+    if (changed)
+        postRateChange();
+}
+
+void Player::postRateChange()
+{
+    NotificationCenter::defaultCenter().post(rateDidChangeNotification, m_rate, nullptr, this);
 }
 
 void Player::setVolume(float volume)
@@ -318,8 +326,11 @@ void Player::reachedEnd()
     m_clock.setTime(item->duration());
     m_atEnd = true;
     // The platform's default action at the end: pause.
+    const bool changed = m_rate != 0;
     m_rate = 0;
     update();
+    if (changed)
+        postRateChange();
     NotificationCenter::defaultCenter().post(PlayerItem::didPlayToEndTimeNotification, item->url(), nullptr, item.get());
 }
 

@@ -22,6 +22,10 @@
 // read, the clock stands still (the item's buffer is empty and
 // playbackStalledNotification is posted); it moves on with the data.
 //
+// Its rate is observable: rateDidChangeNotification (the player as sender)
+// follows every change of the rate, the pause at an item's end included,
+// as a key-value observer of a platform player's rate would hear it.
+//
 // status()/error() tell the current item's outcome: Unknown until it is
 // loaded, Failed with its error. A seek completes once on the main queue:
 // true when it took effect, false when it was superseded or the item
@@ -64,6 +68,7 @@ private:
 class Player : public std::enable_shared_from_this<Player> {
 public:
     enum class Status { Unknown, ReadyToPlay, Failed };
+    static constexpr const char* rateDidChangeNotification = "PlayerRateDidChange";
 
     // output null: AudioOutput::makeDefault().
     static std::shared_ptr<Player> make(PlayerItemPtr item = nullptr, std::unique_ptr<AudioOutput> output = nullptr);
@@ -110,6 +115,7 @@ private:
     void finishPendingSeek(bool finished);
     // Tells every time observer the current time on a later turn.
     void fireTimeObservers();
+    void postRateChange();
     void removeObserver(uint64_t id);
     void applyVolume();
 

@@ -47,8 +47,22 @@ void PlayerItem::streamChanged()
             finishLoading();
         return;
     }
+    if (auto failure = m_stream ? m_stream->failure() : std::nullopt) {
+        fail(std::move(*failure));
+        return;
+    }
     if (m_onBufferChange)
         m_onBufferChange();
+}
+
+void PlayerItem::fail(MediaError error)
+{
+    // What was read stays unplayed: the item ends here rather than playing on into silence.
+    m_status = Status::Failed;
+    m_error = std::move(error);
+    m_likelyToKeepUp = false;
+    m_stream.reset();
+    NotificationCenter::defaultCenter().post(statusDidChangeNotification, url(), nullptr, this);
 }
 
 void PlayerItem::finishLoading()

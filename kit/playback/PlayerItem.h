@@ -4,9 +4,10 @@
 //
 // An item opens its media once, when it is made, on threads of its own (one
 // demuxer for everything: loading, sound and pictures); its status moves
-// from Unknown to ReadyToPlay or to Failed (with error()) exactly once, on
-// the main queue, and statusDidChangeNotification is posted then with the
-// item as sender. duration() is invalid until ready and indefinite for live
+// from Unknown to ReadyToPlay or to Failed (with error()) once, on the main
+// queue, and statusDidChangeNotification is posted then with the item as
+// sender. A ready item whose reading fails for good (a connection lost or
+// timed out, sound too damaged to decode) moves on to Failed the same way. duration() is invalid until ready and indefinite for live
 // streams. Dropping an item never waits for its media: a read in progress is
 // interrupted.
 //
@@ -73,6 +74,7 @@ private:
     void load();
     void finishLoading();
     void streamChanged();
+    void fail(MediaError error);
     void setBuffering(bool likelyToKeepUp, bool bufferEmpty);
     // End of the buffer in seconds (local files and compositions: their duration).
     double bufferedEnd() const;

@@ -19,6 +19,7 @@ void AdScreenViewController::loadView()
     auto root = std::make_shared<View>(bounds);
     root->setBackgroundColor(Color::white());
     root->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    root->setUserInteractionEnabled(false); // until it is shown whole
 
     auto body = std::make_shared<Control>(bounds);
     body->setIdentifier("adBody");
@@ -55,6 +56,21 @@ void AdScreenViewController::loadView()
     });
     root->addSubview(close);
     setView(root);
+}
+
+bool AdScreenViewController::pressKey(const KeyPress& press)
+{
+    if (press.key != KeyPress::Key::Escape)
+        return false;
+    if (onClose && isViewLoaded() && view()->isUserInteractionEnabled())
+        onClose();
+    return true;
+}
+
+void AdScreenViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    view()->setUserInteractionEnabled(true);
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/services/PhotoLibrary.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/base/TemporaryFiles.h"
 #include "kit/base/Queue.h"
 
@@ -144,11 +145,16 @@ PhotoAuthorizationStatus PhotoLibrary::authorizationStatus() const
 
 void PhotoLibrary::setAuthorizationStatus(PhotoAuthorizationStatus status)
 {
-    std::lock_guard lock(statusMutex());
-    std::error_code error;
-    fs::create_directories(statusFile().parent_path(), error);
-    if (!writeFileAtomically(statusFile(), std::to_string(int(status))))
-        std::clog << "kit/services: could not keep the photo library permission\n";
+    const bool changed = authorizationStatus() != status;
+    {
+        std::lock_guard lock(statusMutex());
+        std::error_code error;
+        fs::create_directories(statusFile().parent_path(), error);
+        if (!writeFileAtomically(statusFile(), std::to_string(int(status))))
+            std::clog << "kit/services: could not keep the photo library permission\n";
+    }
+    if (changed)
+        mainQueue().async([] { NotificationCenter::defaultCenter().post(authorizationDidChangeNotification); });
 }
 
 void PhotoLibrary::requestAuthorization(std::function<void(PhotoAuthorizationStatus)> completion)

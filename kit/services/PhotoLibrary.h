@@ -68,8 +68,10 @@ public:
     void requestAuthorization(std::function<void(PhotoAuthorizationStatus)> completion);
     void setAuthorizationPolicy(AuthorizationPolicy policy) { m_policy = policy; }
     void setPermissionPrompt(PermissionPrompt prompt) { m_prompt = std::move(prompt); }
-    // Sets the kept answer (tests, a settings switch in the host).
+    // Sets the kept answer (tests, a settings switch in the host). A change
+    // posts authorizationDidChangeNotification on the main queue.
     void setAuthorizationStatus(PhotoAuthorizationStatus status);
+    static constexpr const char* authorizationDidChangeNotification = "PhotoLibraryAuthorizationDidChange";
 
     // Empty unless authorised.
     std::vector<PhotoAsset> fetchAssets(const PhotoFetchOptions& options = {}) const;

@@ -74,6 +74,18 @@ bool AlertController::perform(const std::shared_ptr<AlertAction>& action)
 
 bool AlertController::perform(const std::string& title) { return perform(action(title)); }
 
+bool AlertController::pressKey(const KeyPress& press)
+{
+    if (press.key != KeyPress::Key::Escape)
+        return false;
+    if (m_actions.size() == 1)
+        return perform(m_actions.front()) || true;
+    for (const auto& action : m_actions)
+        if (action->style() == AlertAction::Style::Cancel)
+            return perform(action) || true;
+    return true;
+}
+
 void AlertController::loadView()
 {
     auto dim = std::make_shared<View>(Screen::main().bounds());

@@ -73,6 +73,10 @@ public:
     bool perform(const std::shared_ptr<AlertAction>&);
     bool perform(const std::string& actionTitle);
 
+    // Escape chooses the Cancel-style action, or the only action; an alert
+    // with neither keeps it (it is still handled, so nothing closes it).
+    bool pressKey(const KeyPress&) override;
+
     void loadView() override;
     void viewDidLayoutSubviews() override;
     // The card holding the content (for the renderer and tests).

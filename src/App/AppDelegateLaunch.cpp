@@ -8,6 +8,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/DatabaseRemoteConfigReader.h"
 #include "Core/Utils.h"
+#include "Recording/TakeRecovery.h"
 #include "VorOrovur/ImportAudioViewController.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/TemporaryFiles.h"
@@ -75,7 +76,9 @@ std::optional<fs::path> importDestination(const fs::path& source)
 
 bool AppDelegate::didFinishLaunching(const kit::Json& /*options*/)
 {
-    // Files that writes of a killed run left under temporary names.
+    // What a killed run left: takes it was recording become voice records;
+    // files it was writing under temporary names go.
+    TakeRecovery::recoverInterruptedTakes();
     kit::sweepTemporaryFiles(kit::AppPaths::home());
     kit::sweepTemporaryFiles(kit::PhotoLibrary::shared().folder());
     auto& application = kit::Application::shared();

@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Views/AppFont.h"
+#include "Views/NibParts.h"
 
 SideMenuHeaderView::SideMenuHeaderView() { setupView(); }
 
@@ -21,7 +22,14 @@ void SideMenuHeaderView::setupView()
     content->setBackgroundColor(settings.themeStyle.bgColorNavigationBar);
     addSubview(content);
 
-    auto label = std::make_shared<kit::Label>(kit::Rect { 20, 20, bounds().width() - 40, height - 20 });
+    // The glyph where the tabs show theirs, the title beside it.
+    auto button = makeGlyphButton("bars", 20, barContentColor());
+    button->setIdentifier("btnMenu");
+    button->setFrame({ 0, 20 + (height - 20 - 44) / 2, 44, 44 });
+    content->addSubview(button);
+    m_btnMenu = button;
+
+    auto label = std::make_shared<kit::Label>(kit::Rect { 52, 20, bounds().width() - 72, height - 20 });
     label->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     label->setFont(appFont("-Bold", 20));
     label->setText(defaultTitle);

@@ -116,7 +116,10 @@ void SideMenuTableView::viewDidLoad()
         table->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
         table->reloadData();
     }
-    table->setTableHeaderView(std::make_shared<SideMenuHeaderView>());
+    auto header = std::make_shared<SideMenuHeaderView>();
+    // The menu button closes the menu it opened.
+    header->btnMenu()->addAction(kit::ControlEvent::TouchUpInside, [](kit::Control&) { SideMenuPresenter::shared().dismissMenu(true); });
+    table->setTableHeaderView(header);
     table->setTableFooterView(std::make_shared<kit::View>(kit::Rect { 0, 0, table->bounds().width(), footerHeight }));
     preloadSmartBanner();
 }
@@ -145,6 +148,15 @@ void SideMenuTableView::viewWillAppear(bool animated)
     }
     appDelegate().isMenuOpening = true;
     AnaEvent::logEvent("side-menu-open");
+}
+
+void SideMenuTableView::viewDidAppear(bool animated)
+{
+    kit::ViewController::viewDidAppear(animated);
+    // Back from a screen the menu opened goes back to the app (its tab bar
+    // and the screen under the menu), not into the open menu.
+    if (std::exchange(m_returningFromDestination, false))
+        SideMenuPresenter::shared().dismissMenu(false);
 }
 
 void SideMenuTableView::viewDidDisappear(bool animated)
@@ -229,8 +241,10 @@ void SideMenuTableView::open(const Destination& destination, const PlaylistItem&
             receiver->receiveMenuItem(item, destination.showsBack);
     }
     // Without a navigation controller around the menu the screen is dropped.
-    if (auto navigation = navigationController())
+    if (auto navigation = navigationController()) {
         navigation->push(screen, true);
+        m_returningFromDestination = true;
+    }
 }
 
 void SideMenuTableView::rateAppFromMenu()

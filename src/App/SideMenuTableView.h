@@ -65,6 +65,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
     void buildMenuSections();
@@ -93,4 +94,6 @@ private:
     // The rate row's cover and the timer that takes it away; both go with the menu.
     LoadingCover m_rateCover;
     std::unique_ptr<kit::Timer> m_rateCoverTimer;
+    // A destination was pushed over the menu: back from it leaves the menu too.
+    bool m_returningFromDestination = false;
 };

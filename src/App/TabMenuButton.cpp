@@ -6,16 +6,45 @@
 #include "Core/Constant.h"
 #include "Views/NibParts.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ScrollView.h"
+
+#include <cmath>
 
 namespace TabMenuButton {
 
 namespace {
 
-std::shared_ptr<kit::View> findButton(kit::View& root)
+std::shared_ptr<kit::View> findButton(kit::View& parent)
 {
-    for (auto& child : root.subviews())
+    for (auto& child : parent.subviews()) {
         if (child->identifier() == identifier)
             return child;
+        if (!dynamic_cast<kit::ScrollView*>(child.get()))
+            if (auto found = findButton(*child))
+                return found;
+    }
+    return nullptr;
+}
+
+// The screen's title bar: the front-most plain view whose bottom edge is the
+// bar row's (status strip + 44) and which spans the row from the left. The
+// button goes inside it, so it folds and fades with a header that does.
+std::shared_ptr<kit::View> findBar(kit::View& root, kit::View& parent, double barBottom)
+{
+    const auto& children = parent.subviews();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto& child = *it;
+        if (child->isHidden() || dynamic_cast<kit::ScrollView*>(child.get()) || dynamic_cast<kit::Control*>(child.get())
+            || child->identifier() == identifier)
+            continue;
+        const kit::Rect area = child->convert(child->bounds(), &root);
+        if (area.minX() > 0.5 || area.width() < 88 || area.minY() > barBottom - 44 || area.maxY() < barBottom - 0.5)
+            continue;
+        if (auto inner = findBar(root, *child, barBottom))
+            return inner;
+        if (std::abs(area.maxY() - barBottom) < 0.5)
+            return child;
+    }
     return nullptr;
 }
 
@@ -29,7 +58,7 @@ void hideButtonsUnder(kit::View& root, const kit::View& menu, kit::View& parent)
             continue;
         if (dynamic_cast<kit::Button*>(child.get())) {
             const kit::Rect area = child->convert(child->bounds(), &root);
-            if (menu.frame().contains({ area.midX(), area.midY() }))
+            if (menu.convert(menu.bounds(), &root).contains({ area.midX(), area.midY() }))
                 child->setHidden(true);
             continue;
         }
@@ -54,13 +83,22 @@ void place(kit::NavigationController& navigation)
             if (auto tabs = appDelegate().tabbarVC())
                 SideMenuPresenter::shared().showMenu(*tabs);
         });
-        root->addSubview(made);
+        root->layoutIfNeeded();
+        auto bar = findBar(*root, *root, statusBarHeight() + 44);
+        (bar ? bar : root)->addSubview(made);
         button = made;
     }
-    // On the screens' own status strip, so it shares a row with their title bars.
-    button->setFrame({ 0, statusBarHeight(), 44, 44 });
-    if (root->subviews().back() != button)
-        root->bringSubviewToFront(button.get());
+    // On the screens' own status strip, so it shares a row with their title
+    // bars: in the bar, at the bottom of its left end.
+    auto host = button->superview();
+    if (!host)
+        return;
+    if (host == root)
+        button->setFrame({ 0, statusBarHeight(), 44, 44 });
+    else
+        button->setFrame({ 0, host->bounds().height() - 44, 44, 44 });
+    if (host->subviews().back() != button)
+        host->bringSubviewToFront(button.get());
     // The screen's own parts first take their places, so the check sees them there.
     root->layoutIfNeeded();
     hideButtonsUnder(*root, *button, *root);

@@ -6,6 +6,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
@@ -170,6 +171,9 @@ void AudioControlPlayerView::addAudioObservers()
     m_progressObserver = center.addObserver(AudioPlayer::progressAudioNotification,
         [this](const kit::Notification& notification) { updateProgress(notification.object); });
     m_endObserver = AudioPlayer::shared().observeEndOfItem([this] { playerDidFinishPlaying(); });
+    // A pause from a media key or at an item's end changes no notice of
+    // the bar's own: the button follows the player's rate.
+    m_rateObserver = AudioPlayer::shared().observeRate([this] { updatePlayButton(); });
 }
 
 void AudioControlPlayerView::removeAudioObservers()
@@ -180,6 +184,7 @@ void AudioControlPlayerView::removeAudioObservers()
     m_readyObserver.reset();
     m_progressObserver.reset();
     m_endObserver.reset();
+    m_rateObserver.reset();
 }
 
 void AudioControlPlayerView::setRepeatButton(const std::shared_ptr<kit::Button>& button, bool on)
@@ -354,7 +359,7 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
             if (self.lblDuration)
                 self.lblDuration->setTextColor(kit::Color::white());
             if (CMSConfig::settings().isEnableDownloadAudio && self.channelItem)
-                self.setDownloaded(kit::UserDefaults::standard().stringForKey(self.channelItem->channelID).has_value());
+                self.setDownloaded(IdMarks::has(self.channelItem->channelID));
         } else if (object.is_number()) {
             self.showRatingButton(true);
             if (self.lblDuration) {

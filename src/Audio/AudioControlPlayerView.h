@@ -113,4 +113,5 @@ private:
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_progressObserver;
     kit::ObserverToken m_endObserver;
+    kit::ObserverToken m_rateObserver;
 };

@@ -3,10 +3,10 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
+#include "Core/IdMarks.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/Screen.h"
 
@@ -16,7 +16,7 @@ namespace AudioDownloads {
 
 bool isDownloaded(const std::string& channelID)
 {
-    return kit::UserDefaults::standard().stringForKey(channelID).has_value();
+    return IdMarks::has(channelID);
 }
 
 void record(const RadioItem& sound, const std::string& fileName)
@@ -29,15 +29,12 @@ void record(const RadioItem& sound, const std::string& fileName)
     item.recordName = sound.channelName;
     item.topicName = sound.channelContent;
     CoreDataModel::shared().addAudioRecordItem(item);
-    auto& defaults = kit::UserDefaults::standard();
-    defaults.setString(sound.channelID, fileName);
-    defaults.synchronize();
+    IdMarks::setText(sound.channelID, fileName);
 }
 
 bool remove(const RadioItem& sound)
 {
-    auto& defaults = kit::UserDefaults::standard();
-    if (auto stored = defaults.stringForKey(sound.channelID)) {
+    if (auto stored = IdMarks::text(sound.channelID)) {
         bool removed = false;
         if (auto path = kit::AppPaths::documentPath(*stored)) {
             std::error_code error;
@@ -48,8 +45,7 @@ bool remove(const RadioItem& sound)
             return false;
     }
     CoreDataModel::shared().removeAudioRecordItem(sound.channelID);
-    defaults.removeObject(sound.channelID);
-    defaults.synchronize();
+    IdMarks::remove(sound.channelID);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
@@ -26,7 +27,7 @@ constexpr const char* loadFailedText = "This audio could not be played";
 
 std::optional<std::string> downloadedName(const RadioItem& item)
 {
-    return kit::UserDefaults::standard().stringForKey(item.channelID);
+    return IdMarks::text(item.channelID);
 }
 
 bool isCurrentChannel(const RadioItem& item)
@@ -196,6 +197,9 @@ void AudioMiniPlayerView::addAudioObservers()
     m_progressObserver = center.addObserver(AudioPlayer::progressAudioNotification,
         [this](const kit::Notification& notification) { updateProgress(notification.object); });
     m_endObserver = AudioPlayer::shared().observeEndOfItem([this] { playerDidFinishPlaying(); });
+    // A pause from a media key or at an item's end changes no notice of
+    // the bar's own: the button follows the player's rate.
+    m_rateObserver = AudioPlayer::shared().observeRate([this] { updatePlayButton(); });
     isAddNotification = true;
 }
 
@@ -206,6 +210,7 @@ void AudioMiniPlayerView::removeAudioObservers()
     m_readyObserver.reset();
     m_progressObserver.reset();
     m_endObserver.reset();
+    m_rateObserver.reset();
     isAddNotification = false;
 }
 

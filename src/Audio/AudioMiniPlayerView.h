@@ -125,5 +125,6 @@ private:
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_progressObserver;
     kit::ObserverToken m_endObserver;
+    kit::ObserverToken m_rateObserver;
     kit::RequestToken m_artworkRequest;
 };

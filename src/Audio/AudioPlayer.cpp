@@ -98,11 +98,17 @@ void AudioPlayer::install(const kit::AssetPtr& loaded)
         return;
     }
     progressValue = 0;
+    m_postedSecond.reset();
     releaseTimeObserver();
     m_timeObserverToken = player->addPeriodicTimeObserver(kit::MediaTime(1, 1), [this](const kit::MediaTime& time) {
         // The item's own time, so ticks never drift from what is heard.
         double seconds = time.seconds();
         progressValue = std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(seconds) : 0;
+        // The observer also runs when playback starts or stops and when the
+        // time jumps: each second of the item is posted once.
+        if (m_postedSecond == progressValue)
+            return;
+        m_postedSecond = progressValue;
         kit::NotificationCenter::defaultCenter().post(progressAudioNotification, progressValue);
     });
     postReady(std::isnan(duration) ? kit::Json(std::nan("")) : kit::Json(duration));
@@ -169,6 +175,15 @@ void AudioPlayer::seek(float seconds)
 }
 
 void AudioPlayer::releaseTimeObserver() { m_timeObserverToken.reset(); }
+
+kit::ObserverToken AudioPlayer::observeRate(std::function<void()> handler)
+{
+    return kit::NotificationCenter::defaultCenter().addObserver(kit::Player::rateDidChangeNotification,
+        [this, life = std::weak_ptr<int>(m_life), handler = std::move(handler)](const kit::Notification& notification) {
+            if (!life.expired() && player && notification.sender == player.get())
+                handler();
+        });
+}
 
 kit::ObserverToken AudioPlayer::observeEndOfItem(std::function<void()> handler)
 {

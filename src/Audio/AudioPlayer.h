@@ -69,6 +69,9 @@ public:
     // Calls `handler` when the item this player installed plays to its end;
     // other items ending (videos, radio streams) are not heard.
     [[nodiscard]] kit::ObserverToken observeEndOfItem(std::function<void()> handler);
+    // Calls the handler after every change of the player's rate (a play, a
+    // pause from anywhere, the pause at an item's end), on the main queue.
+    [[nodiscard]] kit::ObserverToken observeRate(std::function<void()> handler);
 
 private:
     void startLoading(const std::string& url);
@@ -77,6 +80,8 @@ private:
     void postReady(kit::Json object);
 
     kit::PlayerObserverToken m_timeObserverToken;
+    // The second last posted with the progress notice.
+    std::optional<int64_t> m_postedSecond;
     // Answers that arrive later hold this weakly, so a replaced player hears none.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

@@ -10,11 +10,11 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 #include "kit/services/StoreReview.h"
@@ -127,7 +127,7 @@ void AudioPlayerViewController::didSelectedOnShare(const RadioItem&)
         return;
     }
     std::cout << "audioItem.channelID = " << channelItem->channelID << std::endl;
-    if (auto stored = kit::UserDefaults::standard().stringForKey(channelItem->channelID))
+    if (auto stored = IdMarks::text(channelItem->channelID))
         if (auto file = sharedMediaHelper().localAudioFileURL(*stored)) {
             shareAudio(file->string());
             return;

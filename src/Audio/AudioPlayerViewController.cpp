@@ -6,6 +6,7 @@
 #include "Audio/AudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
@@ -240,8 +241,7 @@ void AudioPlayerViewController::startLoading()
 
 void AudioPlayerViewController::playChannel(const RadioItem& channel)
 {
-    auto& defaults = kit::UserDefaults::standard();
-    auto file = defaults.stringForKey(channel.channelID);
+    auto file = IdMarks::text(channel.channelID);
     auto current = AudioShell::shared().currentChannel();
     bool sameChannel = current && current->channelID == channel.channelID;
     auto& audio = AudioPlayer::shared();
@@ -268,8 +268,7 @@ void AudioPlayerViewController::playChannel(const RadioItem& channel)
             audio.playLocalOrRemote(mediaItem->fileName, channel.channelUrl);
         }
         // The next time this file plays as a downloaded one.
-        defaults.setString(mediaItem->mediaId, mediaItem->fileName);
-        defaults.synchronize();
+        IdMarks::setText(mediaItem->mediaId, mediaItem->fileName);
     } else {
         controls.setDownloaded(false);
         if (sameChannel) {
@@ -385,7 +384,7 @@ void AudioPlayerViewController::didReloadPlayer()
 {
     if (!channelItem)
         return;
-    if (auto file = kit::UserDefaults::standard().stringForKey(channelItem->channelID)) {
+    if (auto file = IdMarks::text(channelItem->channelID)) {
         startLoading();
         AudioPlayer::shared().playLocalOrRemote(*file, channelItem->channelUrl);
         return;

@@ -28,6 +28,7 @@
 #include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleRowNibs.h"
+#include "Views/OverlayInsets.h"
 #include "Views/AppFont.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -166,6 +167,7 @@ void HomeViewController::viewDidLayoutSubviews()
     m_headerArea->setFrame({ 0, 0, bounds.width(), top });
     headerView->setFrame({ 0, top - HeaderView::height, bounds.width(), HeaderView::height });
     collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
+    keepClearOfWindowOverlays(*collectionDataView);
 }
 
 void HomeViewController::setupLayout()
@@ -240,6 +242,7 @@ void HomeViewController::reloadCollectionOnMain()
 void HomeViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
+    keepClearOfWindowOverlays(*collectionDataView);
     if (headerView)
         headerView->delegate = listener();
     if (auto navigation = navigationController())

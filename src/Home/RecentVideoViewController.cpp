@@ -4,12 +4,12 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Home/VideoViewCell.h"
 #include "Video/YoutubeModel.h"
 #include "Views/SharedViewNibs.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
@@ -161,9 +161,7 @@ void RecentVideoViewController::removeFavouriteVideoItem(int row)
         return;
     std::string id = videoItems[static_cast<size_t>(row)].videoId.value_or("");
     CoreDataModel::shared().removeFavouriteVideo(id, VideoLocalKind::favorite);
-    auto& defaults = kit::UserDefaults::standard();
-    defaults.removeObject(id);
-    defaults.synchronize();
+    IdMarks::remove(id);
     videoItems.erase(videoItems.begin() + row);
     recentVideosTbl->reloadData();
     AnaEvent::logEvent("fav-remove-video");

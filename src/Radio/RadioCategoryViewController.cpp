@@ -11,6 +11,7 @@
 #include "Core/Utils.h"
 #include "Radio/RadioChannelCells.h"
 #include "Radio/RadioModel.h"
+#include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
@@ -48,9 +49,16 @@ void RadioCategoryViewController::loadView()
     headerView = std::make_shared<HeaderBackView>();
     segmentContainerView = std::make_shared<kit::View>();
     collectionDataView = std::make_shared<kit::CollectionView>();
+    emptyLabel = std::make_shared<kit::Label>();
+    emptyLabel->setFont(appFont("-Regular", 16));
+    emptyLabel->setTextAlignment(kit::TextAlignment::Center);
+    emptyLabel->setTextColor(CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()));
+    emptyLabel->setNumberOfLines(0);
+    emptyLabel->setHidden(true);
     root->addSubview(headerView);
     root->addSubview(segmentContainerView);
     root->addSubview(collectionDataView);
+    root->addSubview(emptyLabel);
     setView(root);
 }
 
@@ -61,6 +69,7 @@ void RadioCategoryViewController::viewDidLayoutSubviews()
     segmentContainerView->setFrame({0, top, bounds.width(), segmentHeigth});
     double gridTop = top + segmentHeigth;
     collectionDataView->setFrame({0, gridTop, bounds.width(), bounds.height() - gridTop});
+    emptyLabel->setFrame({20, gridTop + 40, bounds.width() - 40, 60});
     if (segment)
         segment->setFrame({0, 0, bounds.width(), MenuSegmentView::height});
 }
@@ -124,10 +133,14 @@ void RadioCategoryViewController::loadCurrentSegment()
         return;
     ++m_loadGeneration;
     const auto& item = *currentSegmentItem;
-    if (item.type == "local")
+    if (!answersSegment(item))
+        showChannels({}); // a source this app does not have: its empty state, not the last segment's channels
+    else if (item.type == "local")
         loadLocal(item.key);
-    else if (item.type == "firebase" && !item.key.empty())
+    else if (item.type == "firebase")
         loadFirebase(item.key);
+    else
+        showChannels(RadioModel::getFavouriteChannels().value_or(std::vector<RadioItem> {}), favouritesEmptyText);
 }
 
 namespace {
@@ -159,6 +172,8 @@ bool RadioCategoryViewController::answersSegment(const PlaylistItem& item)
 {
     if (item.type == "firebase")
         return !item.key.empty();
+    if (item.type == "favorite")
+        return true;
     if (item.type != "local")
         return false;
     for (const auto& reader : radioCategoryReaders())
@@ -197,10 +212,12 @@ void RadioCategoryViewController::loadFirebase(const std::string& key)
         }));
 }
 
-void RadioCategoryViewController::showChannels(std::vector<RadioItem> channels)
+void RadioCategoryViewController::showChannels(std::vector<RadioItem> channels, const std::string& emptyMessage)
 {
     radioItems = std::move(channels);
     collectionDataView->reloadData();
+    emptyLabel->setText(emptyMessage);
+    emptyLabel->setHidden(!radioItems.empty());
     if (!radioItems.empty())
         collectionDataView->scrollToItem({0, 0}, kit::CollectionViewScrollPosition::Top, true);
 }

@@ -3,8 +3,10 @@
 // fallback) over a one-column grid of channel tiles.
 //
 // A segment reads its channels from the bundle (type "local": "all",
-// "sports", "music" or "news") or from a child of the cloud database (type
-// "firebase", the key naming the child), highest priority first. A list
+// "sports", "music" or "news"), from a child of the cloud database (type
+// "firebase", the key naming the child), highest priority first, or from
+// the stored favourite channels (type "favorite"). Any other segment shows
+// an empty grid with its empty-state text, as an empty list does. A list
 // file with no record leaves the grid as it was; a database reply that
 // arrives after the user chose another segment is dropped. A tap hands the
 // channel, the whole list and its index to the full audio player. One
@@ -18,6 +20,7 @@
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
@@ -33,6 +36,8 @@ public:
     static constexpr const char* identifier = "RadioCategoryViewController";
     static constexpr const char* cellId = "radioItemCell";
     static constexpr const char* screenName = "radio-category";
+    static constexpr const char* emptyText = "No channels here yet";
+    static constexpr const char* favouritesEmptyText = "No favourite channels yet";
 
     static void registerScene();
     RadioCategoryViewController();
@@ -40,6 +45,8 @@ public:
     std::shared_ptr<kit::CollectionView> collectionDataView;
     std::shared_ptr<HeaderBackView> headerView;
     std::shared_ptr<kit::View> segmentContainerView;
+    // Over the grid while it is empty.
+    std::shared_ptr<kit::Label> emptyLabel;
     // The segment bar's height (0 collapses it).
     double segmentHeigth = MenuSegmentView::height;
 
@@ -63,7 +70,7 @@ public:
     // a "local" segment its category key); the shipped lists are checked
     // against it.
     static bool answersSegment(const PlaylistItem& item);
-    void showChannels(std::vector<RadioItem> channels);
+    void showChannels(std::vector<RadioItem> channels, const std::string& emptyMessage = emptyText);
 
     int numberOfItems(kit::CollectionView&, int section) override;
     std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;

@@ -77,6 +77,25 @@ void RadioPlayerViewController::loadView()
     root->addGestureRecognizer(pan);
 }
 
+void RadioPlayerViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    if (!audioPlayerView)
+        return;
+    const kit::Rect bounds = view()->bounds();
+    const kit::Rect panel = AudioPlayerView::panelFrame();
+    const double cover = ShellOperations::shared().bottomOverlayCover(*view());
+    const double bottom = std::min(panel.maxY(), bounds.height() - cover);
+    audioPlayerView->setFrame({panel.x(), bottom - panel.height(), bounds.width(), panel.height()});
+    // The picture stays centred between the header and the panel.
+    if (imvChannel) {
+        const double areaTop = statusBarHeight() + RadioInfoView::height;
+        const double areaHeight = std::max(0.0, audioPlayerView->frame().y() - areaTop);
+        const double side = std::max(0.0, std::min(bounds.width() * 0.75, areaHeight - 20));
+        imvChannel->setFrame({(bounds.width() - side) / 2, areaTop + (areaHeight - side) / 2, side, side});
+    }
+}
+
 void RadioPlayerViewController::viewDidLoad()
 {
     auto self = std::static_pointer_cast<RadioPlayerViewController>(shared_from_this());

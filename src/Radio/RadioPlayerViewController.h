@@ -60,6 +60,9 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    // The panel stays above what covers the window's bottom (the banner, the
+    // mini player), so its sleep-timer and volume row shows.
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     bool canBecomeFirstResponder() const override { return true; }
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;

@@ -206,6 +206,12 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
 void RecordViewController::addRecordMediaItem(const std::string& mediaId, const std::string& title,
     const std::string& fileName, int64_t duration, const std::filesystem::path& path)
 {
+    m_currentMediaItem = storeRecordMediaItem(mediaId, title, fileName, duration, path);
+}
+
+std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std::string& mediaId,
+    const std::string& title, const std::string& fileName, int64_t duration, const std::filesystem::path& path)
+{
     PlaylistItem playlist;
     playlist.title = "Voice Records";
     auto item = std::make_shared<MediaItem>();
@@ -219,7 +225,7 @@ void RecordViewController::addRecordMediaItem(const std::string& mediaId, const 
     item->fileSize = bytes;
     item->fileSizeText = MediaHelper::fileSizeText(bytes);
     QelCoreDataModel::shared().addMediaItem(*item);
-    m_currentMediaItem = item;
+    return item;
 }
 
 void RecordViewController::saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId)

@@ -58,6 +58,12 @@ public:
     int64_t audioDuration() const { return m_audioDuration; }
     // The stored length of a take of `counted` seconds.
     static long long storedDuration(int64_t counted);
+    // A saved take of `duration` counted seconds as a media item of the
+    // "Voice Records" playlist (made on first use), stored.
+    static std::shared_ptr<MediaItem> storeRecordMediaItem(const std::string& mediaId, const std::string& title,
+        const std::string& fileName, int64_t duration, const std::filesystem::path& path);
+    // The take's waveform picture, stored under `mediaId` (drawn off the main queue).
+    static void saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId);
     double recordViewHeight() const { return m_recordViewHeight; }
     double recordMenuViewPadding() const { return m_recordMenuViewPadding; }
 
@@ -109,7 +115,6 @@ private:
     std::string takeFileName() const;
     void addRecordMediaItem(const std::string& mediaId, const std::string& title, const std::string& fileName,
         int64_t duration, const std::filesystem::path& path);
-    static void saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId);
     void openSoundEditor();
     void shareRecord(const std::optional<std::filesystem::path>& url, const std::string& name);
     void openRecordNote();

@@ -153,7 +153,18 @@ void NetworkManager::download(const std::string& url, const std::string& desired
             }
             break;
         }
-        // Taken by another address, or a file this manager did not write.
+        // A file already under the sound's own name, which no other address
+        // claims, is that sound downloaded before (by an earlier install, or
+        // before the manager kept records): it is taken as it is. A video's
+        // audio is named by its video and is fetched whole again instead.
+        if (!isVideoAudio && number == 1 && record == records.end() && fileExists(name)) {
+            records[name] = url;
+            saveRecords(records);
+            std::cout << "The file already exists at path " << name << std::endl;
+            completion(true, name);
+            return;
+        }
+        // Taken by another address, or a numbered file this manager did not write.
         if (record != records.end() || fileExists(name))
             continue;
         records[name] = url;

@@ -10,8 +10,11 @@
 //
 // The manager remembers which address each of its files came from
 // ("NetworkManagerDownloads" in the user defaults). The same address again
-// finds its file and sends no request; another address whose name collides,
-// or a file it did not download, makes it use a numbered name ("clip-2.mp3").
+// finds its file and sends no request; so does a file already in Documents
+// under a sound's name, which no other address claims: it counts as
+// downloaded (a video's audio found there unrecorded is fetched again).
+// Only another address whose name collides gets a numbered name
+// ("clip-2.mp3").
 // A download already in flight for the address is shared: every caller gets
 // its result. Only a 2xx reply counts: the body goes to a temporary file that
 // is moved into place only then (kit/net's downloader), so Documents never

@@ -107,9 +107,13 @@ void SoundCollectionViewCell::awakeFromNib()
 
 void SoundCollectionViewCell::configure(const RadioItem& sound) { show(sound, sound.frequency); }
 
-void SoundCollectionViewCell::configureCell(const RadioItem& sound)
+void SoundCollectionViewCell::configureCell(const RadioItem& sound) { show(sound, typeAndFrequency(sound)); }
+
+std::string SoundCollectionViewCell::typeAndFrequency(const RadioItem& sound)
 {
-    show(sound, sound.type.empty() ? sound.frequency : sound.type + ", " + sound.frequency);
+    if (sound.type.empty() || sound.frequency.empty())
+        return sound.type + sound.frequency;
+    return sound.type + ", " + sound.frequency;
 }
 
 void SoundCollectionViewCell::show(const RadioItem& sound, const std::string& subtitle)

@@ -42,9 +42,11 @@ public:
     void awakeFromNib();
     // Home feed: the subtitle is the frequency.
     void configure(const RadioItem& sound);
-    // Sound board: the subtitle is "type, frequency", or the frequency alone
-    // for an empty type.
+    // Sound board: the subtitle is "type, frequency" (typeAndFrequency).
     void configureCell(const RadioItem& sound);
+    // "type, frequency", or the one of them that is not empty: never a
+    // dangling comma.
+    static std::string typeAndFrequency(const RadioItem& sound);
 
     void btnPlay_Clicked();
     void btnDownload_Clicked();

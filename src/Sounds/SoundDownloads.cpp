@@ -2,10 +2,10 @@
 
 #include "Core/AudioRecordItem.h"
 #include "Core/CoreDataModel.h"
+#include "Core/IdMarks.h"
 #include "Sounds/NetworkManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/Checks.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/ui/Application.h"
 
 namespace SoundDownloads {
@@ -22,7 +22,7 @@ void updateNetworkIndicator()
 
 bool isDownloaded(const std::string& channelID)
 {
-    return kit::UserDefaults::standard().stringForKey(channelID).has_value();
+    return IdMarks::has(channelID);
 }
 
 void download(const RadioItem& sound, kit::OnceCallback<void(std::optional<std::string> fileName)> done)
@@ -51,22 +51,18 @@ void record(const RadioItem& sound, const std::string& fileName)
     item.recordName = sound.channelName;
     item.topicName = sound.channelContent;
     CoreDataModel::shared().addAudioRecordItem(item);
-    auto& defaults = kit::UserDefaults::standard();
-    defaults.setString(sound.channelID, fileName);
-    defaults.synchronize();
+    IdMarks::setText(sound.channelID, fileName);
 }
 
 void remove(const RadioItem& sound)
 {
-    auto& defaults = kit::UserDefaults::standard();
     // The download manager names the file after its address, which is
     // seldom "<channelID>.mp3": the stored name goes too, so no orphan stays.
-    if (auto stored = defaults.stringForKey(sound.channelID))
+    if (auto stored = IdMarks::text(sound.channelID))
         sharedMediaHelper().removeDocumentFile(*stored, [] { });
     sharedMediaHelper().removeSoundFile(sound.channelID, [] { });
     CoreDataModel::shared().removeAudioRecordItem(sound.channelID);
-    defaults.removeObject(sound.channelID);
-    defaults.synchronize();
+    IdMarks::remove(sound.channelID);
 }
 
 } // namespace SoundDownloads

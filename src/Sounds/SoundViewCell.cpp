@@ -1,6 +1,7 @@
 #include "Sounds/SoundViewCell.h"
 
 #include "Core/CMSConfig.h"
+#include "Sounds/SoundCollectionViewCell.h"
 #include "Views/AppFont.h"
 #include "kit/image/NamedImage.h"
 
@@ -51,7 +52,7 @@ void SoundViewCell::configure(const RadioItem& sound)
             title->setTextColor(*color);
     }
     if (auto subtitle = lblSubtitle.lock())
-        subtitle->setText(sound.type + ", " + sound.frequency);
+        subtitle->setText(SoundCollectionViewCell::typeAndFrequency(sound));
     if (auto play = btnPlay.lock())
         play->setImage(kit::namedImage("lowVol"));
 }

@@ -5,13 +5,13 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
+#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundsShell.h"
 #include "Views/LoadingOverlay.h"
-#include "kit/base/UserDefaults.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -332,11 +332,9 @@ void SoundViewController::btnBookmark_Clicked()
     auto target = bookmarkTarget();
     if (!sectionItem || !target)
         return;
-    auto& defaults = kit::UserDefaults::standard();
-    if (defaults.stringForKey(target->key)) {
+    if (IdMarks::has(target->key)) {
         CoreDataModel::shared().removePlaylist(target->key);
-        defaults.removeObject(target->key);
-        defaults.synchronize();
+        IdMarks::remove(target->key);
         btnBookmark->setTitleColor(kit::Color::white());
         AnaEvent::logEvent("removed-bookmark-sound-category");
         return;
@@ -347,13 +345,14 @@ void SoundViewController::btnBookmark_Clicked()
 void SoundViewController::bookmarkCategory(const PlaylistItem& item)
 {
     std::cout << "playlistItem.key = " << item.key << " type = " << item.type << std::endl;
+    // A category keyed like one of the app's own settings cannot be marked.
+    if (IdMarks::isAppSettingsKey(item.key))
+        return;
     CoreDataModel::shared().addPlaylist(bookmarkRecord(item));
     btnBookmark->setTitleColor(CMSConfig::settings().themeStyle.highlightColor);
     Utils::showToast("Bookmarked sound category sucessful!");
     ReloadFlags::shared().isShouldReloadLocaPlaylist = true;
-    auto& defaults = kit::UserDefaults::standard();
-    defaults.setString(item.key, "1");
-    defaults.synchronize();
+    IdMarks::setText(item.key, "1");
     AnaEvent::logEvent("saved-sound-category");
 }
 

@@ -6,12 +6,12 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
+#include "Core/IdMarks.h"
 #include "Video/AssetItemViewCell.h"
 #include "Video/PlayerDetailNibs.h"
 #include "Video/VideoActions.h"
 #include "Video/VideoControlPlayerViewCell.h"
 #include "Video/VideoRowCell.h"
-#include "kit/base/UserDefaults.h"
 
 namespace {
 
@@ -210,7 +210,6 @@ void PlayerViewController::favouriteVideo(bool isFavourite, const std::string& s
     if (!currentItem || !currentItem->videoId || currentItem->videoId->empty())
         return;
     const std::string id = *currentItem->videoId;
-    auto& defaults = kit::UserDefaults::standard();
     if (isFavourite) {
         RecentVideoItem record;
         record.videoTitle = currentItem->videoTitle.value_or("");
@@ -220,12 +219,11 @@ void PlayerViewController::favouriteVideo(bool isFavourite, const std::string& s
         record.type = "favorite";
         record.videoNote = source;
         CoreDataModel::shared().addFavouriteVideo(record, VideoLocalKind::favorite);
-        defaults.setString(id, "1");
+        IdMarks::setText(id, "1");
     } else {
         CoreDataModel::shared().removeFavouriteVideo(id, VideoLocalKind::favorite);
-        defaults.removeObject(id);
+        IdMarks::remove(id);
     }
-    defaults.synchronize();
     isFavoritesVideo = isFavourite;
 }
 

@@ -105,17 +105,31 @@ void PlayerViewController::loadRelatedVideosForSegment(const PlaylistItem& segme
         std::string channelId = currentChannelItem ? currentChannelItem->channelId : segment.key;
         dataClient()->requestChannelVideos(channelId, "20", "", details);
     } else if (type == "live") {
-        if (relatedPlaylist)
+        if (relatedPlaylist) {
             dataClient()->requestPlaylistVideos(*relatedPlaylist, "", "10",
                 [details](std::vector<VideoItem> items, std::string videoIds, std::string token, PlaylistItem) {
                     details(std::move(items), std::move(videoIds), std::move(token));
                 });
+        } else {
+            liveTabWithoutList();
+        }
     } else if (type == "highlight") {
         if (relatedPlaylist)
             highlightSource(*relatedPlaylist);
     } else if (videoItems.empty()) {
         relatedVideosSource();
     }
+}
+
+void PlayerViewController::liveTabWithoutList()
+{
+    // The Live tab never shows another tab's rows: it starts empty and
+    // fills from the app's live list when the settings name one.
+    videoItems.clear();
+    reloadDetail();
+    const auto& livePath = CMSConfig::settings().firebasePaths.liveItemPath;
+    if (livePath && !livePath->empty())
+        liveListSource(*livePath);
 }
 
 void PlayerViewController::loadRelatedVideosForPlaylist(const PlaylistItem& playlist)

@@ -4,6 +4,7 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
+#include "Core/IdMarks.h"
 #include "Core/QelUtils.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
@@ -207,8 +208,7 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     }
     setupVideoSegment();
     const auto& settings = CMSConfig::settings();
-    isFavoritesVideo = item.videoId && !item.videoId->empty()
-        && kit::UserDefaults::standard().stringForKey(*item.videoId).has_value();
+    isFavoritesVideo = item.videoId && IdMarks::has(*item.videoId);
     isShouldShowMore = settings.isEnableAddToPlaylist;
     reloadDetail();
     auto& shell = ShellOperations::shared();

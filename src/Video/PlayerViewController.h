@@ -277,6 +277,7 @@ private:
     void relatedVideosSource();
     void detailsStep(std::vector<VideoItem> items, const std::string& videoIds);
     void liveListSource(const std::string& path);
+    void liveTabWithoutList();
     void highlightSource(const PlaylistItem& playlist);
     void replaceVideoItems(std::vector<VideoItem> items);
     std::shared_ptr<YoutubeModel> dataClient();

@@ -18,6 +18,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
+#include <unordered_set>
+
 namespace {
 
 // Two matches without an id count as the same match.
@@ -147,20 +149,19 @@ void ChooseMatchesVC::didLoadMatches(const std::vector<Match>& matches)
 
 void ChooseMatchesVC::groupMatchesByDay(const std::vector<Match>& matches)
 {
+    // One pass over the reply (thousands of matches over a season's days);
+    // each day's matches follow those it already holds.
+    std::unordered_set<std::string> known(matchSections.begin(), matchSections.end());
+    const FootballUtils::DayTitler dayTitle;
     for (const auto& match : matches) {
         if (!match.date_utc)
             continue;
         const std::string& day = *match.date_utc;
-        if (std::find(matchSections.begin(), matchSections.end(), day) == matchSections.end()) {
+        if (known.insert(day).second) {
             matchSections.push_back(day);
-            matchSectionTitles.push_back(FootballUtils::dayTitle(day));
+            matchSectionTitles.push_back(dayTitle(day));
         }
-    }
-    for (const auto& day : matchSections) {
-        std::vector<Match>& ofDay = allMatches[day];
-        for (const auto& match : matches)
-            if (match.date_utc == day)
-                ofDay.push_back(match);
+        allMatches[day].push_back(match);
     }
 }
 

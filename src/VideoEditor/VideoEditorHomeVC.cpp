@@ -103,6 +103,14 @@ void VideoEditorHomeVC::viewDidLoad()
     setupViews();
     m_activeObserver = kit::NotificationCenter::defaultCenter().addObserver(kit::Application::didBecomeActiveNotification,
         kit::weakBind(*this, [](VideoEditorHomeVC& self, const kit::Notification&) { self.appDidBecomeActive(); }));
+    // Access granted while the screen shows (its permission page on top):
+    // the grid fills at once, not on the next visit.
+    m_permissionObserver = kit::NotificationCenter::defaultCenter().addObserver(
+        kit::PhotoLibrary::authorizationDidChangeNotification,
+        kit::weakBind(*this, [](VideoEditorHomeVC& self, const kit::Notification&) {
+            if (kit::PhotoLibrary::shared().authorizationStatus() == kit::PhotoAuthorizationStatus::Authorized)
+                self.fetchAssets(self.currentFilterOption);
+        }));
     MakerShell::trackScreen("asset-camera-roll", "open");
     // Lay the parts out even when the screen is shown at the size it was made with.
     view()->setNeedsLayout();

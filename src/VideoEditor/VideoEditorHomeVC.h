@@ -87,6 +87,7 @@ private:
     void chooseFilter(int filter, const std::string& title, const char* action);
 
     kit::ObserverToken m_activeObserver;
+    kit::ObserverToken m_permissionObserver;
     std::weak_ptr<HeaderBackView> m_headerView;
     std::weak_ptr<kit::CollectionView> m_homeCollectionView;
     std::weak_ptr<kit::View> m_messageView;

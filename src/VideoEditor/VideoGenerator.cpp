@@ -248,6 +248,7 @@ void VideoGenerator::startRun(const std::shared_ptr<Run>& run)
 {
     // A scratch file of an earlier run that cannot be removed makes the writer refuse to start.
     removeIfPresent(run->temporaryURL);
+    startAudioPart(run);
     startWriter(run, run->temporaryURL);
 }
 
@@ -260,6 +261,17 @@ void VideoGenerator::finishRun(const std::shared_ptr<Run>& run, VideoGeneratorRe
             if (run->writer)
                 run->writer->cancelWriting();
             removeIfPresent(run->temporaryURL);
+        }
+        std::shared_ptr<kit::ExportSession> audioPart;
+        {
+            std::lock_guard lock(run->partsMutex);
+            audioPart = std::move(run->audioPart);
+        }
+        if (audioPart) {
+            // An unfinished export removes its own file; a finished one's is scratch.
+            audioPart->cancelExport();
+            if (audioPart->status() == kit::ExportSession::Status::Completed)
+                removeIfPresent(run->audioPartURL);
         }
         run->writer.reset();
         run->input.reset();

@@ -7,7 +7,10 @@
 // the writer's ARGB buffers on "mediaInputQueue", and the picture-only file
 // Documents/"test.m4v" is either moved to `outputFileName` + ".m4v" or, when
 // there is audio, laid over the audio files and exported there on "merge
-// audio". A run takes a copy of the settings when it starts.
+// audio". When that export would keep the picture as it is, the sound is
+// encoded (into Documents/"test-audio.m4a") while the frames are, and the two
+// are put together without encoding either again. A run takes a copy of the
+// settings when it starts.
 //
 // Every operation reports exactly once, on the main queue: the finished
 // file's path or a failure (VideoGeneratorResult). The first failure ends
@@ -137,7 +140,11 @@ private:
     bool appendFrame(Run&, const kit::Image&, const kit::MediaTime&);
     void endWriting(const std::shared_ptr<Run>&);
     void finishVideo(const std::shared_ptr<Run>&);
+    void startAudioPart(const std::shared_ptr<Run>&);
+    // Called when the picture or the early sound is done; true for the last of the two.
+    bool finishPart(Run&, bool picture);
     void mergeAudio(const std::shared_ptr<Run>&);
+    void combineWithAudioPart(const std::shared_ptr<Run>&);
     void exportComposition(const std::shared_ptr<Run>&, std::shared_ptr<kit::Composition>,
         const std::filesystem::path& finished);
     void finishRun(const std::shared_ptr<Run>&, VideoGeneratorResult);

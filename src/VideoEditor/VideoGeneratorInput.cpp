@@ -21,6 +21,12 @@ namespace {
 // the screen's scale would only be scaled down again for each frame, at
 // four times the memory (2560×1440 per slide on a 2× screen).
 // Each image is fitted on its own, so several are fitted at once.
+bool fillsCanvas(const kit::Image& image, const VideoGeneratorSettings& settings)
+{
+    return image.scale() == 1 && image.pixelWidth() == settings.multiImageCanvasWidth
+        && image.pixelHeight() == settings.multiImageCanvasHeight;
+}
+
 std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given, const VideoGeneratorSettings& settings)
 {
     if (given.empty())
@@ -30,7 +36,10 @@ std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given,
     auto fitSome = [&] {
         for (size_t i = next++; i < given.size(); i = next++)
             if (given[i])
-                fitted[i] = fittedImage(*given[i], settings.multiImageCanvasWidth, settings.multiImageCanvasHeight, 1);
+                // One already the canvas's size would only be copied pixel for pixel.
+                fitted[i] = fillsCanvas(*given[i], settings)
+                    ? given[i]
+                    : fittedImage(*given[i], settings.multiImageCanvasWidth, settings.multiImageCanvasHeight, 1);
     };
     const size_t helpers = std::min<size_t>({given.size(), std::max(1u, std::thread::hardware_concurrency()), 4}) - 1;
     std::vector<std::thread> threads;

@@ -5,8 +5,10 @@
 #include "VideoEditor/VideoGenerator.h"
 
 #include "kit/media/AssetWriter.h"
+#include "kit/media/ExportSession.h"
 #include "kit/media/MediaTime.h"
 
+#include <mutex>
 #include <optional>
 
 struct VideoGenerator::Run {
@@ -35,6 +37,14 @@ struct VideoGenerator::Run {
     std::shared_ptr<kit::AssetWriter> writer;
     std::shared_ptr<kit::AssetWriterInput> input;
     std::shared_ptr<kit::PixelBufferAdaptor> adaptor;
+    // The sound, encoded while the frames are when the export would only
+    // copy the picture (see startAudioPart): its scratch file, its export,
+    // and which halves are done (under partsMutex; the last one merges).
+    std::filesystem::path audioPartURL;
+    std::shared_ptr<kit::ExportSession> audioPart;
+    std::mutex partsMutex;
+    bool pictureDone = false;
+    bool audioPartDone = false;
 
     // The frame loop's place, kept between the writer's requests for data.
     size_t nextFrame = 0;

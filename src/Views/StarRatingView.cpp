@@ -6,6 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+kit::IconStyle styleOfStar(StarRatingView::StarFill fill)
+{
+    return fill == StarRatingView::StarFill::Empty ? kit::IconStyle::Regular : kit::IconStyle::Solid;
+}
+
+} // namespace
+
 StarRatingView::StarRatingView(const kit::Rect& frame)
     : kit::Control(frame)
 {
@@ -21,8 +30,19 @@ StarRatingView::StarRatingView(const kit::Rect& frame)
 
 void StarRatingView::setValue(double value)
 {
-    m_value = std::clamp(std::round(value), double(minimumValue), double(m_maximum));
+    // The value is a number of stars, fractions kept: whoever reads it
+    // counts it its own way.
+    m_value = std::isnan(value) ? double(minimumValue) : std::clamp(value, double(minimumValue), double(m_maximum));
     refresh();
+}
+
+StarRatingView::StarFill StarRatingView::fillOf(int index) const
+{
+    if (m_value >= index + 1)
+        return StarFill::Full;
+    if (m_value >= index + 0.5)
+        return StarFill::Half;
+    return StarFill::Empty;
 }
 
 bool StarRatingView::beginTracking(const kit::Touch& touch)
@@ -61,17 +81,16 @@ void StarRatingView::layoutSubviews()
     double fontSize = std::min(side, bounds().height()) * 0.8;
     for (int index = 0; index < m_maximum; ++index) {
         m_stars[index]->setFrame({ side * index, 0, side, bounds().height() });
-        bool filled = index < m_value;
-        m_stars[index]->setFont(kit::IconFont::uiFont(filled ? kit::IconStyle::Solid : kit::IconStyle::Regular, fontSize));
+        m_stars[index]->setFont(kit::IconFont::uiFont(styleOfStar(fillOf(index)), fontSize));
     }
 }
 
 void StarRatingView::refresh()
 {
     for (int index = 0; index < m_maximum; ++index) {
-        bool filled = index < m_value;
-        auto style = filled ? kit::IconStyle::Solid : kit::IconStyle::Regular;
-        m_stars[index]->setText(kit::IconFont::glyph("star", style).value_or(""));
+        const StarFill fill = fillOf(index);
+        const char* glyph = fill == StarFill::Half ? "star-half-stroke" : "star";
+        m_stars[index]->setText(kit::IconFont::glyph(glyph, styleOfStar(fill)).value_or(""));
         m_stars[index]->setTextColor(tintColor);
     }
     setNeedsLayout();

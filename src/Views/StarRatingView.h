@@ -1,8 +1,10 @@
 // StarRatingView: a row of stars the user taps or drags across to pick a
-// whole number of stars, between minimumValue and maximumValue.
+// whole number of stars, between minimumValue and maximumValue. A value set
+// in code keeps its fraction (3.5 stays 3.5).
 //
-// Filled stars up to the value, outlined ones after, drawn with the icon
-// font's star glyph (nothing shows without the icon font). The value
+// Filled stars up to the value, a half star for a remaining half or more,
+// outlined ones after, drawn with the icon font's star glyphs (nothing
+// shows without the icon font). The value
 // follows the touch; ValueChanged is sent once, when the touch ends (the
 // control is not continuous). setValue in code sends nothing.
 #pragma once
@@ -28,6 +30,10 @@ public:
     void endTracking(const kit::Touch*) override;
     bool blocksAncestorGesture(const kit::GestureRecognizer&) const override { return true; }
     void layoutSubviews() override;
+
+    // How the star at `index` (from 0) is drawn for the current value.
+    enum class StarFill { Empty, Half, Full };
+    StarFill fillOf(int index) const;
 
 private:
     void track(const kit::Touch&);

@@ -150,15 +150,15 @@ void MixAudioViewController::refreshList()
     }
     if (auto bottom = bottomView())
         bottom->setHidden(empty);
-    for (const auto& button : { btnAddTracks(), btnImport() })
-        if (button)
-            button->setHidden(!empty);
     if (!empty)
         updateBottomPadding();
     if (auto guide = guideView())
         guide->setHidden(!empty || guideItems().empty());
     if (auto table = tblData())
         table->reloadData();
+    // The add and import buttons move between the empty list and the bottom bar.
+    if (isViewLoaded())
+        view()->setNeedsLayout();
 }
 
 void MixAudioViewController::updateBottomPadding()

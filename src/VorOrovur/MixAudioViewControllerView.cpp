@@ -1,8 +1,9 @@
 // The mix list's scene: the header bar (menu button where no back button
-// shows), the guide carousel and the add and import buttons of the empty
-// list, the table, and the bottom bar with the total, Join and Clear.
-// Frames are set in viewDidLayoutSubviews; the bottom bar stays clear of
-// the banner and the mini player by the bottom padding.
+// shows), the guide carousel and the add and import buttons under it while
+// the list is empty, the table, and the bottom bar with the total, the add
+// and import buttons side by side (so more tracks can join the list), Join
+// and Clear. Frames are set in viewDidLayoutSubviews; the bottom bar stays
+// clear of the banner and the mini player by the bottom padding.
 #include "VorOrovur/MixAudioViewController.h"
 
 #include "Core/CMSConfig.h"
@@ -15,7 +16,9 @@ namespace {
 
 constexpr double mixMargin = 16;
 constexpr double mixButtonHeight = 44;
-constexpr double bottomHeight = 100;
+// Join sits on the bar's bottom edge, below the band where toasts show.
+constexpr double bottomHeight = 132;
+constexpr double bottomRowY = 36;
 
 kit::Color mixTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 
@@ -52,7 +55,7 @@ void MixAudioViewController::loadView()
     auto clear = pillButton("Clear");
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { total, join, clear })
         bottom->addSubview(view);
-    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { header, table, guide, add, import, bottom })
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { header, table, guide, bottom, add, import })
         root->addSubview(view);
     add->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnAddTrack_Clicked(); });
     import->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnImport_Clicked(); });
@@ -80,21 +83,32 @@ void MixAudioViewController::viewDidLayoutSubviews()
         menu->setFrame({ 4, 0, 44, 44 });
     const double top = header ? header->frame().maxY() : 64;
     const double bottomY = bounds.height() - m_bottomPadding - bottomHeight;
+    const bool filled = bottomView() && !bottomView()->isHidden();
+    const double half = (width - 3 * mixMargin) / 2;
+    const kit::Rect left(mixMargin, 0, half, mixButtonHeight);
+    const kit::Rect right(2 * mixMargin + half, 0, half, mixButtonHeight);
+    const auto at = [](kit::Rect frame, double y) { return kit::Rect(frame.x(), y, frame.width(), frame.height()); };
     if (auto bottom = bottomView()) {
         bottom->setFrame({ 0, bottomY, width, bottomHeight });
         if (auto total = lblTotalDuration())
             total->setFrame({ mixMargin, 8, width - 2 * mixMargin, 20 });
-        const double half = (width - 3 * mixMargin) / 2;
+        const double joinY = bottomHeight - mixButtonHeight;
         if (auto join = btnJoin())
-            join->setFrame({ mixMargin, 40, half, mixButtonHeight });
+            join->setFrame(at(left, joinY));
         if (auto clear = m_btnClear.lock())
-            clear->setFrame({ 2 * mixMargin + half, 40, half, mixButtonHeight });
+            clear->setFrame(at(right, joinY));
     }
-    const bool filled = bottomView() && !bottomView()->isHidden();
     if (auto table = tblData())
         table->setFrame({ 0, top, width, (filled ? bottomY : bounds.height()) - top });
     if (auto guide = guideView())
         guide->setFrame({ 0, top + mixMargin, width, GuideView::height });
+    if (filled) {
+        if (auto add = btnAddTracks())
+            add->setFrame(at(left, bottomY + bottomRowY));
+        if (auto import = btnImport())
+            import->setFrame(at(right, bottomY + bottomRowY));
+        return;
+    }
     double y = top + mixMargin + GuideView::height + 2 * mixMargin;
     for (const auto& button : { btnAddTracks(), btnImport() }) {
         if (button)

@@ -6,6 +6,7 @@
 // tools/make-icons draws are committed in the bundle, so they count.
 #include "App/AppScreens.h"
 #include "App/SideMenuTableView.h"
+#include "Core/IdMarks.h"
 #include "Core/SectionItems.h"
 #include "Radio/RadioCategoryViewController.h"
 #include "Recording/AudioRecordItemViewCell.h"
@@ -35,10 +36,7 @@ const std::set<std::string> dataNamesKnownMissingPictures = {
     // The audio files row's pop-over icons (issue 103, item 11).
     "headphones", "rename", "audio-wave", "soundchange",
 };
-const std::set<std::string> dataNamesKnownUnansweredTypes = {
-    // The radio's "favorite" segment (issue 103, item 4).
-    "moreSections/favorite",
-};
+const std::set<std::string> dataNamesKnownUnansweredTypes = {};
 
 std::filesystem::path dataNamesSourceDir() { return KICKMORA_SOURCE_DIR; }
 
@@ -199,6 +197,35 @@ TEST_F(DataNamesTest, EveryPictureTheCodeAsksForIsInTheBundle)
         if (!name.empty() && !dataNamesPictureExists(name))
             missing.push_back(name);
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// Every user-defaults key the sources declare is one the id-mark guard
+// knows, so no id from outside data can stand in for it.
+TEST_F(DataNamesTest, EverySettingsKeyTheCodeDeclaresIsGuarded)
+{
+    // Constants named like keys that name no user default: playlist keys,
+    // a notification's payload key and name, media asset keys.
+    const std::set<std::string> notSettingsKeys = { "categoryKey", "recentKey", "gcmMessageIDKey", "playableKey",
+        "protectedContentKey", "updateNotiKey" };
+    const std::regex declared(R"re((?:constexpr const char\*|std::string) (\w*(?:Key|KeyDefault)) = "([^"]+)")re");
+    std::vector<std::string> unguarded;
+    size_t found = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataNamesSourceDir() / "src")) {
+        if (entry.path().extension() != ".h" && entry.path().extension() != ".cpp")
+            continue;
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line))
+            for (std::sregex_iterator match(line.begin(), line.end(), declared), end; match != end; ++match) {
+                if (notSettingsKeys.count((*match)[1]))
+                    continue;
+                ++found;
+                if (!IdMarks::isAppSettingsKey((*match)[2].str()))
+                    unguarded.push_back((*match)[1].str() + " = " + (*match)[2].str());
+            }
+    }
+    EXPECT_GT(found, 20u) << "the scan found too few keys to be reading the sources";
+    EXPECT_TRUE(unguarded.empty()) << ::testing::PrintToString(unguarded);
 }
 
 // The allow-lists hold only gaps that are still open.

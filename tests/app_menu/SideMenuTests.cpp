@@ -360,3 +360,26 @@ TEST_F(SideMenuTest, TheScoreRowPushesAMatchesScreenWithItsTitleAndABackButton)
     SideMenuPresenter::shared().menuNavigationController()->popToRoot(false);
     runFor(0.5);
 }
+
+// Back from a screen the menu opened: the app again, menu closed, with the
+// screen that was under the menu on top.
+TEST_F(SideMenuTest, BackFromAMenuScreenReturnsToTheAppNotTheMenu)
+{
+    MatchesViewController::registerScene();
+    auto menu = openMenu({ menuItem("Live Scores", "score", 1, "live") });
+    ASSERT_TRUE(menu);
+    menu->openMenuItem({ 0, 0 });
+    runFor(0.8);
+    auto matches = std::dynamic_pointer_cast<MatchesViewController>(kit::testing::visibleController());
+    ASSERT_TRUE(matches);
+    matches->headerView()->btnLeft()->sendActions(kit::ControlEvent::TouchUpInside);
+    runFor(1.0);
+    EXPECT_FALSE(root->presentedViewController()) << "the menu is closed";
+    EXPECT_EQ(kit::testing::visibleController(), root);
+    EXPECT_FALSE(appDelegate().isMenuOpening);
+
+    // The menu opens again as usual afterwards.
+    SideMenuPresenter::shared().showMenu(*root, false);
+    runFor(0.5);
+    EXPECT_EQ(kit::testing::visibleController(), SideMenuPresenter::shared().menuScreen());
+}

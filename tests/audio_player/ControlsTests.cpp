@@ -160,6 +160,33 @@ TEST_F(ControlsTest, ReadinessImagesForFiniteLiveAndFailedItems)
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
 }
 
+// The full player's play button shows what the player does: after a pause
+// that comes from elsewhere (a media key) and after the sound has ended.
+TEST_F(ControlsTest, ThePlayButtonFollowsThePlayersRate)
+{
+    auto controls = std::make_shared<AudioControlPlayerView>();
+    controls->addAudioObservers();
+    auto buttonPicture = [&] {
+        auto image = controls->btnPlay->currentImage();
+        return image ? image->name() : std::string();
+    };
+    AudioPlayer::shared().loadLocalAudio(kit::testing::makeTone("one.wav", 1, 440, 8000));
+    ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().isPlaying(); }, 10));
+    // The item opens its media on threads of its own.
+    ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().player->status() != kit::Player::Status::Unknown; }, 10));
+    runFor(0.1);
+    EXPECT_EQ(buttonPicture(), "ic_pause");
+    AudioPlayer::shared().player->pause();
+    runFor(0.1);
+    EXPECT_EQ(buttonPicture(), "ic_play") << "paused from elsewhere";
+    AudioPlayer::shared().play();
+    runFor(0.1);
+    EXPECT_EQ(buttonPicture(), "ic_pause");
+    runFor(1.5);
+    EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    EXPECT_EQ(buttonPicture(), "ic_play") << "the sound has ended";
+}
+
 TEST_F(ControlsTest, TicksShowTheElapsedTime)
 {
     auto controls = std::make_shared<AudioControlPlayerView>();
@@ -253,6 +280,10 @@ TEST_F(ControlsTest, ReviewCounterTable)
     };
     const Row rows[] = {
         {3, std::nullopt, std::nullopt, false},
+        // A fractional rating counts by its whole stars.
+        {3.5, std::nullopt, std::nullopt, false},
+        {3.99, 2, 2, false},
+        {4.5, 3, 4, true},
         {3, 2, 2, false},
         {4, std::nullopt, std::nullopt, true},
         {5, 3, 4, true},

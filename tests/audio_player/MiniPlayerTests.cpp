@@ -529,4 +529,51 @@ TEST_F(MiniPlayerTest, RemoteControlsGoToTheVideoWhileItIsActive)
     EXPECT_EQ(video.size(), 3u);
 }
 
+// The bar's play button shows what the player does: after a media-key pause
+// and play, and after a sound ends on its own.
+TEST_F(MiniPlayerTest, ThePlayButtonFollowsThePlayerAfterAMediaKeyAndAnEnd)
+{
+    ShellOperations::shared().isVideoPlayerActive = [] { return false; };
+    auto buttonPicture = [&] {
+        auto image = bar->btnPlay->currentImage();
+        return image ? image->name() : std::string();
+    };
+    auto send = [](kit::RemoteControlEvent::Subtype subtype) {
+        kit::RemoteControlEvent event;
+        event.subtype = subtype;
+        handleAudioRemoteControl(&event);
+    };
+    kit::UserDefaults::standard().removeObject(AudioMiniPlayerView::repeatTypeKey);
+    makeBar();
+    RadioItem item = sound("r", "file://" + tone("three.wav", 3));
+    bar->setChannelItems(item, {item}, 0);
+    bar->playChannelItem(item);
+    settle();
+    ASSERT_TRUE(AudioPlayer::shared().isPlaying());
+    EXPECT_EQ(buttonPicture(), "ic_pause");
+
+    send(kit::RemoteControlEvent::Pause);
+    runFor(0.3);
+    EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    EXPECT_EQ(buttonPicture(), "ic_play") << "paused by a media key";
+    send(kit::RemoteControlEvent::Play);
+    runFor(0.3);
+    EXPECT_EQ(buttonPicture(), "ic_pause") << "played by a media key";
+
+    bar->removeFromSuperview();
+    bar.reset();
+    current.reset();
+    makeBar();
+    RadioItem shortSound = sound("one", "file://" + tone("one.wav", 1));
+    bar->setChannelItems(shortSound, {shortSound}, 0);
+    bar->playChannelItem(shortSound);
+    settle();
+    ASSERT_TRUE(AudioPlayer::shared().isPlaying());
+    runFor(1.5);
+    EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    EXPECT_EQ(bar->lblProgress->text(), "00:00");
+    EXPECT_EQ(bar->lblDuration->text(), "00:01");
+    EXPECT_EQ(buttonPicture(), "ic_play") << "the sound has ended";
+}
+
 } // namespace

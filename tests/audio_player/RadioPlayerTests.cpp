@@ -16,6 +16,8 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
 #include "kit/services/StoreReview.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Screen.h"
@@ -390,3 +392,36 @@ TEST_F(RadioPlayerTest, APanOfMoreThanAHundredPointsDismisses)
 }
 
 } // namespace
+
+// A banner over the window's bottom: the panel's sleep-timer and volume row
+// is drawn above it, where the user sees and reaches it.
+TEST_F(RadioPlayerTest, TheSleepTimerAndVolumeRowShowAboveTheBanner)
+{
+    kit::installDrawing();
+    const double bannerHeight = 50;
+    auto banner = std::make_shared<kit::View>();
+    banner->setBackgroundColor(kit::Color::rgba(1, 0, 0));
+    ShellOperations::shared().overlayCover = [&banner](const kit::View& view) {
+        const kit::Rect area = view.convert(view.bounds(), nullptr);
+        return std::max(0.0, area.maxY() - banner->frame().minY());
+    };
+    present({channel("t", "not a url")}, 0);
+    const kit::Rect screenArea = window->bounds();
+    banner->setFrame({0, screenArea.height() - bannerHeight, screenArea.width(), bannerHeight});
+    window->addSubview(banner);
+    screen->view()->setNeedsLayout();
+    window->layoutIfNeeded();
+
+    auto& panel = *screen->audioPlayerView;
+    auto picture = kit::Renderer::renderView(*window, 1.0);
+    for (const std::shared_ptr<kit::View>& control : {std::static_pointer_cast<kit::View>(panel.btnTimer),
+             std::static_pointer_cast<kit::View>(panel.sliderVolume), std::static_pointer_cast<kit::View>(panel.btnLike),
+             std::static_pointer_cast<kit::View>(panel.playButton)}) {
+        const kit::Rect frame = control->convert(control->bounds(), nullptr);
+        EXPECT_LE(frame.maxY(), banner->frame().minY()) << "above the banner";
+        const uint32_t pixel = picture->pixel(static_cast<int>(frame.midX()), static_cast<int>(frame.midY()));
+        EXPECT_FALSE(((pixel >> 16) & 0xff) > 200 && ((pixel >> 8) & 0xff) < 50) << "not under the banner's red";
+    }
+    ASSERT_TRUE(kit::testing::tap(*panel.btnTimer));
+    EXPECT_EQ(panel.btnTimer->tag(), 2) << "a tap on the timer reaches it";
+}

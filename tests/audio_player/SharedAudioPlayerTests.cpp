@@ -152,11 +152,17 @@ TEST_F(SharedAudioPlayerTest, TicksGiveTheItemsElapsedSecondsAlsoAfterASeek)
     EXPECT_EQ(ticks.back(), 10);
     EXPECT_EQ(audio().progressValue, 10);
 
+    // One tick per second of the item: no second twice, none after a
+    // pause, a seek and a play at the same second.
+    EXPECT_EQ(ticks, (std::vector<int64_t> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    ticks.clear();
     audio().seek(42.7f);
     EXPECT_EQ(audio().progressValue, 42);
     EXPECT_TRUE(audio().isPlaying());
     runFor(1);
-    EXPECT_EQ(ticks.back(), 43);
+    EXPECT_EQ(ticks, (std::vector<int64_t> { 42, 43 }));
+    runFor(2);
+    EXPECT_EQ(ticks, (std::vector<int64_t> { 42, 43, 44, 45 }));
 
     // Paused, a seek stays paused and the time stands.
     audio().pause();

@@ -9,6 +9,7 @@
 
 #include "kit/testing/net/LoopbackServer.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -120,4 +121,45 @@ TEST_F(AssetTest, TheBundlesLinksReadWhereverTheyLeadOtherLinksDoNot)
     auto climb = Asset::make((bundle / ".." / ".." / outside.filename()).string());
     EXPECT_FALSE(climb->isPlayable()) << "out of the bundle by name";
     std::filesystem::remove(outside);
+}
+
+TEST_F(AssetTest, CancellingALoadThatWaitsOnTheNetworkReturnsAtOnce)
+{
+    kit::testing::LoopbackServer server;
+    kit::testing::ScriptedReply silent;
+    silent.delaySeconds = 60; // a server that never answers
+    server.reply("/dead.mp3", silent);
+    auto asset = Asset::make(server.url("/dead.mp3"));
+    int calls = 0;
+    asset->loadValuesAsynchronously({"playable", "duration"}, [&] { ++calls; });
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/dead.mp3") == 1; }));
+
+    // The worker now waits inside the open; the main thread must not.
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Loading);
+    asset->cancelLoading();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+    EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Cancelled);
+    // And the worker comes back soon after, once.
+    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 2));
+    runFor(0.1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(asset->statusOfValue("duration"), Asset::KeyStatus::Cancelled);
+}
+
+TEST_F(AssetTest, APlaylistThatNamesItselfFailsSoon)
+{
+    kit::testing::LoopbackServer server;
+    kit::testing::ScriptedReply playlist = kit::testing::ScriptedReply::text(
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000\nself.m3u8\n");
+    playlist.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
+    server.reply("/self.m3u8", playlist);
+    auto asset = Asset::make(server.url("/self.m3u8"));
+    bool done = false;
+    asset->loadValuesAsynchronously({"playable"}, [&] { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }, 5));
+    MediaError error;
+    EXPECT_EQ(asset->statusOfValue("playable", &error), Asset::KeyStatus::Failed);
+    EXPECT_NE(error.message.find("leads nowhere"), std::string::npos) << error.message;
+    EXPECT_LE(server.requestCount("/self.m3u8"), 100u);
 }

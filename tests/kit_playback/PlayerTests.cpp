@@ -125,6 +125,26 @@ TEST_F(PlayerTest, EndNoticeNamesOnlyTheItemThatEnded)
     EXPECT_EQ(ended[1].first, otherTone);
 }
 
+// Every change of the rate is heard, once, with the new rate: a play, a
+// pause, and the pause at the item's end; setting the same rate again is
+// no change.
+TEST_F(PlayerTest, RateChangesAreNoticedTheEndsPauseToo)
+{
+    auto player = makePlayer(kit::testing::makeTone("short.wav", 1.0));
+    std::vector<double> rates;
+    auto token = NotificationCenter::defaultCenter().addObserver(Player::rateDidChangeNotification,
+        [&](const Notification& n) { rates.push_back(n.object.get<double>()); }, player.get());
+    ASSERT_TRUE(waitUntilLoaded(player));
+    player->play();
+    player->play();
+    player->pause();
+    player->play();
+    EXPECT_EQ(rates, (std::vector<double> { 1, 0, 1 }));
+    runFor(1.5);
+    EXPECT_EQ(rates, (std::vector<double> { 1, 0, 1, 0 }));
+    EXPECT_EQ(player->rate(), 0);
+}
+
 TEST_F(PlayerTest, ReplacingTheItemStopsTheOldTicksAndEnd)
 {
     auto player = makePlayer(kit::testing::makeTone("first.wav", 4.0));

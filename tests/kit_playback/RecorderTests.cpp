@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace kit;
 
 namespace {
@@ -124,6 +127,59 @@ TEST_F(RecorderTest, ADeviceRecordingHoldsOnlyTheRecordedTime)
     EXPECT_DOUBLE_EQ(recorder->currentTime(), 4.0);
     recorder->stop();
     EXPECT_NEAR(Asset::make(file)->duration().seconds(), 4.0, 0.05);
+}
+
+// The id of a process that has ended.
+pid_t endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What a crash would leave is the take as it is on disk at that moment: it
+// must hold all but the last second, and become a complete file.
+TEST_F(RecorderTest, ATakeOnDiskHoldsAllButItsLastSecondAndIsRecovered)
+{
+    namespace fs = std::filesystem;
+    constexpr double recorded = 3.3;
+    for (auto format : {AudioRecorderSettings::Format::ALAC, AudioRecorderSettings::Format::AAC}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        fs::remove_all(AppPaths::documents());
+        AudioRecorderSettings settings;
+        settings.format = format;
+        const std::string file = path("take.m4a");
+        auto recorder = AudioRecorder::make(file, settings, nullptr, AudioCaptureSource::makeTone(440, 0.5));
+        ASSERT_TRUE(recorder && recorder->record());
+        runFor(recorded);
+
+        std::vector<fs::path> onDisk;
+        for (auto& entry : fs::directory_iterator(AppPaths::documents()))
+            onDisk.push_back(entry.path());
+        ASSERT_EQ(onDisk.size(), 1u);
+        EXPECT_EQ(AudioRecorder::takeTarget(onDisk[0]), fs::path(file));
+        EXPECT_TRUE(AudioRecorder::interruptedTakes(AppPaths::documents()).empty()) << "this process still records it";
+        const fs::path crashed = path("crashed.m4a.take-" + std::to_string(endedProcessId()));
+        fs::copy_file(onDisk[0], crashed);
+        ASSERT_EQ(AudioRecorder::interruptedTakes(AppPaths::documents()), std::vector<fs::path> {crashed});
+
+        MediaError error;
+        ASSERT_TRUE(AudioRecorder::recoverTake(crashed, path("recovered.m4a"), &error)) << error.message;
+        EXPECT_FALSE(fs::exists(crashed));
+        const auto recovered = kit::testing::decodeAll(path("recovered.m4a"));
+        EXPECT_GE(recovered.size(), static_cast<size_t>((recorded - 1) * 44100));
+        EXPECT_LE(recovered.size(), static_cast<size_t>(recorded * 44100));
+        // The tone from its first sample: the encoder's priming stays hidden.
+        ASSERT_GT(recovered.size(), 2000u);
+        for (int i : {200, 1000, 2000})
+            EXPECT_NEAR(recovered[i], 0.5 * std::sin(2 * M_PI * 440 * i / 44100), 0.03) << i;
+
+        recorder->stop();
+        EXPECT_NEAR(Asset::make(file)->duration().seconds(), recorded, 0.5 / 44100) << "as long as what was recorded";
+        EXPECT_FALSE(fs::exists(onDisk[0])) << "a finished take leaves only its file";
+    }
 }
 
 TEST_F(RecorderTest, ARecorderThatGoesAwayLeavesAValidFile)

@@ -1,6 +1,7 @@
 #include "kit/services/AdScreenViewController.h"
 #include "kit/services/BannerView.h"
 #include "kit/services/InterstitialAd.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Screen.h"
@@ -276,4 +277,36 @@ TEST_F(AdsTest, TheInterstitialCaptionShowsEveryLineOfALongUnitId)
     EXPECT_GE(frame.size.height, needed.height) << "no line of the caption is cut off";
     double screenHeight = Screen::main().bounds().size.height;
     EXPECT_NEAR(frame.origin.y + frame.size.height / 2, screenHeight / 2, 1) << "centred";
+}
+
+TEST_F(AdsTest, ATapBegunWhileTheInterstitialSlidesInStaysWithTheAppBeneath)
+{
+    int appTaps = 0;
+    auto appButton = Button::make();
+    appButton->setFrame(root->view()->bounds());
+    appButton->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++appTaps; });
+    root->view()->addSubview(appButton);
+    auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+    ad->setDelegate(recorder);
+    ad->load({});
+    runFor(2);
+    ad->present(root);
+    runFor(0.1); // sliding in
+    auto window = root->view()->window();
+    auto body = find("adBody");
+    auto close = find("adCloseButton");
+    ASSERT_TRUE(body && close && window);
+    const auto centre = [&](View& view) { return view.convert(Point { view.bounds().midX(), view.bounds().midY() }, window); };
+    window->touches().tap(centre(*body));
+    window->touches().tap(centre(*close));
+    runFor(0.1);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present" })) << "neither a tap on the ad nor a close";
+    EXPECT_EQ(appTaps, 2) << "the taps reach what the user aimed at";
+
+    // Once it is on screen, it is the ad's.
+    runFor(1);
+    window->touches().tap(centre(*close));
+    runFor(1);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present", "will-dismiss", "did-dismiss" }));
+    EXPECT_EQ(appTaps, 2);
 }

@@ -147,11 +147,16 @@ TEST_F(RadioScreensTest, SegmentSourceTable)
         {segmentItem("local", "sports"), {"s2", "s1"}},
         {segmentItem("local", "music"), {"p1"}},
         {segmentItem("local", "news"), {"u3", "u1"}},
-        {segmentItem("local", "weather"), {"u3", "u1"}}, // nothing new: the grid keeps the last list
+        {segmentItem("local", "weather"), {}}, // a list this app does not have: empty, not the last list
         {segmentItem("firebase", "radio-node"), {"fd", "fa"}}, // priorities at or below zero dropped
-        {segmentItem("firebase", ""), {"fd", "fa"}},
-        {segmentItem("other", "all"), {"fd", "fa"}},
+        {segmentItem("firebase", ""), {}},
+        {segmentItem("favorite", "favorite"), {"u2"}}, // the stored favourites only
+        {segmentItem("other", "all"), {}},
     };
+    RadioItem favourite;
+    favourite.channelID = "u2";
+    favourite.channelName = "Tu2";
+    ASSERT_TRUE(RadioModel::addFavourite(favourite));
     auto screen = openCategory({segmentItem("local", "news"), segmentItem("local", "all")});
     for (const auto& row : rows) {
         SCOPED_TRACE(row.segment.type + "/" + row.segment.key);
@@ -161,7 +166,37 @@ TEST_F(RadioScreensTest, SegmentSourceTable)
         }
         EXPECT_EQ(ids(screen->radioItems), row.shown);
         EXPECT_EQ(screen->numberOfItems(*screen->collectionDataView, 0), static_cast<int>(row.shown.size()));
+        window->layoutIfNeeded();
+        EXPECT_EQ(screen->emptyLabel->isHidden(), !row.shown.empty()) << "the empty state shows exactly over an empty grid";
     }
+}
+
+TEST_F(RadioScreensTest, FavouritesAndUnknownSegmentsShowWhatTheyHold)
+{
+    RadioItem favourite;
+    favourite.channelID = "u3";
+    favourite.channelName = "Tu3";
+    ASSERT_TRUE(RadioModel::addFavourite(favourite));
+    auto screen = openCategory({segmentItem("local", "all"), segmentItem("favorite", "favorite"),
+        segmentItem("local", "radio_football")});
+    runFor(0.5);
+    auto drawn = [&] {
+        window->layoutIfNeeded();
+        std::vector<std::string> names;
+        for (const auto& cell : screen->collectionDataView->visibleCells())
+            if (auto tile = std::dynamic_pointer_cast<RadioCollectionViewCell>(cell))
+                names.push_back(tile->lblChannelTitle->text());
+        return names;
+    };
+    EXPECT_EQ(drawn().size(), 4u);
+    screen->segment->menuItems->setSelectedSegmentIndex(1);
+    runFor(0.5);
+    EXPECT_EQ(drawn(), (std::vector<std::string> {"Tu3"})) << "one stored favourite, one tile";
+    screen->segment->menuItems->setSelectedSegmentIndex(2);
+    runFor(0.5);
+    EXPECT_TRUE(drawn().empty());
+    EXPECT_FALSE(screen->emptyLabel->isHidden());
+    EXPECT_TRUE(kit::testing::findByText(*screen->view(), RadioCategoryViewController::emptyText));
 }
 
 TEST_F(RadioScreensTest, SegmentsOpenOnTheFirstAndOneSegmentCollapsesTheBar)

@@ -65,8 +65,10 @@ protected:
         auto button = closeButton();
         if (!button && wait == 0)
             return; // none on screen: leave the clock alone
-        if (button)
+        if (button) {
+            runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
             kit::testing::tap(*button);
+        }
         runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
         runFor(0.5);
     }
@@ -408,7 +410,8 @@ TEST_F(AppOnSampleWorldTest, TheSideMenuStaysAboveTheBannerAfterADestinationClos
     ASSERT_TRUE(menu && menu->view()->window());
     EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the open menu takes the taps";
 
-    // Settings, then back to the menu with the settings screen's own button.
+    // Settings, then back with the settings screen's own button: into the
+    // app again, the menu closed.
     std::optional<kit::IndexPath> settingsRow;
     for (const auto& [section, items] : menu->sections())
         for (size_t row = 0; row < items.size(); ++row)
@@ -421,12 +424,17 @@ TEST_F(AppOnSampleWorldTest, TheSideMenuStaysAboveTheBannerAfterADestinationClos
     auto back = kit::testing::findFirst<kit::Button>(*settings->headerView());
     ASSERT_TRUE(back && kit::testing::tap(*back));
     runFor(1);
-    ASSERT_EQ(navigation->topViewController(), menu);
-    EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the menu's rows take the taps again, not the banner";
+    EXPECT_FALSE(navigation->presentingViewController()) << "back from a menu screen closes the menu";
+    EXPECT_FALSE(menu->view()->window());
+    EXPECT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "with the menu gone the banner is in front again";
 
+    // Opened again, the menu is in front of the banner as before.
+    ASSERT_TRUE(kit::testing::tap(*menuButton));
+    runFor(1);
+    ASSERT_TRUE(menu->view()->window());
+    EXPECT_TRUE(isInside(viewUnderTheBanner(), *menu->view())) << "the menu's rows take the taps again, not the banner";
     SideMenuPresenter::shared().dismissMenu(false);
     runFor(1);
-    EXPECT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "with the menu gone the banner is in front again";
     SideMenuPresenter::reset();
 }
 
@@ -718,9 +726,132 @@ TEST_F(AppOnSampleWorldTest, NoTabsFirstScreenShowsAButtonOfItsOwnUnderTheMenuBu
             if (!shown)
                 continue;
             const kit::Rect area = button->convert(button->bounds(), &root);
-            EXPECT_FALSE(menuButton->frame().contains({ area.midX(), area.midY() }))
+            EXPECT_FALSE(menuButton->convert(menuButton->bounds(), &root).contains({ area.midX(), area.midY() }))
                 << "tab " << index << ": a button of the screen shows through the menu glyph";
         }
     }
     EXPECT_GE(checked, 10u);
+}
+
+#include "kit/host/WindowInput.h"
+
+TEST_F(AppOnSampleWorldTest, TheOpenSideMenuClosesByItsMenuButtonAndByEscape)
+{
+    launch();
+    closeInterstitial();
+    auto home = showTab<HomeViewController>();
+    ASSERT_TRUE(home);
+    closeInterstitial(0);
+    auto window = kit::Application::shared().keyWindow();
+    auto openMenu = [&] {
+        window->layoutIfNeeded();
+        std::shared_ptr<kit::Button> menuButton;
+        for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
+            if (button->identifier() == TabMenuButton::identifier)
+                menuButton = button;
+        EXPECT_TRUE(menuButton && kit::testing::tap(*menuButton));
+        runFor(1);
+        auto menu = SideMenuPresenter::shared().menuScreen();
+        return menu && menu->view()->window();
+    };
+    auto homeTakesTaps = [&] {
+        window->layoutIfNeeded();
+        auto middle = home->view()->convert(kit::Point { home->view()->bounds().midX(), home->view()->bounds().midY() }, window.get());
+        return isInside(window->hitTest(middle), *home->view());
+    };
+
+    // The menu button where the tabs show theirs, on the menu itself.
+    ASSERT_TRUE(openMenu());
+    EXPECT_FALSE(homeTakesTaps()) << "the menu covers the feed";
+    auto menu = SideMenuPresenter::shared().menuScreen();
+    std::shared_ptr<kit::Button> close;
+    for (auto& button : kit::testing::findAll<kit::Button>(*menu->view()))
+        if (button->identifier() == TabMenuButton::identifier && button->window())
+            close = button;
+    ASSERT_TRUE(close) << "the menu shows a menu button";
+    ASSERT_TRUE(kit::testing::tap(*close));
+    runFor(1);
+    EXPECT_FALSE(menu->view()->window());
+    EXPECT_TRUE(homeTakesTaps());
+    EXPECT_FALSE(appDelegate().isMenuOpening);
+
+    // Escape.
+    closeInterstitial(0);
+    ASSERT_TRUE(openMenu());
+    EXPECT_TRUE(kit::WindowInput::escape(*window));
+    runFor(1);
+    EXPECT_FALSE(menu->view()->window());
+    EXPECT_TRUE(homeTakesTaps());
+    SideMenuPresenter::reset();
+}
+
+TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveTheBannerAndFoldsTheMenuButtonWithItsHeader)
+{
+    launch();
+    closeInterstitial();
+    auto home = showTab<HomeViewController>();
+    ASSERT_TRUE(home && home->collectionDataView);
+    closeInterstitial(0);
+    auto window = kit::Application::shared().keyWindow();
+    auto feed = home->collectionDataView;
+    auto shownText = [&](const std::string& text) {
+        window->layoutIfNeeded();
+        auto view = kit::testing::findByText(*feed, text);
+        if (!view || !view->window())
+            return false;
+        for (auto v = view; v; v = v->superview())
+            if (v->isHidden() || v->alpha() < 0.01)
+                return false;
+        auto frame = view->convert(view->bounds(), window.get());
+        return frame.intersects(window->bounds()) && frame.height() > 0;
+    };
+    // The sample's sections are titled as a deployment titles them.
+    EXPECT_TRUE(runUntil([&] {
+        kit::mainRunLoop().runFor(0.1);
+        return shownText("Top Stories") && shownText("Live Now");
+    }, 10)) << "the first sections' titles";
+
+    // The corner where the menu button shows, drawn with and without it.
+    std::shared_ptr<kit::Button> menuButton;
+    for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
+        if (button->identifier() == TabMenuButton::identifier)
+            menuButton = button;
+    ASSERT_TRUE(menuButton);
+    const kit::Rect corner = menuButton->convert(menuButton->bounds(), window.get());
+    auto cornerPixels = [&] {
+        auto picture = kit::Renderer::renderView(*window, 1.0);
+        std::vector<uint32_t> pixels;
+        for (int y = int(corner.minY()); y < int(corner.maxY()); ++y)
+            for (int x = int(corner.minX()); x < int(corner.maxX()); ++x)
+                pixels.push_back(picture->pixel(x, y));
+        return pixels;
+    };
+    auto withoutButton = [&] {
+        menuButton->setHidden(true);
+        auto pixels = cornerPixels();
+        menuButton->setHidden(false);
+        return pixels;
+    };
+    EXPECT_NE(cornerPixels(), withoutButton()) << "the glyph shows over the open header";
+
+    // Scrolled down by a finger, the header folds away, and the glyph with it.
+    const kit::Point from { window->bounds().midX(), window->bounds().height() * 0.7 };
+    for (int turn = 0; turn < 3; ++turn) {
+        kit::testing::drag(*feed, from, { from.x, from.y - 250 }, 10, 0.5);
+        runFor(1);
+    }
+    ASSERT_GT(feed->contentOffset().y, 400);
+    EXPECT_EQ(cornerPixels(), withoutButton()) << "no glyph over the feed";
+    EXPECT_FALSE(isInside(window->hitTest({ corner.midX(), corner.midY() }), *menuButton)) << "nor a button there";
+
+    // At the end of the feed the last card lies whole above the banner.
+    auto banner = appDelegate().bannerAdView();
+    ASSERT_TRUE(banner && !banner->isHidden());
+    feed->setContentOffset(feed->maximumContentOffset(), false);
+    window->layoutIfNeeded();
+    double lastBottom = 0;
+    for (auto& cell : kit::testing::findAll<kit::CollectionViewCell>(*feed))
+        if (cell->superview() && !cell->isHidden() && cell->frame().height() > 0)
+            lastBottom = std::max(lastBottom, cell->convert(cell->bounds(), window.get()).maxY());
+    EXPECT_LE(lastBottom, banner->frame().minY() + 0.5);
 }

@@ -177,3 +177,37 @@ TEST_F(VideoSiteTest, WatchPageResolvesToAClipThatShowsItsColour)
 
 } // namespace
 
+
+TEST_F(VideoSiteTest, ViewCountsReadInDecimalNumberStyleWhicheverWayTheyCome)
+{
+    // The sample's most watched clip, kmSample001, has 1359453 views.
+    useRunBundle();
+    YoutubeAPIModel pages(kit::HttpClient::shared(), service->baseURL() + "/");
+    auto data = dataClient();
+    auto countOf = [](const std::vector<VideoItem>& videos) {
+        for (const auto& video : videos)
+            if (video.videoId == "kmSample001")
+                return video.videoViewCount;
+        return std::string("(not listed)");
+    };
+    struct Route {
+        const char* name;
+        std::function<void(std::function<void(std::vector<VideoItem>)>)> load;
+    };
+    const Route routes[] = {
+        { "page search", [&](auto done) { pages.searchVideos("Rovers", "", [done](auto videos, auto) { done(videos.value_or(std::vector<VideoItem> {})); }).detach(); } },
+        { "page playlist", [&](auto done) { pages.fetchPlaylistVideos("PLkickmoraGoalsOfTheWeek", "", [done](auto videos, auto) { done(videos.value_or(std::vector<VideoItem> {})); }); } },
+        { "data search and details", [&](auto done) {
+             data.requestSearchVideos("Rovers", "", "relevance", [&data, done](std::vector<VideoItem> videos, std::string ids, std::string) {
+                 data.loadVideoDetail(std::move(videos), ids, done).detach();
+             }).detach();
+         } },
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        std::optional<std::vector<VideoItem>> videos;
+        route.load([&](std::vector<VideoItem> found) { videos = std::move(found); });
+        ASSERT_TRUE(runUntil([&] { return videos.has_value(); }));
+        EXPECT_EQ(countOf(*videos), "1,359,453 views");
+    }
+}

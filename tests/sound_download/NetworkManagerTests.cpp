@@ -179,29 +179,46 @@ TEST_F(NetworkManagerTest, OnlyA2xxReplyIsStored)
     EXPECT_EQ(contents(kit::AppPaths::documents() / "clip.mp3"), "ID3 sound");
 }
 
-TEST_F(NetworkManagerTest, CollidingNamesGetNumberedFilesAndTheUsersFileStays)
+// A file already under the sound's name counts as downloaded (no request,
+// no "-2" copy); only a different sound whose name collides is numbered.
+TEST_F(NetworkManagerTest, AFileAlreadyThereCountsAsDownloadedAndCollidingSoundsGetNumberedFiles)
 {
-    ASSERT_TRUE(kit::writeFileAtomically(kit::AppPaths::documents() / "song.mp3", "the user's own"));
+    ASSERT_TRUE(kit::writeFileAtomically(kit::AppPaths::documents() / "song.mp3", "downloaded before"));
     server->reply("/a/song.mp3", ScriptedReply::text("first"));
     server->reply("/b/song.mp3", ScriptedReply::text("second"));
+    server->reply("/c/song.mp3", ScriptedReply::text("third"));
 
     Outcome first;
     manager->downloadSound(server->url("/a/song.mp3"), record(first));
-    waitFor(first);
+    EXPECT_EQ(first.calls, 1) << "a file already there completes at once";
+    EXPECT_TRUE(first.success);
+    EXPECT_EQ(first.fileName, "song.mp3");
+    EXPECT_EQ(server->requestCount("/a/song.mp3"), 0u);
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song.mp3"), "downloaded before");
+
     Outcome second;
     manager->downloadSound(server->url("/b/song.mp3"), record(second));
     waitFor(second);
-    EXPECT_EQ(first.fileName, "song-2.mp3");
-    EXPECT_EQ(second.fileName, "song-3.mp3");
-    EXPECT_EQ(contents(kit::AppPaths::documents() / "song.mp3"), "the user's own");
-    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-2.mp3"), "first");
-    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-3.mp3"), "second");
+    Outcome third;
+    manager->downloadSound(server->url("/c/song.mp3"), record(third));
+    waitFor(third);
+    EXPECT_EQ(second.fileName, "song-2.mp3");
+    EXPECT_EQ(third.fileName, "song-3.mp3");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song.mp3"), "downloaded before");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-2.mp3"), "second");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-3.mp3"), "third");
+    EXPECT_EQ(documents(), (std::vector<std::string> { "song-2.mp3", "song-3.mp3", "song.mp3" }));
 
     Outcome repeat;
-    manager->downloadSound(server->url("/b/song.mp3"), record(repeat));
+    manager->downloadSound(server->url("/a/song.mp3"), record(repeat));
     EXPECT_EQ(repeat.calls, 1);
-    EXPECT_EQ(repeat.fileName, "song-3.mp3");
-    EXPECT_EQ(server->requestCount("/b/song.mp3"), 1u);
+    EXPECT_EQ(repeat.fileName, "song.mp3");
+    Outcome repeatThird;
+    manager->downloadSound(server->url("/c/song.mp3"), record(repeatThird));
+    EXPECT_EQ(repeatThird.calls, 1);
+    EXPECT_EQ(repeatThird.fileName, "song-3.mp3");
+    EXPECT_EQ(server->requestCount("/a/song.mp3"), 0u);
+    EXPECT_EQ(server->requestCount("/c/song.mp3"), 1u);
 }
 
 TEST_F(NetworkManagerTest, ASecondCallerSharesTheTransferInFlight)

@@ -146,18 +146,22 @@ TEST_F(SoundTileTest, SubtitlesAcrossTheFamily)
 {
     struct Row {
         std::string type;
+        std::string frequency;
         std::string homeTile;
         std::string boardTile;
         std::string searchRow;
     };
+    // Never a dangling comma: an empty part leaves the other alone.
     const Row rows[] = {
-        { "pets", "Dog", "pets, Dog", "pets, Dog" },
-        { "", "Dog", "Dog", ", Dog" },
+        { "pets", "Dog", "Dog", "pets, Dog", "pets, Dog" },
+        { "", "Dog", "Dog", "Dog", "Dog" },
+        { "sound", "", "", "sound", "sound" },
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.type);
+        SCOPED_TRACE(row.type + "|" + row.frequency);
         auto item = sound("s1");
         item.type = row.type;
+        item.frequency = row.frequency;
         auto home = place<SoundCollectionViewCell>(SoundCollectionViewCell::loadNib(nullptr));
         home->configure(item);
         EXPECT_EQ(home->lblSubtitle.lock()->text(), row.homeTile);

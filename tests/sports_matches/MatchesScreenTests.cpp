@@ -5,9 +5,11 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Sports/Data/MatchListParsing.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/RowNibs/SportsRowNibs.h"
 #include "Views/LoadingOverlay.h"
+#include "kit/base/RunLoop.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/net/LoopbackServer.h"
@@ -19,6 +21,7 @@
 #include "kit/ui/Storyboard.h"
 
 #include <algorithm>
+#include <chrono>
 
 using kit::IndexPath;
 using kit::testing::ScriptedReply;
@@ -134,6 +137,43 @@ TEST_F(MatchesTest, DaysBecomeSectionsInFirstAppearanceOrderAndOnlyGrow)
     EXPECT_EQ(screen->matchSections, (std::vector<std::string> { "2024-06-01", "2024-06-02", "2024-06-03" }));
     EXPECT_EQ(table.numberOfRows(0), 0);
     EXPECT_EQ(table.numberOfRows(2), 1);
+}
+
+// A season's reply (12,000 matches over 200 days) is grouped into its days
+// and shown without a long turn of the main loop: no turn takes a fortieth
+// of the cost of reading the reply, measured on this thread first (grouping
+// day by day over the whole reply took a tenth). (Real time is
+// measured, never waited for: the loop turns without sleeping.)
+TEST_F(MatchesTest, ASeasonOfTwelveThousandMatchesIsShownWithoutALongTurn)
+{
+    kit::Json list = kit::Json::array();
+    for (int i = 0; i < 12000; ++i) {
+        const int day = i % 200;
+        char date[16];
+        std::snprintf(date, sizeof date, "2024-%02d-%02d", 1 + day / 28, 1 + day % 28);
+        list.push_back({ { "match_id", "m" + std::to_string(i) }, { "status", "Fixture" }, { "date_utc", date },
+            { "time_utc", "19:45:00" }, { "team_A_name", "Home " + std::to_string(i) }, { "team_B_name", "Away" } });
+    }
+    auto seconds = [](auto since) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); };
+    auto readStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(parseMatchList(list).size(), 12000u);
+    const double readCost = seconds(readStart);
+    server.reply(listPath, ScriptedReply::text(kit::Json { { "list", list } }.dump()));
+
+    openScreen();
+    double longestTurn = 0;
+    auto waitStart = std::chrono::steady_clock::now();
+    while (screen->matchSections.size() < 200 && seconds(waitStart) < 60) {
+        auto turnStart = std::chrono::steady_clock::now();
+        kit::mainRunLoop().runOnce(0);
+        longestTurn = std::max(longestTurn, seconds(turnStart));
+    }
+    ASSERT_EQ(screen->matchSections.size(), 200u);
+    ASSERT_EQ(screen->matchSectionTitles.size(), 200u);
+    EXPECT_EQ(screen->matchSections[1], "2024-01-02");
+    EXPECT_EQ(screen->matchSectionTitles[1], "Tue, Jan 2");
+    EXPECT_EQ(screen->tblScore()->numberOfRows(199), 60);
+    EXPECT_LT(longestTurn, readCost / 40) << "reading here took " << readCost << " s";
 }
 
 TEST_F(MatchesTest, ScrollTargetIsTodayOrTheMiddleSection)

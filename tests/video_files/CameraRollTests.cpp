@@ -159,3 +159,26 @@ TEST_F(CameraRollTest, EveryFilterChosenFromTheSheetShowsItsTiles)
         EXPECT_EQ(screen->messageView()->isHidden(), row.tiles > 0) << row.choice;
     }
 }
+
+// Access granted on the permission page: the grid behind it fills as the page
+// goes, without leaving the screen.
+TEST_F(CameraRollTest, GrantingAccessOnThePermissionPageFillsTheGrid)
+{
+    library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::NotDetermined);
+    runFor(0.1);
+    auto page = std::make_shared<kit::ViewController>();
+    ShellOperations::shared().cameraRollPermissionPage = [page] { return page; };
+    auto screen = open();
+    ASSERT_EQ(screen->navigationController()->presentedViewController(), page);
+    EXPECT_TRUE(screen->homeCollectionView()->visibleCells().empty());
+
+    // What the page does on "Allow access": the answer is kept, the page closes.
+    library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+    page->dismiss(true);
+    runFor(0.6);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(screen->photos);
+    EXPECT_EQ(screen->photos->size(), 2u);
+    EXPECT_EQ(screen->homeCollectionView()->visibleCells().size(), 2u) << "two video tiles show";
+    EXPECT_TRUE(screen->messageView()->isHidden());
+}

@@ -4,6 +4,7 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
+#include "kit/media/ExportSession.h"
 
 using namespace generator_testing;
 
@@ -142,6 +143,35 @@ TEST_F(GenerateTest, WithoutAudioThePictureIsMovedIntoPlace)
     EXPECT_NEAR(video.frames[1].time.seconds(), 3, 0.002);
     EXPECT_EQ(video.audioSeconds, 0);
     EXPECT_EQ(documents(), (std::vector<std::string> {"movie.m4v"})); // the scratch file was moved, not copied
+}
+
+// With the preset that keeps the picture, the sound is encoded while the
+// frames are and put beside them as it is; with another preset the export
+// encodes both. Either way the file holds the same tracks, each as long as
+// the limit, and no scratch sound is left in Documents.
+TEST_F(GenerateTest, TheSoundMadeBesideTheFramesMatchesTheExportsAndLeavesNoScratchFile)
+{
+    auto tone = kit::testing::makeTone("track.m4a", 7, 440, 44100, 2);
+    for (const char* preset : {kit::ExportSession::presetHighestQuality, kit::ExportSession::presetMediumQuality}) {
+        VideoGenerator::updateSettings([&](VideoGeneratorSettings& s) {
+            s.videoLengthLimit = 5;
+            s.rescaleSingleImage = false;
+            s.outputFileName = "score";
+            s.exportPreset = preset;
+        });
+        auto outcome = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+        ASSERT_EQ(outcome.calls, 1) << preset;
+        ASSERT_TRUE(outcome.result->succeeded()) << preset << ": " << outcome.result->error()->localizedDescription();
+        auto video = readVideo(*outcome.result->url());
+        EXPECT_TRUE(video.completed) << preset;
+        expectFrames(video, {0, 1, 2, 3, 4}, 5);
+        EXPECT_NEAR(video.videoSeconds, 5, 0.01) << preset;
+        EXPECT_DOUBLE_EQ(video.audioSeconds, 5) << preset << ": to the sample";
+        EXPECT_NEAR(video.soundSeconds, 5, 0.05) << preset;
+        auto names = documents();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "test-audio.m4a"), 0) << preset;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "score.m4v"), 1) << preset;
+    }
 }
 
 TEST_F(GenerateTest, RefusalsReportOnceAndLeaveNoFile)

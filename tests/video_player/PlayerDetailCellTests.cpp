@@ -12,6 +12,7 @@
 #include "Video/VideoInfoViewCell.h"
 #include "Video/VideoSegmentView.h"
 #include "Video/VideoShell.h"
+#include "kit/base/UserDefaults.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 
@@ -308,6 +309,29 @@ TEST_F(PlayerDetailCellTest, SegmentBarReportsOnlyAChange)
     settings.videoSengmentItems.clear();
     bar->selectIndex(0);
     EXPECT_EQ(receiver->types.back(), "related");
+}
+
+// A video whose id is one of the app's own settings keys is a favourite in
+// the store, but its mark never overwrites or deletes that setting.
+TEST_F(PlayerDetailCellTest, AFavouriteVideoNeverTouchesTheSettingItsIdNames)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setString("makevideo", "Kp3x9");
+    VideoItem item;
+    item.videoId = "makevideo";
+    item.videoTitle = "Match";
+    controller->currentItem = item;
+    controller->favouriteVideo(true, "video");
+    EXPECT_EQ(defaults.stringForKey("makevideo"), "Kp3x9");
+    controller->favouriteVideo(false, "video");
+    EXPECT_EQ(defaults.stringForKey("makevideo"), "Kp3x9");
+
+    item.videoId = "kmSample001";
+    controller->currentItem = item;
+    controller->favouriteVideo(true, "video");
+    EXPECT_EQ(defaults.stringForKey("kmSample001"), "1");
+    controller->favouriteVideo(false, "video");
+    EXPECT_FALSE(defaults.hasKey("kmSample001"));
 }
 
 } // namespace

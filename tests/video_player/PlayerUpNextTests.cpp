@@ -181,7 +181,7 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
         { "segment mostPopular", entry("mostPopular"), {}, id11, {}, {}, {}, { "trending:20" }, {} },
         { "segment channel by key", entry("channel", "UCkey"), {}, id11, {}, {}, {}, { "channel:UCkey:20" }, {} },
         { "segment channel known", entry("channel", "UCkey"), {}, id11, {}, {}, known, { "channel:UCknown:20" }, {} },
-        { "segment live without list", entry("live"), {}, id11, {}, videos({ "x" }), {}, {}, { "x" } },
+        { "segment live without list", entry("live"), {}, id11, {}, videos({ "x" }), {}, {}, {} }, // not another tab's rows
         { "segment live with list", entry("live"), entry("playlist", "PL1"), id11, {}, {}, {}, { "playlist:PL1:10" }, {} },
         { "segment highlight without list", entry("highlight"), {}, id11, {}, {}, {}, {}, {} },
         { "segment playlist with queue", entry("playlist"), {}, id11, videos({ "q1" }), {}, {}, {}, { "q1" } },
@@ -215,6 +215,17 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
     ASSERT_TRUE(runUntil([&] { return !controller->videoItems.empty(); }));
     EXPECT_EQ(ids(controller->videoItems), std::vector<std::string> { "a" });
     EXPECT_TRUE(dataAPI->calls.empty());
+
+    // The Live tab after the Popular tab: the live list, not the popular rows.
+    controller->currentItem = upNextVideo(id11);
+    controller->currentVideoSegmentItem = entry("mostPopular");
+    controller->loadRelatedVideos();
+    dataAPI->pages.back()(videos({ "p1", "p2" }), "p1,p2", "");
+    ASSERT_EQ(ids(controller->videoItems), (std::vector<std::string> { "p1", "p2" }));
+    controller->didSelectedSegmentItemWithItem(entry("live"));
+    EXPECT_TRUE(controller->videoItems.empty()) << "no popular rows under Live while the live list loads";
+    ASSERT_TRUE(runUntil([&] { return !controller->videoItems.empty(); }));
+    EXPECT_EQ(ids(controller->videoItems), std::vector<std::string> { "a" });
     kit::Database::reset();
 }
 

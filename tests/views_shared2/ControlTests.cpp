@@ -5,7 +5,11 @@
 #include "Views/FadeLabel.h"
 #include "Views/GradientButton.h"
 #include "Views/PulseAnimationView.h"
+#include "Views/StarRatingView.h"
 
+#include "kit/draw/Drawing.h"
+#include "kit/draw/IconFont.h"
+#include "kit/draw/Renderer.h"
 #include "kit/testing/ui/UITest.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +107,47 @@ TEST_F(ControlTest, FadeAndPauseBehaviour)
     pulse->btnPauseClicked();
     EXPECT_EQ(recorder->states, (std::vector<bool> { true, false }));
     EXPECT_EQ(pulse->imgvAvatar->tag(), 2);
+}
+
+// A rating set in code keeps its fraction and is drawn so: three whole
+// stars, the fourth lit on its left half only, the fifth outlined.
+TEST_F(ControlTest, StarRatingKeepsAndDrawsAFractionalValue)
+{
+    if (!kit::IconFont::packageFolder())
+        GTEST_SKIP() << "the icon font package is not installed";
+    kit::installDrawing();
+    auto stars = std::make_shared<StarRatingView>(kit::Rect { 0, 0, 150, 30 });
+    stars->setBackgroundColor(kit::Color::black());
+    stars->setValue(3.5);
+    EXPECT_DOUBLE_EQ(stars->value(), 3.5);
+    stars->setValue(7.25);
+    EXPECT_DOUBLE_EQ(stars->value(), 5);
+    stars->setValue(-1);
+    EXPECT_DOUBLE_EQ(stars->value(), 0);
+    stars->setValue(3.5);
+
+    auto picture = kit::Renderer::renderView(*stars, 1.0);
+    ASSERT_TRUE(picture);
+    // Tinted (amber) pixels inside one star, left or right of its centre:
+    // an outlined star is hollow there.
+    auto lit = [&](int star, bool leftHalf) {
+        int count = 0;
+        const int x0 = star * 30 + (leftHalf ? 9 : 16);
+        for (int y = 12; y < 20; ++y)
+            for (int x = x0; x < x0 + 5; ++x) {
+                const uint32_t pixel = picture->pixel(x, y);
+                count += ((pixel >> 16) & 0xFF) > 0x80 && ((pixel >> 8) & 0xFF) > 0x60 && (pixel & 0xFF) < 0x60;
+            }
+        return count;
+    };
+    for (int star = 0; star < 3; ++star) {
+        EXPECT_GT(lit(star, true), 30) << "star " << star;
+        EXPECT_GT(lit(star, false), 30) << "star " << star;
+    }
+    EXPECT_GT(lit(3, true), 30) << "the fourth star's left half is not lit";
+    EXPECT_LT(lit(3, false), lit(3, true) / 3) << "the fourth star is lit whole";
+    EXPECT_LT(lit(4, true), lit(0, true) / 3) << "the fifth star is filled";
+    EXPECT_LT(lit(4, false), lit(0, false) / 3) << "the fifth star is filled";
 }
 
 } // namespace

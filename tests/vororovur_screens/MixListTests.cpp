@@ -67,8 +67,8 @@ TEST_F(MixListTest, TracksFromTheChooserAndTheirTotal)
     EXPECT_EQ(titles(), (std::vector<std::string> { "A", "B" }));
     EXPECT_EQ(mix->lblTotalDuration()->text(), "Total duration: 00:00");
     EXPECT_FALSE(mix->bottomView()->isHidden());
-    EXPECT_TRUE(mix->btnAddTracks()->isHidden());
-    EXPECT_TRUE(mix->btnImport()->isHidden());
+    EXPECT_FALSE(mix->btnAddTracks()->isHidden()) << "more tracks can still be added";
+    EXPECT_FALSE(mix->btnImport()->isHidden());
 
     auto c = toneItem("C", 0.2, 65);
     add({ c, a });

@@ -3,6 +3,8 @@
 #include "tools/sample-service/SampleMedia.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Locale.h"
+#include "kit/base/NumberFormatter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +48,15 @@ const SampleMedia::Clip* clipNamed(const std::string& name)
 }
 
 // "m:ss", as the site writes a length.
+// A page writes counts as the site shows them in English: "1,359,453".
+std::string pageCountText(const std::string& count)
+{
+    kit::NumberFormatter formatter(kit::NumberFormatter::Style::Decimal);
+    formatter.setLocale(kit::Locale("en_US"));
+    auto number = formatter.number(count);
+    return number ? formatter.string(static_cast<long long>(*number)) : count;
+}
+
 std::string clockText(int seconds)
 {
     auto rest = seconds % 60;
@@ -339,7 +350,7 @@ Json VideoSite::renderer(const Video& video, const std::string& base) const
         { "title", runs(video.title) },
         { "thumbnail", { { "thumbnails", Json::array({ { { "url", thumbnailURL(video, base) }, { "width", 320 }, { "height", 180 } } }) } } },
         { "shortBylineText", runs(channel == m_channelTitles.end() ? "" : channel->second) },
-        { "viewCountText", runs(video.views + (video.live ? " watching" : " views")) },
+        { "viewCountText", runs(pageCountText(video.views) + (video.live ? " watching" : " views")) },
         { "publishedTimeText", runs(video.published) },
     };
     // A live video has no length.

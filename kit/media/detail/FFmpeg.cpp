@@ -3,8 +3,12 @@
 #include "kit/media/MediaAccess.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 namespace kit::media_detail {
 
@@ -36,7 +40,105 @@ bool startsBeyondItsTracks(const AVFormatContext* context)
     return longest > 0 && lead > longest + 1.0;
 }
 
+// Limits on opening and probing an input.
+constexpr double kOpenTimeoutSeconds = 15;
+constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size
+constexpr int kProbeOpens = 64;              // the playlist, its variants and their first segments
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
+
+// Watches an input while it opens and probes (through its interrupt
+// callback and its nested opens), then only passes on the opener's own
+// interrupt. Lives as long as the input: the input's connections keep
+// pointing at it.
+struct OpenGuard {
+    enum class Limit { None, Time, Bytes, Opens };
+
+    AVIOInterruptCB caller{};
+    std::atomic<bool> probing{true};
+    std::atomic<Limit> reached{Limit::None};
+    double deadline = 0;
+    decltype(AVFormatContext::io_open) defaultOpen = nullptr;
+    decltype(AVFormatContext::io_close2) defaultClose = nullptr;
+
+    std::mutex mutex;
+    int opens = 0;
+    int64_t closedBytes = 0;
+    std::vector<AVIOContext*> inputs; // opened while probing and still open
+
+    int64_t bytesRead()
+    {
+        std::lock_guard lock(mutex);
+        int64_t total = closedBytes;
+        for (AVIOContext* input : inputs)
+            total += input->bytes_read;
+        return total;
+    }
+};
+
+namespace {
+
+int interruptOpening(void* opaque)
+{
+    auto* guard = static_cast<OpenGuard*>(opaque);
+    if (guard->caller.callback && guard->caller.callback(guard->caller.opaque))
+        return 1;
+    if (!guard->probing)
+        return 0;
+    if (guard->reached != OpenGuard::Limit::None)
+        return 1;
+    if (steadySeconds() > guard->deadline)
+        guard->reached = OpenGuard::Limit::Time;
+    else if (guard->bytesRead() > kProbeBytes)
+        guard->reached = OpenGuard::Limit::Bytes;
+    return guard->reached != OpenGuard::Limit::None ? 1 : 0;
+}
+
+int openGuardedInput(AVFormatContext* context, AVIOContext** input, const char* url, int flags, AVDictionary** options)
+{
+    auto* guard = static_cast<OpenGuard*>(context->opaque);
+    if (guard->probing) {
+        std::lock_guard lock(guard->mutex);
+        if (++guard->opens > kProbeOpens) {
+            guard->reached = OpenGuard::Limit::Opens;
+            return AVERROR_EXIT;
+        }
+    }
+    int result = guard->defaultOpen(context, input, url, flags, options);
+    if (result >= 0 && guard->probing) {
+        std::lock_guard lock(guard->mutex);
+        guard->inputs.push_back(*input);
+    }
+    return result;
+}
+
+int closeGuardedInput(AVFormatContext* context, AVIOContext* input)
+{
+    auto* guard = static_cast<OpenGuard*>(context->opaque);
+    {
+        std::lock_guard lock(guard->mutex);
+        auto found = std::find(guard->inputs.begin(), guard->inputs.end(), input);
+        if (found != guard->inputs.end()) {
+            guard->closedBytes += input->bytes_read;
+            guard->inputs.erase(found);
+        }
+    }
+    return guard->defaultClose(context, input);
+}
+
+} // namespace
+
+void InputFormatDeleter::operator()(AVFormatContext* c) const
+{
+    auto* guard = c ? static_cast<OpenGuard*>(c->opaque) : nullptr;
+    avformat_close_input(&c);
+    delete guard;
+}
 
 void setUpLibraries()
 {
@@ -82,18 +184,47 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     if (location->remote)
         av_dict_set(&options, "rw_timeout", "15000000", 0);
     AVFormatContext* context = avformat_alloc_context();
+    auto* guard = new OpenGuard;
     if (interrupt)
-        context->interrupt_callback = *interrupt;
+        guard->caller = *interrupt;
+    guard->deadline = steadySeconds() + kOpenTimeoutSeconds;
+    guard->defaultOpen = context->io_open;
+    guard->defaultClose = context->io_close2;
+    context->opaque = guard;
+    context->interrupt_callback = AVIOInterruptCB{interruptOpening, guard};
+    context->io_open = openGuardedInput;
+    if (guard->defaultClose)
+        context->io_close2 = closeGuardedInput;
+    auto limitError = [&](const std::string& failed, int result) {
+        switch (guard->reached.load()) {
+        case OpenGuard::Limit::Time:
+            return makeError(MediaError::Code::CannotOpen, "no media came from " + urlOrPath + " within the open time-out", result);
+        case OpenGuard::Limit::Bytes:
+            return makeError(MediaError::Code::CannotOpen, "no media found in what " + urlOrPath + " sent", result);
+        case OpenGuard::Limit::Opens:
+            return makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath + " leads nowhere", result);
+        case OpenGuard::Limit::None:
+            break;
+        }
+        return makeError(MediaError::Code::CannotOpen, failed + urlOrPath, result);
+    };
     int result = avformat_open_input(&context, location->url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
-        error = makeError(MediaError::Code::CannotOpen, "cannot open media " + urlOrPath, result);
+        // A failed open frees the context but not what it was given.
+        delete guard;
+        error = limitError("cannot open media ", result);
         return nullptr;
     }
     InputFormatPtr input(context);
     result = avformat_find_stream_info(context, nullptr);
-    if (result < 0) {
-        error = makeError(MediaError::Code::CannotOpen, "cannot read media " + urlOrPath, result);
+    guard->probing = false;
+    {
+        std::lock_guard lock(guard->mutex);
+        guard->inputs.clear();
+    }
+    if (result < 0 || guard->reached != OpenGuard::Limit::None) {
+        error = limitError("cannot read media ", result);
         return nullptr;
     }
     if (startsBeyondItsTracks(context)) {

@@ -29,7 +29,7 @@ extern "C" {
 
 namespace kit::media_detail {
 
-struct InputFormatDeleter { void operator()(AVFormatContext* c) const { avformat_close_input(&c); } };
+struct InputFormatDeleter { void operator()(AVFormatContext* c) const; };
 struct OutputFormatDeleter { void operator()(AVFormatContext* c) const; };
 struct CodecContextDeleter { void operator()(AVCodecContext* c) const { avcodec_free_context(&c); } };
 struct FrameDeleter { void operator()(AVFrame* f) const { av_frame_free(&f); } };
@@ -59,8 +59,12 @@ MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
 // Opens and probes an input through MediaAccess: only allowed folders and
 // protocols, only ordinary media demuxers. An interrupt callback, when
 // given, stays with the input and ends any blocking read once it returns 1.
-// Media whose tracks begin long after its own start (more than their
-// length) fails to open.
+// Opening and probing fail once they take longer than the open time-out,
+// read more than a few times the probe size without finding media, or open
+// more nested inputs (playlists, segments) than any real playlist needs: a
+// hostile source (endless zeros, a playlist that names itself) fails
+// rather than reading forever. Media whose tracks begin long after its own
+// start (more than their length) fails to open too.
 InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr);
 
 // Media with no end: no known length, and read as it arrives (no seekable

@@ -15,6 +15,7 @@ namespace kit::media_detail {
     X(av_channel_layout_default) \
     X(av_channel_layout_describe) \
     X(av_channel_layout_uninit) \
+    X(av_compare_ts) \
     X(av_dict_free) \
     X(av_dict_get) \
     X(av_dict_set) \
@@ -118,6 +119,7 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #define av_channel_layout_default (::kit::media_detail::ffmpeg().av_channel_layout_default)
 #define av_channel_layout_describe (::kit::media_detail::ffmpeg().av_channel_layout_describe)
 #define av_channel_layout_uninit (::kit::media_detail::ffmpeg().av_channel_layout_uninit)
+#define av_compare_ts (::kit::media_detail::ffmpeg().av_compare_ts)
 #define av_dict_free (::kit::media_detail::ffmpeg().av_dict_free)
 #define av_dict_get (::kit::media_detail::ffmpeg().av_dict_get)
 #define av_dict_set (::kit::media_detail::ffmpeg().av_dict_set)

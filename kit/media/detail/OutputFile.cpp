@@ -271,7 +271,7 @@ bool OutputFile::begin(MediaError& error)
         return false;
     }
     m_begun = true;
-    if (m_audioCodec) {
+    if (m_audioCodec && !m_fragmented) {
         m_audioLane = std::make_unique<AudioLane>();
         m_audioLane->expectedFrames = m_expectedAudioFrames;
         m_audioLane->thread = std::thread([this] { runAudioLane(); });
@@ -596,6 +596,11 @@ bool OutputFile::encodeAudioFrame(AVFrame* frame, MediaError& error)
 
 bool OutputFile::writeAudio(const float* samples, int frames, MediaError& error)
 {
+    if (m_fragmented && m_audioCodec && m_begun && !m_finished) {
+        // On disk as soon as its fragment is complete, not whenever a thread gets to it.
+        const auto count = static_cast<size_t>(std::max(frames, 0)) * m_audioCodec->ch_layout.nb_channels;
+        return encodeQueuedAudio(std::vector<float>(samples, samples + count), error);
+    }
     if (!m_audioCodec || !m_begun || !m_audioLane) {
         error = makeError(MediaError::Code::InvalidArgument, "the file has no audio input");
         return false;
@@ -688,6 +693,10 @@ bool OutputFile::finish(double videoEnd, MediaError& error)
         error = *failure;
         return false;
     }
+    if (m_fragmented && m_audioCodec && !finishAudio(error)) {
+        abandon();
+        return false;
+    }
     int result = av_write_trailer(m_format.get());
     if (result < 0) {
         abandon();
@@ -717,7 +726,36 @@ void OutputFile::abandon()
     m_finished = true;
     if (m_format && m_format->pb)
         avio_closep(&m_format->pb);
-    removeWriting();
+    if (!m_fragmented)
+        removeWriting();
+}
+
+void OutputFile::writeInFragments(double seconds)
+{
+    m_fragmented = true;
+    m_writingPath = m_path;
+    AVFormatContext* format = m_format.get();
+    av_opt_set(format->priv_data, "movflags", "+empty_moov+default_base_moof", 0);
+    av_opt_set_int(format->priv_data, "frag_duration", std::llround(seconds * 1e6), 0);
+    // Each fragment reaches the file as soon as the muxer has it.
+    format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
+}
+
+int64_t encoderPriming(const AVCodecParameters& parameters)
+{
+    if (parameters.codec_id != AV_CODEC_ID_AAC)
+        return 0;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    CodecContextPtr context(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!context)
+        return 0;
+    context->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    context->sample_rate = parameters.sample_rate > 0 ? parameters.sample_rate : 44100;
+    av_channel_layout_default(&context->ch_layout, std::max(parameters.ch_layout.nb_channels, 1));
+    context->time_base = AVRational{1, context->sample_rate};
+    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+        return 0;
+    return context->initial_padding;
 }
 
 void OutputFile::removeWriting()

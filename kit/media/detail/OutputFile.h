@@ -23,6 +23,9 @@ namespace kit::media_detail {
 
 // The FFmpeg muxer name for a file type ("mp4", "ipod", "mov").
 const char* containerFor(FileType type);
+// The samples this module's encoder puts before the audio of a track of
+// these parameters (a complete file's edit list hides them; a fragmented one keeps them).
+int64_t encoderPriming(const AVCodecParameters& parameters);
 
 class OutputFile {
 public:
@@ -56,6 +59,11 @@ public:
     bool addAudio(const AudioSettings&, MediaError& error);
     bool hasVideo() const { return m_videoCodec != nullptr || m_copiedVideo; }
     bool hasAudio() const { return m_audioCodec != nullptr; }
+    // Before begin(): the file is written in fragments of at most `seconds`,
+    // straight under its name, each flushed to disk once complete, so a
+    // crash leaves every whole fragment readable; audio is then encoded as
+    // it is written rather than on the audio thread.
+    void writeInFragments(double seconds);
     // The audio's length in frames, when known before begin(): its AAC
     // stretches can then start while the samples still arrive.
     void expectAudioFrames(int64_t frames);
@@ -122,6 +130,7 @@ private:
     int64_t m_expectedAudioFrames = 0;
     std::mutex m_muxMutex; // the muxer takes packets from both encoders
     VideoSettings m_videoSettings;
+    bool m_fragmented = false;
     bool m_begun = false;
     bool m_finished = false;
 };

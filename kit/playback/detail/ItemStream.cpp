@@ -24,6 +24,9 @@ constexpr size_t kMaxFrames = 4;
 constexpr double kReportStep = 0.25;
 // How often idle threads look again (the manual clock moves without notice).
 constexpr auto kIdleWait = std::chrono::milliseconds(5);
+// Sound packets that may fail to decode before the sound counts as damaged:
+// a few, plus one in a hundred of those that decoded.
+constexpr int64_t kBrokenAudioTolerated = 3;
 }
 
 struct ItemStreamState {
@@ -64,6 +67,7 @@ struct ItemStreamState {
     double bufferedEnd = 0;
     double reportedEnd = -1;
     bool endOfInput = false;
+    std::optional<MediaError> failure; // reading or decoding failed for good
     std::deque<Frame> frames;
     bool frameShownSinceSeek = false;
 
@@ -201,12 +205,22 @@ void runReader(std::shared_ptr<ItemStreamState> state)
         if (state->aborted)
             return;
         if (result < 0) {
-            // The end, or a read that failed for good: either way nothing more comes.
+            // The end, or a read that failed for good (a dropped connection
+            // or a time-out, which the input notes as its error while
+            // telling the demuxer it has ended): nothing more comes either way.
+            const int inputError = context->pb ? context->pb->error : 0;
+            const bool failed = (result != AVERROR_EOF && result != AVERROR(EAGAIN))
+                || (inputError < 0 && inputError != AVERROR_EOF);
+            if (result == AVERROR(EAGAIN))
+                continue;
             {
                 std::lock_guard lock(state->mutex);
                 if (state->seekTo)
                     continue;
                 state->endOfInput = true;
+                if (failed && !state->failure)
+                    state->failure = makeError(MediaError::Code::CannotOpen,
+                        "reading " + state->url + " failed", result != AVERROR_EOF ? result : inputError);
             }
             state->wake.notify_all();
             state->report(state);
@@ -255,6 +269,8 @@ struct Decoders {
     int outputChannels = 0;
     FramePtr frame = makeFrame();
     std::vector<float> samples;
+    int64_t goodAudioPackets = 0;
+    int64_t brokenAudioPackets = 0;
 };
 
 CodecContextPtr openCodec(const AVCodecParameters* parameters, AVRational timeBase)
@@ -299,14 +315,24 @@ bool prepareResampler(Decoders& decoders, const AudioOutput& output)
     return true;
 }
 
-// Decodes one audio packet into the device; samples before `skipBefore` are dropped.
-void decodeAudio(ItemStreamState& state, Decoders& decoders, AVPacket* packet, AudioOutput& output, float volume,
+// Decodes one audio packet into the device; samples before `skipBefore` are
+// dropped. True when this packet showed the sound to be damaged.
+bool decodeAudio(ItemStreamState& state, Decoders& decoders, AVPacket* packet, AudioOutput& output, float volume,
     double skipBefore)
 {
     if (!prepareResampler(decoders, output))
-        return;
-    if (avcodec_send_packet(decoders.audio.get(), packet) < 0)
-        return;
+        return false;
+    const int sent = avcodec_send_packet(decoders.audio.get(), packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        if (++decoders.brokenAudioPackets <= kBrokenAudioTolerated + decoders.goodAudioPackets / 100)
+            return false;
+        std::lock_guard lock(state.mutex);
+        if (state.failure)
+            return false;
+        state.failure = makeError(MediaError::Code::Decode, "the sound of " + state.url + " is damaged", sent);
+        return true;
+    }
+    ++decoders.goodAudioPackets;
     AVFrame* frame = decoders.frame.get();
     const int channels = output.channels();
     while (avcodec_receive_frame(decoders.audio.get(), frame) == 0) {
@@ -330,6 +356,7 @@ void decodeAudio(ItemStreamState& state, Decoders& decoders, AVPacket* packet, A
             first[i] *= volume;
         output.queue(first, made - skip);
     }
+    return false;
 }
 
 // Decodes one video packet into pictures for the queue.
@@ -452,7 +479,8 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
             }
         }
         if (audio) {
-            decodeAudio(*state, decoders, packet.get(), *output, volume, skipBefore);
+            if (decodeAudio(*state, decoders, packet.get(), *output, volume, skipBefore))
+                state->report(state);
             continue;
         }
         auto pictures = decodeVideo(*state, decoders, drain ? nullptr : packet.get());
@@ -509,6 +537,12 @@ double ItemStream::bufferedEnd() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->bufferedEnd;
+}
+
+std::optional<MediaError> ItemStream::failure() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->failure;
 }
 
 bool ItemStream::reachedEnd() const

@@ -6,7 +6,7 @@
 // playing position into a buffer; the decoding thread turns them into sound
 // for a device output and, while a picture output wants them, into a few
 // pictures waiting in a small queue. The main thread only reads what they
-// made: info(), the buffered end, and frameAt(). Destroying the stream
+// made: info(), the buffered end, failure() and frameAt(). Destroying the stream
 // interrupts any read and returns at once; the threads end by themselves.
 // onChange runs on the main queue while the stream lives: once opened (or
 // failed), and as the buffer grows, ends or is emptied by a seek.
@@ -47,6 +47,10 @@ public:
     // end of the input, after which nothing more comes.
     double bufferedEnd() const;
     bool reachedEnd() const;
+    // Set once reading has failed for good after opening (a broken
+    // connection, a read that timed out, sound too damaged to decode):
+    // nothing more will play.
+    std::optional<MediaError> failure() const;
 
     // Where the player is; the threads read ahead of it and drop what lies
     // behind it. The player tells it as it plays (the threads never read the clock).

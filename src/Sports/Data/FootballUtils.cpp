@@ -52,23 +52,36 @@ std::string FootballUtils::shortTime(const std::string& text)
     return parts[0] + ":" + parts[1];
 }
 
-std::string FootballUtils::dayTitle(const std::string& text)
+std::string FootballUtils::dayTitle(const std::string& text) { return DayTitler()(text); }
+
+FootballUtils::DayTitler::DayTitler()
+    : m_reader("yyyy-MM-dd")
+    , m_nearDay("EEE MMM d")
+    , m_otherDay("EEE, MMM d")
+    , m_calendar(kit::Calendar::current())
 {
-    kit::DateFormatter reader("yyyy-MM-dd");
-    auto day = reader.date(text);
+    const kit::Date now = kit::Date::now();
+    m_today = m_calendar.startOfDay(now);
+    m_yesterday = m_calendar.startOfDay(m_calendar.adding(kit::CalendarUnit::Day, -1, now).value_or(now));
+    m_tomorrow = m_calendar.startOfDay(m_calendar.adding(kit::CalendarUnit::Day, 1, now).value_or(now));
+}
+
+std::string FootballUtils::DayTitler::operator()(const std::string& text) const
+{
+    auto day = m_reader.date(text);
     if (!day)
         return text;
-    auto calendar = kit::Calendar::current();
+    const kit::Date midnight = m_calendar.startOfDay(*day);
     const char* label = nullptr;
-    if (calendar.isDateInYesterday(*day))
+    if (midnight == m_yesterday)
         label = "Yesterday, ";
-    else if (calendar.isDateInToday(*day))
+    else if (midnight == m_today)
         label = "Today, ";
-    else if (calendar.isDateInTomorrow(*day))
+    else if (midnight == m_tomorrow)
         label = "Tomorrow, ";
     if (label)
-        return label + kit::DateFormatter("EEE MMM d").string(*day);
-    return kit::DateFormatter("EEE, MMM d").string(*day);
+        return label + m_nearDay.string(*day);
+    return m_otherDay.string(*day);
 }
 
 std::string FootballUtils::toUTC(const std::string& text, const std::string& format)

@@ -3,7 +3,8 @@
 //
 // The football service and the cloud database send kick-offs as UTC text;
 // screens show them in the device zone with short day titles ("Today, Sat
-// Jun 1"). Every function builds its own formatters in the device locale, so
+// Jun 1"). Every function builds its own formatters in the device locale (a
+// DayTitler keeps its own for a batch of days), so
 // weekday and month names follow the device language while the day labels
 // stay English. Nothing is cached and nothing throws; any thread may call.
 //
@@ -13,7 +14,9 @@
 #pragma once
 
 #include "Core/Match.h"
+#include "kit/base/Calendar.h"
 #include "kit/base/Date.h"
+#include "kit/base/DateFormatter.h"
 #include "kit/base/Json.h"
 
 #include <optional>
@@ -31,6 +34,22 @@ public:
     // "yyyy-MM-dd" → "Today, Sat Jun 1" (also "Yesterday, ", "Tomorrow, ")
     // or "Sat, Jun 1" for other days, by the device's own midnight.
     static std::string dayTitle(const std::string& text);
+    // dayTitle for many days: its formatters and the device's calendar are
+    // made once, when the titler is (a season's days would otherwise build
+    // hundreds of formatters). Use it on one thread.
+    class DayTitler {
+    public:
+        DayTitler();
+        std::string operator()(const std::string& text) const;
+
+    private:
+        kit::DateFormatter m_reader;
+        kit::DateFormatter m_nearDay;
+        kit::DateFormatter m_otherDay;
+        kit::Calendar m_calendar;
+        // The device's midnights of yesterday, today and tomorrow.
+        kit::Date m_yesterday, m_today, m_tomorrow;
+    };
     // Reads `text` with `format` in the device zone and writes the same
     // instant with `format` in UTC.
     static std::string toUTC(const std::string& text, const std::string& format);

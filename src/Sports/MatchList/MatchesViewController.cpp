@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -211,22 +213,24 @@ void MatchesViewController::didLoadRoundMatches(const MatchList& matches)
 
 void MatchesViewController::groupMatches(const MatchList& matches)
 {
+    // One pass over the reply (thousands of matches over a season's days).
+    std::unordered_set<std::string> known(matchSections.begin(), matchSections.end());
+    std::unordered_map<std::string, MatchList> byDay;
+    const FootballUtils::DayTitler dayTitle;
     for (const auto& match : matches) {
         if (!match || !match->date_utc)
             continue;
         const std::string& day = *match->date_utc;
-        if (std::find(matchSections.begin(), matchSections.end(), day) == matchSections.end()) {
+        if (known.insert(day).second) {
             matchSections.push_back(day);
-            matchSectionTitles.push_back(FootballUtils::dayTitle(day));
+            matchSectionTitles.push_back(dayTitle(day));
         }
+        byDay[day].push_back(match);
     }
+    // Every day shown so far takes its matches of this reply, none when it has none.
     for (const auto& day : matchSections) {
-        MatchList ofDay;
-        for (const auto& match : matches) {
-            if (match && match->date_utc == day)
-                ofDay.push_back(match);
-        }
-        allMatches[day] = std::move(ofDay);
+        auto found = byDay.find(day);
+        allMatches[day] = found == byDay.end() ? MatchList {} : std::move(found->second);
     }
 }
 

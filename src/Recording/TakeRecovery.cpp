@@ -1,0 +1,47 @@
+#include "Recording/TakeRecovery.h"
+
+#include "Core/QelUtils.h"
+#include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Recording/RecordViewController.h"
+#include "kit/base/AppPaths.h"
+#include "kit/media/Asset.h"
+#include "kit/playback/AudioRecorder.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace TakeRecovery {
+
+std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes()
+{
+    std::vector<std::shared_ptr<MediaItem>> recovered;
+    for (const auto& take : kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents())) {
+        const std::string name = QelUtils::currentDateString();
+        const std::string mediaId = Utils::randomString(5);
+        const std::string fileName = Utils::sanitizeFileName(name) + "-" + mediaId + ".m4a";
+        const auto target = kit::AppPaths::documentPath(fileName);
+        kit::MediaError error;
+        std::error_code ignored;
+        if (!target || !kit::AudioRecorder::recoverTake(take, target->string(), &error)) {
+            std::cerr << "An interrupted take could not be recovered: " << error.message << std::endl;
+            if (error.code == kit::MediaError::Code::CannotOpen)
+                std::filesystem::remove(take, ignored); // nothing in it could be read
+            continue;
+        }
+        const double seconds = kit::Asset::make(target->string())->duration().seconds();
+        if (!(seconds >= 1)) {
+            std::filesystem::remove(*target, ignored);
+            continue;
+        }
+        auto item = RecordViewController::storeRecordMediaItem(mediaId, name, fileName,
+            static_cast<int64_t>(std::floor(seconds)), *target);
+        RecordViewController::saveWaveformImage(*target, mediaId);
+        recovered.push_back(std::move(item));
+    }
+    if (!recovered.empty())
+        ReloadFlags::shared().isShouldReload = true;
+    return recovered;
+}
+
+} // namespace TakeRecovery

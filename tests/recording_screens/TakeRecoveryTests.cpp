@@ -1,0 +1,113 @@
+// A run killed (SIGKILL) while it records loses at most the last second of
+// its take: the next start lists the take in the audio files list, playable,
+// over several kill rounds in one app home.
+#include "ScreenTestSupport.h"
+
+#include "Recording/RecordListVC.h"
+#include "Recording/RecordViewController.h"
+#include "Recording/TakeRecovery.h"
+#include "kit/playback/AudioRecorder.h"
+
+#include "../kit_media/MediaFixtures.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+extern char** environ;
+
+namespace {
+
+class TakeRecoveryTest : public RecordingScreenTest {
+protected:
+    // Runs the recording child for `seconds`, kills it once it says what it
+    // recorded, and gives that (or a negative number when it said nothing).
+    double recordAndKill(double seconds)
+    {
+        int output[2];
+        if (::pipe(output) != 0)
+            return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        const std::string homeText = home.string(), secondsText = std::to_string(seconds);
+        char* arguments[] = {const_cast<char*>(TAKE_CHILD_PROGRAM), const_cast<char*>(homeText.c_str()),
+            const_cast<char*>(secondsText.c_str()), nullptr};
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, TAKE_CHILD_PROGRAM, &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        std::string said;
+        if (spawned == 0) {
+            // A bounded wait for the child's line.
+            pollfd ready {output[0], POLLIN, 0};
+            char buffer[64];
+            while (said.find('\n') == std::string::npos && ::poll(&ready, 1, 60000) > 0) {
+                const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                said.append(buffer, static_cast<size_t>(got));
+            }
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        ::close(output[0]);
+        return said.find('\n') == std::string::npos ? -1 : std::stod(said);
+    }
+};
+
+double rmsOfTake(const std::vector<float>& samples, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += samples[i] * samples[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+} // namespace
+
+TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
+{
+    const double lengths[] = {1.45, 3.0, 4.75, 6.3, 9.1};
+    size_t listed = 0;
+    for (double length : lengths) {
+        SCOPED_TRACE(length);
+        const double recorded = recordAndKill(length);
+        ASSERT_NEAR(recorded, length, 0.11) << "the child recorded";
+        ASSERT_EQ(kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents()).size(), 1u);
+
+        auto recovered = TakeRecovery::recoverInterruptedTakes();
+        ASSERT_EQ(recovered.size(), 1u);
+        const MediaItem& item = *recovered[0];
+        EXPECT_TRUE(kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents()).empty());
+        EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
+        EXPECT_EQ(item.type, "record");
+
+        int rate = 0;
+        const auto samples = kit::testing::decodeAll((kit::AppPaths::documents() / item.fileName).string(), &rate);
+        ASSERT_EQ(rate, 44100);
+        const double seconds = static_cast<double>(samples.size()) / rate;
+        std::cout << "kill -9 round: recorded " << recorded << " s, recovered " << seconds << " s" << std::endl;
+        EXPECT_GE(seconds, recorded - 1.0);
+        EXPECT_LE(seconds, recorded + 0.001);
+        EXPECT_NEAR(rmsOfTake(samples, 0, samples.size()), 0.5 / std::sqrt(2.0), 0.01) << "the tone throughout";
+        EXPECT_EQ(item.duration, RecordViewController::storedDuration(static_cast<int64_t>(seconds)));
+
+        // The audio files list shows it.
+        ++listed;
+        auto list = RecordListVC::instantiate();
+        pushOnStack(list);
+        ASSERT_EQ(list->recordItems().size(), listed);
+        EXPECT_TRUE(std::any_of(list->recordItems().begin(), list->recordItems().end(),
+            [&](const MediaItem& row) { return row.mediaId == item.mediaId && row.fileName == item.fileName; }));
+    }
+}

@@ -1,0 +1,403 @@
+// The app tour: the app launched on the sample world on a phone, a notched
+// phone and a pad; every tab, every side-menu destination and the screens
+// one tap from them opened the way a person would. Each must show content
+// (rows, tiles, a drawing) or its own empty state, and each must be left
+// again the way it came: by its back button, its close button or Escape.
+//
+// To add a screen, add a row to tourStops(): where it starts, what to tap
+// there, and what it shows.
+#include "SampleFixture.h"
+
+#include "App/AppDelegate.h"
+#include "App/AppScreens.h"
+#include "App/CustomTabbarController.h"
+#include "App/SideMenuPresenter.h"
+#include "App/SideMenuTableView.h"
+#include "App/TabMenuButton.h"
+#include "kit/draw/Renderer.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/net/Reachability.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+// What a screen of the tour shows once it has settled.
+struct TourShows {
+    enum class Kind { Content, Message };
+    Kind kind = Kind::Content;
+    const char* message = nullptr; // the Part's empty state, for Kind::Message
+};
+constexpr TourShows tourContent {};
+constexpr TourShows tourMessage(const char* text) { return { TourShows::Kind::Message, text }; }
+
+// One stop: a start screen (a tab by its section type, or a side-menu row
+// as "menu:" + its type), and optionally one tap there that opens the stop.
+struct TourStop {
+    std::string start;
+    std::string name; // what the tap opens; empty: the start screen itself
+    std::function<bool(kit::View& startRoot)> tap;
+    TourShows shows = tourContent;
+};
+
+bool tourTapIdentifier(kit::View& root, const std::string& identifier)
+{
+    for (auto& view : kit::testing::findAll<kit::View>(root))
+        if (view->identifier() == identifier && view->window() && !view->isHidden())
+            return kit::testing::tap(*view);
+    return false;
+}
+
+// The first cell with a text of the first list or grid on the screen.
+bool tourTapFirstCell(kit::View& root)
+{
+    root.layoutIfNeeded();
+    for (auto& table : kit::testing::findAll<kit::TableView>(root))
+        if (table->window() && !table->isHidden())
+            for (int section = 0; section < table->numberOfSections(); ++section)
+                if (table->numberOfRows(section) > 0)
+                    return kit::testing::pickRow(*table, { section, 0 });
+    for (auto& grid : kit::testing::findAll<kit::CollectionView>(root))
+        if (grid->window() && !grid->isHidden())
+            for (int section = 0; section < grid->numberOfSections(); ++section)
+                if (grid->numberOfItems(section) > 0)
+                    return kit::testing::pickItem(*grid, kit::IndexPath { section, 0 });
+    return false;
+}
+
+const std::vector<TourStop>& tourStops()
+{
+    auto identifier = [](std::string id) { return [id](kit::View& root) { return tourTapIdentifier(root, id); }; };
+    static const std::vector<TourStop> stops = {
+        // The tabs.
+        { "HomeViewController", "", nullptr },
+        { "MatchesViewController", "", nullptr },
+        { "LeagueRankViewController", "", nullptr },
+        { "NewsViewController", "", nullptr },
+        { "NewsViewController", "article", tourTapFirstCell },
+        { "CategoryViewController", "", nullptr },
+        { "CategoryViewController2", "", nullptr },
+        { "CategoryViewController3", "", nullptr },
+        { "SearchViewController", "", nullptr },
+        { "RecentVideoViewController", "", nullptr, tourMessage("You have no favourites yet") },
+        { "LocalPlaylistVC", "", nullptr, tourMessage("Welcome aboard!") },
+        { "MusicLibraryViewController", "", nullptr,
+            tourMessage("Add any video to your playlists by searching video. It will appear here!") },
+        { "VideoEditorHomeVC", "", nullptr },
+        { "VideoFilesVC", "", nullptr, tourMessage("No Video") },
+        { "MatchSlideShowVC", "", nullptr },
+        { "HistoryViewController", "", nullptr, tourMessage("No listening history yet") },
+        { "SoundViewController", "", nullptr },
+        { "SoundCategoryVC", "", nullptr },
+        { "RecordViewController", "", nullptr, tourMessage("Tap to record") },
+        { "RecordListVC", "", nullptr, tourMessage("Import Audio") },
+        { "MixAudioViewController", "", nullptr, tourMessage("Pick your tracks") },
+        { "web", "", nullptr },
+        { "MoreViewController", "", nullptr },
+        // One tap from the home feed's header.
+        { "HomeViewController", "search", identifier("btnSearch") },
+        // The side menu's destinations (every row that opens a screen).
+        { "menu:score", "", nullptr },
+        { "menu:rank", "", nullptr },
+        { "menu:news", "", nullptr },
+        { "menu:firebase", "", nullptr },
+        { "menu:radio", "", nullptr },
+        { "menu:sound", "", nullptr },
+        { "menu:lcplaylist", "", nullptr, tourMessage("Welcome aboard!") },
+        { "menu:favorite", "", nullptr, tourMessage("You have no favourites yet") },
+        { "menu:search", "", nullptr },
+        { "menu:setting", "", nullptr },
+    };
+    return stops;
+}
+
+struct TourDevice {
+    const char* name;
+    kit::DeviceProfile (*profile)();
+};
+
+void PrintTo(const TourDevice& device, std::ostream* out) { *out << device.name; }
+
+class AppTourTest : public SampleFixture, public ::testing::WithParamInterface<TourDevice> {
+protected:
+    void TearDown() override
+    {
+        kit::Application::reset();
+        AppDelegate::resetShared();
+        SideMenuPresenter::reset();
+        kit::Reachability::setOverride(std::nullopt);
+        kit::PhotoLibrary::reset();
+        kit::Screen::setProfile(kit::DeviceProfile::phone());
+        SampleFixture::TearDown();
+    }
+
+    void launch()
+    {
+        kit::Screen::setProfile(GetParam().profile());
+        useRunBundle();
+        kit::Reachability::setOverride(true);
+        kit::PhotoLibrary::shared().setFolder(mediaFolder() / "Photos");
+        kit::PhotoLibrary::shared().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+        registerAppScreens();
+        auto& application = kit::Application::shared();
+        application.setDelegate(AppDelegate::shared());
+        ASSERT_TRUE(application.launch());
+        runFor(1);
+        window = kit::Application::shared().keyWindow();
+        tabs = appDelegate().tabbarVC();
+        ASSERT_TRUE(window && tabs);
+    }
+
+    // Closes an interstitial on screen the way a user would.
+    void closeTourInterstitial()
+    {
+        for (auto& view : kit::testing::findAll<kit::View>(*window))
+            if (view->identifier() == "adCloseButton" && view->window()) {
+                runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
+                kit::testing::tap(*view);
+                runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
+                runFor(0.5);
+                return;
+            }
+    }
+
+    // Runs the app until `done`, closing interstitials as they come.
+    bool settle(const std::function<bool()>& done)
+    {
+        return runUntil([&] {
+            kit::mainRunLoop().drain();
+            kit::mainRunLoop().runFor(0.1);
+            closeTourInterstitial();
+            return done();
+        }, 10);
+    }
+
+    std::shared_ptr<kit::ViewController> visible() { return kit::testing::visibleController(); }
+
+    // Opens the start screen: its tab, or the side menu's row. Returns it.
+    std::shared_ptr<kit::ViewController> openStart(const std::string& start)
+    {
+        SideMenuPresenter::shared().dismissMenu(false);
+        runFor(0.5);
+        if (start.starts_with("menu:"))
+            return openMenuDestination(start.substr(5));
+        const auto sections = appDelegate().tabbarControllerSections();
+        const auto controllers = tabs->viewControllers();
+        for (size_t index = 0; index < sections.size() && index < controllers.size(); ++index) {
+            if (sections[index].type != start)
+                continue;
+            window->layoutIfNeeded();
+            const auto& buttons = tabs->tabBar()->itemButtons();
+            if (static_cast<int>(index) < tabs->barTabCount()) {
+                kit::testing::tap(*buttons[index]);
+            }
+            else
+                tabs->setSelectedIndex(static_cast<int>(index)); // the More list is toured by EveryTab...
+            runFor(1);
+            auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(controllers[index]);
+            if (!navigation || navigation->viewControllers().empty())
+                return nullptr;
+            navigation->popToRoot(false);
+            runFor(0.5);
+            return navigation->viewControllers().front();
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<kit::ViewController> openMenuDestination(const std::string& type)
+    {
+        auto home = openStart("HomeViewController");
+        if (!home)
+            return nullptr;
+        closeTourInterstitial();
+        if (!tourTapIdentifier(*home->view(), TabMenuButton::identifier))
+            return nullptr;
+        menuOpener = home;
+        runFor(1);
+        auto menu = SideMenuPresenter::shared().menuScreen();
+        auto navigation = SideMenuPresenter::shared().menuNavigationController();
+        if (!menu || !menu->view()->window())
+            return nullptr;
+        navigation->popToRoot(false);
+        for (const auto& [section, items] : menu->sections())
+            for (size_t row = 0; row < items.size(); ++row)
+                if (items[row].type == type) {
+                    if (!kit::testing::pickRow(*menu->tblMenu(), { section, static_cast<int>(row) }))
+                        return nullptr;
+                    runFor(1);
+                    return navigation->topViewController();
+                }
+        return nullptr;
+    }
+
+    // Texts in the visible rows and tiles under root.
+    static std::vector<std::string> cellTexts(kit::View& root)
+    {
+        std::vector<std::string> texts;
+        root.layoutIfNeeded();
+        auto collect = [&](kit::View& cell) {
+            for (auto v = cell.sharedView(); v; v = v->superview())
+                if (v->isHidden())
+                    return;
+            if (!cell.window())
+                return;
+            for (auto& label : kit::testing::findAll<kit::Label>(cell))
+                if (!label->isHidden() && !label->text().empty())
+                    texts.push_back(label->text());
+        };
+        for (auto& cell : kit::testing::findAll<kit::TableViewCell>(root))
+            collect(*cell);
+        for (auto& cell : kit::testing::findAll<kit::CollectionViewCell>(root))
+            collect(*cell);
+        return texts;
+    }
+
+    static bool showsTourMessage(kit::View& root, const std::string& text)
+    {
+        auto view = kit::testing::findByText(root, text);
+        for (auto v = view; v; v = v->superview())
+            if (v->isHidden() || v->alpha() == 0)
+                return false;
+        return view && view->window();
+    }
+
+    // The share of the screen's body (below its header) drawn in other than
+    // its most common colour.
+    double drawnShare(kit::View& root)
+    {
+        window->layoutIfNeeded();
+        auto picture = kit::Renderer::renderView(*window, 1.0);
+        auto frame = root.convert(root.bounds(), window.get());
+        std::map<uint32_t, int> colours;
+        int all = 0;
+        for (int y = static_cast<int>(frame.y() + 100); y < std::min<int>(static_cast<int>(frame.maxY()), picture->pixelHeight()); y += 3)
+            for (int x = static_cast<int>(std::max(0.0, frame.x())); x < std::min<int>(static_cast<int>(frame.maxX()), picture->pixelWidth()); x += 3) {
+                ++colours[picture->pixel(x, y)];
+                ++all;
+            }
+        int most = 0;
+        for (auto& [colour, count] : colours)
+            most = std::max(most, count);
+        return all ? 1.0 - double(most) / all : 0.0;
+    }
+
+    bool shows(kit::View& root, const TourShows& what)
+    {
+        if (what.kind == TourShows::Kind::Message)
+            return showsTourMessage(root, what.message);
+        return !cellTexts(root).empty() || drawnShare(root) > 0.02;
+    }
+
+    // Leaves the screen as a person would: the back button at the top left
+    // of a pushed screen, the close button or Escape of a presented one.
+    bool leave(const std::shared_ptr<kit::ViewController>& stop, const std::shared_ptr<kit::ViewController>& backTo)
+    {
+        auto root = stop->view();
+        window->layoutIfNeeded();
+        const double headerBottom = kit::Screen::main().profile().statusBarHeight() + 60;
+        for (auto& button : kit::testing::findAll<kit::Button>(*root)) {
+            bool shown = button->window() && button->isUserInteractionEnabled();
+            for (auto v = std::static_pointer_cast<kit::View>(button); shown && v; v = v->superview())
+                shown = !v->isHidden() && v->alpha() > 0.01;
+            auto frame = button->convert(button->bounds(), window.get());
+            if (!shown)
+                continue;
+            if (frame.midX() < 70 && frame.midY() < headerBottom && frame.midY() > 0) {
+                kit::testing::tap(*button);
+                runFor(1);
+                return visible() == backTo;
+            }
+        }
+        if (stop->presentingViewController()) {
+            stop->pressKey({ kit::KeyPress::Key::Escape, {} });
+            runFor(1);
+        }
+        return visible() == backTo;
+    }
+
+    std::shared_ptr<kit::Window> window;
+    std::shared_ptr<CustomTabbarController> tabs;
+    // The screen the side menu was last opened over.
+    std::shared_ptr<kit::ViewController> menuOpener;
+};
+
+} // namespace
+
+TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
+{
+    kit::ImageLoader::setDecoder(nullptr);
+    launch();
+    // The first run's early interstitial.
+    runUntil([&] {
+        kit::mainRunLoop().runFor(0.1);
+        return appDelegate().isShowingFullAd;
+    }, 3);
+    closeTourInterstitial();
+    for (const auto& stop : tourStops()) {
+        SCOPED_TRACE(stop.start + (stop.name.empty() ? "" : " → " + stop.name));
+        auto start = openStart(stop.start);
+        ASSERT_TRUE(start) << "the start screen opens";
+        closeTourInterstitial();
+        auto screen = start;
+        if (stop.tap) {
+            ASSERT_TRUE(settle([&] { return !cellTexts(*start->view()).empty() || !stop.name.starts_with("article"); }));
+            ASSERT_TRUE(stop.tap(*start->view())) << "there is something to tap";
+            runFor(1);
+            closeTourInterstitial();
+            screen = visible();
+            ASSERT_NE(screen, start) << "the tap opened a screen";
+        }
+        EXPECT_TRUE(screen->view()->window()) << "on screen";
+        EXPECT_TRUE(settle([&] { return shows(*screen->view(), stop.shows); }))
+            << (stop.shows.message ? std::string("shows \"") + stop.shows.message + "\"" : "shows content");
+        if (stop.tap || stop.start.starts_with("menu:")) {
+            // Back from a side-menu destination is back in the app, on the screen the menu was opened over.
+            auto backTo = stop.tap ? start : menuOpener;
+            EXPECT_TRUE(leave(screen, backTo)) << "can be left, back to where it was opened";
+        }
+    }
+
+    // Every tab and every menu row that opens a screen is on the tour, and
+    // the menu itself closes by its menu button.
+    auto toured = [](const std::string& start) {
+        const auto& stops = tourStops();
+        return std::any_of(stops.begin(), stops.end(), [&](const TourStop& stop) { return stop.start == start; });
+    };
+    for (const auto& section : appDelegate().tabbarControllerSections())
+        EXPECT_TRUE(toured(section.type) || section.type == "CategoryChannelsViewController") << "tab " << section.type;
+    ASSERT_TRUE(openStart("HomeViewController"));
+    closeTourInterstitial();
+    auto home = visible();
+    ASSERT_TRUE(tourTapIdentifier(*home->view(), TabMenuButton::identifier));
+    runFor(1);
+    auto menu = SideMenuPresenter::shared().menuScreen();
+    ASSERT_TRUE(menu && menu->view()->window());
+    for (const auto& [section, items] : menu->sections())
+        for (const auto& item : items) {
+            if (SideMenuTableView::destinationFor(item.type)) {
+                EXPECT_TRUE(toured("menu:" + item.type)) << "menu row " << item.type;
+            }
+        }
+    ASSERT_TRUE(tourTapIdentifier(*menu->view(), TabMenuButton::identifier)) << "the menu shows the menu button";
+    runFor(1);
+    EXPECT_FALSE(menu->view()->window()) << "which closes it";
+    EXPECT_EQ(visible(), home);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, AppTourTest,
+    ::testing::Values(TourDevice { "phone", &kit::DeviceProfile::phone }, TourDevice { "notch", &kit::DeviceProfile::notchPhone },
+        TourDevice { "pad", &kit::DeviceProfile::pad }),
+    [](const ::testing::TestParamInfo<TourDevice>& info) { return std::string(info.param.name); });
