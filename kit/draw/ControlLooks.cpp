@@ -360,6 +360,64 @@ void drawProgressView(const ProgressView& view, GraphicsContext& context)
     cairo_fill(cr);
 }
 
+// A secure field's text as bullets, one for each character of its first `bytes` bytes.
+std::string secureBullets(const std::string& text, size_t bytes)
+{
+    std::string bullets;
+    for (size_t i = 0; i < bytes && i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            bullets += "\u2022";
+    return bullets;
+}
+
+// A field being edited shows its whole text on one line, never cut with an
+// ellipsis: scrolled so the caret is in view, with the selection behind it.
+void drawEditedText(const TextField& field, TextStyle style, const Rect& textRect, cairo_t* cr)
+{
+    const std::string& text = field.text();
+    auto shownPart = [&](size_t bytes) { return field.isSecureTextEntry ? secureBullets(text, bytes) : text.substr(0, bytes); };
+    const std::string shown = shownPart(text.size());
+    style.color = field.textColor;
+    style.lineBreak = TextLineBreak::Clip;
+    auto widthOf = [&style](const std::string& part) { return part.empty() ? 0.0 : TextLayout(part, style).measure().width; };
+    const double whole = widthOf(shown);
+    const double caretWidth = 2;
+    const double room = std::max(0.0, textRect.width() - caretWidth - 1);
+    const double caretAt = widthOf(shownPart(field.caret()));
+    // Wider than the field: left-aligned and scrolled just enough to show the caret.
+    double x = textRect.minX();
+    if (whole <= room) {
+        if (style.alignment == TextAlign::Center)
+            x = textRect.midX() - whole / 2;
+        else if (style.alignment == TextAlign::Right)
+            x = textRect.maxX() - caretWidth - 1 - whole;
+    } else {
+        x -= std::max(0.0, caretAt - room);
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, textRect.minX(), textRect.minY(), textRect.width(), textRect.height());
+    cairo_clip(cr);
+    const double height = style.font.size * 1.2;
+    if (field.hasSelection()) {
+        const double from = widthOf(shownPart(field.selectionStart()));
+        const double to = widthOf(shownPart(field.selectionEnd()));
+        cairo_rectangle(cr, x + from, textRect.midY() - height / 2, to - from, height);
+        setLookColor(cr, field.tintColor().withAlpha(0.3));
+        cairo_fill(cr);
+    }
+    if (!shown.empty()) {
+        style.alignment = TextAlign::Left;
+        TextLayout(shown, style).draw(cr, { x, textRect.minY(), whole + 1, textRect.height() });
+    } else if (!field.placeholder.empty()) {
+        style.color = field.placeholderColor.value_or(Color::gray());
+        TextLayout(field.placeholder, style).draw(cr, textRect);
+    }
+    cairo_rectangle(cr, x + caretAt + 1, textRect.midY() - height / 2, caretWidth, height);
+    setLookColor(cr, field.tintColor());
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void drawTextField(const TextField& field, GraphicsContext& context)
 {
     cairo_t* cr = context.cairo();
@@ -389,34 +447,21 @@ void drawTextField(const TextField& field, GraphicsContext& context)
     TextStyle style;
     style.font = FontLibrary::resolveOrFallback(field.font);
     style.alignment = textAlign(field.textAlignment);
+    Rect textRect { left, b.minY(), std::max(0.0, right - left), b.height() };
+    if (field.isEditing()) {
+        drawEditedText(field, style, textRect, cr);
+        return;
+    }
     std::string shown = field.text();
     if (shown.empty()) {
         shown = field.placeholder;
         style.color = field.placeholderColor.value_or(Color::gray());
     } else {
         style.color = field.textColor;
-        if (field.isSecureTextEntry) {
-            size_t characters = 0;
-            for (unsigned char c : field.text())
-                characters += (c & 0xC0) != 0x80;
-            shown.clear();
-            for (size_t i = 0; i < characters; ++i)
-                shown += "\u2022";
-        }
+        if (field.isSecureTextEntry)
+            shown = secureBullets(field.text(), field.text().size());
     }
-    Rect textRect { left, b.minY(), std::max(0.0, right - left), b.height() };
     TextLayout(shown, style).draw(cr, textRect);
-    if (field.isEditing()) {
-        // The caret after the text.
-        double width = std::min(TextLayout(field.isSecureTextEntry ? shown : field.text(), style).measure().width, textRect.width());
-        double x = style.alignment == TextAlign::Center ? textRect.midX() + width / 2
-            : style.alignment == TextAlign::Right       ? textRect.maxX()
-                                                        : textRect.minX() + width;
-        double height = style.font.size * 1.2;
-        cairo_rectangle(cr, x + 1, b.midY() - height / 2, 2, height);
-        setLookColor(cr, field.tintColor());
-        cairo_fill(cr);
-    }
 }
 
 void drawTextView(const TextView& view, GraphicsContext& context)

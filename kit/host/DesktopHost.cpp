@@ -10,6 +10,7 @@
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
 #include "kit/host/WindowInput.h"
+#include "kit/net/CharacterSet.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
@@ -111,6 +112,12 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
     HostOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (!argument.empty() && argument.front() != '-') {
+            std::error_code absoluteError;
+            auto file = std::filesystem::absolute(argument, absoluteError);
+            options.files.push_back(absoluteError ? std::filesystem::path(argument) : file);
+            continue;
+        }
         if (argument != "--screenshot" && argument != "--after" && argument != "--device")
             continue;
         if (i + 1 >= arguments.size()) {
@@ -139,6 +146,19 @@ std::optional<HostOptions> HostOptions::parse(const std::vector<std::string>& ar
         options.screenshotAfter = seconds;
     }
     return options;
+}
+
+bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
+{
+    bool all = true;
+    for (const auto& file : files) {
+        const std::string url = "file://" + percentEncode(file.string(), CharacterSet::urlPathAllowed());
+        if (!Application::shared().handleOpenURL(url)) {
+            std::fprintf(stderr, "kickmora: %s was not opened\n", file.c_str());
+            all = false;
+        }
+    }
+    return all;
 }
 
 DesktopHost::DesktopHost(HostOptions options)
@@ -223,6 +243,13 @@ int DesktopHost::runWindow()
     // Links and files the app opens go to the desktop's own programs.
     Application::shared().setURLOpener(openWithDesktop);
     Application::shared().setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
+    Application::shared().setClipboardReader([] {
+        char* text = SDL_GetClipboardText();
+        std::string copied = text ? text : "";
+        if (text)
+            SDL_free(text);
+        return copied;
+    });
     auto media = std::make_unique<MediaBridge>(sdlWindow);
     auto fileChooser = FileChooser::install(std::make_shared<DesktopFileChooser>());
 
@@ -294,7 +321,10 @@ int DesktopHost::runWindow()
             case SDL_KEYDOWN: {
                 auto key = keyFor(event.key.keysym.sym);
                 auto responder = Responder::firstResponder();
+                auto editing = editingCommandForKey(event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0);
                 if (media->handleKey(event.key.keysym.sym))
+                    dirty = true;
+                else if (editing && editingCommandInFirstResponder(*editing))
                     dirty = true;
                 else if (key && responder && responder->pressKey({ *key, {} }))
                     dirty = true;

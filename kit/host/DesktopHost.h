@@ -31,10 +31,14 @@ struct HostOptions {
     double screenshotAfter = 0;
     // "phone" (the default), "notch" or "pad": the device profile to show.
     std::string device = "phone";
+    // Files the program was started with ("kickmora FILE", or a desktop's
+    // "Open with"), made absolute: the app is handed each once it has
+    // launched (openFiles).
+    std::vector<std::filesystem::path> files;
     // Parses "--screenshot FILE", "--after SECONDS" and "--device NAME";
-    // other arguments are left for the app. Returns nullopt (with a message
-    // in `error`) for a flag without its value, a bad number or an unknown
-    // device.
+    // an argument that is no flag is a file to open; other flags are left
+    // for the app. Returns nullopt (with a message in `error`) for a flag
+    // without its value, a bad number or an unknown device.
     static std::optional<HostOptions> parse(const std::vector<std::string>& arguments, std::string& error);
 };
 
@@ -48,6 +52,10 @@ public:
     int run();
 
     static bool displayAvailable();
+    // Hands each file to the application as a file URL opened into the app,
+    // as the platform does after a launch with files; false when any was
+    // refused.
+    static bool openFiles(const std::vector<std::filesystem::path>& files);
     // Runs the main run loop for `after` seconds, then renders the key
     // window (or an empty screen when there is none) to a PNG file.
     static bool writeScreenshot(const std::filesystem::path&, double after = 0);

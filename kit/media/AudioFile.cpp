@@ -28,6 +28,7 @@ std::unique_ptr<AudioFile> AudioFile::openForReading(const std::string& url, Med
     std::string codec = decoder->codecName();
     file->m_settings.codec = codec == "alac" ? AudioFileSettings::Codec::ALAC
         : codec.rfind("pcm", 0) == 0        ? AudioFileSettings::Codec::PCM16
+        : codec.rfind("mp3", 0) == 0        ? AudioFileSettings::Codec::MP3
                                             : AudioFileSettings::Codec::AAC;
     file->m_settings.sampleRate = decoder->sourceSampleRate();
     file->m_settings.channels = decoder->sourceChannels();
@@ -42,7 +43,9 @@ std::unique_ptr<AudioFile> AudioFile::openForWriting(const std::string& url, con
     if (!location)
         return nullptr;
     std::string extension = location->path.extension().string();
-    const char* container = settings.codec == AudioFileSettings::Codec::PCM16 ? (extension == ".caf" ? "caf" : "wav") : "ipod";
+    const char* container = settings.codec == AudioFileSettings::Codec::PCM16 ? (extension == ".caf" ? "caf" : "wav")
+        : settings.codec == AudioFileSettings::Codec::MP3                   ? "mp3"
+                                                                            : "ipod";
     MediaError failure;
     // Writing replaces the file, as a recorder's prepare does.
     std::error_code ignored;
@@ -50,6 +53,7 @@ std::unique_ptr<AudioFile> AudioFile::openForWriting(const std::string& url, con
     auto writer = OutputFile::create(location->path.string(), container, false, failure);
     OutputFile::AudioCodec codec = settings.codec == AudioFileSettings::Codec::ALAC ? OutputFile::AudioCodec::ALAC
         : settings.codec == AudioFileSettings::Codec::PCM16                       ? OutputFile::AudioCodec::PCM16
+        : settings.codec == AudioFileSettings::Codec::MP3                         ? OutputFile::AudioCodec::MP3
                                                                                   : OutputFile::AudioCodec::AAC;
     bool added = writer
         && writer->addAudio({codec, static_cast<int>(settings.sampleRate), settings.channels, settings.bitRate}, failure);

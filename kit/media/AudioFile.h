@@ -44,7 +44,9 @@ struct AudioBuffer {
 };
 
 struct AudioFileSettings {
-    enum class Codec { AAC, ALAC, PCM16 };
+    // MP3 files are MPEG audio streams of their own (".mp3"); PCM16 is WAV
+    // (or CAF by extension); AAC and ALAC go into M4A.
+    enum class Codec { AAC, ALAC, PCM16, MP3 };
     Codec codec = Codec::AAC;
     double sampleRate = 44100;
     int channels = 2;

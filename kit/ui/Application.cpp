@@ -113,12 +113,15 @@ bool Application::handleOpenURL(const std::string& url, const Json& options)
 
 bool Application::copyToClipboard(const std::string& text)
 {
+    m_copied = text;
     if (!m_clipboard) {
         std::cerr << "kit: no clipboard installed; not copying\n";
         return false;
     }
     return m_clipboard(text);
 }
+
+std::string Application::clipboardText() const { return m_clipboardReader ? m_clipboardReader() : m_copied; }
 
 bool Application::canOpenURL(const std::string& url) const
 {

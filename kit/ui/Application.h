@@ -93,6 +93,11 @@ public:
     void setClipboardWriter(ClipboardWriter writer) { m_clipboard = std::move(writer); }
     // Returns whether the text is on the clipboard now.
     bool copyToClipboard(const std::string& text);
+    // What a paste takes: the host's clipboard when it installed a reader,
+    // else the text this application copied last.
+    using ClipboardReader = std::function<std::string()>;
+    void setClipboardReader(ClipboardReader reader) { m_clipboardReader = std::move(reader); }
+    std::string clipboardText() const;
 
     // Remote controls.
     void beginReceivingRemoteControlEvents() { m_receivingRemoteControls = true; }
@@ -120,6 +125,8 @@ private:
     std::vector<std::weak_ptr<Window>> m_windows;
     URLOpener m_opener;
     ClipboardWriter m_clipboard;
+    ClipboardReader m_clipboardReader;
+    std::string m_copied;
     std::function<bool(const std::string&)> m_checker;
     std::vector<std::string> m_opened;
     bool m_receivingRemoteControls = false;

@@ -1,5 +1,7 @@
 #include "kit/ui/TextField.h"
 
+#include "kit/ui/Application.h"
+
 namespace kit {
 
 void TextField::setLeftView(std::shared_ptr<View> view)
@@ -46,6 +48,7 @@ bool TextField::becomeFirstResponder()
         return false;
     if (clearsOnBeginEditing)
         m_text.clear();
+    m_caret = m_anchor = m_text.size();
     if (d)
         d->textFieldDidBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
@@ -72,9 +75,45 @@ bool TextField::replace(size_t start, size_t length, const std::string& replacem
     if (auto d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, start, length, replacement))
         return false;
     m_text.replace(start, length, replacement);
+    m_caret = m_anchor = start + replacement.size();
     sendActions(ControlEvent::EditingChanged);
     return true;
 }
+
+bool TextField::replaceSelection(const std::string& replacement)
+{
+    const size_t start = selectionStart();
+    return replace(start, selectionEnd() - start, replacement);
+}
+
+namespace {
+
+bool isContinuationByte(const std::string& text, size_t offset)
+{
+    return offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+}
+
+size_t previousCharacter(const std::string& text, size_t offset)
+{
+    if (offset == 0)
+        return 0;
+    --offset;
+    while (offset > 0 && isContinuationByte(text, offset))
+        --offset;
+    return offset;
+}
+
+size_t nextCharacter(const std::string& text, size_t offset)
+{
+    if (offset >= text.size())
+        return text.size();
+    ++offset;
+    while (isContinuationByte(text, offset))
+        ++offset;
+    return offset;
+}
+
+} // namespace
 
 bool TextField::insertText(const std::string& text)
 {
@@ -82,18 +121,66 @@ bool TextField::insertText(const std::string& text)
         pressReturn();
         return false;
     }
-    return replace(m_text.size(), 0, text);
+    return replaceSelection(text);
 }
 
 bool TextField::deleteBackward()
 {
-    if (m_text.empty())
+    if (hasSelection())
+        return replaceSelection("");
+    const size_t end = caret();
+    if (end == 0)
         return false;
-    // Back over one UTF-8 code point.
-    size_t start = m_text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(m_text[start]) & 0xC0) == 0x80)
-        --start;
-    return replace(start, m_text.size() - start, "");
+    const size_t start = previousCharacter(m_text, end);
+    return replace(start, end - start, "");
+}
+
+void TextField::moveCaret(size_t offset)
+{
+    m_caret = m_anchor = std::min(offset, m_text.size());
+    setNeedsDisplay();
+}
+
+bool TextField::perform(EditingCommand command)
+{
+    const size_t was = caret();
+    const bool selected = hasSelection();
+    switch (command) {
+    case EditingCommand::SelectAll:
+        m_anchor = 0;
+        m_caret = m_text.size();
+        setNeedsDisplay();
+        return !m_text.empty();
+    case EditingCommand::Copy:
+        // A secure field keeps its text to itself.
+        return selected && !isSecureTextEntry
+            && Application::shared().copyToClipboard(m_text.substr(selectionStart(), selectionEnd() - selectionStart()));
+    case EditingCommand::Cut:
+        if (!selected || isSecureTextEntry)
+            return false;
+        Application::shared().copyToClipboard(m_text.substr(selectionStart(), selectionEnd() - selectionStart()));
+        return replaceSelection("");
+    case EditingCommand::Paste: {
+        std::string pasted = Application::shared().clipboardText();
+        // One line: line breaks become spaces.
+        std::replace(pasted.begin(), pasted.end(), '\n', ' ');
+        std::replace(pasted.begin(), pasted.end(), '\r', ' ');
+        return !pasted.empty() && replaceSelection(pasted);
+    }
+    case EditingCommand::Home:
+        moveCaret(0);
+        break;
+    case EditingCommand::End:
+        moveCaret(m_text.size());
+        break;
+    case EditingCommand::Left:
+        moveCaret(selected ? selectionStart() : previousCharacter(m_text, was));
+        break;
+    case EditingCommand::Right:
+        moveCaret(selected ? selectionEnd() : nextCharacter(m_text, was));
+        break;
+    }
+    return selected || caret() != was;
 }
 
 bool TextField::pressReturn()
@@ -109,6 +196,7 @@ bool TextField::pressClear()
     if (auto d = delegate(); d && !d->textFieldShouldClear(*this))
         return false;
     m_text.clear();
+    m_caret = m_anchor = 0;
     sendActions(ControlEvent::EditingChanged);
     return true;
 }

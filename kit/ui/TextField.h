@@ -8,6 +8,8 @@
 // first responder (EditingDidBegin) and ends when it resigns (EditingDidEnd).
 #pragma once
 
+#include <algorithm>
+
 #include "kit/ui/Control.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
@@ -42,8 +44,12 @@ public:
     using Control::Control;
 
     const std::string& text() const { return m_text; }
-    // Setting text in code sends no events.
-    void setText(std::string text) { m_text = std::move(text); }
+    // Setting text in code sends no events; the caret goes to its end.
+    void setText(std::string text)
+    {
+        m_text = std::move(text);
+        m_caret = m_anchor = m_text.size();
+    }
     std::string placeholder;
     std::optional<Color> placeholderColor = Color::gray();
     Font font = Font::system(15);
@@ -75,6 +81,18 @@ public:
     // The clear button; returns whether the text was cleared.
     bool pressClear();
 
+    // The caret and the selection, as byte offsets at character boundaries:
+    // typing replaces the selection or goes in at the caret, and backspace
+    // takes the selection or the character before the caret. Editing
+    // begins with the caret at the end.
+    size_t caret() const { return std::min(m_caret, m_text.size()); }
+    size_t selectionStart() const { return std::min({ m_caret, m_anchor, m_text.size() }); }
+    size_t selectionEnd() const { return std::min(std::max(m_caret, m_anchor), m_text.size()); }
+    bool hasSelection() const { return selectionStart() != selectionEnd(); }
+    // The platform's editing keys. Each returns whether anything changed.
+    enum class EditingCommand { SelectAll, Copy, Cut, Paste, Home, End, Left, Right };
+    bool perform(EditingCommand command);
+
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool canResignFirstResponder() const override;
@@ -86,7 +104,11 @@ protected:
 
 private:
     bool replace(size_t start, size_t length, const std::string& replacement);
+    bool replaceSelection(const std::string& replacement);
+    void moveCaret(size_t offset);
     std::string m_text;
+    size_t m_caret = 0;
+    size_t m_anchor = 0;
     std::shared_ptr<View> m_leftView;
     std::shared_ptr<View> m_rightView;
     std::weak_ptr<TextFieldDelegate> m_delegate;

@@ -14,10 +14,11 @@ void installSoundsShell()
             return;
         }
         app.showMiniPlayer();
+        // The bar takes the sound and its list and plays it: whatever played
+        // there before (a radio channel) gives way.
         auto mini = app.miniPlayerView();
-        mini->radioItems = list;
-        mini->currentIndex = index;
-        mini->setPlayingChannel(sound);
+        mini->setChannelItems(sound, list, index);
+        mini->playChannelItem(sound);
     };
     sounds.currentRadioChannel = [] { return appDelegate().currentRadioChannel; };
 }

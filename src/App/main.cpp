@@ -38,5 +38,8 @@ int main(int argc, char** argv)
     auto& application = kit::Application::shared();
     application.setDelegate(AppDelegate::shared());
     application.launch();
+    // Files the program was started with go where a file opened into the
+    // app goes: the import screen (at once, or once the tab bar is up).
+    kit::DesktopHost::openFiles(options->files);
     return host.run();
 }

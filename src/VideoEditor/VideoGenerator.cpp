@@ -261,6 +261,9 @@ void VideoGenerator::finishRun(const std::shared_ptr<Run>& run, VideoGeneratorRe
             if (run->writer)
                 run->writer->cancelWriting();
             removeIfPresent(run->temporaryURL);
+        } else if (result.url() && *result.url() != run->temporaryURL) {
+            // Laid over the sound into the finished file, the picture-only file is scratch.
+            removeIfPresent(run->temporaryURL);
         }
         std::shared_ptr<kit::ExportSession> audioPart;
         {

@@ -7,7 +7,7 @@
 // the writer's ARGB buffers on "mediaInputQueue", and the picture-only file
 // Documents/"test.m4v" is either moved to `outputFileName` + ".m4v" or, when
 // there is audio, laid over the audio files and exported there on "merge
-// audio". When that export would keep the picture as it is, the sound is
+// audio" (and then removed). When that export would keep the picture as it is, the sound is
 // encoded (into Documents/"test-audio.m4a") while the frames are, and the two
 // are put together without encoding either again. A run takes a copy of the
 // settings when it starts.

@@ -29,13 +29,7 @@ namespace {
 
 // Known gaps, each owned by an open fault report; a name leaves this list
 // when its picture lands (the test then says so).
-const std::set<std::string> dataNamesKnownMissingPictures = {
-    // The sound categories' and the track placeholders' "soundwave"
-    // (issue 103, item 11).
-    "soundwave", "soundwave.png",
-    // The audio files row's pop-over icons (issue 103, item 11).
-    "headphones", "rename", "audio-wave", "soundchange",
-};
+const std::set<std::string> dataNamesKnownMissingPictures = {};
 const std::set<std::string> dataNamesKnownUnansweredTypes = {};
 
 std::filesystem::path dataNamesSourceDir() { return KICKMORA_SOURCE_DIR; }

@@ -5,18 +5,25 @@
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
+#include "App/SoundsShellInstall.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Core/CMSConfig.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Sounds/SoundsShell.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/ui/Window.h"
 
+#include "../kit_media/MediaFixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -399,4 +406,37 @@ TEST_F(HandOverTest, SharedAudioNeverResumesOverAVideo)
     appDelegate().playerVC()->state = stateOfVC::hidden;
     audio.play();
     EXPECT_TRUE(audio.isPlaying());
+}
+
+// A sound tapped on a sound board while a radio channel holds the mini
+// player: the sound plays there, its clock moves, and the bar shows its
+// length, not the radio's "Live".
+TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
+{
+    startRadio();
+    auto bar = appDelegate().miniPlayerView();
+    kit::testing::ScriptedReply reply;
+    reply.headers = { { "Content-Type", "audio/wav" } };
+    std::ifstream file(kit::testing::makeTone("goal.wav", 3.0, 440, 8000), std::ios::binary);
+    reply.body.assign(std::istreambuf_iterator<char>(file), {});
+    server.reply("/sounds/goal.wav", reply);
+    RadioItem sound;
+    sound.channelID = "goal";
+    sound.channelName = "Goal";
+    sound.type = "sound";
+    sound.channelUrl = server.url("/sounds/goal.wav");
+
+    installSoundsShell();
+    SoundsShell::shared().play(sound, { sound }, 0);
+    ASSERT_TRUE(runUntil([&] {
+        auto& player = AudioPlayer::shared().player;
+        return player && player->status() == kit::Player::Status::ReadyToPlay;
+    }, 10));
+    runFor(0.3);
+    ASSERT_TRUE(appDelegate().currentRadioChannel);
+    EXPECT_EQ(appDelegate().currentRadioChannel->channelID, "goal");
+    EXPECT_EQ(bar->lblDuration->text(), "00:03") << "the sound's length, not \"Live\"";
+    EXPECT_TRUE(AudioPlayer::shared().isPlaying());
+    runFor(2.2);
+    EXPECT_EQ(bar->lblProgress->text(), "00:02") << "the sound's clock moves";
 }

@@ -6,9 +6,14 @@
 #include "Recording/RecordViewController.h"
 #include "VorOrovur/ImportAudioViewController.h"
 #include "kit/base/AppPaths.h"
+#include "kit/host/DesktopHost.h"
 #include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -99,4 +104,39 @@ TEST_F(OpenURLTest, AnythingButAnExistingRegularLocalFileIsIgnored)
         EXPECT_FALSE(appDelegate().importingURL);
     }
     EXPECT_TRUE(fs::is_empty(kit::AppPaths::documents()));
+}
+
+// "kickmora FILE" (or a desktop's "Open with", through the program's desktop
+// entry) takes the file where a file opened into the app goes.
+TEST_F(OpenURLTest, AFileTheProgramIsStartedWithIsShownForImport)
+{
+    launch();
+    auto source = outsideFile("Crowd 100% loud.m4a", "m4a bytes");
+    std::string error;
+    auto options = kit::HostOptions::parse({ "--device", "phone", source.string() }, error);
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(kit::DesktopHost::openFiles(options->files));
+    runFor(1);
+    auto screen = std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->audioURL);
+    EXPECT_TRUE(kit::AppPaths::isInside(*screen->audioURL, kit::AppPaths::documents()));
+    EXPECT_EQ(kit::readFile(*screen->audioURL), "m4a bytes");
+
+    EXPECT_FALSE(kit::DesktopHost::openFiles({ home / "Elsewhere" / "missing.mp3" }));
+}
+
+TEST(ProgramDesktopEntry, OpensAudioFilesWithTheProgram)
+{
+    std::ifstream file(std::filesystem::path(KICKMORA_SOURCE_DIR) / "src/App/kickmora.desktop");
+    ASSERT_TRUE(file) << "no desktop entry";
+    std::map<std::string, std::string> keys;
+    std::string line;
+    while (std::getline(file, line))
+        if (auto equals = line.find('='); equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    EXPECT_EQ(keys["Type"], "Application");
+    EXPECT_EQ(keys["Exec"], "kickmora %F");
+    for (const char* type : { "audio/mpeg;", "audio/mp4;", "audio/x-m4a;", "audio/x-wav;" })
+        EXPECT_NE(keys["MimeType"].find(type), std::string::npos) << type;
 }

@@ -122,6 +122,13 @@ TEST(HostOptions, ParsesScreenshotFlags)
     EXPECT_EQ(options->device, "phone");
     EXPECT_FALSE(HostOptions::parse({}, error)->screenshot);
     EXPECT_EQ(HostOptions::parse({ "--device", "pad" }, error)->device, "pad");
+    // Arguments that are no flags are files to open, made absolute; the
+    // flags' values are not.
+    auto withFiles = HostOptions::parse({ "--device", "pad", "song.m4a", "--after", "1", "/music/a b%.mp3" }, error);
+    ASSERT_TRUE(withFiles);
+    EXPECT_EQ(withFiles->files, (std::vector<std::filesystem::path> {
+        std::filesystem::current_path() / "song.m4a", "/music/a b%.mp3" }));
+    EXPECT_TRUE(HostOptions::parse({ "--screenshot", "out.png" }, error)->files.empty());
     for (auto bad : { std::vector<std::string> { "--screenshot" }, { "--after", "soon" }, { "--after", "-1" },
              { "--after" }, { "--device", "watch" } }) {
         error.clear();

@@ -21,6 +21,7 @@ TEST_F(AudioFileTest, RoundTripsInEveryWrittenFormat)
         {"a.m4a", AudioFileSettings::Codec::AAC, 1024},
         {"b.m4a", AudioFileSettings::Codec::ALAC, 0},
         {"c.wav", AudioFileSettings::Codec::PCM16, 0},
+        {"d.mp3", AudioFileSettings::Codec::MP3, 2304}, // the length read is an estimate: two frames
     };
     for (const auto& c : cases) {
         AudioFileSettings settings;

@@ -16,6 +16,7 @@
 #include "../kit_media/MediaFixtures.h"
 
 #include <cstdlib>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -339,6 +340,29 @@ TEST_F(RecordListTest, NoteAndToolsOpenWithTheRow)
     EXPECT_EQ(detail->mediaItem->mediaId, take.mediaId);
     EXPECT_TRUE(detail->isShouldShowKeyboard);
     EXPECT_FALSE(detail->isAutoPlay);
+}
+
+TEST_F(RecordListTest, ImportsOfWhatIsNotSoundStoreNothing)
+{
+    // A text file named as an MP3 and an empty M4A: refused before anything is stored or reported done.
+    fs::create_directories(home / "picked");
+    std::ofstream(home / "picked" / "words.mp3") << "not a sound at all\n";
+    std::ofstream(home / "picked" / "empty.m4a");
+    CMSConfig::settings().chooseAudioTrackItems = PlaylistItems { source("record"), source("imported") };
+    list = RecordListVC::instantiate();
+    list->receiveMenuItem(source("imported"), true);
+    pushOnStack(list);
+    runFor(0.5);
+    for (const char* name : { "words.mp3", "empty.m4a" }) {
+        list->importPickedFile({ (home / "picked" / name).string() });
+        runFor(0.5);
+        EXPECT_TRUE(kit::testing::findByText(*window, "Can not save this file")) << name;
+        EXPECT_FALSE(kit::testing::findByText(*window, "Import audio file successful!")) << name;
+        EXPECT_FALSE(exists(name)) << name;
+        runFor(4); // the toast goes
+    }
+    EXPECT_EQ(logged("record-list-imported-save-audio-error"), 2u);
+    EXPECT_TRUE(stored("imported").empty());
 }
 
 TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)

@@ -4,12 +4,16 @@
 #include <sstream>
 
 #include "Radio/RadioModel.h"
+#include "Sounds/NetworkManager.h"
 #include "Sounds/SoundModel.h"
 #include "kit/base/AppPaths.h"
+#include "kit/image/ImageIO.h"
 #include "kit/media/AudioFile.h"
 #include "kit/media/MediaAccess.h"
 
 #include <httplib.h>
+
+#include <set>
 
 namespace {
 
@@ -108,7 +112,7 @@ TEST_F(MediaStreamTest, MediaAreMadeOnceAndRemadeForAnotherList)
     auto folder = home / "media";
     std::string error;
     ASSERT_TRUE(SampleMedia::ensure(folder, error)) << error;
-    auto sound = folder / "sounds" / "goal.m4a";
+    auto sound = folder / "sounds" / "goal.mp3";
     auto made = std::filesystem::last_write_time(sound);
     kit::writeFileAtomically(folder / "clips" / "mine.txt", "x");
     ASSERT_TRUE(SampleMedia::ensure(folder, error)) << error;
@@ -121,12 +125,15 @@ TEST_F(MediaStreamTest, MediaAreMadeOnceAndRemadeForAnotherList)
     for (const auto& clip : SampleMedia::clips())
         EXPECT_TRUE(std::filesystem::exists(folder / "clips" / (clip.name + ".mp4"))) << clip.name;
 
-    // A sound board clip and a device sound decode to their notes' length.
-    for (const auto& file : { folder / "sounds" / "horn.m4a", folder / "DeviceSounds" / "horn.wav" }) {
+    // A sound board's sound (MP3, as its name says) and a device sound decode to their notes' length.
+    for (const auto& file : { folder / "sounds" / "horn.mp3", folder / "DeviceSounds" / "horn.wav" }) {
         auto audio = kit::AudioFile::openForReading(file.string());
         ASSERT_TRUE(audio) << file;
-        EXPECT_NEAR(double(audio->length()) / audio->processingFormat().sampleRate, 1.0, 0.06) << file;
+        EXPECT_NEAR(double(audio->length()) / audio->processingFormat().sampleRate, 3.0, 0.1) << file;
     }
+    auto mp3 = kit::AudioFile::openForReading((folder / "sounds" / "horn.mp3").string());
+    ASSERT_TRUE(mp3);
+    EXPECT_EQ(mp3->settings().codec, kit::AudioFileSettings::Codec::MP3);
     EXPECT_EQ(std::filesystem::directory_iterator(folder / "Photos") == std::filesystem::directory_iterator(), false);
 }
 
@@ -150,8 +157,13 @@ TEST_F(MediaStreamTest, TheRunBundlesRadioAndSoundListsNameTheServicesMedia)
         auto sounds = SoundModel::loadCategoryGroup("sounditems", category.key, category.key);
         ASSERT_TRUE(sounds) << category.key;
         EXPECT_EQ(sounds->size(), 2u) << category.key;
-        for (const auto& sound : *sounds)
+        for (const auto& sound : *sounds) {
             urls.push_back(sound.channelUrl);
+            // A download keeps the sound's own name: no ".m4a.mp3".
+            const auto name = NetworkManager::soundFileName(sound.channelUrl);
+            EXPECT_EQ(name, sound.channelUrl.substr(sound.channelUrl.rfind('/') + 1)) << sound.channelUrl;
+            EXPECT_TRUE(name.ends_with(".mp3")) << name;
+        }
     }
     auto music = SoundModel::loadSoundList("soundsmusic");
     ASSERT_TRUE(music);
@@ -165,6 +177,35 @@ TEST_F(MediaStreamTest, TheRunBundlesRadioAndSoundListsNameTheServicesMedia)
         EXPECT_EQ(got.status, 200) << url;
         EXPECT_GE(got.body.size(), 1024u) << url;
     }
+}
+
+// Every team of the world has a crest of its own: served as a picture with
+// its colour and letters, not the bundle's empty circle.
+TEST_F(MediaStreamTest, EveryTeamHasACrestOfItsOwn)
+{
+    std::string error;
+    auto world = SampleWorld::load(resources / "SampleData", error);
+    ASSERT_TRUE(world) << error;
+    const auto teams = world->teams();
+    ASSERT_GE(teams.size(), 20u);
+    httplib::Client client("127.0.0.1", service->port());
+    std::set<uint32_t> colours;
+    for (const auto& team : teams) {
+        auto got = client.Get("/images/crest/" + team.id + ".png");
+        ASSERT_TRUE(got) << team.id;
+        ASSERT_EQ(got->status, 200) << team.name;
+        auto picture = kit::decodeImage(got->body);
+        ASSERT_TRUE(picture) << team.name;
+        // The shield's fill, left of its letters.
+        const uint32_t fill = picture->pixel(20, 70);
+        EXPECT_EQ(fill >> 24, 0xffu) << team.name << ": the shield is filled";
+        colours.insert(fill);
+    }
+    EXPECT_GE(colours.size(), teams.size() / 2) << "the teams are told apart by colour";
+    // The stored match list names each team's own crest.
+    auto list = world->matchList(service->renderer());
+    const auto& first = list["list"][0];
+    EXPECT_EQ(first.value("team_A_logo", ""), service->baseURL() + "/images/crest/" + first.value("team_A_id", "") + ".png");
 }
 
 } // namespace

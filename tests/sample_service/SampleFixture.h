@@ -24,6 +24,7 @@ protected:
         auto world = SampleWorld::load(resources / "SampleData", error);
         ASSERT_TRUE(world) << error;
         ASSERT_TRUE(SampleMedia::ensure(mediaFolder(), error)) << error;
+        ASSERT_TRUE(SampleMedia::ensureCrests(mediaFolder(), world->teams(), error)) << error;
         service = SampleService::start(std::move(*world), resources, 0, error, mediaFolder());
         ASSERT_TRUE(service) << error;
     }

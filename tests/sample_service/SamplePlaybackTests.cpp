@@ -136,16 +136,16 @@ TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
     EXPECT_TRUE(audio.isPlaying());
     EXPECT_GE(audio.player->currentTime().seconds(), 2.5);
 
-    // A sound plays its second and stops at its end.
+    // A sound plays its three seconds and stops at its end.
     ready.clear();
-    audio.loadAudio(service->url("/media/sounds/horn.m4a"));
+    audio.loadAudio(service->url("/media/sounds/horn.mp3"));
     ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 10));
     ASSERT_TRUE(ready.back().is_number_float());
-    EXPECT_NEAR(ready.back().get<double>(), 1.0, 0.1);
+    EXPECT_NEAR(ready.back().get<double>(), 3.0, 0.1);
     audio.play();
-    ASSERT_TRUE(waitForBuffer(audio.player, 0.95));
-    runFor(2);
-    EXPECT_NEAR(audio.player->currentTime().seconds(), 1.0, 0.1);
+    ASSERT_TRUE(waitForBuffer(audio.player, 2.9));
+    runFor(4);
+    EXPECT_NEAR(audio.player->currentTime().seconds(), 3.0, 0.1);
     audio.player->replaceCurrentItem(nullptr);
 }
 

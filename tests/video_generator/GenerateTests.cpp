@@ -170,6 +170,7 @@ TEST_F(GenerateTest, TheSoundMadeBesideTheFramesMatchesTheExportsAndLeavesNoScra
         EXPECT_NEAR(video.soundSeconds, 5, 0.05) << preset;
         auto names = documents();
         EXPECT_EQ(std::count(names.begin(), names.end(), "test-audio.m4a"), 0) << preset;
+        EXPECT_EQ(std::count(names.begin(), names.end(), "test.m4v"), 0) << preset << ": the picture-only scratch file goes";
         EXPECT_EQ(std::count(names.begin(), names.end(), "score.m4v"), 1) << preset;
     }
 }

@@ -17,7 +17,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
 namespace fs = std::filesystem;
@@ -241,4 +243,42 @@ TEST_F(ExportTest, LibraryVideoExtractionWritesTheChosenFormat)
     EXPECT_EQ(audioExportFormat("m4a"), AudioExportFormat::M4A);
     EXPECT_FALSE(audioExportFormat("mp3"));
     EXPECT_FALSE(audioExportFormat("WAV"));
+}
+
+TEST_F(ExportTest, LibraryVideoExtractionFailsOnDamagedSound)
+{
+    auto& library = kit::PhotoLibrary::shared();
+    library.setFolder(home / "Pictures");
+    library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+    fs::create_directories(library.folder());
+    auto made = kit::testing::makeColourVideo("made.mp4", 32, 24, {{0, 0xff00ff00}}, 6.0, 6.0);
+    {
+        // Zeros over the later part of the media data: the start reads, then the sound breaks.
+        std::fstream file(made, std::ios::in | std::ios::out | std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        size_t box = bytes.find("mdat");
+        ASSERT_TRUE(box != std::string::npos && box >= 4);
+        size_t size = 0;
+        for (size_t i = box - 4; i < box; ++i)
+            size = size << 8 | static_cast<unsigned char>(bytes[i]);
+        ASSERT_LE(box - 4 + size, bytes.size());
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(box + size / 3), bytes.begin() + static_cast<std::ptrdiff_t>(box - 4 + size), '\0');
+        file.seekp(0);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::copy_file(made, library.folder() / "broken.mp4");
+    auto asset = library.asset("broken.mp4");
+    ASSERT_TRUE(asset);
+    std::atomic<int> calls{0};
+    for (auto [name, format] : {std::pair{"broken.wav", AudioExportFormat::WAV}, std::pair{"broken.caf", AudioExportFormat::CAF}}) {
+        std::optional<fs::path> url = fs::path("unset");
+        const int before = calls;
+        helper.extractAudioFromLibraryVideo(name, *asset, format, [&](std::optional<fs::path> result) {
+            url = result;
+            ++calls;
+        });
+        waitFor(calls, before + 1);
+        EXPECT_FALSE(url) << name;
+        EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / name)) << name;
+    }
 }

@@ -147,10 +147,41 @@ TEST_F(MediaHelperTest, PicturesAreJpegUnderPngNames)
     EXPECT_FALSE(fs::exists(written));
 }
 
+TEST_F(MediaHelperTest, SaveCopiesOnlyWhatOpensAsSound)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"notes.mp3", "these are words, not sound\n"},
+        {"empty.m4a", ""},
+        {"noise.wav", std::string(4096, '\x5a')},
+    };
+    for (const auto& c : cases) {
+        auto from = source(c.name, c.bytes);
+        std::optional<bool> ok;
+        helper.saveAudioFile(from, c.name, "p", [&](bool success, std::optional<fs::path> url) {
+            ok = success;
+            EXPECT_FALSE(url) << c.name;
+        });
+        ASSERT_TRUE(ok.has_value()) << c.name;
+        EXPECT_FALSE(*ok) << c.name;
+        EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / c.name)) << c.name;
+    }
+    // A silent but real sound is sound.
+    auto silence = source("quiet.wav", kit::readFile(kit::testing::makeSamples("quiet-source.wav", std::vector<float>(4410, 0.0f), 44100, 1)).value_or(""));
+    bool saved = false;
+    helper.saveAudioFile(silence, "quiet.wav", "p", [&](bool success, std::optional<fs::path>) { saved = success; });
+    EXPECT_TRUE(saved);
+}
+
 TEST_F(MediaHelperTest, SaveTakesThePrefixOnceThenFailsAndNeverOverwrites)
 {
     document("a.m4a", "original");
-    auto from = source("a.m4a", "new take");
+    // An import copies only sound: the new take is a real one.
+    const std::string take = kit::readFile(kit::testing::makeTone("take.m4a", 0.5)).value_or("");
+    auto from = source("a.m4a", take);
     std::vector<std::pair<bool, std::optional<fs::path>>> results;
     auto record = [&](bool ok, std::optional<fs::path> url) { results.emplace_back(ok, url); };
     helper.saveAudioFile(from, "a.m4a", "XyZ12", record);
@@ -165,7 +196,7 @@ TEST_F(MediaHelperTest, SaveTakesThePrefixOnceThenFailsAndNeverOverwrites)
     EXPECT_FALSE(results[2].first);
     EXPECT_FALSE(results[3].first);
     EXPECT_EQ(kit::readFile(kit::AppPaths::documents() / "a.m4a"), "original");
-    EXPECT_EQ(kit::readFile(kit::AppPaths::documents() / "XyZ12-a.m4a"), "new take");
+    EXPECT_EQ(kit::readFile(kit::AppPaths::documents() / "XyZ12-a.m4a"), take);
 
     // The trim editor's and recorder's saver: a taken name fails and keeps the file.
     int calls = 0;

@@ -70,6 +70,11 @@ const Glyph glyphs[] = {
     { "share", "share-nodes", kit::IconStyle::Solid, 24 },
     // The audio files row's menu button.
     { "more", "ellipsis", kit::IconStyle::Solid, 24 },
+    // The audio files row's pop-over menu.
+    { "headphones", "headphones", kit::IconStyle::Solid, 24 },
+    { "rename", "pen", kit::IconStyle::Solid, 24 },
+    { "audio-wave", "wave-square", kit::IconStyle::Solid, 24 },
+    { "soundchange", "sliders", kit::IconStyle::Solid, 24 },
     // A radio channel without a picture of its own.
     { "sound", "radio", kit::IconStyle::Solid, 120 },
     // The tab bar's pictures, named by each tab's "note" in the manifest.
@@ -152,6 +157,31 @@ int main(int argc, char** argv)
             drawGlyph(cr, *picture, kit::IconStyle::Regular, 56, { 0, 0, 320, 180 }, kit::Color::rgba(1, 1, 1, 0.35));
     });
     ok = write(*placeholder, out / "default.png") && ok;
+
+    // "soundwave": a track without a picture of its own and the sound
+    // categories' tiles: a waveform of the theme's green over a dark card.
+    for (double scale : { 1.0, 2.0 }) {
+        const double width = 160, height = 90;
+        auto wave = kit::renderImage({ width, height }, scale, [&](cairo_t* cr) {
+            cairo_pattern_t* card = cairo_pattern_create_linear(0, 0, width, height);
+            cairo_pattern_add_color_stop_rgb(card, 0, 0.07, 0.16, 0.14);
+            cairo_pattern_add_color_stop_rgb(card, 1, 0.04, 0.08, 0.12);
+            cairo_set_source(cr, card);
+            cairo_paint(cr);
+            cairo_pattern_destroy(card);
+            const int bars = 24;
+            const double step = width / bars;
+            cairo_set_source_rgb(cr, 0x1d / 255.0, 0xb9 / 255.0, 0x54 / 255.0);
+            for (int bar = 0; bar < bars; ++bar) {
+                const double phase = bar * 0.55;
+                const double level = 0.2 + 0.75 * std::fabs(std::sin(phase) * std::cos(phase * 0.37));
+                const double barHeight = level * height * 0.8;
+                cairo_rectangle(cr, bar * step + step * 0.25, (height - barHeight) / 2, step * 0.5, barHeight);
+            }
+            cairo_fill(cr);
+        });
+        ok = write(*wave, out / (scale == 2.0 ? "soundwave@2x.png" : "soundwave.png")) && ok;
+    }
 
     // The live mark: "LIVE" in white on a red pill, 32 by 12 points.
     for (double scale : { 1.0, 2.0 }) {

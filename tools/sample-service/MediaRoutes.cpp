@@ -135,7 +135,7 @@ void SampleService::addVideoRoutes()
 void SampleService::addMediaRoutes()
 {
     auto& server = *m_server;
-    // Names are lower-case letters only (see the routes), so they stay inside the folder.
+    // Names are lower-case letters or digits only (see the routes), so they stay inside the folder.
     auto mediaFile = [this](const char* folder, const char* contentType) {
         return [this, folder, contentType](const httplib::Request& request, httplib::Response& response) {
             auto bytes = m_media.empty() ? std::nullopt
@@ -149,7 +149,8 @@ void SampleService::addMediaRoutes()
         };
     };
     server.Get(R"(/media/clips/([a-z]+)(\.mp4))", mediaFile("clips", "video/mp4"));
-    server.Get(R"(/media/sounds/([a-z]+)(\.m4a))", mediaFile("sounds", "audio/mp4"));
+    server.Get(R"(/media/sounds/([a-z]+)(\.mp3))", mediaFile("sounds", "audio/mpeg"));
+    server.Get(R"(/images/crest/([0-9]+)(\.png))", mediaFile("crests", "image/png"));
     server.Get(R"(/media/hls/([a-z]+)\.m3u8)", [this](const httplib::Request& request, httplib::Response& response) {
         sendPlaylist(response, m_site.hlsPlaylist(request.matches[1]));
     });

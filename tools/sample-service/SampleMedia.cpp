@@ -11,6 +11,8 @@
 #include "kit/media/Remux.h"
 
 #include <atomic>
+#include <cctype>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <future>
@@ -23,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when a file's content changes, so caches made before are rebuilt.
-constexpr const char* listVersion = "sample-media 1";
+constexpr const char* listVersion = "sample-media 2";
 constexpr const char* versionFile = ".version";
 constexpr const char* lockFile = ".lock";
 
@@ -247,11 +249,12 @@ const std::vector<SampleMedia::Clip>& SampleMedia::clips()
 
 const std::vector<SampleMedia::Sound>& SampleMedia::sounds()
 {
+    // A few seconds each, so a playing sound's clock is seen to move.
     static const std::vector<Sound> list = {
-        { "whistle", { 2000, 0, 2000 }, 0.25 },
-        { "goal", { 523.25, 659.25, 783.99, 1046.5 }, 0.2 },
-        { "horn", { 220, 220 }, 0.5 },
-        { "chant", { 392, 440, 392, 329.63 }, 0.3 },
+        { "whistle", { 2000, 0, 2000 }, 0.8 },
+        { "goal", { 523.25, 659.25, 783.99, 1046.5 }, 0.75 },
+        { "horn", { 220, 220 }, 1.5 },
+        { "chant", { 392, 440, 392, 329.63 }, 0.9 },
     };
     return list;
 }
@@ -290,8 +293,9 @@ bool SampleMedia::ensure(const fs::path& folder, std::string& error)
         }
     }
     for (const auto& sound : sounds()) {
-        auto file = folder / "sounds" / (sound.name + ".m4a");
-        if (missing(file) && !writeAudio(file, notes(sound.notesHz, sound.noteSeconds, 0.5), Codec::AAC, error))
+        // Served as the sound boards expect their sounds: MP3 under ".mp3" names.
+        auto file = folder / "sounds" / (sound.name + ".mp3");
+        if (missing(file) && !writeAudio(file, notes(sound.notesHz, sound.noteSeconds, 0.5), Codec::MP3, error))
             return false;
         auto device = folder / "DeviceSounds" / (sound.name + ".wav");
         if (missing(device) && !writeAudio(device, notes(sound.notesHz, sound.noteSeconds, 0.5), Codec::PCM16, error))
@@ -358,4 +362,60 @@ std::optional<std::string> SampleMedia::thumbnail(const std::string& title, uint
         context.drawText(title, { 10, 30, clipWidth - 20.0, 60 }, kit::Font::bold(18), kit::TextAlign::Center);
     });
     return kit::encodePNG(image);
+}
+
+std::optional<std::string> SampleMedia::crest(const std::string& name)
+{
+    constexpr int side = 96;
+    // A colour of the team's own: the name's hash picks the hue.
+    const size_t hash = std::hash<std::string>{}(name);
+    const double hue = double(hash % 360) / 360.0;
+    auto channel = [hue](double offset) { return 0.35 + 0.3 * std::cos(2 * M_PI * (hue + offset)); };
+    const kit::Color fill = kit::Color::rgba(channel(0), channel(1.0 / 3), channel(2.0 / 3));
+    std::string initials;
+    bool wordStart = true;
+    for (char c : name) {
+        if (wordStart && std::isupper(static_cast<unsigned char>(c)) && initials.size() < 2)
+            initials += c;
+        wordStart = c == ' ';
+    }
+    kit::Image image(side, side);
+    kit::drawIntoPixels(image.data(), side, side, image.stride(), [&](cairo_t* cr) {
+        kit::GraphicsContext context(cr, 1);
+        kit::BezierPath shield;
+        shield.moveTo({ 12, 10 });
+        shield.lineTo({ side - 12.0, 10 });
+        shield.lineTo({ side - 12.0, 50 });
+        shield.curveTo({ side / 2.0, side - 6.0 }, { side - 12.0, 72 }, { side / 2.0 + 16, side - 12.0 });
+        shield.curveTo({ 12, 50 }, { side / 2.0 - 16, side - 12.0 }, { 12, 72 });
+        shield.close();
+        context.setFillColor(fill);
+        context.fillPath(shield);
+        context.setStrokeColor(kit::Color::white());
+        context.setLineWidth(4);
+        context.strokePath(shield);
+        context.setFillColor(kit::Color::white());
+        context.drawText(initials, { 12, 26, side - 24.0, 36 }, kit::Font::bold(26), kit::TextAlign::Center);
+    });
+    return kit::encodePNG(image);
+}
+
+bool SampleMedia::ensureCrests(const fs::path& folder, const std::vector<Team>& teams, std::string& error)
+{
+    FolderLock lock(folder);
+    std::error_code code;
+    fs::create_directories(folder / "crests", code);
+    for (const auto& team : teams) {
+        if (team.id.empty() || team.id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        auto file = folder / "crests" / (team.id + ".png");
+        if (fs::exists(file, code))
+            continue;
+        auto png = crest(team.name);
+        if (!png || !kit::writeFileAtomically(file, *png)) {
+            error = "cannot write " + file.string();
+            return false;
+        }
+    }
+    return true;
 }

@@ -10,11 +10,12 @@
 //   clips/<name>.mp4      H.264/AAC, a few seconds: a colour, the clip's title
 //                         and a running counter, a tone of its own
 //   hls/<name>.ts         the same clip as an MPEG-TS segment
-//   sounds/<name>.m4a     short sound-board clips (AAC)
+//   sounds/<name>.mp3     sound-board sounds of a few seconds (MP3)
 //   radio/<name>.wav      one-second loops (16-bit PCM) the service repeats
 //                         for ever as a station's stream
 //   Photos/               a few pictures and videos for the photo library
 //   DeviceSounds/         stand-ins for the device's system sounds
+//   crests/<team id>.png  a crest for each team of the world (ensureCrests)
 //
 // liveSegment() makes a live stream's segment on demand: the clip as MPEG-TS
 // with its times moved on by `number` clip lengths, so the segments of a
@@ -53,6 +54,16 @@ public:
     // Makes every missing file under `folder`; false with `error` set when
     // one cannot be written.
     static bool ensure(const std::filesystem::path& folder, std::string& error);
+    // A team: its id names its crest, its name gives the crest's letters and colour.
+    struct Team {
+        std::string id;
+        std::string name;
+    };
+    // Makes the crest of every team that lacks one; false with `error` set
+    // when one cannot be written. Ids are digits only.
+    static bool ensureCrests(const std::filesystem::path& folder, const std::vector<Team>& teams, std::string& error);
+    // A crest: a shield in a colour of the team's own with its initials (PNG bytes).
+    static std::optional<std::string> crest(const std::string& name);
 
     // The bytes of segment `number` (from 0) of a live stream of `clip`, from
     // the clips in `folder` (made by ensure()); nullopt when it cannot be made.

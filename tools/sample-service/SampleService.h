@@ -11,6 +11,7 @@
 //   POST /data/highlights (form: total, ...)    highlight videos
 //   GET  /match/<id>/stats | /match/<id>/lineups a small page
 //   GET  /images/crest.png | /images/thumb.png  the sample pictures
+//   GET  /images/crest/<team id>.png          a team's crest
 //   GET  /media/highlight.mp4                   a short sample video
 //   GET  /media/radio.mp3 | /media/sound.mp3    a short sample sound
 //   GET  /tracking?...                          usage hits (204, not kept)
@@ -22,7 +23,7 @@
 //   GET  /playlist?list=... | ?ctoken=...       the playlist page
 //   GET  /watch?v=...                           the watch page with formats
 //   GET  /images/video/<id>.png | /images/channel/<id>.png  pictures
-//   GET  /media/clips/<name>.mp4 | /media/sounds/<name>.m4a  clips, sounds
+//   GET  /media/clips/<name>.mp4 | /media/sounds/<name>.mp3  clips, sounds
 //   GET  /media/hls/<clip>.m3u8 | /media/hls/<clip>.ts    HLS, ended
 //   GET  /media/live/<id>.m3u8 | /media/live/<id>/<n>.ts  HLS, live (segments
 //        made on request, their times running on from one to the next)

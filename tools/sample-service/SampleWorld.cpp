@@ -2,6 +2,8 @@
 
 #include "kit/base/AppPaths.h"
 
+#include <algorithm>
+
 namespace {
 
 std::optional<kit::Json> readObject(const std::filesystem::path& file, std::string& error)
@@ -86,3 +88,36 @@ kit::Json SampleWorld::highlights(std::optional<size_t> total, const SampleTempl
 }
 
 kit::Json SampleWorld::database(const SampleTemplate& renderer) const { return renderer.render(m_database); }
+
+namespace {
+
+void collectSampleTeams(const kit::Json& node, std::vector<SampleMedia::Team>& teams)
+{
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (!key.ends_with("logo"))
+                continue;
+            const std::string prefix = key.substr(0, key.size() - 4);
+            const auto id = node.find(prefix + "id");
+            const auto name = node.find(prefix + "name");
+            if (id == node.end() || name == node.end() || !id->is_string() || !name->is_string())
+                continue;
+            const std::string teamId = id->get<std::string>();
+            if (std::none_of(teams.begin(), teams.end(), [&](const SampleMedia::Team& team) { return team.id == teamId; }))
+                teams.push_back({ teamId, name->get<std::string>() });
+        }
+    }
+    if (node.is_object() || node.is_array())
+        for (const auto& child : node)
+            collectSampleTeams(child, teams);
+}
+
+} // namespace
+
+std::vector<SampleMedia::Team> SampleWorld::teams() const
+{
+    std::vector<SampleMedia::Team> teams;
+    collectSampleTeams(m_football, teams);
+    collectSampleTeams(m_database, teams);
+    return teams;
+}

@@ -12,6 +12,7 @@
 
 #include "tools/sample-service/SampleTemplate.h"
 #include "kit/base/Json.h"
+#include "tools/sample-service/SampleMedia.h"
 
 #include <filesystem>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     kit::Json highlights(std::optional<size_t> total, const SampleTemplate&) const;
     // The whole database tree.
     kit::Json database(const SampleTemplate&) const;
+    // Every team named in the stored files: an object with "<p>id" and
+    // "<p>name" beside "<p>logo" (as "team_A_id", "team_A_name", "team_A_logo").
+    std::vector<SampleMedia::Team> teams() const;
 
 private:
     SampleWorld(kit::Json football, kit::Json database);

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         std::cerr << "sample-service: " << error << "\n";
         return 1;
     }
-    if (!SampleMedia::ensure(media, error)) {
+    if (!SampleMedia::ensure(media, error) || !SampleMedia::ensureCrests(media, world->teams(), error)) {
         std::cerr << "sample-service: " << error << "\n";
         return 1;
     }

@@ -183,6 +183,7 @@ bool OutputFile::addAudio(const AudioSettings& settings, MediaError& error)
 {
     AVCodecID id = settings.codec == AudioCodec::ALAC ? AV_CODEC_ID_ALAC
         : settings.codec == AudioCodec::PCM16        ? AV_CODEC_ID_PCM_S16LE
+        : settings.codec == AudioCodec::MP3          ? AV_CODEC_ID_MP3
                                                      : AV_CODEC_ID_AAC;
     const AVCodec* codec = avcodec_find_encoder(id);
     if (!codec || !codec->sample_fmts) {
@@ -198,7 +199,7 @@ bool OutputFile::addAudio(const AudioSettings& settings, MediaError& error)
     c->sample_fmt = codec->sample_fmts[0];
     c->sample_rate = settings.sampleRate;
     av_channel_layout_default(&c->ch_layout, settings.channels);
-    if (id == AV_CODEC_ID_AAC)
+    if (id == AV_CODEC_ID_AAC || id == AV_CODEC_ID_MP3)
         c->bit_rate = settings.bitRate;
     c->time_base = AVRational{1, settings.sampleRate};
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)

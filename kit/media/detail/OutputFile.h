@@ -38,7 +38,7 @@ public:
         int timescale = 600;
         int rotation = 0;        // degrees clockwise, stored as the display matrix
     };
-    enum class AudioCodec { AAC, ALAC, PCM16 };
+    enum class AudioCodec { AAC, ALAC, PCM16, MP3 };
     struct AudioSettings {
         AudioCodec codec = AudioCodec::AAC;
         int sampleRate = 44100;

@@ -20,6 +20,8 @@ namespace kit::playback_detail {
     X(SDL_DestroyRenderer) \
     X(SDL_DestroyTexture) \
     X(SDL_DestroyWindow) \
+    X(SDL_free) \
+    X(SDL_GetClipboardText) \
     X(SDL_GetCurrentAudioDriver) \
     X(SDL_GetCurrentDisplayMode) \
     X(SDL_GetDisplayUsableBounds) \
@@ -99,6 +101,8 @@ void fillSDLFunctions(SDLFunctions& functions, Find&& find)
 #define SDL_RenderCopy (::kit::playback_detail::sdl().SDL_RenderCopy)
 #define SDL_RenderPresent (::kit::playback_detail::sdl().SDL_RenderPresent)
 #define SDL_SetClipboardText (::kit::playback_detail::sdl().SDL_SetClipboardText)
+#define SDL_GetClipboardText (::kit::playback_detail::sdl().SDL_GetClipboardText)
+#define SDL_free (::kit::playback_detail::sdl().SDL_free)
 #define SDL_SetWindowTitle (::kit::playback_detail::sdl().SDL_SetWindowTitle)
 #define SDL_ShowMessageBox (::kit::playback_detail::sdl().SDL_ShowMessageBox)
 #define SDL_StartTextInput (::kit::playback_detail::sdl().SDL_StartTextInput)

@@ -8,6 +8,7 @@
 #include "kit/base/Bundle.h"
 #include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
+#include "kit/media/AudioFile.h"
 #include "kit/media/ImageGenerator.h"
 
 #include <array>
@@ -34,6 +35,22 @@ bool removeIfPresent(const std::optional<fs::path>& file, const char* marker)
     std::cout << marker << " " << file->string() << std::endl;
     std::error_code ec;
     return fs::remove(*file, ec);
+}
+
+// What an import must be: an audio stream that decodes, and a length above nothing.
+bool opensAsSound(const fs::path& file)
+{
+    kit::MediaError error;
+    auto reader = kit::AudioFile::openForReading(file.string(), &error);
+    bool sound = reader && reader->length() > 0;
+    if (sound) {
+        kit::AudioBuffer first(reader->processingFormat(), 1024);
+        sound = reader->read(first, std::nullopt, &error) && first.frameLength > 0;
+    }
+    if (!sound)
+        std::cout << "saveAudio error = not a sound file: " << (error.message.empty() ? "no length" : error.description())
+                  << std::endl;
+    return sound;
 }
 
 } // namespace
@@ -159,7 +176,7 @@ void MediaHelper::saveAudioFile(const fs::path& source, const std::string& fileN
     const SaveCompletion& completion) const
 {
     auto target = documentFile(fileName);
-    if (!target || !fileExists(source)) {
+    if (!target || !fileExists(source) || !opensAsSound(source)) {
         completion(false, std::nullopt);
         return;
     }

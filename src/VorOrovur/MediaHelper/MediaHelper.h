@@ -10,7 +10,8 @@
 // localAudioFileURL adds ".mp3" unless the name contains ".mp3" or ".m4a";
 // removeSoundFile always adds ".mp3"; saveImage adds ".png" unless the name
 // contains ".png"; loadImage and removeImage always add ".png"; saveAudioFile
-// uses prefix + "-" + name when the name is taken.
+// uses prefix + "-" + name when the name is taken, and copies only a file
+// that opens as sound (an audio stream that decodes, a length above 0).
 //
 // The toolkit keeps no state. The file operations run synchronously on the
 // caller's thread and call their completions before they return; the

@@ -81,7 +81,8 @@ bool holdsAudio(const fs::path& file)
 }
 
 // The whole soundtrack of `source` as 16-bit PCM in the container the
-// output's extension names (CAF or WAV). A source without audio writes nothing.
+// output's extension names (CAF or WAV). A source without audio, or one
+// whose sound fails to read, leaves no file.
 bool writePcm(const fs::path& source, const fs::path& output)
 {
     kit::MediaError error;
@@ -102,14 +103,26 @@ bool writePcm(const fs::path& source, const fs::path& output)
     }
     kit::AudioBuffer buffer(format, 4096);
     int64_t frames = 0;
-    while (reader->read(buffer, std::nullopt, &error) && buffer.frameLength > 0) {
-        if (!writer->write(buffer, &error))
+    bool copied = true; // false once a read or a write fails: damaged sound is no export
+    while (true) {
+        if (!reader->read(buffer, std::nullopt, &error)) {
+            copied = false;
             break;
+        }
+        if (buffer.frameLength == 0)
+            break;
+        if (!writer->write(buffer, &error)) {
+            copied = false;
+            break;
+        }
         frames += buffer.frameLength;
     }
-    const bool closed = writer->close(&error);
-    if (!closed || frames == 0) {
-        std::cout << "err = " << (frames == 0 ? std::string("no audio") : error.description()) << std::endl;
+    kit::MediaError closeError;
+    const bool closed = writer->close(&closeError);
+    if (copied && !closed)
+        error = closeError;
+    if (!copied || !closed || frames == 0) {
+        std::cout << "err = " << (copied && closed ? std::string("no audio") : error.description()) << std::endl;
         std::error_code ignored;
         fs::remove(output, ignored);
         return false;
