@@ -186,16 +186,19 @@ void AppDelegate::coverPlayersForAd()
 void AppDelegate::restorePlayersAfterAd()
 {
     auto player = playerVC();
-    auto container = player->playerContainerView();
-    if (!isPlayerOnScreen(*player) || !container)
+    if (!isPlayerOnScreen(*player))
         return;
-    container->hideControls();
+    auto container = player->playerContainerView();
+    if (container)
+        container->hideControls();
     if (auto view = floatingPlayerView(*this))
         window->bringSubviewToFront(view);
-    // The ad paused the video (or kept a video that became ready meanwhile from starting).
-    container->isForcePaused = false;
-    container->play();
-    player->setupAudioSession();
+    if (container) {
+        // The ad paused the video (or kept a video that became ready meanwhile from starting).
+        container->isForcePaused = false;
+        container->play();
+        player->setupAudioSession();
+    }
     if (player->state == stateOfVC::fullScreen) {
         setTabbarVisible(false);
         kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
