@@ -55,6 +55,7 @@ public:
     };
     // For downloads started from now on.
     void setLimits(Limits limits) { m_limits = limits; }
+    Limits limits() const { return m_limits; }
 
     // Transfers running now (tests look at sharing).
     size_t activeTransfers() const;

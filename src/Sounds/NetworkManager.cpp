@@ -89,6 +89,7 @@ NetworkManager& NetworkManager::shared()
 NetworkManager::NetworkManager(kit::Downloader& downloader)
     : m_downloader(downloader)
 {
+    m_downloader.setLimits(downloadLimits);
 }
 
 std::string NetworkManager::soundFileName(const std::string& urlString)

@@ -20,6 +20,10 @@
 // is moved into place only then (kit/net's downloader), so Documents never
 // holds a partial or error file.
 //
+// Its downloads end when no byte comes for a minute or when one runs past
+// ten minutes (a server trickling a few bytes a second would otherwise hold
+// a download open for ever); such a download fails like any other.
+//
 // The completion gets (success, file name) exactly once: at once, on the
 // caller's turn, for an address that is not an http(s) URL (empty name) or
 // a file already there; otherwise on the main queue when the transfer ends.
@@ -43,6 +47,9 @@ public:
     // The outside sound source's word that sound file names lose.
     static constexpr const char* outsideSourceWord = "freesfx";
     static constexpr const char* recordsKey = "NetworkManagerDownloads";
+    // Set on the downloader it is given. A sound or a video's audio is a few
+    // megabytes: ten minutes is far beyond any transfer that is moving.
+    static constexpr kit::Downloader::Limits downloadLimits{60, 600};
 
     static NetworkManager& shared();
     explicit NetworkManager(kit::Downloader& downloader = kit::Downloader::shared());

@@ -123,6 +123,19 @@ TEST(NetworkManagerNames, FileNameTable)
     EXPECT_EQ(NetworkManager::audioFileName("https://host/x", "done.m4a"), "done.m4a");
 }
 
+TEST_F(NetworkManagerTest, DownloadsRunWithAnIdleAndATotalLimit)
+{
+    // A server trickling a few bytes a second keeps a download alive past any idle limit: only a total one ends it.
+    const auto limits = downloader->limits();
+    EXPECT_GT(limits.idleSeconds, 0);
+    EXPECT_LE(limits.idleSeconds, 60);
+    EXPECT_GT(limits.totalSeconds, 0);
+    EXPECT_LE(limits.totalSeconds, 600);
+    // The app's own manager sets them on the shared downloader.
+    NetworkManager::shared();
+    EXPECT_EQ(kit::Downloader::shared().limits().totalSeconds, NetworkManager::downloadLimits.totalSeconds);
+}
+
 TEST_F(NetworkManagerTest, DownloadsOnceAndThenFindsTheFileWithoutARequest)
 {
     server->reply("/s/clip.mp3", ScriptedReply::text("ID3 sound"));
