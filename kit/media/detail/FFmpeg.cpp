@@ -211,9 +211,9 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     int result = avformat_open_input(&context, location->url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
+        error = limitError("cannot open media ", result);
         // A failed open frees the context but not what it was given.
         delete guard;
-        error = limitError("cannot open media ", result);
         return nullptr;
     }
     InputFormatPtr input(context);
