@@ -15,8 +15,9 @@
 // (picture PSNR at least 40 dB, the sound against ffmpeg's within AAC's
 // tolerance, equal frame and sample counts and lengths). Each task prints the
 // median times, the median kit/ffmpeg ratio with its spread (below 1 means
-// kit is faster), the content figures and the load average. Exits non-zero
-// when anything failed or differed.
+// kit is faster), the content figures, each side's peak memory (the long
+// audio tasks fail when kit's is over twice ffmpeg's) and the load average.
+// Exits non-zero when anything failed or differed.
 #include "BenchSupport.h"
 #include "FfmpegCommands.h"
 
@@ -61,6 +62,9 @@ constexpr int kHourSourceSeconds = 3660;
 constexpr int kHourStart = 30;
 constexpr int kHourSeconds = 3600;
 constexpr int kQuarterSeconds = 900;
+// A long AAC export holds a bounded stretch of samples: at most this many
+// times the memory of ffmpeg doing the same job.
+constexpr double kLongAudioMemoryLimit = 2.0;
 
 void makeTone(const fs::path& path, double seconds, int channels)
 {
@@ -421,7 +425,7 @@ int main(int argc, char** argv)
                         "atrim=end_sample=" + std::to_string(longSamples), "-c:a", "aac", "-b:a", "256k",
                         fresh("ff-long.m4a")}));
                 },
-                expect("ff-long.m4a", longTrack), sameContent("kit-long.m4a", "ff-long.m4a", sound));
+                expect("ff-long.m4a", longTrack), sameContent("kit-long.m4a", "ff-long.m4a", sound), kLongAudioMemoryLimit);
 
         // 5. The waveform picture of a one-hour file, the same size on both sides.
         std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
@@ -445,7 +449,7 @@ int main(int argc, char** argv)
                         return pinned(bench::ffmpegTrim((cache / "hour-source.m4a").string(), kHourStart,
                             kHourStart + kHourSeconds, fresh("ff-hour.m4a")));
                     },
-                    expect("ff-hour.m4a", hour), sameContent("kit-hour.m4a", "ff-hour.m4a", sound));
+                    expect("ff-hour.m4a", hour), sameContent("kit-hour.m4a", "ff-hour.m4a", sound), kLongAudioMemoryLimit);
         if (wanted(hourJoinTask, true))
             good = good
                 && bench::comparePaired(hourJoinTask + on, hourPairs, kitSide("hour-join", "kit-hour-join.m4a"),
@@ -457,7 +461,8 @@ int main(int argc, char** argv)
                         return pinned(
                             bench::ffmpegJoin(quarters, int64_t(kQuarterSeconds) * kRate, fresh("ff-hour-join.m4a")));
                     },
-                    expect("ff-hour-join.m4a", hour), sameContent("kit-hour-join.m4a", "ff-hour-join.m4a", sound));
+                    expect("ff-hour-join.m4a", hour), sameContent("kit-hour-join.m4a", "ff-hour-join.m4a", sound),
+                    kLongAudioMemoryLimit);
     }
 
     std::cout << "load average after: " << bench::loadAverage() << "\n";

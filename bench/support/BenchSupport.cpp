@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,12 @@
 extern char** environ;
 
 namespace bench {
+
+namespace {
+thread_local double g_lastPeakMemory = 0;
+}
+
+double lastPeakMemory() { return g_lastPeakMemory; }
 
 double runProcess(const std::vector<std::string>& argv)
 {
@@ -41,8 +48,10 @@ double runProcess(const std::vector<std::string>& argv)
         return -1;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
+    rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
         return -1;
+    g_lastPeakMemory = usage.ru_maxrss / 1024.0; // KiB on Linux
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::cerr << argv[0] << " failed (status " << status << ")\n";
@@ -193,12 +202,12 @@ double median(std::vector<double> values)
 
 bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare)
+    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare, double memoryLimit)
 {
     const char* only = std::getenv("KICKMORA_BENCH_ONLY");
     if (only && task.find(only) == std::string::npos)
         return true;
-    std::vector<double> kitTimes, toolTimes, ratios;
+    std::vector<double> kitTimes, toolTimes, ratios, kitMemory, toolMemory;
     for (int pair = 0; pair < pairs; ++pair) {
         double kitSeconds = 0, toolSeconds = 0;
         // The order alternates so neither side always runs on a warmer cache.
@@ -211,6 +220,7 @@ bool comparePaired(const std::string& task, int pairs, const std::function<doubl
                 return false;
             }
             (kitSide ? kitSeconds : toolSeconds) = seconds;
+            (kitSide ? kitMemory : toolMemory).push_back(lastPeakMemory());
         }
         kitTimes.push_back(kitSeconds);
         toolTimes.push_back(toolSeconds);
@@ -226,10 +236,16 @@ bool comparePaired(const std::string& task, int pairs, const std::function<doubl
         content = "; " + report.summary;
     }
     auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("%-44s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)%s; load %s\n", task.c_str(),
-        median(kitTimes), median(toolTimes), median(ratios), *low, *high, pairs, content.c_str(),
-        loadAverage().substr(0, 14).c_str());
+    const double kitPeak = median(kitMemory), toolPeak = median(toolMemory);
+    std::printf("%-44s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)%s; peak memory kit %.0f MiB, "
+                "ffmpeg %.0f MiB (%.2fx); load %s\n",
+        task.c_str(), median(kitTimes), median(toolTimes), median(ratios), *low, *high, pairs, content.c_str(), kitPeak,
+        toolPeak, kitPeak / toolPeak, loadAverage().substr(0, 14).c_str());
     std::fflush(stdout);
+    if (memoryLimit > 0 && kitPeak > memoryLimit * toolPeak) {
+        std::cerr << task << ": kit's peak memory is over " << memoryLimit << " times ffmpeg's\n";
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,8 @@ namespace bench {
 // Seconds the command took, or a negative number when it could not start
 // or exited with a failure (its stdout is dropped, its stderr passed through).
 double runProcess(const std::vector<std::string>& argv);
+// The peak resident memory, in MiB, of the last command runProcess ran on this thread.
+double lastPeakMemory();
 // The bench's own executable, to run its child side.
 std::string selfPath();
 // The first line of /proc/loadavg.
@@ -66,9 +68,12 @@ std::string check(const std::filesystem::path&, const Expectation&);
 // set, only tasks whose name holds that text run.
 // `compare`, when given, runs once after the last pair on both sides'
 // outputs: the content check (see ContentCheck.h); a fault fails the task,
-// the summary goes on its line.
+// the summary goes on its line. Each side's peak memory (median over its
+// runs) is reported too; with `memoryLimit` above 0, a kit side that takes
+// more than that many times the tool's fails the task.
 bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
     const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare = nullptr);
+    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare = nullptr,
+    double memoryLimit = 0);
 
 } // namespace bench

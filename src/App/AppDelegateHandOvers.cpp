@@ -1,6 +1,7 @@
 // The hand-overs: playing videos, the add-to-playlist chooser, the audio
 // player and its mini player, and the window's overlays (banner, tab bar,
 // floating player) kept in a consistent order.
+#include "App/SideMenuPresenter.h"
 #include "App/AppDelegate.h"
 #include "App/AppHomeHandOvers.h"
 #include "App/AppVideoShell.h"
@@ -44,7 +45,8 @@ void AppDelegate::setBannerHidden(bool hidden)
 void AppDelegate::setTabbarVisible(bool visible)
 {
     auto banner = bannerAdView();
-    banner->isTabbarEnable = visible;
+    // Over a screen the side menu opened no tab bar shows, whatever it asks.
+    banner->isTabbarEnable = visible && !SideMenuPresenter::shared().showsDestination();
     banner->updatePosition(true);
     tabbarVC()->setTabBarHidden(!visible);
     overlaysDidChange();

@@ -27,10 +27,17 @@ std::shared_ptr<SideMenuTableView> SideMenuPresenter::menuScreen()
     return m_menu;
 }
 
+bool SideMenuPresenter::showsDestination() const
+{
+    return m_menu && m_navigation && m_navigation->presentingViewController() && m_navigation->topViewController() != m_menu;
+}
+
 void SideMenuPresenter::showMenu(kit::ViewController& from, bool animated)
 {
     if (!menuScreen() || m_navigation->presentingViewController())
         return;
+    // The menu opens on its rows, not on a screen it opened before it closed.
+    m_navigation->popToRoot(false);
     m_navigation->modalPresentationStyle = kit::ModalPresentationStyle::FullScreen;
     from.present(m_navigation, animated);
 }

@@ -25,6 +25,9 @@ public:
     std::shared_ptr<SideMenuTableView> menuScreen();
     std::shared_ptr<kit::NavigationController> menuNavigationController() const { return m_navigation; }
 
+    // Whether a screen the menu opened is in front (no tab bar shows there).
+    bool showsDestination() const;
+
     void showMenu(kit::ViewController& from, bool animated = true);
     void dismissMenu(bool animated = true);
 

@@ -1,6 +1,8 @@
 #include "App/SideMenuTableView.h"
 
 #include "App/AppDelegate.h"
+#include "App/BannerAdView.h"
+#include "App/CustomTabbarController.h"
 #include "App/MenuSections.h"
 #include "App/MenuViewCell.h"
 #include "App/RateAppUtils.h"
@@ -136,9 +138,28 @@ void SideMenuTableView::preloadSmartBanner()
         banner->bannerView->load(kit::AdRequest {});
 }
 
+namespace {
+// The window banner sits where the bottom of the screen in front leaves it:
+// on a destination the menu opened no tab bar shows, so it goes down to the
+// window's bottom; with the app's own screens back, above the tab bar.
+void placeBannerForMenuDestination(bool destinationInFront)
+{
+    auto& app = appDelegate();
+    auto tabs = app.tabbarVC();
+    const bool aboveTabBar = !destinationInFront && tabs && !tabs->isTabBarHidden();
+    auto banner = app.bannerAdView();
+    if (banner->isTabbarEnable == aboveTabBar)
+        return;
+    banner->isTabbarEnable = aboveTabBar;
+    banner->updatePosition(true);
+    app.overlaysDidChange();
+}
+} // namespace
+
 void SideMenuTableView::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
+    placeBannerForMenuDestination(false);
     // Coming back from a destination, which brought the banner and the mini
     // player up over it: the open menu is above them again.
     if (auto navigation = navigationController(); navigation && navigation->isViewLoaded()) {
@@ -163,6 +184,7 @@ void SideMenuTableView::viewDidDisappear(bool animated)
 {
     kit::ViewController::viewDidDisappear(animated);
     appDelegate().isMenuOpening = false;
+    placeBannerForMenuDestination(SideMenuPresenter::shared().showsDestination());
     appDelegate().bringOverlaysToFront();
 }
 

@@ -26,10 +26,12 @@ std::shared_ptr<kit::View> findButton(kit::View& parent)
     return nullptr;
 }
 
-// The screen's title bar: the front-most plain view whose bottom edge is the
-// bar row's (status strip + 44) and which spans the row from the left. The
-// button goes inside it, so it folds and fades with a header that does.
-std::shared_ptr<kit::View> findBar(kit::View& root, kit::View& parent, double barBottom)
+// A header that folds: the screen's title bar (the front-most plain view
+// whose bottom edge is the bar row's, status strip + 44, spanning the row
+// from the left) inside a view that clips it as it folds. The button goes
+// inside it, so it folds and fades with it; over other screens it stays in
+// front of everything, loading covers included.
+std::shared_ptr<kit::View> findBar(kit::View& root, kit::View& parent, double barBottom, bool clipped = false)
 {
     const auto& children = parent.subviews();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -40,9 +42,10 @@ std::shared_ptr<kit::View> findBar(kit::View& root, kit::View& parent, double ba
         const kit::Rect area = child->convert(child->bounds(), &root);
         if (area.minX() > 0.5 || area.width() < 88 || area.minY() > barBottom - 44 || area.maxY() < barBottom - 0.5)
             continue;
-        if (auto inner = findBar(root, *child, barBottom))
+        const bool clips = clipped || child->clipsToBounds();
+        if (auto inner = findBar(root, *child, barBottom, clips))
             return inner;
-        if (std::abs(area.maxY() - barBottom) < 0.5)
+        if (clipped && std::abs(area.maxY() - barBottom) < 0.5)
             return child;
     }
     return nullptr;

@@ -3,9 +3,9 @@
 // The tab screens lay out a header but leave their menu button's action to
 // the app's layout. The app puts one button (identifier "btnMenu", a glyph
 // in the bar colour) at the top-left corner of a tab's first screen, just
-// below the status bar, inside the screen's title bar when it has one (so it
-// folds and fades with a header that does), else above it; a tap opens the
-// side menu over the tab bar controller. The screen's own buttons under it (a back
+// below the status bar, inside the screen's title bar when that bar folds
+// away (so it folds and fades with it), else in front of the screen; a tap
+// opens the side menu over the tab bar controller. The screen's own buttons under it (a back
 // button or a menu glyph of its own) are hidden so they do not show through. A screen pushed on top covers it and
 // shows its own back button there. Main thread only.
 #pragma once

@@ -89,13 +89,16 @@ std::shared_ptr<kit::View> AudioControlPlayerView::loadNib(kit::Responder* owner
     double width = screenBounds().width();
     auto content = std::make_shared<kit::View>(kit::Rect {0, 0, width, height});
     auto flexible = kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin;
+    // The clock is light on the player's dark picture, as its duration is.
     auto progress = makeLabel(appFont("", 12), kit::TextAlignment::Left);
     progress->setFrame({8, 0, 50, 20});
+    progress->setTextColor(barContentColor());
     progress->setText("00:00");
     content->addSubview(progress);
     auto duration = makeLabel(appFont("", 12), kit::TextAlignment::Right);
     duration->setFrame({width - 58, 0, 50, 20});
     duration->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
+    duration->setTextColor(barContentColor());
     duration->setText("00:00");
     content->addSubview(duration);
     auto slider = std::make_shared<kit::Slider>();
@@ -103,31 +106,46 @@ std::shared_ptr<kit::View> AudioControlPlayerView::loadNib(kit::Responder* owner
     slider->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     content->addSubview(slider);
 
-    auto button = [&](const std::string& glyph, double x) {
+    auto button = [&](const std::string& glyph, double x, double y) {
         auto made = makeGlyphButton(glyph, 22, barContentColor());
-        made->setFrame({x, 40, 44, 44});
+        made->setFrame({x, y, 44, 44});
         made->setAutoresizingMask(flexible);
         content->addSubview(made);
         return made;
     };
+    // Two rows, so every button keeps its 44 points on a phone: previous,
+    // play and next; under them the item's actions and the play modes,
+    // spread evenly across the width.
     double centre = width / 2;
-    auto like = button("heart", 8);
-    auto repeat = button("repeat", centre - 150);
-    auto previous = button("backward-step", centre - 100);
+    auto previous = button("backward-step", centre - 30 - 16 - 44, playRowY + 8);
     auto play = std::make_shared<kit::Button>();
-    play->setFrame({centre - 30, 32, 60, 60});
+    play->setFrame({centre - 30, playRowY, 60, 60});
     play->setAutoresizingMask(flexible);
     content->addSubview(play);
     auto loading = std::make_shared<kit::ActivityIndicatorView>();
     loading->setFrame(play->frame());
     content->addSubview(loading);
-    auto next = button("forward-step", centre + 56);
-    auto shuffle = button("shuffle", centre + 106);
-    auto download = button("cloud-arrow-down", width - 104);
+    auto next = button("forward-step", centre + 30 + 16, playRowY + 8);
+    const double slot = width / 5;
+    auto slotX = [slot](int index) { return slot * index + (slot - 44) / 2; };
+    // The like and download buttons change pictures (like/liked, download,
+    // remove or rate): they carry a picture and no glyph title beside it.
+    auto pictureButton = [&](const char* picture, double x, double y) {
+        auto made = std::make_shared<kit::Button>();
+        made->setImage(kit::namedImage(picture));
+        made->setFrame({x, y, 44, 44});
+        made->setAutoresizingMask(flexible);
+        content->addSubview(made);
+        return made;
+    };
+    auto like = pictureButton("like", slotX(0), actionRowY);
+    auto repeat = button("repeat", slotX(1), actionRowY);
+    auto shuffle = button("shuffle", slotX(2), actionRowY);
+    auto download = pictureButton("cloud-download", slotX(3), actionRowY);
     auto downloading = std::make_shared<kit::ActivityIndicatorView>();
     downloading->setFrame(download->frame());
     content->addSubview(downloading);
-    auto share = button("share-nodes", width - 52);
+    auto share = button("share-nodes", slotX(4), actionRowY);
 
     if (auto view = dynamic_cast<AudioControlPlayerView*>(owner)) {
         view->btnPlay = play;

@@ -40,7 +40,10 @@ class AudioControlPlayerView : public kit::View {
 public:
     static constexpr const char* nibName = "AudioControlPlayerView";
     static constexpr const char* repeatTypeKey = "AudioPlaybackRepeatTypeKey";
-    static constexpr double height = 100;
+    // The slider row, the row of previous, play and next, the action row.
+    static constexpr double height = 144;
+    static constexpr double playRowY = 28;
+    static constexpr double actionRowY = 96;
 
     AudioControlPlayerView();
     ~AudioControlPlayerView() override;

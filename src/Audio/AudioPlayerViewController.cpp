@@ -117,6 +117,28 @@ void AudioPlayerViewController::loadView()
     root->addGestureRecognizer(pan);
 }
 
+void AudioPlayerViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    if (!audioControlPlayerView)
+        return;
+    // The controls stay above the window banner (and the safe area), and the
+    // carousel and the picture share the space left under the header.
+    const kit::Rect bounds = view()->bounds();
+    const double cover = ShellOperations::shared().bottomOverlayCover(*view());
+    const double inset = std::max(cover, isNotchDevice() ? 34.0 : 10.0);
+    const double controlsY = bounds.height() - AudioControlPlayerView::height - inset;
+    audioControlPlayerView->setFrame({0, controlsY, bounds.width(), AudioControlPlayerView::height});
+    const double areaTop = statusBarHeight() + infoHeight;
+    const double areaHeight = std::max(0.0, controlsY - areaTop);
+    if (audioCarouselView)
+        audioCarouselView->setFrame({0, areaTop, bounds.width(), areaHeight});
+    if (imvChannel) {
+        const double side = std::max(0.0, std::min(bounds.width() * 0.75, areaHeight - 20));
+        imvChannel->setFrame({(bounds.width() - side) / 2, areaTop + (areaHeight - side) / 2, side, side});
+    }
+}
+
 std::shared_ptr<kit::ViewController> AudioPlayerViewController::selfPointer()
 {
     return std::static_pointer_cast<kit::ViewController>(shared_from_this());

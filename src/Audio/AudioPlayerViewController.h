@@ -85,6 +85,7 @@ public:
     // Life cycle.
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool canBecomeFirstResponder() const override { return true; }

@@ -72,6 +72,8 @@ void AddChannelVC::setupDialog()
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;
     view()->setBackgroundColor(theme.bgColorNavigationBar);
     containerView->setBackgroundColor(theme.bgColor);
+    // The typed name reads on the panel in the theme's text colour.
+    txtChannelName->textColor = theme.textColor.value_or(kit::Color::white());
     auto title = headerView->lblHeaderTitle();
     if (sectionItem) {
         if (title)
@@ -83,10 +85,7 @@ void AddChannelVC::setupDialog()
             title->setText("Add New Playlist");
         btnAddPlaylist->setTitle("Create");
     }
-    if (auto back = headerView->btnBack()) {
-        back->setImage(kit::namedImage("close"));
-        back->setHidden(false);
-    }
+    headerView->showCloseButton();
     auto self = std::dynamic_pointer_cast<AddChannelVC>(shared_from_this());
     headerView->delegate = std::static_pointer_cast<NavigationBackViewDelegate>(self);
     txtChannelName->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));

@@ -1,6 +1,7 @@
 // ChoosePlaylistCollectionViewCell: a playlist row of the chooser: the
 // title and "ticked" or "circle" by whether the row holds the video (its
-// subnote is set). Main thread only.
+// subnote is set); or the row that creates a playlist: its title beside a
+// plus glyph. Main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
@@ -17,6 +18,7 @@ public:
     ChoosePlaylistCollectionViewCell();
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
     void configure(const PlaylistItem& playlist);
+    void configureAsNewPlaylist(const std::string& title);
     void layoutSubviews() override;
 
     // Whether the row shows the tick.
@@ -24,6 +26,7 @@ public:
 
     std::weak_ptr<kit::ImageView> imgStatus;
     std::weak_ptr<kit::Label> lblTitle;
+    std::weak_ptr<kit::Label> lblGlyph;
 
 private:
     bool m_ticked = false;

@@ -172,10 +172,7 @@ void ChoosePlaylistVC::setupViews()
         title->setText("Add to playlists");
     auto back = headerView->btnBack();
     if (isDismiss) {
-        if (back) {
-            back->setImage(kit::namedImage("close"));
-            back->setHidden(false);
-        }
+        headerView->showCloseButton();
         headerView->delegate = std::static_pointer_cast<NavigationBackViewDelegate>(self());
     } else if (back) {
         back->setHidden(!sectionItem);
@@ -196,7 +193,7 @@ void ChoosePlaylistVC::setupViews()
     for (const auto& section : sectionsItems()) {
         if (section.type == "videoInfo")
             collectionDataView->registerNib(VideoInfoCollectionViewCell::nibName, videoInfoCellID);
-        else if (section.type == "lcplaylist")
+        else if (section.type == "lcplaylist" || section.type == "addnew")
             collectionDataView->registerNib(ChoosePlaylistCollectionViewCell::nibName, playlistCellID);
         else if (section.type == "menuItem") {
             collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
@@ -337,6 +334,12 @@ void ChoosePlaylistVC::btnAddPlaylist_Clicked()
     dismissChooser();
 }
 
+void ChoosePlaylistVC::btnCreateNewPlaylist_Clicked()
+{
+    presentAddPlaylist(std::nullopt);
+    AnaEvent::logEvent("lc-playlist-choosevc-create-clicked");
+}
+
 void ChoosePlaylistVC::didClickBack() { dismissChooser(); }
 
 int ChoosePlaylistVC::numberOfSections(kit::CollectionView&) { return static_cast<int>(sectionsItems().size()); }
@@ -344,7 +347,7 @@ int ChoosePlaylistVC::numberOfSections(kit::CollectionView&) { return static_cas
 int ChoosePlaylistVC::numberOfItems(kit::CollectionView&, int section)
 {
     const std::string& type = sectionType(section);
-    if (type == "videoInfo" || type == "nativeAd" || type == "deepLink")
+    if (type == "videoInfo" || type == "nativeAd" || type == "deepLink" || type == "addnew")
         return 1;
     if (type == "lcplaylist")
         return static_cast<int>(playlistItems.size());
@@ -371,6 +374,12 @@ std::shared_ptr<kit::CollectionViewCell> ChoosePlaylistVC::cellForItem(kit::Coll
         if (playlistCell)
             playlistCell->configure(playlistItems[row]);
         cell = playlistCell;
+    } else if (type == "addnew") {
+        auto create = std::dynamic_pointer_cast<ChoosePlaylistCollectionViewCell>(
+            collection.dequeueReusableCell(playlistCellID, path));
+        if (create)
+            create->configureAsNewPlaylist(sectionsItems()[static_cast<size_t>(path.section)].title);
+        cell = create;
     } else if (type == "menuItem" && row < m_categoryItems.size()) {
         auto category = std::dynamic_pointer_cast<CategoryCollectionViewCell>(
             collection.dequeueReusableCell(cellCateID, path));
@@ -415,7 +424,7 @@ std::optional<kit::Size> ChoosePlaylistVC::sizeForItem(kit::CollectionView&, kit
     const double width = screenBounds().width();
     if (type == "videoInfo")
         return kit::Size { width, isIPad() ? 280.0 : 170.0 };
-    if (type == "lcplaylist")
+    if (type == "lcplaylist" || type == "addnew")
         return kit::Size { cellWidth(), 50 };
     if (type == "menuItem") {
         const double cellCategoryWidth = width / numberOfColumn - padding;
@@ -446,6 +455,9 @@ std::optional<kit::Size> ChoosePlaylistVC::referenceSizeForHeader(kit::Collectio
 
 void ChoosePlaylistVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
 {
-    if (sectionType(path.section) == "lcplaylist")
+    const std::string& type = sectionType(path.section);
+    if (type == "lcplaylist")
         togglePlaylistItem(static_cast<size_t>(path.item()));
+    else if (type == "addnew")
+        btnCreateNewPlaylist_Clicked();
 }

@@ -9,7 +9,8 @@
 // removing. Each playlist stores its own copy of the video. The toast and
 // "AddVideoItemTpPlaylistNotify" follow only changes the store took. A
 // playlist created from here (the dialog's "AddPlaylistItemNotify", heard
-// through a token the chooser owns) comes back first and ticked. Made from
+// through a token the chooser owns) comes back first and ticked; an
+// "addnew" section is the one row that opens that dialog. Made from
 // the storyboard "Vororovur"; main thread only.
 #pragma once
 
@@ -80,6 +81,8 @@ public:
     void presentAddPlaylist(const std::optional<PlaylistItem>& playlist);
     void dismissChooser();
     void btnAddPlaylist_Clicked();
+    // The "addnew" row: the dialog that creates a playlist.
+    void btnCreateNewPlaylist_Clicked();
     void didClickBack() override;
 
     // A row's state after a tap: (priority, subnote).

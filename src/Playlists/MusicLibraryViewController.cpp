@@ -113,9 +113,7 @@ void MusicLibraryViewController::setupViews()
     auto back = headerView->btnBack();
     auto self = std::static_pointer_cast<MusicLibraryViewController>(shared_from_this());
     if (isDismiss) {
-        if (back)
-            if (auto close = kit::namedImage("close"))
-                back->setImage(close);
+        headerView->showCloseButton();
         headerView->delegate = std::weak_ptr<NavigationBackViewDelegate>(self);
     }
     const bool showBack = isDismiss || sectionItem.has_value();

@@ -107,10 +107,7 @@ void ChooseMatchesVC::setupView()
     if (auto header = headerView()) {
         if (auto title = header->lblHeaderTitle())
             title->setText("Choose Matches");
-        if (auto back = header->btnBack()) {
-            back->setImage(kit::namedImage("close"), kit::ControlState::Normal);
-            back->setHidden(false);
-        }
+        header->showCloseButton();
         header->delegate = sharedAs<NavigationBackViewDelegate>();
     }
     if (auto table = tblScore()) {

@@ -6,6 +6,7 @@
 #include "Views/BackNavigation.h"
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
+#include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
 
 NavigationBackView::NavigationBackView()
@@ -23,6 +24,16 @@ void NavigationBackView::setupView()
         background->setBackgroundColor(theme.bgColorNavigationBar);
     if (auto title = lblHeaderTitle(); title && theme.textColorNavigationBar)
         title->setTextColor(*theme.textColorNavigationBar);
+}
+
+void NavigationBackView::showCloseButton()
+{
+    auto back = btnBack();
+    if (!back)
+        return;
+    back->setTitle("");
+    back->setImage(kit::namedImage("close"));
+    back->setHidden(false);
 }
 
 void NavigationBackView::btnBack_Clicked()

@@ -33,6 +33,9 @@ public:
     std::weak_ptr<NavigationBackViewDelegate> delegate;
 
     void btnBack_Clicked();
+    // A presented screen's way out: the back button shows the picture
+    // "close" in place of its chevron, and shows.
+    void showCloseButton();
 
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 

@@ -99,11 +99,7 @@ void AudioListViewController::setupUI()
     if (auto header = headerView()) {
         if (auto title = header->lblHeaderTitle())
             title->setText("Choose Tracks");
-        if (auto back = header->btnBack()) {
-            if (auto close = kit::namedImage("close"))
-                back->setImage(close, kit::ControlState::Normal);
-            back->setHidden(false);
-        }
+        header->showCloseButton();
         header->delegate = m_forwarder;
     }
     view()->setBackgroundColor(theme.bgColorNavigationBar);

@@ -22,6 +22,8 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
 
 #include "../kit_media/MediaFixtures.h"
 
@@ -460,6 +462,62 @@ TEST_F(PlayerScreenTest, APanFartherThanTheBoundDismissesElseSpringsBack)
     runFor(0.5);
     EXPECT_EQ(calls, std::vector<std::string> {"dismiss p"});
     EXPECT_FALSE(root->presentedViewController());
+}
+
+// On a phone, with the window banner and the bar under it covering the
+// bottom: every control lies above them, none overlaps another, and the
+// elapsed time is drawn light on the dark player.
+TEST_F(PlayerScreenTest, TheControlsFitAboveTheBannerApartAndTheClockIsLight)
+{
+    kit::installDrawing();
+    for (auto profile : { kit::DeviceProfile::phone(), kit::DeviceProfile::notchPhone() }) {
+        kit::Screen::setProfile(profile);
+        resetScreenConstants();
+        const double cover = 50 + 49 + (isNotchDevice() ? 34 : 0);
+        ShellOperations::shared().overlayCover = [cover](const kit::View&) { return cover; };
+        root = std::make_shared<kit::ViewController>();
+        show(root);
+        presentRadio({soundItem("live", "live.mp3")}, 0);
+        window->layoutIfNeeded();
+        const double windowHeight = window->bounds().height();
+        SCOPED_TRACE(windowHeight);
+
+        auto& controls = *screen->audioControlPlayerView;
+        const std::vector<std::pair<std::string, std::shared_ptr<kit::Button>>> buttons = {
+            { "like", controls.btnLike }, { "repeat", controls.btnRepeat }, { "previous", controls.btnPrevious },
+            { "play", controls.btnPlay }, { "next", controls.btnNext }, { "shuffle", controls.btnShuffle },
+            { "download", controls.btnDownload }, { "share", controls.btnShare } };
+        std::vector<kit::Rect> frames;
+        for (const auto& [name, button] : buttons) {
+            ASSERT_TRUE(button) << name;
+            auto frame = button->convert(button->bounds(), window.get());
+            EXPECT_LE(frame.maxY(), windowHeight - cover) << name << " is under the banner";
+            EXPECT_GE(frame.minX(), 0) << name;
+            EXPECT_LE(frame.maxX(), window->bounds().width()) << name;
+            EXPECT_GE(frame.width(), 44) << name;
+            frames.push_back(frame);
+        }
+        for (size_t a = 0; a < frames.size(); ++a)
+            for (size_t b = a + 1; b < frames.size(); ++b)
+                EXPECT_FALSE(frames[a].intersects(frames[b])) << buttons[a].first << " overlaps " << buttons[b].first;
+
+        controls.lblProgress->setText("00:42");
+        auto picture = kit::Renderer::renderView(*window, 1.0);
+        ASSERT_TRUE(picture);
+        auto clock = controls.lblProgress->convert(controls.lblProgress->bounds(), window.get());
+        int light = 0;
+        for (int y = static_cast<int>(clock.minY()); y < static_cast<int>(clock.maxY()); ++y)
+            for (int x = static_cast<int>(clock.minX()); x < static_cast<int>(clock.maxX()); ++x) {
+                const uint32_t pixel = picture->pixel(x, y);
+                light += ((pixel >> 16) & 0xFF) > 0xB0 && ((pixel >> 8) & 0xFF) > 0xB0 && (pixel & 0xFF) > 0xB0;
+            }
+        EXPECT_GT(light, 15) << "the elapsed time is not drawn light";
+        screen->dismiss(false);
+        runFor(0.1);
+        screen.reset();
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+    resetScreenConstants();
 }
 
 } // namespace

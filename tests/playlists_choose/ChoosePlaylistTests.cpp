@@ -7,7 +7,13 @@
 #include "Views/SharedViewNibs.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/cloud/Analytics.h"
+#include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/draw/Renderer.h"
+#include "kit/testing/ui/ScreenDriver.h"
 #include "kit/testing/ui/UITest.h"
+#include "kit/ui/CollectionViewCell.h"
+#include "kit/ui/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +229,70 @@ TEST_F(ChoosePlaylistTest, PlaylistCreatedFromTheChooserComesBackTicked)
 
     screen->savePlaylistChanges();
     EXPECT_TRUE(CoreDataModel::shared().isVideoInPlaylist("v1", screen->playlistItems[0].key));
+}
+
+// The pixels of a view as drawn, and whether any differs from the first.
+bool drawsAnything(kit::View& view)
+{
+    auto picture = kit::Renderer::renderView(view, 1.0);
+    const auto first = picture->pixel(0, 0);
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            if (picture->pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+TEST_F(ChoosePlaylistTest, TheNewPlaylistRowOpensTheDialogWhenPlaylistsExist)
+{
+    auto analytics = std::make_shared<kit::MemoryAnalyticsSink>();
+    kit::Analytics::addSink(analytics);
+    CoreDataModel::shared().addPlaylist(playlist("aaaaa", "Saturday"));
+    auto screen = chooser(video("v1"));
+    ASSERT_EQ(screen->playlistItems.size(), 1u);
+    EXPECT_TRUE(screen->noDataView->isHidden()) << "the empty state's own button is gone";
+
+    // The bundle's "addnew" section is a row with its title.
+    auto window = screen->view()->window();
+    window->layoutIfNeeded();
+    auto row = kit::testing::findByText(*screen->collectionDataView, "New Playlist");
+    ASSERT_TRUE(row && row->window()) << "a \"New Playlist\" row";
+    std::shared_ptr<kit::View> cell = row;
+    while (cell && !std::dynamic_pointer_cast<kit::CollectionViewCell>(cell))
+        cell = cell->superview();
+    ASSERT_TRUE(cell && kit::testing::tap(*cell));
+    runFor(1);
+    auto dialog = std::dynamic_pointer_cast<AddChannelVC>(screen->presentedViewController());
+    ASSERT_TRUE(dialog) << "the tap opens the create dialog";
+    bool loggedCreate = false;
+    for (const auto& event : analytics->events())
+        loggedCreate = loggedCreate || event.parameters.value("content_type", "") == "lc-playlist-choosevc-create-clicked";
+    EXPECT_TRUE(loggedCreate);
+
+    // The dialog's typed name stands out from its panel: the pixels the
+    // text changes are light on the dark panel.
+    window->layoutIfNeeded();
+    auto empty = kit::Renderer::renderView(*dialog->txtChannelName, 1.0);
+    kit::testing::typeText(*dialog->txtChannelName, "WWWWWW");
+    window->layoutIfNeeded();
+    auto typed = kit::Renderer::renderView(*dialog->txtChannelName, 1.0);
+    auto brightness = [](uint32_t argb) { return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF); };
+    int brightestText = -1;
+    for (int y = 0; y < typed->pixelHeight(); ++y)
+        for (int x = 0; x < typed->pixelWidth(); ++x)
+            if (typed->pixel(x, y) != empty->pixel(x, y))
+                brightestText = std::max(brightestText, brightness(typed->pixel(x, y)));
+    EXPECT_GT(brightestText, 600) << "the typed name is drawn light";
+
+    // The close buttons show their picture alone, no back chevron drawn over it.
+    for (auto* bar : { screen->headerView.get(), dialog->headerView.get() }) {
+        auto back = bar->btnBack();
+        ASSERT_TRUE(back && !back->isHidden());
+        auto picture = back->image(kit::ControlState::Normal);
+        back->setImage(nullptr);
+        EXPECT_FALSE(drawsAnything(*back)) << "nothing but the close picture";
+        back->setImage(picture);
+    }
 }
 
 } // namespace

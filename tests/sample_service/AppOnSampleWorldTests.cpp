@@ -855,3 +855,73 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveThe
             lastBottom = std::max(lastBottom, cell->convert(cell->bounds(), window.get()).maxY());
     EXPECT_LE(lastBottom, banner->frame().minY() + 0.5);
 }
+
+TEST_F(AppOnSampleWorldTest, OnASideMenuDestinationTheBannerSitsAtTheBottomWithNothingBelowIt)
+{
+    // Live scores leave the tab bar alone; the playlists ask for it as they appear.
+    struct Row {
+        const char* name;
+        kit::DeviceProfile profile;
+        const char* type;
+    };
+    for (const auto& row : { Row { "scores on a phone", kit::DeviceProfile::phone(), "score" },
+             Row { "scores on a notch", kit::DeviceProfile::notchPhone(), "score" },
+             Row { "playlists on a phone", kit::DeviceProfile::phone(), "lcplaylist" } }) {
+        SCOPED_TRACE(row.name);
+        const auto& profile = row.profile;
+        kit::Screen::setProfile(profile);
+        launch();
+        closeInterstitial();
+        auto window = kit::Application::shared().keyWindow();
+        auto tabs = appDelegate().tabbarVC();
+        auto home = showTab<HomeViewController>();
+        ASSERT_TRUE(home);
+        closeInterstitial(0);
+        window->layoutIfNeeded();
+        std::shared_ptr<kit::Button> menuButton;
+        for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
+            if (button->identifier() == TabMenuButton::identifier)
+                menuButton = button;
+        ASSERT_TRUE(menuButton && kit::testing::tap(*menuButton));
+        runFor(1);
+        auto menu = SideMenuPresenter::shared().menuScreen();
+        auto navigation = SideMenuPresenter::shared().menuNavigationController();
+        std::optional<kit::IndexPath> scoresRow;
+        const std::string wanted = row.type;
+        for (const auto& [section, items] : menu->sections())
+            for (size_t row = 0; row < items.size(); ++row)
+                if (items[row].type == wanted)
+                    scoresRow = kit::IndexPath { section, int(row) };
+        ASSERT_TRUE(scoresRow && kit::testing::pickRow(*menu->tblMenu(), *scoresRow));
+        runFor(1);
+        closeInterstitial();
+        auto scores = navigation->topViewController();
+        ASSERT_TRUE(scores && scores != menu);
+        window->layoutIfNeeded();
+
+        // What lies under the strip between the banner and the window's bottom
+        // (above the home indicator's inset): nothing of the screen's list.
+        auto banner = appDelegate().bannerAdView();
+        ASSERT_TRUE(banner->window() && !banner->isHidden());
+        const double bottom = window->bounds().maxY() - profile.safeAreaInsets.bottom;
+        EXPECT_NEAR(banner->frame().maxY(), bottom, 0.5) << "the banner's bottom is the window's";
+        EXPECT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "the banner is in front";
+        const kit::Point below { window->bounds().midX(), (banner->frame().maxY() + bottom) / 2 };
+        if (bottom - banner->frame().maxY() > 1) {
+            EXPECT_FALSE(isInside(window->hitTest(below), *scores->view())) << "no strip of the list below the banner";
+        }
+
+        // Back in the app the banner sits above the tab bar again.
+        navigation->popToRoot(false);
+        SideMenuPresenter::shared().dismissMenu(false);
+        runFor(1);
+        window->layoutIfNeeded();
+        auto bar = tabs->tabBar();
+        EXPECT_NEAR(banner->frame().maxY(), bar->convert(bar->bounds(), window.get()).minY(), 0.5);
+
+        SideMenuPresenter::reset();
+        kit::Application::reset();
+        AppDelegate::resetShared();
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+}

@@ -21,7 +21,7 @@ namespace {
 // Samples waiting for the audio thread, in frames, before a writer waits:
 // the audio thread takes them as they come, so this only bounds how far a
 // fast source runs ahead.
-constexpr int64_t kQueuedAudioLimit = 1 << 21;
+constexpr int64_t kQueuedAudioLimit = 1 << 18;
 // AAC is encoded in stretches side by side: a track of known length (up to
 // this many frames, three minutes at 44.1 kHz) split evenly over the cores,
 // a longer one or one of unknown length in stretches of this many frames
@@ -29,6 +29,13 @@ constexpr int64_t kQueuedAudioLimit = 1 << 21;
 // stretch costs about half of that).
 constexpr int64_t kChunkBatch = 1 << 23;
 constexpr int64_t kShortestChunk = 512 * 1024;
+// The samples of all stretches being encoded at once and of the next one
+// gathering, with their priming and run-out, in bytes: a long track then
+// takes about as much memory as a one-pass encode, however long it is and
+// however many cores there are.
+constexpr int64_t kChunkSampleBudget = 36LL << 20;
+// Room for one block from the writer past the window's limit.
+constexpr int64_t kWindowSlack = 1 << 16;
 
 // The cores this process may run on.
 int usableCores()
@@ -331,11 +338,21 @@ void OutputFile::runChunkedAudioLane()
     // it is split evenly over the cores; the last stretch is then shorter
     // and waits for the end, wherever the samples really end.
     const int64_t expected = lane.expectedFrames;
-    const int64_t stretch = expected > 0 && expected <= kChunkBatch
-        ? roundedUpToFrames((expected + pieces(expected, cores) - 1) / pieces(expected, cores))
-        : roundedUpToFrames(kChunkBatch / cores);
-    // Samples held beyond those handed out: enough for every core and one more stretch.
-    const int64_t holdLimit = (cores + 1) * stretch + kChunkTailFrames;
+    const int64_t budgeted = std::max(kShortestChunk,
+        (kChunkSampleBudget / (static_cast<int64_t>(sizeof(float)) * channels * (cores + 1)) - kChunkLeadFrames
+            - kChunkTailFrames - kWindowSlack) / 1024 * 1024);
+    const int64_t stretch = std::min(budgeted, expected > 0 && expected <= kChunkBatch
+            ? roundedUpToFrames((expected + pieces(expected, cores) - 1) / pieces(expected, cores))
+            : roundedUpToFrames(kChunkBatch / cores));
+    // Samples held beyond those handed out: the next stretch, ready for the
+    // first core that comes free. The window never grows past it.
+    const int64_t holdLimit = stretch + kChunkTailFrames;
+    // As many stretches at once as the cores take and the budget holds, besides the window.
+    const int64_t heldBytes = (stretch + kChunkLeadFrames + kChunkTailFrames + kWindowSlack) * channels
+        * static_cast<int64_t>(sizeof(float));
+    const int parallel = static_cast<int>(std::clamp<int64_t>(kChunkSampleBudget / heldBytes - 1, 1, cores));
+    const auto windowCapacity = static_cast<size_t>((holdLimit + kChunkLeadFrames + kWindowSlack) * channels);
+    lane.window.reserve(windowCapacity);
     std::deque<std::unique_ptr<RunningChunk>> running;
     int64_t nextStart = 0;
 
@@ -344,10 +361,18 @@ void OutputFile::runChunkedAudioLane()
         auto chunk = std::make_unique<RunningChunk>();
         int64_t from = std::max(lane.windowStart, start - kChunkLeadFrames);
         int64_t until = std::min(total(), stop + kChunkTailFrames);
-        // Its own copy: the window moves on while the stretch is encoded.
-        chunk->samples.assign(lane.window.begin() + static_cast<std::ptrdiff_t>((from - lane.windowStart) * channels),
-            lane.window.begin() + static_cast<std::ptrdiff_t>((until - lane.windowStart) * channels));
-        chunk->chunk.samples = chunk->samples.data();
+        // The stretch takes the window's samples as they are; a new window
+        // starts with a copy of what the next stretch needs (its priming and
+        // what came after), so no stretch is held twice.
+        const int64_t keepFrom = std::max(lane.windowStart, stop - kChunkLeadFrames);
+        std::vector<float> next;
+        next.reserve(std::max(windowCapacity, lane.window.size() - static_cast<size_t>((keepFrom - lane.windowStart) * channels)));
+        next.assign(lane.window.begin() + static_cast<std::ptrdiff_t>((keepFrom - lane.windowStart) * channels),
+            lane.window.end());
+        chunk->samples = std::move(lane.window);
+        chunk->chunk.samples = chunk->samples.data() + (from - lane.windowStart) * channels;
+        lane.window = std::move(next);
+        lane.windowStart = keepFrom;
         chunk->chunk.firstFrame = from;
         chunk->chunk.frames = until - from;
         chunk->chunk.keepFrom = start == 0 ? INT64_MIN : start; // the first keeps the encoder's priming packet
@@ -362,11 +387,6 @@ void OutputFile::runChunkedAudioLane()
         });
         running.push_back(std::move(chunk));
         nextStart = stop;
-        // Keep only the priming the next stretch needs.
-        int64_t keepFrom = std::max(lane.windowStart, nextStart - kChunkLeadFrames);
-        lane.window.erase(lane.window.begin(),
-            lane.window.begin() + static_cast<std::ptrdiff_t>((keepFrom - lane.windowStart) * channels));
-        lane.windowStart = keepFrom;
     };
     auto joinAll = [&] {
         for (auto& chunk : running)
@@ -423,7 +443,7 @@ void OutputFile::runChunkedAudioLane()
         }
         if (!writeDone(false))
             return;
-        while (static_cast<int>(running.size()) < cores && nextStart + stretch + kChunkTailFrames <= total())
+        while (static_cast<int>(running.size()) < parallel && nextStart + stretch + kChunkTailFrames <= total())
             launch(nextStart, nextStart + stretch, false);
         if (!closing)
             continue;
@@ -431,7 +451,7 @@ void OutputFile::runChunkedAudioLane()
         const int64_t end = total();
         if (end > nextStart) {
             const int64_t rest = end - nextStart;
-            const int count = pieces(rest, cores);
+            const int count = pieces(rest, parallel);
             const int64_t piece = roundedUpToFrames((rest + count - 1) / count);
             while (nextStart < end) {
                 int64_t stop = std::min(nextStart + piece, end);
