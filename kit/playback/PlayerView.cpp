@@ -8,6 +8,12 @@ namespace kit {
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 30;
+// A player that stands still is looked at only this often (a seek while
+// paused shows within it): every look is a turn of the run loop, and the
+// window draws itself again after each.
+constexpr double kStillInterval = 0.25;
+// Looks without a new picture before a still player is looked at less often.
+constexpr int kStillLooks = 3;
 }
 
 PlayerView::PlayerView() : PlayerView(Rect()) {}
@@ -24,10 +30,19 @@ void PlayerView::setPlayer(PlayerPtr player)
     m_player = std::move(player);
     m_output = m_player ? std::make_unique<PlayerVideoOutput>(m_player) : nullptr;
     m_frame.reset();
+    m_image.reset();
     m_timer.reset();
+    m_stillLooks = 0;
     if (m_player)
-        m_timer = Timer::scheduled(kFrameInterval, true, [this](Timer&) { refresh(); }); // owned: stops with the view
+        lookEvery(kFrameInterval);
     refresh();
+}
+
+void PlayerView::lookEvery(double interval)
+{
+    if (m_timer && m_timer->interval() == interval)
+        return;
+    m_timer = Timer::scheduled(interval, true, [this](Timer&) { refresh(); }); // owned: stops with the view
 }
 
 void PlayerView::setVideoGravity(Gravity gravity)
@@ -43,8 +58,14 @@ void PlayerView::refresh()
     // Paused pictures change too (a seek), and taking one is cheap.
     if (auto frame = m_output->pixelBuffer(m_player->currentTime()); frame && frame != m_frame) {
         m_frame = frame;
+        m_image = frame->toImage(); // once per picture, not per draw
+        m_stillLooks = 0;
         setNeedsDisplay();
+    } else if (m_frame) {
+        ++m_stillLooks;
     }
+    bool still = m_player->rate() == 0 || m_player->isWaitingForData();
+    lookEvery(still && m_stillLooks >= kStillLooks ? kStillInterval : kFrameInterval);
 }
 
 Rect PlayerView::videoRect() const
@@ -65,10 +86,8 @@ Rect PlayerView::videoRect() const
 
 void PlayerView::draw(GraphicsContext& context, const Rect&)
 {
-    if (!m_frame)
-        return;
-    if (auto image = m_frame->toImage())
-        context.drawImage(*image, videoRect());
+    if (m_image)
+        context.drawImage(*m_image, videoRect());
 }
 
 } // namespace kit

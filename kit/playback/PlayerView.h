@@ -2,9 +2,10 @@
 // bounds on black (the floating player and the platform-player screen).
 //
 // The view looks for a new picture at the display rate on the main run
-// loop and takes it from a PlayerVideoOutput, whose item decodes on its own
-// thread: the main loop never waits for a read or a decode. Main-thread
-// type, like every view.
+// loop (four times a second while the player stands still) and takes it
+// from a PlayerVideoOutput, whose item decodes on its own thread: the main
+// loop never waits for a read or a decode. Main-thread type, like every
+// view.
 #pragma once
 
 #include "kit/playback/PlayerVideoOutput.h"
@@ -34,11 +35,14 @@ public:
 
 private:
     void refresh();
+    void lookEvery(double interval);
 
     PlayerPtr m_player;
     std::unique_ptr<PlayerVideoOutput> m_output;
     Gravity m_gravity = Gravity::ResizeAspect;
     PixelBufferPtr m_frame;
+    std::shared_ptr<Image> m_image; // m_frame as drawn
+    int m_stillLooks = 0;
     std::unique_ptr<Timer> m_timer;
 };
 

@@ -58,8 +58,18 @@ void View::setFrame(const Rect& frame)
 {
     const Point anchor = m_layer->anchorPoint;
     Rect b = m_bounds;
-    b.size = frame.size;
-    setCenter({ frame.x() + anchor.x * frame.width(), frame.y() + anchor.y * frame.height() });
+    const AffineTransform& t = m_transform;
+    if (t.isIdentity() || t.b != 0 || t.c != 0 || t.a == 0 || t.d == 0) {
+        b.size = frame.size;
+        setCenter({ frame.x() + anchor.x * frame.width(), frame.y() + anchor.y * frame.height() });
+        setBounds(b);
+        return;
+    }
+    // Scaled and moved: the bounds and centre whose transformed box is the frame.
+    b.size = { frame.width() / std::abs(t.a), frame.height() / std::abs(t.d) };
+    double left = std::min(t.a * -anchor.x * b.width(), t.a * (1 - anchor.x) * b.width()) + t.tx;
+    double top = std::min(t.d * -anchor.y * b.height(), t.d * (1 - anchor.y) * b.height()) + t.ty;
+    setCenter({ frame.x() - left, frame.y() - top });
     setBounds(b);
 }
 

@@ -71,7 +71,9 @@ public:
     ~View() override;
 
     // Geometry. frame is derived from center, bounds size, anchor point and
-    // transform; setting it with a non-identity transform keeps the transform.
+    // transform. Setting it keeps the transform: under a scale and a move the
+    // bounds and centre become those whose transformed box is the frame (as
+    // the platform does); under a rotation it sets the untransformed frame.
     Rect frame() const;
     virtual void setFrame(const Rect&);
     Rect bounds() const { return m_bounds; }

@@ -10,6 +10,7 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/Utils.h"
+#include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
@@ -185,21 +186,36 @@ void AppDelegate::coverPlayersForAd()
 void AppDelegate::restorePlayersAfterAd()
 {
     auto player = playerVC();
-    if (isPlayerOnScreen(*player)) {
-        if (auto view = floatingPlayerView(*this))
-            window->bringSubviewToFront(view);
-        if (player->state == stateOfVC::fullScreen) {
-            setTabbarVisible(false);
-            kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
-        }
+    if (!isPlayerOnScreen(*player))
+        return;
+    auto container = player->playerContainerView();
+    if (container)
+        container->hideControls();
+    if (auto view = floatingPlayerView(*this))
+        window->bringSubviewToFront(view);
+    if (container) {
+        // The ad paused the video (or kept a video that became ready meanwhile from starting).
+        container->isForcePaused = false;
+        container->play();
+        player->setupAudioSession();
+    }
+    if (player->state == stateOfVC::fullScreen) {
+        setTabbarVisible(false);
+        kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
     }
 }
 
 void AppDelegate::restorePlayersAfterFailedAd()
 {
-    if (isPlayerOnScreen(*playerVC()))
-        if (auto view = floatingPlayerView(*this))
-            window->bringSubviewToFront(view);
+    auto player = playerVC();
+    if (!isPlayerOnScreen(*player))
+        return;
+    if (auto view = floatingPlayerView(*this))
+        window->bringSubviewToFront(view);
+    if (auto container = player->playerContainerView()) {
+        container->isForcePaused = false;
+        container->play();
+    }
 }
 
 void AppDelegate::restoreAudioAfterAd()

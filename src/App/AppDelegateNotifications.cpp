@@ -3,6 +3,9 @@
 // foreground and saving at exit.
 #include "App/AppDelegate.h"
 
+#include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlayerViewController.h"
+
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
@@ -205,6 +208,15 @@ void AppDelegate::pauseAudio()
 void AppDelegate::willEnterForeground()
 {
     std::cout << "applicationWillEnterForeground" << std::endl;
+    if (currentRadioChannel) {
+        // The audio views catch up with what played while the app was away.
+        auto screen = audioPlayerVC();
+        screen->updatePlayButton();
+        screen->reloadChannelInfo();
+        auto mini = miniPlayerView();
+        mini->updatePlayButton();
+        mini->setPlayingChannel(*currentRadioChannel);
+    }
     if (bgTimer) {
         bgTimer->invalidate();
         bgTimer.reset();

@@ -12,6 +12,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
+#include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
@@ -77,13 +78,21 @@ void AppDelegate::setupRootViewController(const std::string& key)
 namespace {
 
 // Headset and media keys reach the tab bar controller; this carries their
-// actions to the players: the shared audio player, and the video player for
-// what it can do so far (pausing).
+// actions to the players: the shared audio player and the video player.
 void installRemoteActions()
 {
     using Action = CustomTabbarController::RemoteAction;
     CustomTabbarController::remoteActionPerformer() = [](Action action) {
         switch (action) {
+        case Action::ResumeVideo:
+            if (auto container = appDelegate().playerVC()->playerContainerView()) {
+                container->isForcePaused = false;
+                container->play();
+            }
+            break;
+        case Action::NextVideo:
+            appDelegate().playerVC()->playNext();
+            break;
         case Action::ResumeAudio:
             AudioPlayer::shared().play();
             break;
@@ -93,7 +102,8 @@ void installRemoteActions()
         case Action::PauseVideo:
             appDelegate().playerVC()->pauseVideo();
             break;
-        default:
+        case Action::Nothing:
+        case Action::DefaultAction:
             break;
         }
     };

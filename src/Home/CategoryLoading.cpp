@@ -23,10 +23,19 @@ std::vector<VideoItem> kept(std::vector<VideoItem> videos)
     return videos;
 }
 
+// "live" as a word in any letter case ("Live now", "Watch LIVE"), not as
+// part of one ("Liverpool FC", "Olive").
 bool mentionsLive(std::string title)
 {
     std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return title.find("live") != std::string::npos;
+    auto partOfWord = [&](size_t index) {
+        auto c = index < title.size() ? static_cast<unsigned char>(title[index]) : 0;
+        return std::isalnum(c) || c >= 0x80; // letters beyond ASCII too
+    };
+    for (size_t at = title.find("live"); at != std::string::npos; at = title.find("live", at + 1))
+        if ((at == 0 || !partOfWord(at - 1)) && !partOfWord(at + 4))
+            return true;
+    return false;
 }
 
 // Completions reach the screen only while it lives and shows the source

@@ -99,8 +99,12 @@ void PlayerViewController::updateLayoutForState()
     }
     ShellOperations::shared().tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
     container->hideControls();
-    if (auto close = container->btnClose())
+    if (auto close = container->btnClose()) {
         close->setHidden(false);
+        // Over the controls' layer, which covers the picture even when faded.
+        if (auto parent = close->superview())
+            parent->bringSubviewToFront(close.get());
+    }
     own->setBackgroundColor(kit::Color::clear());
     kit::AffineTransform target = minimizedTransform(*own, 1);
     kit::View::animate(layoutDuration, [own, table, target] {

@@ -8,6 +8,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
+#include "Video/PlayerNotifications.h"
 #include "Video/VideoActions.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
@@ -126,6 +127,13 @@ void PlayerViewController::handlePlayToEnd(const std::string& url)
         }
     }
     m_playerEndedUrl = url;
+    // Nothing plays on (the queue's end, or the next item still loading):
+    // the buttons offer play again.
+    if (!isPlaying()) {
+        if (auto controls = container ? container->playerControl() : nullptr)
+            controls->setPlaying(false);
+        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
+    }
     AnaEvent::logEvent(VideoActions::videoEnded);
 }
 

@@ -1,5 +1,6 @@
 // The interstitial gate, the request cap and the ad's life cycle.
 #include "AdsTestSupport.h"
+#include "MediaFixtures.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomTabbarController.h"
@@ -7,6 +8,9 @@
 #include "Audio/AudioPlayerViewController.h"
 #include "Core/CMSConfig.h"
 #include "Core/Utils.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerControlsView.h"
+#include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
@@ -280,4 +284,33 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
     closeAd();
     EXPECT_EQ(audio->rate(), 0) << "audio does not play over a shown video";
     AudioPlayer::shared().player = nullptr;
+}
+
+// The first video after the launch ad: it became ready while the ad covered
+// it, so it could not start then; it starts once the ad is closed.
+TEST_F(InterstitialGateTest, AVideoThatBecameReadyUnderTheAdPlaysOnceTheAdIsClosed)
+{
+    auto screen = showScreen();
+    appDelegate().window = window;
+    window->makeKey();
+    auto player = appDelegate().playerVC();
+    player->loadViewIfNeeded();
+    auto container = player->playerContainerView();
+    ASSERT_TRUE(container);
+    player->state = stateOfVC::fullScreen;
+    loadAd();
+    appDelegate().showInterstitial();
+    ASSERT_TRUE(adOnScreen());
+
+    container->playURL("file://" + kit::testing::makeColourVideo("under.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 10));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.1);
+        return container->playerView()->isReadyToPlay();
+    }));
+    runFor(1);
+    EXPECT_FALSE(container->playerView()->isPlaying()) << "not under the ad";
+
+    closeAd();
+    EXPECT_TRUE(container->playerView()->isPlaying());
+    EXPECT_TRUE(container->playerControl()->showsPauseImage());
 }

@@ -2,11 +2,17 @@
 // the drag path between them; and the banner strip's place.
 #include "NavigationTestSupport.h"
 
+#include "MediaFixtures.h"
+
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "Core/CMSConfig.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
 
@@ -159,4 +165,93 @@ TEST_F(NavigationTest, AdsStartPutTheBannerInTheWindowAndHideItLaterWithoutTheHo
     EXPECT_FALSE(banner->isHidden());
     runFor(1);
     EXPECT_TRUE(banner->isHidden());
+}
+
+// What a user meets of the minimized player: it sits in the lower right
+// corner, a tap on its body brings it back full screen and a tap on its ×
+// closes it (taps never reach the screen beneath).
+TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
+{
+    window->setRootViewController(std::make_shared<kit::ViewController>());
+    auto beneath = std::make_shared<kit::Button>(kit::Rect { 0, 0, 375, 667 });
+    int tapsBeneath = 0;
+    beneath->addAction(kit::ControlEvent::TouchUpInside, [&](kit::Control&) { ++tapsBeneath; });
+    window->rootViewController()->view()->addSubview(beneath);
+    auto host = appDelegate().navigationVC();
+    host->setupPlayerView();
+    auto player = appDelegate().playerVC();
+    auto container = player->playerContainerView();
+    ASSERT_TRUE(container);
+    auto floating = host->playerView();
+    // A clip that plays, so the controls fade as they do for a user.
+    container->playURL("file://" + kit::testing::makeColourVideo("clip.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 30));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.1);
+        return container->playerView()->isReadyToPlay();
+    }));
+    auto minimize = [&] {
+        player->minimizePlayer();
+        runFor(1);
+        ASSERT_EQ(player->state, stateOfVC::minimized);
+    };
+
+    minimize();
+    // The picture, half its size, with its top left at the corner's origin.
+    kit::Rect picture = container->convert(container->bounds(), nullptr);
+    kit::Point corner = host->minimizedOrigin();
+    EXPECT_NEAR(picture.x(), corner.x, 0.5);
+    EXPECT_NEAR(picture.y(), corner.y, 0.5);
+    EXPECT_NEAR(picture.width(), 375 / 2.0, 0.5);
+    EXPECT_LE(picture.maxX(), 375);
+    EXPECT_LE(picture.maxY(), appDelegate().bannerAdView()->frame().y() + 0.5) << "clear of the banner";
+
+    ASSERT_TRUE(kit::testing::tap(*container));
+    runFor(1);
+    EXPECT_EQ(player->state, stateOfVC::fullScreen) << "a tap on the body opens it";
+    EXPECT_EQ(floating->frame(), (kit::Rect { 0, 0, 375, 667 }));
+
+    minimize();
+    ASSERT_FALSE(container->btnClose()->isHidden());
+    ASSERT_TRUE(kit::testing::tap(*container->btnClose()));
+    runFor(1);
+    EXPECT_EQ(player->state, stateOfVC::hidden) << "a tap on the × closes it";
+    EXPECT_EQ(tapsBeneath, 0);
+}
+
+// Media keys act on the minimized video: pause and play, again and again,
+// and next opens the queue's next video.
+TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
+{
+    appDelegate().setupTabbar("NoTabsHere"); // puts the key actions in place
+    window->setRootViewController(appDelegate().tabbarVC());
+    appDelegate().installShellHooks();
+    auto host = appDelegate().navigationVC();
+    host->setupPlayerView();
+    auto player = appDelegate().playerVC();
+    auto container = player->playerContainerView();
+    ASSERT_TRUE(container);
+    player->state = stateOfVC::minimized;
+    container->playURL("file://" + kit::testing::makeColourVideo("keys.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 30));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.1);
+        return container->playerView()->isPlaying();
+    }));
+    auto press = [&](kit::RemoteControlEvent::Subtype key) {
+        appDelegate().tabbarVC()->remoteControlReceived({ kit::RemoteControlEvent::RemoteControl, key });
+        runFor(0.1);
+        return container->playerView()->player()->rate();
+    };
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_EQ(press(kit::RemoteControlEvent::Pause), 0) << "pause, round " << round;
+        EXPECT_NE(press(kit::RemoteControlEvent::Play), 0) << "play, round " << round;
+    }
+
+    VideoItem first, second;
+    first.videoId = "first";
+    second.videoId = "second";
+    player->videoItems = { first, second };
+    player->currentItem = first;
+    press(kit::RemoteControlEvent::NextTrack);
+    ASSERT_TRUE(player->currentItem);
+    EXPECT_EQ(player->currentItem->videoId, "second");
 }

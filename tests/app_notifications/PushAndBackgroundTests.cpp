@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "Audio/AudioMiniPlayerView.h"
 #include "Sports/Reminder/NotificationModel.h"
 
 #include "Core/CMSConfig.h"
@@ -282,4 +283,27 @@ TEST_F(PushAndBackgroundTest, NoLimitWithoutAPlayingVideoOrBackgroundPlay)
     player->playing = false;
     kit::Application::shared().enterBackground();
     EXPECT_FALSE(appDelegate().bgTimer);
+}
+
+// While the app was away the radio went on to another channel: back in the
+// foreground the mini player holds that channel (its taps open it).
+TEST_F(PushAndBackgroundTest, ReturningGivesTheMiniPlayerTheCurrentChannel)
+{
+    RadioItem earlier, current;
+    earlier.channelID = "one";
+    earlier.channelName = "Station One";
+    current.channelID = "two";
+    current.channelName = "Station Two";
+    appDelegate().miniPlayerView()->channelItem = earlier;
+    appDelegate().currentRadioChannel = current;
+    kit::Application::shared().enterBackground();
+    kit::Application::shared().enterForeground();
+    ASSERT_TRUE(appDelegate().miniPlayerView()->channelItem);
+    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem->channelID, "two");
+
+    // Without a channel nothing is handed over.
+    appDelegate().currentRadioChannel.reset();
+    appDelegate().miniPlayerView()->channelItem = earlier;
+    kit::Application::shared().enterForeground();
+    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem->channelID, "one");
 }

@@ -451,3 +451,36 @@ TEST_F(CategoryScreenTest, TheBarFoldsWithTheScrollAndSnapsAtItsMidpoint)
 }
 
 } // namespace
+
+// The live block comes with the word "live" in the title, not with a word
+// that starts or ends with it ("Liverpool FC", "Olive Town").
+TEST_F(CategoryScreenTest, OnlyTheWordLiveBringsTheLiveBlock)
+{
+    Json live = { { "l1",
+        { { "priority", 5 }, { "videoId", "l1" }, { "videoTitle", "Live now" }, { "channelID", "" },
+            { "videoDescription", "" }, { "isLive", true }, { "isShowVideoAd", false } } } };
+    useDatabase({ { "liveVideos", live } });
+    CMSConfig::settings().firebasePaths.liveItemPath = "liveVideos";
+    ShellOperations::shared().databaseRoot = [] { return std::optional(kit::Database::database().reference()); };
+    struct Row {
+        const char* title;
+        bool live;
+    };
+    const Row rows[] = { { "Liverpool FC", false }, { "Olive Town", false }, { "Delivered goals", false },
+        { "Live matches", true }, { "Watch it LIVE!", true }, { "Goals (live)", true } };
+    std::vector<std::shared_ptr<CategoryViewController>> screens;
+    for (const auto& row : rows) {
+        screens.push_back(open(source("playlist", "PL1", row.title)));
+        client->playlistAnswer(videos({ "a" }), "", "", source("playlist", "PL1", row.title));
+    }
+    // The last screens' blocks arrive after any the first ones asked for.
+    ASSERT_TRUE(runUntil([&] {
+        for (size_t i = 0; i < screens.size(); ++i)
+            if (rows[i].live && screens[i]->liveItems.empty())
+                return false;
+        return true;
+    }));
+    runFor(0.5);
+    for (size_t i = 0; i < screens.size(); ++i)
+        EXPECT_EQ(screens[i]->numberOfSections(*screens[i]->tblData), rows[i].live ? 2 : 1) << rows[i].title;
+}

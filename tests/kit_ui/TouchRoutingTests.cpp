@@ -109,3 +109,23 @@ TEST_F(TouchRoutingTest, DraggingOffTheButtonSendsTouchUpOutside)
 }
 
 } // namespace
+
+namespace {
+
+// A view shrunk by a scale and a move, then placed by its frame (as the
+// floating player is): the frame set is the box it takes on screen, and a
+// tap on what is drawn there reaches its subviews.
+TEST_F(TouchRoutingTest, AScaledViewPlacedByItsFrameDrawsAndTakesTapsThere)
+{
+    container->setFrame({ 0, 0, 200, 200 });
+    container->setTransform(AffineTransform::scale(0.5, 0.5).concatenating(AffineTransform::translation(-50, -50)));
+    container->setFrame({ 100, 300, 100, 60 });
+    EXPECT_EQ(container->frame(), (Rect { 100, 300, 100, 60 }));
+    EXPECT_EQ(container->bounds().size, (Size { 200, 120 }));
+    // The button (10, 10, 100 × 44 in the container) shows at half size from the frame's corner.
+    EXPECT_EQ(button->convert(button->bounds(), nullptr), (Rect { 105, 305, 50, 22 }));
+    EXPECT_TRUE(kit::testing::tap(*button));
+    EXPECT_EQ(buttonTaps, 1);
+}
+
+} // namespace

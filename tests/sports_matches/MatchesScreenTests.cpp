@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 using kit::IndexPath;
 using kit::testing::ScriptedReply;
@@ -142,7 +143,8 @@ TEST_F(MatchesTest, DaysBecomeSectionsInFirstAppearanceOrderAndOnlyGrow)
 // A season's reply (12,000 matches over 200 days) is grouped into its days
 // and shown without a long turn of the main loop: no turn takes a fortieth
 // of the cost of reading the reply, measured on this thread first (grouping
-// day by day over the whole reply took a tenth). (Real time is
+// day by day over the whole reply took a tenth). Both in this thread's own
+// processor time, which a loaded machine does not stretch. (Real time is
 // measured, never waited for: the loop turns without sleeping.)
 TEST_F(MatchesTest, ASeasonOfTwelveThousandMatchesIsShownWithoutALongTurn)
 {
@@ -154,19 +156,24 @@ TEST_F(MatchesTest, ASeasonOfTwelveThousandMatchesIsShownWithoutALongTurn)
         list.push_back({ { "match_id", "m" + std::to_string(i) }, { "status", "Fixture" }, { "date_utc", date },
             { "time_utc", "19:45:00" }, { "team_A_name", "Home " + std::to_string(i) }, { "team_B_name", "Away" } });
     }
-    auto seconds = [](auto since) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); };
-    auto readStart = std::chrono::steady_clock::now();
+    auto cpuSeconds = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const double readStart = cpuSeconds();
     ASSERT_EQ(parseMatchList(list).size(), 12000u);
-    const double readCost = seconds(readStart);
+    const double readCost = cpuSeconds() - readStart;
     server.reply(listPath, ScriptedReply::text(kit::Json { { "list", list } }.dump()));
 
     openScreen();
     double longestTurn = 0;
     auto waitStart = std::chrono::steady_clock::now();
-    while (screen->matchSections.size() < 200 && seconds(waitStart) < 60) {
-        auto turnStart = std::chrono::steady_clock::now();
+    while (screen->matchSections.size() < 200
+        && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(60)) {
+        const double turnStart = cpuSeconds();
         kit::mainRunLoop().runOnce(0);
-        longestTurn = std::max(longestTurn, seconds(turnStart));
+        longestTurn = std::max(longestTurn, cpuSeconds() - turnStart);
     }
     ASSERT_EQ(screen->matchSections.size(), 200u);
     ASSERT_EQ(screen->matchSectionTitles.size(), 200u);

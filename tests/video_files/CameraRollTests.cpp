@@ -137,6 +137,29 @@ TEST_F(CameraRollTest, WithoutThePhotoLibraryItShowsTheShellsPermissionPageUntil
     EXPECT_EQ(again->navigationController()->presentedViewController(), nullptr);
 }
 
+// Each choice of the filter sheet, as the user picks it: the grid shows the
+// folder's two clips for "Video & Live Photo" and "Video", none for
+// "Live Photo" (the folder has no live photos).
+TEST_F(CameraRollTest, EveryFilterChosenFromTheSheetShowsItsTiles)
+{
+    auto screen = open();
+    struct Row {
+        const char* choice;
+        int tiles;
+    };
+    for (auto row : {Row {"Video & Live Photo", 2}, Row {"Live Photo", 0}, Row {"Video", 2}, Row {"Video & Live Photo", 2}}) {
+        ASSERT_TRUE(kit::testing::tap(*screen->btnFilter())) << row.choice;
+        runFor(1);
+        ASSERT_TRUE(kit::testing::answerAlert(row.choice)) << row.choice;
+        runFor(1);
+        auto grid = screen->homeCollectionView();
+        grid->layoutIfNeeded();
+        EXPECT_EQ(grid->numberOfItems(0), row.tiles) << row.choice;
+        EXPECT_EQ(static_cast<int>(grid->visibleCells().size()), row.tiles) << row.choice;
+        EXPECT_EQ(screen->messageView()->isHidden(), row.tiles > 0) << row.choice;
+    }
+}
+
 // Access granted on the permission page: the grid behind it fills as the page
 // goes, without leaving the screen.
 TEST_F(CameraRollTest, GrantingAccessOnThePermissionPageFillsTheGrid)

@@ -155,3 +155,19 @@ TEST_F(VideoEditorModelsTest, AStillSavedTwiceUnderOneNameKeepsBoth)
     for (const auto& row : *rows)
         EXPECT_FALSE(row->text("photoName").value_or("").empty());
 }
+
+TEST_F(VideoEditorModelsTest, AStillThatCannotBeWrittenKeepsNoRecordButReachesTheAlbum)
+{
+    // Documents is a file here: nothing can be written into it.
+    fs::remove_all(home / "Documents");
+    std::ofstream(home / "Documents") << "not a folder";
+    kit::Image still(4, 4);
+    int albumAnswers = 0;
+    auto saved = VideoEditorModels::saveImage(still, [&](std::optional<std::string>) { ++albumAnswers; });
+    runFor(0.5);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(albumAnswers, 1);
+    auto rows = StoreAccess::viewContext()->fetch(kit::FetchRequest(RadioFavouriteModel::photoEntity));
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty()) << "no record of a picture that is not there";
+}

@@ -5,7 +5,11 @@
 #include "../kit_media/MediaFixtures.h"
 
 #include "Core/CMSConfig.h"
+#include "Video/DetailCellLook.h"
+#include "Video/PlayerDetailNibs.h"
 #include "Video/PlayerNotifications.h"
+#include "Video/VideoControlPlayerViewCell.h"
+#include "kit/ui/Nib.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/image/Image.h"
@@ -117,6 +121,27 @@ TEST_F(PlayerQueueTest, RepeatPlaysTheItemAgainAndLeavesTheQueue)
     EXPECT_FALSE(container->isForcePaused);
     EXPECT_EQ(count("video-ended"), 0);
     EXPECT_EQ(count("play-next-video"), 0);
+}
+
+// The last clip of the queue ends: nothing plays, so both play buttons (the
+// overlay's and the control row's) offer play, not pause.
+TEST_F(PlayerQueueTest, AtTheEndOfTheLastClipBothButtonsOfferPlay)
+{
+    registerPlayerDetailNibs();
+    auto row = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
+    ASSERT_TRUE(row);
+    VideoItem last = video("A");
+    last.videoURL = makeClip("last.mp4", 2);
+    controller->playVideoItem(last);
+    ASSERT_TRUE(waitForReadyReports(1));
+    runFor(1);
+    ASSERT_TRUE(playerView->isPlaying());
+    ASSERT_TRUE(waitForItem());
+    runFor(3);
+    EXPECT_FALSE(playerView->isPlaying());
+    ASSERT_EQ(endReports.size(), 1u);
+    EXPECT_FALSE(controls->showsPauseImage()) << "the overlay's button";
+    EXPECT_EQ(row->btnPlay.lock()->title(kit::ControlState::Normal), DetailCellLook::glyph("play")) << "the row's button";
 }
 
 TEST_F(PlayerQueueTest, OffsetsAreKeptOnlyWithinTheirBounds)

@@ -181,9 +181,11 @@ std::optional<std::string> VideoEditorModels::saveImage(const kit::Image& image,
             break;
         saved = name;
     }
-    if (!saved)
+    // A record names a file: without one there is nothing to record.
+    if (saved)
+        savePhotoItem(*saved);
+    else
         std::cerr << "Could not save the picture in Documents" << std::endl;
-    savePhotoItem(saved.value_or(""));
     albumDone.requireRun("VideoEditorModels::saveImage");
     kit::PhotoLibrary::shared().saveImage(image,
         [done = std::make_shared<decltype(albumDone)>(std::move(albumDone))](std::optional<std::string> albumError) {

@@ -39,7 +39,8 @@ public:
     // The exact frame at `seconds`, upright; null (after a console line) when it cannot be read.
     static kit::ImagePtr thumbnailImage(const std::filesystem::path& video, double seconds);
     // Saves the still; returns the picture's name in Documents, or nullopt
-    // when it could not be written (the record then has an empty name).
+    // when it could not be written (then no record is kept; the album still
+    // gets the picture).
     // `albumDone` gets the album's error, or nothing on success.
     static std::optional<std::string> saveImage(const kit::Image& image,
         kit::OnceCallback<void(std::optional<std::string> error)> albumDone);
