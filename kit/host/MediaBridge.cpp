@@ -22,10 +22,20 @@ MediaBridge::~MediaBridge()
     PermissionAlert::uninstall();
 }
 
+std::string MediaBridge::windowTitle(const std::optional<NowPlayingInfo>& info)
+{
+    std::string title = "Kickmora";
+    if (!info)
+        return title;
+    for (const auto& part : { info->title, info->artist })
+        if (part && !part->empty())
+            title += " - " + *part;
+    return title;
+}
+
 void MediaBridge::updateTitle()
 {
-    std::string summary = NowPlayingInfoCenter::defaultCenter().summary();
-    std::string title = summary.empty() ? "Kickmora" : "Kickmora \u2014 " + summary;
+    const std::string title = windowTitle(NowPlayingInfoCenter::defaultCenter().nowPlayingInfo());
     SDL_SetWindowTitle(m_window, title.c_str());
 }
 

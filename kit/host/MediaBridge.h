@@ -9,9 +9,11 @@
 #pragma once
 
 #include "kit/base/NotificationCenter.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/Responder.h"
 
 #include <optional>
+#include <string>
 
 struct SDL_Window;
 
@@ -28,6 +30,10 @@ public:
     bool handleKey(int keycode);
     // The event for a media key, given whether something is playing.
     static std::optional<RemoteControlEvent::Subtype> remoteControlForKey(int keycode, bool playing);
+    // "Kickmora - Title - Artist" for the now-playing information ("Kickmora"
+    // without). The separators are plain ASCII: under a "C" locale the
+    // desktop turns a title with other characters away and keeps the old one.
+    static std::string windowTitle(const std::optional<NowPlayingInfo>& info);
 
 private:
     void updateTitle();

@@ -3,6 +3,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -54,6 +55,7 @@ bool isNotchDevice()
 }
 
 double videoRowHeight() { return padOrPhone(100.0, 75.0); }
+double cellTextSize(double phoneSize) { return padOrPhone(std::round(phoneSize * 1.35), phoneSize); }
 double notchPlayerExtraHeight() { return padOrPhone(0.0, isIPhoneX() ? 60.0 : 0.0); }
 double newsHeaderHeight() { return padOrPhone(325.0, 180.0); }
 kit::Size videoCarouselItemSize() { return padOrPhone(kit::Size { 300, 170 }, kit::Size { 215, 120 }); }

@@ -38,6 +38,9 @@ bool isNotchDevice();
 
 // Layout sizes, pad value / phone value.
 double videoRowHeight();          // 100 / 75
+// A cell's text size on this device: the phone's size, grown with the pad's
+// taller rows (×1.35, whole points) so its texts fill them as on a phone.
+double cellTextSize(double phoneSize);
 double notchPlayerExtraHeight();  // 0 / 60 on isIPhoneX, else 0
 double newsHeaderHeight();        // 325 / 180
 kit::Size videoCarouselItemSize(); // 300×170 / 215×120

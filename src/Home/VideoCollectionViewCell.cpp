@@ -62,21 +62,21 @@ std::shared_ptr<kit::View> VideoCollectionViewCell::loadNib()
     thumbnail->setContentMode(kit::ContentMode::ScaleAspectFill);
     thumbnail->setClipsToBounds(true);
 
-    auto duration = makeCellLabel(appFont("-Semibold", 10), text);
+    auto duration = makeCellLabel(appFont("-Semibold", cellTextSize(10)), text);
     duration->setTextAlignment(kit::TextAlignment::Center);
     duration->setBackgroundColor(kit::Color::rgba(0, 0, 0, 0.7));
     duration->setHidden(true);
 
-    auto live = makeCellLabel(appFont("-Bold", 10), kit::Color::white());
+    auto live = makeCellLabel(appFont("-Bold", cellTextSize(10)), kit::Color::white());
     live->setText("LIVE");
     live->setTextAlignment(kit::TextAlignment::Center);
     live->setBackgroundColor(kit::Color::rgba(0.9, 0.1, 0.1));
     live->setHidden(true);
 
-    auto title = makeCellLabel(appFont("-Regular", 12), text);
+    auto title = makeCellLabel(appFont("-Regular", cellTextSize(12)), text);
     title->setNumberOfLines(2);
-    auto views = makeCellLabel(appFont("-Regular", 10), text);
-    auto date = makeCellLabel(appFont("-Regular", 10), text);
+    auto views = makeCellLabel(appFont("-Regular", cellTextSize(10)), text);
+    auto date = makeCellLabel(appFont("-Regular", cellTextSize(10)), text);
 
     auto more = std::make_shared<kit::Button>();
     more->setImage(kit::namedImage("ic-more.png"));
@@ -114,6 +114,8 @@ void VideoCollectionViewCell::layoutSubviews()
         return;
     const kit::Rect b = contentView()->bounds();
     container->setFrame(b);
+    // The texts' lines grow with their size on a pad.
+    const double k = cellTextSize(100) / 100;
     kit::Rect picture, text;
     if (b.width() >= 2 * b.height()) {
         // A full-width row, as the feed and a playlist give it: a 16:9
@@ -125,16 +127,16 @@ void VideoCollectionViewCell::layoutSubviews()
         more->setFrame({ b.width() - 30, margin, 24, 24 });
     } else {
         // A tile: the thumbnail across the top, the texts under it.
-        picture = { 0, 0, b.width(), std::max(0.0, b.height() - 56) };
+        picture = { 0, 0, b.width(), std::max(0.0, b.height() - 56 * k) };
         text = { 4, picture.maxY() + 4, std::max(0.0, b.width() - 30), b.maxY() - picture.maxY() - 8 };
         more->setFrame({ b.width() - 26, picture.maxY() + 4, 24, 24 });
     }
     thumbnail->setFrame(picture);
-    duration->setFrame({ picture.maxX() - 48, picture.maxY() - 20, 44, 16 });
-    live->setFrame({ picture.minX() + 4, picture.maxY() - 20, 36, 16 });
-    title->setFrame({ text.minX(), text.minY(), text.width(), 32 });
-    views->setFrame({ text.minX(), text.maxY() - 14, text.width(), 14 });
-    date->setFrame({ text.minX(), text.maxY() - 14, 0, 14 });
+    duration->setFrame({ picture.maxX() - 4 - 44 * k, picture.maxY() - 4 - 16 * k, 44 * k, 16 * k });
+    live->setFrame({ picture.minX() + 4, picture.maxY() - 4 - 16 * k, 36 * k, 16 * k });
+    title->setFrame({ text.minX(), text.minY(), text.width(), 32 * k });
+    views->setFrame({ text.minX(), text.maxY() - 14 * k, text.width(), 14 * k });
+    date->setFrame({ text.minX(), text.maxY() - 14 * k, 0, 14 * k });
 }
 
 void VideoCollectionViewCell::configure(const VideoItem& item)

@@ -35,6 +35,8 @@ std::shared_ptr<kit::View> VideoViewCell::loadNib()
     const double thumbHeight = height - 16;
     const double thumbWidth = thumbHeight * 16 / 9;
     const double width = screenBounds().width();
+    // The texts' lines grow with their size on a pad.
+    const double k = cellTextSize(100) / 100;
 
     auto cell = std::make_shared<VideoViewCell>();
     cell->setFrame({ 0, 0, width, height });
@@ -57,7 +59,7 @@ std::shared_ptr<kit::View> VideoViewCell::loadNib()
     thumbnail->layer().cornerRadius = 4;
     thumbnail->setBackgroundColor(colorWithBrightnessFactor(text, 0.2));
 
-    auto duration = makeCellLabel(appFont("-Semibold", 11), text, { 16 + thumbWidth - 44, 8 + thumbHeight - 20, 40, 16 });
+    auto duration = makeCellLabel(appFont("-Semibold", cellTextSize(11)), text, { 16 + thumbWidth - 4 - 40 * k, 8 + thumbHeight - 4 - 16 * k, 40 * k, 16 * k });
     duration->setTextAlignment(kit::TextAlignment::Center);
     duration->setBackgroundColor(kit::Color::rgba(0, 0, 0, 0.7));
     duration->setHidden(true);
@@ -65,18 +67,18 @@ std::shared_ptr<kit::View> VideoViewCell::loadNib()
     const double textX = 16 + thumbWidth + 12;
     const double moreWidth = 36;
     const double textWidth = width - textX - moreWidth - 8;
-    auto title = makeCellLabel(appFont("-Regular", 15), text, { textX, 8, textWidth, 40 });
+    auto title = makeCellLabel(appFont("-Regular", cellTextSize(15)), text, { textX, 8, textWidth, 40 * k });
     title->setNumberOfLines(2);
     title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
 
     // The live badge sits on the picture, where the duration would be.
-    auto live = makeCellLabel(appFont("-Bold", 11), kit::Color::white(), { 20, 8 + thumbHeight - 20, 36, 16 });
+    auto live = makeCellLabel(appFont("-Bold", cellTextSize(11)), kit::Color::white(), { 20, 8 + thumbHeight - 4 - 16 * k, 36 * k, 16 * k });
     live->setText("LIVE");
     live->setTextAlignment(kit::TextAlignment::Center);
     live->setBackgroundColor(kit::Color::rgba(0.9, 0.1, 0.1));
     live->setHidden(true);
-    auto views = makeCellLabel(appFont("-Regular", 12), text, { textX, height - 26, textWidth / 2, 18 });
-    auto date = makeCellLabel(appFont("-Regular", 12), secondary, { textX + textWidth / 2, height - 26, textWidth / 2, 18 });
+    auto views = makeCellLabel(appFont("-Regular", cellTextSize(12)), text, { textX, height - 8 - 18 * k, textWidth / 2, 18 * k });
+    auto date = makeCellLabel(appFont("-Regular", cellTextSize(12)), secondary, { textX + textWidth / 2, height - 8 - 18 * k, textWidth / 2, 18 * k });
     date->setTextAlignment(kit::TextAlignment::Right);
     date->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
 

@@ -24,6 +24,9 @@
 #include "kit/ui/Screen.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/Renderer.h"
+#include "kit/image/ImageIO.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 
 #include "../kit_media/MediaFixtures.h"
 
@@ -518,6 +521,31 @@ TEST_F(PlayerScreenTest, TheControlsFitAboveTheBannerApartAndTheClockIsLight)
     }
     kit::Screen::setProfile(kit::DeviceProfile::phone());
     resetScreenConstants();
+}
+
+// A channel with a picture, played in the full player while background play
+// is on: once the picture has arrived, the now-playing information names
+// the channel and its frequency.
+TEST_F(PlayerScreenTest, ThePlayingChannelIsPublishedWithItsPicture)
+{
+    kit::installDrawing();
+    kit::ImageLoader::setDecoder([](const std::string& bytes, double scale) { return kit::decodeImage(bytes, scale); });
+    CMSConfig::settings().isEnablePlayInBackground = true;
+    kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
+    auto crest = std::make_shared<kit::Image>(8, 8);
+    std::fill(reinterpret_cast<uint32_t*>(crest->data()), reinterpret_cast<uint32_t*>(crest->data()) + 64, 0xFF00FF00u);
+    kit::writePNG(*crest, home / "crest.png");
+    ScriptedReply picture;
+    picture.headers = {{"Content-Type", "image/png"}};
+    picture.body = readFileText(home / "crest.png");
+    server.reply("/images/crest.png", picture);
+    RadioItem channel = soundItem("talk", serveTone("/talk.wav", 30));
+    channel.channelName = "Football Talk 24";
+    channel.frequency = "89.1 FM";
+    channel.channelImageUrl = server.url("/images/crest.png");
+    presentRadio({channel}, 0);
+    EXPECT_TRUE(runUntil([] { return !kit::NowPlayingInfoCenter::defaultCenter().summary().empty(); }, 10));
+    EXPECT_EQ(kit::NowPlayingInfoCenter::defaultCenter().summary(), "Football Talk 24 \u2014 89.1 FM");
 }
 
 } // namespace

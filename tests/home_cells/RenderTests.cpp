@@ -197,4 +197,40 @@ TEST_F(HomeCellsRender, AFeedSizedVideoCellShowsItsWholeThumbnailBesideTheTitle)
     }
 }
 
+TEST_F(HomeCellsRender, OnAPadAVideoRowsTitleIsDrawnLargerToFillItsTallerRow)
+{
+    // The ink height of the title line "Hg" drawn in a feed row.
+    auto inkHeight = [&](const kit::DeviceProfile& profile, double rowHeight) {
+        useProfile(profile);
+        auto screen = std::make_shared<kit::ViewController>();
+        show(screen);
+        auto root = screen->view();
+        root->setBackgroundColor(kit::Color::black());
+        auto cell = kit::Nib::load<VideoCollectionViewCell>(VideoCollectionViewCell::nibName);
+        auto item = video("row", "3:04", false);
+        item.videoTitle = "Hg";
+        cell->configure(item);
+        cell->setFrame({ 5, 20, root->bounds().width() - 10, rowHeight });
+        root->addSubview(cell);
+        runFor(0.5);
+        auto label = cell->lblVideoTitle.lock();
+        auto picture = kit::Renderer::renderView(*window, 1.0);
+        const kit::Rect area = label->convert(label->bounds(), window.get());
+        const auto background = picture->pixel(int(area.minX()), int(area.minY()));
+        int top = -1, bottom = -1;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+                if (picture->pixel(x, y) != background) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        EXPECT_LT(bottom, int(area.maxY()) - 1) << "the line is not cut";
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    const int phone = inkHeight(kit::DeviceProfile::phone(), 90);
+    const int pad = inkHeight(kit::DeviceProfile::pad(), 150);
+    ASSERT_GT(phone, 0);
+    EXPECT_GE(pad, phone * 1.25) << "phone " << phone << " px, pad " << pad << " px";
+}
+
 } // namespace

@@ -211,3 +211,19 @@ TEST_F(MediaKeyTest, PlayPauseKeyFollowsThePlayersNotNowPlaying)
 }
 
 } // namespace
+
+// The window title names what plays, in plain ASCII around the names, which
+// a desktop under a "C" locale takes (an em dash made it keep "Kickmora").
+TEST(MediaBridgeTitle, NamesWhatPlaysWithPlainSeparators)
+{
+    EXPECT_EQ(kit::MediaBridge::windowTitle(std::nullopt), "Kickmora");
+    kit::NowPlayingInfo info;
+    info.title = "Football Talk 24";
+    info.artist = "89.1 FM";
+    EXPECT_EQ(kit::MediaBridge::windowTitle(info), "Kickmora - Football Talk 24 - 89.1 FM");
+    info.artist = "";
+    EXPECT_EQ(kit::MediaBridge::windowTitle(info), "Kickmora - Football Talk 24");
+    for (unsigned char c : kit::MediaBridge::windowTitle(info))
+        EXPECT_LT(c, 0x80);
+}
+

@@ -5,6 +5,7 @@
 #include "kit/testing/TestEnvironment.h"
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace kit;
 
@@ -54,4 +55,34 @@ TEST_F(AudioFileTest, RoundTripsInEveryWrittenFormat)
         ASSERT_TRUE(reading->read(tail));
         EXPECT_NEAR(tail.frameLength, 5000, c.tolerance) << c.name;
     }
+}
+
+// An MP3 whose frames change channel count and rate part-way (two files
+// back to back, as a damaged or spliced download can be) reads through,
+// each part converted to the file's own format.
+TEST_F(AudioFileTest, AStreamThatChangesItsLayoutMidwayReadsThrough)
+{
+    const auto folder = kit::AppPaths::documents();
+    const std::string mono = (folder / "mono.mp3").string(), stereo = (folder / "stereo.mp3").string(),
+                      spliced = (folder / "spliced.mp3").string();
+    const std::string tone = "ffmpeg -v error -y -f lavfi -i sine=f=440:d=1:sample_rate=";
+    ASSERT_EQ(std::system((tone + "44100 -ac 1 -c:a libmp3lame '" + mono + "'").c_str()), 0);
+    ASSERT_EQ(std::system((tone + "22050 -ac 2 -c:a libmp3lame '" + stereo + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("cat '" + mono + "' '" + stereo + "' '" + mono + "' > '" + spliced + "'").c_str()), 0);
+
+    auto file = AudioFile::openForReading(spliced);
+    ASSERT_TRUE(file);
+    const auto format = file->processingFormat();
+    EXPECT_EQ(format.channels, 1);
+    AudioBuffer buffer(format, 4096);
+    int64_t frames = 0;
+    double energy = 0;
+    while (file->read(buffer) && buffer.frameLength > 0) {
+        frames += buffer.frameLength;
+        for (int i = 0; i < buffer.frameLength; ++i)
+            energy += buffer.samples[static_cast<size_t>(i)] * buffer.samples[static_cast<size_t>(i)];
+    }
+    // Three seconds of tone at the file's rate, give or take the coders' padding.
+    EXPECT_NEAR(static_cast<double>(frames) / format.sampleRate, 3.0, 0.15);
+    EXPECT_NEAR(energy / static_cast<double>(frames), 0.125 * 0.125 / 2, 0.002) << "the tone throughout";
 }

@@ -74,24 +74,33 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sam
     else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         decoder->m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
-    AVChannelLayout outLayout {};
-    av_channel_layout_default(&outLayout, decoder->m_channels);
-    AVChannelLayout inLayout {}; // zeroed: copying into it first frees what it holds
-    if (decoder->m_codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, decoder->m_codec->ch_layout.nb_channels);
-    else
-        av_channel_layout_copy(&inLayout, &decoder->m_codec->ch_layout);
-    SwrContext* resampler = nullptr;
-    result = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, decoder->m_rate, &inLayout,
-        decoder->m_codec->sample_fmt, decoder->m_codec->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    decoder->m_resampler.reset(resampler);
-    if (result < 0 || swr_init(resampler) < 0) {
-        error = makeError(MediaError::Code::Decode, "cannot convert the audio of " + url, result);
+    if (!decoder->convertFrom(decoder->m_codec->ch_layout, decoder->m_codec->sample_fmt, decoder->m_codec->sample_rate)) {
+        error = makeError(MediaError::Code::Decode, "cannot convert the audio of " + url);
         return nullptr;
     }
     return decoder;
+}
+
+bool AudioDecoder::convertFrom(const AVChannelLayout& layout, int format, int rate)
+{
+    AVChannelLayout outLayout {};
+    av_channel_layout_default(&outLayout, m_channels);
+    AVChannelLayout inLayout {}; // zeroed: copying into it first frees what it holds
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&inLayout, layout.nb_channels);
+    else
+        av_channel_layout_copy(&inLayout, &layout);
+    SwrContext* resampler = nullptr;
+    int result = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, m_rate, &inLayout,
+        static_cast<AVSampleFormat>(format), rate, 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    m_resampler.reset(resampler);
+    const bool ready = result >= 0 && resampler && swr_init(resampler) >= 0;
+    m_inChannels = ready ? layout.nb_channels : 0; // no frame matches a resampler that failed
+    m_inFormat = format;
+    m_inRate = rate;
+    return ready;
 }
 
 int64_t AudioDecoder::bitRate() const
@@ -166,6 +175,18 @@ bool AudioDecoder::decodeMore(MediaError* error)
     auto packet = makePacket();
     while (true) {
         int result = avcodec_receive_frame(m_codec.get(), frame.get());
+        if (result == 0 && (frame->ch_layout.nb_channels != m_inChannels || frame->format != m_inFormat
+                || frame->sample_rate != m_inRate)) {
+            // The stream changed its layout, format or rate: the resampler
+            // follows, or the frame is dropped as broken.
+            if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0
+                || !convertFrom(frame->ch_layout, frame->format, frame->sample_rate)) {
+                av_frame_unref(frame.get());
+                if (!tolerateBrokenPacket(AVERROR_INVALIDDATA, error))
+                    return false;
+                continue;
+            }
+        }
         if (result == 0) {
             // Converted straight onto the end of the pending samples (whose
             // room stays between frames), not through a buffer of its own.

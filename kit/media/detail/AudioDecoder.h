@@ -42,12 +42,18 @@ private:
     bool decodeMore(MediaError* error);
     // Places the first decoded samples after opening or seeking on the timeline.
     void placeFirstSamples(const AVFrame* frame);
+    // Sets the resampler up for decoded audio of this layout, format and
+    // rate (a stream may change them between frames).
+    bool convertFrom(const AVChannelLayout& layout, int format, int rate);
     // Counts a packet that would not read or decode; true while that is still tolerable.
     bool tolerateBrokenPacket(int result, MediaError* error);
 
     InputFormatPtr m_format;
     CodecContextPtr m_codec;
     SwrPtr m_resampler;
+    int m_inChannels = 0; // what the resampler takes
+    int m_inFormat = -1;
+    int m_inRate = 0;
     AVStream* m_stream = nullptr;
     int m_rate = 0;
     int m_channels = 0;

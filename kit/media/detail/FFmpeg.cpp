@@ -211,8 +211,9 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     int result = avformat_open_input(&context, location->url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
+        // A failed open frees the context but not what it was given; the
+        // guard says which limit was reached, so it goes last.
         error = limitError("cannot open media ", result);
-        // A failed open frees the context but not what it was given.
         delete guard;
         return nullptr;
     }
