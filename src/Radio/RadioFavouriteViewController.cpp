@@ -43,7 +43,8 @@ void RadioFavouriteViewController::loadView()
     auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
     headerView = std::make_shared<NavigationBackView>();
     collectionDataView = std::make_shared<kit::CollectionView>();
-    hideView = std::make_shared<kit::View>();
+    // Made at its own size, so the message resizing with it keeps its frame.
+    hideView = std::make_shared<kit::View>(kit::Rect {0, 0, 300, 60});
     auto message = makeLabel(appFont("", 15), kit::TextAlignment::Center);
     message->setText("No favourite channels yet");
     message->setTextColor(barContentColor());
@@ -105,6 +106,13 @@ void RadioFavouriteViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     std::cout << "FavoriteVC will appear" << std::endl;
+    // Pushed over another screen (the home feed's heart), back is the only
+    // way out: the button shows then too.
+    if (auto navigation = navigationController(); navigation && navigation->viewControllers().size() > 1
+        && navigation->viewControllers().front().get() != this) {
+        if (auto back = headerView->btnBack())
+            back->setHidden(false);
+    }
     loadFavourites();
     updateEmptyState();
 }

@@ -6,6 +6,8 @@
 #include "Core/CMSConfig.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
+#include "kit/image/NamedImage.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 
 namespace {
@@ -16,7 +18,9 @@ constexpr double buttonHeight = 44;
 
 kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 
-const char* const glyphs[] = { "person-walking", "person-running", "feather", "dragon", "bullhorn", "church" };
+// The tiles' pictures (drawn by make-icons), by button tag.
+const char* const pictures[] = { "effect-slow", "effect-fast", "effect-high", "effect-low", "effect-echo", "effect-reverb" };
+constexpr int effectPictureTag = 70;
 const char* const titles[] = { "Slow", "Fast", "High Pitch", "Low Pitch", "Echo", "Reverb" };
 
 } // namespace
@@ -31,9 +35,16 @@ void PlaySoundsViewController::loadView()
     m_headerView = header;
 
     for (int tag = 0; tag < 6; ++tag) {
-        auto button = makeGlyphButton(glyphs[tag], 36, textColor());
-        button->setTitle(titles[tag], kit::ControlState::Normal);
+        auto button = kit::Button::withTitle(titles[tag]);
+        button->setTitleColor(textColor(), kit::ControlState::Normal);
+        button->setTitleColor(textColor().withAlpha(0.5), kit::ControlState::Highlighted);
         button->titleLabel()->setFont(appFont("-Regular", 13));
+        // The picture above the title; taps pass through it to the button.
+        auto picture = std::make_shared<kit::ImageView>(kit::namedImage(pictures[tag]));
+        picture->setContentMode(kit::ContentMode::ScaleAspectFit);
+        picture->setUserInteractionEnabled(false);
+        picture->setTag(effectPictureTag);
+        button->addSubview(picture);
         button->setTag(tag);
         button->imageView()->setContentMode(kit::ContentMode::ScaleAspectFit);
         button->addAction(kit::ControlEvent::TouchUpInside,
@@ -66,6 +77,11 @@ void PlaySoundsViewController::viewDidLayoutSubviews()
         if (auto button = m_effectButtons[index].lock()) {
             const double x = margin + static_cast<double>(index % 3) * (side + gap);
             button->setFrame({ x, y + static_cast<double>(index / 3) * (side + gap), side, side });
+            const double pictureSide = side * 0.42;
+            if (auto picture = button->viewWithTag(effectPictureTag))
+                picture->setFrame({ (side - pictureSide) / 2, side * 0.14, pictureSide, pictureSide });
+            // The title moves under the picture.
+            button->titleEdgeInsets = { side * 0.5, 0, 0, 0 };
         }
     }
     y += 2 * (side + gap) + margin;

@@ -20,6 +20,7 @@
 #include "kit/draw/Renderer.h"
 #include "kit/services/StoreReview.h"
 #include "kit/testing/ui/UITest.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
@@ -285,11 +286,31 @@ TEST_F(RadioPlayerTest, FavouritesRefreshOnUpdateNotiKey)
     EXPECT_TRUE(favourites->radioItems.empty());
     EXPECT_TRUE(favourites->collectionDataView->isHidden());
 
-    // Opened from home: the default title and no back button.
+    // Opened on its own: the default title and no back button.
     auto plain = std::make_shared<RadioFavouriteViewController>();
     show(plain);
     EXPECT_EQ(plain->headerView->lblHeaderTitle()->text(), "Favorites Radio");
     EXPECT_TRUE(plain->headerView->btnBack()->isHidden());
+    // The empty state's message lies whole inside the screen, centred.
+    plain->view()->layoutIfNeeded();
+    auto message = kit::testing::findByText(*plain->hideView, "No favourite channels yet");
+    ASSERT_TRUE(message);
+    const kit::Rect shown = message->convert(message->bounds(), nullptr);
+    EXPECT_GE(shown.minX(), 0);
+    EXPECT_LE(shown.maxX(), window->bounds().width());
+    EXPECT_NEAR(shown.midX(), window->bounds().width() / 2, 1);
+
+    // Pushed over the home feed (its heart): back shows and leads back there.
+    auto home = std::make_shared<kit::ViewController>();
+    auto stack = kit::NavigationController::withRoot(home);
+    show(stack);
+    auto pushed = std::make_shared<RadioFavouriteViewController>();
+    stack->push(pushed, false);
+    runFor(0.5);
+    ASSERT_FALSE(pushed->headerView->btnBack()->isHidden()) << "a way back from the home feed";
+    ASSERT_TRUE(kit::testing::tap(*pushed->headerView->btnBack()));
+    runFor(0.8);
+    EXPECT_EQ(stack->topViewController(), home);
 }
 
 TEST_F(RadioPlayerTest, MiniBarFrameTable)

@@ -81,6 +81,7 @@ bool tourTapFirstCell(kit::View& root)
 const std::vector<TourStop>& tourStops()
 {
     auto identifier = [](std::string id) { return [id](kit::View& root) { return tourTapIdentifier(root, id); }; };
+    auto text = [](std::string shown) { return [shown](kit::View& root) { return kit::testing::tapText(root, shown); }; };
     static const std::vector<TourStop> stops = {
         // The tabs.
         { "HomeViewController", "", nullptr },
@@ -109,6 +110,10 @@ const std::vector<TourStop>& tourStops()
         { "MoreViewController", "", nullptr },
         // One tap from the home feed's header.
         { "HomeViewController", "search", identifier("btnSearch") },
+        { "HomeViewController", "favourite radio", identifier("btnFav"), tourMessage("No favourite channels yet") },
+        // One tap into the audio tools, sound boards and radio.
+        { "MixAudioViewController", "track chooser", text("Add Tracks"),
+            tourMessage("You have not any audio files yet. Let click on the Record Button then back here later!") },
         // The side menu's destinations (every row that opens a screen).
         { "menu:score", "", nullptr },
         { "menu:rank", "", nullptr },

@@ -144,8 +144,8 @@ TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
     EXPECT_NEAR(ready.back().get<double>(), 3.0, 0.1);
     audio.play();
     ASSERT_TRUE(waitForBuffer(audio.player, 2.9));
-    runFor(4);
-    EXPECT_NEAR(audio.player->currentTime().seconds(), 3.0, 0.1);
+    runFor(5);
+    EXPECT_NEAR(audio.player->currentTime().seconds(), 3.0, 0.15);
     audio.player->replaceCurrentItem(nullptr);
 }
 

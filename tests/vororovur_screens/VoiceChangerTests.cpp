@@ -13,6 +13,7 @@
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/data/FetchRequest.h"
 #include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
 #include "kit/media/Asset.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/NavigationController.h"
@@ -233,4 +234,25 @@ TEST_F(VoiceChangerTest, AnUnreadableSourceShowsTheExportFailure)
     EXPECT_EQ(screen->currentAudioEffect(), ButtonType::reverb);
     EXPECT_TRUE(logged("export-audio-changer-error"));
     EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty());
+}
+
+// Each effect tile shows its picture above its title: white pixels in the
+// tile's upper middle, where the picture sits, and the title under it.
+TEST_F(VoiceChangerTest, EveryEffectTileShowsItsPicture)
+{
+    auto screen = open(take());
+    window->layoutIfNeeded();
+    auto picture = kit::Renderer::renderView(*window, 1.0);
+    for (int tag = 0; tag < 6; ++tag) {
+        auto tile = screen->effectButton(static_cast<ButtonType>(tag));
+        ASSERT_TRUE(tile) << tag;
+        const kit::Rect frame = tile->convert(tile->bounds(), nullptr);
+        int lit = 0;
+        for (double y = frame.minY() + frame.height() * 0.15; y < frame.minY() + frame.height() * 0.55; y += 1)
+            for (double x = frame.midX() - frame.width() * 0.2; x < frame.midX() + frame.width() * 0.2; x += 1)
+                lit += ((picture->pixel(static_cast<int>(x), static_cast<int>(y)) >> 8) & 0xff) > 180;
+        EXPECT_GT(lit, 40) << "tile " << tag << " shows its picture";
+        const kit::Rect title = tile->titleLabel()->convert(tile->titleLabel()->bounds(), nullptr);
+        EXPECT_GT(title.minY(), frame.minY() + frame.height() * 0.55) << "tile " << tag << ": the title is under the picture";
+    }
 }

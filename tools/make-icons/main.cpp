@@ -75,6 +75,13 @@ const Glyph glyphs[] = {
     { "rename", "pen", kit::IconStyle::Solid, 24 },
     { "audio-wave", "wave-square", kit::IconStyle::Solid, 24 },
     { "soundchange", "sliders", kit::IconStyle::Solid, 24 },
+    // The voice changer's effect tiles.
+    { "effect-slow", "person-walking", kit::IconStyle::Solid, 48 },
+    { "effect-fast", "person-running", kit::IconStyle::Solid, 48 },
+    { "effect-high", "feather", kit::IconStyle::Solid, 48 },
+    { "effect-low", "dragon", kit::IconStyle::Solid, 48 },
+    { "effect-echo", "bullhorn", kit::IconStyle::Solid, 48 },
+    { "effect-reverb", "church", kit::IconStyle::Solid, 48 },
     // A radio channel without a picture of its own.
     { "sound", "radio", kit::IconStyle::Solid, 120 },
     // The tab bar's pictures, named by each tab's "note" in the manifest.
