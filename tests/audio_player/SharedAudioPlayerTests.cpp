@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -140,6 +141,22 @@ TEST_F(SharedAudioPlayerTest, ASecondLoadSupersedesTheFirst)
     EXPECT_NEAR(object.get<double>(), 5.0, 0.01);
     EXPECT_EQ(audio().playerItem->url(), audio().asset->url());
     EXPECT_NE(audio().playerItem->url().find("second.wav"), std::string::npos);
+}
+
+TEST_F(SharedAudioPlayerTest, SwitchingAwayFromADeadStationReturnsAtOnce)
+{
+    kit::testing::LoopbackServer server;
+    kit::testing::ScriptedReply silent;
+    silent.delaySeconds = 60; // a station that never answers
+    server.reply("/dead", silent);
+    audio().loadAudio(server.url("/dead"));
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/dead") == 1; }));
+    auto start = std::chrono::steady_clock::now();
+    audio().loadLocalAudio(kit::testing::makeTone("next.wav", 2.0, 440, 8000));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+    kit::Json object = waitForReady();
+    ASSERT_TRUE(object.is_number_float());
+    EXPECT_NEAR(object.get<double>(), 2.0, 0.01);
 }
 
 TEST_F(SharedAudioPlayerTest, TicksGiveTheItemsElapsedSecondsAlsoAfterASeek)
