@@ -428,14 +428,19 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
 
     installSoundsShell();
     SoundsShell::shared().play(sound, { sound }, 0);
+    // The whole sound is read before the clock moves, so a slow read on a
+    // busy machine cannot hold the item's time back.
     ASSERT_TRUE(runUntil([&] {
         auto& player = AudioPlayer::shared().player;
-        return player && player->status() == kit::Player::Status::ReadyToPlay;
+        auto item = player ? player->currentItem() : nullptr;
+        auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
+        return player && player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty()
+            && ranges.back().end().seconds() >= 2.9;
     }, 10));
-    runFor(0.3);
+    EXPECT_TRUE(runUntil([&] { return bar->lblDuration->text() == "00:03"; }))
+        << "the sound's length, not \"Live\": " << bar->lblDuration->text();
     ASSERT_TRUE(appDelegate().currentRadioChannel);
     EXPECT_EQ(appDelegate().currentRadioChannel->channelID, "goal");
-    EXPECT_EQ(bar->lblDuration->text(), "00:03") << "the sound's length, not \"Live\"";
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
     EXPECT_EQ(bar->lblProgress->text(), "00:02") << "the sound's clock moves";
