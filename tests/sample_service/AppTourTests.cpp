@@ -310,6 +310,7 @@ protected:
     // of a pushed screen, the close button or Escape of a presented one.
     bool leave(const std::shared_ptr<kit::ViewController>& stop, const std::shared_ptr<kit::ViewController>& backTo)
     {
+        closeTourInterstitial();
         auto root = stop->view();
         window->layoutIfNeeded();
         const double headerBottom = kit::Screen::main().profile().statusBarHeight() + 60;
@@ -322,15 +323,13 @@ protected:
                 continue;
             if (frame.midX() < 70 && frame.midY() < headerBottom && frame.midY() > 0) {
                 kit::testing::tap(*button);
-                runFor(1);
-                return visible() == backTo;
+                return settle([&] { return visible() == backTo; });
             }
         }
-        if (stop->presentingViewController()) {
+        if (stop->presentingViewController())
             stop->pressKey({ kit::KeyPress::Key::Escape, {} });
-            runFor(1);
-        }
-        return visible() == backTo;
+        // An interstitial may come with the navigation; it is closed as it comes.
+        return settle([&] { return visible() == backTo; });
     }
 
     std::shared_ptr<kit::Window> window;
