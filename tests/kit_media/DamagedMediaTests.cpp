@@ -36,22 +36,6 @@ protected:
     }
 };
 
-// Overwrites the payload of the file's "mdat" box with zeros, keeping its index.
-void scrambleMediaData(const std::string& path)
-{
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    size_t box = bytes.find("mdat");
-    ASSERT_TRUE(box != std::string::npos && box >= 4);
-    size_t size = 0;
-    for (size_t i = box - 4; i < box; ++i)
-        size = size << 8 | static_cast<unsigned char>(bytes[i]);
-    ASSERT_LE(box - 4 + size, bytes.size());
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(box + 4), bytes.begin() + static_cast<std::ptrdiff_t>(box - 4 + size), '\0');
-    file.seekp(0);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 } // namespace
 
 TEST_F(DamagedMediaTest, TracksThatStartLongAfterTheMediaFailToOpen)
@@ -80,7 +64,7 @@ TEST_F(DamagedMediaTest, TracksThatStartLongAfterTheMediaFailToOpen)
 TEST_F(DamagedMediaTest, DamagedSoundFailsTheReadAndTheExport)
 {
     std::string path = kit::testing::makeTone("damaged.m4a", 10.0);
-    scrambleMediaData(path);
+    ASSERT_TRUE(kit::testing::zeroMediaData(path));
     MediaError error;
     auto file = AudioFile::openForReading(path, &error);
     ASSERT_TRUE(file) << "the index is intact: " << error.description();

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <future>
+#include <iterator>
 
 namespace kit::testing {
 
@@ -124,6 +126,26 @@ std::vector<float> decodeAll(const std::string& path, int* sampleRate, int* chan
         all.insert(all.end(), buffer.samples.begin(),
             buffer.samples.begin() + static_cast<std::ptrdiff_t>(buffer.frameLength) * buffer.format.channels);
     return all;
+}
+
+bool zeroMediaData(const std::string& path, double fromFraction)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t box = bytes.find("mdat");
+    if (box == std::string::npos || box < 4)
+        return false;
+    size_t size = 0;
+    for (size_t i = box - 4; i < box; ++i)
+        size = size << 8 | static_cast<unsigned char>(bytes[i]);
+    const size_t begin = box + 4, end = box - 4 + size;
+    if (size < 8 || end > bytes.size())
+        return false;
+    const auto from = begin + static_cast<size_t>(static_cast<double>(end - begin) * fromFraction);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\0');
+    file.seekp(0);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
 }
 
 } // namespace kit::testing

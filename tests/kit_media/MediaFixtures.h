@@ -25,6 +25,11 @@ struct ColourFrame {
 std::string makeColourVideo(const std::string& name, int width, int height, const std::vector<ColourFrame>& frames,
     double end, double toneSeconds = 0);
 
+// Overwrites the payload of an MP4's "mdat" box with zeros from `fromFraction`
+// of it on, keeping the index: damaged sound in a file that still opens.
+// False when the file has no such box.
+bool zeroMediaData(const std::string& path, double fromFraction = 0);
+
 // Whole file decoded as interleaved float (at its own rate).
 std::vector<float> decodeAll(const std::string& path, int* sampleRate = nullptr, int* channels = nullptr);
 

@@ -100,18 +100,7 @@ TEST_F(BrokenStreamTest, AConnectionCutShortFailsTheItem)
 TEST_F(BrokenStreamTest, DamagedSoundFailsTheItem)
 {
     std::string path = kit::testing::makeTone("damaged.m4a", 10.0);
-    {
-        // Zeros over the sound, the index kept.
-        std::string bytes = readWholeFile(path);
-        size_t box = bytes.find("mdat");
-        ASSERT_TRUE(box != std::string::npos && box >= 4);
-        size_t size = 0;
-        for (size_t i = box - 4; i < box; ++i)
-            size = size << 8 | static_cast<unsigned char>(bytes[i]);
-        ASSERT_LE(box - 4 + size, bytes.size());
-        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(box + 4), bytes.begin() + static_cast<std::ptrdiff_t>(box - 4 + size), '\0');
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    ASSERT_TRUE(kit::testing::zeroMediaData(path)) << "zeros over the sound, the index kept";
     auto item = PlayerItem::make(path);
     auto token = watchStatus(item);
     auto player = Player::make(item, std::make_unique<FillingDevice>());

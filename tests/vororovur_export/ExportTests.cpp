@@ -252,20 +252,8 @@ TEST_F(ExportTest, LibraryVideoExtractionFailsOnDamagedSound)
     library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
     fs::create_directories(library.folder());
     auto made = kit::testing::makeColourVideo("made.mp4", 32, 24, {{0, 0xff00ff00}}, 6.0, 6.0);
-    {
-        // Zeros over the later part of the media data: the start reads, then the sound breaks.
-        std::fstream file(made, std::ios::in | std::ios::out | std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        size_t box = bytes.find("mdat");
-        ASSERT_TRUE(box != std::string::npos && box >= 4);
-        size_t size = 0;
-        for (size_t i = box - 4; i < box; ++i)
-            size = size << 8 | static_cast<unsigned char>(bytes[i]);
-        ASSERT_LE(box - 4 + size, bytes.size());
-        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(box + size / 3), bytes.begin() + static_cast<std::ptrdiff_t>(box - 4 + size), '\0');
-        file.seekp(0);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    // Zeros over the later part of the media data: the start reads, then the sound breaks.
+    ASSERT_TRUE(kit::testing::zeroMediaData(made, 1.0 / 3));
     fs::copy_file(made, library.folder() / "broken.mp4");
     auto asset = library.asset("broken.mp4");
     ASSERT_TRUE(asset);
