@@ -47,7 +47,6 @@ const SampleMedia::Clip* clipNamed(const std::string& name)
     return nullptr;
 }
 
-// "m:ss", as the site writes a length.
 // A page writes counts as the site shows them in English: "1,359,453".
 std::string pageCountText(const std::string& count)
 {
@@ -57,6 +56,7 @@ std::string pageCountText(const std::string& count)
     return number ? formatter.string(static_cast<long long>(*number)) : count;
 }
 
+// "m:ss", as the site writes a length.
 std::string clockText(int seconds)
 {
     auto rest = seconds % 60;
