@@ -7,7 +7,6 @@
 // loader lives here.
 #pragma once
 
-#include "kit/base/FirstFrame.h"
 #include "kit/base/LoadedLibraries.h"
 
 #include <curl/curl.h>
@@ -94,13 +93,11 @@ inline void expectCurlLoad()
 }
 
 // On the worker, before its first transfer: loads libcurl and runs its
-// global set-up once, after the app's first frame (a request made during the
-// launch waits for it, at most a few seconds).
+// global set-up once.
 inline void initialiseCurl()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        first_frame::wait(3);
         curl().curl_global_init(CURL_GLOBAL_DEFAULT);
         auto& load = curlLoad();
         std::lock_guard lock(load.mutex);
