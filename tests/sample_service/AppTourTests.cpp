@@ -14,6 +14,7 @@
 #include "App/SideMenuPresenter.h"
 #include "App/SideMenuTableView.h"
 #include "App/TabMenuButton.h"
+#include "kit/services/MobileAds.h"
 #include "kit/draw/Renderer.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
@@ -157,6 +158,9 @@ protected:
         kit::PhotoLibrary::shared().setFolder(mediaFolder() / "Photos");
         kit::PhotoLibrary::shared().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
         registerAppScreens();
+        // Interstitials have tests of their own; one landing over a screen
+        // while the tour leaves it would only make the tour's verdict late.
+        kit::MobileAds::shared().setFillPolicy(kit::MobileAds::Fill::Never);
         auto& application = kit::Application::shared();
         application.setDelegate(AppDelegate::shared());
         ASSERT_TRUE(application.launch());
