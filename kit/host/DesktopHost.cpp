@@ -1,5 +1,6 @@
 #include "kit/host/DesktopHost.h"
 
+#include "kit/base/FirstFrame.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/ImageDrawing.h"
@@ -75,7 +76,7 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
 {
     auto window = Application::shared().keyWindow();
     Rect screen = Screen::main().bounds();
-    return renderImage(screen.size, scale, [&](cairo_t* cr) {
+    auto frame = renderImage(screen.size, scale, [&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         if (!window)
@@ -84,6 +85,9 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
         GraphicsContext context(cr, scale);
         Renderer::drawView(*window, context);
     });
+    // Drawn: what waited for the first frame may start.
+    first_frame::drawn();
+    return frame;
 }
 
 namespace {
@@ -164,6 +168,8 @@ bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
 DesktopHost::DesktopHost(HostOptions options)
     : m_options(std::move(options))
 {
+    // The network libraries open after the first frame (see renderFrame).
+    first_frame::expect();
     installDrawing();
     // Nobody listens to a headless run: players keep time on the clock
     // alone, from the launch on, and no sound device is opened.
@@ -173,6 +179,12 @@ DesktopHost::DesktopHost(HostOptions options)
         Screen::setProfile(DeviceProfile::notchPhone());
     else if (m_options.device == "pad")
         Screen::setProfile(DeviceProfile::pad());
+}
+
+DesktopHost::~DesktopHost()
+{
+    // A host that ends without drawing keeps nothing waiting.
+    first_frame::drawn();
 }
 
 bool DesktopHost::displayAvailable()
@@ -190,6 +202,8 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
         mainRunLoop().runFor(std::min(framePeriod, after - ran));
         if (auto window = Application::shared().keyWindow())
             window->layoutIfNeeded();
+        // A display would have shown its first frame now.
+        first_frame::drawn();
     }
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());

@@ -7,6 +7,7 @@
 // loader lives here.
 #pragma once
 
+#include "kit/base/FirstFrame.h"
 #include "kit/base/LoadedLibraries.h"
 
 #include <curl/curl.h>
@@ -93,11 +94,13 @@ inline void expectCurlLoad()
 }
 
 // On the worker, before its first transfer: loads libcurl and runs its
-// global set-up once.
+// global set-up once, after the app's first frame (a request made during the
+// launch waits for it, at most a few seconds).
 inline void initialiseCurl()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        first_frame::wait(3);
         curl().curl_global_init(CURL_GLOBAL_DEFAULT);
         auto& load = curlLoad();
         std::lock_guard lock(load.mutex);
