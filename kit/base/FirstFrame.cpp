@@ -1,46 +1,55 @@
 #include "kit/base/FirstFrame.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
-namespace kit::first_frame {
+namespace kit {
 
-namespace {
-
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool closed = false;
-};
-
-Gate& gate()
+FirstFrameGate& firstFrame()
 {
-    static Gate* shared = new Gate; // waited on by workers until the process ends
+    static auto* shared = new FirstFrameGate; // waited on by workers until the process ends
     return *shared;
 }
 
-} // namespace
-
-void expect()
+void FirstFrameGate::expect()
 {
-    std::lock_guard lock(gate().mutex);
-    gate().closed = true;
+    std::lock_guard lock(m_mutex);
+    if (!m_ending)
+        m_closed = true;
 }
 
-void drawn()
+void FirstFrameGate::drawn()
 {
-    std::lock_guard lock(gate().mutex);
-    if (!gate().closed)
+    std::lock_guard lock(m_mutex);
+    if (!m_closed)
         return;
-    gate().closed = false;
-    gate().opened.notify_all();
+    m_closed = false;
+    m_changed.notify_all();
 }
 
-void wait(double limitSeconds)
+bool FirstFrameGate::admit(double limitSeconds)
 {
-    std::unique_lock lock(gate().mutex);
-    gate().opened.wait_for(lock, std::chrono::duration<double>(limitSeconds), [] { return !gate().closed; });
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return !m_closed; });
+    if (m_ending)
+        return false;
+    ++m_admitted;
+    return true;
 }
 
-} // namespace kit::first_frame
+void FirstFrameGate::done()
+{
+    std::lock_guard lock(m_mutex);
+    --m_admitted;
+    m_changed.notify_all();
+}
+
+void FirstFrameGate::ending()
+{
+    std::unique_lock lock(m_mutex);
+    m_ending = true;
+    m_closed = false;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_admitted == 0; });
+}
+
+} // namespace kit

@@ -86,7 +86,7 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
         Renderer::drawView(*window, context);
     });
     // Drawn: what waited for the first frame may start.
-    first_frame::drawn();
+    firstFrame().drawn();
     return frame;
 }
 
@@ -169,7 +169,7 @@ DesktopHost::DesktopHost(HostOptions options)
     : m_options(std::move(options))
 {
     // The network libraries open after the first frame (see renderFrame).
-    first_frame::expect();
+    firstFrame().expect();
     installDrawing();
     // Nobody listens to a headless run: players keep time on the clock
     // alone, from the launch on, and no sound device is opened.
@@ -184,7 +184,7 @@ DesktopHost::DesktopHost(HostOptions options)
 DesktopHost::~DesktopHost()
 {
     // A host that ends without drawing keeps nothing waiting.
-    first_frame::drawn();
+    firstFrame().drawn();
 }
 
 bool DesktopHost::displayAvailable()
@@ -203,7 +203,7 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
         if (auto window = Application::shared().keyWindow())
             window->layoutIfNeeded();
         // A display would have shown its first frame now.
-        first_frame::drawn();
+        firstFrame().drawn();
     }
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());
