@@ -11,10 +11,10 @@
 namespace {
 
 // The next index, the last wrapping to the first.
-int nextIndex(int index, size_t count) { return index >= static_cast<int>(count) - 1 ? 0 : index + 1; }
+int fullPlayerNextIndex(int index, size_t count) { return index >= static_cast<int>(count) - 1 ? 0 : index + 1; }
 
 // The previous index, the first wrapping to the last.
-int previousIndex(int index, size_t count) { return index > 0 ? index - 1 : static_cast<int>(count) - 1; }
+int fullPlayerPreviousIndex(int index, size_t count) { return index > 0 ? index - 1 : static_cast<int>(count) - 1; }
 
 } // namespace
 
@@ -42,11 +42,11 @@ void AudioPlayerViewController::playItemAtIndex(int index)
 void AudioPlayerViewController::playNext()
 {
     if (radioItems.size() >= 2) {
-        currentIndex = nextIndex(currentIndex, radioItems.size());
+        currentIndex = fullPlayerNextIndex(currentIndex, radioItems.size());
     } else {
         if (!mediaItems)
             return;
-        currentIndex = mediaItems->size() < 2 ? 0 : nextIndex(currentIndex, mediaItems->size());
+        currentIndex = mediaItems->size() < 2 ? 0 : fullPlayerNextIndex(currentIndex, mediaItems->size());
     }
     playItemAtIndex(currentIndex);
 }
@@ -54,11 +54,11 @@ void AudioPlayerViewController::playNext()
 void AudioPlayerViewController::playPrevious()
 {
     if (radioItems.size() >= 2) {
-        currentIndex = previousIndex(currentIndex, radioItems.size());
+        currentIndex = fullPlayerPreviousIndex(currentIndex, radioItems.size());
     } else {
         if (!mediaItems || mediaItems->size() < 2)
             return;
-        currentIndex = previousIndex(currentIndex, mediaItems->size());
+        currentIndex = fullPlayerPreviousIndex(currentIndex, mediaItems->size());
     }
     playItemAtIndex(currentIndex);
 }

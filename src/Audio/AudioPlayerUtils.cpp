@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<AudioPlayerUtils>& instance()
+std::unique_ptr<AudioPlayerUtils>& streamPlayerInstance()
 {
     static std::unique_ptr<AudioPlayerUtils> utils;
     return utils;
@@ -17,13 +17,13 @@ std::unique_ptr<AudioPlayerUtils>& instance()
 
 AudioPlayerUtils& AudioPlayerUtils::shared()
 {
-    auto& utils = instance();
+    auto& utils = streamPlayerInstance();
     if (!utils)
         utils = std::make_unique<AudioPlayerUtils>();
     return *utils;
 }
 
-void AudioPlayerUtils::resetShared() { instance().reset(); }
+void AudioPlayerUtils::resetShared() { streamPlayerInstance().reset(); }
 
 AudioPlayerUtils::AudioPlayerUtils() : m_volume(kit::AudioSession::shared().outputVolume()) { }
 
