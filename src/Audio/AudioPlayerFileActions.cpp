@@ -12,14 +12,13 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 #include "kit/services/StoreReview.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationBar.h"
-
-#include <iostream>
 
 namespace {
 
@@ -128,7 +127,7 @@ void AudioPlayerFileActions::didSelectedOnShare()
         shareAudio(url ? std::optional<std::string>(url->string()) : std::nullopt);
         return;
     }
-    std::cout << "audioItem.channelID = " << m_screen.channelItem->channelID << std::endl;
+    KIT_LOG_INFO() << "audioItem.channelID = " << m_screen.channelItem->channelID;
     if (auto stored = IdMarks::text(m_screen.channelItem->channelID))
         if (auto file = sharedMediaHelper().localAudioFileURL(*stored)) {
             shareAudio(file->string());

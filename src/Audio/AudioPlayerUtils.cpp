@@ -1,6 +1,7 @@
 #include "Audio/AudioPlayerUtils.h"
 
 #include "kit/base/Checks.h"
+#include "kit/base/Log.h"
 #include "kit/net/Url.h"
 #include "kit/playback/AudioSession.h"
 
@@ -74,7 +75,7 @@ void AudioPlayerUtils::observeStatus()
             if (m_player->currentItem()->status() == kit::PlayerItem::Status::ReadyToPlay)
                 kit::NotificationCenter::defaultCenter().post(changeStatusNotification, nullptr, {{"status", "ready"}});
             else
-                std::puts("fail to load");
+                KIT_LOG_INFO() << "fail to load";
         },
         item.get());
     m_isObserver = true;

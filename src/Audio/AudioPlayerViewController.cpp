@@ -12,6 +12,7 @@
 #include "Core/ShellOperations.h"
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -22,8 +23,6 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/VisualEffectView.h"
-
-#include <iostream>
 
 namespace {
 
@@ -170,7 +169,7 @@ void AudioPlayerViewController::viewWillAppear(bool animated)
     kit::ViewController::viewWillAppear(animated);
     displayRadioData();
     if (channelItem)
-        std::cout << channelItem->channelUrl << std::endl;
+        KIT_LOG_INFO() << channelItem->channelUrl;
     audioControlPlayerView->addAudioObservers();
     ShellOperations::shared().interstitialGate();
     ShellOperations::shared().tabbarVisible(false);
@@ -202,12 +201,12 @@ void AudioPlayerViewController::displayRadioData()
         return;
     auto& shell = AudioShell::shared();
     if (auto current = shell.currentChannel()) {
-        std::cout << "radioItem.channelUrl = " << channelItem->channelUrl
-                  << " kAppDelegate.currentRadioChannel =" << current->channelUrl << std::endl;
+        KIT_LOG_INFO() << "radioItem.channelUrl = " << channelItem->channelUrl
+                       << " kAppDelegate.currentRadioChannel =" << current->channelUrl;
         if (current->channelUrl == channelItem->channelUrl) {
-            std::cout << "displayRadioData same url" << std::endl;
+            KIT_LOG_INFO() << "displayRadioData same url";
             if (shell.radioPlaying()) {
-                std::cout << "displayRadioData same url resume" << std::endl;
+                KIT_LOG_INFO() << "displayRadioData same url resume";
                 fullPlayerSetRadioPlaying(true);
                 AudioPlayer::shared().play();
             }
@@ -228,7 +227,7 @@ void AudioPlayerViewController::setupChannel(const RadioItem& channel)
     audioControlPlayerView->channelItem = channel;
     playChannel(channel);
     updateLikeButton();
-    std::cout << "radioItem.channelImageUrl = " << channel.channelImageUrl << std::endl;
+    KIT_LOG_INFO() << "radioItem.channelImageUrl = " << channel.channelImageUrl;
     m_imageRequest = {};
     bool shown = false;
     if (channel.channelImageUrl.empty()) {
@@ -336,7 +335,7 @@ void AudioPlayerViewController::setBlurredBackground(const kit::ImagePtr& image)
         if (subview->tag() == blurTag) {
             subview->removeFromSuperview();
             backgroundView->removeFromSuperview();
-            std::cout << "clear OK" << std::endl;
+            KIT_LOG_INFO() << "clear OK";
             break;
         }
     }
@@ -418,7 +417,7 @@ void AudioPlayerViewController::didReloadPlayer()
 
 void AudioPlayerViewController::didSelectedOnDismiss()
 {
-    std::cout << "didSelectedOnDismiss" << std::endl;
+    KIT_LOG_INFO() << "didSelectedOnDismiss";
     if (!channelItem)
         return;
     removeHideMiniPlayerKey();
@@ -437,7 +436,7 @@ void AudioPlayerViewController::didSelectedOnDismiss()
     mini->addAudioObservers();
 }
 
-void AudioPlayerViewController::didSelectedOnTimerHide() { std::cout << "timer HIDE" << std::endl; }
+void AudioPlayerViewController::didSelectedOnTimerHide() { KIT_LOG_INFO() << "timer HIDE"; }
 
 void AudioPlayerViewController::btnClose_Clicked()
 {
@@ -470,7 +469,7 @@ void AudioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecogniz
     } else if (state == State::Ended || state == State::Cancelled) {
         if (dy > dismissDistance) {
             didSelectedOnDismiss();
-            std::cout << "timer HIDE" << std::endl;
+            KIT_LOG_INFO() << "timer HIDE";
             dismiss(true);
         } else {
             kit::View::animate(0.3, [root, size] { root->setFrame({0, 0, size.width, size.height}); });
@@ -480,14 +479,14 @@ void AudioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecogniz
 
 void AudioPlayerViewController::catchNotification(const kit::Notification& notification)
 {
-    std::cout << "using catchNotification" << std::endl;
+    KIT_LOG_INFO() << "using catchNotification";
     const auto& info = notification.userInfo;
     if (!info.is_object() || !info.contains("status") || !info["status"].is_string())
         return;
     if (info["status"].get<std::string>() == "ready")
-        std::cout << "received notification" << std::endl;
+        KIT_LOG_INFO() << "received notification";
     else
-        std::cout << "fail to play" << std::endl;
+        KIT_LOG_INFO() << "fail to play";
 }
 
 void AudioPlayerViewController::didSelectedOnLike()
@@ -505,7 +504,7 @@ void AudioPlayerViewController::didSelectedOnLike()
 void AudioPlayerViewController::didSelectedOnUnlike()
 {
     if (!channelItem) {
-        std::cout << "fail" << std::endl;
+        KIT_LOG_INFO() << "fail";
         return;
     }
     auto& shell = AudioShell::shared();
@@ -517,7 +516,7 @@ void AudioPlayerViewController::didRemoveFavourite(bool success, const RadioItem
 {
     if (!success)
         return;
-    std::cout << "deleted" << std::endl;
+    KIT_LOG_INFO() << "deleted";
     auto& defaults = kit::UserDefaults::standard();
     defaults.removeObject(favouriteKeyPrefix + item.channelID);
     defaults.synchronize();
@@ -546,7 +545,7 @@ void AudioPlayerViewController::playItemAtIndex(int index)
         if (radioItems.empty())
             return;
         if (index < 0 || index >= static_cast<int>(radioItems.size())) {
-            std::cout << "out of index 111" << std::endl;
+            KIT_LOG_INFO() << "out of index 111";
             return;
         }
         channelItem = radioItems[static_cast<size_t>(index)];
@@ -585,7 +584,7 @@ void AudioPlayerViewController::didFinishedPlayAudio()
 {
     auto mode = kit::UserDefaults::standard().stringForKey(AudioControlPlayerView::repeatTypeKey);
     if (mode)
-        std::cout << "playbackType = " << *mode << std::endl;
+        KIT_LOG_INFO() << "playbackType = " << *mode;
     if (mode == "1") {
         auto& audio = AudioPlayer::shared();
         audio.seek(0);
@@ -595,7 +594,7 @@ void AudioPlayerViewController::didFinishedPlayAudio()
     } else if (mode == "2") {
         playNext();
     }
-    std::cout << "didFinishedPlayAudio" << std::endl;
+    KIT_LOG_INFO() << "didFinishedPlayAudio";
 }
 
 void AudioPlayerViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
@@ -603,7 +602,7 @@ void AudioPlayerViewController::remoteControlReceived(const kit::RemoteControlEv
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         AudioPlayer::shared().play();
-        std::cout << "btnPlay_Clicked" << std::endl;
+        KIT_LOG_INFO() << "btnPlay_Clicked";
         break;
     case kit::RemoteControlEvent::Pause:
         AudioPlayer::shared().pause();
@@ -615,7 +614,7 @@ void AudioPlayerViewController::remoteControlReceived(const kit::RemoteControlEv
         playPrevious();
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
         break;
     }
 }

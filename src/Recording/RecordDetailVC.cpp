@@ -13,6 +13,7 @@
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/playback/AudioSession.h"
@@ -26,7 +27,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <algorithm>
-#include <iostream>
 
 void RecordDetailVC::registerScene()
 {
@@ -327,7 +327,7 @@ void RecordDetailVC::remoteControlReceived(const kit::RemoteControlEvent& event)
     case kit::RemoteControlEvent::PreviousTrack:
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
     }
 }
 

@@ -19,6 +19,7 @@
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -33,7 +34,6 @@
 #include "kit/ui/TextField.h"
 
 #include <cmath>
-#include <iostream>
 
 // The segment bar and the empty state own their delegates; this one only
 // points back at the screen.
@@ -321,7 +321,7 @@ void RecordListVC::readyToLoadAudio()
 
 void RecordListVC::playerDidFinishPlaying()
 {
-    std::cout << "audio playerDidFinishPlaying" << std::endl;
+    KIT_LOG_INFO() << "audio playerDidFinishPlaying";
     if (!std::dynamic_pointer_cast<RecordListVC>(kit::topViewController()))
         return;
     m_playingMediaItem.reset();
@@ -520,7 +520,7 @@ void RecordListVC::importPickedFile(const std::vector<std::string>& paths)
     if (paths.empty())
         return;
     const std::filesystem::path picked = paths.front();
-    std::cout << "import result : " << picked.string() << std::endl;
+    KIT_LOG_INFO() << "import result : " << picked.string();
     const std::string prefix = Utils::randomString(5);
     const std::string name = picked.filename().string();
     sharedMediaHelper().saveAudioFile(picked, name, prefix,

@@ -42,12 +42,12 @@ void RecordRowActions::showRenameAlert(const MediaItem& item)
         field.setText(title);
         field.clearButtonMode = kit::TextFieldViewMode::Always;
     });
-    std::weak_ptr<kit::AlertController> weakAlert = alert;
+    m_renameAlert = alert;
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
         [](kit::AlertAction&) { AnaEvent::logEvent("cancel-rename-clicked"); }));
     alert->addAction(kit::AlertAction::make("Save", kit::AlertAction::Style::Default,
-        kit::weakBind(*this, [weakAlert, item](RecordRowActions& self, kit::AlertAction&) {
-            if (auto shown = weakAlert.lock())
+        kit::weakBind(*this, [item](RecordRowActions& self, kit::AlertAction&) {
+            if (auto shown = self.m_renameAlert.lock())
                 self.saveRename(*shown, item);
         })));
     m_list.present(alert, true);

@@ -37,4 +37,6 @@ private:
     void scrollToTop();
 
     RecordListVC& m_list;
+    // The rename dialog on screen, whose text field the save reads.
+    std::weak_ptr<kit::AlertController> m_renameAlert;
 };

@@ -15,6 +15,7 @@
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/AudioManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/WaveformImageRenderer.h"
@@ -25,8 +26,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
-
-#include <iostream>
 
 void RecordViewController::registerScene()
 {
@@ -185,7 +184,7 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
         AnaEvent::logEvent("save-record-error");
         return;
     }
-    std::cout << "save audio url = " << (url ? url->string() : std::string()) << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << (url ? url->string() : std::string());
     m_recordFileName = name;
     setMenuShown(true);
     if (auto menu = voiceRecordMenuEditorView())
@@ -420,7 +419,7 @@ void RecordViewController::remoteControlReceived(const kit::RemoteControlEvent& 
     case kit::RemoteControlEvent::Play:
         if (player)
             player->play();
-        std::cout << "btnPlay_Clicked" << std::endl;
+        KIT_LOG_INFO() << "btnPlay_Clicked";
         break;
     case kit::RemoteControlEvent::Pause:
         if (player)
@@ -430,7 +429,7 @@ void RecordViewController::remoteControlReceived(const kit::RemoteControlEvent& 
     case kit::RemoteControlEvent::PreviousTrack:
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
     }
 }
 

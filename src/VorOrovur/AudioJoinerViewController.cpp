@@ -14,6 +14,7 @@
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
@@ -32,7 +33,6 @@
 #include "kit/ui/Window.h"
 
 #include <cmath>
-#include <iostream>
 
 void AudioJoinerViewController::registerScene()
 {
@@ -72,7 +72,7 @@ void AudioJoinerViewController::join()
         m_cover = LoadingOverlay::shared().showOverlayInView(*container);
     std::vector<std::filesystem::path> inputs;
     for (const auto& item : mediaItems) {
-        std::cout << "media title = " << item.title << std::endl;
+        KIT_LOG_INFO() << "media title = " << item.title;
         if (item.fileURL)
             inputs.push_back(*item.fileURL);
         else if (auto url = kit::AppPaths::documentPath(item.fileName))
@@ -168,7 +168,7 @@ void AudioJoinerViewController::saveAudio(const std::string& name)
 void AudioJoinerViewController::didSaveAudio(const std::filesystem::path& url, const std::string& name,
     const std::string& mediaId)
 {
-    std::cout << "save audio url = " << url.string() << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << url.string();
     PlaylistItem playlist;
     playlist.title = "Mix Audio";
     playlist.type = "mixaudio";

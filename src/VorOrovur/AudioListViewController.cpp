@@ -8,6 +8,7 @@
 #include "Recording/AudioSources.h"
 #include "Views/AppFont.h"
 #include "VorOrovur/MediaItemJson.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Application.h"
@@ -15,7 +16,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <algorithm>
-#include <iostream>
 
 // The segment bar and the header own or weakly hold their delegates; this
 // one points back at the screen without keeping it.
@@ -283,7 +283,7 @@ void AudioListViewController::readyToLoadAudio()
 
 void AudioListViewController::playerDidFinishPlaying()
 {
-    std::cout << "audio playerDidFinishPlaying" << std::endl;
+    KIT_LOG_INFO() << "audio playerDidFinishPlaying";
     if (!std::dynamic_pointer_cast<AudioListViewController>(kit::topViewController()))
         return;
     m_playingMediaItem.reset();

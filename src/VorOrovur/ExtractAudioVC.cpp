@@ -13,13 +13,13 @@
 #include "VorOrovur/ImportAudioViewController.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
 #include <algorithm>
-#include <iostream>
 
 void ExtractAudioVC::registerScene()
 {
@@ -120,7 +120,7 @@ void ExtractAudioVC::setupUI()
 void ExtractAudioVC::didFetchVideoURL(const std::optional<std::filesystem::path>& url)
 {
     if (url) {
-        std::cout << "vURL = " << url->string() << std::endl;
+        KIT_LOG_INFO() << "vURL = " << url->string();
         m_videoURL = url;
         if (auto from = lblFrom())
             from->setText(url->filename().string());

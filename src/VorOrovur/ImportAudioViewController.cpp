@@ -14,6 +14,7 @@
 #include "VorOrovur/PlaySoundsViewController.h"
 #include "VorOrovur/SoundEditorVC.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
@@ -26,7 +27,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -96,7 +96,7 @@ void ImportAudioViewController::importAudio()
         Utils::showToastWithType("Can not save this file", 3, 3);
         return;
     }
-    std::cout << "start importing = " << audioURL->string() << std::endl;
+    KIT_LOG_INFO() << "start importing = " << audioURL->string();
     m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     m_importDelay = kit::Timer::scheduled(1.0, false, kit::weakBind(weakSelf(), [](ImportAudioViewController& self, kit::Timer&) {
         self.m_cover.hide();

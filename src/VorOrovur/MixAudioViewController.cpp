@@ -17,6 +17,7 @@
 #include "VorOrovur/AudioListViewController.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "VorOrovur/MediaItemJson.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
@@ -26,7 +27,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <cmath>
-#include <iostream>
 
 void MixAudioViewController::registerScene()
 {
@@ -320,7 +320,7 @@ void MixAudioViewController::importPickedFile(const std::vector<std::string>& pa
     if (paths.empty())
         return;
     const std::filesystem::path picked = paths.front();
-    std::cout << "import result : " << picked.string() << std::endl;
+    KIT_LOG_INFO() << "import result : " << picked.string();
     const std::string mediaId = Utils::randomString(5);
     const std::string name = picked.filename().string();
     auto weak = weakSelf();

@@ -13,6 +13,7 @@
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -24,7 +25,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <cmath>
-#include <iostream>
 #include <system_error>
 
 void PlaySoundsViewController::registerScene()
@@ -90,7 +90,7 @@ void PlaySoundsViewController::setupAudio()
 {
     if (!recordedAudioURL)
         return;
-    std::cout << "audio url = " << recordedAudioURL->string() << std::endl;
+    KIT_LOG_INFO() << "audio url = " << recordedAudioURL->string();
     kit::MediaError error;
     auto file = kit::AudioFile::openForReading(recordedAudioURL->string(), &error);
     if (!file) {
@@ -238,12 +238,12 @@ void PlaySoundsViewController::soundEffectRendered(std::optional<std::filesystem
 {
     if (!url) {
         if (!error.empty())
-            std::cout << error << std::endl;
+            KIT_LOG_INFO() << error;
         Utils::showToastWithType("Sorry, can not export this audio effect!", 3, 3);
         AnaEvent::logEvent("export-audio-changer-error");
     } else {
         AnaEvent::logEvent("export-audio-changer-success");
-        std::cout << "Sound effect file = " << url->string() << std::endl;
+        KIT_LOG_INFO() << "Sound effect file = " << url->string();
         saveSoundEffect(*url, title, mediaId);
     }
     m_cover.hide();

@@ -16,6 +16,7 @@
 #include "VorOrovur/MediaHelper/AudioManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
@@ -28,7 +29,6 @@
 #include "kit/ui/TextField.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -216,7 +216,7 @@ void SoundEditorVC::trimFinished(const std::string& name, const std::optional<st
         Utils::showToastWithType(trimFailedMessage, 3, 3);
         return;
     }
-    std::cout << "trimURL = " << url->string() << std::endl;
+    KIT_LOG_INFO() << "trimURL = " << url->string();
     m_editingAudioURL = url;
     m_trimmedFileName = name;
     if (seconds && std::isfinite(*seconds))
@@ -251,7 +251,7 @@ void SoundEditorVC::loadPreview(const std::filesystem::path& url)
 
 void SoundEditorVC::btnSaveNew_Clicked()
 {
-    std::cout << "btnSaveNew_Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnSaveNew_Clicked";
     if (mediaItem) {
         const std::string prefilled = mediaItem->title + " 2";
         auto alert = std::make_shared<kit::AlertController>("Save Audio File", "", kit::AlertController::Style::Alert);
@@ -294,7 +294,7 @@ void SoundEditorVC::saveAsNew(const std::string& name)
         AnaEvent::logEvent("save-audio-error");
         return;
     }
-    std::cout << "save audio url = " << (copy ? copy->string() : "") << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << (copy ? copy->string() : "");
     if (copy && m_trimDuration) {
         recordNewItem(id, name, fileName, *copy);
         saveThumbnail(*copy, id);
@@ -308,7 +308,7 @@ void SoundEditorVC::saveAsNew(const std::string& name)
 
 void SoundEditorVC::btnReplace_Clicked()
 {
-    std::cout << "btnReplace_Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnReplace_Clicked";
     if (!mediaItem)
         return;
     if (mediaItem->type == "download") {
@@ -357,7 +357,7 @@ void SoundEditorVC::saveDownloadedCopy()
         AnaEvent::logEvent("trim-download-error");
         return;
     }
-    std::cout << "save audio url = " << (copy ? copy->string() : "") << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << (copy ? copy->string() : "");
     if (copy && m_trimDuration) {
         recordNewItem(id, title, fileName, *copy);
         saveThumbnail(*copy, id);
@@ -408,7 +408,7 @@ void SoundEditorVC::saveThumbnail(const std::filesystem::path& url, const std::s
 
 void SoundEditorVC::btnCancel_Clicked()
 {
-    std::cout << "btnCancel_Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnCancel_Clicked";
     discardTrim();
     if (auto panel = playerWaveView())
         panel->setHidden(true);

@@ -5,6 +5,7 @@
 #include "Core/Utils.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/TemporaryFiles.h"
 #include "kit/image/ImageIO.h"
@@ -37,7 +38,7 @@ bool removeIfPresent(const std::optional<fs::path>& file, const char* marker)
 {
     if (!file || !fileExists(*file))
         return false;
-    std::cout << marker << " " << file->string() << std::endl;
+    KIT_LOG_INFO() << marker << " " << file->string();
     std::error_code ec;
     return fs::remove(*file, ec);
 }
@@ -53,8 +54,7 @@ bool opensAsSound(const fs::path& file)
         sound = reader->read(first, std::nullopt, &error) && first.frameLength > 0;
     }
     if (!sound)
-        std::cout << "saveAudio error = not a sound file: " << (error.message.empty() ? "no length" : error.description())
-                  << std::endl;
+        KIT_LOG_INFO() << "saveAudio error = not a sound file: " << (error.message.empty() ? "no length" : error.description());
     return sound;
 }
 
@@ -93,8 +93,7 @@ std::uint64_t MediaHelper::fileSize(const fs::path& path) const
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     if (ec) {
-        std::cout << "Failed to get file attributes for local path: " << path.string() << " with error: " << ec.message()
-                  << std::endl;
+        KIT_LOG_INFO() << "Failed to get file attributes for local path: " << path.string() << " with error: " << ec.message();
         return 0;
     }
     return size;
@@ -138,7 +137,7 @@ void MediaHelper::saveImage(const kit::Image& image, const std::optional<std::st
     auto file = documentFile(fileName);
     if (!bytes || !file)
         return;
-    std::cout << "save image = " << file->string() << std::endl;
+    KIT_LOG_INFO() << "save image = " << file->string();
     kit::writeFileAtomically(*file, *bytes);
 }
 
@@ -173,7 +172,7 @@ kit::ImagePtr MediaHelper::videoThumbnail(const std::string& fileName) const
     kit::MediaError error;
     auto image = generator.copyImage(kit::MediaTime(0, 5), nullptr, &error);
     if (!image)
-        std::cout << "*** Error generating thumbnail: " << error.message << std::endl;
+        KIT_LOG_INFO() << "*** Error generating thumbnail: " << error.message;
     return image;
 }
 
@@ -190,7 +189,7 @@ void MediaHelper::saveAudioFile(const fs::path& source, const std::string& fileN
         target = documentFile(prefix + "-" + fileName);
     std::error_code ec;
     if (!target || !kit::copyFileWhole(source, *target, ec)) {
-        std::cout << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name")) << std::endl;
+        KIT_LOG_INFO() << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name"));
         completion(false, std::nullopt);
         return;
     }
@@ -207,7 +206,7 @@ void MediaHelper::saveMergedAudio(const fs::path& source, const std::string& fil
     }
     std::error_code ec;
     if (fileExists(*target)) {
-        std::cout << "saveAudio error = the file already exists" << std::endl;
+        KIT_LOG_INFO() << "saveAudio error = the file already exists";
         completion(false, std::nullopt);
         return;
     }
@@ -216,7 +215,7 @@ void MediaHelper::saveMergedAudio(const fs::path& source, const std::string& fil
         // Another file system: copy, then remove the source.
         std::error_code copyError;
         if (!kit::copyFileWhole(source, *target, copyError)) {
-            std::cout << "saveAudio error = " << copyError.message() << std::endl;
+            KIT_LOG_INFO() << "saveAudio error = " << copyError.message();
             completion(false, std::nullopt);
             return;
         }
@@ -243,10 +242,12 @@ void MediaHelper::removeFileAtURL(const fs::path& url) const
 {
     if (!fileExists(url))
         return;
-    std::cout << "sound exists, removing file://" << url.string() << std::endl;
+    KIT_LOG_INFO() << "sound exists, removing file://" << url.string();
     std::error_code ec;
-    if (!fs::remove(url, ec))
-        std::cout << "could not remove file://" << url.string() << std::endl << ec.message() << std::endl;
+    if (!fs::remove(url, ec)) {
+        KIT_LOG_INFO() << "could not remove file://" << url.string();
+        KIT_LOG_INFO() << ec.message();
+    }
 }
 
 void MediaHelper::removeAudioFile(const std::string& fileName, const MediaItem& item, const std::string& failureEvent,
@@ -300,17 +301,17 @@ std::string errorText(const kit::ExportSession& session)
 // Logs the session's end; true when it completed.
 bool finishedWell(const kit::ExportSession& session)
 {
-    std::cout << "export complete " << statusText(session.status()) << std::endl;
+    KIT_LOG_INFO() << "export complete " << statusText(session.status());
     switch (session.status()) {
     case kit::ExportSession::Status::Cancelled:
-        std::cout << "export cancelled " << errorText(session) << std::endl;
+        KIT_LOG_INFO() << "export cancelled " << errorText(session);
         return false;
     case kit::ExportSession::Status::Failed:
         if (session.error())
-            std::cout << "export failed " << errorText(session) << std::endl;
+            KIT_LOG_INFO() << "export failed " << errorText(session);
         return false;
     default:
-        std::cout << "export complete" << std::endl;
+        KIT_LOG_INFO() << "export complete";
         return session.status() == kit::ExportSession::Status::Completed;
     }
 }
@@ -330,7 +331,7 @@ void removeOld(const fs::path& output)
 {
     std::error_code ec;
     if (fs::exists(output, ec) && !fs::remove(output, ec))
-        std::cout << "Error remove old output: " << ec.message() << std::endl;
+        KIT_LOG_INFO() << "Error remove old output: " << ec.message();
 }
 
 bool holdsAudio(const fs::path& file)
@@ -348,7 +349,7 @@ bool writePcm(const fs::path& source, const fs::path& output)
     kit::MediaError error;
     auto reader = kit::AudioFile::openForReading(source.string(), &error);
     if (!reader) {
-        std::cout << "err = " << error.description() << std::endl;
+        KIT_LOG_INFO() << "err = " << error.description();
         return false;
     }
     const kit::AudioFormat format = reader->processingFormat();
@@ -358,7 +359,7 @@ bool writePcm(const fs::path& source, const fs::path& output)
     settings.channels = format.channels;
     auto writer = kit::AudioFile::openForWriting(output.string(), settings, &error);
     if (!writer) {
-        std::cout << "err = " << error.description() << std::endl;
+        KIT_LOG_INFO() << "err = " << error.description();
         return false;
     }
     kit::AudioBuffer buffer(format, 4096);
@@ -382,7 +383,7 @@ bool writePcm(const fs::path& source, const fs::path& output)
     if (copied && !closed)
         error = closeError;
     if (!copied || !closed || frames == 0) {
-        std::cout << "err = " << (copied && closed ? std::string("no audio") : error.description()) << std::endl;
+        KIT_LOG_INFO() << "err = " << (copied && closed ? std::string("no audio") : error.description());
         std::error_code ignored;
         fs::remove(output, ignored);
         return false;
@@ -411,19 +412,19 @@ void MediaHelper::trimAudio(const std::string& outputName, const fs::path& sourc
         completion(std::nullopt);
         return;
     }
-    std::cout << "saving to file://" << output->string() << std::endl;
+    KIT_LOG_INFO() << "saving to file://" << output->string();
     removeOld(*output);
     auto asset = kit::Asset::make(source.string());
     auto session = m4aSession(asset, *output);
     if (!session) {
-        std::cout << "cannot create AVAssetExportSession for asset " << source.string() << std::endl;
+        KIT_LOG_INFO() << "cannot create AVAssetExportSession for asset " << source.string();
         completion(std::nullopt);
         return;
     }
     kit::MediaTime startTime(static_cast<int64_t>(std::trunc(start * 10000)), 10000);
     kit::MediaTime stopTime(static_cast<int64_t>(std::trunc(stop * 10000)), 10000);
-    std::cout << "startTime = " << startTime.value() << "/" << startTime.timescale() << std::endl;
-    std::cout << "stopTime = " << stopTime.value() << "/" << stopTime.timescale() << std::endl;
+    KIT_LOG_INFO() << "startTime = " << startTime.value() << "/" << startTime.timescale();
+    KIT_LOG_INFO() << "stopTime = " << stopTime.value() << "/" << stopTime.timescale();
     session->setTimeRange(kit::TimeRange::fromStartEnd(startTime, stopTime));
     session->exportAsynchronously([session, output = *output, completion = std::move(completion)] {
         completion(finishedWell(*session) ? std::optional<fs::path>(output) : std::nullopt);
@@ -444,7 +445,7 @@ void MediaHelper::mergeAudio(const std::vector<fs::path>& sources, const std::st
             track.insertTimeRange(range, audio.front(), insertAt);
             insertAt += range.duration();
         }
-        std::cout << "trackDuration =" << insertAt.seconds() << std::endl;
+        KIT_LOG_INFO() << "trackDuration =" << insertAt.seconds();
     }
     auto output = documentFile(outputName);
     if (!output) {
@@ -453,7 +454,7 @@ void MediaHelper::mergeAudio(const std::vector<fs::path>& sources, const std::st
     }
     std::error_code ec;
     if (fs::exists(*output, ec) && !fs::remove(*output, ec))
-        std::cout << "Error remove merge file: " << ec.message() << std::endl;
+        KIT_LOG_INFO() << "Error remove merge file: " << ec.message();
     auto session = m4aSession(composition, *output);
     if (!session) {
         AnaEvent::logEvent("merge-assetExport-error");
@@ -466,7 +467,7 @@ void MediaHelper::mergeAudio(const std::vector<fs::path>& sources, const std::st
             completion(false, std::nullopt);
             return;
         }
-        std::cout << "fileDestinationUrl =file://" << output.string() << std::endl;
+        KIT_LOG_INFO() << "fileDestinationUrl =file://" << output.string();
         AnaEvent::logEvent("merge-assetExport-success");
         completion(true, output);
     });
@@ -481,12 +482,12 @@ void MediaHelper::extractAudioFromVideoFile(const std::string& videoFileName, Ex
         completion(false, std::nullopt);
         return;
     }
-    std::cout << "saving to file://" << output->string() << std::endl;
+    KIT_LOG_INFO() << "saving to file://" << output->string();
     // A repeat extraction replaces the earlier file rather than failing quietly.
     removeOld(*output);
     auto session = m4aSession(kit::Asset::make(video->string()), *output);
     if (!session) {
-        std::cout << "cannot create AVAssetExportSession for asset " << video->string() << std::endl;
+        KIT_LOG_INFO() << "cannot create AVAssetExportSession for asset " << video->string();
         completion(false, std::nullopt);
         return;
     }
@@ -500,9 +501,11 @@ void MediaHelper::extractAudioFromVideoFile(const std::string& videoFileName, Ex
             // Only a checked result lets the video go.
             std::error_code ec;
             if (fs::exists(video, ec)) {
-                std::cout << "sound exists, removing file://" << video.string() << std::endl;
-                if (!fs::remove(video, ec))
-                    std::cout << "could not remove file://" << video.string() << std::endl << ec.message() << std::endl;
+                KIT_LOG_INFO() << "sound exists, removing file://" << video.string();
+                if (!fs::remove(video, ec)) {
+                    KIT_LOG_INFO() << "could not remove file://" << video.string();
+                    KIT_LOG_INFO() << ec.message();
+                }
             }
             completion(true, outputName);
         });
@@ -534,13 +537,13 @@ void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, co
             }
             auto session = m4aSession(kit::Asset::make(file->string()), output);
             if (!session) {
-                std::cout << "err = none" << std::endl;
+                KIT_LOG_INFO() << "err = none";
                 completion(std::nullopt);
                 return;
             }
             session->exportAsynchronously([session, output, completion] {
                 if (session->status() != kit::ExportSession::Status::Completed) {
-                    std::cout << "err = " << errorText(*session) << std::endl;
+                    KIT_LOG_INFO() << "err = " << errorText(*session);
                     completion(std::nullopt);
                     return;
                 }
