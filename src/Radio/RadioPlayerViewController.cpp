@@ -326,8 +326,7 @@ void RadioPlayerViewController::didSelectedOnDismiss()
         auto& defaults = kit::UserDefaults::standard();
         defaults.removeObject(hideRadioMiniPlayerKey);
         defaults.synchronize();
-        if (AudioShell::shared().dismissAudioPlayer)
-            AudioShell::shared().dismissAudioPlayer(*channelItem);
+        AudioShell::shared().dismissAudioPlayer(*channelItem);
         if (RadioModel::addHistory(*channelItem))
             KIT_LOG_INFO() << "Save OK";
     }
