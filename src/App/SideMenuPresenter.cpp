@@ -22,6 +22,8 @@ std::shared_ptr<SideMenuTableView> SideMenuPresenter::menuScreen()
             return nullptr;
         m_navigation = std::make_shared<kit::NavigationController>();
         m_navigation->setNavigationBarHidden(true, false);
+        // The app shows beside the menu.
+        m_navigation->view()->setBackgroundColor(kit::Color::clear());
         m_navigation->push(m_menu, false);
     }
     return m_menu;
@@ -36,8 +38,10 @@ void SideMenuPresenter::showMenu(kit::ViewController& from, bool animated)
 {
     if (!menuScreen() || m_navigation->presentingViewController())
         return;
-    // The menu opens on its rows, not on a screen it opened before it closed.
+    // The menu opens on its rows, not on a screen it opened before it closed
+    // (with that screen, by Escape): it is no return from that screen.
     m_navigation->popToRoot(false);
+    m_menu->opensOnItsRows();
     m_navigation->modalPresentationStyle = kit::ModalPresentationStyle::FullScreen;
     from.present(m_navigation, animated);
 }

@@ -14,6 +14,7 @@
 #include "App/SideMenuPresenter.h"
 #include "App/SideMenuTableView.h"
 #include "App/TabMenuButton.h"
+#include "Views/LoadingOverlay.h"
 #include "kit/services/MobileAds.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Renderer.h"
@@ -147,6 +148,16 @@ const std::vector<TourStop>& tourStops()
         { "menu:favorite", "", nullptr, tourMessage("You have no favourites yet") },
         { "menu:search", "", nullptr },
         { "menu:setting", "", nullptr },
+        // One tap from the football lists, the score video maker, the camera
+        // roll, the playlists, the library and the More list.
+        { "MatchesViewController", "first match", tourTapFirstCell },
+        { "menu:score", "first match", tourTapFirstCell },
+        { "menu:news", "first article", tourTapFirstCell },
+        { "MatchSlideShowVC", "match chooser", identifier("btnAddMatches") },
+        { "VideoEditorHomeVC", "first clip", tourTapFirstCell },
+        { "LocalPlaylistVC", "new playlist", text("Create New Playlist") },
+        { "MusicLibraryViewController", "search", text("Search") },
+        { "MoreViewController", "first row", tourTapFirstCell },
     };
     return stops;
 }
@@ -324,8 +335,19 @@ protected:
         return all ? 1.0 - double(most) / all : 0.0;
     }
 
+    // A loading cover (a spinner, dimmed or not) over the screen is no
+    // content, and it takes the taps meant for the screen, its back button
+    // too: a person waits for it to go.
+    static bool loadingOver(kit::View& root)
+    {
+        auto spinner = LoadingOverlay::shared().overlayView;
+        return spinner && spinner->window() && spinner->isDescendant(&root);
+    }
+
     bool shows(kit::View& root, const TourShows& what)
     {
+        if (loadingOver(root))
+            return false;
         if (what.kind == TourShows::Kind::Message)
             return showsTourMessage(root, what.message);
         return !cellTexts(root).empty() || drawnShare(root) > 0.02;
@@ -382,7 +404,9 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         closeTourInterstitial();
         auto screen = start;
         if (stop.tap) {
-            ASSERT_TRUE(settle([&] { return !cellTexts(*start->view()).empty() || !stop.name.starts_with("article"); }));
+            // A person taps once the screen has settled: no loading cover, and its rows in when the tap picks one.
+            const bool picksRow = stop.name.starts_with("article") || stop.name.starts_with("first ");
+            ASSERT_TRUE(settle([&] { return !loadingOver(*start->view()) && (!cellTexts(*start->view()).empty() || !picksRow); }));
             ASSERT_TRUE(stop.tap(*start->view())) << "there is something to tap";
             runFor(1);
             closeTourInterstitial();
