@@ -100,20 +100,16 @@ void AudioPlayerViewController::loadView()
     btnClose->setFrame({width - 52, top + 56, 44, 44});
     btnClose->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
     btnClose->addAction(kit::ControlEvent::TouchUpInside,
-        [weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::Control&) {
-            if (auto self = std::dynamic_pointer_cast<AudioPlayerViewController>(weak.lock()))
-                self->btnClose_Clicked();
-        });
+        kit::weakBind(*this, [](AudioPlayerViewController& self, kit::Control&) { self.btnClose_Clicked(); }));
     root->addSubview(btnClose);
 
     timerView = std::make_shared<TimerView>();
     root->addSubview(timerView);
 
     auto pan = std::make_shared<kit::PanGestureRecognizer>();
-    pan->addTarget([weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::GestureRecognizer& recognizer) {
-        if (auto self = std::dynamic_pointer_cast<AudioPlayerViewController>(weak.lock()))
-            self->panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
-    });
+    pan->addTarget(kit::weakBind(*this, [](AudioPlayerViewController& self, kit::GestureRecognizer& recognizer) {
+        self.panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
+    }));
     root->addGestureRecognizer(pan);
 }
 

@@ -69,10 +69,9 @@ void RadioPlayerViewController::loadView()
     root->addSubview(timerView);
 
     auto pan = std::make_shared<kit::PanGestureRecognizer>();
-    pan->addTarget([weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::GestureRecognizer& recognizer) {
-        if (auto self = std::dynamic_pointer_cast<RadioPlayerViewController>(weak.lock()))
-            self->panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
-    });
+    pan->addTarget(kit::weakBind(*this, [](RadioPlayerViewController& self, kit::GestureRecognizer& recognizer) {
+        self.panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
+    }));
     root->addGestureRecognizer(pan);
 }
 
