@@ -314,6 +314,8 @@ private:
     std::vector<kit::ObserverToken> m_chooserObservers;
     kit::RequestToken m_streamRequest;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
+    std::unique_ptr<kit::Timer> m_bannerRestoreDelay; // shows the banner again after the system player
+    std::unique_ptr<kit::Timer> m_bannerHideDelay; // hides the banner off the home screen
 
     // What an interstitial does to the players and overlays around it.
     void coverPlayersForAd();

@@ -15,6 +15,7 @@
 
 #include "Core/RadioItem.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -106,6 +107,7 @@ public:
     std::string downloadImageName() const { return m_downloadImage; }
 
 private:
+    std::unique_ptr<kit::Timer> m_indicatorDelay; // stops the loading indicator
     void setupView();
     void setRepeatButton(const std::shared_ptr<kit::Button>& button, bool on);
     void setDurationText(long long seconds);

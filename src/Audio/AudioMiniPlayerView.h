@@ -17,6 +17,7 @@
 #include "Core/RadioItem.h"
 #include "Views/DPArrowMenuViewModel.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -113,6 +114,7 @@ public:
     void playerDidFinishPlaying();
 
 private:
+    std::unique_ptr<kit::Timer> m_loadingDelay; // stops the loading indicator
     void setupView();
     void setPlayImage(bool playing);
     void startLoading();

@@ -105,7 +105,7 @@ void RadioInfoView::ratingView_ChangeValue()
     }
     if (!request)
         return;
-    Utils::delay(1, [] {
+    m_reviewDelay = Utils::delay(1, [] {
         kit::StoreReview::requestReview();
         AnaEvent::logEvent("request-review-rate-star");
     });

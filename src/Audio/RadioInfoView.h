@@ -10,6 +10,7 @@
 
 #include "Core/RadioItem.h"
 #include "Views/StarRatingView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
@@ -46,5 +47,6 @@ public:
     void ratingView_ChangeValue();
 
 private:
+    std::unique_ptr<kit::Timer> m_reviewDelay; // asks for a review
     void setupView();
 };

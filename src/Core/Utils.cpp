@@ -127,9 +127,9 @@ std::shared_ptr<kit::GradientLayer> Utils::gradientLayer()
     return layer;
 }
 
-void Utils::delay(double seconds, std::function<void()> block)
+std::unique_ptr<kit::Timer> Utils::delay(double seconds, std::function<void()> block)
 {
-    kit::mainQueue().asyncAfter(seconds, std::move(block));
+    return kit::Timer::scheduled(seconds, false, [block = std::move(block)](kit::Timer&) { block(); });
 }
 
 std::string Utils::sanitizeFileName(const std::string& text)

@@ -19,6 +19,7 @@
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseObservation.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -145,6 +146,7 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_coverDelay; // takes the first load's cover away
     LoadingCover m_cover; // the first load's cover
     enum class Detail { channel, append };
     // A page of the channel, trending and related sources.

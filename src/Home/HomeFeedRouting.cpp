@@ -260,7 +260,7 @@ void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& cont
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) {
+    m_refreshDelay = Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) {
         completion();
         screen.loadHomeData();
     }));

@@ -28,6 +28,7 @@
 #include "Sports/Schedule/HomeScheduleViewCellDelegate.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -179,6 +180,9 @@ public:
     void setHeaderHeight(double height);
 
 private:
+    std::unique_ptr<kit::Timer> m_coverDelay; // takes the first load's cover away
+    std::unique_ptr<kit::Timer> m_radioCoverDelay; // takes a radio list's cover away
+    std::unique_ptr<kit::Timer> m_refreshDelay; // ends a pull to refresh
     LoadingCover m_cover; // the loading cover this screen shows
     void setupLayout();
     void layoutIfLoaded();

@@ -11,6 +11,7 @@
 
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -53,5 +54,6 @@ public:
     std::shared_ptr<YoutubeModel> videoClient;
 
 private:
+    std::unique_ptr<kit::Timer> m_coverDelay; // takes the shuffle cover away
     kit::RequestToken m_thumbnailLoad;
 };

@@ -16,6 +16,7 @@
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
@@ -49,6 +50,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void receiveMenuItem(const PlaylistItem& item, bool showBack) override;
 
@@ -68,8 +70,9 @@ public:
     bool isLoading() const { return m_loading; }
 
 private:
-    LoadingCover m_cover; // the loading cover this screen shows
     void showLoading();
     void hideLoading();
+    LoadingCover m_cover; // the loading cover this screen shows
     bool m_loading = false;
+    std::unique_ptr<kit::Timer> m_interstitialDelay; // the interstitial gate a second after load
 };

@@ -54,7 +54,7 @@ void SearchVideoViewController::loadVideoResults()
     if (!isLoadingPaging) {
         resetResults();
         m_cover = LoadingOverlay::shared().showDimOverlay(*view());
-        Utils::delay(1, kit::weakBind(*this, [](SearchVideoViewController& screen) { screen.m_cover.hide(); }));
+        m_videoCoverDelay = Utils::delay(1, kit::weakBind(*this, [](SearchVideoViewController& screen) { screen.m_cover.hide(); }));
     }
     // The clients encode what they send: they get the keyword as typed.
     const std::string keyword = kit::percentDecode(currentKeyword);
@@ -168,7 +168,7 @@ void SearchVideoViewController::searchPlaylists(const std::string& keyword)
     if (keyword.empty())
         return;
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
-    Utils::delay(1, kit::weakBind(*this, [](SearchVideoViewController& screen) { screen.m_cover.hide(); }));
+    m_playlistCoverDelay = Utils::delay(1, kit::weakBind(*this, [](SearchVideoViewController& screen) { screen.m_cover.hide(); }));
     client().searchPlaylist(keyword, kit::weakBind(*this, [](SearchVideoViewController& screen,
                                                               std::optional<std::vector<PlaylistItem>> playlists, std::optional<std::string>) {
         if (!playlists)

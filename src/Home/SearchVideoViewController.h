@@ -18,6 +18,7 @@
 #include "Home/PlaylistViewCell.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
@@ -173,6 +174,8 @@ public:
     void setSegmentHeight(double height);
 
 private:
+    std::unique_ptr<kit::Timer> m_videoCoverDelay; // takes a video search's cover away
+    std::unique_ptr<kit::Timer> m_playlistCoverDelay; // takes a playlist search's cover away
     LoadingCover m_cover; // the loading cover this screen shows
     YoutubeModel& client();
     YoutubeAPIModel& pages();

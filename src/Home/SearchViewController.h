@@ -23,6 +23,7 @@
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -115,6 +116,7 @@ public:
     static double radioRowHeight();
 
 private:
+    std::unique_ptr<kit::Timer> m_coverDelay; // takes the search's cover away
     LoadingCover m_cover; // the loading cover of a keyword's video search
     // The latest video search: its page and detail requests, and its number.
     kit::RequestToken m_videoRequest;

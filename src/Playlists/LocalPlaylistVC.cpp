@@ -255,7 +255,7 @@ void LocalPlaylistVC::showDimCover()
 {
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     // The cover goes after a second, whatever the request does.
-    Utils::delay(1, kit::weakBind(*this, [](LocalPlaylistVC& self) { self.m_cover.hide(); }));
+    m_coverDelay = Utils::delay(1, kit::weakBind(*this, [](LocalPlaylistVC& self) { self.m_cover.hide(); }));
 }
 
 void LocalPlaylistVC::playPlaylist(const PlaylistItem& record)
@@ -351,7 +351,7 @@ void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) {
+    m_refreshDelay = Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) {
         completion();
         self.reloadPlaylists();
     }));

@@ -22,6 +22,7 @@
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/RefreshControl.h"
@@ -118,6 +119,8 @@ public:
     bool isLoading() const { return m_cover.isShowing(); }
 
 private:
+    std::unique_ptr<kit::Timer> m_coverDelay; // takes the dim cover away
+    std::unique_ptr<kit::Timer> m_refreshDelay; // ends a pull to refresh
     void push(const std::shared_ptr<kit::ViewController>& screen);
     std::optional<std::string> sectionType(int section) const;
     void showDimCover();

@@ -113,7 +113,7 @@ void AudioPlayerView::startAnimating()
     actInd->setHidden(false);
     actInd->startAnimating();
     setNetworkActivity(true);
-    Utils::delay(indicatorSeconds, kit::weakBind(*this, [](AudioPlayerView& self) {
+    m_indicatorDelay = Utils::delay(indicatorSeconds, kit::weakBind(*this, [](AudioPlayerView& self) {
         self.actInd->stopAnimating();
         setNetworkActivity(false);
     }));
@@ -199,7 +199,7 @@ void AudioPlayerView::requestReviewIfNeeded()
     }
     if (!request)
         return;
-    Utils::delay(1, [] {
+    m_reviewDelay = Utils::delay(1, [] {
         kit::StoreReview::requestReview();
         AnaEvent::logEvent("request-review-favorite");
     });

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Core/RadioItem.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Slider.h"
@@ -74,6 +75,8 @@ public:
     bool showsPlaying() const { return m_showsPlaying; }
 
 private:
+    std::unique_ptr<kit::Timer> m_indicatorDelay; // stops the indicator
+    std::unique_ptr<kit::Timer> m_reviewDelay; // asks for a review
     void setupView();
 
     bool m_showsPlaying = false;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Core/RadioItem.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -47,6 +48,7 @@ public:
     bool showsPlaying() const { return m_showsPlaying; }
 
 private:
+    std::unique_ptr<kit::Timer> m_indicatorDelay; // stops the indicator
     void setupView();
     void setPlayImage(bool playing);
 

@@ -19,6 +19,7 @@
 #include "Views/HeaderBackView.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
@@ -79,6 +80,7 @@ public:
     void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_coverDelay; // takes the list's cover away
     LoadingCover m_cover; // the loading cover this screen shows
     void setupSegments();
     void loadLocal(const std::string& key);

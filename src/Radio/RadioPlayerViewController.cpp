@@ -212,7 +212,7 @@ void RadioPlayerViewController::reloadPlayer()
         return;
     audioPlayerView->startAnimating();
     AudioPlayerUtils::shared().play(channelItem->channelUrl);
-    Utils::delay(historyDelay, kit::weakBind(*this, [](RadioPlayerViewController& self) {
+    m_addHistoryDelay = Utils::delay(historyDelay, kit::weakBind(*this, [](RadioPlayerViewController& self) {
         // The channel shown by then.
         if (self.channelItem)
             self.addHistory(*self.channelItem);

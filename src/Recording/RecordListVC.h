@@ -23,6 +23,7 @@
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DocumentPickerViewController.h"
@@ -114,6 +115,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_scrollToTopDelay; // scrolls to a renamed record
     class Forwarder;
     std::weak_ptr<RecordListVC> weakSelf();
     void setupView();

@@ -78,6 +78,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::unique_ptr<kit::Timer> m_sliderSeekGuardDelay; // ends the slider's seek guard
     void setupViews();
     void fadeControlsOut();
 

@@ -204,7 +204,7 @@ void PlayerView::preparePlayerItem()
     }
     postReady(true);
     std::weak_ptr<kit::PlayerItem> prepared = m_playerItem;
-    Utils::delay(readyDelay, kit::weakBind(*this, [prepared](PlayerView& self) {
+    m_readyDelay = Utils::delay(readyDelay, kit::weakBind(*this, [prepared](PlayerView& self) {
         if (prepared.lock() != self.m_playerItem)
             return;
         self.m_isReadyToPlay = true;
@@ -237,7 +237,7 @@ void PlayerView::bufferingChanged()
     if (!item->isPlaybackLikelyToKeepUp()) {
         showLoading();
         m_player->pause();
-        Utils::delay(stallResumeDelay, kit::weakBind(*this, [](PlayerView& self) {
+        m_stallResumeDelay = Utils::delay(stallResumeDelay, kit::weakBind(*this, [](PlayerView& self) {
             if (!self.playerViewLayer())
                 return;
             self.hideLoading();
@@ -273,10 +273,9 @@ void PlayerView::seekTo(float seconds)
         m_player->pause();
     m_player->seek(kit::MediaTime::fromSeconds(seconds, 600));
     m_progressValue = seconds;
-    Utils::delay(seekResumeDelay, kit::weakBind(*this, [wasPlaying](PlayerView& self) {
-        if (wasPlaying)
-            self.play();
-    }));
+    // A seek while paused leaves an earlier seek's pending resume in place.
+    if (wasPlaying)
+        m_seekResumeDelay = Utils::delay(seekResumeDelay, kit::weakBind(*this, [](PlayerView& self) { self.play(); }));
 }
 
 void PlayerView::showLoading()

@@ -398,7 +398,7 @@ void PlayerViewController::handleReadyToPlay(bool ready)
             playNext();
             return;
         }
-        Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
+        m_hideControlsDelay = Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
             if (auto later = self.playerContainerView())
                 later->hideControls();
         }));
@@ -427,7 +427,7 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     if (settings.isEnableRemeberOffset)
         m_rememberOffsetTimmer = kit::Timer::scheduled(60, true,
             kit::weakBind(*this, [](PlayerViewController& self, kit::Timer&) { self.saveVideoOffset(); }));
-    Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
+    m_statusDelay = Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
         if (auto later = self.playerContainerView())
             later->restartAutoHideTimer();
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);

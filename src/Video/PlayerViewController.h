@@ -252,6 +252,8 @@ public:
     std::shared_ptr<kit::TableView> tblVideoDetail() const { return m_tblVideoDetail.lock(); }
 
 private:
+    std::unique_ptr<kit::Timer> m_hideControlsDelay; // hides the controls after a failure
+    std::unique_ptr<kit::Timer> m_statusDelay; // restarts the controls' auto-hide after a start
     void setState(stateOfVC newState);
     void setupPlayerView();
     void registerObservers();

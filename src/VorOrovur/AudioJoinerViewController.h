@@ -16,6 +16,7 @@
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/SoundWaveView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
@@ -67,6 +68,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_reviewDelay; // asks for a review after a save
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<AudioJoinerViewController> weakSelf();
     void join();

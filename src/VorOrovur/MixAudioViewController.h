@@ -105,6 +105,7 @@ public:
     void viewDidAppear(bool animated) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_refreshListDelay; // refreshes the list after an import
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<MixAudioViewController> weakSelf();
     void refreshList();

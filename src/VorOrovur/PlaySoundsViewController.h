@@ -83,6 +83,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_exportDelay; // exports the effect under the cover
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<PlaySoundsViewController> weakSelf();
     void scheduleStopTimer(double delay);

@@ -435,7 +435,7 @@ void SoundEditorVC::dropPreview()
 
 void SoundEditorVC::finishAndPop()
 {
-    Utils::delay(1, kit::weakBind(weakSelf(), [](SoundEditorVC& self) {
+    m_popDelay = Utils::delay(1, kit::weakBind(weakSelf(), [](SoundEditorVC& self) {
         if (auto navigation = self.navigationController())
             navigation->pop(true);
     }));

@@ -21,6 +21,7 @@
 #include "VorOrovur/RangeControl.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/RangeControl.h"
+#include "kit/base/RunLoop.h"
 #include "kit/playback/WaveformPlayerView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -77,6 +78,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_popDelay; // leaves after a save
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<SoundEditorVC> weakSelf();
     void loadSource();

@@ -151,7 +151,7 @@ TEST_F(UserFeedbackTest, ToastWithoutAWindowShowsNothing)
 TEST_F(UserFeedbackTest, DelayRunsOnTheMainQueueAfterItsTime)
 {
     int runs = 0;
-    Utils::delay(2, [&] {
+    auto delay = Utils::delay(2, [&] {
         EXPECT_TRUE(kit::isMainThread());
         ++runs;
     });
@@ -159,6 +159,33 @@ TEST_F(UserFeedbackTest, DelayRunsOnTheMainQueueAfterItsTime)
     EXPECT_EQ(runs, 0);
     runFor(0.1);
     EXPECT_EQ(runs, 1);
+    runFor(5);
+    EXPECT_EQ(runs, 1) << "once";
+}
+
+TEST_F(UserFeedbackTest, DelayDroppedOrInvalidatedNeverRuns)
+{
+    int runs = 0;
+    auto dropped = Utils::delay(1, [&] { ++runs; });
+    auto invalidated = Utils::delay(1, [&] { ++runs; });
+    runFor(0.5);
+    dropped.reset();
+    invalidated->invalidate();
+    runFor(2);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(UserFeedbackTest, DelayMayDropItsOwnTokenWhileRunning)
+{
+    int runs = 0;
+    std::unique_ptr<kit::Timer> delay;
+    delay = Utils::delay(1, [&] {
+        delay.reset();
+        ++runs;
+    });
+    runFor(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(delay, nullptr);
 }
 
 TEST_F(UserFeedbackTest, GradientUsesTheThemeOnlyWhenBothColoursAreSet)

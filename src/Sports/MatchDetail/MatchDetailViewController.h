@@ -133,6 +133,7 @@ public:
     void didSelectRow(kit::TableView&, kit::IndexPath) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_tabSelectDelay; // selects the first tab
     void observeLiveVideos();
     void searchWithPageClient(const std::string& keyword);
     void searchWithDataAPI(const std::string& keyword);

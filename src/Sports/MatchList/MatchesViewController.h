@@ -26,6 +26,7 @@
 #include "Views/HeaderBackView.h"
 #include "kit/base/Date.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/RefreshControl.h"
 #include "kit/ui/TableView.h"
@@ -119,6 +120,7 @@ public:
     void refreshControlDidReset(kit::RefreshControl&) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_interstitialDelay; // the interstitial gate on appearing
     void setupView();
     void requestMatchList();
     void didLoadMatches(const MatchList& matches);

@@ -18,6 +18,7 @@
 #include "Core/NewsItem.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/News/StretchyHeaderView.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -83,6 +84,7 @@ public:
     void scrollViewDidScroll(kit::ScrollView&) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_relatedNewsDelay; // loads the related news
     void setupTopBar();
     void setupPictureHeader();
     void setupSections();

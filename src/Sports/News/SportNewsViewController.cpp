@@ -101,7 +101,7 @@ void SportNewsViewController::pullRefreshViewDidChangeState(PullRefreshView& vie
     case PullRefreshState::loading: {
         message->setText("Updating...");
         std::weak_ptr<SportNewsViewController> weakSelf = sharedAs<SportNewsViewController>();
-        Utils::delay(1.0, [weakSelf] {
+        m_refreshDelay = Utils::delay(1.0, [weakSelf] {
             auto self = weakSelf.lock();
             if (!self)
                 return;

@@ -25,6 +25,7 @@
 #include "Views/HeaderBackView.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Date.h"
+#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -114,6 +115,7 @@ public:
     void didSelectRow(kit::TableView&, kit::IndexPath) override;
 
 private:
+    std::unique_ptr<kit::Timer> m_interstitialDelay; // the interstitial gate on appearing
     void didLoadRounds(std::vector<RoundItem> rounds, const PlaylistItem& item, std::uint64_t load);
     const RoundItem* round(int section) const;
     bool logosEnabled();
