@@ -27,6 +27,7 @@
 // Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PersistentContainer.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
@@ -314,8 +315,7 @@ private:
     std::vector<kit::ObserverToken> m_chooserObservers;
     kit::RequestToken m_streamRequest;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
-    std::unique_ptr<kit::Timer> m_bannerRestoreDelay; // shows the banner again after the system player
-    std::unique_ptr<kit::Timer> m_bannerHideDelay; // hides the banner off the home screen
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
 
     // What an interstitial does to the players and overlays around it.
     void coverPlayersForAd();

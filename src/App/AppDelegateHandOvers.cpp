@@ -222,7 +222,7 @@ void AppDelegate::playVideoInSystemPlayer(const VideoItem& item)
 {
     hideMiniPlayer();
     setBannerHidden(true);
-    m_bannerRestoreDelay = Utils::delay(systemPlayerBannerPause, restoreBanner);
+    m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
     currentVideoItem = item;
     auto top = topViewController();
     if (!top)

@@ -398,10 +398,10 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
             if (self.loadingIndicator)
                 self.loadingIndicator->stopAnimating();
         } else {
-            self.m_indicatorDelay = Utils::delay(2, kit::weakBind(self, [](AudioControlPlayerView& view) {
+            self.m_delays.add(Utils::delay(2, kit::weakBind(self, [](AudioControlPlayerView& view) {
                 if (view.loadingIndicator)
                     view.loadingIndicator->stopAnimating();
-            }));
+            })));
         }
         self.setPlaying(true);
     }));

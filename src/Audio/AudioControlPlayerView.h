@@ -13,9 +13,9 @@
 // player to play. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -107,7 +107,7 @@ public:
     std::string downloadImageName() const { return m_downloadImage; }
 
 private:
-    std::unique_ptr<kit::Timer> m_indicatorDelay; // stops the loading indicator
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void setRepeatButton(const std::shared_ptr<kit::Button>& button, bool on);
     void setDurationText(long long seconds);

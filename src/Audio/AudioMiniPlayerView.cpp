@@ -247,7 +247,7 @@ void AudioMiniPlayerView::playCurrentChannel()
     resumeChannel(*channelItem);
     if (!AudioShell::shared().radioPlaying()) {
         startLoading();
-        m_loadingDelay = Utils::delay(2, kit::weakBind(*this, [](AudioMiniPlayerView& self) { self.stopLoading(); }));
+        m_delays.add(Utils::delay(2, kit::weakBind(*this, [](AudioMiniPlayerView& self) { self.stopLoading(); })));
     }
 }
 

@@ -13,11 +13,11 @@
 // (AudioMiniPlayerNowPlaying.cpp). Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
 #include "Views/DPArrowMenuViewModel.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -114,7 +114,7 @@ public:
     void playerDidFinishPlaying();
 
 private:
-    std::unique_ptr<kit::Timer> m_loadingDelay; // stops the loading indicator
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void setPlayImage(bool playing);
     void startLoading();

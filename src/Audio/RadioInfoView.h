@@ -8,9 +8,9 @@
 // while search is on in the settings. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "Views/StarRatingView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
@@ -47,6 +47,6 @@ public:
     void ratingView_ChangeValue();
 
 private:
-    std::unique_ptr<kit::Timer> m_reviewDelay; // asks for a review
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
 };

@@ -14,12 +14,12 @@
 // screen never changes it. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseObservation.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -146,7 +146,7 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_coverDelay; // takes the first load's cover away
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the first load's cover
     enum class Detail { channel, append };
     // A page of the channel, trending and related sources.

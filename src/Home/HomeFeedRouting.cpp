@@ -260,10 +260,10 @@ void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& cont
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    m_refreshDelay = Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) {
+    m_delays.add(Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) {
         completion();
         screen.loadHomeData();
-    }));
+    })));
 }
 
 void HomeViewController::refreshControlDidReset(kit::RefreshControl& control)

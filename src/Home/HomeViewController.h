@@ -20,6 +20,7 @@
 // stops. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Home/CarouselCellDelegate.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/HomeFeedLoader.h"
@@ -28,7 +29,6 @@
 #include "Sports/Schedule/HomeScheduleViewCellDelegate.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -180,9 +180,7 @@ public:
     void setHeaderHeight(double height);
 
 private:
-    std::unique_ptr<kit::Timer> m_coverDelay; // takes the first load's cover away
-    std::unique_ptr<kit::Timer> m_radioCoverDelay; // takes a radio list's cover away
-    std::unique_ptr<kit::Timer> m_refreshDelay; // ends a pull to refresh
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     void setupLayout();
     void layoutIfLoaded();

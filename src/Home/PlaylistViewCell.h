@@ -9,9 +9,9 @@
 // (held weakly), which decides what to play. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -54,6 +54,6 @@ public:
     std::shared_ptr<YoutubeModel> videoClient;
 
 private:
-    std::unique_ptr<kit::Timer> m_coverDelay; // takes the shuffle cover away
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     kit::RequestToken m_thumbnailLoad;
 };

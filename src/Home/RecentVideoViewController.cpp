@@ -67,7 +67,7 @@ void RecentVideoViewController::viewDidLoad()
     auto self = std::static_pointer_cast<RecentVideoViewController>(shared_from_this());
     recentVideosTbl->setDataSource(self);
     recentVideosTbl->setDelegate(self);
-    m_interstitialDelay = Utils::delay(1, [] { ShellOperations::shared().interstitialGate(); });
+    m_delays.add(Utils::delay(1, [] { ShellOperations::shared().interstitialGate(); }));
     ShellOperations::shared().trackScreen("FavVideoVC", "open");
 }
 
@@ -85,7 +85,7 @@ void RecentVideoViewController::viewDidDisappear(bool animated)
     kit::ViewController::viewDidDisappear(animated);
     // Left, not merely covered: no interstitial over the screen the user went to.
     if (isBeingDismissed() || (!parent() && !presentingViewController()))
-        m_interstitialDelay.reset();
+        m_delays.cancel();
 }
 
 void RecentVideoViewController::loadFavouriteVideoItems()

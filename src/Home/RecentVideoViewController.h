@@ -10,13 +10,13 @@
 // "Main", identifier "RecentVideoViewController". Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
@@ -74,5 +74,5 @@ private:
     void hideLoading();
     LoadingCover m_cover; // the loading cover this screen shows
     bool m_loading = false;
-    std::unique_ptr<kit::Timer> m_interstitialDelay; // the interstitial gate a second after load
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
 };

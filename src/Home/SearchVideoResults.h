@@ -9,11 +9,11 @@
 // answers that come after the screen has gone do nothing. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/ScrollView.h"
 
 #include <memory>
@@ -88,5 +88,5 @@ private:
     bool m_isMYTDefaultSearch = true;
     bool m_isEnableLoadMore = false;
     LoadingCover m_cover;
-    std::unique_ptr<kit::Timer> m_coverDelay; // takes the cover away
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
 };

@@ -18,12 +18,12 @@
 // SearchViewTable.cpp. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -116,7 +116,7 @@ public:
     static double radioRowHeight();
 
 private:
-    std::unique_ptr<kit::Timer> m_coverDelay; // takes the search's cover away
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover of a keyword's video search
     // The latest video search: its page and detail requests, and its number.
     kit::RequestToken m_videoRequest;

@@ -14,6 +14,7 @@
 // "LocalPlaylistVC". Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
@@ -22,7 +23,6 @@
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/RefreshControl.h"
@@ -119,8 +119,7 @@ public:
     bool isLoading() const { return m_cover.isShowing(); }
 
 private:
-    std::unique_ptr<kit::Timer> m_coverDelay; // takes the dim cover away
-    std::unique_ptr<kit::Timer> m_refreshDelay; // ends a pull to refresh
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void push(const std::shared_ptr<kit::ViewController>& screen);
     std::optional<std::string> sectionType(int section) const;
     void showDimCover();

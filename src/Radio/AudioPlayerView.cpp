@@ -113,10 +113,10 @@ void AudioPlayerView::startAnimating()
     actInd->setHidden(false);
     actInd->startAnimating();
     setNetworkActivity(true);
-    m_indicatorDelay = Utils::delay(indicatorSeconds, kit::weakBind(*this, [](AudioPlayerView& self) {
+    m_delays.add(Utils::delay(indicatorSeconds, kit::weakBind(*this, [](AudioPlayerView& self) {
         self.actInd->stopAnimating();
         setNetworkActivity(false);
-    }));
+    })));
 }
 
 void AudioPlayerView::updatePlayButton(bool playing)
@@ -198,10 +198,10 @@ void AudioPlayerView::requestReviewIfNeeded()
     }
     if (!request)
         return;
-    m_reviewDelay = Utils::delay(1, [] {
+    m_delays.add(Utils::delay(1, [] {
         kit::StoreReview::requestReview();
         AnaEvent::logEvent("request-review-favorite");
-    });
+    }));
 }
 
 void AudioPlayerView::btnNext_Clicked()

@@ -12,8 +12,8 @@
 // time. The indicator stops five seconds after each start. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Slider.h"
@@ -75,8 +75,7 @@ public:
     bool showsPlaying() const { return m_showsPlaying; }
 
 private:
-    std::unique_ptr<kit::Timer> m_indicatorDelay; // stops the indicator
-    std::unique_ptr<kit::Timer> m_reviewDelay; // asks for a review
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
 
     bool m_showsPlaying = false;

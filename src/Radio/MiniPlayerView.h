@@ -10,8 +10,8 @@
 // mini bar; nothing places this one. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -48,7 +48,7 @@ public:
     bool showsPlaying() const { return m_showsPlaying; }
 
 private:
-    std::unique_ptr<kit::Timer> m_indicatorDelay; // stops the indicator
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void setPlayImage(bool playing);
 

@@ -14,12 +14,12 @@
 // "RadioCategoryViewController". Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Views/HeaderBackView.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
@@ -80,7 +80,7 @@ public:
     void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_coverDelay; // takes the list's cover away
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     void setupSegments();
     void loadLocal(const std::string& key);

@@ -16,11 +16,11 @@
 #pragma once
 
 #include "Audio/RadioInfoView.h"
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "Radio/AudioPlayerView.h"
 #include "Views/TimerView.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/ImageView.h"
@@ -101,7 +101,7 @@ public:
     void didSelectedOnClose() override;
 
 private:
-    std::unique_ptr<kit::Timer> m_addHistoryDelay; // adds the channel to the history
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     // Records a listening of the channel; a saved one is announced.
     void addHistory(const RadioItem& channel);
     void showChannelImage(const kit::ImagePtr& image);

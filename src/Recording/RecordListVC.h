@@ -15,6 +15,7 @@
 // rows offer no removal. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
@@ -23,7 +24,6 @@
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/DocumentPickerViewController.h"
@@ -115,7 +115,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_scrollToTopDelay; // scrolls to a renamed record
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     class Forwarder;
     std::weak_ptr<RecordListVC> weakSelf();
     void setupView();

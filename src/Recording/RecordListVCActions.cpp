@@ -101,7 +101,7 @@ void RecordListVC::saveRename(kit::AlertController& alert, MediaItem item)
     else
         QelCoreDataModel::shared().updateMediaItem(item, "title");
     loadData();
-    m_scrollToTopDelay = Utils::delay(1.0, kit::weakBind(weakSelf(), [](RecordListVC& self) { self.scrollToTop(); }));
+    m_delays.add(Utils::delay(1.0, kit::weakBind(weakSelf(), [](RecordListVC& self) { self.scrollToTop(); })));
     AnaEvent::logEvent("rename-save-clicked");
 }
 

@@ -14,9 +14,9 @@
 // only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Video/PlayerViewLayer.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/playback/Player.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/PanGestureRecognizer.h"
@@ -74,9 +74,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
-    std::unique_ptr<kit::Timer> m_readyDelay; // starts a prepared item
-    std::unique_ptr<kit::Timer> m_stallResumeDelay; // resumes after a stall
-    std::unique_ptr<kit::Timer> m_seekResumeDelay; // resumes after a seek
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupPlayer();
     void removePlayerObservers();
     void asynchronouslyLoadURLAsset(const kit::AssetPtr& asset);

@@ -12,11 +12,11 @@
 // queue only. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/SoundWaveView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
@@ -68,7 +68,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_reviewDelay; // asks for a review after a save
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<AudioJoinerViewController> weakSelf();
     void join();

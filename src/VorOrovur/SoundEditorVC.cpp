@@ -435,8 +435,8 @@ void SoundEditorVC::dropPreview()
 
 void SoundEditorVC::finishAndPop()
 {
-    m_popDelay = Utils::delay(1, kit::weakBind(weakSelf(), [](SoundEditorVC& self) {
+    m_delays.add(Utils::delay(1, kit::weakBind(weakSelf(), [](SoundEditorVC& self) {
         if (auto navigation = self.navigationController())
             navigation->pop(true);
-    }));
+    })));
 }

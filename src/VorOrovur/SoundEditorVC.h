@@ -15,13 +15,13 @@
 // a second later. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Recording/AudioFileReceiver.h"
 #include "Views/LoadingOverlay.h"
 #include "VorOrovur/RangeControl.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/RangeControl.h"
-#include "kit/base/RunLoop.h"
 #include "kit/playback/WaveformPlayerView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -78,7 +78,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_popDelay; // leaves after a save
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<SoundEditorVC> weakSelf();
     void loadSource();

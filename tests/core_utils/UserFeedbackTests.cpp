@@ -1,6 +1,7 @@
 #include "UtilsTestSupport.h"
 
 #include "Core/ColorExtensions.h"
+#include "Core/DelayedBlocks.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
 #include "kit/draw/Drawing.h"
@@ -186,6 +187,38 @@ TEST_F(UserFeedbackTest, DelayMayDropItsOwnTokenWhileRunning)
     runFor(1);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(delay, nullptr);
+}
+
+TEST_F(UserFeedbackTest, HeldDelaysEachRunAtTheirTimeUntilCancelled)
+{
+    std::vector<std::string> runs;
+    DelayedBlocks delays;
+    delays.add(Utils::delay(5, [&] { runs.push_back("first"); }));
+    runFor(3);
+    delays.add(Utils::delay(5, [&] { runs.push_back("second"); }));
+    runFor(2);
+    EXPECT_EQ(runs, std::vector<std::string> {"first"}) << "a later delay does not push back an earlier one";
+    EXPECT_TRUE(delays.hasPending());
+    runFor(3);
+    EXPECT_EQ(runs, (std::vector<std::string> {"first", "second"}));
+    EXPECT_FALSE(delays.hasPending());
+
+    delays.add(Utils::delay(1, [&] {
+        // Added while another of the same holder runs.
+        delays.add(Utils::delay(1, [&] { runs.push_back("nested"); }));
+    }));
+    delays.add(Utils::delay(2, [&] { runs.push_back("cancelled"); }));
+    runFor(1.5);
+    delays.cancel();
+    runFor(5);
+    EXPECT_EQ(runs.size(), 2u);
+
+    {
+        DelayedBlocks dropped;
+        dropped.add(Utils::delay(1, [&] { runs.push_back("dropped"); }));
+    }
+    runFor(2);
+    EXPECT_EQ(runs.size(), 2u);
 }
 
 TEST_F(UserFeedbackTest, GradientUsesTheThemeOnlyWhenBothColoursAreSet)

@@ -19,6 +19,7 @@
 // thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Views/LoadingOverlay.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
@@ -26,7 +27,6 @@
 #include "Views/HeaderBackView.h"
 #include "kit/base/Date.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/RefreshControl.h"
 #include "kit/ui/TableView.h"
@@ -120,7 +120,7 @@ public:
     void refreshControlDidReset(kit::RefreshControl&) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_interstitialDelay; // the interstitial gate on appearing
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void requestMatchList();
     void didLoadMatches(const MatchList& matches);

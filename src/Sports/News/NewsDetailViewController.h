@@ -15,10 +15,10 @@
 // is long (its row stays empty until then), and drawn from that layout.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/NewsItem.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/News/StretchyHeaderView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -84,7 +84,7 @@ public:
     void scrollViewDidScroll(kit::ScrollView&) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_relatedNewsDelay; // loads the related news
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupTopBar();
     void setupPictureHeader();
     void setupSections();

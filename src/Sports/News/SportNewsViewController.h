@@ -10,11 +10,11 @@
 // Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Sports/News/NewsListScreen.h"
 #include "Sports/News/PullRefreshView.h"
 #include "Views/HeaderBackView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 
 class SportNewsViewController : public NewsListScreen, public PullRefreshViewDelegate, public MenuItemReceiver {
@@ -48,7 +48,7 @@ public:
     void viewDidDisappear(bool animated) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_refreshDelay; // ends a pull to refresh
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     std::shared_ptr<HeaderBackView> m_header;
     kit::RequestToken m_load;
     std::shared_ptr<PullRefreshView> m_pullRefresh;

@@ -17,6 +17,7 @@
 // ShellOperations. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/Data/RoundItem.h"
@@ -25,7 +26,6 @@
 #include "Views/HeaderBackView.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Date.h"
-#include "kit/base/RunLoop.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -115,7 +115,7 @@ public:
     void didSelectRow(kit::TableView&, kit::IndexPath) override;
 
 private:
-    std::unique_ptr<kit::Timer> m_interstitialDelay; // the interstitial gate on appearing
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void didLoadRounds(std::vector<RoundItem> rounds, const PlaylistItem& item, std::uint64_t load);
     const RoundItem* round(int section) const;
     bool logosEnabled();
