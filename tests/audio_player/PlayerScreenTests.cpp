@@ -8,6 +8,7 @@
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
@@ -100,7 +101,7 @@ protected:
         shell.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
             NetworkManager::shared().downloadSound(url, std::move(done));
         };
-        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+        FakeShell::installed().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
             calls.push_back("badge " + value.value_or("") + " " + type);
         };
         root = std::make_shared<kit::ViewController>();
@@ -477,7 +478,7 @@ TEST_F(PlayerScreenTest, TheControlsFitAboveTheBannerApartAndTheClockIsLight)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         const double cover = 50 + 49 + (isNotchDevice() ? 34 : 0);
-        ShellOperations::shared().overlayCover = [cover](const kit::View&) { return cover; };
+        FakeShell::installed().overlayCover = [cover](const kit::View&) { return cover; };
         root = std::make_shared<kit::ViewController>();
         show(root);
         presentRadio({soundItem("live", "live.mp3")}, 0);
