@@ -309,7 +309,7 @@ TEST_F(PlaylistDetailTest, FavouritesAreJoinedByIdAndDeletedWithTheirMark)
 TEST_F(PlaylistDetailTest, FavouritesLeftWithinASecondOpenNoInterstitial)
 {
     int gates = 0;
-    ShellOperations::shared().showInterstitialIfNeeded = [&] { ++gates; };
+    FakeShell::installed().showInterstitialIfNeeded = [&] { ++gates; };
     auto navigation = kit::NavigationController::withRoot(std::make_shared<kit::ViewController>());
     show(navigation);
     auto open = [&] {
