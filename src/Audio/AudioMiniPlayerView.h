@@ -8,9 +8,8 @@
 // repeat mode), and listens to the shared player's readiness, progress and
 // end-of-item notices while it is in use. A failed load stops the spinner,
 // shows a failure and leaves play and pause alone. Its more menu downloads
-// or removes the current sound (AudioMiniPlayerMore.cpp); after readiness it
-// refreshes the lock-screen information when background play is on
-// (AudioMiniPlayerNowPlaying.cpp). Main thread only.
+// or removes the current sound; after readiness it refreshes the
+// lock-screen information when background play is on. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -71,7 +70,8 @@ public:
     void clearItems();
 
     // Plays the item (a downloaded copy first), unless it is already the
-    // current channel; the item becomes the current channel.
+    // current channel; the item becomes the current channel, and a bar in
+    // the window but hidden asks the shell to show it.
     void playChannelItem(const RadioItem& item);
     // Resumes the bar's item when the bar is shown again.
     void playCurrentChannel();

@@ -15,7 +15,6 @@
 // rows offer no removal. Main thread only.
 #pragma once
 
-#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
@@ -35,6 +34,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class RecordRowActions;
 
 class RecordListVC : public kit::ViewController,
                      public MenuItemReceiver,
@@ -81,10 +82,10 @@ public:
     void didSelectedShare(const std::optional<MediaItem>& item, AudioRecordItemViewCell& cell) override;
     void didClickedPlay(const MediaItem& item, bool isPlay) override;
     void showRenameAlert(const MediaItem& item);
-    void saveRename(kit::AlertController& alert, MediaItem item);
     void showRemoveConfirm(const MediaItem& item);
-    void removeRecord(const MediaItem& item);
     void dismissAlertController();
+    // Rename, removal, the audio tools and the share sheet of a row's file.
+    RecordRowActions& rowActions();
     // Import.
     void btnImport_Clicked();
     void didClickedNoDataButton();
@@ -115,9 +116,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     class Forwarder;
-    std::weak_ptr<RecordListVC> weakSelf();
     void setupView();
     void setupSegment();
     void setupSegmentMenu();
@@ -126,9 +125,7 @@ private:
     void readyToLoadAudio();
     void playerDidFinishPlaying();
     void stopObserving();
-    void pushAudioTool(const std::string& toolIdentifier, const MediaItem& item);
     void presentMediaPlayer(const MediaItem& item);
-    void scrollToTop();
     void didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url, const std::string& mediaId,
         const std::string& name, const std::filesystem::path& picked);
     static void saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId);
@@ -141,6 +138,7 @@ private:
     bool m_hasRegisterObserver = false;
     double m_segmentHeigth = MenuSegmentView::height;
     std::shared_ptr<Forwarder> m_forwarder;
+    std::shared_ptr<RecordRowActions> m_rowActions;
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_endObserver;
 

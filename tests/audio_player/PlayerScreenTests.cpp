@@ -431,7 +431,7 @@ TEST_F(PlayerScreenTest, ShareBeforeADownloadAsksFirstThenShares)
     EXPECT_EQ(sheet->items()[0].kind, kit::ActivityItem::Kind::File);
     EXPECT_EQ(fs::path(sheet->items()[0].text).filename(), *kit::UserDefaults::standard().stringForKey("sh"));
     EXPECT_EQ(sheet->subject, "Sound sh");
-    EXPECT_FALSE(screen->isShouldShowShare);
+    EXPECT_FALSE(screen->isShouldShowShare());
     sheet->cancel();
     runFor(0.5);
 
