@@ -127,9 +127,11 @@ std::shared_ptr<kit::GradientLayer> Utils::gradientLayer()
     return layer;
 }
 
-std::unique_ptr<kit::Timer> Utils::delay(double seconds, std::function<void()> block)
+std::unique_ptr<kit::Timer> Utils::delay(double seconds, kit::Block block)
 {
-    return kit::Timer::scheduled(seconds, false, [block = std::move(block)](kit::Timer&) { block(); });
+    // The timer keeps a copyable callable; the block, run at most once, is shared into it.
+    auto held = std::make_shared<kit::Block>(std::move(block));
+    return kit::Timer::scheduled(seconds, false, [held](kit::Timer&) { (*held)(); });
 }
 
 std::string Utils::sanitizeFileName(const std::string& text)

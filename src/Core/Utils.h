@@ -53,8 +53,8 @@ public:
 
     // Runs `block` on the main run loop `seconds` from now, unless the
     // returned timer is invalidated or dropped first: the caller keeps it in
-    // a member, so work delayed by a screen dies with the screen.
-    [[nodiscard]] static std::unique_ptr<kit::Timer> delay(double seconds, std::function<void()> block);
+    // a member (DelayedBlocks), so work delayed by a screen dies with it.
+    [[nodiscard]] static std::unique_ptr<kit::Timer> delay(double seconds, kit::Block block);
 
     // Lower-cases, keeps only ASCII letters, digits, space, '_', ':' and '-',
     // turns spaces and colons into '-' and each "---" into '-'. May be empty;
