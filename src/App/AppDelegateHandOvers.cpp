@@ -4,8 +4,8 @@
 #include "App/SideMenuPresenter.h"
 #include "App/AppDelegate.h"
 #include "App/AppHomeHandOvers.h"
+#include "App/AppShell.h"
 #include "App/AppVideoShell.h"
-#include "App/AskPermissonViewController.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -22,6 +22,7 @@
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
+#include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
@@ -97,55 +98,15 @@ void AppDelegate::installShellHooks()
         restoreBanner();
         appDelegate().showMiniPlayer();
     };
-    auto& operations = ShellOperations::shared();
-    operations.setBannerHidden = [](bool hidden) { appDelegate().setBannerHidden(hidden); };
-    operations.showInterstitialIfNeeded = [] { appDelegate().showInterstitialIfNeeded(); };
-    operations.trackScreenEvent = [](const std::string& screen, const std::string& event) {
-        appDelegate().navigationVC()->trackScreenEvent(screen, event);
-    };
-    installShellOperations();
+    AppShell::installWindowHooks();
+    installAudioShell();
     installHomeHandOvers();
     installVideoShell();
 }
 
 void AppDelegate::installShellOperations()
 {
-    auto& operations = ShellOperations::shared();
-    operations.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
-    operations.overlayCover = [](const kit::View& view) { return appDelegate().overlayCover(view); };
-    operations.setTabbarVisible = [](bool visible) { appDelegate().setTabbarVisible(visible); };
-    operations.setTabBadge = [](const std::optional<std::string>& value, const std::string& type) {
-        auto tabs = appDelegate().tabbarVC();
-        if (value)
-            tabs->setBadge(*value, type);
-        else
-            tabs->removeBadge(type);
-    };
-    operations.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
-        appDelegate().playVideo(item, list);
-    };
-    operations.playVideoInSystemPlayer = [](const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); };
-    operations.videoPlayerState = [] { return appDelegate().playerVC()->state; };
-    operations.isVideoPlayerActive = [] {
-        if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
-            return true;
-        return appDelegate().playerVC()->state == stateOfVC::minimized;
-    };
-    operations.requestNotificationPermission = [](std::function<void(bool granted)> answer) {
-        appDelegate().requestNotificationPermission(std::move(answer));
-    };
-    operations.notificationPermissionState = [](std::function<void(int state)> answer) {
-        appDelegate().notificationPermissionState(std::move(answer));
-    };
-    operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
-    // The camera-roll browser's page goes back to the browser when done.
-    operations.cameraRollPermissionPage = []() -> std::shared_ptr<kit::ViewController> {
-        auto page = AskPermissonViewController::instantiateFromNib();
-        page->isDismis = true;
-        return page;
-    };
-    operations.databaseRoot = [] { return appDelegate().refDatabase; };
-    operations.clearImportingURL = [] { appDelegate().importingURL.reset(); };
+    AppShell::installLibraryServices();
     installAudioShell();
 }
 
@@ -414,20 +375,30 @@ double AppDelegate::overlayCover(const kit::View& view) const
     };
     const kit::Rect area = view.convert(view.bounds(), window.get());
     double cover = 0;
-    auto consider = [&](const kit::View* overlay) {
+    // `overlay` is the window's subview; `bar` what of it shows, in window points.
+    auto considerPart = [&](const kit::View* overlay, const kit::Rect& bar) {
         // Behind the screen (sent back, or under a screen presented later) it covers nothing.
         if (!overlay || overlay->isHidden() || depth(overlay) < depth(layer))
             return;
         // A bar not laid out yet, or one that does not start inside the view, is no bottom overlay.
-        const kit::Rect bar = overlay->frame();
-        if (bar.width() <= 0 || bar.height() <= 0 || bar.minY() <= area.minY())
+        if (bar.width() <= 0 || bar.height() <= 0 || bar.minY() <= area.minY() || bar.minY() >= area.maxY())
             return;
         cover = std::max(cover, area.maxY() - bar.minY());
+    };
+    auto consider = [&](const kit::View* overlay) {
+        if (overlay)
+            considerPart(overlay, overlay->frame());
     };
     if (CMSConfig::settings().admob.isEnableBanner && m_bannerAdView)
         consider(m_bannerAdView.get());
     if (hasInitMiniPlayerView && m_miniPlayerView)
         consider(m_miniPlayerView.get());
+    // The minimized video covers the screen's bottom corner with its picture
+    // (the rest of its box lets taps through).
+    if (m_playerVC && m_playerVC->state == stateOfVC::minimized && m_navigationVC)
+        if (auto floating = m_navigationVC->playerView())
+            if (auto picture = m_playerVC->playerContainerView())
+                considerPart(floating.get(), picture->convert(picture->bounds(), window.get()));
     return cover;
 }
 
