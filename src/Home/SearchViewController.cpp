@@ -1,12 +1,13 @@
 #include "Home/SearchViewController.h"
 
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/SectionItems.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
-#include "Home/HomeHandOver.h"
 #include "Home/SearchSoundRows.h"
 #include "Home/VideoViewCell.h"
 #include "Radio/RadioChannelCells.h"
@@ -464,10 +465,10 @@ void SearchViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
         playSound(item, path.row);
         AnaEvent::logEvent("search-open-sound");
     } else if (type == "radio" && row < radioItems.size()) {
-        HomeHandOver::services().presentRadioPlayer(radioItems[row], radioItems, path.row);
+        AudioShell::shared().presentRadio(radioItems[row], radioItems, path.row);
         AnaEvent::logEvent("search-open-radio");
     } else if (type == "video" && row < videosArray.size()) {
-        HomeHandOver::services().playVideoInSystemPlayer(videosArray[row]);
+        ShellOperations::shared().playInSystemPlayer(videosArray[row]);
         AnaEvent::logEvent("search-open-video");
     }
 }
@@ -488,24 +489,23 @@ void SearchViewController::remoteControlReceived(const kit::RemoteControlEvent& 
 {
     if (event.type != kit::RemoteControlEvent::RemoteControl)
         return;
-    auto& handOver = HomeHandOver::services();
     const bool video = ShellOperations::shared().videoPlayerActive();
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         if (video)
-            handOver.resumeVideo();
+            ShellOperations::shared().resumeVideo();
         else
-            handOver.resumeAudio();
+            AudioPlayer::shared().play();
         break;
     case kit::RemoteControlEvent::Pause:
         if (video)
-            handOver.pauseVideo();
+            ShellOperations::shared().pauseVideo();
         else
-            handOver.pauseAudio();
+            AudioPlayer::shared().pause();
         break;
     case kit::RemoteControlEvent::NextTrack:
         if (video)
-            handOver.playNextVideo();
+            ShellOperations::shared().playNextVideo();
         break;
     default:
         break;

@@ -299,8 +299,7 @@ void LocalPlaylistVC::didLoadPlaylistVideos(const PlaylistItem& record, const st
         openPlaylistDetail(record);
         return;
     }
-    if (auto& shuffled = HomeHandOver::services().playVideosShuffled)
-        shuffled(videos);
+    ShellOperations::shared().playShuffled(videos);
 }
 
 void LocalPlaylistVC::confirmRemovePlaylist(const PlaylistItem& record)
@@ -396,8 +395,8 @@ std::shared_ptr<kit::CollectionViewCell> LocalPlaylistVC::cellForItem(kit::Colle
         }
     } else if (type == "nativeAd") {
         cell = grid.dequeueReusableCell(nativeAdCellID, path);
-        if (cell && HomeHandOver::services().configureNativeAd)
-            HomeHandOver::services().configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
+        if (cell)
+            HomeHandOver::configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
     } else if (type == "deepLink") {
         cell = grid.dequeueReusableCell(deepLinkCellId, path);
         if (auto card = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(cell))
