@@ -257,11 +257,11 @@ void HomeViewController::refreshControlDidPull(kit::RefreshControl& control, kit
     control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
 }
 
-void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& control, std::function<void()> completion)
+void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) {
+    Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) mutable {
         completion();
         screen.loadHomeData();
     }));

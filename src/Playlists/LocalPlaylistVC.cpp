@@ -346,11 +346,11 @@ void LocalPlaylistVC::refreshControlDidPull(kit::RefreshControl& control, kit::P
     control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
 }
 
-void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control, std::function<void()> completion)
+void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) {
+    Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) mutable {
         completion();
         self.reloadPlaylists();
     }));

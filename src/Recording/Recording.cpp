@@ -91,6 +91,10 @@ std::optional<kit::MediaError> Recording::setupRecorder()
     settings.bitRate = bitRate;
     settings.channels = static_cast<int>(channels);
     settings.sampleRate = sampleRate;
+    // The previous recorder writes the same file: it finishes its take before
+    // the new one opens it, or the two would write over each other (the first
+    // take after the permission prompt kept no sound).
+    m_recorder.reset();
     kit::MediaError error;
     auto recorder = kit::AudioRecorder::make(m_url.string(), settings, &error);
     if (!recorder)
