@@ -19,6 +19,7 @@
 #include "VorOrovur/AudioListViewController.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/NavigationBar.h"
@@ -26,7 +27,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 
@@ -106,7 +106,7 @@ void MakeScoreVideoVC::slidesDrawn()
     updateIndexLabel();
     auto track = sharedMediaHelper().bundledAudioURL(builtInTrack);
     if (!track) {
-        std::cout << "Can not load audio url" << std::endl;
+        KIT_LOG_INFO() << "Can not load audio url";
         return;
     }
     m_audioURL = *track;
@@ -225,7 +225,7 @@ void MakeScoreVideoVC::playOrMakeVideo()
 void MakeScoreVideoVC::makeVideo()
 {
     if (!m_audioURL) {
-        std::cout << "Has not audio file" << std::endl;
+        KIT_LOG_INFO() << "Has not audio file";
         showMusicReady();
         return;
     }
@@ -239,7 +239,7 @@ void MakeScoreVideoVC::makeVideo()
     m_making = true;
     VideoGenerator::shared().generate(m_imageItems, {*m_audioURL}, VideoGeneratorType::singleAudioMultipleImage,
         [](const VideoGeneratorProgress& progress) {
-            std::cout << "progress " << progress.completedUnitCount << "/" << progress.totalUnitCount << std::endl;
+            KIT_LOG_INFO() << "progress " << progress.completedUnitCount << "/" << progress.totalUnitCount;
         },
         kit::weakBind(weakSelf(), [fileName](MakeScoreVideoVC& self, VideoGeneratorResult result) {
             self.handleExportResult(std::move(result), fileName);
@@ -250,7 +250,7 @@ void MakeScoreVideoVC::handleExportResult(VideoGeneratorResult result, const std
 {
     m_making = false;
     if (!result.succeeded()) {
-        std::cerr << result.error()->localizedDescription() << std::endl;
+        KIT_LOG_ERROR() << result.error()->localizedDescription();
         showMusicReady();
         showFailure("Could not make the video. Try again.");
         if (auto play = btnPlayVideo())
@@ -265,7 +265,7 @@ void MakeScoreVideoVC::handleExportResult(VideoGeneratorResult result, const std
         setVisible(view, false);
     saveMadeVideo(fileName, *m_resultURL);
     Utils::showToast("Exported Video Successful");
-    std::cout << "video url = " << m_resultURL->string() << std::endl;
+    KIT_LOG_INFO() << "video url = " << m_resultURL->string();
     if (CMSConfig::settings().isEnableShowTabbar)
         MakerShell::setTabBadge("1", "VideoFilesVC");
 }

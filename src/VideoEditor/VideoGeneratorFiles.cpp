@@ -1,9 +1,9 @@
 #include "VideoEditor/VideoGeneratorFiles.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/media/ExportSession.h"
 
-#include <iostream>
 
 namespace video_generator_detail {
 
@@ -31,7 +31,7 @@ bool removeIfPresent(const std::filesystem::path& path)
         return true;
     if (std::filesystem::remove(path, error))
         return true;
-    std::cerr << error.message() << std::endl;
+    KIT_LOG_ERROR() << error.message();
     return false;
 }
 

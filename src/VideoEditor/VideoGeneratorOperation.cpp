@@ -3,6 +3,7 @@
 #include "VideoEditor/VideoGeneratorFiles.h"
 #include "VideoEditor/VideoGeneratorState.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/media/AssetReader.h"
 #include "kit/media/Composition.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 using namespace video_generator_detail;
@@ -87,7 +87,7 @@ void VideoGeneratorOperation::exportToTarget(std::shared_ptr<kit::Asset> asset, 
     session->exportAsynchronously([operation = shared_from_this(), session, url = *target] {
         if (session->status() != kit::ExportSession::Status::Completed)
             return operation->report(VideoGeneratorResult::failure(exportFailure(*session)));
-        std::cout << "finished" << std::endl;
+        KIT_LOG_INFO() << "finished";
         operation->report(VideoGeneratorResult::success(url));
     });
 }
@@ -160,7 +160,7 @@ void VideoGeneratorOperation::addAudioToVideo(std::filesystem::path videoURL, st
         kit::MediaError error;
         if (!videoTrack.insertTimeRange(range, pictures.front(), kit::MediaTime::zero(), &error)
             || !audioTrack.insertTimeRange(range, sounds.front(), kit::MediaTime::zero(), &error))
-            std::cerr << error.description() << std::endl;
+            KIT_LOG_ERROR() << error.description();
         videoTrack.setPreferredTransform(pictures.front().preferredTransform);
     }
     removeEmptyTracks(*composition);

@@ -3,6 +3,7 @@
 #include "VideoEditor/VideoGeneratorFiles.h"
 #include "VideoEditor/VideoGeneratorState.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Composition.h"
@@ -11,7 +12,6 @@
 #include "kit/media/Remux.h"
 
 #include <cmath>
-#include <iostream>
 
 using namespace video_generator_detail;
 
@@ -149,7 +149,7 @@ bool VideoGeneratorRun::appendFrame(const kit::Image& image, const kit::MediaTim
         return false;
     kit::PixelBufferPtr buffer = pool->makeBuffer();
     if (!buffer) {
-        std::cerr << "error: Failed to allocate pixel buffer from pool" << std::endl;
+        KIT_LOG_ERROR() << "Failed to allocate pixel buffer from pool";
         return false;
     }
     VideoGenerator::fillPixelBuffer(image, *buffer, m_input.minSize, m_input.type.value_or(VideoGeneratorType::singleAudioMultipleImage),
@@ -181,11 +181,11 @@ void VideoGeneratorRun::finishVideo()
         std::error_code error;
         std::filesystem::rename(m_request.temporaryURL, m_request.finishedURL, error);
         if (error) {
-            std::cerr << error.message() << std::endl;
+            KIT_LOG_ERROR() << error.message();
             return finish(VideoGeneratorResult::failure(kit::MediaError {kit::MediaError::Code::Write,
                                       "could not move the video into place: " + error.message(), 0}));
         }
-        std::cout << "finished" << std::endl;
+        KIT_LOG_INFO() << "finished";
         finish(VideoGeneratorResult::success(m_request.finishedURL));
     });
 }
@@ -262,7 +262,7 @@ void VideoGeneratorRun::combineWithAudioPart()
                 return finish(VideoGeneratorResult::success(m_request.finishedURL));
             }
             if (error.code != kit::MediaError::Code::Unknown)
-                std::cerr << "combining the picture and the sound: " << error.description() << std::endl;
+                KIT_LOG_ERROR() << "combining the picture and the sound: " << error.description();
         }
         if (audioPart)
             removeIfPresent(m_audioPartURL);

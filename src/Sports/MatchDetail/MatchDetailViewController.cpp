@@ -15,6 +15,7 @@
 #include "Sports/Rows/RowParts.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
+#include "kit/base/Log.h"
 #include "kit/cloud/DataSnapshot.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Url.h"
@@ -23,7 +24,6 @@
 #include "kit/ui/Nib.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -195,7 +195,7 @@ void MatchDetailViewController::setupPages()
             const auto address = pageAddress(item, *currMatch);
             if (!page || !address)
                 continue;
-            std::cout << "match url = " << *address << "\n";
+            KIT_LOG_INFO() << "match url = " << *address << "\n";
             if (kit::Url::fromString(*address))
                 page->loadAddress(*address);
         } else if (item.type == "search") {

@@ -18,6 +18,7 @@
 #include "Views/LoadingOverlay.h"
 #include "Views/OverlayInsets.h"
 #include "kit/base/Calendar.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -28,7 +29,6 @@
 #include "kit/ui/Window.h"
 
 #include <algorithm>
-#include <iostream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -263,7 +263,7 @@ void MatchesViewController::scrollToToday()
 
 void MatchesViewController::shouldReloadData()
 {
-    std::cout << "shouldReloadData" << std::endl;
+    KIT_LOG_INFO() << "shouldReloadData";
     kit::Date now = kit::Date::now();
     if (kit::Calendar::current().wholeHoursBetween(homeOpenTime, now) < reloadHours) {
         if (ReloadFlags::shared().isShouldReload) {
@@ -271,7 +271,7 @@ void MatchesViewController::shouldReloadData()
                 table->reloadData();
         }
     } else {
-        std::cout << "shouldReloadData reloaded" << std::endl;
+        KIT_LOG_INFO() << "shouldReloadData reloaded";
         homeOpenTime = now;
         // Always the general list, also on a round's screen.
         requestMatchList();

@@ -14,12 +14,12 @@
 #include "Views/OverlayInsets.h"
 #include "Views/SectionHeaderView.h"
 #include "kit/base/Calendar.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
-#include <iostream>
 
 void LeagueRankViewController::registerScreen()
 {
@@ -201,10 +201,10 @@ void LeagueRankViewController::didLoadRounds(std::vector<RoundItem> rounds, cons
 
 void LeagueRankViewController::reloadIfNeeded()
 {
-    std::cout << "shouldReloadData" << std::endl;
+    KIT_LOG_INFO() << "shouldReloadData";
     kit::Date now = kit::Date::now();
     if (kit::Calendar::current().wholeHoursBetween(homeOpenTime, now) >= staleHours) {
-        std::cout << "shouldReloadData reloaded" << std::endl;
+        KIT_LOG_INFO() << "shouldReloadData reloaded";
         homeOpenTime = now;
         if (rankItem) {
             const PlaylistItem shown = *rankItem;
