@@ -30,8 +30,7 @@ constexpr double infoHeight = RadioInfoView::height;
 
 void fullPlayerSetRadioPlaying(bool playing)
 {
-    if (AudioShell::shared().setRadioPlaying)
-        AudioShell::shared().setRadioPlaying(playing);
+    AudioShell::shared().setRadioPlaying(playing);
 }
 
 void removeHideMiniPlayerKey()
@@ -418,10 +417,9 @@ void AudioPlayerViewController::didSelectedOnDismiss()
         return;
     removeHideMiniPlayerKey();
     auto& shell = AudioShell::shared();
-    if (shell.dismissAudioPlayer)
-        shell.dismissAudioPlayer(*channelItem);
+    shell.dismissAudioPlayer(*channelItem);
     audioControlPlayerView->removeAudioObservers();
-    auto mini = shell.miniBar();
+    auto mini = shell.miniBarView();
     if (!mini)
         return;
     if (mediaItem)
@@ -490,7 +488,7 @@ void AudioPlayerViewController::didSelectedOnLike()
     if (!channelItem)
         return;
     auto& shell = AudioShell::shared();
-    if (shell.addFavourite && shell.addFavourite(*channelItem)) {
+    if (shell.addFavourite(*channelItem)) {
         auto& defaults = kit::UserDefaults::standard();
         defaults.setString(favouriteKeyPrefix + channelItem->channelID, "1");
         defaults.synchronize();
@@ -504,7 +502,7 @@ void AudioPlayerViewController::didSelectedOnUnlike()
         return;
     }
     auto& shell = AudioShell::shared();
-    bool removed = shell.removeFavourite && shell.removeFavourite(channelItem->channelID);
+    bool removed = shell.removeFavourite(channelItem->channelID);
     didRemoveFavourite(removed, *channelItem);
 }
 
