@@ -99,7 +99,7 @@ void AppDelegate::installShellHooks()
     AppShell::installWindowHooks();
     installAudioShell();
     AppHomeHandOver::install();
-    installVideoShell();
+    AppVideoShell::install();
 }
 
 void AppDelegate::installShellOperations()
@@ -151,7 +151,7 @@ void AppDelegate::playVideoInSystemPlayer(const VideoItem& item)
 {
     hideMiniPlayer();
     setBannerHidden(true);
-    Utils::delay(systemPlayerBannerPause, restoreBanner);
+    m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
     currentVideoItem = item;
     auto top = topViewController();
     if (!top)
