@@ -71,6 +71,7 @@ void CategoryViewController::loadView()
     headerView = std::make_shared<kit::View>(kit::Rect { 0, 0, bounds.width(), statusBarHeight() + headerBarHeight });
     btnBack = iconButton("chevron-left", 20);
     btnSearch = iconButton("search", 20);
+    btnSearch->setIdentifier("btnSearch");
     btnAddPlaylist = iconButton("bookmark", 22);
     btnShufflePlay = iconButton("random", 20);
     lblHeaderTitle = std::make_shared<kit::Label>();
@@ -122,7 +123,7 @@ void CategoryViewController::viewDidLoad()
     kit::ViewController::viewDidLoad();
     auto& root = *view();
     m_cover = LoadingOverlay::shared().showOverlay(false, root);
-    Utils::delay(2, kit::weakBind(*this, [](CategoryViewController& screen) { screen.m_cover.hide(); }));
+    m_delays.add(Utils::delay(2, kit::weakBind(*this, [](CategoryViewController& screen) { screen.m_cover.hide(); })));
     if (!sectionItem)
         HomeHandOver::attachSideMenuSwipe(*this);
 

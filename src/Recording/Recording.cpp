@@ -3,6 +3,7 @@
 #include "Core/AnaEvent.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
@@ -30,6 +31,7 @@ void Recording::storeMicrophone(bool enabled)
 
 void Recording::checkPermission()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto& session = kit::AudioSession::shared();
     switch (session.recordPermission()) {
     case kit::AudioSession::RecordPermission::Granted:
@@ -58,13 +60,12 @@ void Recording::granted()
 
 void Recording::requestPermission()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // The answer comes on the session's queue; everything it touches lives on the main queue.
-    kit::AudioSession::shared().requestRecordPermission([weak = weak_from_this()](bool granted) {
-        kit::mainQueue().async([weak, granted] {
-            if (auto self = weak.lock())
-                self->answer(granted);
+    kit::AudioSession::shared().requestRecordPermission(
+        [answer = kit::weakBind(*this, &Recording::answer)](bool granted) {
+            kit::mainQueue().async([answer, granted]() mutable { answer(granted); });
         });
-    });
 }
 
 void Recording::answer(bool granted)
@@ -79,6 +80,7 @@ void Recording::answer(bool granted)
 
 void Recording::prepareRecorder()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (auto error = setupRecorder())
         KIT_LOG_ERROR() << error->message;
 }
@@ -109,6 +111,7 @@ std::optional<kit::MediaError> Recording::setupRecorder()
 
 std::optional<kit::MediaError> Recording::record()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_recorder) {
         checkPermission();
         return kit::MediaError {kit::MediaError::Code::CannotOpen, "The recorder is not ready."};
@@ -131,6 +134,7 @@ std::optional<kit::MediaError> Recording::record()
 
 std::optional<kit::MediaError> Recording::play()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto& session = kit::AudioSession::shared();
     kit::MediaError error;
     if (!session.setCategory(kit::AudioSession::Category::Playback, kit::AudioSession::Mode::Default, 0, &error))
@@ -140,23 +144,20 @@ std::optional<kit::MediaError> Recording::play()
     auto player = kit::AudioPlayer::make(m_url.string(), &error);
     if (!player)
         return error;
-    auto weak = weak_from_this();
-    player->onFinishPlaying = [weak](bool) {
+    // The player is this recorder's own: it reports only while the recorder lives.
+    player->onFinishPlaying = kit::weakBind(*this, [](Recording& self, bool) {
         KIT_LOG_INFO() << "audioPlayerDidFinishPlaying";
-        if (auto self = weak.lock())
-            if (auto target = self->delegate.lock())
-                target->audioPlayerDidFinishPlaying(true);
-    };
-    player->onDecodeError = [weak](const kit::MediaError&) {
+        if (auto target = self.delegate.lock())
+            target->audioPlayerDidFinishPlaying(true);
+    });
+    player->onDecodeError = kit::weakBind(*this, [](Recording& self, const kit::MediaError&) {
         KIT_LOG_INFO() << "audioPlayerDecodeErrorDidOccur";
-        if (auto self = weak.lock()) {
-            // The player reports the end right after; only the failure reaches the delegate.
-            if (self->m_player)
-                self->m_player->onFinishPlaying = nullptr;
-            if (auto target = self->delegate.lock())
-                target->audioPlayerDidFinishPlaying(false);
-        }
-    };
+        // The player reports the end right after; only the failure reaches the delegate.
+        if (self.m_player)
+            self.m_player->onFinishPlaying = nullptr;
+        if (auto target = self.delegate.lock())
+            target->audioPlayerDidFinishPlaying(false);
+    });
     m_player = std::move(player);
     m_player->play();
     m_state = State::playing;
@@ -165,6 +166,7 @@ std::optional<kit::MediaError> Recording::play()
 
 void Recording::stopPlaying()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_player) {
         m_player->onFinishPlaying = nullptr;
         m_player->onDecodeError = nullptr;
@@ -176,6 +178,7 @@ void Recording::stopPlaying()
 
 void Recording::stop()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_recorder)
         m_recorder->stop();
     m_recorder.reset();

@@ -412,10 +412,10 @@ void PlayerViewController::handleReadyToPlay(bool ready)
             playNext();
             return;
         }
-        Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
+        m_delays.add(Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
             if (auto later = self.playerContainerView())
                 later->hideControls();
-        }));
+        })));
         if (!currentItem)
             return;
         AnaEvent::logEvent(std::string(VideoActions::playFailPrefix) + id);
@@ -441,11 +441,11 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     if (settings.isEnableRemeberOffset)
         m_rememberOffsetTimmer = kit::Timer::scheduled(60, true,
             kit::weakBind(*this, [](PlayerViewController& self, kit::Timer&) { self.saveVideoOffset(); }));
-    Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
+    m_delays.add(Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
         if (auto later = self.playerContainerView())
             later->restartAutoHideTimer();
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
-    }));
+    })));
     auto& defaults = kit::UserDefaults::standard();
     defaults.setString(recentPlayedKey, id);
     defaults.synchronize();

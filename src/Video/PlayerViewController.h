@@ -25,6 +25,7 @@
 #pragma once
 
 #include "Core/Constant.h"
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
@@ -252,6 +253,7 @@ public:
     std::shared_ptr<kit::TableView> tblVideoDetail() const { return m_tblVideoDetail.lock(); }
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setState(stateOfVC newState);
     void setupPlayerView();
     void registerObservers();

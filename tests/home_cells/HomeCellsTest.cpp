@@ -4,8 +4,10 @@
 #include "Core/Constant.h"
 #include "Home/HomeCellNibs.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/testing/FakeShell.h"
 #include "Video/VideoShell.h"
+#include "Video/testing/FakeVideoShell.h"
 #include "kit/ui/ViewController.h"
 
 void HomeCellsTest::SetUp()
@@ -24,10 +26,10 @@ void HomeCellsTest::SetUp()
     shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                              const std::optional<PlaylistItem>& related) { played.push_back({ item, list, related }); };
     shell.playVideoInSystemPlayer = [this](const VideoItem& item) { playedInSystemPlayer.push_back(item); };
-    VideoShell::shared().presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
+    FakeVideoShell::installed().presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
         chooserOpened.push_back(video);
     };
-    auto& audio = AudioShell::shared();
+    auto& audio = FakeAudioShell::installed();
     audio.hasInitMiniPlayerView = [this] { return miniPlayerShown; };
     audio.currentRadioChannel = [this] { return currentChannel; };
     audio.playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {

@@ -9,6 +9,7 @@
 #include "SampleFixture.h"
 
 #include "App/AppDelegate.h"
+#include "App/InterstitialController.h"
 #include "App/AppScreens.h"
 #include "App/CustomTabbarController.h"
 #include "App/SideMenuPresenter.h"
@@ -320,6 +321,18 @@ const std::vector<TourStop>& tourStops()
         { "menu:favorite", "", nullptr, tourMessage("You have no favourites yet") },
         { "menu:search", "", nullptr },
         { "menu:setting", "", nullptr },
+        // One tap from the football lists, the score video maker, the camera
+        // roll, the playlists, the library and the More list.
+        { "MatchesViewController", "first match", tourTapFirstCell },
+        { "menu:score", "first match", tourTapFirstCell },
+        { "menu:news", "first article", tourTapFirstCell },
+        { "MatchSlideShowVC", "match chooser", identifier("btnAddMatches") },
+        { "VideoEditorHomeVC", "first clip", tourTapFirstCell },
+        { "LocalPlaylistVC", "new playlist", text("Create New Playlist") },
+        { "MusicLibraryViewController", "search", text("Search") },
+        { "MoreViewController", "first row", tourTapFirstCell },
+        { "CategoryViewController", "search", identifier("btnSearch") },
+        { "menu:firebase", "search", identifier("btnSearch") },
         // Radio, sound boards, the audio players, the audio tools and the
         // recorder, in the order a person meets them: the first station opens
         // the full player, whose dismissal leaves the mini player; a sound
@@ -406,7 +419,7 @@ protected:
             if (view->identifier() == "adCloseButton" && view->window()) {
                 runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
                 kit::testing::tap(*view);
-                runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
+                runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
                 runFor(0.5);
                 return;
             }
@@ -591,7 +604,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
     // The first run's early interstitial.
     runUntil([&] {
         kit::mainRunLoop().runFor(0.1);
-        return appDelegate().isShowingFullAd;
+        return appDelegate().isShowingFullAd();
     }, 3);
     closeTourInterstitial();
     for (const auto& stop : tourStops()) {
@@ -608,7 +621,9 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         }
         auto screen = start;
         if (stop.tap) {
-            ASSERT_TRUE(settle([&] { return !cellTexts(*start->view()).empty() || !stop.name.starts_with("article"); }));
+            // A person taps once the screen has settled: no loading cover, and its rows in when the tap picks one.
+            const bool picksRow = stop.name.starts_with("article") || stop.name.starts_with("first ");
+            ASSERT_TRUE(settle([&] { return !loadingOver(*start->view()) && (!cellTexts(*start->view()).empty() || !picksRow); }));
             ASSERT_TRUE(stop.tap(*start->view())) << "there is something to tap";
             runFor(1);
             closeTourInterstitial();

@@ -19,6 +19,7 @@
 // thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Views/LoadingOverlay.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
@@ -105,7 +106,7 @@ public:
 
     void didClickedLeftButton() override;
 
-    // Table (in MatchesViewControllerTable.cpp).
+    // Table.
     int numberOfSections(kit::TableView&) override;
     int numberOfRows(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;
@@ -119,6 +120,7 @@ public:
     void refreshControlDidReset(kit::RefreshControl&) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void requestMatchList();
     void didLoadMatches(const MatchList& matches);
