@@ -242,7 +242,7 @@ const std::vector<TourStop>& tourStops()
         return button && kit::testing::tap(*button);
     };
     auto miniMenu = [](kit::View&) {
-        auto bar = AudioShell::shared().miniBar();
+        auto bar = AudioShell::shared().miniBarView();
         return bar && bar->window() && !bar->isHidden() && bar->btnMore && kit::testing::tap(*bar->btnMore);
     };
     Check audioPlays = [](kit::Window&, kit::ViewController&) { tourExpectAudioPlays("the item"); };
@@ -258,7 +258,7 @@ const std::vector<TourStop>& tourStops()
     Check soundPlays = [](kit::Window& window, kit::ViewController&) {
         auto current = AudioShell::shared().currentChannel();
         EXPECT_EQ(current ? current->channelName : "", "Terrace chant");
-        auto bar = AudioShell::shared().miniBar();
+        auto bar = AudioShell::shared().miniBarView();
         EXPECT_TRUE(bar && bar->window() == &window && !bar->isHidden()) << "the mini player shows";
         tourExpectAudioPlays("the sound");
     };
