@@ -103,11 +103,7 @@ void AppDelegate::installAudioShell() { AppAudioShell::install(); }
 void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
     auto screen = audioPlayerVC();
-    screen->mediaItem = item;
-    screen->mediaItems = list;
-    screen->currentIndex = index;
-    screen->channelItem.reset();
-    screen->radioItems.clear();
+    screen->setMediaItems(item, list, index);
     if (hasInitMiniPlayerView) {
         if (auto channel = miniPlayerView()->channelItem)
             screen->setupChannel(*channel);
@@ -120,11 +116,7 @@ void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<Me
 void AppDelegate::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
 {
     auto screen = audioPlayerVC();
-    screen->channelItem = channel;
-    screen->radioItems = list;
-    screen->currentIndex = index;
-    screen->mediaItem.reset();
-    screen->mediaItems.reset();
+    screen->setChannelItems(channel, list, index);
     if (hasInitMiniPlayerView) {
         if (miniPlayerView()->channelItem)
             screen->setupChannel(channel);
