@@ -28,16 +28,16 @@
 #include "kit/playback/StreamResolver.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Log.h"
 
 #include <algorithm>
-#include <iostream>
 #include <random>
 
 void AppDelegate::setBannerHidden(bool hidden)
 {
     if (!CMSConfig::settings().admob.isEnableBanner)
         return;
-    bannerAdView()->setHidden(isShowingFullAd || hidden);
+    bannerAdView()->setHidden(isShowingFullAd() || hidden);
     overlaysDidChange();
 }
 
@@ -220,11 +220,7 @@ void AppDelegate::presentChoosePlaylist(const std::optional<PlaylistItem>& secti
 void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
     auto screen = audioPlayerVC();
-    screen->mediaItem = item;
-    screen->mediaItems = list;
-    screen->currentIndex = index;
-    screen->channelItem.reset();
-    screen->radioItems.clear();
+    screen->setMediaItems(item, list, index);
     if (hasInitMiniPlayerView) {
         if (auto channel = miniPlayerView()->channelItem)
             screen->setupChannel(*channel);
@@ -237,11 +233,7 @@ void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<Me
 void AppDelegate::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
 {
     auto screen = audioPlayerVC();
-    screen->channelItem = channel;
-    screen->radioItems = list;
-    screen->currentIndex = index;
-    screen->mediaItem.reset();
-    screen->mediaItems.reset();
+    screen->setChannelItems(channel, list, index);
     if (hasInitMiniPlayerView) {
         if (miniPlayerView()->channelItem)
             screen->setupChannel(channel);
@@ -277,7 +269,7 @@ void AppDelegate::showMiniPlayer()
         return;
     if (topViewController() == audioPlayerVC())
         return;
-    if (playerVC()->state != stateOfVC::hidden || isShowingFullAd)
+    if (playerVC()->state != stateOfVC::hidden || isShowingFullAd())
         return;
     if (!hasInitMiniPlayerView) {
         hasInitMiniPlayerView = true;
@@ -304,7 +296,7 @@ void AppDelegate::hideMiniPlayer()
 {
     if (!hasInitMiniPlayerView || !currentRadioChannel)
         return;
-    std::cout << "hide mini player OK" << std::endl;
+    KIT_LOG_INFO() << "hide mini player OK";
     auto mini = miniPlayerView();
     mini->setHidden(true);
     isRadioPlaying = AudioPlayer::shared().isPlaying();
