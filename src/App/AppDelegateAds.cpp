@@ -43,7 +43,7 @@ private:
 
 bool isPlayerOnScreen(const PlayerViewController& player)
 {
-    return player.state == stateOfVC::minimized || player.state == stateOfVC::fullScreen;
+    return player.state() == stateOfVC::minimized || player.state() == stateOfVC::fullScreen;
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void AppDelegate::showInterstitialIfNeeded()
     if (!admob.isEnableInterstitial)
         return;
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
-    const bool playingInBackground = playerVC()->isPlayingInBGMode;
+    const bool playingInBackground = playerVC()->background().isPlayingInBGMode();
 
     if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !isMenuOpening) {
         if (!interstitalAdShowTime) {
@@ -123,7 +123,7 @@ void AppDelegate::interstitialDidReceive()
 void AppDelegate::interstitialWillPresent()
 {
     std::cout << "interstitialWillPresentScreen\n";
-    playerVC()->isShowingVideoAds = true;
+    playerVC()->setShowingVideoAds(true);
     coverPlayersForAd();
     auto& defaults = kit::UserDefaults::standard();
     defaults.setObject(Utils::interstitialCounterKey, 1);
@@ -132,7 +132,7 @@ void AppDelegate::interstitialWillPresent()
 
 void AppDelegate::interstitialDidDismiss()
 {
-    playerVC()->isShowingVideoAds = false;
+    playerVC()->setShowingVideoAds(false);
     restorePlayersAfterAd();
     interstitialAd.reset();
     loadInterstitial();
@@ -199,7 +199,7 @@ void AppDelegate::restorePlayersAfterAd()
         container->play();
         player->setupAudioSession();
     }
-    if (player->state == stateOfVC::fullScreen) {
+    if (player->state() == stateOfVC::fullScreen) {
         setTabbarVisible(false);
         kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
     }

@@ -125,11 +125,11 @@ void AppDelegate::installShellOperations()
         appDelegate().playVideo(item, list);
     };
     operations.playVideoInSystemPlayer = [](const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); };
-    operations.videoPlayerState = [] { return appDelegate().playerVC()->state; };
+    operations.videoPlayerState = [] { return appDelegate().playerVC()->state(); };
     operations.isVideoPlayerActive = [] {
         if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
             return true;
-        return appDelegate().playerVC()->state == stateOfVC::minimized;
+        return appDelegate().playerVC()->state() == stateOfVC::minimized;
     };
     operations.requestNotificationPermission = [](std::function<void(bool granted)> answer) {
         appDelegate().requestNotificationPermission(std::move(answer));
@@ -184,21 +184,8 @@ void AppDelegate::installAudioShell()
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
     const std::optional<PlaylistItem>& relatedPlaylist)
 {
-    auto player = playerVC();
-    if (relatedPlaylist) {
-        player->playlistItems.clear();
-        player->videoItems.clear();
-        player->relatedPlaylist = relatedPlaylist;
-    } else if (list) {
-        player->relatedPlaylist.reset();
-        player->playlistItems = *list;
-    } else {
-        player->playlistItems.clear();
-        player->videoItems.clear();
-    }
     hideMiniPlayer();
-    player->isShufflePlay = false;
-    player->playVideoItem(item);
+    playerVC()->playVideoItem(item, PlayerHandOver { relatedPlaylist, list, false });
     reportToTracker("native-player", item);
 }
 
@@ -209,12 +196,8 @@ void AppDelegate::playVideosShuffled(const std::vector<VideoItem>& list)
     static std::mt19937 generator { std::random_device {}() };
     std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
     const auto& item = list[pick(generator)];
-    auto player = playerVC();
     hideMiniPlayer();
-    player->isShufflePlay = true;
-    player->relatedPlaylist.reset();
-    player->playlistItems = list;
-    player->playVideoItem(item);
+    playerVC()->playVideoItem(item, PlayerHandOver { std::nullopt, list, true });
     reportToTracker("native-player-shuffle", item);
 }
 
@@ -326,7 +309,7 @@ void AppDelegate::presentAudioPlayer()
 {
     if (hasInitMiniPlayerView)
         hideMiniPlayer();
-    if (playerVC()->state == stateOfVC::minimized)
+    if (playerVC()->state() == stateOfVC::minimized)
         playerVC()->closePlayer();
     auto top = topViewController();
     if (!top)
@@ -348,7 +331,7 @@ void AppDelegate::showMiniPlayer()
         return;
     if (topViewController() == audioPlayerVC())
         return;
-    if (playerVC()->state != stateOfVC::hidden || isShowingFullAd)
+    if (playerVC()->state() != stateOfVC::hidden || isShowingFullAd)
         return;
     if (!hasInitMiniPlayerView) {
         hasInitMiniPlayerView = true;
@@ -445,7 +428,7 @@ void AppDelegate::bringOverlaysToFront()
         window->bringSubviewToFront(miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(bannerAdView().get());
-    if (playerVC()->state == stateOfVC::minimized)
+    if (playerVC()->state() == stateOfVC::minimized)
         if (auto& view = navigationVC()->playerView())
             window->bringSubviewToFront(view.get());
     overlaysDidChange();

@@ -55,9 +55,9 @@ void installHomeHandOvers()
     services.playNextVideo = [] { appDelegate().playerVC()->playNext(); };
     services.playPreviousVideo = [] {
         auto player = appDelegate().playerVC();
-        if (!player->currentItem)
+        if (!player->currentItem())
             return;
-        if (auto previous = player->previousVideoItem(*player->currentItem))
+        if (auto previous = player->previousVideoItem(*player->currentItem()))
             player->playVideoItem(*previous);
     };
     services.configureNativeAd = [](kit::CollectionViewCell& cell, const PlaylistItem& section) {

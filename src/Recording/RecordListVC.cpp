@@ -296,7 +296,7 @@ void RecordListVC::didClickedPlay(const MediaItem& item, bool isPlay)
     }
     if (const auto& hide = AudioShell::shared().hideMiniPlayer)
         hide();
-    if (auto video = PlayerViewController::shared(); video && video->state == stateOfVC::minimized)
+    if (auto video = PlayerViewController::shared(); video && video->state() == stateOfVC::minimized)
         video->closePlayer();
     if (item.fileURL)
         player.loadLocalAudio(*item.fileURL);

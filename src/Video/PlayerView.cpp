@@ -242,7 +242,7 @@ void PlayerView::bufferingChanged()
                 return;
             self.hideLoading();
             auto controller = PlayerViewController::shared();
-            if (self.isForcePaused() || (controller && controller->state == stateOfVC::hidden))
+            if (self.isForcePaused() || (controller && controller->state() == stateOfVC::hidden))
                 return;
             self.play();
         }));
@@ -261,7 +261,7 @@ void PlayerView::play()
     if (isPlaying())
         return;
     auto controller = PlayerViewController::shared();
-    if (!controller || controller->isShowingVideoAds || !controller->canPlayVideo())
+    if (!controller || controller->isShowingVideoAds() || !controller->canPlayVideo())
         return;
     m_player->play();
 }
@@ -331,7 +331,7 @@ void PlayerView::playerDidFinishPlaying(const kit::Notification& notification)
         return;
     }
     auto controller = PlayerViewController::shared();
-    if (controller && controller->isRepeatPlay) {
+    if (controller && controller->queue().isRepeatPlay()) {
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
         return;
     }
