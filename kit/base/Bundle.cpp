@@ -1,11 +1,11 @@
 #include "kit/base/Bundle.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 
 #include <plist/plist.h>
 
 #include <atomic>
-#include <iostream>
 #include <mutex>
 #include <vector>
 
@@ -197,7 +197,7 @@ std::optional<Json> parsePropertyList(const std::string& bytes)
         return out;
     } catch (const NulInString&) {
         plist_free(root);
-        std::cerr << "kit: a property list with a NUL character in a string was refused\n";
+        KIT_LOG_ERROR() << "kit: a property list with a NUL character in a string was refused";
         return std::nullopt;
     }
 }

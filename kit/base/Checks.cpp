@@ -1,6 +1,7 @@
 #include "kit/base/Checks.h"
 
-#include <cstdio>
+#include "kit/base/Log.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -24,8 +25,7 @@ void checkFailed(const std::string& message, const char* file, int line)
         handler(text);
         return;
     }
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    KIT_LOG_ERROR() << text;
     std::abort();
 }
 

@@ -1,8 +1,9 @@
 #include "kit/base/LoadedLibraries.h"
 
+#include "kit/base/Log.h"
+
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace kit {
@@ -28,7 +29,7 @@ void* LoadedLibraries::symbol(const char* name) const
 
 void LoadedLibraries::cannotLoad(const char* what) const
 {
-    std::fprintf(stderr, "%s: cannot load %s\n", m_who.c_str(), what);
+    KIT_LOG_ERROR() << m_who << ": cannot load " << what;
     std::abort();
 }
 

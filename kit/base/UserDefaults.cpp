@@ -2,8 +2,8 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
+#include "kit/base/Log.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace kit {
@@ -97,7 +97,7 @@ void UserDefaults::load()
     auto text = readFile(m_file);
     auto parsed = text ? parseJson(*text) : std::nullopt;
     if (!parsed || !parsed->is_object()) {
-        std::fprintf(stderr, "UserDefaults: %s is not a readable defaults store; starting empty\n", m_file.c_str());
+        KIT_LOG_ERROR() << "UserDefaults: " << m_file.string() << " is not a readable defaults store; starting empty";
         m_values = Json::object();
         synchronize();
         return;
@@ -252,7 +252,7 @@ bool UserDefaults::synchronize()
 {
     bool ok = writeFileAtomically(m_file, m_values.dump());
     if (!ok)
-        std::fprintf(stderr, "UserDefaults: cannot write %s\n", m_file.c_str());
+        KIT_LOG_ERROR() << "UserDefaults: cannot write " << m_file.string();
     return ok;
 }
 

@@ -2,10 +2,10 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Clock.h"
+#include "kit/base/Log.h"
 
 #include <fstream>
 #include <mutex>
-#include <iostream>
 
 namespace kit {
 
@@ -37,7 +37,7 @@ void Analytics::logEvent(const std::string& name, const Json& parameters)
         Json line = { { "name", event.name }, { "parameters", event.parameters }, { "time", event.time } };
         out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         if (!out)
-            std::cerr << "kit/cloud: could not append to the analytics log\n";
+            KIT_LOG_ERROR() << "kit/cloud: could not append to the analytics log";
         auto& list = sinks();
         std::erase_if(list, [](const auto& sink) { return sink.expired(); });
         for (auto& sink : list) {

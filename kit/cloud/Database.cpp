@@ -2,11 +2,11 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/Log.h"
 #include "kit/cloud/LocalBackend.h"
 #include "kit/cloud/RestBackend.h"
 
 #include <cstdlib>
-#include <iostream>
 
 namespace kit {
 
@@ -40,7 +40,7 @@ DatabaseOptions Database::optionsFromBundle()
         if (auto plist = readPropertyList(*file); plist && plist->is_object())
             configuration = std::move(*plist);
         else
-            std::cerr << "kit/cloud: CloudConfig.plist could not be read; using the local database\n";
+            KIT_LOG_ERROR() << "kit/cloud: CloudConfig.plist could not be read; using the local database";
     }
     return optionsFrom(configuration, resources);
 }
@@ -66,7 +66,7 @@ DatabaseOptions Database::optionsFrom(const Json& configuration, const std::file
         if (!path.empty())
             options.sampleData = std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : resources / path;
     } else if (!url.empty()) {
-        std::cerr << "kit/cloud: DATABASE_URL has an unsupported scheme; using the local database\n";
+        KIT_LOG_ERROR() << "kit/cloud: DATABASE_URL has an unsupported scheme; using the local database";
     }
     return options;
 }

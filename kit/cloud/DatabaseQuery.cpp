@@ -1,10 +1,10 @@
 #include "kit/cloud/DatabaseQuery.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/cloud/DatabaseBackend.h"
 #include "kit/cloud/DatabaseReference.h"
 
-#include <iostream>
 
 namespace kit {
 
@@ -24,7 +24,7 @@ void DatabaseQuery::refuse(const std::string& what, SingleCancelHandler cancel)
         if (cancel)
             cancel(error);
         else
-            std::cerr << "kit/cloud: " << error.message << "\n";
+            KIT_LOG_ERROR() << "kit/cloud: " << error.message;
     });
 }
 
@@ -40,7 +40,7 @@ void DatabaseQuery::observeSingleEvent(DataEventType, SingleSnapshotHandler hand
                 if (cancel)
                     cancel(*result.error);
                 else
-                    std::cerr << "kit/cloud: read of " << path << " failed: " << result.error->message << "\n";
+                    KIT_LOG_ERROR() << "kit/cloud: read of " << path << " failed: " << result.error->message;
                 return;
             }
             if (handler)

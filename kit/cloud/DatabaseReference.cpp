@@ -1,10 +1,10 @@
 #include "kit/cloud/DatabaseReference.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/cloud/DatabaseBackend.h"
 #include "kit/cloud/PushIdGenerator.h"
 
-#include <iostream>
 
 namespace kit {
 
@@ -16,7 +16,7 @@ void report(DatabaseReference::WriteCompletion completion, std::optional<Databas
         if (completion)
             completion(error);
         else if (error)
-            std::cerr << "kit/cloud: write refused: " << error->message << "\n";
+            KIT_LOG_ERROR() << "kit/cloud: write refused: " << error->message;
     });
 }
 
@@ -66,7 +66,7 @@ void DatabaseReference::perform(WriteKind kind, Json value, WriteCompletion comp
         if (completion)
             completion(error);
         else if (error)
-            std::cerr << "kit/cloud: write failed: " << error->message << "\n";
+            KIT_LOG_ERROR() << "kit/cloud: write failed: " << error->message;
     });
 }
 
@@ -91,7 +91,7 @@ void DatabaseReference::postValue(Json value, PostCompletion completion) const
         if (completion)
             completion(error, key);
         else if (error)
-            std::cerr << "kit/cloud: write failed: " << error->message << "\n";
+            KIT_LOG_ERROR() << "kit/cloud: write failed: " << error->message;
     };
     if (!m_path || !m_backend || !JsonTree::hasValidKeys(value)) {
         DatabaseError error { m_path ? DatabaseError::Code::invalidValue : DatabaseError::Code::invalidPath,

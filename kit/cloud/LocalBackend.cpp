@@ -1,10 +1,10 @@
 #include "kit/cloud/LocalBackend.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/cloud/PushIdGenerator.h"
 
-#include <iostream>
 
 namespace kit {
 
@@ -33,7 +33,7 @@ void LocalBackend::load()
         auto aside = m_writableCopy;
         aside += ".broken";
         std::filesystem::rename(m_writableCopy, aside, error);
-        std::cerr << "kit/cloud: the local database copy could not be read; moved it to " << aside.filename() << "\n";
+        KIT_LOG_ERROR() << "kit/cloud: the local database copy could not be read; moved it to " << aside.filename();
     }
     m_tree = Json();
     if (m_sampleData.empty())
@@ -43,7 +43,7 @@ void LocalBackend::load()
     if (tree)
         m_tree = std::move(*tree);
     else
-        std::cerr << "kit/cloud: the sample database " << m_sampleData.filename() << " could not be read; starting empty\n";
+        KIT_LOG_ERROR() << "kit/cloud: the sample database " << m_sampleData.filename() << " could not be read; starting empty";
 }
 
 void LocalBackend::read(const DatabasePath& path, const QueryParams& query, ReadCompletion completion)

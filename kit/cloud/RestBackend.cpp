@@ -1,5 +1,6 @@
 #include "kit/cloud/RestBackend.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/cloud/CurlWorker.h"
 #include "kit/cloud/EventStreamParser.h"
@@ -7,7 +8,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace kit {
 
@@ -237,7 +237,7 @@ void RestBackend::watch(uint64_t listenerId, uint64_t connection)
             self->watch(listenerId, connection);
             return;
         }
-        std::cerr << "kit/cloud: the stream for " << listener->path.string() << " went silent; reconnecting\n";
+        KIT_LOG_ERROR() << "kit/cloud: the stream for " << listener->path.string() << " went silent; reconnecting";
         self->m_worker->cancel(listener->transferId);
         listener->connected = false;
         self->streamFailed(listenerId);
@@ -268,14 +268,14 @@ void RestBackend::handleEvent(uint64_t listenerId, const std::string& event, con
     auto message = parseJson(data);
     auto pathText = message ? jsonString(*message, "path") : std::nullopt;
     if (!message || !pathText || !message->contains("data")) {
-        std::cerr << "kit/cloud: skipped a malformed " << event << " event for " << listener->path.string() << "\n";
+        KIT_LOG_ERROR() << "kit/cloud: skipped a malformed " << event << " event for " << listener->path.string();
         return;
     }
     DatabasePath target;
     if (*pathText != "/" && !pathText->empty()) {
         auto parsed = DatabasePath::parse(*pathText);
         if (!parsed) {
-            std::cerr << "kit/cloud: skipped an event with an invalid path for " << listener->path.string() << "\n";
+            KIT_LOG_ERROR() << "kit/cloud: skipped an event with an invalid path for " << listener->path.string();
             return;
         }
         target = *parsed;
@@ -284,7 +284,7 @@ void RestBackend::handleEvent(uint64_t listenerId, const std::string& event, con
     if (event == "put") {
         JsonTree::set(listener->cache, target, value);
     } else if (!JsonTree::update(listener->cache, target, value)) {
-        std::cerr << "kit/cloud: skipped a malformed patch event for " << listener->path.string() << "\n";
+        KIT_LOG_ERROR() << "kit/cloud: skipped a malformed patch event for " << listener->path.string();
         return;
     }
     if (listener->onValue)
@@ -320,7 +320,7 @@ void RestBackend::streamFailed(uint64_t listenerId)
         if (listener->onCancel)
             listener->onCancel(error);
         else
-            std::cerr << "kit/cloud: observer of " << listener->path.string() << ": " << error.message << "\n";
+            KIT_LOG_ERROR() << "kit/cloud: observer of " << listener->path.string() << ": " << error.message;
     }
     double delay = reconnectDelay;
     for (int i = 1; i < listener->failures && delay < maxReconnectDelay; ++i)
@@ -344,7 +344,7 @@ void RestBackend::finishWithError(uint64_t listenerId, DatabaseError error)
     if (listener->onCancel)
         listener->onCancel(error);
     else
-        std::cerr << "kit/cloud: observer of " << listener->path.string() << " ended: " << error.message << "\n";
+        KIT_LOG_ERROR() << "kit/cloud: observer of " << listener->path.string() << " ended: " << error.message;
 }
 
 void RestBackend::unlisten(uint64_t id)

@@ -1,5 +1,6 @@
 #include "kit/host/DesktopHost.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/ImageDrawing.h"
@@ -154,7 +155,7 @@ bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
     for (const auto& file : files) {
         const std::string url = "file://" + percentEncode(file.string(), CharacterSet::urlPathAllowed());
         if (!Application::shared().handleOpenURL(url)) {
-            std::fprintf(stderr, "kickmora: %s was not opened\n", file.c_str());
+            KIT_LOG_ERROR() << "kickmora: " << file.string() << " was not opened";
             all = false;
         }
     }
@@ -203,13 +204,13 @@ int DesktopHost::run()
 {
     if (m_options.screenshot) {
         if (!writeScreenshot(*m_options.screenshot, m_options.screenshotAfter)) {
-            std::fprintf(stderr, "kickmora: cannot write the screenshot to %s\n", m_options.screenshot->c_str());
+            KIT_LOG_ERROR() << "kickmora: cannot write the screenshot to " << m_options.screenshot->string();
             return 1;
         }
         return 0;
     }
     if (!displayAvailable()) {
-        std::fprintf(stderr, "kickmora: no display; use --screenshot FILE for a headless run\n");
+        KIT_LOG_ERROR() << "kickmora: no display; use --screenshot FILE for a headless run";
         return 1;
     }
     return runWindow();
@@ -218,7 +219,7 @@ int DesktopHost::run()
 int DesktopHost::runWindow()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "kickmora: cannot open a window: %s\n", SDL_GetError());
+        KIT_LOG_ERROR() << "kickmora: cannot open a window: " << SDL_GetError();
         return 1;
     }
     Size screen = Screen::main().bounds().size;
@@ -233,7 +234,7 @@ int DesktopHost::runWindow()
         windowHeight, SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* sdlRenderer = sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, 0) : nullptr;
     if (!sdlWindow || !sdlRenderer) {
-        std::fprintf(stderr, "kickmora: cannot open a window: %s\n", SDL_GetError());
+        KIT_LOG_ERROR() << "kickmora: cannot open a window: " << SDL_GetError();
         if (sdlWindow)
             SDL_DestroyWindow(sdlWindow);
         SDL_Quit();

@@ -1,11 +1,12 @@
 #include "kit/host/DesktopOpener.h"
 
+#include "kit/base/Log.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 
 extern char** environ;
@@ -24,7 +25,7 @@ bool isDesktopOpenable(const std::string& target)
 bool openWithDesktop(const std::string& target)
 {
     if (!isDesktopOpenable(target)) {
-        std::cerr << "kit/host: not opening " << target << ": only web links and existing files open\n";
+        KIT_LOG_ERROR() << "kit/host: not opening " << target << ": only web links and existing files open";
         return false;
     }
     std::string program = "xdg-open";
@@ -32,7 +33,7 @@ bool openWithDesktop(const std::string& target)
     pid_t pid = 0;
     int status = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (status != 0) {
-        std::cerr << "kit/host: cannot start xdg-open: " << std::strerror(status) << "\n";
+        KIT_LOG_ERROR() << "kit/host: cannot start xdg-open: " << std::strerror(status);
         return false;
     }
     // Reap the opener when it ends; it usually hands over and exits at once.

@@ -1,11 +1,11 @@
 #include "kit/ui/AlertController.h"
 
+#include "kit/base/Log.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace kit {
 
@@ -25,7 +25,7 @@ void AlertController::addAction(std::shared_ptr<AlertAction> action)
     if (action->style() == AlertAction::Style::Cancel
         && std::any_of(m_actions.begin(), m_actions.end(), [](auto& a) { return a->style() == AlertAction::Style::Cancel; })) {
         // The platform refuses a second cancel action; keep the first.
-        std::cerr << "kit: an alert can have only one cancel action; \"" << action->title() << "\" ignored\n";
+        KIT_LOG_ERROR() << "kit: an alert can have only one cancel action; \"" << action->title() << "\" ignored";
         return;
     }
     m_actions.push_back(std::move(action));

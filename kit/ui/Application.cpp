@@ -1,5 +1,6 @@
 #include "kit/ui/Application.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/NavigationController.h"
@@ -7,7 +8,6 @@
 #include "kit/ui/Window.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace kit {
 
@@ -115,7 +115,7 @@ bool Application::copyToClipboard(const std::string& text)
 {
     m_copied = text;
     if (!m_clipboard) {
-        std::cerr << "kit: no clipboard installed; not copying\n";
+        KIT_LOG_ERROR() << "kit: no clipboard installed; not copying";
         return false;
     }
     return m_clipboard(text);
@@ -137,7 +137,7 @@ void Application::openURL(const std::string& url, std::function<void(bool)> comp
     if (m_opener)
         ok = m_opener(url);
     else
-        std::cerr << "kit: no URL opener installed; not opening " << url << "\n";
+        KIT_LOG_ERROR() << "kit: no URL opener installed; not opening " << url;
     if (completion)
         mainQueue().async([completion = std::move(completion), ok] { completion(ok); });
 }

@@ -1,9 +1,9 @@
 #include "kit/ui/CollectionView.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace kit {
 
@@ -74,7 +74,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
 {
     auto cell = std::dynamic_pointer_cast<CollectionViewCell>(m_cells.dequeue(identifier));
     if (!cell && !m_cells.isRegistered(identifier))
-        std::cerr << "kit: no collection cell registered for reuse identifier \"" << identifier << "\"\n";
+        KIT_LOG_ERROR() << "kit: no collection cell registered for reuse identifier \"" << identifier << "\"";
     return cell;
 }
 
@@ -82,7 +82,7 @@ std::shared_ptr<ReusableView> CollectionView::dequeueReusableSupplementaryView(c
 {
     auto view = m_supplementaryPool.dequeue(supplementaryKey(kind, identifier));
     if (!view && !m_supplementaryPool.isRegistered(supplementaryKey(kind, identifier)))
-        std::cerr << "kit: no supplementary view registered for \"" << kind << "\" / \"" << identifier << "\"\n";
+        KIT_LOG_ERROR() << "kit: no supplementary view registered for \"" << kind << "\" / \"" << identifier << "\"";
     return view;
 }
 

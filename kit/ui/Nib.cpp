@@ -1,10 +1,10 @@
 #include "kit/ui/Nib.h"
 
+#include "kit/base/Log.h"
 #include "kit/ui/ScreenRegistry.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
-#include <iostream>
 #include <map>
 
 namespace kit {
@@ -39,7 +39,7 @@ std::shared_ptr<View> Nib::load(const std::string& name, Responder* owner)
 {
     auto it = nibViews().find(name);
     if (it == nibViews().end() || !it->second) {
-        std::cerr << "kit: no nib named \"" << name << "\"\n";
+        KIT_LOG_ERROR() << "kit: no nib named \"" << name << "\"";
         return nullptr;
     }
     return it->second(owner);
@@ -60,7 +60,7 @@ std::shared_ptr<ViewController> Nib::instantiateController(const std::string& na
 {
     auto it = nibControllers().find(name);
     if (it == nibControllers().end() || !it->second) {
-        std::cerr << "kit: no controller nib named \"" << name << "\"\n";
+        KIT_LOG_ERROR() << "kit: no controller nib named \"" << name << "\"";
         return nullptr;
     }
     return it->second();

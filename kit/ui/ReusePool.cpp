@@ -1,8 +1,8 @@
 #include "kit/ui/ReusePool.h"
 
+#include "kit/base/Log.h"
 #include "kit/ui/Nib.h"
 
-#include <iostream>
 
 namespace kit {
 
@@ -13,7 +13,7 @@ void ReusePool::registerNib(const std::string& nibName, const std::string& ident
     m_makers[identifier] = [nibName]() -> std::shared_ptr<ReusableView> {
         auto view = std::dynamic_pointer_cast<ReusableView>(Nib::load(nibName));
         if (!view)
-            std::cerr << "kit: nib \"" << nibName << "\" did not make a reusable view\n";
+            KIT_LOG_ERROR() << "kit: nib \"" << nibName << "\" did not make a reusable view";
         return view;
     };
 }

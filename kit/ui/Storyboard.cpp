@@ -1,9 +1,9 @@
 #include "kit/ui/Storyboard.h"
 
+#include "kit/base/Log.h"
 #include "kit/ui/ScreenRegistry.h"
 #include "kit/ui/ViewController.h"
 
-#include <iostream>
 #include <map>
 
 namespace kit {
@@ -46,7 +46,7 @@ std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& ident
 {
     auto it = scenes().find({ m_name, identifier });
     if (it == scenes().end() || !it->second) {
-        std::cerr << "kit: storyboard \"" << m_name << "\" has no scene with identifier \"" << identifier << "\"\n";
+        KIT_LOG_ERROR() << "kit: storyboard \"" << m_name << "\" has no scene with identifier \"" << identifier << "\"";
         return nullptr;
     }
     return it->second();
@@ -56,7 +56,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateInitial() const
 {
     auto it = initialScenes().find(m_name);
     if (it == initialScenes().end()) {
-        std::cerr << "kit: storyboard \"" << m_name << "\" has no initial scene\n";
+        KIT_LOG_ERROR() << "kit: storyboard \"" << m_name << "\" has no initial scene";
         return nullptr;
     }
     return instantiate(it->second);

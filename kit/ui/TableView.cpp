@@ -1,10 +1,10 @@
 #include "kit/ui/TableView.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/TableIndexView.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace kit {
 
@@ -86,7 +86,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
 {
     auto cell = dequeueReusableCell(identifier);
     if (!cell && !m_cells.isRegistered(identifier))
-        std::cerr << "kit: no cell registered for reuse identifier \"" << identifier << "\"\n";
+        KIT_LOG_ERROR() << "kit: no cell registered for reuse identifier \"" << identifier << "\"";
     return cell;
 }
 

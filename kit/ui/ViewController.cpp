@@ -1,5 +1,6 @@
 #include "kit/ui/ViewController.h"
 
+#include "kit/base/Log.h"
 #include "kit/image/Image.h"
 
 #include "kit/base/Checks.h"
@@ -10,7 +11,6 @@
 #include "kit/ui/Window.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 
 namespace kit {
@@ -193,11 +193,11 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
         return;
     auto host = presentationHost();
     if (host->m_presented) {
-        std::cerr << "kit: cannot present a controller on one that is already presenting; ignored\n";
+        KIT_LOG_ERROR() << "kit: cannot present a controller on one that is already presenting; ignored";
         return;
     }
     if (controller->m_presenting.lock() || controller->parent()) {
-        std::cerr << "kit: cannot present a controller that is already presented or a child; ignored\n";
+        KIT_LOG_ERROR() << "kit: cannot present a controller that is already presented or a child; ignored";
         return;
     }
     host->m_presented = controller;

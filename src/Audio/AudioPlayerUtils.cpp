@@ -25,7 +25,7 @@ AudioPlayerUtils& AudioPlayerUtils::shared()
 
 void AudioPlayerUtils::resetShared() { instance().reset(); }
 
-AudioPlayerUtils::AudioPlayerUtils() : volume(kit::AudioSession::shared().outputVolume()) { }
+AudioPlayerUtils::AudioPlayerUtils() : m_volume(kit::AudioSession::shared().outputVolume()) { }
 
 void AudioPlayerUtils::play(const std::string& urlText)
 {
@@ -34,40 +34,48 @@ void AudioPlayerUtils::play(const std::string& urlText)
     if (!url)
         return;
     m_statusObserver.reset();
-    isObserver = false;
-    player = kit::Player::make(kit::PlayerItem::make(url->string()));
-    player->setVolume(volume);
-    player->play();
+    m_isObserver = false;
+    m_player = kit::Player::make(kit::PlayerItem::make(url->string()));
+    m_player->setVolume(m_volume);
+    m_player->play();
     observeStatus();
 }
 
 void AudioPlayerUtils::resume()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (!player)
+    if (!m_player)
         return;
-    if (!isObserver)
+    if (!m_isObserver)
         observeStatus();
-    player->play();
+    m_player->play();
 }
 
-bool AudioPlayerUtils::isPlaying() const { return player && player->rate() != 0; }
+bool AudioPlayerUtils::isPlaying() const { return m_player && m_player->rate() != 0; }
+
+void AudioPlayerUtils::setVolume(float volume)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    m_volume = volume;
+    if (m_player)
+        m_player->setVolume(volume);
+}
 
 void AudioPlayerUtils::observeStatus()
 {
-    const auto& item = player->currentItem();
+    const auto& item = m_player->currentItem();
     if (!item)
         return;
     // The item's status settles once; the token goes with the player it watched.
     m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(kit::PlayerItem::statusDidChangeNotification,
         [this](const kit::Notification&) {
-            if (!player || !player->currentItem())
+            if (!m_player || !m_player->currentItem())
                 return;
-            if (player->currentItem()->status() == kit::PlayerItem::Status::ReadyToPlay)
+            if (m_player->currentItem()->status() == kit::PlayerItem::Status::ReadyToPlay)
                 kit::NotificationCenter::defaultCenter().post(changeStatusNotification, nullptr, {{"status", "ready"}});
             else
                 std::puts("fail to load");
         },
         item.get());
-    isObserver = true;
+    m_isObserver = true;
 }

@@ -25,11 +25,12 @@ public:
 
     AudioPlayerUtils();
 
-    // The current stream's player; callers pause it and set its volume.
-    kit::PlayerPtr player;
-    // Given to every new player; a caller changing the volume sets both.
-    float volume = 1;
-    bool isObserver = false;
+    // The current stream's player; callers pause it through it.
+    const kit::PlayerPtr& player() const { return m_player; }
+    // Given to every new player.
+    float volume() const { return m_volume; }
+    // Whether the current player is watched for its status.
+    bool isObserver() const { return m_isObserver; }
 
     // Starts the stream in a new player.
     void play(const std::string& urlText);
@@ -37,9 +38,15 @@ public:
     void resume();
     // A rate other than 0 on the current player.
     bool isPlaying() const;
+    // The volume of the current player and of every later one, so a stream
+    // started after a change keeps it.
+    void setVolume(float volume);
 
 private:
     void observeStatus();
 
+    kit::PlayerPtr m_player;
+    float m_volume = 1;
+    bool m_isObserver = false;
     kit::ObserverToken m_statusObserver;
 };

@@ -8,6 +8,7 @@
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Home/PlaylistViewCell.h"
+#include "Home/SearchResultTable.h"
 #include "Home/SoundSearchHintViewCell.h"
 #include "Home/VideoViewCell.h"
 #include "Radio/RadioChannelCells.h"
@@ -61,7 +62,8 @@ void SearchVideoViewController::registerScene()
 SearchVideoViewController::SearchVideoViewController()
     : isEnableShowMore(CMSConfig::settings().isEnableAddToPlaylist)
     , cellSoundHeight(isIPad() ? 75 : 50)
-    , segmentItems(sectionItemsOrFallback(CMSConfig::settings().searchSegmentItems, "searchSegmentItems").value_or(PlaylistItems {}))
+    , m_segmentItems(sectionItemsOrFallback(CMSConfig::settings().searchSegmentItems, "searchSegmentItems").value_or(PlaylistItems {}))
+    , m_table(std::make_shared<SearchResultTable>(*this))
 {
 }
 
@@ -90,12 +92,12 @@ void SearchVideoViewController::reloadTable()
         tblSearch->reloadData();
 }
 
-std::string SearchVideoViewController::segmentType() const { return currentSegmentItem ? currentSegmentItem->type : std::string(); }
+std::string SearchVideoViewController::segmentType() const { return m_currentSegmentItem ? m_currentSegmentItem->type : std::string(); }
 
 bool SearchVideoViewController::isShowingHints() const
 {
     const auto type = segmentType();
-    return (type.empty() || type == "video") && CMSConfig::settings().isEnableSearchHint && currentKeyword.empty();
+    return (type.empty() || type == "video") && CMSConfig::settings().isEnableSearchHint && m_results.currentKeyword().empty();
 }
 
 void SearchVideoViewController::loadView()
@@ -142,10 +144,10 @@ void SearchVideoViewController::viewDidLayoutSubviews()
     btnBack->setFrame({ 4, top + 2, 40, 40 });
     btnSearch->setFrame({ bounds.width() - 44, top + 2, 40, 40 });
     txtSearch->setFrame({ 48, top + 5, bounds.width() - 96, 34 });
-    segmentContainerView->setFrame({ 0, top + barHeight, bounds.width(), heightSegmentConstrait });
+    segmentContainerView->setFrame({ 0, top + barHeight, bounds.width(), m_folding.height() });
     if (segmentView)
         segmentView->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
-    const double tableTop = top + barHeight + heightSegmentConstrait;
+    const double tableTop = top + barHeight + m_folding.height();
     tblSearch->setFrame({ 0, tableTop, bounds.width(), std::max(0.0, bounds.height() - tableTop) });
     loadingBottom->setFrame({ (bounds.width() - 20) / 2, bounds.height() - 30, 20, 20 });
 }
@@ -165,8 +167,8 @@ void SearchVideoViewController::setupViews()
     tblSearch->setBackgroundColor(theme.bgColor);
     txtSearch->textColor = kit::Color::black();
     auto self = std::static_pointer_cast<SearchVideoViewController>(shared_from_this());
-    tblSearch->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
-    tblSearch->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
+    tblSearch->setDataSource(std::weak_ptr<kit::TableViewDataSource>(m_table));
+    tblSearch->setDelegate(std::weak_ptr<kit::TableViewDelegate>(m_table));
     txtSearch->setDelegate(std::weak_ptr<kit::TextFieldDelegate>(self));
     txtSearch->setLeftView(std::make_shared<kit::View>(kit::Rect { 0, 0, 15, txtSearch->frame().height() }));
     txtSearch->leftViewMode = kit::TextFieldViewMode::Always;
@@ -175,7 +177,7 @@ void SearchVideoViewController::setupViews()
 
     tblSearch->registerClass<kit::TableViewCell>(searchHintViewCellId);
     tblSearch->registerNib(VideoViewCell::nibName, videoResultViewCellId);
-    for (const auto& segment : segmentItems) {
+    for (const auto& segment : m_segmentItems) {
         if (segment.type == "playlist") {
             tblSearch->registerNib(PlaylistViewCell::nibName, playlistViewCellId);
         } else if (segment.type == "radio") {
@@ -202,20 +204,20 @@ void SearchVideoViewController::updatePlaceholder()
 
 void SearchVideoViewController::setupSegmentView()
 {
-    if (!segmentContainerView || segmentItems.empty())
+    if (!segmentContainerView || m_segmentItems.empty())
         return;
     segmentView = std::make_shared<MenuSegmentView>();
-    segmentView->setSegmentItems(segmentItems);
+    segmentView->setSegmentItems(m_segmentItems);
     // The bar holds its delegate weakly: the screen itself, which outlives it.
     segmentView->delegate = std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<SearchVideoViewController>(shared_from_this()));
     if (segmentView->menuItems)
         segmentView->menuItems->setSelectedSegmentIndex(0);
-    currentSegmentItem = segmentItems.front();
-    if (segmentItems.size() > 1) {
-        setSegmentHeight(maxHeaderHeight);
+    m_currentSegmentItem = m_segmentItems.front();
+    if (m_segmentItems.size() > 1) {
+        m_folding.setHeight(maxHeaderHeight);
         segmentContainerView->addSubview(segmentView);
     } else {
-        setSegmentHeight(0);
+        m_folding.setHeight(0);
     }
 }
 
@@ -223,18 +225,26 @@ void SearchVideoViewController::loadInitialData()
 {
     const auto type = segmentType();
     if (type.empty() || type == "video") {
-        loadHintsAndKeyword();
+        m_keywords.loadHintsAndKeyword();
     } else if (type == "sound") {
         if (auto categories = SoundModel::loadAllCategories("soundcategory")) {
-            soundCategoryItems = std::move(*categories);
+            m_soundCategoryItems = std::move(*categories);
             reloadTable();
         }
     }
 }
 
+void SearchVideoViewController::loadSoundCategories()
+{
+    if (auto categories = SoundModel::loadAllCategories("soundcategory"))
+        m_soundCategoryItems = std::move(*categories);
+}
+
+void SearchVideoViewController::searchKeyword(const std::string& keyword) { m_results.searchKeyword(keyword); }
+
 void SearchVideoViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
-    currentSegmentItem = item;
+    m_currentSegmentItem = item;
     const std::string keyword = txtSearch ? txtSearch->text() : std::string();
     const std::string& type = item.type;
     if (type == "video") {
@@ -242,35 +252,34 @@ void SearchVideoViewController::didSelectedSegmentItemWithItem(const PlaylistIte
             searchKeyword(keyword);
         } else {
             updatePlaceholder();
-            if (keywordArray.empty())
-                loadHintsAndKeyword();
+            if (m_keywords.keywordArray().empty())
+                m_keywords.loadHintsAndKeyword();
         }
     } else if (type == "playlist") {
         if (!keyword.empty()) {
-            searchPlaylists(keyword);
+            m_results.searchPlaylists(keyword);
         } else {
             updatePlaceholder();
             if (item.note && !item.note->empty())
-                searchPlaylists(*item.note);
-            else if (auto headers = loadBundledSectionItems("playlistHeaderItems"))
-                playlistItems = std::move(*headers);
+                m_results.searchPlaylists(*item.note);
+            else
+                m_results.showBundledPlaylists();
         }
     } else if (type == "radio") {
         if (!keyword.empty()) {
-            searchRadioChannels(keyword);
+            m_results.searchRadioChannels(keyword);
         } else {
             updatePlaceholder();
-            loadAllRadioChannels();
+            m_results.loadAllRadioChannels();
         }
     } else if (type == "sound") {
         if (!keyword.empty()) {
-            searchSounds(keyword);
+            m_results.searchSounds(keyword);
         } else {
             updatePlaceholder();
-            soundItems.clear();
-            if (soundCategoryItems.empty())
-                if (auto categories = SoundModel::loadAllCategories("soundcategory"))
-                    soundCategoryItems = std::move(*categories);
+            m_results.clearSounds();
+            if (m_soundCategoryItems.empty())
+                loadSoundCategories();
         }
     }
     reloadTable();
@@ -291,12 +300,12 @@ void SearchVideoViewController::keywordDidChange(const std::string& keyword)
 {
     const auto type = segmentType();
     if (type.empty() || type == "video") {
-        requestSuggestions(keyword);
+        m_keywords.requestSuggestions(keyword);
     } else if (type == "radio") {
         if (keyword.empty())
-            loadAllRadioChannels();
+            m_results.loadAllRadioChannels();
         else
-            searchRadioChannels(keyword);
+            m_results.searchRadioChannels(keyword);
     }
 }
 
@@ -311,8 +320,8 @@ void SearchVideoViewController::submitSearchField(kit::TextField& field)
     if (field.text().empty())
         return;
     field.resignFirstResponder();
-    if (currentSegmentItem) {
-        didSelectedSegmentItemWithItem(*currentSegmentItem);
+    if (m_currentSegmentItem) {
+        didSelectedSegmentItemWithItem(*m_currentSegmentItem);
         AnaEvent::logEvent("search-keyword");
     } else {
         searchKeyword(field.text());
@@ -323,10 +332,10 @@ void SearchVideoViewController::btnSearch_Clicked()
 {
     if (txtSearch->text().empty())
         return;
-    resetResults();
+    m_results.resetResults();
     txtSearch->resignFirstResponder();
-    if (currentSegmentItem) {
-        didSelectedSegmentItemWithItem(*currentSegmentItem);
+    if (m_currentSegmentItem) {
+        didSelectedSegmentItemWithItem(*m_currentSegmentItem);
         AnaEvent::logEvent("search-button-clicked");
     } else {
         searchKeyword(txtSearch->text());
@@ -336,8 +345,7 @@ void SearchVideoViewController::btnSearch_Clicked()
 bool SearchVideoViewController::textFieldShouldClear(kit::TextField& field)
 {
     field.setText(std::string());
-    currentKeyword.clear();
-    resetResults();
+    m_results.clearKeyword();
     keywordDidChange(std::string());
     reloadTable();
     return true;
@@ -352,11 +360,10 @@ void SearchVideoViewController::backOrClear()
         return;
     }
     txtSearch->setText(std::string());
-    currentKeyword.clear();
-    resetResults();
+    m_results.clearKeyword();
     keywordDidChange(std::string());
-    if (!segmentItems.empty()) {
-        currentSegmentItem = segmentItems.front();
+    if (!m_segmentItems.empty()) {
+        m_currentSegmentItem = m_segmentItems.front();
         if (segmentView && segmentView->menuItems)
             segmentView->menuItems->setSelectedSegmentIndex(0);
     }

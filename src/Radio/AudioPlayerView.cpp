@@ -131,7 +131,7 @@ void AudioPlayerView::btnPlay_Clicked()
     auto& stream = AudioPlayerUtils::shared();
     auto owner = delegate.lock();
     if (stream.isPlaying()) {
-        stream.player->pause();
+        stream.player()->pause();
         updatePlayButton(false);
         if (owner)
             owner->didSelectedOnPlay();
@@ -146,11 +146,10 @@ void AudioPlayerView::btnPlay_Clicked()
 void AudioPlayerView::slideVolume()
 {
     auto& stream = AudioPlayerUtils::shared();
-    if (!stream.player || !sliderVolume)
+    if (!stream.player() || !sliderVolume)
         return;
     float value = static_cast<float>(sliderVolume->value());
-    stream.player->setVolume(value);
-    stream.volume = value;
+    stream.setVolume(value);
 }
 
 void AudioPlayerView::btnTimer_Clicked()

@@ -98,7 +98,7 @@ std::shared_ptr<kit::View> MiniPlayerView::loadNib(kit::Responder* owner)
 void MiniPlayerView::play()
 {
     auto& stream = AudioPlayerUtils::shared();
-    if (stream.player) {
+    if (stream.player()) {
         stream.resume();
         AnaEvent::logEvent("radio-mini-play");
     } else if (channelItem) {
@@ -112,7 +112,7 @@ void MiniPlayerView::play()
 
 void MiniPlayerView::pause()
 {
-    if (auto& player = AudioPlayerUtils::shared().player)
+    if (auto& player = AudioPlayerUtils::shared().player())
         player->pause();
     AnaEvent::logEvent("radio-mini-pause");
 }

@@ -204,8 +204,8 @@ void RadioFavouriteViewController::remoteControlReceived(const kit::RemoteContro
         std::cout << "btnPlay_Clicked" << std::endl;
         break;
     case kit::RemoteControlEvent::Pause:
-        if (stream.player)
-            stream.player->pause();
+        if (stream.player())
+            stream.player()->pause();
         break;
     case kit::RemoteControlEvent::NextTrack:
         if (auto player = AudioShell::shared().fullPlayer())

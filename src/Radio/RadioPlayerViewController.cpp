@@ -25,7 +25,7 @@ bool streamPlaying() { return AudioPlayerUtils::shared().isPlaying(); }
 
 void pauseStream()
 {
-    if (auto& player = AudioPlayerUtils::shared().player)
+    if (auto& player = AudioPlayerUtils::shared().player())
         player->pause();
 }
 
@@ -388,7 +388,7 @@ void RadioPlayerViewController::remoteControlReceived(const kit::RemoteControlEv
     auto& stream = AudioPlayerUtils::shared();
     // The stream this screen plays is the one in use unless a video or the
     // shared player has taken over.
-    bool streamInUse = stream.player && !ShellOperations::shared().videoPlayerActive()
+    bool streamInUse = stream.player() && !ShellOperations::shared().videoPlayerActive()
         && !AudioPlayer::shared().isPlaying();
     if (streamInUse && event.subtype == kit::RemoteControlEvent::Play) {
         stream.resume();

@@ -9,9 +9,12 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Radio/RadioModel.h"
+#include "Sounds/SoundBoardSources.h"
 #include "Sounds/SoundCollectionViewCell.h"
+#include "Sounds/SoundModel.h"
 #include "Sounds/SoundsShell.h"
-#include "Views/LoadingOverlay.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -51,7 +54,7 @@ SoundViewController::SoundViewController()
 {
 }
 
-SoundViewController::~SoundViewController() { hideOverlay(); }
+SoundViewController::~SoundViewController() = default;
 
 void SoundViewController::registerScene()
 {
@@ -101,15 +104,10 @@ void SoundViewController::loadView()
     root.addSubview(headerView);
     headerView->addSubview(btnSearch);
     headerView->addSubview(btnBookmark);
-    std::weak_ptr<SoundViewController> weak = self();
-    btnSearch->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto screen = weak.lock())
-            screen->btnSearch_Clicked();
-    });
-    btnBookmark->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto screen = weak.lock())
-            screen->btnBookmark_Clicked();
-    });
+    btnSearch->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](SoundViewController& screen, kit::Control&) { screen.btnSearch_Clicked(); }));
+    btnBookmark->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](SoundViewController& screen, kit::Control&) { screen.btnBookmark_Clicked(); }));
 }
 
 void SoundViewController::layoutScreen()
@@ -234,10 +232,66 @@ void SoundViewController::didSelectedSegmentItemWithItem(const PlaylistItem& ite
     // Only a real change makes pending replies stale: the strip also reports
     // the first segment when it is set up.
     if (currentSegmentItem != item)
-        ++m_segmentGeneration;
+        sources().segmentChanged();
     currentSegmentItem = item;
     std::cout << "key = " << item.key << " item = " << item.title << std::endl;
     loadSegmentSounds();
+}
+
+SoundBoardSources& SoundViewController::sources()
+{
+    if (!m_sources)
+        m_sources = std::make_shared<SoundBoardSources>(*this);
+    return *m_sources;
+}
+
+void SoundViewController::loadSegmentItems()
+{
+    if (!sectionItem)
+        return;
+    if (!sectionItem->icon) {
+        sources().loadLocalSegmentItems();
+        return;
+    }
+    segmentItems.clear();
+    if (*sectionItem->icon == "local")
+        sources().loadLocalSegmentItems();
+    else if (*sectionItem->icon == "firebase")
+        sources().loadFirebaseSegmentItems();
+}
+
+void SoundViewController::loadData()
+{
+    if (!sectionItem || sectionItem->key == "download")
+        sources().loadDownloadedSounds();
+    else if (isFromLcPlaylist)
+        sources().loadTypeFileSounds(*sectionItem);
+    else if (sectionItem->type == "sound" && sectionItem->key == "favorite")
+        didLoadFavouriteSounds(RadioModel::getFavouriteChannels());
+    else
+        sources().loadSectionSounds(*sectionItem);
+}
+
+void SoundViewController::didLoadFavouriteSounds(const std::optional<std::vector<RadioItem>>& sounds)
+{
+    isHideMore = true;
+    showSounds(sounds.value_or(std::vector<RadioItem>()));
+    messageView->setHidden(!soundItems.empty());
+}
+
+void SoundViewController::loadSegmentSounds()
+{
+    if (!sectionItem || !currentSegmentItem || !currentSegmentItem->icon)
+        return;
+    const std::string& icon = *currentSegmentItem->icon;
+    if (icon == "local" || icon == "firebase") {
+        sources().loadItemSounds(*sectionItem);
+        return;
+    }
+    if (auto sounds = SoundModel::loadSoundFile(sectionItem->key, currentSegmentItem->key)) {
+        showSounds(std::move(*sounds));
+        collectionDataView->scrollsToTop = true;
+    }
 }
 
 void SoundViewController::showSounds(std::vector<RadioItem> sounds)
@@ -411,16 +465,12 @@ void SoundViewController::snapStrip()
 {
     view()->layoutIfNeeded();
     const double height = snappedStripHeight(m_segmentHeight, minHeaderHeight, maxHeaderHeight);
-    std::weak_ptr<SoundViewController> weak = self();
-    kit::View::animate(0.2, [weak, height] {
-        auto screen = weak.lock();
-        if (!screen)
-            return;
-        screen->setSegmentHeigth(height);
-        screen->segmentContainerView->setAlpha(
-            (height - screen->minHeaderHeight) / (screen->maxHeaderHeight - screen->minHeaderHeight));
-        screen->view()->layoutIfNeeded();
-    });
+    kit::View::animate(0.2, kit::weakBind(*this, [height](SoundViewController& screen) {
+        screen.setSegmentHeigth(height);
+        screen.segmentContainerView->setAlpha(
+            (height - screen.minHeaderHeight) / (screen.maxHeaderHeight - screen.minHeaderHeight));
+        screen.view()->layoutIfNeeded();
+    }));
 }
 
 void SoundViewController::scrollViewDidEndDecelerating(kit::ScrollView&) { snapStrip(); }

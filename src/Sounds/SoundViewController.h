@@ -3,11 +3,11 @@
 // above it, and, without a section item, the downloaded sounds ("Downloads").
 //
 // The opener sets sectionItem, parentSection and the flags before the view
-// loads; the loaders (SoundViewControllerLoaders.cpp) choose the source from
-// them: bundle files through SoundModel, the cloud database through
-// SoundFirebaseModel or FirebaseDBModel, the favourites and the downloads
-// store. A loader that finds nothing leaves the list as it was; only the
-// favourites and downloads lists show the empty message.
+// loads; the loaders choose the source from them and hand the reading to
+// the screen's SoundBoardSources: bundle files through SoundModel, the cloud
+// database through SoundFirebaseModel or FirebaseDBModel, the favourites and
+// the downloads store. A loader that finds nothing leaves the list as it
+// was; only the favourites and downloads lists show the empty message.
 //
 // A tapped tile plays through the shell (mini player or audio player
 // screen) and the grid reloads to mark it. The bookmark is stored and
@@ -22,10 +22,8 @@
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Sounds/SoundCollectionViewCellDelegate.h"
-#include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
 #include "Views/NavigationBackView.h"
-#include "kit/base/RunLoop.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/ViewController.h"
@@ -35,9 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace kit {
-class DataSnapshot;
-}
+class SoundBoardSources;
 
 class SoundViewController : public kit::ViewController,
                             public kit::CollectionViewDataSource,
@@ -47,9 +43,6 @@ class SoundViewController : public kit::ViewController,
 public:
     static constexpr const char* storyboardName = "Main";
     static constexpr const char* identifier = "SoundViewController";
-    // How long the overlay waits for a cloud read.
-    static constexpr double overlayTimeout = 20;
-
     SoundViewController();
     ~SoundViewController() override;
     static void registerScene();
@@ -121,20 +114,12 @@ public:
     // Where the strip snaps when scrolling ends.
     static double snappedStripHeight(double currentHeight, double minHeight, double maxHeight);
 
-    // Loaders.
+    // Loaders; the sources read what they choose.
     void loadSegmentItems();
-    void loadLocalSegmentItems();
-    void loadFirebaseSegmentItems();
     void loadData();
-    void loadDownloadedSounds();
     void didLoadFavouriteSounds(const std::optional<std::vector<RadioItem>>& sounds);
-    void loadSectionSounds(const PlaylistItem& item);
-    void loadGroupSounds(const PlaylistItem& item);
-    void loadParentSectionSounds(const PlaylistItem& parent);
-    void loadItemSounds(const PlaylistItem& item);
-    void loadLocalItemSounds(const PlaylistItem& item);
-    void loadTypeFileSounds(const PlaylistItem& item);
     void loadSegmentSounds();
+    SoundBoardSources& sources();
 
     // Shows the list in the grid.
     void showSounds(std::vector<RadioItem> sounds);
@@ -152,21 +137,12 @@ public:
     void reloadSoundDataWithSoundItem(const RadioItem& sound) override;
 
 private:
-    LoadingCover m_cover; // the loading cover this screen shows
     void layoutScreen();
     void snapStrip();
     std::shared_ptr<SoundViewController> self();
-    // A single read at `path` under the database root; the reply is dropped
-    // when the segment changed meanwhile.
-    void readOnce(const std::string& path, std::function<void(const kit::DataSnapshot&)> reply);
-    void showOverlay();
-    void hideOverlay();
 
     double m_segmentHeight = 0;
     std::shared_ptr<MenuSegmentView> m_segment;
     std::shared_ptr<MenuSegmentViewDelegate> m_segmentForwarder;
-    // Raised by every segment choice; a cloud reply of an older one is stale.
-    unsigned m_segmentGeneration = 0;
-    bool m_overlayShown = false;
-    std::unique_ptr<kit::Timer> m_overlayTimeout;
+    std::shared_ptr<SoundBoardSources> m_sources;
 };

@@ -86,7 +86,6 @@ protected:
     {
         screen.reset();
         root.reset();
-        AudioPlayerUtils::shared().player.reset();
         AudioPlayerUtils::resetShared();
         AudioPlayer::resetShared();
         AudioShell::reset();
@@ -194,20 +193,20 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
     ASSERT_TRUE(current);
     EXPECT_EQ(current->channelID, "a");
     auto& stream = AudioPlayerUtils::shared();
-    ASSERT_TRUE(stream.player);
+    ASSERT_TRUE(stream.player());
     EXPECT_TRUE(screen->audioPlayerView->actInd->isAnimating());
     ASSERT_TRUE(runUntil([&] { return readies == 1; }, 10));
     runFor(0.1);
     EXPECT_FALSE(screen->audioPlayerView->actInd->isAnimating()) << "ready stops the indicator";
-    auto playing = stream.player;
+    auto playing = stream.player();
 
     // The same channel again: resumed, no new stream.
-    stream.player->pause();
+    stream.player()->pause();
     screen->dismiss(false);
     runFor(0.1);
     root->present(screen, false);
     runFor(0.1);
-    EXPECT_EQ(stream.player, playing);
+    EXPECT_EQ(stream.player(), playing);
     EXPECT_TRUE(stream.isPlaying());
     EXPECT_TRUE(screen->audioPlayerView->showsPlaying());
     EXPECT_EQ(first.connections(), 1);
@@ -219,7 +218,7 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
     root->present(screen, false);
     runFor(0.1);
     EXPECT_EQ(current->channelID, "b");
-    EXPECT_NE(stream.player, playing);
+    EXPECT_NE(stream.player(), playing);
     ASSERT_TRUE(runUntil([&] { return readies == 2; }, 10));
     EXPECT_EQ(second.connections(), 1);
 
@@ -232,7 +231,7 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
     EXPECT_EQ(current->channelID, "a");
     screen->didSelectedOnPrevious();
     EXPECT_EQ(screen->currentIndex, 1);
-    stream.player.reset();
+    AudioPlayerUtils::resetShared();
 }
 
 TEST_F(RadioPlayerTest, HistoryOnAppearingAndThreeSecondsAfterAReload)
@@ -393,7 +392,7 @@ TEST_F(RadioPlayerTest, DismissClosesTheScreenAndRemotePauseStopsTheStream)
     EXPECT_EQ(calls, std::vector<std::string> {"dismiss audio d"});
     EXPECT_FALSE(kit::UserDefaults::standard().stringForKey(RadioPlayerViewController::hideRadioMiniPlayerKey));
     EXPECT_TRUE(stream.isPlaying()) << "leaving keeps the radio on";
-    stream.player.reset();
+    AudioPlayerUtils::resetShared();
 }
 
 TEST_F(RadioPlayerTest, APanOfMoreThanAHundredPointsDismisses)

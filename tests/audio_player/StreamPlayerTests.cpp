@@ -38,19 +38,20 @@ TEST_F(StreamPlayerTest, EachPlayStartsANewStreamThatIsReadyOnce)
     audio_testing::IcyStreamServer second;
     kit::AudioSession::shared().setOutputVolume(0.5f);
     auto& radio = AudioPlayerUtils::shared();
-    EXPECT_FLOAT_EQ(radio.volume, 0.5f);
+    EXPECT_FLOAT_EQ(radio.volume(), 0.5f);
 
     radio.play(first.url());
-    auto firstPlayer = std::weak_ptr<kit::Player>(radio.player);
+    auto firstPlayer = std::weak_ptr<kit::Player>(radio.player());
     EXPECT_TRUE(radio.isPlaying());
     ASSERT_TRUE(runUntil([&] { return readies == 1; }, 10));
     runFor(2);
     EXPECT_EQ(readies, 1);
 
-    radio.volume = 0.25f;
+    radio.setVolume(0.25f);
+    EXPECT_FLOAT_EQ(radio.player()->volume(), 0.25f) << "the playing stream takes the new volume";
     radio.play(second.url());
     EXPECT_TRUE(firstPlayer.expired());
-    EXPECT_FLOAT_EQ(radio.player->volume(), 0.25f);
+    EXPECT_FLOAT_EQ(radio.player()->volume(), 0.25f);
     EXPECT_TRUE(radio.isPlaying());
     ASSERT_TRUE(runUntil([&] { return readies == 2; }, 10));
     runFor(2);
@@ -58,34 +59,34 @@ TEST_F(StreamPlayerTest, EachPlayStartsANewStreamThatIsReadyOnce)
     EXPECT_EQ(second.connections(), 1);
 
     // Text that is not a URL leaves the stream playing.
-    auto current = radio.player;
+    auto current = radio.player();
     radio.play("not a url");
-    EXPECT_EQ(radio.player, current);
-    radio.player.reset();
+    EXPECT_EQ(radio.player(), current);
+    AudioPlayerUtils::resetShared();
 }
 
 TEST_F(StreamPlayerTest, ResumeWithoutAPlayerDoesNothingAndResumesAPausedStream)
 {
     auto& radio = AudioPlayerUtils::shared();
     radio.resume();
-    EXPECT_FALSE(radio.player);
-    EXPECT_FALSE(radio.isObserver);
+    EXPECT_FALSE(radio.player());
+    EXPECT_FALSE(radio.isObserver());
 
     audio_testing::IcyStreamServer station;
     radio.play(station.url());
     ASSERT_TRUE(runUntil([&] { return readies == 1; }, 10));
-    radio.player->pause();
+    radio.player()->pause();
     EXPECT_FALSE(radio.isPlaying());
     radio.resume();
     EXPECT_TRUE(radio.isPlaying());
-    radio.player.reset();
+    AudioPlayerUtils::resetShared();
 }
 
 TEST_F(StreamPlayerTest, AStreamThatFailsPostsNothing)
 {
     auto& radio = AudioPlayerUtils::shared();
     radio.play("http://127.0.0.1:9/none.mp3");
-    ASSERT_TRUE(runUntil([&] { return radio.player->status() == kit::Player::Status::Failed; }, 10));
+    ASSERT_TRUE(runUntil([&] { return radio.player()->status() == kit::Player::Status::Failed; }, 10));
     runFor(1);
     EXPECT_EQ(readies, 0);
 }

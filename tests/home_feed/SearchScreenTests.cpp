@@ -6,6 +6,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Home/HomeHandOver.h"
+#include "Home/SearchResultTable.h"
 #include "Home/SearchVideoViewController.h"
 #include "Home/SoundSearchHintViewCell.h"
 #include "Video/YoutubeAPIModel.h"
@@ -108,7 +109,7 @@ protected:
         kit::Analytics::addSink(sink);
         m_savedRoot = kit::Bundle::main().root();
         bundleRoot = home / "Bundle";
-        std::filesystem::create_directories(bundleRoot);
+        std::filesystem::create_directories(bundleRoot / "AppData");
         kit::Bundle::setMainRoot(bundleRoot);
         auto& handOver = HomeHandOver::services();
         handOver.presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
@@ -217,17 +218,17 @@ TEST_F(SearchScreenTest, PageClientFirstThenTheDataApiWhenItFails)
 {
     open();
     screen->searchKeyword("top 10");
-    EXPECT_EQ(screen->currentKeyword, "top%2010");
+    EXPECT_EQ(screen->results().currentKeyword(), "top%2010");
     EXPECT_EQ(client->calls, std::vector<std::string> { "page top 10 []" }) << "the clients get the keyword as typed";
     pages->answer(std::nullopt, std::nullopt);
-    EXPECT_FALSE(screen->isMYTDefaultSearch);
+    EXPECT_FALSE(screen->results().isMYTDefaultSearch());
     EXPECT_EQ(client->calls.back(), "api top 10 [] relevance");
     client->searchAnswer({ searchVideo("a"), searchVideo("b") }, "a,b", "N1");
     EXPECT_EQ(client->calls.back(), "detail a,b");
-    EXPECT_EQ(screen->videosArray.size(), 2u);
-    EXPECT_EQ(screen->pageToken, "N1");
-    EXPECT_TRUE(screen->isEnableLoadMore);
-    EXPECT_FALSE(screen->loadingData);
+    EXPECT_EQ(screen->results().videosArray().size(), 2u);
+    EXPECT_EQ(screen->results().pageToken(), "N1");
+    EXPECT_TRUE(screen->results().isEnableLoadMore());
+    EXPECT_FALSE(screen->results().loadingData());
     EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "top 10" });
 
     // Later searches go to the data API for good.
@@ -242,7 +243,7 @@ TEST_F(SearchScreenTest, EmptyAnswersToastDropTheTypedKeywordAndBringTheHintsBac
     screen->searchKeyword("top 10");
     pages->answer(std::vector<VideoItem> {}, std::nullopt);
     EXPECT_EQ(toasts(), std::vector<std::string> { "Could not found video for this keyword. Please try other keyword!" });
-    EXPECT_TRUE(screen->currentKeyword.empty());
+    EXPECT_TRUE(screen->results().currentKeyword().empty());
     EXPECT_TRUE(CoreDataModel::shared().loadSearchKeywords().empty()) << "the entry saved as typed is removed";
     EXPECT_TRUE(screen->isShowingHints());
 
@@ -252,8 +253,9 @@ TEST_F(SearchScreenTest, EmptyAnswersToastDropTheTypedKeywordAndBringTheHintsBac
     screen->searchKeyword("derby");
     client->searchAnswer({}, "", "");
     EXPECT_EQ(client->calls.back(), "page derby []");
-    screen->isMYTDefaultSearch = false;
-    screen->searchKeyword("derby");
+    pages->answer(std::nullopt, std::nullopt);
+    EXPECT_FALSE(screen->results().isMYTDefaultSearch()) << "a failed page client: the data API alone from now on";
+    EXPECT_EQ(client->calls.back(), "api derby [] relevance");
     client->searchAnswer({}, "", "");
     EXPECT_EQ(toasts().back(), "Could not found result for this keyword. Please try other!");
 }
@@ -266,19 +268,19 @@ TEST_F(SearchScreenTest, PagingGuardsAndAPageWithoutTokenEndsPaging)
     table.setContentSize({ 375, 2000 });
     table.setContentOffset({ 0, 1500 });
     screen->searchKeyword("goal");
-    EXPECT_FALSE(screen->loadMoreIfNeeded(table)) << "no first answer yet";
+    EXPECT_FALSE(screen->results().loadMoreIfNeeded(table)) << "no first answer yet";
     pages->answer(std::vector<VideoItem> { searchVideo("a") }, std::string("C1"));
     table.setContentOffset({ 0, 1299 });
-    EXPECT_FALSE(screen->loadMoreIfNeeded(table));
+    EXPECT_FALSE(screen->results().loadMoreIfNeeded(table));
     table.setContentOffset({ 0, 1300 });
-    EXPECT_TRUE(screen->loadMoreIfNeeded(table));
-    EXPECT_FALSE(screen->loadMoreIfNeeded(table)) << "one page at a time";
+    EXPECT_TRUE(screen->results().loadMoreIfNeeded(table));
+    EXPECT_FALSE(screen->results().loadMoreIfNeeded(table)) << "one page at a time";
     EXPECT_EQ(client->calls.back(), "page goal [C1]");
     EXPECT_EQ(actions(), std::vector<std::string> { "search-paging" });
     pages->answer(std::vector<VideoItem> { searchVideo("b") }, std::nullopt);
-    EXPECT_EQ(screen->videosArray.size(), 2u) << "a further page appends";
-    EXPECT_FALSE(screen->isEnableLoadMore) << "no next token: the last page";
-    EXPECT_FALSE(screen->loadMoreIfNeeded(table));
+    EXPECT_EQ(screen->results().videosArray().size(), 2u) << "a further page appends";
+    EXPECT_FALSE(screen->results().isEnableLoadMore()) << "no next token: the last page";
+    EXPECT_FALSE(screen->results().loadMoreIfNeeded(table));
 }
 
 TEST_F(SearchScreenTest, SegmentsSearchAndShowByType)
@@ -287,32 +289,32 @@ TEST_F(SearchScreenTest, SegmentsSearchAndShowByType)
                                   { { "objectId", "r2" }, { "title", "Capital" }, { "priority", 5 }, { "link", "http://r/2" } } });
     writeBundle("uschannels", Json { { { "objectId", "r2" }, { "title", "Capital" }, { "priority", 5 }, { "link", "http://r/2" } } });
     open({ segment("video"), segment("playlist", "derby"), segment("radio"), segment("sound"), segment("channel") });
-    EXPECT_EQ(screen->heightSegmentConstrait, 40);
+    EXPECT_EQ(screen->heightSegmentConstrait(), 40);
     EXPECT_EQ(screen->segmentType(), "video");
 
     screen->segmentView->menuItems->setSelectedSegmentIndex(1); // a choice on the bar reaches the screen
     EXPECT_EQ(screen->txtSearch->placeholder, "Search youtube playlist");
     EXPECT_EQ(client->calls, std::vector<std::string> { "playlists derby" }) << "no keyword: the segment's note";
     client->playlistAnswer(std::vector<PlaylistItem> { segment("p1"), segment("p2") }, std::nullopt);
-    EXPECT_EQ(screen->numberOfSections(*screen->tblSearch), 2);
-    EXPECT_EQ(screen->heightForRow(*screen->tblSearch, { 0, 0 }), 70);
+    EXPECT_EQ(screen->resultTable().numberOfSections(*screen->tblSearch), 2);
+    EXPECT_EQ(screen->resultTable().heightForRow(*screen->tblSearch, { 0, 0 }), 70);
 
     screen->didSelectedSegmentItemWithItem(segment("radio"));
     EXPECT_EQ(screen->txtSearch->placeholder, "Search radio channels");
-    ASSERT_EQ(screen->radioItems.size(), 2u);
-    EXPECT_EQ(screen->radioItems[0].channelID, "r2") << "highest priority first";
+    ASSERT_EQ(screen->results().radioItems().size(), 2u);
+    EXPECT_EQ(screen->results().radioItems()[0].channelID, "r2") << "highest priority first";
     screen->txtSearch->setText("capital");
     screen->submitSearchField(*screen->txtSearch);
     EXPECT_EQ(screen->txtSearch->text(), "capital");
-    screen->didSelectRow(*screen->tblSearch, { 0, 0 });
+    screen->resultTable().didSelectRow(*screen->tblSearch, { 0, 0 });
     EXPECT_EQ(log.back(), "radio r2 of 2 at 0") << "found in both lists";
 
     screen->txtSearch->setText("");
     screen->didSelectedSegmentItemWithItem(segment("sound"));
     EXPECT_EQ(screen->txtSearch->placeholder, "Search sound effects");
     screen->didSelectedSegmentItemWithItem(segment("channel"));
-    EXPECT_EQ(screen->numberOfSections(*screen->tblSearch), 1);
-    EXPECT_EQ(screen->heightForRow(*screen->tblSearch, { 0, 0 }), 50);
+    EXPECT_EQ(screen->resultTable().numberOfSections(*screen->tblSearch), 1);
+    EXPECT_EQ(screen->resultTable().heightForRow(*screen->tblSearch, { 0, 0 }), 50);
 
     screen->txtSearch->setText("goal");
     client->calls.clear();
@@ -358,8 +360,8 @@ TEST_F(SearchScreenTest, VideoRowPlaysAloneAndReports)
     open({ segment("video") });
     screen->searchKeyword("goal");
     pages->answer(std::vector<VideoItem> { searchVideo("a"), searchVideo("b") }, std::nullopt);
-    EXPECT_EQ(screen->numberOfSections(*screen->tblSearch), 2);
-    screen->didSelectRow(*screen->tblSearch, { 1, 0 });
+    EXPECT_EQ(screen->resultTable().numberOfSections(*screen->tblSearch), 2);
+    screen->resultTable().didSelectRow(*screen->tblSearch, { 1, 0 });
     EXPECT_EQ(log, (std::vector<std::string> { "play b list 0", "track search-video-clicked Video b" }));
 }
 
@@ -370,14 +372,14 @@ TEST_F(SearchScreenTest, HistoryThenRemoteHintsWithRecentMarks)
     clock->advance(1);
     CoreDataModel::shared().saveSearchKeyword("A");
     open({ segment("video") });
-    ASSERT_TRUE(runUntil([&] { return screen->keywordArray.size() == 4; }));
-    EXPECT_EQ(screen->keywordArray, (std::vector<std::string> { "A", "B", "B", "C" }));
+    ASSERT_TRUE(runUntil([&] { return screen->keywords().keywordArray().size() == 4; }));
+    EXPECT_EQ(screen->keywords().keywordArray(), (std::vector<std::string> { "A", "B", "B", "C" }));
     auto& table = *screen->tblSearch;
     table.reloadData();
-    EXPECT_EQ(screen->numberOfRows(table, 0), 4);
-    EXPECT_EQ(screen->heightForRow(table, { 0, 0 }), 44);
-    EXPECT_EQ(screen->heightForHeader(table, 0), 30);
-    auto row = [&](int index) { return screen->cellForRow(table, { 0, index }); };
+    EXPECT_EQ(screen->resultTable().numberOfRows(table, 0), 4);
+    EXPECT_EQ(screen->resultTable().heightForRow(table, { 0, 0 }), 44);
+    EXPECT_EQ(screen->resultTable().heightForHeader(table, 0), 30);
+    auto row = [&](int index) { return screen->resultTable().cellForRow(table, { 0, index }); };
     EXPECT_EQ(row(1)->textLabel()->text(), "B");
     EXPECT_TRUE(row(0)->accessoryView());
     EXPECT_TRUE(row(1)->accessoryView());
@@ -386,9 +388,9 @@ TEST_F(SearchScreenTest, HistoryThenRemoteHintsWithRecentMarks)
     // Tracking off: the hints alone, nothing deletable.
     CMSConfig::settings().isEnableTrackingKeySearch = false;
     open({ segment("video") });
-    ASSERT_TRUE(runUntil([&] { return screen->keywordArray.size() == 2; }));
-    EXPECT_EQ(screen->keywordArray, (std::vector<std::string> { "B", "C" }));
-    EXPECT_FALSE(screen->canEditRow(*screen->tblSearch, { 0, 0 }));
+    ASSERT_TRUE(runUntil([&] { return screen->keywords().keywordArray().size() == 2; }));
+    EXPECT_EQ(screen->keywords().keywordArray(), (std::vector<std::string> { "B", "C" }));
+    EXPECT_FALSE(screen->resultTable().canEditRow(*screen->tblSearch, { 0, 0 }));
 }
 
 TEST_F(SearchScreenTest, AnEmptyHintPathNeverReadsAndHintsOffShowNoList)
@@ -398,7 +400,7 @@ TEST_F(SearchScreenTest, AnEmptyHintPathNeverReadsAndHintsOffShowNoList)
     CoreDataModel::shared().saveSearchKeyword("A");
     open({ segment("video") });
     runFor(1);
-    EXPECT_EQ(screen->keywordArray, std::vector<std::string> { "A" });
+    EXPECT_EQ(screen->keywords().keywordArray(), std::vector<std::string> { "A" });
     for (const auto& request : database->requests())
         EXPECT_EQ(request.path.find("hints"), std::string::npos) << request.path;
 
@@ -420,15 +422,15 @@ TEST_F(SearchScreenTest, SuggestionsReplaceTheResults)
     type("x");
     ASSERT_EQ(client->calls, std::vector<std::string> { "suggest x" });
     client->suggestionAnswer({});
-    EXPECT_EQ(screen->videosArray.size(), 1u) << "an empty answer changes nothing";
+    EXPECT_EQ(screen->results().videosArray().size(), 1u) << "an empty answer changes nothing";
     client->suggestionAnswer({ "x factor", "xbox" });
-    EXPECT_TRUE(screen->videosArray.empty());
-    EXPECT_TRUE(screen->currentKeyword.empty());
-    EXPECT_EQ(screen->keywordArray, (std::vector<std::string> { "x factor", "xbox" }));
+    EXPECT_TRUE(screen->results().videosArray().empty());
+    EXPECT_TRUE(screen->results().currentKeyword().empty());
+    EXPECT_EQ(screen->keywords().keywordArray(), (std::vector<std::string> { "x factor", "xbox" }));
 
-    screen->didSelectRow(*screen->tblSearch, { 0, 1 });
+    screen->resultTable().didSelectRow(*screen->tblSearch, { 0, 1 });
     EXPECT_EQ(screen->txtSearch->text(), "xbox");
-    EXPECT_EQ(screen->currentKeyword, "xbox");
+    EXPECT_EQ(screen->results().currentKeyword(), "xbox");
     EXPECT_EQ(log.back(), "track search-hint-clicked xbox");
 }
 
@@ -439,45 +441,44 @@ TEST_F(SearchScreenTest, DeletingRemovesTheEntryOfTheRowShown)
     CoreDataModel::shared().saveSearchKeyword("new");
     open({ segment("video") });
     runFor(1);
-    ASSERT_EQ(screen->keywordArray, (std::vector<std::string> { "new", "old" }));
-    EXPECT_TRUE(screen->canEditRow(*screen->tblSearch, { 0, 1 }));
-    screen->commitEditingStyle(*screen->tblSearch, kit::TableViewCellEditingStyle::Delete, { 0, 1 });
+    ASSERT_EQ(screen->keywords().keywordArray(), (std::vector<std::string> { "new", "old" }));
+    EXPECT_TRUE(screen->resultTable().canEditRow(*screen->tblSearch, { 0, 1 }));
+    screen->resultTable().commitEditingStyle(*screen->tblSearch, kit::TableViewCellEditingStyle::Delete, { 0, 1 });
     EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "new" });
     EXPECT_EQ(actions(), std::vector<std::string> { "remove-keysearch" });
 
     // Suggestions shown in place of the history: the row's own keyword is not a history entry.
-    screen->applySuggestions({ "news", "newcastle" });
-    screen->commitEditingStyle(*screen->tblSearch, kit::TableViewCellEditingStyle::Delete, { 0, 0 });
+    screen->keywords().applySuggestions({ "news", "newcastle" });
+    screen->resultTable().commitEditingStyle(*screen->tblSearch, kit::TableViewCellEditingStyle::Delete, { 0, 0 });
     EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "new" });
 }
 
 TEST_F(SearchScreenTest, SoundSegmentShowsCategoriesThenSoundsAndPlaysThem)
 {
+    writeBundle("AppData/soundcategory", Json { { "section", { { "c1", { { "key", "cheers" }, { "title", "Cheers" }, { "priority", 1 } } } } } });
+    writeBundle("AppData/sounditems", Json { { "cat", { { "g", { { { "channelID", "s1" }, { "channelName", "Horn" } } } } } } });
     open({ segment("sound") });
-    EXPECT_EQ(screen->segmentItems.size(), 1u);
-    EXPECT_EQ(screen->heightSegmentConstrait, 0) << "one segment: no bar, still in charge";
+    EXPECT_EQ(screen->segmentItems().size(), 1u);
+    EXPECT_EQ(screen->heightSegmentConstrait(), 0) << "one segment: no bar, still in charge";
     EXPECT_EQ(screen->txtSearch->placeholder, "Search sound effects");
     auto& table = *screen->tblSearch;
-    PlaylistItem category = segment("soundcategory");
-    category.title = "Cheers";
-    category.key = "cheers";
-    screen->soundCategoryItems = { category };
-    EXPECT_EQ(screen->numberOfSections(table), 1);
-    auto row = std::dynamic_pointer_cast<SoundSearchHintViewCell>(screen->cellForRow(table, { 0, 0 }));
+    EXPECT_EQ(screen->resultTable().numberOfSections(table), 1) << "the bundled categories";
+    auto row = std::dynamic_pointer_cast<SoundSearchHintViewCell>(screen->resultTable().cellForRow(table, { 0, 0 }));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->textLabel()->text(), "Cheers");
-    screen->didSelectRow(table, { 0, 0 });
+    screen->resultTable().didSelectRow(table, { 0, 0 });
     EXPECT_EQ(actions(), std::vector<std::string> { "search-open-sound-category-cheers" });
     sink->clear();
-    RadioItem sound;
-    sound.channelID = "s1";
-    sound.channelName = "Horn";
-    screen->soundItems = { sound };
-    EXPECT_EQ(screen->numberOfSections(table), 1);
-    EXPECT_EQ(screen->heightForRow(table, { 0, 0 }), 50);
+
+    screen->txtSearch->setText("horn");
+    screen->btnSearch_Clicked();
+    ASSERT_EQ(screen->results().soundItems().size(), 1u);
+    EXPECT_EQ(screen->resultTable().numberOfSections(table), 1);
+    EXPECT_EQ(screen->resultTable().heightForRow(table, { 0, 0 }), 50);
     std::optional<RadioItem> current;
     HomeHandOver::services().setCurrentRadioChannel = [&](const RadioItem& item) { current = item; };
-    screen->didSelectRow(table, { 0, 0 });
+    sink->clear();
+    screen->resultTable().didSelectRow(table, { 0, 0 });
     EXPECT_EQ(log.front(), "radio s1 of 1 at 0");
     ASSERT_TRUE(current);
     EXPECT_EQ(current->channelID, "s1");

@@ -1,0 +1,140 @@
+#include "Home/SearchKeywordList.h"
+
+#include "Core/AnaEvent.h"
+#include "Core/CMSConfig.h"
+#include "Core/CoreDataModel.h"
+#include "Core/FirebaseDBModel.h"
+#include "Core/ShellOperations.h"
+#include "Home/SearchVideoResults.h"
+#include "Home/SearchVideoViewController.h"
+#include "Video/YoutubeModel.h"
+#include "kit/base/WeakBind.h"
+#include "kit/net/CharacterSet.h"
+
+#include <algorithm>
+
+SearchKeywordList::SearchKeywordList(SearchVideoViewController& screen)
+    : m_screen(screen)
+{
+}
+
+void SearchKeywordList::loadHintsAndKeyword()
+{
+    loadSearchHints();
+    const auto& current = m_screen.results().currentKeyword();
+    if (current.empty())
+        return;
+    // The keyword given by the opener, as typed.
+    const std::string keyword = kit::percentDecode(current);
+    m_screen.txtSearch->setText(keyword);
+    m_screen.searchKeyword(keyword);
+}
+
+void SearchKeywordList::loadSearchHints()
+{
+    const auto& settings = CMSConfig::settings();
+    if (settings.isEnableTrackingKeySearch)
+        m_history = CoreDataModel::shared().loadSearchKeywords();
+    if (!settings.isEnableSearchHint || !m_screen.results().currentKeyword().empty())
+        return;
+    // An empty path stands for a hint node the settings turned off.
+    const std::string& path = settings.firebasePaths.keywordSearchHint;
+    auto root = ShellOperations::shared().database();
+    if (path.empty() || !root) {
+        applySearchHints({});
+        return;
+    }
+    auto node = root->child(path);
+    if (!node.isValid()) {
+        applySearchHints({});
+        return;
+    }
+    node.observeSingleEvent(kit::DataEventType::value, kit::weakBind(m_screen, [](SearchVideoViewController& screen, const kit::DataSnapshot& snapshot) {
+        FirebaseDBModel::parseStringList(snapshot, kit::weakBind(screen, [](SearchVideoViewController& self, std::vector<std::string> hints) {
+            self.keywords().applySearchHints(std::move(hints));
+        }));
+    }));
+}
+
+void SearchKeywordList::showHistoryAndHints()
+{
+    const auto& settings = CMSConfig::settings();
+    if (!settings.isEnableSearchHint)
+        return;
+    m_keywords = settings.isEnableTrackingKeySearch ? m_history : std::vector<std::string> {};
+    m_keywords.insert(m_keywords.end(), m_hints.begin(), m_hints.end());
+}
+
+void SearchKeywordList::applySearchHints(std::vector<std::string> hints)
+{
+    const bool history = CMSConfig::settings().isEnableTrackingKeySearch && !m_history.empty();
+    if (!hints.empty()) {
+        m_hints = hints;
+        m_keywords = hints;
+        if (history) {
+            m_keywords = m_history;
+            m_keywords.insert(m_keywords.end(), hints.begin(), hints.end());
+        }
+    } else if (history) {
+        m_keywords = m_history;
+    } else {
+        return;
+    }
+    m_screen.reloadTable();
+}
+
+void SearchKeywordList::requestSuggestions(const std::string& keyword)
+{
+    if (keyword.empty()) {
+        m_screen.searchKeyword(keyword);
+        return;
+    }
+    if (!CMSConfig::settings().isEnableSearchHint)
+        return;
+    // The client encodes what it sends.
+    m_screen.client().searchSuggestionKeyword(keyword, kit::weakBind(m_screen, [](SearchVideoViewController& screen, std::vector<std::string> suggestions) {
+        screen.keywords().applySuggestions(std::move(suggestions));
+    }));
+}
+
+void SearchKeywordList::applySuggestions(std::vector<std::string> suggestions)
+{
+    if (suggestions.empty())
+        return;
+    m_keywords = std::move(suggestions);
+    m_screen.results().dropVideoResults();
+    m_screen.reloadTable();
+}
+
+void SearchKeywordList::didSelectKeywordRow(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_keywords.size()))
+        return;
+    const std::string keyword = m_keywords[static_cast<size_t>(row)];
+    m_screen.txtSearch->setText(keyword);
+    m_screen.searchKeyword(keyword);
+    m_screen.txtSearch->resignFirstResponder();
+    ShellOperations::shared().trackScreen("search-hint-clicked", keyword);
+}
+
+void SearchKeywordList::removeHistoryKeyword(int row)
+{
+    if (!m_screen.isShowingHints() || !CMSConfig::settings().isEnableTrackingKeySearch)
+        return;
+    if (row < 0 || row >= static_cast<int>(m_keywords.size()) || row >= static_cast<int>(m_history.size()))
+        return;
+    // The entry of the row shown (suggestions may stand in the list).
+    const std::string keyword = m_keywords[static_cast<size_t>(row)];
+    if (keyword != m_history[static_cast<size_t>(row)])
+        return;
+    CoreDataModel::shared().removeSearchKeyword(keyword);
+    loadSearchHints();
+    AnaEvent::logEvent("remove-keysearch");
+}
+
+bool SearchKeywordList::isHistoryRow(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_keywords.size()) || row >= static_cast<int>(m_history.size()))
+        return false;
+    return std::find(m_history.begin(), m_history.end(), m_keywords[static_cast<size_t>(row)]) != m_history.end();
+}

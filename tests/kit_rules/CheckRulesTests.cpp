@@ -1,0 +1,141 @@
+// scripts/check-rules run on a small planted project: each rule finds its
+// break, leaves the look-alikes alone, and the allow-list only shrinks.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RulesRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+class CheckRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kickmora-rules-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_project = pattern;
+        fs::create_directories(m_project / "kit/base");
+        fs::create_directories(m_project / "src/Home");
+        write("kit/base/Clean.h", "#pragma once\nvoid clean();\n");
+        write("scripts/check-rules.allow", "# nothing known\n");
+    }
+    void TearDown() override { fs::remove_all(m_project); }
+
+    void write(const std::string& path, const std::string& text)
+    {
+        fs::create_directories((m_project / path).parent_path());
+        std::ofstream(m_project / path) << text;
+    }
+
+    RulesRun run()
+    {
+        std::string command = std::string("'") + KICKMORA_CHECK_RULES + "' '" + m_project.string() + "' 2>&1";
+        RulesRun result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return result;
+        std::array<char, 4096> buffer {};
+        size_t read = 0;
+        while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            result.output.append(buffer.data(), read);
+        int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    fs::path m_project;
+};
+
+struct PlantedCase {
+    const char* what;
+    const char* path;
+    const char* text;
+    const char* reported; // "path:line: rule", or nullptr when nothing is broken
+};
+
+TEST_F(CheckRulesTest, EachRuleFindsItsBreakAndLeavesTheLookAlikes)
+{
+    const PlantedCase cases[] = {
+        { "a completion parameter", "src/Home/Loader.h",
+            "#pragma once\n#include <functional>\nvoid load(std::function<void(int rows)> completion);\n",
+            "src/Home/Loader.h:3: function-completion" },
+        { "a completion member by reference", "kit/base/Job.h",
+            "struct Job {\n    const std::function<void()>& onDone;\n};\n", "kit/base/Job.h:2: function-completion" },
+        { "a completion alias", "src/Home/Model.h", "using SaveCompletion = std::function<void(bool saved)>;\n",
+            "src/Home/Model.h:1: function-completion" },
+        { "an answer inside a prompt", "kit/base/Prompt.h",
+            "using Prompt = std::function<void(std::function<void(bool granted)> answer)>;\n",
+            "kit/base/Prompt.h:1: function-completion" },
+        { "a predicate named done", "kit/base/Loop.h", "bool runUntil(const std::function<bool()>& done);\n", nullptr },
+        { "an observer", "kit/base/Observer.h", "void observe(std::function<void(int)> onChange);\n", nullptr },
+        { "a completion in a source file", "src/Home/Loader.cpp", "static std::function<void()> completion;\n", nullptr },
+        { "a completion in a comment", "src/Home/Note.h", "// takes a std::function<void()> completion\n", nullptr },
+        { "a capture of weak_from_this", "src/Home/Screen.cpp",
+            "void Screen::load()\n{\n    post([weak = weak_from_this()]() { });\n}\n", "src/Home/Screen.cpp:3: weak-capture" },
+        { "a captured weakSelf", "kit/base/Worker.cpp", "auto block = [weakSelf, id](int) { };\n",
+            "kit/base/Worker.cpp:1: weak-capture" },
+        { "a weak_ptr made in the capture", "src/Home/Cell.cpp",
+            "auto f = [owner = std::weak_ptr<Cell>(self), row] { };\n", "src/Home/Cell.cpp:1: weak-capture" },
+        { "weakBind", "src/Home/Bound.cpp", "load(kit::weakBind(*this, [](Bound& self, int rows) { }));\n", nullptr },
+        { "a subscript named weak", "src/Home/Table.cpp", "values[weak] = 1;\nauto x = values[weakest];\n", nullptr },
+        { "std::cout in src", "src/Home/Print.cpp", "void f()\n{\n    std::cout << \"saved!\" << std::endl;\n}\n",
+            "src/Home/Print.cpp:3: cout" },
+        { "std::cout after code on a line", "kit/base/Print.cpp", "int n = 1; std::cout << n; // count\n",
+            "kit/base/Print.cpp:1: cout" },
+        { "std::cout in a trailing comment", "src/Home/Quiet.cpp", "KIT_LOG_INFO() << n; // was std::cout\n", nullptr },
+    };
+    for (const PlantedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.path, c.text);
+        RulesRun result = run();
+        if (c.reported) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_NE(result.output.find(std::string("  ") + c.reported + ": "), std::string::npos) << result.output;
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+        }
+        fs::remove(m_project / c.path);
+    }
+    EXPECT_EQ(run().exitCode, 0) << "the planted files are gone";
+}
+
+TEST_F(CheckRulesTest, TheAllowListCountsEachKnownBreakAndOnlyShrinks)
+{
+    write("src/Home/Print.cpp", "void f()\n{\n    std::cout << 1;\n    std::cout << 2;\n}\n");
+
+    write("scripts/check-rules.allow", "# known\nsrc/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\n");
+    RulesRun known = run();
+    EXPECT_EQ(known.exitCode, 0) << known.output;
+
+    write("scripts/check-rules.allow", "src/Home/Print.cpp cout\n");
+    RulesRun oneMore = run();
+    EXPECT_EQ(oneMore.exitCode, 1);
+    EXPECT_NE(oneMore.output.find("new breaks"), std::string::npos) << oneMore.output;
+    EXPECT_NE(oneMore.output.find("src/Home/Print.cpp:4: cout"), std::string::npos) << oneMore.output;
+
+    write("scripts/check-rules.allow", "src/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\n");
+    RulesRun mended = run();
+    EXPECT_EQ(mended.exitCode, 1);
+    EXPECT_NE(mended.output.find("src/Home/Print.cpp cout (1 line(s) too many"), std::string::npos) << mended.output;
+
+    write("scripts/check-rules.allow", "src/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\nsrc/Home/Print.cpp weak-capture\n");
+    RulesRun otherRule = run();
+    EXPECT_EQ(otherRule.exitCode, 1) << "an allowance is for its own rule only";
+    EXPECT_NE(otherRule.output.find("src/Home/Print.cpp weak-capture (1 line(s) too many"), std::string::npos)
+        << otherRule.output;
+}
+
+} // namespace
