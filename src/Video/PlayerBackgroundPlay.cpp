@@ -3,11 +3,11 @@
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
 
-#include <iostream>
 
 PlayerBackgroundPlay::PlayerBackgroundPlay(PlayerViewController& player)
     : m_player(player)
@@ -16,7 +16,7 @@ PlayerBackgroundPlay::PlayerBackgroundPlay(PlayerViewController& player)
 
 void PlayerBackgroundPlay::appMovedToBackground()
 {
-    std::cout << "appMovedToBackground" << std::endl;
+    KIT_LOG_INFO() << "appMovedToBackground";
     auto container = m_player.playerContainerView();
     if (!container)
         return;
@@ -61,6 +61,6 @@ void PlayerBackgroundPlay::updateNowPlayingInfo()
                 info.duration = later->durationSeconds();
                 kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
             }
-            std::cout << "MPNowPlayingInfoCenter Info" << std::endl;
+            KIT_LOG_INFO() << "MPNowPlayingInfoCenter Info";
         }));
 }

@@ -9,6 +9,7 @@
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Views/LayoutFunctions.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/PanGestureRecognizer.h"
@@ -16,7 +17,6 @@
 #include "kit/ui/Window.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -189,7 +189,7 @@ void PlayerPresentation::minimizeGesture(kit::GestureRecognizer::State phase, ki
         setState(m_panEndState);
     }
     m_sidewaysDrag = false;
-    std::cout << "minimizeGesture end" << std::endl;
+    KIT_LOG_INFO() << "minimizeGesture end";
 }
 
 void PlayerPresentation::setDeviceOrientation(DeviceOrientation orientation) { rotatedPlayerView(orientation); }

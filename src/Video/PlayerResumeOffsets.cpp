@@ -5,12 +5,12 @@
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -65,7 +65,7 @@ void PlayerResumeOffsets::saveVideoOffset()
     auto& defaults = kit::UserDefaults::standard();
     defaults.setDouble(*key, position);
     defaults.synchronize();
-    std::cout << "saved offset = " << position << std::endl;
+    KIT_LOG_INFO() << "saved offset = " << position;
 }
 
 void PlayerResumeOffsets::resumeStoredOffset()
@@ -81,7 +81,7 @@ void PlayerResumeOffsets::resumeStoredOffset()
     double offset = stored->get<double>();
     native->seekTo(static_cast<float>(offset));
     AnaEvent::logEvent(VideoActions::rememberSeekOffset);
-    std::cout << "Seek remember offset = " << offset << std::endl;
+    KIT_LOG_INFO() << "Seek remember offset = " << offset;
 }
 
 void PlayerResumeOffsets::forgetOffset(const std::string& videoId)

@@ -8,9 +8,9 @@
 #include "Video/PlayerDetailTable.h"
 #include "Video/PlayerViewController.h"
 #include "Video/YoutubeModel.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 
-#include <iostream>
 
 PlayerUpNextSource::PlayerUpNextSource(PlayerViewController& player)
     : m_player(player)
@@ -99,11 +99,11 @@ void PlayerUpNextSource::loadRelatedVideosForSegment(const PlaylistItem& segment
     if (type == "playlist") {
         if (queue.playlistItems().empty()) {
             relatedVideosSource();
-            std::cout << "PlaylistType.playlist loadRelatedVideo" << std::endl;
+            KIT_LOG_INFO() << "PlaylistType.playlist loadRelatedVideo";
         } else {
             queue.setVideoItems(queue.playlistItems());
             m_player.detailTable().reloadDetail();
-            std::cout << "PlaylistType.playlist" << std::endl;
+            KIT_LOG_INFO() << "PlaylistType.playlist";
         }
     } else if (type == "related") {
         relatedVideosSource();

@@ -19,6 +19,7 @@
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "Video/YoutubeUtils.h"
+#include "kit/base/Log.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
@@ -30,7 +31,6 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/Window.h"
 
-#include <iostream>
 
 namespace {
 
@@ -294,7 +294,7 @@ void PlayerViewController::handleResolvedStream(const std::string& url, const st
         playStreamURL(url);
         return;
     }
-    std::cout << "Can't parse stream url" << std::endl;
+    KIT_LOG_INFO() << "Can't parse stream url";
     if (auto container = playerContainerView())
         container->showMessage();
     AnaEvent::logEvent(std::string(VideoActions::videoErrorPrefix) + videoId);
@@ -364,7 +364,7 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
     if (web)
         web->setPlayer(m_webPlayer->player());
     m_webPlayer->onReady = kit::weakBind(*this, [](PlayerViewController& self) {
-        std::cout << "playerViewDidBecomeReady" << std::endl;
+        KIT_LOG_INFO() << "playerViewDidBecomeReady";
         std::string id = self.currentVideoId();
         if (CMSConfig::settings().isEnablePlayInBackground)
             self.m_background.updateNowPlayingInfo();
@@ -388,7 +388,7 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
 void PlayerViewController::readyPlayVideoNotification(const kit::Notification& notification)
 {
     std::string object = notification.object.is_string() ? notification.object.get<std::string>() : "";
-    std::cout << "readyPlayVideoNotification = " << object << std::endl;
+    KIT_LOG_INFO() << "readyPlayVideoNotification = " << object;
     if (!playerContainerView())
         return;
     handleReadyToPlay(object == "1");
@@ -550,7 +550,7 @@ void PlayerViewController::playNext()
 
 void PlayerViewController::handlePlayToEnd(const std::string& url)
 {
-    std::cout << "PlayerItemDidPlayToEndTimeNotification" << std::endl;
+    KIT_LOG_INFO() << "PlayerItemDidPlayToEndTimeNotification";
     if (!Utils::isNativePlayableURL(url)) {
         AnaEvent::logEvent(VideoActions::invalidVideoUrl);
         return;

@@ -8,11 +8,11 @@
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Nib.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 
@@ -106,7 +106,7 @@ void VideoControlPlayerViewCell::observePlayerStatus()
 {
     m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(PlayerNotifications::updateStatus,
         kit::weakBind(*this, [](VideoControlPlayerViewCell& self, const kit::Notification&) {
-            std::cout << "PlayerUpdateStatusNotify" << std::endl;
+            KIT_LOG_INFO() << "PlayerUpdateStatusNotify";
             self.refreshPlayButton();
         }));
 }
