@@ -22,6 +22,7 @@
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
+#include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
@@ -397,20 +398,30 @@ double AppDelegate::overlayCover(const kit::View& view) const
     };
     const kit::Rect area = view.convert(view.bounds(), window.get());
     double cover = 0;
-    auto consider = [&](const kit::View* overlay) {
+    // `overlay` is the window's subview; `bar` what of it shows, in window points.
+    auto considerPart = [&](const kit::View* overlay, const kit::Rect& bar) {
         // Behind the screen (sent back, or under a screen presented later) it covers nothing.
         if (!overlay || overlay->isHidden() || depth(overlay) < depth(layer))
             return;
         // A bar not laid out yet, or one that does not start inside the view, is no bottom overlay.
-        const kit::Rect bar = overlay->frame();
-        if (bar.width() <= 0 || bar.height() <= 0 || bar.minY() <= area.minY())
+        if (bar.width() <= 0 || bar.height() <= 0 || bar.minY() <= area.minY() || bar.minY() >= area.maxY())
             return;
         cover = std::max(cover, area.maxY() - bar.minY());
+    };
+    auto consider = [&](const kit::View* overlay) {
+        if (overlay)
+            considerPart(overlay, overlay->frame());
     };
     if (CMSConfig::settings().admob.isEnableBanner && m_bannerAdView)
         consider(m_bannerAdView.get());
     if (hasInitMiniPlayerView && m_miniPlayerView)
         consider(m_miniPlayerView.get());
+    // The minimized video covers the screen's bottom corner with its picture
+    // (the rest of its box lets taps through).
+    if (m_playerVC && m_playerVC->state == stateOfVC::minimized && m_navigationVC)
+        if (auto floating = m_navigationVC->playerView())
+            if (auto picture = m_playerVC->playerContainerView())
+                considerPart(floating.get(), picture->convert(picture->bounds(), window.get()));
     return cover;
 }
 

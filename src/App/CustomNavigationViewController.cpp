@@ -69,6 +69,8 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
                 self->m_isNeedToResetPlayerFrame = true;
                 if (auto window = weakWindow.lock())
                     bringBannerToFront(*window);
+                // The screen beneath keeps its actions clear of the corner.
+                appDelegate().overlaysDidChange();
             });
         break;
     }
@@ -90,7 +92,10 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
         auto origin = hiddenOrigin();
         kit::View::animate(
             moveDuration, [view, origin] { view->setFrame({ origin, view->frame().size }); },
-            [](bool) { appDelegate().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner); });
+            [](bool) {
+                appDelegate().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+                appDelegate().overlaysDidChange();
+            });
         break;
     }
     }

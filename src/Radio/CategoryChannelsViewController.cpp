@@ -29,6 +29,19 @@ constexpr Category categories[] = {
 
 double screenWidthNow() { return screenBounds().width(); }
 
+// The key of the first tab item naming this screen: a tab has no opener to
+// set the category, so the tab list carries it.
+std::optional<std::string> categoryOfTabItem()
+{
+    const auto& tabs = CMSConfig::settings().tabbarControllerSections;
+    if (!tabs)
+        return std::nullopt;
+    for (const auto& tab : *tabs)
+        if (tab.type == CategoryChannelsViewController::identifier)
+            return tab.key;
+    return std::nullopt;
+}
+
 } // namespace
 
 void CategoryChannelsViewController::registerScene()
@@ -79,6 +92,8 @@ void CategoryChannelsViewController::viewDidLoad()
     collectionDataView->registerNib(RadioCollectionViewCell::nibName, cellID);
     collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
         kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
+    if (categoryID == unsetCategoryID)
+        categoryID = categoryOfTabItem().value_or(categoryID);
     for (const auto& category : categories) {
         if (categoryID != category.code)
             continue;

@@ -2,8 +2,9 @@
 // (categoryID "0" music, "1" news, "2" story) as a three-column grid under
 // a title and the header "Top Channels".
 //
-// Whoever opens it assigns categoryID before the view loads; any other code
-// loads nothing and leaves the title. A tap hands the channel, the list and
+// Whoever opens it assigns categoryID before the view loads; left unset, as
+// for a tab, the key of the tab item naming the screen is taken. Any other
+// code loads nothing and leaves the title, under an empty grid. A tap hands the channel, the list and
 // its index to the full audio player. Storyboard "Main", identifier
 // "CategoryChannelsViewController". Main thread only.
 #pragma once
@@ -15,6 +16,7 @@
 #include "kit/ui/ViewController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,14 @@ public:
     static constexpr const char* identifier = "CategoryChannelsViewController";
     static constexpr const char* headerID = "headerDetails";
     static constexpr const char* cellID = "musicCell";
+    static constexpr const char* unsetCategoryID = "cateID";
 
     static void registerScene();
     CategoryChannelsViewController();
 
     std::shared_ptr<kit::CollectionView> collectionDataView;
     std::shared_ptr<kit::Label> lblTitle;
-    std::string categoryID = "cateID";
+    std::string categoryID = unsetCategoryID;
     const double cellWidth;
     double cellHeight;
     std::vector<RadioItem> radioItems;

@@ -46,6 +46,20 @@ std::shared_ptr<PlayerViewController> remembered(std::shared_ptr<PlayerViewContr
     return player;
 }
 
+// The player's own view. Minimized it is clear, and its box reaches past
+// the picture; taps there belong to the screen beneath.
+class PlayerScreenRootView : public kit::View {
+public:
+    using kit::View::View;
+    std::shared_ptr<kit::View> hitTest(kit::Point point) override
+    {
+        auto hit = kit::View::hitTest(point);
+        if (hit.get() == this && backgroundColor().value_or(kit::Color::clear()).alpha <= 0)
+            return nullptr;
+        return hit;
+    }
+};
+
 } // namespace
 
 std::shared_ptr<PlayerViewController> PlayerViewController::instantiateFromNib()
@@ -75,7 +89,7 @@ PlayerViewController::~PlayerViewController() = default;
 void PlayerViewController::loadView()
 {
     kit::Rect screen = screenBounds();
-    auto root = std::make_shared<kit::View>(screen);
+    auto root = std::make_shared<PlayerScreenRootView>(screen);
     root->setBackgroundColor(kit::Color::black());
     auto container = PlayerContainerView::make({ 0, 0, screen.width(), screen.width() * 9 / 16 });
     root->addSubview(container);

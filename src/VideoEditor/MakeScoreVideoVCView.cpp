@@ -6,16 +6,20 @@
 #include "VideoEditor/MakeScoreVideoVC.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 
 #include "kit/ui/Screen.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr double margin = 16;
 constexpr double gap = 8;
 constexpr double buttonHeight = 44;
+constexpr double minimumSlideWidth = 160;
 
 kit::Color makerTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
 kit::Color accent() { return CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::fromRGB(0x1DB954)); }
@@ -113,11 +117,24 @@ void MakeScoreVideoVC::viewDidLayoutSubviews()
     if (auto header = headerView()) {
         y = header->frame().maxY();
     }
-    // The slide keeps 16:9 at the full width on phones and a centred 16:9 on pads.
+    // The slide keeps 16:9 at the full width on phones and a centred 16:9 on
+    // pads. It shows smaller so that the buttons under it stay above what
+    // covers the screen's bottom (the banner, a mini player, the minimized
+    // video); the match list under them may go beneath. Only its picture on
+    // screen shrinks: the slides for the video are drawn at the full size.
     const double slideWidth = std::min(width, 720.0);
+    const double belowSlide = gap + 44 + gap + 28 + SoundWaveView::height + 2 * gap + buttonHeight + gap;
+    const double room = bounds.height() - ShellOperations::shared().bottomOverlayCover(*view()) - y - belowSlide;
+    const double shownWidth = std::max(std::min(minimumSlideWidth, slideWidth), std::min(slideWidth, room * 16 / 9));
     if (auto slide = matchView()) {
+        const double scale = shownWidth / slideWidth;
+        slide->setTransform(kit::AffineTransform::identity());
         slide->setFrame({(width - slideWidth) / 2, y, slideWidth, slideWidth * 9 / 16});
-        y = slide->frame().maxY();
+        if (scale < 1) {
+            slide->setTransform(kit::AffineTransform::scale(scale, scale));
+            slide->setCenter({width / 2, y + shownWidth * 9 / 32});
+        }
+        y += shownWidth * 9 / 16;
     }
     y += gap;
     if (auto previous = btnPreMatch())

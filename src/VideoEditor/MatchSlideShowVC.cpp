@@ -112,7 +112,10 @@ void MatchSlideShowVC::viewDidLayoutSubviews()
     double top = 0;
     if (auto header = headerView())
         top = header->frame().maxY();
-    const double bottomTop = bounds.height() - m_bottomPadding - bottomBarHeight;
+    // The bar sits above what covers the screen's bottom: the banner, the
+    // audio mini player or the minimized video.
+    const double cover = ShellOperations::shared().bottomOverlayCover(*view());
+    const double bottomTop = bounds.height() - std::max(m_bottomPadding, cover) - bottomBarHeight;
     if (auto bottom = bottomView()) {
         bottom->setFrame({0, bottomTop, width, bottomBarHeight});
         if (auto clear = btnClear())

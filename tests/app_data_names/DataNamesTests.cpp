@@ -222,6 +222,47 @@ TEST_F(DataNamesTest, EverySettingsKeyTheCodeDeclaresIsGuarded)
     EXPECT_TRUE(unguarded.empty()) << ::testing::PrintToString(unguarded);
 }
 
+// A sound category names the section it belongs to in its "type", and the
+// board of a category finds its sounds: for a "local" section, a group of
+// the bundle file the section's key names; for a "firebase" one, a node
+// under "sound-items". The shipped sections against the sample world.
+TEST_F(DataNamesTest, EverySoundCategoryNamesItsSectionAndHasSounds)
+{
+    const auto sampleDir = dataNamesSourceDir() / "Resources/SampleData";
+    const kit::Json categoryFile = dataNamesReadJson(sampleDir / "AppData/soundcategory.json");
+    const kit::Json database = dataNamesReadJson(sampleDir / "database.json");
+    ASSERT_TRUE(categoryFile.is_object() && database.is_object());
+    const kit::Json& soundData = database["sound-data"];
+    std::vector<std::string> faults;
+    size_t categories = 0;
+    for (const auto& [fileName, path] : dataNamesFiles()) {
+        const kit::Json root = dataNamesReadJson(path);
+        if (!root.contains("soundCategoryItems"))
+            continue;
+        for (const auto& section : parseSectionItems(root["soundCategoryItems"])) {
+            const bool local = section.icon == "local";
+            const kit::Json* listed = local ? &categoryFile : &soundData["sounds-category"];
+            const kit::Json groups = local ? dataNamesReadJson(sampleDir / "AppData" / (section.key + ".json"))
+                                           : soundData["sound-items"].value(section.key, kit::Json());
+            if (!listed->contains(section.key)) {
+                faults.push_back(fileName + " \"" + section.title + "\": no categories under \"" + section.key + "\"");
+                continue;
+            }
+            for (const auto& [id, category] : (*listed)[section.key].items()) {
+                ++categories;
+                const std::string name = category.value("title", id);
+                if (category.value("type", "") != section.key)
+                    faults.push_back(name + ": type \"" + category.value("type", "") + "\" is not its section \"" + section.key + "\"");
+                const std::string key = category.value("key", "");
+                if (!groups.is_object() || !groups.contains(key) || groups[key].empty())
+                    faults.push_back(name + ": no sounds under \"" + section.key + "/" + key + "\"");
+            }
+        }
+    }
+    EXPECT_GE(categories, 4u) << "the sample's categories were read";
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
 // The allow-lists hold only gaps that are still open.
 TEST_F(DataNamesTest, TheKnownGapsAreStillGaps)
 {

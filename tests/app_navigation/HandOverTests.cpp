@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -444,4 +446,77 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
     EXPECT_EQ(bar->lblProgress->text(), "00:02") << "the sound's clock moves";
+}
+
+namespace {
+
+// A sound card that keeps count of the frames played to it and their
+// loudest sample; it plays everything queued at once.
+class CountingSoundCard final : public kit::AudioOutput {
+public:
+    struct Heard {
+        std::atomic<int64_t> frames { 0 };
+        std::atomic<float> loudest { 0 };
+    };
+    explicit CountingSoundCard(std::shared_ptr<Heard> heard) : m_heard(std::move(heard)) {}
+    bool isDevice() const override { return true; }
+    int sampleRate() const override { return 8000; }
+    int channels() const override { return 1; }
+    void queue(const float* samples, int frames) override
+    {
+        m_heard->frames += frames;
+        for (int i = 0; i < frames; ++i)
+            if (std::abs(samples[i]) > m_heard->loudest)
+                m_heard->loudest = std::abs(samples[i]);
+    }
+    int64_t queuedFrames() const override { return 0; }
+    void clear() override { }
+    void setPaused(bool) override { }
+
+private:
+    std::shared_ptr<Heard> m_heard;
+};
+
+} // namespace
+
+// A sound tapped on a sound board before any mini player exists: the full
+// player opens on it, its clock moves and the sound reaches the device.
+TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
+{
+    ASSERT_FALSE(appDelegate().hasInitMiniPlayerView);
+    auto heard = std::make_shared<CountingSoundCard::Heard>();
+    AudioPlayer::shared().player = kit::Player::make(nullptr, std::make_unique<CountingSoundCard>(heard));
+    kit::testing::ScriptedReply reply;
+    reply.headers = { { "Content-Type", "audio/wav" } };
+    std::ifstream file(kit::testing::makeTone("whistle.wav", 3.0, 440, 8000), std::ios::binary);
+    reply.body.assign(std::istreambuf_iterator<char>(file), {});
+    server.reply("/sounds/whistle.wav", reply);
+    RadioItem sound;
+    sound.channelID = "whistle";
+    sound.channelName = "Whistle";
+    sound.type = "sound";
+    sound.channelUrl = server.url("/sounds/whistle.wav");
+
+    installSoundsShell();
+    SoundsShell::shared().play(sound, { sound }, 0);
+    runFor(1);
+    auto screen = appDelegate().audioPlayerVC();
+    ASSERT_TRUE(screen->view()->window()) << "the full player is on screen";
+    auto controls = screen->audioControlPlayerView;
+    ASSERT_TRUE(runUntil([&] {
+        auto& player = AudioPlayer::shared().player;
+        auto item = player ? player->currentItem() : nullptr;
+        auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
+        return player && player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty()
+            && ranges.back().end().seconds() >= 2.9;
+    }, 10));
+    EXPECT_TRUE(runUntil([&] { return controls->lblDuration->text() == "00:03"; }))
+        << "the sound's length: " << controls->lblDuration->text();
+    EXPECT_TRUE(AudioPlayer::shared().isPlaying());
+    runFor(2.2);
+    EXPECT_EQ(controls->lblProgress->text(), "00:02") << "the sound's clock moves";
+    // Decoding runs on its own thread: its frames arrive in real time.
+    EXPECT_TRUE(runUntil([&] { return heard->frames.load() >= 2 * 8000; }, 10))
+        << "two seconds of the sound reached the device: " << heard->frames.load() << " frames";
+    EXPECT_GT(heard->loudest.load(), 0.1f) << "and it is not silence";
 }

@@ -11,8 +11,14 @@
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
+#include "VideoEditor/MakeScoreVideoVC.h"
+#include "VideoEditor/MatchSlideShowVC.h"
+#include "VideoEditor/VideoGenerator.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
 
@@ -254,4 +260,89 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
     press(kit::RemoteControlEvent::NextTrack);
     ASSERT_TRUE(player->currentItem());
     EXPECT_EQ(player->currentItem()->videoId, "second");
+}
+
+namespace {
+
+Match cornerTestMatch(int index)
+{
+    Match match;
+    match.matchId = "m" + std::to_string(index);
+    match.leagueName = "Premier League";
+    match.status = "Played";
+    match.team_A_name = "Home " + std::to_string(index);
+    match.team_B_name = "Away " + std::to_string(index);
+    match.fs_A = std::to_string(index);
+    match.fs_B = "0";
+    return match;
+}
+
+} // namespace
+
+// The minimized player never hides a screen's main buttons: over the score
+// video maker, the slide show's Next opens the maker and "Make Video" starts
+// the video, on every device, while the player stays minimized; a tap just
+// below its picture reaches the screen too.
+TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
+{
+    const std::pair<const char*, kit::DeviceProfile> devices[] = {
+        { "phone", kit::DeviceProfile::phone() },
+        { "notch", kit::DeviceProfile::notchPhone() },
+        { "pad", kit::DeviceProfile::pad() },
+    };
+    const auto clip = kit::testing::makeColourVideo("corner.mp4", 64, 36, { { 0, 0xFF00FF00 } }, 30);
+    for (const auto& [name, profile] : devices) {
+        SCOPED_TRACE(name);
+        AppDelegate::resetShared();
+        useProfile(profile);
+        appDelegate().installShellHooks();
+        MatchSlideShowVC::registerScene();
+        auto slides = kit::Storyboard(MatchSlideShowVC::storyboardName).instantiate<MatchSlideShowVC>(MatchSlideShowVC::identifier);
+        ASSERT_TRUE(slides);
+        auto navigation = kit::NavigationController::withRoot(slides);
+        navigation->setNavigationBarHidden(true);
+        window->setRootViewController(navigation);
+        appDelegate().startAds();
+        auto host = appDelegate().navigationVC();
+        host->setupPlayerView();
+        auto player = appDelegate().playerVC();
+        auto container = player->playerContainerView();
+        ASSERT_TRUE(container);
+        container->playURL("file://" + clip);
+        ASSERT_TRUE(runUntil([&] {
+            runFor(0.1);
+            return container->playerView()->isReadyToPlay();
+        }));
+        player->minimizePlayer();
+        slides->matchItems = { cornerTestMatch(1), cornerTestMatch(2) };
+        slides->reloadListState();
+        runFor(1);
+        ASSERT_EQ(player->state, stateOfVC::minimized);
+
+        // Just under the picture, where the player's box still reaches.
+        const kit::Rect picture = container->convert(container->bounds(), nullptr);
+        auto below = window->hitTest({ picture.midX(), picture.maxY() + 10 });
+        EXPECT_FALSE(below && below->isDescendant(host->playerView().get())) << "the strip under the picture lets taps through";
+
+        ASSERT_TRUE(kit::testing::tap(*slides->btnNext())) << "Next takes its tap";
+        runFor(1);
+        auto maker = std::dynamic_pointer_cast<MakeScoreVideoVC>(navigation->topViewController());
+        ASSERT_TRUE(maker) << "Next opened the maker";
+        ASSERT_TRUE(runUntil([&] {
+            runFor(0.5);
+            auto make = maker->btnPlayVideo();
+            return make && !make->isHidden() && maker->imageItems().size() == 2;
+        }, 30)) << "the slides are drawn";
+        // The slide on screen may show smaller; the video's slides keep the full size.
+        const double fullWidth = std::min(window->bounds().width(), 720.0);
+        EXPECT_GE(maker->matchView()->frame().width(), 160);
+        EXPECT_GE(maker->imageItems().front()->pixelWidth(), fullWidth);
+        ASSERT_TRUE(kit::testing::tap(*maker->btnPlayVideo())) << "\"Make Video\" takes its tap";
+        EXPECT_EQ(maker->lblMessage()->text(), "Exporting Video...");
+        EXPECT_EQ(player->state, stateOfVC::minimized);
+        EXPECT_TRUE(runUntil([] { return !VideoGenerator::shared().isGenerating(); }, 120));
+        runFor(0.1);
+        player->closePlayer();
+        runFor(1);
+    }
 }

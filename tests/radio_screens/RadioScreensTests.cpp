@@ -283,6 +283,48 @@ TEST_F(RadioScreensTest, CategoryCodes)
     }
 }
 
+// Opened as a tab, no opener sets the category: the screen takes it from
+// the key of the tab item naming it; a category set by an opener stands.
+TEST_F(RadioScreensTest, AsATabTheCategoryIsTheKeyOfItsTabItem)
+{
+    struct Row {
+        const char* name;
+        std::optional<std::string> tabKey;
+        std::string openerCode;
+        std::string title;
+        std::vector<std::string> shown;
+    };
+    const Row rows[] = {
+        {"a tab keyed by a code", "1", "cateID", "News Channels", {"u3", "u1"}},
+        {"a tab keyed by the list's name", "ukchannels", "cateID", "", {}},
+        {"no tab item", std::nullopt, "cateID", "", {}},
+        {"an opener's code", "1", "0", "Music Channels", {"u2"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<PlaylistItem> tabs;
+        PlaylistItem other;
+        other.type = "HistoryViewController";
+        other.key = "2";
+        tabs.push_back(other);
+        if (row.tabKey) {
+            PlaylistItem tab;
+            tab.title = "Stations";
+            tab.type = CategoryChannelsViewController::identifier;
+            tab.key = *row.tabKey;
+            tabs.push_back(tab);
+        }
+        CMSConfig::settings().tabbarControllerSections = tabs;
+        auto screen = kit::Storyboard(CategoryChannelsViewController::storyboardName)
+                          .instantiate<CategoryChannelsViewController>(CategoryChannelsViewController::identifier);
+        screen->categoryID = row.openerCode;
+        show(screen);
+        EXPECT_EQ(screen->lblTitle->text(), row.title);
+        EXPECT_EQ(ids(screen->radioItems), row.shown);
+        EXPECT_EQ(screen->collectionDataView->numberOfItems(0), static_cast<int>(row.shown.size()));
+    }
+}
+
 TEST_F(RadioScreensTest, HistoryIsMostRecentFirstWithAnEmptyState)
 {
     auto screen = kit::Storyboard(HistoryViewController::storyboardName)

@@ -199,9 +199,9 @@ TEST_F(AppOnSampleWorldTest, TheSoundCategoriesTabShowsEachSectionsTitleAndTiles
 TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
 {
     // What each screen a sample tab names shows on the sample world: rows
-    // or tiles with texts, a message of its own over its empty list, or
-    // (the radio category grid, whose category no tab can set) an empty grid.
-    enum class Shows { Rows, Message, Drawing, EmptyGrid };
+    // or tiles with texts, a message of its own over its empty list, or a
+    // drawing.
+    enum class Shows { Rows, Message, Drawing };
     struct Expected {
         Shows shows;
         const char* text = nullptr;
@@ -221,7 +221,7 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
         { "VideoEditorHomeVC", { Shows::Rows } },
         { "VideoFilesVC", { Shows::Message, "No Video" } },
         { "MatchSlideShowVC", { Shows::Drawing } },
-        { "CategoryChannelsViewController", { Shows::EmptyGrid } },
+        { "CategoryChannelsViewController", { Shows::Rows } },
         { "HistoryViewController", { Shows::Message, "No listening history yet" } },
         { "SoundViewController", { Shows::Drawing } },
         { "SoundCategoryVC", { Shows::Rows } },
@@ -346,16 +346,8 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
         case Shows::Drawing:
             EXPECT_TRUE(settled([&] { return drawnShare(*root) > 0.02; })) << "its body is drawn";
             break;
-        case Shows::EmptyGrid: {
-            auto grid = kit::testing::findFirst<kit::CollectionView>(*root);
-            ASSERT_TRUE(grid && grid->window());
-            EXPECT_EQ(grid->numberOfItems(0), 0);
-            break;
         }
-        }
-        if (shows != Shows::EmptyGrid) {
-            EXPECT_GT(drawnShare(*root), 0.005) << "more than a blank body under the header";
-        }
+        EXPECT_GT(drawnShare(*root), 0.005) << "more than a blank body under the header";
         auto empty = kit::testing::findByText(*root, "No news");
         EXPECT_TRUE(!empty || !empty->window() || empty->isHidden()) << title << " says it has no news";
     }

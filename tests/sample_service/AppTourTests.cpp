@@ -15,6 +15,7 @@
 #include "App/SideMenuTableView.h"
 #include "App/TabMenuButton.h"
 #include "kit/services/MobileAds.h"
+#include "kit/base/RunLoop.h"
 #include "kit/draw/Renderer.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
@@ -79,10 +80,26 @@ bool tourTapFirstCell(kit::View& root)
     return false;
 }
 
+// The row or tile showing `text`, once the screen shows it: a label takes
+// no touches, its cell does.
+bool tourTapCellWithText(kit::View& root, const std::string& text)
+{
+    for (int step = 0; step < 50; ++step) {
+        root.layoutIfNeeded();
+        for (auto view = kit::testing::findByText(root, text); view; view = view->superview())
+            if (dynamic_cast<kit::CollectionViewCell*>(view.get()) || dynamic_cast<kit::TableViewCell*>(view.get()))
+                return view->window() && kit::testing::tap(*view);
+        kit::mainRunLoop().drain();
+        kit::mainRunLoop().runFor(0.1);
+    }
+    return false;
+}
+
 const std::vector<TourStop>& tourStops()
 {
     auto identifier = [](std::string id) { return [id](kit::View& root) { return tourTapIdentifier(root, id); }; };
     auto text = [](std::string shown) { return [shown](kit::View& root) { return kit::testing::tapText(root, shown); }; };
+    auto cell = [](std::string shown) { return [shown](kit::View& root) { return tourTapCellWithText(root, shown); }; };
     static const std::vector<TourStop> stops = {
         // The tabs.
         { "HomeViewController", "", nullptr },
@@ -115,6 +132,10 @@ const std::vector<TourStop>& tourStops()
         // One tap into the audio tools, sound boards and radio.
         { "MixAudioViewController", "track chooser", text("Add Tracks"),
             tourMessage("You have not any audio files yet. Let click on the Record Button then back here later!") },
+        { "CategoryChannelsViewController", "", nullptr, tourMessage("News Channels") },
+        { "CategoryChannelsViewController", "audio player", tourTapFirstCell },
+        { "SoundCategoryVC", "local category", cell("Chants"), tourMessage("Terrace chant") },
+        { "SoundCategoryVC", "cloud category", cell("Goal calls"), tourMessage("What a goal!") },
         // The side menu's destinations (every row that opens a screen).
         { "menu:score", "", nullptr },
         { "menu:rank", "", nullptr },
@@ -385,7 +406,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         return std::any_of(stops.begin(), stops.end(), [&](const TourStop& stop) { return stop.start == start; });
     };
     for (const auto& section : appDelegate().tabbarControllerSections())
-        EXPECT_TRUE(toured(section.type) || section.type == "CategoryChannelsViewController") << "tab " << section.type;
+        EXPECT_TRUE(toured(section.type)) << "tab " << section.type;
     ASSERT_TRUE(openStart("HomeViewController"));
     closeTourInterstitial();
     auto home = visible();

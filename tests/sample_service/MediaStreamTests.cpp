@@ -150,10 +150,15 @@ TEST_F(MediaStreamTest, TheRunBundlesRadioAndSoundListsNameTheServicesMedia)
     ASSERT_TRUE(news);
     EXPECT_EQ(news->size(), 2u);
 
-    auto categories = SoundModel::loadCategories("soundcategory", "soundcategory");
+    auto categories = SoundModel::loadCategories("soundcategory", "stadium");
     ASSERT_TRUE(categories);
     ASSERT_EQ(categories->size(), 2u);
     for (const auto& category : *categories) {
+        // The board of a category tile reads the group of its section's file.
+        EXPECT_EQ(category.type, "stadium") << category.key;
+        auto group = SoundModel::loadSoundGroup("stadium", category.key);
+        ASSERT_TRUE(group) << category.key;
+        EXPECT_EQ(group->size(), 2u) << category.key;
         auto sounds = SoundModel::loadCategoryGroup("sounditems", category.key, category.key);
         ASSERT_TRUE(sounds) << category.key;
         EXPECT_EQ(sounds->size(), 2u) << category.key;
