@@ -313,11 +313,11 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
             runFor(0.1);
             return container->playerView()->isReadyToPlay();
         }));
-        player->minimizePlayer();
+        player->presentation().minimizePlayer();
         slides->matchItems = { cornerTestMatch(1), cornerTestMatch(2) };
         slides->reloadListState();
         runFor(1);
-        ASSERT_EQ(player->state, stateOfVC::minimized);
+        ASSERT_EQ(player->state(), stateOfVC::minimized);
 
         // Just under the picture, where the player's box still reaches.
         const kit::Rect picture = container->convert(container->bounds(), nullptr);
@@ -339,7 +339,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         EXPECT_GE(maker->imageItems().front()->pixelWidth(), fullWidth);
         ASSERT_TRUE(kit::testing::tap(*maker->btnPlayVideo())) << "\"Make Video\" takes its tap";
         EXPECT_EQ(maker->lblMessage()->text(), "Exporting Video...");
-        EXPECT_EQ(player->state, stateOfVC::minimized);
+        EXPECT_EQ(player->state(), stateOfVC::minimized);
         EXPECT_TRUE(runUntil([] { return !VideoGenerator::shared().isGenerating(); }, 120));
         runFor(0.1);
         player->closePlayer();
