@@ -2,44 +2,101 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace kit {
 
 namespace {
 
-// One box pass over `count` samples `step` bytes apart, for each channel.
-void boxPass(uint8_t* start, int count, int step, int channels, int radius, std::vector<int>& scratch)
-{
-    scratch.resize(static_cast<size_t>(count));
-    int window = 2 * radius + 1;
-    for (int c = 0; c < channels; ++c) {
-        for (int i = 0; i < count; ++i)
-            scratch[static_cast<size_t>(i)] = start[static_cast<std::ptrdiff_t>(i) * step + c];
-        auto at = [&](int i) { return scratch[static_cast<size_t>(std::clamp(i, 0, count - 1))]; };
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += at(i);
-        for (int i = 0; i < count; ++i) {
-            start[static_cast<std::ptrdiff_t>(i) * step + c] = static_cast<uint8_t>((sum + window / 2) / window);
-            sum += at(i + radius + 1) - at(i - radius);
+// The sliding sums run over whole rows at once, all channels together: the
+// vertical pass then reads memory in order instead of one byte per row.
+struct BoxBlur {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    int radius = 0;
+    std::vector<uint8_t> source; // a copy of the pixels the pass reads
+    std::vector<int> sums;
+    std::vector<uint8_t> averages; // the rounded average of each possible sum
+
+    void prepare()
+    {
+        const int window = 2 * radius + 1;
+        averages.resize(static_cast<size_t>(255 * window + 1));
+        for (size_t sum = 0; sum < averages.size(); ++sum)
+            averages[sum] = static_cast<uint8_t>((static_cast<int>(sum) + window / 2) / window);
+    }
+
+    size_t rowBytes() const { return static_cast<size_t>(width) * static_cast<size_t>(channels); }
+    uint8_t average(int sum) const { return averages[static_cast<size_t>(sum)]; }
+
+    // Each row is copied with its border pixels repeated `radius + 1` times
+    // on either side, so the window never needs a bounds check.
+    void horizontal(uint8_t* data, int stride)
+    {
+        const int pad = radius + 1;
+        source.resize(static_cast<size_t>(width + 2 * pad) * static_cast<size_t>(channels));
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+            for (int x = 0; x < pad; ++x) {
+                std::memcpy(&source[static_cast<size_t>(x * channels)], row, static_cast<size_t>(channels));
+                std::memcpy(&source[static_cast<size_t>((pad + width + x) * channels)], row + (width - 1) * channels,
+                    static_cast<size_t>(channels));
+            }
+            std::memcpy(&source[static_cast<size_t>(pad * channels)], row, rowBytes());
+            const uint8_t* padded = source.data() + pad * channels; // padded[x * channels] is pixel x
+            int sum[4] = {};
+            for (int x = -radius; x <= radius; ++x)
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += padded[x * channels + c];
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* entering = padded + (x + radius + 1) * channels;
+                const uint8_t* leaving = padded + (x - radius) * channels;
+                for (int c = 0; c < channels; ++c) {
+                    row[x * channels + c] = average(sum[c]);
+                    sum[c] += entering[c] - leaving[c];
+                }
+            }
         }
     }
-}
+
+    void vertical(uint8_t* data, int stride)
+    {
+        const size_t bytes = rowBytes();
+        source.resize(bytes * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(source.data() + bytes * static_cast<size_t>(y), data + static_cast<std::ptrdiff_t>(y) * stride, bytes);
+        auto row = [&](int y) { return source.data() + bytes * static_cast<size_t>(std::clamp(y, 0, height - 1)); };
+        sums.assign(bytes, 0);
+        for (int y = -radius; y <= radius; ++y) {
+            const uint8_t* in = row(y);
+            for (size_t i = 0; i < bytes; ++i)
+                sums[i] += in[i];
+        }
+        for (int y = 0; y < height; ++y) {
+            uint8_t* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+            const uint8_t* entering = row(y + radius + 1);
+            const uint8_t* leaving = row(y - radius);
+            for (size_t i = 0; i < bytes; ++i) {
+                out[i] = average(sums[i]);
+                sums[i] += entering[i] - leaving[i];
+            }
+        }
+    }
+};
 
 } // namespace
 
 void blurPixels(uint8_t* data, int width, int height, int stride, int bytesPerPixel, int radius)
 {
-    if (!data || radius < 1 || width <= 0 || height <= 0)
+    if (!data || radius < 1 || width <= 0 || height <= 0 || bytesPerPixel < 1 || bytesPerPixel > 4)
         return;
-    int boxRadius = std::max(1, radius / 2);
-    std::vector<int> scratch;
+    BoxBlur blur { width, height, bytesPerPixel, std::max(1, radius / 2), {}, {}, {} };
+    blur.prepare();
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < height; ++y)
-            boxPass(data + static_cast<std::ptrdiff_t>(y) * stride, width, bytesPerPixel, bytesPerPixel, boxRadius, scratch);
-        for (int x = 0; x < width; ++x)
-            boxPass(data + static_cast<std::ptrdiff_t>(x) * bytesPerPixel, height, stride, bytesPerPixel, boxRadius, scratch);
+        blur.horizontal(data, stride);
+        blur.vertical(data, stride);
     }
 }
 

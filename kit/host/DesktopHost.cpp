@@ -1,5 +1,6 @@
 #include "kit/host/DesktopHost.h"
 
+#include "kit/base/FirstFrame.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
@@ -76,7 +77,7 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
 {
     auto window = Application::shared().keyWindow();
     Rect screen = Screen::main().bounds();
-    return renderImage(screen.size, scale, [&](cairo_t* cr) {
+    auto frame = renderImage(screen.size, scale, [&](cairo_t* cr) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         if (!window)
@@ -85,6 +86,9 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
         GraphicsContext context(cr, scale);
         Renderer::drawView(*window, context);
     });
+    // Drawn: what waited for the first frame may start.
+    firstFrame().drawn();
+    return frame;
 }
 
 namespace {
@@ -165,6 +169,8 @@ bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
 DesktopHost::DesktopHost(HostOptions options)
     : m_options(std::move(options))
 {
+    // The network libraries open after the first frame (see renderFrame).
+    firstFrame().expect();
     installDrawing();
     // Nobody listens to a headless run: players keep time on the clock
     // alone, from the launch on, and no sound device is opened.
@@ -174,6 +180,12 @@ DesktopHost::DesktopHost(HostOptions options)
         Screen::setProfile(DeviceProfile::notchPhone());
     else if (m_options.device == "pad")
         Screen::setProfile(DeviceProfile::pad());
+}
+
+DesktopHost::~DesktopHost()
+{
+    // A host that ends without drawing keeps nothing waiting.
+    firstFrame().drawn();
 }
 
 bool DesktopHost::displayAvailable()
@@ -191,6 +203,8 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
         mainRunLoop().runFor(std::min(framePeriod, after - ran));
         if (auto window = Application::shared().keyWindow())
             window->layoutIfNeeded();
+        // A display would have shown its first frame now.
+        firstFrame().drawn();
     }
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());

@@ -47,6 +47,7 @@ public:
     // Installs Pango text measuring and switches to the options' device
     // profile, so build the window after the host.
     explicit DesktopHost(HostOptions);
+    ~DesktopHost();
 
     // Runs until the window closes or the application quits; the exit code.
     int run();

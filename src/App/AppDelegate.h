@@ -33,6 +33,7 @@
 #include "Core/RemoteConfigReader.h"
 #include "Core/VideoItem.h"
 #include "kit/base/Date.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseReference.h"
@@ -177,12 +178,12 @@ public:
 
     // Notification permission for a match reminder. `completion` hears once,
     // on the main queue, whether it was granted.
-    void requestNotificationPermission(std::function<void(bool granted)> completion);
+    void requestNotificationPermission(kit::OnceCallback<void(bool granted)> completion);
     // Asks for permission, records the answer under
     // "ENABLE_REMOTE_NOTIFICATION" and registers for push messages.
     void registerForPushNotifications();
     // 1 authorised, 2 denied, 0 otherwise; on the main queue.
-    void notificationPermissionState(std::function<void(int state)> completion);
+    void notificationPermissionState(kit::OnceCallback<void(int state)> completion);
     // The background limit is reached: pauses the video player (only it).
     void pauseAudio();
 

@@ -4,8 +4,8 @@
 #include "App/SideMenuPresenter.h"
 #include "App/AppDelegate.h"
 #include "App/AppHomeHandOvers.h"
+#include "App/AppShell.h"
 #include "App/AppVideoShell.h"
-#include "App/AskPermissonViewController.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -98,55 +98,15 @@ void AppDelegate::installShellHooks()
         restoreBanner();
         appDelegate().showMiniPlayer();
     };
-    auto& operations = ShellOperations::shared();
-    operations.setBannerHidden = [](bool hidden) { appDelegate().setBannerHidden(hidden); };
-    operations.showInterstitialIfNeeded = [] { appDelegate().showInterstitialIfNeeded(); };
-    operations.trackScreenEvent = [](const std::string& screen, const std::string& event) {
-        appDelegate().navigationVC()->trackScreenEvent(screen, event);
-    };
-    installShellOperations();
+    AppShell::installWindowHooks();
+    installAudioShell();
     installHomeHandOvers();
     installVideoShell();
 }
 
 void AppDelegate::installShellOperations()
 {
-    auto& operations = ShellOperations::shared();
-    operations.bannerHeight = [] { return appDelegate().bannerAdView()->frame().height(); };
-    operations.overlayCover = [](const kit::View& view) { return appDelegate().overlayCover(view); };
-    operations.setTabbarVisible = [](bool visible) { appDelegate().setTabbarVisible(visible); };
-    operations.setTabBadge = [](const std::optional<std::string>& value, const std::string& type) {
-        auto tabs = appDelegate().tabbarVC();
-        if (value)
-            tabs->setBadge(*value, type);
-        else
-            tabs->removeBadge(type);
-    };
-    operations.playVideo = [](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
-        appDelegate().playVideo(item, list);
-    };
-    operations.playVideoInSystemPlayer = [](const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); };
-    operations.videoPlayerState = [] { return appDelegate().playerVC()->state(); };
-    operations.isVideoPlayerActive = [] {
-        if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
-            return true;
-        return appDelegate().playerVC()->state() == stateOfVC::minimized;
-    };
-    operations.requestNotificationPermission = [](std::function<void(bool granted)> answer) {
-        appDelegate().requestNotificationPermission(std::move(answer));
-    };
-    operations.notificationPermissionState = [](std::function<void(int state)> answer) {
-        appDelegate().notificationPermissionState(std::move(answer));
-    };
-    operations.registerForPushNotifications = [] { appDelegate().registerForPushNotifications(); };
-    // The camera-roll browser's page goes back to the browser when done.
-    operations.cameraRollPermissionPage = []() -> std::shared_ptr<kit::ViewController> {
-        auto page = AskPermissonViewController::instantiateFromNib();
-        page->isDismis = true;
-        return page;
-    };
-    operations.databaseRoot = [] { return appDelegate().refDatabase; };
-    operations.clearImportingURL = [] { appDelegate().importingURL.reset(); };
+    AppShell::installLibraryServices();
     installAudioShell();
 }
 

@@ -80,7 +80,7 @@ void AppDelegate::applyNotificationSettings(const kit::NotificationSettings& set
     }
 }
 
-void AppDelegate::requestNotificationPermission(std::function<void(bool granted)> completion)
+void AppDelegate::requestNotificationPermission(kit::OnceCallback<void(bool granted)> completion)
 {
     becomeNotificationDelegate();
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -93,7 +93,7 @@ void AppDelegate::requestNotificationPermission(std::function<void(bool granted)
             }
             kit::UserNotificationCenter::current().getNotificationSettings(
                 [completion = std::move(completion), weak](kit::NotificationSettings settings) mutable {
-                    kit::mainQueue().async([completion = std::move(completion), weak, settings] {
+                    kit::mainQueue().async([completion = std::move(completion), weak, settings]() mutable {
                         if (auto self = weak.lock())
                             self->applyNotificationSettings(settings, false);
                         if (completion)
@@ -132,14 +132,14 @@ void AppDelegate::registerForPushNotifications()
     kit::RemoteNotifications::registerApplication();
 }
 
-void AppDelegate::notificationPermissionState(std::function<void(int state)> completion)
+void AppDelegate::notificationPermissionState(kit::OnceCallback<void(int state)> completion)
 {
     kit::UserNotificationCenter::current().getNotificationSettings(
         [completion = std::move(completion)](kit::NotificationSettings settings) mutable {
             int state = settings.authorizationStatus == kit::AuthorizationStatus::Authorized ? 1
                 : settings.authorizationStatus == kit::AuthorizationStatus::Denied         ? 2
                                                                                            : 0;
-            kit::mainQueue().async([completion = std::move(completion), state] {
+            kit::mainQueue().async([completion = std::move(completion), state]() mutable {
                 if (completion)
                     completion(state);
             });

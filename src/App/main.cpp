@@ -2,6 +2,7 @@
 // a headless screenshot run) over the main run loop.
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
+#include "kit/base/FirstFrame.h"
 #include "kit/base/RunLoop.h"
 #include "kit/image/ImageIO.h"
 #include "kit/host/DesktopHost.h"
@@ -41,5 +42,9 @@ int main(int argc, char** argv)
     // Files the program was started with go where a file opened into the
     // app goes: the import screen (at once, or once the tab bar is up).
     kit::DesktopHost::openFiles(options->files);
-    return host.run();
+    const int status = host.run();
+    // Nothing may still be opening the network libraries while exit tears
+    // the process down.
+    kit::firstFrame().ending();
+    return status;
 }

@@ -1,11 +1,11 @@
 #include "Audio/AudioCarouselView.h"
 
 #include "Core/Constant.h"
+#include "kit/base/Log.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Nib.h"
 
 #include <cmath>
-#include <iostream>
 
 std::shared_ptr<AudioCarouselView> AudioCarouselView::make()
 {
@@ -39,9 +39,9 @@ void AudioCarouselView::setupCarousel()
     if (isIPad())
         cellSize = screenBounds().width() * 0.5;
     insetX = (m_contentView->bounds().width() - cellSize) * 0.5;
-    std::cout << "height " << m_contentView->bounds().height() << std::endl;
+    KIT_LOG_INFO() << "height " << m_contentView->bounds().height();
     insetY = (m_contentView->bounds().height() - cellSize) * 0.5;
-    std::cout << "insetY" << *insetY << std::endl;
+    KIT_LOG_INFO() << "insetY" << *insetY;
     setupLayout();
     if (collectionDataView)
         collectionDataView->registerNib(cellNibName, cellID);
@@ -92,16 +92,16 @@ void AudioCarouselView::scrollViewWillEndDragging(kit::ScrollView& scrollView, k
     if (!layout)
         return;
     kit::EdgeInsets inset = scrollView.contentInset();
-    std::cout << "offSet1 " << target.x << std::endl;
-    std::cout << "scrollView.contentInset.left " << inset.left << std::endl;
-    std::cout << "insetX: " << insetX.value_or(0) << std::endl;
+    KIT_LOG_INFO() << "offSet1 " << target.x;
+    KIT_LOG_INFO() << "scrollView.contentInset.left " << inset.left;
+    KIT_LOG_INFO() << "insetX: " << insetX.value_or(0);
     double width = layout->itemSize.width + layout->minimumLineSpacing;
-    std::cout << "cellWidthIncludingSpacing " << width << std::endl;
+    KIT_LOG_INFO() << "cellWidthIncludingSpacing " << width;
     double index = std::round((target.x + inset.left) / width);
     target = {index * width - inset.left, -inset.top};
     if (auto listener = delegate.lock()) {
         listener->didChangeRadioChannel(static_cast<int>(index));
-        std::cout << "IndexSended = " << static_cast<int>(index) << std::endl;
+        KIT_LOG_INFO() << "IndexSended = " << static_cast<int>(index);
     }
 }
 
@@ -119,5 +119,5 @@ void AudioCarouselView::displayChannelImage(const kit::ImagePtr& image)
     }
     if (auto listener = delegate.lock())
         listener->didLoadChannelImage(image);
-    std::cout << "display ok" << std::endl;
+    KIT_LOG_INFO() << "display ok";
 }

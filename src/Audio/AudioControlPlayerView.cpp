@@ -11,13 +11,13 @@
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Nib.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -306,7 +306,7 @@ void AudioControlPlayerView::refreshDuration()
     const auto& player = AudioPlayer::shared().player;
     if (player && player->currentItem())
         seconds = player->currentItem()->asset()->duration().seconds();
-    std::cout << "duration = " << seconds << std::endl;
+    KIT_LOG_INFO() << "duration = " << seconds;
     if (seconds > 0) {
         setDurationText(static_cast<long long>(seconds));
         if (timeProgress)
@@ -367,7 +367,7 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
         double value = object.is_number() ? object.get<double>() : std::nan("");
         bool failed = object.is_number() && value == AudioPlayer::loadAudioFailStatus;
         if (object.is_number())
-            std::cout << "duration = " << value << std::endl;
+            KIT_LOG_INFO() << "duration = " << value;
         if (object.is_number() && value > 0 && std::isfinite(value)) {
             // Each item decides for itself whether it can be downloaded.
             self.isForcedHideDownload = false;
@@ -449,7 +449,7 @@ void AudioControlPlayerView::btnLike_Clicked()
             owner->didSelectedOnUnlike();
         btnLike->setImage(kit::namedImage("like"));
         btnLike->setTag(1);
-        std::cout << btnLike->tag() << std::endl;
+        KIT_LOG_INFO() << btnLike->tag();
     }
 }
 

@@ -8,9 +8,8 @@
 // repeat mode), and listens to the shared player's readiness, progress and
 // end-of-item notices while it is in use. A failed load stops the spinner,
 // shows a failure and leaves play and pause alone. Its more menu downloads
-// or removes the current sound (AudioMiniPlayerMore.cpp); after readiness it
-// refreshes the lock-screen information when background play is on
-// (AudioMiniPlayerNowPlaying.cpp). Main thread only.
+// or removes the current sound; after readiness it refreshes the
+// lock-screen information when background play is on. Main thread only.
 #pragma once
 
 #include "Core/MediaItem.h"

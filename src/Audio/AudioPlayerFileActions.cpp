@@ -1,11 +1,8 @@
-// The full player's actions on the current item's file: download it into
-// Documents (with its waveform picture), remove the download, share it, and
-// the store rating request the download button makes when there is nothing
-// to download.
-#include "Audio/AudioPlayerViewController.h"
+#include "Audio/AudioPlayerFileActions.h"
 
 #include "Audio/AudioDownloads.h"
 #include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
@@ -15,14 +12,13 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 #include "kit/services/StoreReview.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationBar.h"
-
-#include <iostream>
 
 namespace {
 
@@ -46,9 +42,14 @@ bool isShownItem(const std::optional<RadioItem>& shown, const RadioItem& item)
 
 } // namespace
 
-void AudioPlayerViewController::didSelectedOnDownload()
+AudioPlayerFileActions::AudioPlayerFileActions(AudioPlayerViewController& screen)
+    : m_screen(screen)
 {
-    if (mediaItem)
+}
+
+void AudioPlayerFileActions::didSelectedOnDownload()
+{
+    if (m_screen.mediaItem)
         requestReview("request-media-rating");
     else if (fileItemHasDuration() && CMSConfig::settings().isEnableDownloadAudio)
         toggleDownload();
@@ -56,18 +57,18 @@ void AudioPlayerViewController::didSelectedOnDownload()
         requestReview("request-review-rate-star");
 }
 
-void AudioPlayerViewController::toggleDownload()
+void AudioPlayerFileActions::toggleDownload()
 {
-    if (!channelItem)
+    if (!m_screen.channelItem)
         return;
     // The item tapped on, whatever the screen shows by the time an answer comes.
-    RadioItem item = *channelItem;
+    RadioItem item = *m_screen.channelItem;
     if (AudioDownloads::isDownloaded(item.channelID)) {
         didRemoveSound(item);
     } else {
-        audioControlPlayerView->setDownloading(true);
+        m_screen.audioControlPlayerView->setDownloading(true);
         AudioShell::shared().download(item.channelUrl,
-            kit::weakBind(*this, [item](AudioPlayerViewController& self, bool success, std::string fileName) {
+            kit::weakBind(*this, [item](AudioPlayerFileActions& self, bool success, std::string fileName) {
                 if (success)
                     self.didDownloadSound(item, fileName);
                 else
@@ -77,17 +78,17 @@ void AudioPlayerViewController::toggleDownload()
     ReloadFlags::shared().isShouldReload = true;
 }
 
-void AudioPlayerViewController::didDownloadSound(const RadioItem& item, const std::string& fileName)
+void AudioPlayerFileActions::didDownloadSound(const RadioItem& item, const std::string& fileName)
 {
     AudioDownloads::record(item, fileName);
     AudioDownloads::saveWaveformPicture(item, fileName);
     Utils::showToast("Downloaded audio successful");
-    if (isShownItem(channelItem, item))
-        audioControlPlayerView->setDownloaded(true);
-    audioControlPlayerView->setDownloading(false);
-    if (isShouldShowShare) {
-        isShouldShowShare = false;
-        didSelectedOnShare(item);
+    if (isShownItem(m_screen.channelItem, item))
+        m_screen.audioControlPlayerView->setDownloaded(true);
+    m_screen.audioControlPlayerView->setDownloading(false);
+    if (m_isShouldShowShare) {
+        m_isShouldShowShare = false;
+        didSelectedOnShare();
     }
     ReloadFlags::shared().isShouldReload = true;
     if (CMSConfig::settings().isEnableShowTabbar)
@@ -95,39 +96,39 @@ void AudioPlayerViewController::didDownloadSound(const RadioItem& item, const st
     AnaEvent::logEvent("audio-player-file-downloaded");
 }
 
-void AudioPlayerViewController::didDownloadFail(const RadioItem&)
+void AudioPlayerFileActions::didDownloadFail(const RadioItem&)
 {
     // A waiting share has nothing to share now.
-    isShouldShowShare = false;
-    audioControlPlayerView->setDownloading(false);
+    m_isShouldShowShare = false;
+    m_screen.audioControlPlayerView->setDownloading(false);
     Utils::showToast("Downloading the audio failed");
 }
 
-void AudioPlayerViewController::didRemoveSound(const RadioItem& item)
+void AudioPlayerFileActions::didRemoveSound(const RadioItem& item)
 {
     if (!AudioDownloads::remove(item)) {
         Utils::showToast("Removing the audio failed");
         return;
     }
     sharedMediaHelper().removeImage(item.channelID);
-    if (isShownItem(channelItem, item))
-        audioControlPlayerView->setDownloaded(false);
+    if (isShownItem(m_screen.channelItem, item))
+        m_screen.audioControlPlayerView->setDownloaded(false);
     Utils::showToast("Removed");
     AnaEvent::logEvent("audio-player-file-removed");
 }
 
-void AudioPlayerViewController::didSelectedOnShare(const RadioItem&)
+void AudioPlayerFileActions::didSelectedOnShare()
 {
     // The screen shares its own item, not the one the controls name.
-    if (!channelItem)
+    if (!m_screen.channelItem)
         return;
     if (!CMSConfig::settings().isEnableDownloadAudio) {
-        auto url = kit::Url::fromString(channelItem->channelUrl);
+        auto url = kit::Url::fromString(m_screen.channelItem->channelUrl);
         shareAudio(url ? std::optional<std::string>(url->string()) : std::nullopt);
         return;
     }
-    std::cout << "audioItem.channelID = " << channelItem->channelID << std::endl;
-    if (auto stored = IdMarks::text(channelItem->channelID))
+    KIT_LOG_INFO() << "audioItem.channelID = " << m_screen.channelItem->channelID;
+    if (auto stored = IdMarks::text(m_screen.channelItem->channelID))
         if (auto file = sharedMediaHelper().localAudioFileURL(*stored)) {
             shareAudio(file->string());
             return;
@@ -135,7 +136,7 @@ void AudioPlayerViewController::didSelectedOnShare(const RadioItem&)
     showDownloadFirstAlert();
 }
 
-void AudioPlayerViewController::showDownloadFirstAlert()
+void AudioPlayerFileActions::showDownloadFirstAlert()
 {
     auto top = kit::topViewController();
     if (!top)
@@ -144,14 +145,14 @@ void AudioPlayerViewController::showDownloadFirstAlert()
         "Share this sound", "Please download this sound first then you can share to anywhere");
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Default));
     alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::Default,
-        kit::weakBind(*this, [](AudioPlayerViewController& self, kit::AlertAction&) {
-            self.isShouldShowShare = true;
+        kit::weakBind(*this, [](AudioPlayerFileActions& self, kit::AlertAction&) {
+            self.m_isShouldShowShare = true;
             self.toggleDownload();
         })));
     top->present(alert, true);
 }
 
-void AudioPlayerViewController::shareAudio(const std::optional<std::string>& url)
+void AudioPlayerFileActions::shareAudio(const std::optional<std::string>& url)
 {
     std::vector<kit::ActivityItem> items;
     if (url)
@@ -160,12 +161,12 @@ void AudioPlayerViewController::shareAudio(const std::optional<std::string>& url
     else if (!CMSConfig::settings().itunesURL.empty())
         items.push_back(kit::ActivityItem::makeText(CMSConfig::settings().itunesURL));
     auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
-    if (channelItem)
-        sheet->subject = channelItem->channelName;
+    if (m_screen.channelItem)
+        sheet->subject = m_screen.channelItem->channelName;
     if (isIPad()) {
         sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
-        sheet->popoverPresentation.sourceView = view();
-        sheet->popoverPresentation.sourceRect = audioControlPlayerView->frame();
+        sheet->popoverPresentation.sourceView = m_screen.view();
+        sheet->popoverPresentation.sourceRect = m_screen.audioControlPlayerView->frame();
     }
     auto& shell = ShellOperations::shared();
     shell.bannerHidden(true);
@@ -179,6 +180,6 @@ void AudioPlayerViewController::shareAudio(const std::optional<std::string>& url
             AnaEvent::logEvent(activityType ? "shared-audio-" + *activityType : std::string("shared-audio"));
         ShellOperations::shared().bannerHidden(false);
     });
-    present(sheet, true);
+    m_screen.present(sheet, true);
     AnaEvent::logEvent("audio-share");
 }

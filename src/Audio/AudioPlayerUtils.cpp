@@ -1,6 +1,7 @@
 #include "Audio/AudioPlayerUtils.h"
 
 #include "kit/base/Checks.h"
+#include "kit/base/Log.h"
 #include "kit/net/Url.h"
 #include "kit/playback/AudioSession.h"
 
@@ -8,7 +9,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<AudioPlayerUtils>& instance()
+std::unique_ptr<AudioPlayerUtils>& streamPlayerInstance()
 {
     static std::unique_ptr<AudioPlayerUtils> utils;
     return utils;
@@ -17,13 +18,13 @@ std::unique_ptr<AudioPlayerUtils>& instance()
 
 AudioPlayerUtils& AudioPlayerUtils::shared()
 {
-    auto& utils = instance();
+    auto& utils = streamPlayerInstance();
     if (!utils)
         utils = std::make_unique<AudioPlayerUtils>();
     return *utils;
 }
 
-void AudioPlayerUtils::resetShared() { instance().reset(); }
+void AudioPlayerUtils::resetShared() { streamPlayerInstance().reset(); }
 
 AudioPlayerUtils::AudioPlayerUtils() : m_volume(kit::AudioSession::shared().outputVolume()) { }
 
@@ -74,7 +75,7 @@ void AudioPlayerUtils::observeStatus()
             if (m_player->currentItem()->status() == kit::PlayerItem::Status::ReadyToPlay)
                 kit::NotificationCenter::defaultCenter().post(changeStatusNotification, nullptr, {{"status", "ready"}});
             else
-                std::puts("fail to load");
+                KIT_LOG_INFO() << "fail to load";
         },
         item.get());
     m_isObserver = true;

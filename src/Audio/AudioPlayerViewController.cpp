@@ -3,6 +3,8 @@
 #include "Audio/AudioCarouselView.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerFileActions.h"
+#include "Audio/AudioPlayerUtils.h"
 #include "Audio/AudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -10,6 +12,7 @@
 #include "Core/ShellOperations.h"
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -21,13 +24,11 @@
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/VisualEffectView.h"
 
-#include <iostream>
-
 namespace {
 
 constexpr double infoHeight = RadioInfoView::height;
 
-void setRadioPlaying(bool playing)
+void fullPlayerSetRadioPlaying(bool playing)
 {
     if (AudioShell::shared().setRadioPlaying)
         AudioShell::shared().setRadioPlaying(playing);
@@ -168,7 +169,7 @@ void AudioPlayerViewController::viewWillAppear(bool animated)
     kit::ViewController::viewWillAppear(animated);
     displayRadioData();
     if (channelItem)
-        std::cout << channelItem->channelUrl << std::endl;
+        KIT_LOG_INFO() << channelItem->channelUrl;
     audioControlPlayerView->addAudioObservers();
     ShellOperations::shared().interstitialGate();
     ShellOperations::shared().tabbarVisible(false);
@@ -200,13 +201,13 @@ void AudioPlayerViewController::displayRadioData()
         return;
     auto& shell = AudioShell::shared();
     if (auto current = shell.currentChannel()) {
-        std::cout << "radioItem.channelUrl = " << channelItem->channelUrl
-                  << " kAppDelegate.currentRadioChannel =" << current->channelUrl << std::endl;
+        KIT_LOG_INFO() << "radioItem.channelUrl = " << channelItem->channelUrl
+                       << " kAppDelegate.currentRadioChannel =" << current->channelUrl;
         if (current->channelUrl == channelItem->channelUrl) {
-            std::cout << "displayRadioData same url" << std::endl;
+            KIT_LOG_INFO() << "displayRadioData same url";
             if (shell.radioPlaying()) {
-                std::cout << "displayRadioData same url resume" << std::endl;
-                setRadioPlaying(true);
+                KIT_LOG_INFO() << "displayRadioData same url resume";
+                fullPlayerSetRadioPlaying(true);
                 AudioPlayer::shared().play();
             }
             return;
@@ -226,7 +227,7 @@ void AudioPlayerViewController::setupChannel(const RadioItem& channel)
     audioControlPlayerView->channelItem = channel;
     playChannel(channel);
     updateLikeButton();
-    std::cout << "radioItem.channelImageUrl = " << channel.channelImageUrl << std::endl;
+    KIT_LOG_INFO() << "radioItem.channelImageUrl = " << channel.channelImageUrl;
     m_imageRequest = {};
     bool shown = false;
     if (channel.channelImageUrl.empty()) {
@@ -334,7 +335,7 @@ void AudioPlayerViewController::setBlurredBackground(const kit::ImagePtr& image)
         if (subview->tag() == blurTag) {
             subview->removeFromSuperview();
             backgroundView->removeFromSuperview();
-            std::cout << "clear OK" << std::endl;
+            KIT_LOG_INFO() << "clear OK";
             break;
         }
     }
@@ -416,7 +417,7 @@ void AudioPlayerViewController::didReloadPlayer()
 
 void AudioPlayerViewController::didSelectedOnDismiss()
 {
-    std::cout << "didSelectedOnDismiss" << std::endl;
+    KIT_LOG_INFO() << "didSelectedOnDismiss";
     if (!channelItem)
         return;
     removeHideMiniPlayerKey();
@@ -435,7 +436,7 @@ void AudioPlayerViewController::didSelectedOnDismiss()
     mini->addAudioObservers();
 }
 
-void AudioPlayerViewController::didSelectedOnTimerHide() { std::cout << "timer HIDE" << std::endl; }
+void AudioPlayerViewController::didSelectedOnTimerHide() { KIT_LOG_INFO() << "timer HIDE"; }
 
 void AudioPlayerViewController::btnClose_Clicked()
 {
@@ -468,7 +469,7 @@ void AudioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecogniz
     } else if (state == State::Ended || state == State::Cancelled) {
         if (dy > dismissDistance) {
             didSelectedOnDismiss();
-            std::cout << "timer HIDE" << std::endl;
+            KIT_LOG_INFO() << "timer HIDE";
             dismiss(true);
         } else {
             kit::View::animate(0.3, [root, size] { root->setFrame({0, 0, size.width, size.height}); });
@@ -478,14 +479,14 @@ void AudioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecogniz
 
 void AudioPlayerViewController::catchNotification(const kit::Notification& notification)
 {
-    std::cout << "using catchNotification" << std::endl;
+    KIT_LOG_INFO() << "using catchNotification";
     const auto& info = notification.userInfo;
     if (!info.is_object() || !info.contains("status") || !info["status"].is_string())
         return;
     if (info["status"].get<std::string>() == "ready")
-        std::cout << "received notification" << std::endl;
+        KIT_LOG_INFO() << "received notification";
     else
-        std::cout << "fail to play" << std::endl;
+        KIT_LOG_INFO() << "fail to play";
 }
 
 void AudioPlayerViewController::didSelectedOnLike()
@@ -503,7 +504,7 @@ void AudioPlayerViewController::didSelectedOnLike()
 void AudioPlayerViewController::didSelectedOnUnlike()
 {
     if (!channelItem) {
-        std::cout << "fail" << std::endl;
+        KIT_LOG_INFO() << "fail";
         return;
     }
     auto& shell = AudioShell::shared();
@@ -515,9 +516,122 @@ void AudioPlayerViewController::didRemoveFavourite(bool success, const RadioItem
 {
     if (!success)
         return;
-    std::cout << "deleted" << std::endl;
+    KIT_LOG_INFO() << "deleted";
     auto& defaults = kit::UserDefaults::standard();
     defaults.removeObject(favouriteKeyPrefix + item.channelID);
     defaults.synchronize();
     kit::NotificationCenter::defaultCenter().post(updateNotiKey, nullptr, nullptr, this);
 }
+
+// The full player's list: playing an index, next and previous with
+// wrap-around, what the end of an item does, and remote controls.
+namespace {
+
+// The next index, the last wrapping to the first.
+int fullPlayerNextIndex(int index, size_t count) { return index >= static_cast<int>(count) - 1 ? 0 : index + 1; }
+
+// The previous index, the first wrapping to the last.
+int fullPlayerPreviousIndex(int index, size_t count) { return index > 0 ? index - 1 : static_cast<int>(count) - 1; }
+
+} // namespace
+
+void AudioPlayerViewController::playItemAtIndex(int index)
+{
+    if (mediaItems) {
+        if (index < 0 || index >= static_cast<int>(mediaItems->size()))
+            return;
+        mediaItem = (*mediaItems)[static_cast<size_t>(index)];
+    } else {
+        if (radioItems.empty())
+            return;
+        if (index < 0 || index >= static_cast<int>(radioItems.size())) {
+            KIT_LOG_INFO() << "out of index 111";
+            return;
+        }
+        channelItem = radioItems[static_cast<size_t>(index)];
+    }
+    AudioPlayer::shared().pause();
+    displayRadioData();
+    if (audioControlPlayerView)
+        audioControlPlayerView->setPlaying(AudioPlayerUtils::shared().isPlaying());
+}
+
+void AudioPlayerViewController::playNext()
+{
+    if (radioItems.size() >= 2) {
+        currentIndex = fullPlayerNextIndex(currentIndex, radioItems.size());
+    } else {
+        if (!mediaItems)
+            return;
+        currentIndex = mediaItems->size() < 2 ? 0 : fullPlayerNextIndex(currentIndex, mediaItems->size());
+    }
+    playItemAtIndex(currentIndex);
+}
+
+void AudioPlayerViewController::playPrevious()
+{
+    if (radioItems.size() >= 2) {
+        currentIndex = fullPlayerPreviousIndex(currentIndex, radioItems.size());
+    } else {
+        if (!mediaItems || mediaItems->size() < 2)
+            return;
+        currentIndex = fullPlayerPreviousIndex(currentIndex, mediaItems->size());
+    }
+    playItemAtIndex(currentIndex);
+}
+
+void AudioPlayerViewController::didFinishedPlayAudio()
+{
+    auto mode = kit::UserDefaults::standard().stringForKey(AudioControlPlayerView::repeatTypeKey);
+    if (mode)
+        KIT_LOG_INFO() << "playbackType = " << *mode;
+    if (mode == "1") {
+        auto& audio = AudioPlayer::shared();
+        audio.seek(0);
+        audio.play();
+        if (audioControlPlayerView)
+            audioControlPlayerView->updatePlayButton();
+    } else if (mode == "2") {
+        playNext();
+    }
+    KIT_LOG_INFO() << "didFinishedPlayAudio";
+}
+
+void AudioPlayerViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        AudioPlayer::shared().play();
+        KIT_LOG_INFO() << "btnPlay_Clicked";
+        break;
+    case kit::RemoteControlEvent::Pause:
+        AudioPlayer::shared().pause();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+        playNext();
+        break;
+    case kit::RemoteControlEvent::PreviousTrack:
+        playPrevious();
+        break;
+    default:
+        KIT_LOG_INFO() << "default action";
+        break;
+    }
+}
+
+AudioPlayerFileActions& AudioPlayerViewController::fileActions()
+{
+    if (!m_fileActions)
+        m_fileActions = std::make_shared<AudioPlayerFileActions>(*this);
+    return *m_fileActions;
+}
+
+bool AudioPlayerViewController::isShouldShowShare() const
+{
+    return m_fileActions && m_fileActions->isShouldShowShare();
+}
+
+void AudioPlayerViewController::didSelectedOnDownload() { fileActions().didSelectedOnDownload(); }
+
+// The screen shares its own item, not the one the controls name.
+void AudioPlayerViewController::didSelectedOnShare(const RadioItem&) { fileActions().didSelectedOnShare(); }

@@ -10,11 +10,9 @@
 // Dismissing hands the list and index to the mini bar and keeps playing;
 // closing stops the audio and clears the current channel.
 //
-// The file actions (download, remove, share, the rating request behind the
-// download button) are in AudioPlayerFileActions.cpp; list stepping, the end
-// of an item and remote controls in AudioPlayerSteps.cpp. A failed download
-// stops its indicator and says so; removal deletes the file by the name it
-// was stored under. Main thread only.
+// The screen hands its file actions (download, remove, share, the rating
+// request behind the download button) to its AudioPlayerFileActions.
+// Main thread only.
 #pragma once
 
 #include "Audio/AudioControlPlayerView.h"
@@ -36,6 +34,7 @@
 #include <vector>
 
 class AudioCarouselView;
+class AudioPlayerFileActions;
 
 class AudioPlayerViewController : public kit::ViewController,
                                   public AudioControlPlayerViewDelegate,
@@ -75,7 +74,6 @@ public:
     int currentIndex = 0;
     kit::Point initialTouchPoint;
     std::vector<RadioItem> radioItems;
-    bool isShouldShowShare = false;
     std::optional<MediaItem> mediaItem;
     std::optional<std::vector<MediaItem>> mediaItems;
 
@@ -105,7 +103,7 @@ public:
     void reloadChannelInfo();
     void reloadStream();
 
-    // The list (AudioPlayerSteps.cpp).
+    // The list.
     void playItemAtIndex(int index);
     void playNext();
     void playPrevious();
@@ -133,13 +131,10 @@ public:
     // timerViewDelegate: the panel's callbacks are ignored here.
     void didSelectedOnClose() override { }
 
-    // File actions (AudioPlayerFileActions.cpp).
-    void toggleDownload();
-    void didDownloadSound(const RadioItem& item, const std::string& fileName);
-    void didDownloadFail(const RadioItem& item);
-    void didRemoveSound(const RadioItem& item);
-    void showDownloadFirstAlert();
-    void shareAudio(const std::optional<std::string>& url);
+    // The download, removal and share of the item's file.
+    AudioPlayerFileActions& fileActions();
+    // A share waits for the download it asked for.
+    bool isShouldShowShare() const;
 
     // What the picture view shows (tests read it, as the images may be missing).
     std::string shownImageName() const { return m_shownImage; }
@@ -153,4 +148,5 @@ private:
     kit::RequestToken m_imageRequest;
     kit::RequestToken m_artworkRequest;
     kit::RequestToken m_reloadImageRequest;
+    std::shared_ptr<AudioPlayerFileActions> m_fileActions;
 };

@@ -3,8 +3,7 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Core/ShellOperations.h"
-
-#include <iostream>
+#include "kit/base/Log.h"
 
 void handleAudioRemoteControl(const kit::RemoteControlEvent* event)
 {
@@ -32,7 +31,7 @@ void handleAudioRemoteControl(const kit::RemoteControlEvent* event)
     case kit::RemoteControlEvent::PreviousTrack:
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
         break;
     }
 }

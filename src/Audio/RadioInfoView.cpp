@@ -6,12 +6,12 @@
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/StoreReview.h"
 #include "kit/ui/Nib.h"
 
 #include <cmath>
-#include <iostream>
 
 RadioInfoView::RadioInfoView()
     : kit::View(kit::Rect {0, 0, screenBounds().width(), height})
@@ -78,7 +78,7 @@ void RadioInfoView::configure(const RadioItem& channel)
 
 void RadioInfoView::btnDismissPlayer_Clicked()
 {
-    std::cout << "btnDismissPlayer_Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnDismissPlayer_Clicked";
     if (auto owner = delegate.lock()) {
         owner->didSelectedOnDismiss();
         owner->didSelectedOnTimerHide();

@@ -10,88 +10,143 @@ void ShellOperations::reset() { shared() = ShellOperations {}; }
 
 void ShellOperations::bannerHidden(bool hidden) const
 {
-    if (setBannerHidden)
-        setBannerHidden(hidden);
+    if (auto service = chrome())
+        service->setBannerHidden(hidden);
 }
 
 void ShellOperations::interstitialGate() const
 {
-    if (showInterstitialIfNeeded)
-        showInterstitialIfNeeded();
+    if (auto service = adGate())
+        service->showInterstitialIfNeeded();
 }
 
 void ShellOperations::trackScreen(const std::string& screen, const std::string& event) const
 {
-    if (trackScreenEvent)
-        trackScreenEvent(screen, event);
+    if (auto service = tracker())
+        service->trackScreenEvent(screen, event);
 }
 
-double ShellOperations::currentBannerHeight() const { return bannerHeight ? bannerHeight() : 0; }
+double ShellOperations::currentBannerHeight() const
+{
+    auto service = chrome();
+    return service ? service->bannerHeight() : 0;
+}
 
-double ShellOperations::bottomOverlayCover(const kit::View& view) const { return overlayCover ? overlayCover(view) : 0; }
+double ShellOperations::bottomOverlayCover(const kit::View& view) const
+{
+    auto service = chrome();
+    return service ? service->overlayCover(view) : 0;
+}
 
 void ShellOperations::tabbarVisible(bool visible) const
 {
-    if (setTabbarVisible)
-        setTabbarVisible(visible);
+    if (auto service = chrome())
+        service->setTabbarVisible(visible);
 }
 
 void ShellOperations::tabBadge(const std::optional<std::string>& value, const std::string& type) const
 {
-    if (setTabBadge)
-        setTabBadge(value, type);
+    if (auto service = chrome())
+        service->setTabBadge(value, type);
 }
 
-void ShellOperations::play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) const
+void ShellOperations::play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+    const std::optional<PlaylistItem>& relatedPlaylist) const
 {
-    if (playVideo)
-        playVideo(item, list);
+    if (auto service = playback())
+        service->playVideo(item, list, relatedPlaylist);
+}
+
+void ShellOperations::playShuffled(const std::vector<VideoItem>& list) const
+{
+    if (auto service = playback())
+        service->playVideosShuffled(list);
 }
 
 void ShellOperations::playInSystemPlayer(const VideoItem& item) const
 {
-    if (playVideoInSystemPlayer)
-        playVideoInSystemPlayer(item);
+    if (auto service = playback())
+        service->playVideoInSystemPlayer(item);
 }
 
-stateOfVC ShellOperations::playerState() const { return videoPlayerState ? videoPlayerState() : stateOfVC::hidden; }
-
-bool ShellOperations::videoPlayerActive() const { return isVideoPlayerActive && isVideoPlayerActive(); }
-
-void ShellOperations::askNotificationPermission(std::function<void(bool granted)> answer) const
+stateOfVC ShellOperations::playerState() const
 {
-    if (requestNotificationPermission)
-        requestNotificationPermission(std::move(answer));
-    else if (answer)
+    auto service = playback();
+    return service ? service->videoPlayerState() : stateOfVC::hidden;
+}
+
+bool ShellOperations::videoPlayerActive() const
+{
+    auto service = playback();
+    return service && service->isVideoPlayerActive();
+}
+
+bool ShellOperations::resumeVideo() const
+{
+    auto service = playback();
+    return service && service->resumeVideo();
+}
+
+void ShellOperations::pauseVideo() const
+{
+    if (auto service = playback())
+        service->pauseVideo();
+}
+
+void ShellOperations::togglePlayPause() const
+{
+    if (auto service = playback())
+        service->togglePlayPause();
+}
+
+void ShellOperations::playNextVideo() const
+{
+    if (auto service = playback())
+        service->playNextVideo();
+}
+
+void ShellOperations::playPreviousVideo() const
+{
+    if (auto service = playback())
+        service->playPreviousVideo();
+}
+
+void ShellOperations::askNotificationPermission(kit::OnceCallback<void(bool granted)> answer) const
+{
+    if (auto service = permission())
+        service->requestNotificationPermission(std::move(answer));
+    else
         answer(false);
 }
 
-void ShellOperations::readNotificationPermission(std::function<void(int state)> answer) const
+void ShellOperations::readNotificationPermission(kit::OnceCallback<void(int state)> answer) const
 {
-    if (notificationPermissionState)
-        notificationPermissionState(std::move(answer));
-    else if (answer)
+    if (auto service = permission())
+        service->notificationPermissionState(std::move(answer));
+    else
         answer(0);
 }
 
 void ShellOperations::registerForPush() const
 {
-    if (registerForPushNotifications)
-        registerForPushNotifications();
+    if (auto service = permission())
+        service->registerForPushNotifications();
 }
 
 std::shared_ptr<kit::ViewController> ShellOperations::closingPermissionPage() const
 {
-    return cameraRollPermissionPage ? cameraRollPermissionPage() : nullptr;
+    auto service = session();
+    return service ? service->cameraRollPermissionPage() : nullptr;
 }
 
 std::optional<kit::DatabaseReference> ShellOperations::database() const
 {
-    return databaseRoot ? databaseRoot() : std::nullopt;
+    auto service = session();
+    return service ? service->databaseRoot() : std::nullopt;
 }
 
 void ShellOperations::importDone() const
 {
-    if (clearImportingURL)
-        clearImportingURL();
+    if (auto service = session())
+        service->clearImportingURL();
 }

@@ -5,6 +5,7 @@
 #include "Core/Constant.h"
 #include "Core/Utils.h"
 #include "Views/NibParts.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -12,8 +13,6 @@
 #include "kit/services/StoreReview.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
-
-#include <iostream>
 
 namespace {
 
@@ -109,7 +108,7 @@ std::shared_ptr<kit::View> AudioPlayerView::loadNib(kit::Responder* owner)
 
 void AudioPlayerView::startAnimating()
 {
-    std::cout << "startAnimating" << std::endl;
+    KIT_LOG_INFO() << "startAnimating";
     actInd->setHidden(false);
     actInd->startAnimating();
     setNetworkActivity(true);
@@ -182,7 +181,7 @@ void AudioPlayerView::btnLike_Clicked()
             owner->didSelected_Unlike();
         btnLike->setImage(kit::namedImage("like"));
         btnLike->setTag(1);
-        std::cout << btnLike->tag() << std::endl;
+        KIT_LOG_INFO() << btnLike->tag();
     }
 }
 

@@ -9,13 +9,12 @@
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/Nib.h"
-
-#include <iostream>
 
 MiniPlayerView::MiniPlayerView()
     : kit::View(barFrame())
@@ -137,7 +136,7 @@ void MiniPlayerView::btnPlay_Clicked()
 
 void MiniPlayerView::btnPresentRadioVC_Clicked()
 {
-    std::cout << "btnPresent Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnPresent Clicked";
     if (AudioShell::shared().presentAudioPlayer)
         AudioShell::shared().presentAudioPlayer();
     AnaEvent::logEvent("radio-mini-show-full");

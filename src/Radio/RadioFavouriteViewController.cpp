@@ -11,13 +11,12 @@
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
-
-#include <iostream>
 
 void RadioFavouriteViewController::registerScene()
 {
@@ -105,7 +104,7 @@ void RadioFavouriteViewController::viewDidLoad()
 void RadioFavouriteViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
-    std::cout << "FavoriteVC will appear" << std::endl;
+    KIT_LOG_INFO() << "FavoriteVC will appear";
     // Pushed over another screen (the home feed's heart), back is the only
     // way out: the button shows then too.
     if (auto navigation = navigationController(); navigation && navigation->viewControllers().size() > 1
@@ -119,7 +118,7 @@ void RadioFavouriteViewController::viewWillAppear(bool animated)
 
 void RadioFavouriteViewController::updateData()
 {
-    std::cout << "sent noti" << std::endl;
+    KIT_LOG_INFO() << "sent noti";
     loadFavourites();
     updateEmptyState();
 }
@@ -128,7 +127,7 @@ void RadioFavouriteViewController::loadFavourites()
 {
     auto favourites = RadioModel::getFavouriteChannels();
     if (!favourites) {
-        std::cout << "error" << std::endl;
+        KIT_LOG_INFO() << "error";
         return;
     }
     radioItems = std::move(*favourites);
@@ -201,7 +200,7 @@ void RadioFavouriteViewController::remoteControlReceived(const kit::RemoteContro
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         stream.resume();
-        std::cout << "btnPlay_Clicked" << std::endl;
+        KIT_LOG_INFO() << "btnPlay_Clicked";
         break;
     case kit::RemoteControlEvent::Pause:
         if (stream.player())
@@ -216,7 +215,7 @@ void RadioFavouriteViewController::remoteControlReceived(const kit::RemoteContro
             player->playPrevious();
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
         break;
     }
 }

@@ -7,11 +7,11 @@
 #include "Core/StoreAccess.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/Date.h"
+#include "kit/base/Log.h"
 #include "kit/base/TextCase.h"
 #include "kit/data/ObjectContext.h"
 
 #include <cstdint>
-#include <iostream>
 #include <limits>
 
 using kit::FetchRequest;
@@ -42,7 +42,7 @@ FetchRequest channelRows(const char* entity, const std::string& channelID)
 bool save(kit::ObjectContext& context)
 {
     if (auto error = context.save()) {
-        std::cout << "Error " << error->message << std::endl;
+        KIT_LOG_INFO() << "Error " << error->message;
         return false;
     }
     return true;
@@ -64,7 +64,7 @@ std::shared_ptr<ManagedObject> insertChannel(kit::ObjectContext& context, const 
 {
     auto row = context.insert(entity);
     if (!row) {
-        std::cout << "Error entity nil" << std::endl;
+        KIT_LOG_INFO() << "Error entity nil";
         return nullptr;
     }
     RadioModel::setRecordValues(*row, item);
@@ -81,7 +81,7 @@ std::vector<Json> RadioModel::loadBundleJSONArray(const std::string& name)
         return {};
     auto document = kit::parseJson(*text);
     if (!document) {
-        std::cout << "fail" << std::endl;
+        KIT_LOG_INFO() << "fail";
         return {};
     }
     if (!document->is_array())
@@ -112,7 +112,7 @@ std::optional<std::vector<RadioItem>> RadioModel::getUKChannels(bool isFilter, b
     auto records = ukChannelsJSON();
     if (records.empty())
         return std::nullopt;
-    std::cout << "Number of items is: " << records.size() << std::endl;
+    KIT_LOG_INFO() << "Number of items is: " << records.size();
     std::vector<RadioItem> items;
     for (const auto& record : records) {
         bool keep = true;
@@ -163,7 +163,7 @@ bool RadioModel::addFavourite(const RadioItem& item)
         return false;
     if (!save(*context))
         return false;
-    std::cout << item.channelName << std::endl;
+    KIT_LOG_INFO() << item.channelName;
     return true;
 }
 
@@ -179,7 +179,7 @@ bool RadioModel::removeFavourite(const std::string& channelID)
     }
     if (rows->empty())
         return false;
-    std::cout << channelID << std::endl;
+    KIT_LOG_INFO() << channelID;
     for (const auto& row : *rows)
         context->deleteObject(row);
     return save(*context);
@@ -192,7 +192,7 @@ std::optional<std::vector<RadioItem>> RadioModel::getFavouriteChannels()
         return std::nullopt;
     auto rows = fetchRows(*context, FetchRequest(RadioFavouriteModel::radioFavourite).sortedBy("updateTime", true));
     if (!rows) {
-        std::cout << "error" << std::endl;
+        KIT_LOG_INFO() << "error";
         return std::nullopt;
     }
     return itemsFromRows(*rows);
@@ -236,7 +236,7 @@ std::optional<std::vector<RadioItem>> RadioModel::getHistoryChannel()
         return std::nullopt;
     auto rows = fetchRows(*context, FetchRequest(RadioFavouriteModel::history).sortedBy("updateTime", false));
     if (!rows) {
-        std::cout << "error getHistoryChannel" << std::endl;
+        KIT_LOG_INFO() << "error getHistoryChannel";
         return std::nullopt;
     }
     return itemsFromRows(*rows);
@@ -249,13 +249,13 @@ void RadioModel::showHistoryChannel()
         return;
     auto rows = fetchRows(*context, FetchRequest(RadioFavouriteModel::history).sortedBy("updateTime", true));
     if (!rows) {
-        std::cout << "error getHistoryChannel" << std::endl;
+        KIT_LOG_INFO() << "error getHistoryChannel";
         return;
     }
     for (const auto& row : *rows)
-        std::cout << row->text("channelName").value_or("") << std::endl;
+        KIT_LOG_INFO() << row->text("channelName").value_or("");
     if (!rows->empty())
-        std::cout << "show OK" << std::endl;
+        KIT_LOG_INFO() << "show OK";
 }
 
 void RadioModel::setRecordValues(ManagedObject& record, const RadioItem& item)

@@ -8,6 +8,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Radio/RadioModel.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -16,8 +17,6 @@
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/VisualEffectView.h"
-
-#include <iostream>
 
 namespace {
 
@@ -116,7 +115,7 @@ void RadioPlayerViewController::viewWillAppear(bool animated)
     setupChannel();
     if (!channelItem)
         return;
-    std::cout << channelItem->channelUrl << std::endl;
+    KIT_LOG_INFO() << channelItem->channelUrl;
     playChannel();
     addHistory(*channelItem);
     ShellOperations::shared().interstitialGate();
@@ -166,7 +165,7 @@ void RadioPlayerViewController::setBlurredBackground(const kit::ImagePtr& image)
         if (subview->tag() == blurTag) {
             subview->removeFromSuperview();
             backgroundView->removeFromSuperview();
-            std::cout << "clear OK" << std::endl;
+            KIT_LOG_INFO() << "clear OK";
             break;
         }
     }
@@ -199,7 +198,7 @@ void RadioPlayerViewController::playChannel()
     } else {
         shell.setCurrentChannel(channelItem);
         pauseStream();
-        std::cout << "not nil & not match" << std::endl;
+        KIT_LOG_INFO() << "not nil & not match";
         reloadPlayer();
         audioPlayerView->updatePlayButton(streamPlaying());
         updateNowPlayingInfo();
@@ -248,9 +247,9 @@ void RadioPlayerViewController::playPrevious()
 
 void RadioPlayerViewController::playChannelAtIndex(int index)
 {
-    std::cout << currentIndex << std::endl;
+    KIT_LOG_INFO() << currentIndex;
     if (index < 0 || index >= static_cast<int>(radioItems.size())) {
-        std::cout << "out of index 111" << std::endl;
+        KIT_LOG_INFO() << "out of index 111";
         return;
     }
     channelItem = radioItems[static_cast<size_t>(index)];
@@ -264,16 +263,16 @@ void RadioPlayerViewController::playChannelAtIndex(int index)
 
 void RadioPlayerViewController::catchNotification(const kit::Notification& notification)
 {
-    std::cout << "using catchNotification" << std::endl;
+    KIT_LOG_INFO() << "using catchNotification";
     const auto& info = notification.userInfo;
     if (!info.is_object() || !info.contains("status") || !info["status"].is_string())
         return;
     if (info["status"].get<std::string>() == "ready") {
         audioPlayerView->actInd->stopAnimating();
         updateNowPlayingInfo();
-        std::cout << "received notification" << std::endl;
+        KIT_LOG_INFO() << "received notification";
     } else {
-        std::cout << "fail to play" << std::endl;
+        KIT_LOG_INFO() << "fail to play";
     }
 }
 
@@ -301,28 +300,28 @@ void RadioPlayerViewController::didSelected_Like()
     if (!channelItem)
         return;
     if (RadioModel::addFavourite(*channelItem)) {
-        std::cout << channelItem->channelName << " saved" << std::endl;
+        KIT_LOG_INFO() << channelItem->channelName << " saved";
         kit::NotificationCenter::defaultCenter().post(updateNotiKey, nullptr, nullptr, this);
     } else {
-        std::cout << "Error" << std::endl;
+        KIT_LOG_INFO() << "Error";
     }
 }
 
 void RadioPlayerViewController::didSelected_Unlike()
 {
     if (!channelItem) {
-        std::cout << "fail" << std::endl;
+        KIT_LOG_INFO() << "fail";
         return;
     }
     if (RadioModel::removeFavourite(channelItem->channelID)) {
-        std::cout << "deleted" << std::endl;
+        KIT_LOG_INFO() << "deleted";
         kit::NotificationCenter::defaultCenter().post(updateNotiKey, nullptr, nullptr, this);
     }
 }
 
 void RadioPlayerViewController::didSelectedOnDismiss()
 {
-    std::cout << "didSelectedOnDismiss" << std::endl;
+    KIT_LOG_INFO() << "didSelectedOnDismiss";
     if (channelItem) {
         auto& defaults = kit::UserDefaults::standard();
         defaults.removeObject(hideRadioMiniPlayerKey);
@@ -330,7 +329,7 @@ void RadioPlayerViewController::didSelectedOnDismiss()
         if (AudioShell::shared().dismissAudioPlayer)
             AudioShell::shared().dismissAudioPlayer(*channelItem);
         if (RadioModel::addHistory(*channelItem))
-            std::cout << "Save OK" << std::endl;
+            KIT_LOG_INFO() << "Save OK";
     }
     // The dismiss button closes this screen, not only the audio player's.
     dismiss(true);
@@ -361,7 +360,7 @@ void RadioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecogniz
 
 void RadioPlayerViewController::showTimer()
 {
-    std::cout << "timer SHOW" << std::endl;
+    KIT_LOG_INFO() << "timer SHOW";
     timerView->setHidden(false);
     kit::View::animate(TimerView::slideDuration, [panel = timerView] {
         auto frame = panel->frame();
@@ -371,7 +370,7 @@ void RadioPlayerViewController::showTimer()
 
 void RadioPlayerViewController::hideTimer()
 {
-    std::cout << "timer HIDE" << std::endl;
+    KIT_LOG_INFO() << "timer HIDE";
     timerView->showTimerView(false);
     if (audioPlayerView->btnTimer)
         audioPlayerView->btnTimer->setTag(1);

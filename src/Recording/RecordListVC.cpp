@@ -4,20 +4,36 @@
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "Core/CoreDataModel.h"
+#include "Core/MediaPlaylistKey.h"
 #include "Core/QelCoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
+#include "Core/Utils.h"
+#include "Recording/AudioFileReceiver.h"
 #include "Recording/AudioSources.h"
 #include "Recording/RecordDetailVC.h"
+#include "Recording/RecordRowActions.h"
 #include "Video/PlayerViewController.h"
+#include "Views/NibParts.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
+#include "kit/media/Asset.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/ActivityViewController.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
+#include "kit/ui/TextField.h"
 
-#include <iostream>
+#include <cmath>
 
 // The segment bar and the empty state own their delegates; this one only
 // points back at the screen.
@@ -54,11 +70,6 @@ std::shared_ptr<RecordListVC> RecordListVC::instantiate()
     return std::make_shared<RecordListVC>();
 }
 
-std::weak_ptr<RecordListVC> RecordListVC::weakSelf()
-{
-    return std::dynamic_pointer_cast<RecordListVC>(sharedController());
-}
-
 const std::vector<PlaylistItem>& RecordListVC::segmentItems()
 {
     if (!m_segmentItems)
@@ -76,7 +87,7 @@ const std::shared_ptr<MenuSegmentView>& RecordListVC::segment()
 void RecordListVC::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
-    m_forwarder = std::make_shared<Forwarder>(weakSelf());
+    m_forwarder = std::make_shared<Forwarder>(sharedAs<RecordListVC>());
     setupView();
     loadData();
 }
@@ -278,19 +289,13 @@ void RecordListVC::didClickedPlay(const MediaItem& item, bool isPlay)
     }
     if (!m_hasRegisterObserver) {
         // The player may post from its loading thread: handle it on the main queue.
-        auto weak = weakSelf();
+        // The bound handlers are only copied there: the screen is reached on the main queue alone.
         m_readyObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
-            [weak](const kit::Notification&) {
-                kit::mainQueue().async([weak] {
-                    if (auto self = weak.lock())
-                        self->readyToLoadAudio();
-                });
+            [ready = kit::weakBind(*this, &RecordListVC::readyToLoadAudio)](const kit::Notification&) {
+                kit::mainQueue().async(ready);
             });
-        m_endObserver = player.observeEndOfItem([weak] {
-            kit::mainQueue().async([weak] {
-                if (auto self = weak.lock())
-                    self->playerDidFinishPlaying();
-            });
+        m_endObserver = player.observeEndOfItem([finished = kit::weakBind(*this, &RecordListVC::playerDidFinishPlaying)] {
+            kit::mainQueue().async(finished);
         });
         m_hasRegisterObserver = true;
     }
@@ -316,7 +321,7 @@ void RecordListVC::readyToLoadAudio()
 
 void RecordListVC::playerDidFinishPlaying()
 {
-    std::cout << "audio playerDidFinishPlaying" << std::endl;
+    KIT_LOG_INFO() << "audio playerDidFinishPlaying";
     if (!std::dynamic_pointer_cast<RecordListVC>(kit::topViewController()))
         return;
     m_playingMediaItem.reset();
@@ -365,4 +370,223 @@ void RecordListVC::viewWillDisappear(bool animated)
         stopObserving();
     if (auto table = tblData())
         table->reloadData();
+}
+
+// The audio files list's scene: the header bar (menu button where no back
+// button shows, import button on the right), the segment container (its
+// height follows the number of sources), the table and the empty state
+// over it. Frames are set in viewDidLayoutSubviews.
+namespace {
+
+kit::Color listTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+
+} // namespace
+
+void RecordListVC::loadView()
+{
+    auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
+    setView(root);
+    auto header = std::make_shared<NavigationBackView>();
+    auto menuButton = makeGlyphButton("bars", 20, listTextColor());
+    auto importButton = makeGlyphButton("file-import", 20, listTextColor());
+    importButton->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnImport_Clicked(); });
+    header->addSubview(menuButton);
+    header->addSubview(importButton);
+    auto container = std::make_shared<kit::View>();
+    container->setClipsToBounds(true);
+    auto table = std::make_shared<kit::TableView>();
+    auto empty = std::make_shared<NoDataView>();
+    empty->setHidden(true);
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { header, container, table, empty })
+        root->addSubview(view);
+    m_headerView = header;
+    m_btnMenu = menuButton;
+    m_btnImport = importButton;
+    m_segmentContainerView = container;
+    m_tblData = table;
+    m_noDataView = empty;
+}
+
+void RecordListVC::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const kit::Rect bounds = view()->bounds();
+    auto header = headerView();
+    if (auto menu = btnMenu())
+        menu->setFrame({ 4, 0, 44, 44 });
+    if (auto import = btnImport())
+        import->setFrame({ bounds.width() - 48, 0, 44, 44 });
+    double y = header ? header->frame().maxY() : 64;
+    if (auto container = segmentContainerView()) {
+        container->setFrame({ 0, y, bounds.width(), m_segmentHeigth });
+        if (m_segment)
+            m_segment->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
+    }
+    y += m_segmentHeigth;
+    if (auto table = tblData())
+        table->setFrame({ 0, y, bounds.width(), bounds.height() - y });
+    if (auto empty = noDataView())
+        empty->setFrame({ 0, y, bounds.width(), bounds.height() - y });
+}
+
+// The audio files list: what it does with one row (the menu's actions,
+// share, rename, remove) and the import of a picked file.
+const std::vector<std::string>& RecordListVC::importDocumentTypes()
+{
+    static const std::vector<std::string> types = { "public.audio", "public.mp3", "public.mpeg-4-audio",
+        "com.apple.protected-mpeg-4-audio", "public.aifc-audio", "com.apple.coreaudio-format", "public.aiff-audio" };
+    return types;
+}
+
+void RecordListVC::didSelectedMoreAction(const std::optional<MediaItem>& item, const std::string& type)
+{
+    if (!item)
+        return;
+    if (type == "listen") {
+        if (CMSConfig::settings().isEnableLogo)
+            presentMediaPlayer(*item);
+        else
+            openRecordDetail(*item, false, false);
+    } else if (type == "note") {
+        if (item->type == "download")
+            Utils::showToastWithType("Can't take note for this audio.", 2, 3);
+        else
+            openRecordDetail(*item, false, true);
+    } else if (type == "rename") {
+        showRenameAlert(*item);
+    } else if (type == "edit") {
+        rowActions().pushAudioTool("SoundEditorVC", *item);
+    } else if (type == "effect") {
+        rowActions().pushAudioTool("PlaySoundsViewController", *item);
+    } else if (type == "remove") {
+        // The device's own sounds are not ours to remove.
+        if (!item->fileURL)
+            showRemoveConfirm(*item);
+    }
+}
+
+void RecordListVC::showRenameAlert(const MediaItem& item) { rowActions().showRenameAlert(item); }
+
+void RecordListVC::showRemoveConfirm(const MediaItem& item) { rowActions().showRemoveConfirm(item); }
+
+void RecordListVC::didSelectedShare(const std::optional<MediaItem>& item, AudioRecordItemViewCell& cell)
+{
+    if (item)
+        rowActions().share(*item, cell);
+}
+
+RecordRowActions& RecordListVC::rowActions()
+{
+    if (!m_rowActions)
+        m_rowActions = std::make_shared<RecordRowActions>(*this);
+    return *m_rowActions;
+}
+
+void RecordListVC::dismissAlertController()
+{
+    ShellOperations::shared().bannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    dismiss(true);
+}
+
+void RecordListVC::btnImport_Clicked()
+{
+    openDocumentPicker();
+    AnaEvent::logEvent("RecordListImport_Clicked");
+}
+
+void RecordListVC::didClickedNoDataButton()
+{
+    openDocumentPicker();
+    AnaEvent::logEvent("RecordListImport-Nodata-Clicked");
+}
+
+void RecordListVC::openDocumentPicker()
+{
+    auto picker = std::make_shared<kit::DocumentPickerViewController>(importDocumentTypes(),
+        kit::DocumentPickerViewController::Mode::Import);
+    picker->setDelegate(sharedAs<kit::DocumentPickerDelegate>());
+    picker->modalPresentationStyle = kit::ModalPresentationStyle::FormSheet;
+    present(picker, true);
+}
+
+void RecordListVC::documentPickerDidPick(kit::DocumentPickerViewController&, const std::vector<std::string>& paths)
+{
+    importPickedFile(paths);
+}
+
+void RecordListVC::importPickedFile(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    const std::filesystem::path picked = paths.front();
+    KIT_LOG_INFO() << "import result : " << picked.string();
+    const std::string prefix = Utils::randomString(5);
+    const std::string name = picked.filename().string();
+    sharedMediaHelper().saveAudioFile(picked, name, prefix,
+        [saved = kit::weakBind(*this, &RecordListVC::didSaveImportedFile), prefix, name, picked](bool success,
+            std::optional<std::filesystem::path> url) {
+            kit::mainQueue().async([saved, success, url, prefix, name, picked]() mutable {
+                saved(success, url, prefix, name, picked);
+            });
+        });
+}
+
+void RecordListVC::didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url,
+    const std::string& mediaId, const std::string& name, const std::filesystem::path& picked)
+{
+    if (!success) {
+        AnaEvent::logEvent("record-list-imported-save-audio-error");
+        Utils::showToastWithType("Can not save this file", 3, 3);
+        return;
+    }
+    if (!url)
+        return;
+    const double seconds = kit::Asset::make(url->string())->duration().seconds();
+    // An import is always an imported file under its own name, wherever the
+    // list was opened from, so it lists under "imported".
+    PlaylistItem playlist;
+    playlist.title = "Imported Audio";
+    playlist.type = "imported";
+    MediaItem item;
+    item.mediaId = mediaId;
+    item.fileName = url->filename().string();
+    item.title = name;
+    item.type = "imported";
+    item.playlistId = mediaPlaylistKey(importedDefaultsKey, playlist);
+    item.duration = std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
+    const auto bytes = sharedMediaHelper().fileSize(picked);
+    item.fileSize = bytes;
+    item.fileSizeText = MediaHelper::fileSizeText(bytes);
+    QelCoreDataModel::shared().addMediaItem(item);
+    saveWaveformThumbnail(*url, mediaId);
+    ShellOperations::shared().importDone();
+    Utils::showToast("Import audio file successful!");
+    const auto& items = segmentItems();
+    for (size_t index = 0; index < items.size(); ++index) {
+        if (items[index].type != "imported")
+            continue;
+        selectSegment(index);
+        loadData();
+        break;
+    }
+    AnaEvent::logEvent("record-list-imported-audio-file-success");
+}
+
+void RecordListVC::saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = { screenBounds().width() - 10, 70 };
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    configuration.scale = kit::Screen::main().scale();
+    kit::WaveformImageRenderer::render(url.string(), configuration,
+        [mediaId](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, mediaId);
+        },
+        kit::sharedGlobalQueue());
 }

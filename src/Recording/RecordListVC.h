@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+class RecordRowActions;
+
 class RecordListVC : public kit::ViewController,
                      public MenuItemReceiver,
                      public kit::TableViewDataSource,
@@ -80,10 +82,10 @@ public:
     void didSelectedShare(const std::optional<MediaItem>& item, AudioRecordItemViewCell& cell) override;
     void didClickedPlay(const MediaItem& item, bool isPlay) override;
     void showRenameAlert(const MediaItem& item);
-    void saveRename(kit::AlertController& alert, MediaItem item);
     void showRemoveConfirm(const MediaItem& item);
-    void removeRecord(const MediaItem& item);
     void dismissAlertController();
+    // Rename, removal, the audio tools and the share sheet of a row's file.
+    RecordRowActions& rowActions();
     // Import.
     void btnImport_Clicked();
     void didClickedNoDataButton();
@@ -115,7 +117,6 @@ public:
 
 private:
     class Forwarder;
-    std::weak_ptr<RecordListVC> weakSelf();
     void setupView();
     void setupSegment();
     void setupSegmentMenu();
@@ -124,9 +125,7 @@ private:
     void readyToLoadAudio();
     void playerDidFinishPlaying();
     void stopObserving();
-    void pushAudioTool(const std::string& toolIdentifier, const MediaItem& item);
     void presentMediaPlayer(const MediaItem& item);
-    void scrollToTop();
     void didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url, const std::string& mediaId,
         const std::string& name, const std::filesystem::path& picked);
     static void saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId);
@@ -139,6 +138,7 @@ private:
     bool m_hasRegisterObserver = false;
     double m_segmentHeigth = MenuSegmentView::height;
     std::shared_ptr<Forwarder> m_forwarder;
+    std::shared_ptr<RecordRowActions> m_rowActions;
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_endObserver;
 

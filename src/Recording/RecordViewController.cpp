@@ -11,8 +11,11 @@
 #include "Core/Utils.h"
 #include "Recording/AudioFileReceiver.h"
 #include "Recording/RecordDetailVC.h"
+#include "Views/AppFont.h"
+#include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/AudioManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/WaveformImageRenderer.h"
@@ -23,8 +26,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
-
-#include <iostream>
 
 void RecordViewController::registerScene()
 {
@@ -183,7 +184,7 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
         AnaEvent::logEvent("save-record-error");
         return;
     }
-    std::cout << "save audio url = " << (url ? url->string() : std::string()) << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << (url ? url->string() : std::string());
     m_recordFileName = name;
     setMenuShown(true);
     if (auto menu = voiceRecordMenuEditorView())
@@ -418,7 +419,7 @@ void RecordViewController::remoteControlReceived(const kit::RemoteControlEvent& 
     case kit::RemoteControlEvent::Play:
         if (player)
             player->play();
-        std::cout << "btnPlay_Clicked" << std::endl;
+        KIT_LOG_INFO() << "btnPlay_Clicked";
         break;
     case kit::RemoteControlEvent::Pause:
         if (player)
@@ -428,6 +429,65 @@ void RecordViewController::remoteControlReceived(const kit::RemoteControlEvent& 
     case kit::RemoteControlEvent::PreviousTrack:
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
     }
+}
+
+// The record screen's scene: the header bar (a menu button where no back
+// button shows), the record panel, the size line with the share anchor, and
+// the action menu under them. Frames are set in viewDidLayoutSubviews from
+// the panel's height and the menu's padding.
+namespace {
+
+constexpr double margin = 16;
+constexpr double sizeHeight = 24;
+
+kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+
+} // namespace
+
+void RecordViewController::loadView()
+{
+    auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
+    root->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
+    setView(root);
+    auto header = std::make_shared<NavigationBackView>();
+    auto menuButton = makeGlyphButton("bars", 20, textColor());
+    header->addSubview(menuButton);
+    auto panel = std::make_shared<VoiceRecordView>(kit::Rect(0, 0, screen.width(), VoiceRecordView::height));
+    auto size = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Center);
+    size->setTextColor(textColor());
+    auto share = kit::Button::withTitle("");
+    auto menu = std::make_shared<SoundMenuEditorView>(kit::Rect(0, 0, screen.width(), SoundMenuEditorView::height));
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { header, panel, size, share, menu })
+        root->addSubview(view);
+    share->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnShare_Clicked(); });
+
+    m_headerView = header;
+    m_btnMenu = menuButton;
+    m_recordView = panel;
+    m_lblFileSize = size;
+    m_btnShare = share;
+    m_menuView = menu;
+}
+
+void RecordViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const kit::Rect bounds = view()->bounds();
+    auto header = headerView();
+    if (auto menuButton = btnMenu())
+        menuButton->setFrame({ 4, 0, 44, 44 });
+    double y = header ? header->frame().maxY() : 64;
+    if (auto panel = recordView())
+        panel->setFrame({ 0, y, bounds.width(), m_recordViewHeight });
+    y += m_recordViewHeight;
+    if (auto size = lblFileSize())
+        size->setFrame({ margin, y, bounds.width() - 2 * margin, sizeHeight });
+    if (auto share = btnShare())
+        share->setFrame({ bounds.width() - margin - sizeHeight, y, sizeHeight, sizeHeight });
+    y += sizeHeight + m_recordMenuViewPadding;
+    if (auto menu = voiceRecordMenuEditorView())
+        menu->setFrame({ 0, y, bounds.width(), SoundMenuEditorView::height });
 }

@@ -3,12 +3,11 @@
 #include "Core/AnaEvent.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/playback/AudioSession.h"
-
-#include <iostream>
 
 std::optional<Recording::State> Recording::stateFromRaw(int raw)
 {
@@ -50,7 +49,7 @@ void Recording::checkPermission()
 void Recording::granted()
 {
     if (auto error = setupRecorder())
-        std::cerr << error->message << std::endl;
+        KIT_LOG_ERROR() << error->message;
     storeMicrophone(true);
     if (auto target = delegate.lock())
         target->didUpdateRecordStatus(false);
@@ -72,7 +71,7 @@ void Recording::answer(bool granted)
 {
     if (granted)
         if (auto error = setupRecorder())
-            std::cerr << error->message << std::endl;
+            KIT_LOG_ERROR() << error->message;
     storeMicrophone(granted);
     if (auto target = delegate.lock())
         target->didUpdateRecordStatus(!granted);
@@ -81,7 +80,7 @@ void Recording::answer(bool granted)
 void Recording::prepareRecorder()
 {
     if (auto error = setupRecorder())
-        std::cerr << error->message << std::endl;
+        KIT_LOG_ERROR() << error->message;
 }
 
 std::optional<kit::MediaError> Recording::setupRecorder()
@@ -139,13 +138,13 @@ std::optional<kit::MediaError> Recording::play()
         return error;
     auto weak = weak_from_this();
     player->onFinishPlaying = [weak](bool) {
-        std::cout << "audioPlayerDidFinishPlaying" << std::endl;
+        KIT_LOG_INFO() << "audioPlayerDidFinishPlaying";
         if (auto self = weak.lock())
             if (auto target = self->delegate.lock())
                 target->audioPlayerDidFinishPlaying(true);
     };
     player->onDecodeError = [weak](const kit::MediaError&) {
-        std::cout << "audioPlayerDecodeErrorDidOccur" << std::endl;
+        KIT_LOG_INFO() << "audioPlayerDecodeErrorDidOccur";
         if (auto self = weak.lock()) {
             // The player reports the end right after; only the failure reaches the delegate.
             if (self->m_player)

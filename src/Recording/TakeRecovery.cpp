@@ -5,11 +5,11 @@
 #include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/media/Asset.h"
 #include "kit/playback/AudioRecorder.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace TakeRecovery {
 
@@ -24,7 +24,7 @@ std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes()
         kit::MediaError error;
         std::error_code ignored;
         if (!target || !kit::AudioRecorder::recoverTake(take, target->string(), &error)) {
-            std::cerr << "An interrupted take could not be recovered: " << error.message << std::endl;
+            KIT_LOG_ERROR() << "An interrupted take could not be recovered: " << error.message;
             if (error.code == kit::MediaError::Code::CannotOpen)
                 std::filesystem::remove(take, ignored); // nothing in it could be read
             continue;

@@ -6,14 +6,13 @@
 #include "Core/Utils.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/draw/IconFont.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
-
-#include <iostream>
 
 namespace {
 
@@ -243,7 +242,7 @@ void VoiceRecordView::startRecording()
 {
     if (!m_recording)
         return;
-    std::cout << "startRecording" << std::endl;
+    KIT_LOG_INFO() << "startRecording";
     if (auto error = m_recording->record())
         showStartError(*error);
 }
@@ -251,7 +250,7 @@ void VoiceRecordView::startRecording()
 void VoiceRecordView::showStartError(const kit::MediaError& error)
 {
     // Nothing is being recorded: end the take without reporting it.
-    std::cerr << "Record error: " << error.message << std::endl;
+    KIT_LOG_ERROR() << "Record error: " << error.message;
     m_recordDuration = 0;
     stopRecording();
     auto top = kit::topViewController();
@@ -274,7 +273,7 @@ void VoiceRecordView::stopRecording()
     if (m_status == RecordStatus::inactive)
         return;
     if (m_recording) {
-        std::cout << "stopRecording" << std::endl;
+        KIT_LOG_INFO() << "stopRecording";
         m_recording->stop();
     }
     if (m_progressView) {
@@ -292,7 +291,7 @@ void VoiceRecordView::stopRecording()
     m_expireRecordTime.reset();
     m_durationTimer.reset();
     m_prepareTimer.reset();
-    std::cout << "Recored duration = " << m_recordDuration << std::endl;
+    KIT_LOG_INFO() << "Recored duration = " << m_recordDuration;
     if (m_recordDuration < 1)
         return;
     auto url = kit::AppPaths::documents() / fileName;
@@ -336,7 +335,7 @@ void VoiceRecordView::btnPlayAudioClicked()
     if (play->tag() == 1) {
         if (m_recording)
             if (auto error = m_recording->play())
-                std::cerr << error->message << std::endl;
+                KIT_LOG_ERROR() << error->message;
         setPlayButton(true);
         AnaEvent::logEvent("audiorecord-play-record");
     } else {
@@ -398,7 +397,7 @@ void VoiceRecordView::openSettings()
     if (!application.canOpenURL(settings))
         return;
     application.openURL(settings, [](bool opened) {
-        std::cout << "Settings opened: " << (opened ? "true" : "false") << std::endl;
+        KIT_LOG_INFO() << "Settings opened: " << (opened ? "true" : "false");
         AnaEvent::logEvent("audiorecord-open-setting");
     });
 }

@@ -2,10 +2,9 @@
 
 #include "Core/CMSConfig.h"
 
+#include "kit/base/Log.h"
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/TextMeasurer.h"
-
-#include <iostream>
 
 namespace {
 const std::string wordCharacters = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLKMNOPQRSTUVWXYZ1234567890-'";
@@ -61,14 +60,14 @@ std::vector<WordDetectLabel::WordBox> WordDetectLabel::wordBoxes() const
 std::optional<std::string> WordDetectLabel::detectWord(kit::Point point)
 {
     if (text().empty()) {
-        std::cout << "Label text is empty" << std::endl;
+        KIT_LOG_INFO() << "Label text is empty";
         return std::nullopt;
     }
     for (const auto& [word, box] : wordBoxes()) {
         if (!box.contains(point))
             continue;
         std::string cleaned = cleanWord(word);
-        std::cout << "Word detected " << cleaned << std::endl;
+        KIT_LOG_INFO() << "Word detected " << cleaned;
         highlightWord(cleaned);
         if (delegate)
             delegate->didDetectWord(cleaned);

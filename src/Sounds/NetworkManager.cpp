@@ -3,12 +3,12 @@
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Url.h"
 
 #include <filesystem>
-#include <iostream>
 
 namespace {
 
@@ -123,7 +123,7 @@ void NetworkManager::downloadSound(const std::string& urlString, Completion comp
 void NetworkManager::downloadAudio(const std::string& audioUrl, const std::optional<std::string>& downloadName,
     Completion completion)
 {
-    std::cout << "audioUrl = " << audioUrl << std::endl;
+    KIT_LOG_INFO() << "audioUrl = " << audioUrl;
     auto name = audioFileName(audioUrl, downloadName);
     if (name.empty()) {
         AnaEvent::logEvent(AnalyticsActions::downloadVidError);
@@ -148,7 +148,7 @@ void NetworkManager::download(const std::string& url, const std::string& desired
                 return;
             }
             if (fileExists(name)) {
-                std::cout << "The file already exists at path " << name << std::endl;
+                KIT_LOG_INFO() << "The file already exists at path " << name;
                 completion(true, name);
                 return;
             }
@@ -161,7 +161,7 @@ void NetworkManager::download(const std::string& url, const std::string& desired
         if (!isVideoAudio && number == 1 && record == records.end() && fileExists(name)) {
             records[name] = url;
             saveRecords(records);
-            std::cout << "The file already exists at path " << name << std::endl;
+            KIT_LOG_INFO() << "The file already exists at path " << name;
             completion(true, name);
             return;
         }
@@ -172,14 +172,14 @@ void NetworkManager::download(const std::string& url, const std::string& desired
         saveRecords(records);
         break;
     }
-    std::cout << "downloadName = " << name << std::endl;
+    KIT_LOG_INFO() << "downloadName = " << name;
 
     auto& transfer = m_transfers[name];
     transfer.waiters.push_back(std::move(completion));
     transfer.token = m_downloader.download(url, name, {}, [this, name, url, isVideoAudio](kit::DownloadResult result) {
         bool moveFailed = result.error && result.error->kind == kit::HttpError::Kind::File;
         if (result.error)
-            std::cout << result.error->message << std::endl;
+            KIT_LOG_INFO() << result.error->message;
         // The downloader never replaces a file: one that came into being
         // meanwhile makes it take the next free name.
         std::string actual = result.path ? result.path->filename().string() : name;
@@ -203,7 +203,7 @@ void NetworkManager::finish(const std::string& fileName, const std::string& stor
     found->second.token.detach();
     m_transfers.erase(found);
     if (success) {
-        std::cout << "File moved to documents folder" << std::endl;
+        KIT_LOG_INFO() << "File moved to documents folder";
     } else {
         if (isVideoAudio && moveFailed)
             AnaEvent::logEvent(AnalyticsActions::downloadVidError);

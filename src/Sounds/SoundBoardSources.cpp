@@ -6,10 +6,10 @@
 #include "Sounds/SoundFirebaseModel.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundViewController.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/cloud/DataSnapshot.h"
 
-#include <iostream>
 #include <sstream>
 
 namespace {
@@ -89,7 +89,7 @@ void SoundBoardSources::loadLocalSegmentItems()
         return;
     }
     takeSegments(*categories);
-    std::cout << "self.segmentItems count = " << m_screen.segmentItems.size() << std::endl;
+    KIT_LOG_INFO() << "self.segmentItems count = " << m_screen.segmentItems.size();
 }
 
 void SoundBoardSources::loadFirebaseSegmentItems()
@@ -117,7 +117,7 @@ void SoundBoardSources::loadDownloadedSounds()
 
 void SoundBoardSources::loadSectionSounds(const PlaylistItem& item)
 {
-    std::cout << "section.type = " << item.type << std::endl;
+    KIT_LOG_INFO() << "section.type = " << item.type;
     if (item.type == "sound") {
         if (soundKeyContains(item.key, "/"))
             return;

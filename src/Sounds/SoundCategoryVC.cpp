@@ -11,11 +11,10 @@
 #include "Sounds/SoundViewController.h"
 #include "Sounds/SoundsShell.h"
 #include "Views/LoadingOverlay.h"
+#include "kit/base/Log.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
-
-#include <iostream>
 
 namespace {
 
@@ -198,7 +197,7 @@ void SoundCategoryVC::loadCategoryFirebase(const PlaylistItem& section)
     auto root = ShellOperations::shared().database();
     auto reference = root ? SoundFirebaseModel::categoriesReference(*root, section.key) : std::nullopt;
     if (!reference) {
-        std::cout << "loadCategoryFirebase key fail = " << section.key << std::endl;
+        KIT_LOG_INFO() << "loadCategoryFirebase key fail = " << section.key;
         return;
     }
     std::weak_ptr<SoundCategoryVC> weak = self();
@@ -208,7 +207,7 @@ void SoundCategoryVC::loadCategoryFirebase(const PlaylistItem& section)
             if (!screen)
                 return;
             if (!categories) {
-                std::cout << "loadCategoryFirebase key fail = " << key << std::endl;
+                KIT_LOG_INFO() << "loadCategoryFirebase key fail = " << key;
                 return;
             }
             screen->carouselSectionItems()[key] = std::move(*categories);
@@ -241,7 +240,7 @@ void SoundCategoryVC::openCategory(const PlaylistItem& category)
 
 void SoundCategoryVC::openSection(const PlaylistItem& section)
 {
-    std::cout << "section = " << section.title << std::endl;
+    KIT_LOG_INFO() << "section = " << section.title;
     auto board = kit::Storyboard(SoundViewController::storyboardName)
                      .instantiate<SoundViewController>(SoundViewController::identifier);
     if (!board)
@@ -262,7 +261,7 @@ void SoundCategoryVC::remoteControlReceived(const kit::RemoteControlEvent& event
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         AudioPlayer::shared().play();
-        std::cout << "btnPlay_Clicked" << std::endl;
+        KIT_LOG_INFO() << "btnPlay_Clicked";
         break;
     case kit::RemoteControlEvent::Pause:
         AudioPlayer::shared().pause();
@@ -274,7 +273,7 @@ void SoundCategoryVC::remoteControlReceived(const kit::RemoteControlEvent& event
         SoundsShell::shared().previous();
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
         break;
     }
 }

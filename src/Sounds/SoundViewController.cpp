@@ -14,6 +14,7 @@
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundsShell.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Label.h"
@@ -22,7 +23,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -234,7 +234,7 @@ void SoundViewController::didSelectedSegmentItemWithItem(const PlaylistItem& ite
     if (currentSegmentItem != item)
         sources().segmentChanged();
     currentSegmentItem = item;
-    std::cout << "key = " << item.key << " item = " << item.title << std::endl;
+    KIT_LOG_INFO() << "key = " << item.key << " item = " << item.title;
     loadSegmentSounds();
 }
 
@@ -398,7 +398,7 @@ void SoundViewController::btnBookmark_Clicked()
 
 void SoundViewController::bookmarkCategory(const PlaylistItem& item)
 {
-    std::cout << "playlistItem.key = " << item.key << " type = " << item.type << std::endl;
+    KIT_LOG_INFO() << "playlistItem.key = " << item.key << " type = " << item.type;
     // A category keyed like one of the app's own settings cannot be marked.
     if (IdMarks::isAppSettingsKey(item.key))
         return;
@@ -486,7 +486,7 @@ void SoundViewController::remoteControlReceived(const kit::RemoteControlEvent& e
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         AudioPlayer::shared().play();
-        std::cout << "btnPlay_Clicked" << std::endl;
+        KIT_LOG_INFO() << "btnPlay_Clicked";
         break;
     case kit::RemoteControlEvent::Pause:
         AudioPlayer::shared().pause();
@@ -495,7 +495,7 @@ void SoundViewController::remoteControlReceived(const kit::RemoteControlEvent& e
     case kit::RemoteControlEvent::PreviousTrack:
         break;
     default:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
         break;
     }
 }

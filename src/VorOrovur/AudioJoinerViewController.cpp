@@ -9,9 +9,12 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
+#include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
@@ -30,7 +33,6 @@
 #include "kit/ui/Window.h"
 
 #include <cmath>
-#include <iostream>
 
 void AudioJoinerViewController::registerScene()
 {
@@ -70,7 +72,7 @@ void AudioJoinerViewController::join()
         m_cover = LoadingOverlay::shared().showOverlayInView(*container);
     std::vector<std::filesystem::path> inputs;
     for (const auto& item : mediaItems) {
-        std::cout << "media title = " << item.title << std::endl;
+        KIT_LOG_INFO() << "media title = " << item.title;
         if (item.fileURL)
             inputs.push_back(*item.fileURL);
         else if (auto url = kit::AppPaths::documentPath(item.fileName))
@@ -166,7 +168,7 @@ void AudioJoinerViewController::saveAudio(const std::string& name)
 void AudioJoinerViewController::didSaveAudio(const std::filesystem::path& url, const std::string& name,
     const std::string& mediaId)
 {
-    std::cout << "save audio url = " << url.string() << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << url.string();
     PlaylistItem playlist;
     playlist.title = "Mix Audio";
     playlist.type = "mixaudio";
@@ -318,4 +320,73 @@ void AudioJoinerViewController::viewWillDisappear(bool animated)
     kit::ViewController::viewWillDisappear(animated);
     if (!m_isSharing)
         stopPreview();
+}
+
+// The joiner's scene: the header bar, the container of the joined file's
+// waveform, the size line and the Save, Share and Cancel buttons (hidden
+// until a join succeeds). Frames are set in viewDidLayoutSubviews.
+namespace {
+
+constexpr double joinerSceneMargin = 16;
+constexpr double joinerSceneButtonHeight = 44;
+constexpr double containerHeight = 120;
+
+kit::Color joinerSceneTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+
+} // namespace
+
+void AudioJoinerViewController::loadView()
+{
+    auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
+    setView(root);
+    auto header = std::make_shared<NavigationBackView>();
+    auto container = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), containerHeight));
+    auto status = makeLabel(appFont("-Regular", 14), kit::TextAlignment::Center);
+    status->setTextColor(joinerSceneTextColor());
+    root->addSubview(header);
+    root->addSubview(container);
+    root->addSubview(status);
+    m_headerView = header;
+    m_containerView = container;
+    m_lblStatus = status;
+    const std::pair<const char*, std::weak_ptr<kit::Button>*> buttons[] = {
+        { "Save", &m_btnSave }, { "Share", &m_btnShare }, { "Cancel", &m_btnCancel } };
+    for (const auto& [title, slot] : buttons) {
+        auto button = kit::Button::withTitle(title);
+        button->titleLabel()->setFont(appFont("-Semibold", 15));
+        button->setTitleColor(kit::Color::white(), kit::ControlState::Normal);
+        button->setBackgroundColor(CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::gray()));
+        button->layer().cornerRadius = joinerSceneButtonHeight / 2;
+        button->setHidden(true);
+        root->addSubview(button);
+        *slot = button;
+    }
+    auto bind = [this](const std::shared_ptr<kit::Button>& button, void (AudioJoinerViewController::*action)()) {
+        button->addAction(kit::ControlEvent::TouchUpInside, [this, action](kit::Control&) { (this->*action)(); });
+    };
+    bind(btnSave(), &AudioJoinerViewController::btnSave_Clicked);
+    bind(btnShare(), &AudioJoinerViewController::btnShare_Clicked);
+    bind(btnCancel(), &AudioJoinerViewController::btnCancel_Clicked);
+}
+
+void AudioJoinerViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const double width = view()->bounds().width();
+    auto header = headerView();
+    double y = (header ? header->frame().maxY() : 64) + joinerSceneMargin;
+    if (auto container = containerView())
+        container->setFrame({ 0, y, width, containerHeight });
+    y += containerHeight + joinerSceneMargin;
+    if (auto status = lblStatus())
+        status->setFrame({ joinerSceneMargin, y, width - 2 * joinerSceneMargin, 20 });
+    y += 20 + 2 * joinerSceneMargin;
+    const double third = (width - 4 * joinerSceneMargin) / 3;
+    double x = joinerSceneMargin;
+    for (const auto& button : { btnSave(), btnShare(), btnCancel() }) {
+        if (button)
+            button->setFrame({ x, y, third, joinerSceneButtonHeight });
+        x += third + joinerSceneMargin;
+    }
 }

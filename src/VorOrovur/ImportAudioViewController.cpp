@@ -14,6 +14,7 @@
 #include "VorOrovur/PlaySoundsViewController.h"
 #include "VorOrovur/SoundEditorVC.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
@@ -26,7 +27,6 @@
 #include "kit/ui/Storyboard.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -96,7 +96,7 @@ void ImportAudioViewController::importAudio()
         Utils::showToastWithType("Can not save this file", 3, 3);
         return;
     }
-    std::cout << "start importing = " << audioURL->string() << std::endl;
+    KIT_LOG_INFO() << "start importing = " << audioURL->string();
     m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     m_importDelay = kit::Timer::scheduled(1.0, false, kit::weakBind(weakSelf(), [](ImportAudioViewController& self, kit::Timer&) {
         self.m_cover.hide();
@@ -311,4 +311,44 @@ void ImportAudioViewController::viewWillDisappear(bool animated)
     kit::ViewController::viewWillDisappear(animated);
     if (m_audioPlayerView)
         m_audioPlayerView->stop();
+}
+
+// The importer's scene: the header bar, the waveform holder and the action
+// menu under it (hidden until the file is saved). Frames are set in
+// viewDidLayoutSubviews.
+namespace {
+
+constexpr double importSceneMargin = 16;
+constexpr double waveHeight = 90;
+
+} // namespace
+
+void ImportAudioViewController::loadView()
+{
+    auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
+    setView(root);
+    auto header = std::make_shared<NavigationBackView>();
+    auto wave = std::make_shared<kit::View>();
+    auto menu = std::make_shared<SoundMenuEditorView>(kit::Rect(0, 0, screen.width(), SoundMenuEditorView::height));
+    menu->setHidden(true);
+    root->addSubview(header);
+    root->addSubview(wave);
+    root->addSubview(menu);
+    m_headerView = header;
+    m_recordWaveForm = wave;
+    m_menuView = menu;
+}
+
+void ImportAudioViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const double width = view()->bounds().width();
+    auto header = headerView();
+    double y = (header ? header->frame().maxY() : 64) + importSceneMargin;
+    if (auto wave = recordWaveForm())
+        wave->setFrame({ 5, y, width - 10, waveHeight });
+    y += waveHeight + 2 * importSceneMargin;
+    if (auto menu = voiceRecordMenuEditorView())
+        menu->setFrame({ 0, y, width, SoundMenuEditorView::height });
 }

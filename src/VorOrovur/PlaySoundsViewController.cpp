@@ -8,20 +8,24 @@
 #include "Core/QelUtils.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
+#include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
 #include "kit/media/Asset.h"
 #include "kit/media/MediaError.h"
 #include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
 #include <cmath>
 #include <system_error>
-#include <iostream>
 
 void PlaySoundsViewController::registerScene()
 {
@@ -86,7 +90,7 @@ void PlaySoundsViewController::setupAudio()
 {
     if (!recordedAudioURL)
         return;
-    std::cout << "audio url = " << recordedAudioURL->string() << std::endl;
+    KIT_LOG_INFO() << "audio url = " << recordedAudioURL->string();
     kit::MediaError error;
     auto file = kit::AudioFile::openForReading(recordedAudioURL->string(), &error);
     if (!file) {
@@ -234,12 +238,12 @@ void PlaySoundsViewController::soundEffectRendered(std::optional<std::filesystem
 {
     if (!url) {
         if (!error.empty())
-            std::cout << error << std::endl;
+            KIT_LOG_INFO() << error;
         Utils::showToastWithType("Sorry, can not export this audio effect!", 3, 3);
         AnaEvent::logEvent("export-audio-changer-error");
     } else {
         AnaEvent::logEvent("export-audio-changer-success");
-        std::cout << "Sound effect file = " << url->string() << std::endl;
+        KIT_LOG_INFO() << "Sound effect file = " << url->string();
         saveSoundEffect(*url, title, mediaId);
     }
     m_cover.hide();
@@ -293,4 +297,89 @@ void PlaySoundsViewController::renderWaveformImage(const std::filesystem::path& 
                 AnaEvent::logEvent("generate-audio-image-fail");
         },
         kit::sharedMainQueue());
+}
+
+// The voice changer's scene: the header bar, the six effect buttons in two
+// rows of three (each tagged with its ButtonType), the Stop button and the
+// save button under them. Frames are set in viewDidLayoutSubviews.
+namespace {
+
+constexpr double effectsSceneMargin = 16;
+constexpr double effectsSceneGap = 12;
+constexpr double effectsSceneButtonHeight = 44;
+
+kit::Color effectsSceneTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+
+// The tiles' pictures (drawn by make-icons), by button tag.
+const char* const pictures[] = { "effect-slow", "effect-fast", "effect-high", "effect-low", "effect-echo", "effect-reverb" };
+constexpr int effectPictureTag = 70;
+const char* const titles[] = { "Slow", "Fast", "High Pitch", "Low Pitch", "Echo", "Reverb" };
+
+} // namespace
+
+void PlaySoundsViewController::loadView()
+{
+    auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
+    setView(root);
+    auto header = std::make_shared<NavigationBackView>();
+    root->addSubview(header);
+    m_headerView = header;
+
+    for (int tag = 0; tag < 6; ++tag) {
+        auto button = kit::Button::withTitle(titles[tag]);
+        button->setTitleColor(effectsSceneTextColor(), kit::ControlState::Normal);
+        button->setTitleColor(effectsSceneTextColor().withAlpha(0.5), kit::ControlState::Highlighted);
+        button->titleLabel()->setFont(appFont("-Regular", 13));
+        // The picture above the title; taps pass through it to the button.
+        auto picture = std::make_shared<kit::ImageView>(kit::namedImage(pictures[tag]));
+        picture->setContentMode(kit::ContentMode::ScaleAspectFit);
+        picture->setUserInteractionEnabled(false);
+        picture->setTag(effectPictureTag);
+        button->addSubview(picture);
+        button->setTag(tag);
+        button->imageView()->setContentMode(kit::ContentMode::ScaleAspectFit);
+        button->addAction(kit::ControlEvent::TouchUpInside,
+            [this](kit::Control& sender) { playSoundForButton(static_cast<kit::Button&>(sender)); });
+        root->addSubview(button);
+        m_effectButtons[static_cast<size_t>(tag)] = button;
+    }
+    auto stop = makeGlyphButton("circle-stop", 44, effectsSceneTextColor());
+    stop->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { stopButtonPressed(); });
+    auto save = kit::Button::withTitle("Save Sound Effect");
+    save->titleLabel()->setFont(appFont("-Semibold", 15));
+    save->setTitleColor(kit::Color::white(), kit::ControlState::Normal);
+    save->setBackgroundColor(CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::gray()));
+    save->layer().cornerRadius = effectsSceneButtonHeight / 2;
+    save->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnSaveSoundEffect_Clicked(); });
+    root->addSubview(stop);
+    root->addSubview(save);
+    m_stopButton = stop;
+    m_saveSoundEffectButton = save;
+}
+
+void PlaySoundsViewController::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const kit::Rect bounds = view()->bounds();
+    auto header = headerView();
+    double y = (header ? header->frame().maxY() : 64) + 2 * effectsSceneMargin;
+    const double side = (bounds.width() - 2 * effectsSceneMargin - 2 * effectsSceneGap) / 3;
+    for (size_t index = 0; index < m_effectButtons.size(); ++index) {
+        if (auto button = m_effectButtons[index].lock()) {
+            const double x = effectsSceneMargin + static_cast<double>(index % 3) * (side + effectsSceneGap);
+            button->setFrame({ x, y + static_cast<double>(index / 3) * (side + effectsSceneGap), side, side });
+            const double pictureSide = side * 0.42;
+            if (auto picture = button->viewWithTag(effectPictureTag))
+                picture->setFrame({ (side - pictureSide) / 2, side * 0.14, pictureSide, pictureSide });
+            // The title moves under the picture.
+            button->titleEdgeInsets = { side * 0.5, 0, 0, 0 };
+        }
+    }
+    y += 2 * (side + effectsSceneGap) + effectsSceneMargin;
+    if (auto stop = stopButton())
+        stop->setFrame({ (bounds.width() - 64) / 2, y, 64, 64 });
+    y += 64 + 2 * effectsSceneMargin;
+    if (auto save = saveSoundEffectButton())
+        save->setFrame({ effectsSceneMargin, y, bounds.width() - 2 * effectsSceneMargin, effectsSceneButtonHeight });
 }

@@ -10,10 +10,13 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
+#include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/AudioManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
@@ -26,7 +29,6 @@
 #include "kit/ui/TextField.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -214,7 +216,7 @@ void SoundEditorVC::trimFinished(const std::string& name, const std::optional<st
         Utils::showToastWithType(trimFailedMessage, 3, 3);
         return;
     }
-    std::cout << "trimURL = " << url->string() << std::endl;
+    KIT_LOG_INFO() << "trimURL = " << url->string();
     m_editingAudioURL = url;
     m_trimmedFileName = name;
     if (seconds && std::isfinite(*seconds))
@@ -249,7 +251,7 @@ void SoundEditorVC::loadPreview(const std::filesystem::path& url)
 
 void SoundEditorVC::btnSaveNew_Clicked()
 {
-    std::cout << "btnSaveNew_Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnSaveNew_Clicked";
     if (mediaItem) {
         const std::string prefilled = mediaItem->title + " 2";
         auto alert = std::make_shared<kit::AlertController>("Save Audio File", "", kit::AlertController::Style::Alert);
@@ -292,7 +294,7 @@ void SoundEditorVC::saveAsNew(const std::string& name)
         AnaEvent::logEvent("save-audio-error");
         return;
     }
-    std::cout << "save audio url = " << (copy ? copy->string() : "") << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << (copy ? copy->string() : "");
     if (copy && m_trimDuration) {
         recordNewItem(id, name, fileName, *copy);
         saveThumbnail(*copy, id);
@@ -306,7 +308,7 @@ void SoundEditorVC::saveAsNew(const std::string& name)
 
 void SoundEditorVC::btnReplace_Clicked()
 {
-    std::cout << "btnReplace_Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnReplace_Clicked";
     if (!mediaItem)
         return;
     if (mediaItem->type == "download") {
@@ -355,7 +357,7 @@ void SoundEditorVC::saveDownloadedCopy()
         AnaEvent::logEvent("trim-download-error");
         return;
     }
-    std::cout << "save audio url = " << (copy ? copy->string() : "") << std::endl;
+    KIT_LOG_INFO() << "save audio url = " << (copy ? copy->string() : "");
     if (copy && m_trimDuration) {
         recordNewItem(id, title, fileName, *copy);
         saveThumbnail(*copy, id);
@@ -406,7 +408,7 @@ void SoundEditorVC::saveThumbnail(const std::filesystem::path& url, const std::s
 
 void SoundEditorVC::btnCancel_Clicked()
 {
-    std::cout << "btnCancel_Clicked" << std::endl;
+    KIT_LOG_INFO() << "btnCancel_Clicked";
     discardTrim();
     if (auto panel = playerWaveView())
         panel->setHidden(true);
@@ -439,4 +441,108 @@ void SoundEditorVC::finishAndPop()
         if (auto navigation = self.navigationController())
             navigation->pop(true);
     }));
+}
+
+// The editor's scene: the header bar, the range control over the waveform
+// with the span's start and end times under it, the Trim button, the
+// preview panel (hidden until a trim plays) and the Replace, Save as new
+// and Cancel buttons. Frames are set in viewDidLayoutSubviews.
+namespace {
+
+constexpr double editorMargin = 16;
+constexpr double editorSceneGap = 8;
+constexpr double editorSceneButtonHeight = 44;
+constexpr double rangeHeight = 100;
+
+kit::Color editorSceneTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+
+std::shared_ptr<kit::Button> editorScenePillButton(const std::string& title)
+{
+    auto button = kit::Button::withTitle(title);
+    button->titleLabel()->setFont(appFont("-Semibold", 15));
+    button->setTitleColor(kit::Color::white(), kit::ControlState::Normal);
+    button->setBackgroundColor(CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::gray()));
+    button->layer().cornerRadius = editorSceneButtonHeight / 2;
+    return button;
+}
+
+} // namespace
+
+void SoundEditorVC::loadView()
+{
+    auto screen = kit::Screen::main().bounds();
+    auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
+    root->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
+    setView(root);
+
+    auto header = std::make_shared<NavigationBackView>();
+    auto range = RangeControl::make({ editorMargin, 0, screen.width() - 2 * editorMargin, rangeHeight });
+    auto progress = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
+    progress->setText("00:00.000");
+    auto duration = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Right);
+    duration->setText("00:00");
+    for (const auto& label : { progress, duration })
+        label->setTextColor(editorSceneTextColor());
+    auto preview = makeGlyphButton("play", 20, editorSceneTextColor());
+    auto trimButton = editorScenePillButton("Trim");
+    auto panel = std::make_shared<kit::View>();
+    panel->setHidden(true);
+    auto replace = editorScenePillButton("Replace");
+    auto saveNew = editorScenePillButton("Save as new");
+    auto cancel = editorScenePillButton("Cancel");
+    for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {
+             header, range, progress, duration, preview, trimButton, panel, replace, saveNew, cancel })
+        root->addSubview(view);
+
+    m_headerView = header;
+    m_audioRangeControl = range;
+    m_lblProgress = progress;
+    m_lblDuration = duration;
+    m_btnPreview = preview;
+    m_playerWaveView = panel;
+    m_btnTrim = trimButton;
+    m_btnReplace = replace;
+    m_btnSaveNew = saveNew;
+    m_btnCancel = cancel;
+
+    auto bind = [this](const std::shared_ptr<kit::Button>& button, void (SoundEditorVC::*action)()) {
+        button->addAction(kit::ControlEvent::TouchUpInside, [this, action](kit::Control&) { (this->*action)(); });
+    };
+    bind(trimButton, &SoundEditorVC::btnTrim_Clicked);
+    bind(replace, &SoundEditorVC::btnReplace_Clicked);
+    bind(saveNew, &SoundEditorVC::btnSaveNew_Clicked);
+    bind(cancel, &SoundEditorVC::btnCancel_Clicked);
+    bind(preview, &SoundEditorVC::btnPreview_Clicked);
+}
+
+void SoundEditorVC::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const kit::Rect bounds = view()->bounds();
+    const double width = bounds.width() - 2 * editorMargin;
+    auto header = headerView();
+    double y = header ? header->frame().maxY() + 2 * editorMargin : 64 + 2 * editorMargin;
+    if (auto range = audioRangeControl())
+        range->setFrame({ editorMargin, y, width, rangeHeight });
+    y += rangeHeight + editorSceneGap;
+    if (auto label = lblProgress())
+        label->setFrame({ editorMargin, y, width / 2, 20 });
+    if (auto label = lblDuration())
+        label->setFrame({ editorMargin + width / 2, y, width / 2, 20 });
+    if (auto preview = btnPreview())
+        preview->setFrame({ (bounds.width() - 44) / 2, y - 12, 44, 44 });
+    y += 20 + 2 * editorMargin;
+    if (auto button = m_btnTrim.lock())
+        button->setFrame({ editorMargin, y, width, editorSceneButtonHeight });
+    y += editorSceneButtonHeight + 2 * editorMargin;
+    if (auto panel = playerWaveView())
+        panel->setFrame({ editorMargin, y, width, previewHeight });
+    y += previewHeight + 2 * editorMargin;
+    const double third = (width - 2 * editorSceneGap) / 3;
+    double x = editorMargin;
+    for (const auto& weak : { m_btnReplace, m_btnSaveNew, m_btnCancel }) {
+        if (auto button = weak.lock())
+            button->setFrame({ x, y, third, editorSceneButtonHeight });
+        x += third + editorSceneGap;
+    }
 }

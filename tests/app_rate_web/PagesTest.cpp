@@ -4,6 +4,7 @@
 #include "App/AppPagesScreens.h"
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "kit/cloud/Analytics.h"
 
 void PagesTest::SetUp()
@@ -18,7 +19,7 @@ void PagesTest::SetUp()
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);
 
-    auto& shell = ShellOperations::shared();
+    auto& shell = FakeShell::installed();
     shell.setBannerHidden = [this](bool hidden) { bannerHiddenCalls.push_back(hidden); };
     shell.showInterstitialIfNeeded = [this] {
         ++interstitialGateCalls;

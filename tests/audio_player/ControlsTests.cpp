@@ -6,6 +6,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Audio/RadioInfoView.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
@@ -34,7 +35,7 @@ protected:
         kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
         AudioShell::shared().setRadioPlaying = [this](bool playing) { radioPlaying = playing; };
-        ShellOperations::shared().videoPlayerState = [this] { return videoState; };
+        FakeShell::installed().videoPlayerState = [this] { return videoState; };
     }
     void TearDown() override
     {

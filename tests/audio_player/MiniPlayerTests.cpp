@@ -9,6 +9,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/StoreContainer.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Sounds/NetworkManager.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
@@ -83,8 +84,8 @@ protected:
         shell.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
             NetworkManager::shared().downloadSound(url, std::move(done));
         };
-        ShellOperations::shared().videoPlayerState = [this] { return videoState; };
-        ShellOperations::shared().bannerHeight = [] { return 50.0; };
+        FakeShell::installed().videoPlayerState = [this] { return videoState; };
+        FakeShell::installed().bannerHeight = [] { return 50.0; };
         window->makeKey();
     }
     void TearDown() override
@@ -503,7 +504,7 @@ TEST_F(MiniPlayerTest, RemoteControlsGoToTheVideoWhileItIsActive)
     shell.pauseVideo = [&] { video.push_back("pause"); };
     shell.playNextVideo = [&] { video.push_back("next"); };
     bool active = true;
-    ShellOperations::shared().isVideoPlayerActive = [&] { return active; };
+    FakeShell::installed().isVideoPlayerActive = [&] { return active; };
     auto send = [](kit::RemoteControlEvent::Subtype subtype) {
         kit::RemoteControlEvent event;
         event.subtype = subtype;
@@ -533,7 +534,7 @@ TEST_F(MiniPlayerTest, RemoteControlsGoToTheVideoWhileItIsActive)
 // and play, and after a sound ends on its own.
 TEST_F(MiniPlayerTest, ThePlayButtonFollowsThePlayerAfterAMediaKeyAndAnEnd)
 {
-    ShellOperations::shared().isVideoPlayerActive = [] { return false; };
+    FakeShell::installed().isVideoPlayerActive = [] { return false; };
     auto buttonPicture = [&] {
         auto image = bar->btnPlay->currentImage();
         return image ? image->name() : std::string();

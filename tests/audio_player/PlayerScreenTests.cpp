@@ -8,6 +8,7 @@
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
@@ -100,7 +101,7 @@ protected:
         shell.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
             NetworkManager::shared().downloadSound(url, std::move(done));
         };
-        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+        FakeShell::installed().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
             calls.push_back("badge " + value.value_or("") + " " + type);
         };
         root = std::make_shared<kit::ViewController>();
@@ -430,7 +431,7 @@ TEST_F(PlayerScreenTest, ShareBeforeADownloadAsksFirstThenShares)
     EXPECT_EQ(sheet->items()[0].kind, kit::ActivityItem::Kind::File);
     EXPECT_EQ(fs::path(sheet->items()[0].text).filename(), *kit::UserDefaults::standard().stringForKey("sh"));
     EXPECT_EQ(sheet->subject, "Sound sh");
-    EXPECT_FALSE(screen->isShouldShowShare);
+    EXPECT_FALSE(screen->isShouldShowShare());
     sheet->cancel();
     runFor(0.5);
 
@@ -477,7 +478,7 @@ TEST_F(PlayerScreenTest, TheControlsFitAboveTheBannerApartAndTheClockIsLight)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         const double cover = 50 + 49 + (isNotchDevice() ? 34 : 0);
-        ShellOperations::shared().overlayCover = [cover](const kit::View&) { return cover; };
+        FakeShell::installed().overlayCover = [cover](const kit::View&) { return cover; };
         root = std::make_shared<kit::ViewController>();
         show(root);
         presentRadio({soundItem("live", "live.mp3")}, 0);

@@ -7,6 +7,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Radio/AudioPlayerView.h"
 #include "Radio/MiniPlayerView.h"
@@ -333,7 +334,7 @@ TEST_F(RadioPlayerTest, MiniBarFrameTable)
         resetScreenConstants();
         CMSConfig::settings().admob.isEnableBanner = row.banner;
         double banner = row.profile.idiom == kit::UserInterfaceIdiom::Pad ? 90 : 50;
-        ShellOperations::shared().bannerHeight = [banner] { return banner; };
+        FakeShell::installed().bannerHeight = [banner] { return banner; };
         MiniPlayerView bar;
         SCOPED_TRACE(std::to_string(row.y));
         EXPECT_EQ(bar.frame(), (kit::Rect {0, row.y, kit::Screen::main().bounds().width(), bar.frame().height()}));
@@ -421,7 +422,7 @@ TEST_F(RadioPlayerTest, TheSleepTimerAndVolumeRowShowAboveTheBanner)
     const double bannerHeight = 50;
     auto banner = std::make_shared<kit::View>();
     banner->setBackgroundColor(kit::Color::rgba(1, 0, 0));
-    ShellOperations::shared().overlayCover = [&banner](const kit::View& view) {
+    FakeShell::installed().overlayCover = [&banner](const kit::View& view) {
         const kit::Rect area = view.convert(view.bounds(), nullptr);
         return std::max(0.0, area.maxY() - banner->frame().minY());
     };

@@ -2,6 +2,7 @@
 // timed by the manual clock.
 #include "Audio/AudioPlayer.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "IcyStreamServer.h"
 #include "kit/base/AppPaths.h"
 #include "kit/cloud/Analytics.h"
@@ -26,7 +27,7 @@ protected:
         AppTest::SetUp();
         AudioPlayer::resetShared();
         kit::Analytics::addSink(sink);
-        ShellOperations::shared().videoPlayerState = [this] { return videoState; };
+        FakeShell::installed().videoPlayerState = [this] { return videoState; };
         ready = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
             [this](const kit::Notification& n) { readyObjects.push_back(n.object); });
         progress = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::progressAudioNotification,

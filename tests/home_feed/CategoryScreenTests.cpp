@@ -4,6 +4,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Home/CategoryViewController.h"
 #include "Home/HomeHandOver.h"
@@ -110,7 +111,7 @@ protected:
         CMSConfig::resetToDefaults();
         kit::Analytics::removeAllSinks();
         kit::Analytics::addSink(sink);
-        auto& shell = ShellOperations::shared();
+        auto& shell = FakeShell::installed();
         shell.trackScreenEvent = [this](const std::string& screen, const std::string& event) { tracked.push_back(screen + " " + event); };
         auto& handOver = HomeHandOver::services();
         handOver.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
@@ -461,7 +462,7 @@ TEST_F(CategoryScreenTest, OnlyTheWordLiveBringsTheLiveBlock)
             { "videoDescription", "" }, { "isLive", true }, { "isShowVideoAd", false } } } };
     useDatabase({ { "liveVideos", live } });
     CMSConfig::settings().firebasePaths.liveItemPath = "liveVideos";
-    ShellOperations::shared().databaseRoot = [] { return std::optional(kit::Database::database().reference()); };
+    FakeShell::installed().databaseRoot = [] { return std::optional(kit::Database::database().reference()); };
     struct Row {
         const char* title;
         bool live;

@@ -3,6 +3,7 @@
 // with their order of actions and analytics.
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeViewController.h"
@@ -27,7 +28,7 @@ protected:
         CMSConfig::resetToDefaults();
         kit::Analytics::removeAllSinks();
         kit::Analytics::addSink(sink);
-        auto& shell = ShellOperations::shared();
+        auto& shell = FakeShell::installed();
         shell.showInterstitialIfNeeded = [this] { log.push_back("gate"); };
         shell.trackScreenEvent = [this](const std::string& screen, const std::string& event) { log.push_back("track " + screen + " " + event); };
         shell.setTabbarVisible = [this](bool visible) { log.push_back(visible ? "tabbar on" : "tabbar off"); };

@@ -6,6 +6,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Home/HomeHandOver.h"
 #include "Home/SearchViewController.h"
 #include "Sounds/SoundViewCell.h"
@@ -175,7 +176,7 @@ protected:
         handOver.playPreviousVideo = [this] { log.push_back("video previous"); };
         handOver.resumeAudio = [this] { log.push_back("audio play"); };
         handOver.pauseAudio = [this] { log.push_back("audio pause"); };
-        auto& shell = ShellOperations::shared();
+        auto& shell = FakeShell::installed();
         shell.showInterstitialIfNeeded = [this] { log.push_back("interstitial"); };
         shell.setBannerHidden = [this](bool hidden) { log.push_back(hidden ? "banner hidden" : "banner shown"); };
         shell.isVideoPlayerActive = [this] { return videoActive; };

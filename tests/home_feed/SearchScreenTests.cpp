@@ -5,6 +5,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Home/HomeHandOver.h"
 #include "Home/SearchResultTable.h"
 #include "Home/SearchVideoViewController.h"
@@ -119,7 +120,7 @@ protected:
                                  const std::optional<PlaylistItem>&) {
             log.push_back("play " + item.videoId.value_or("") + " list " + std::to_string(list ? list->size() : 0));
         };
-        ShellOperations::shared().trackScreenEvent = [this](const std::string& screen, const std::string& event) {
+        FakeShell::installed().trackScreenEvent = [this](const std::string& screen, const std::string& event) {
             log.push_back("track " + screen + " " + event);
         };
         SearchVideoViewController::registerScene();
@@ -185,7 +186,7 @@ protected:
         options.databaseUrl = database->url() + "/";
         kit::Database::configure(options);
         CMSConfig::settings().firebasePaths.keywordSearchHint = "hints";
-        ShellOperations::shared().databaseRoot = [] { return std::optional(kit::Database::database().reference()); };
+        FakeShell::installed().databaseRoot = [] { return std::optional(kit::Database::database().reference()); };
     }
 
     std::shared_ptr<SearchVideoClient> client = std::make_shared<SearchVideoClient>();

@@ -5,6 +5,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/QelUtils.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Home/RecentVideoViewController.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
 #include "Video/YoutubeModel.h"
@@ -67,7 +68,7 @@ protected:
         CMSConfig::resetToDefaults();
         registerSharedViewNibs();
         kit::Analytics::addSink(sink);
-        ShellOperations::shared().playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
+        FakeShell::installed().playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
             played.push_back(item.videoId.value_or("") + "/" + std::to_string(list ? list->size() : 0));
         };
     }

@@ -4,6 +4,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Radio/CategoryChannelsViewController.h"
 #include "Radio/HistoryViewController.h"
@@ -77,8 +78,8 @@ protected:
         kit::DatabaseOptions options;
         options.databaseUrl = database->url() + "/";
         kit::Database::configure(options);
-        ShellOperations::shared().databaseRoot = [] { return kit::Database::database().reference(); };
-        ShellOperations::shared().trackScreenEvent = [this](const std::string& screen, const std::string& event) {
+        FakeShell::installed().databaseRoot = [] { return kit::Database::database().reference(); };
+        FakeShell::installed().trackScreenEvent = [this](const std::string& screen, const std::string& event) {
             tracked.push_back(screen + " " + event);
         };
         AudioShell::shared().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list,

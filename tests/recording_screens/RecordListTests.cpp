@@ -3,6 +3,7 @@
 // device sounds left alone), import into "Imported Audio", and the reload
 // flag and badge cleared on appearing.
 #include "ScreenTestSupport.h"
+#include "Core/testing/FakeShell.h"
 
 #include "Audio/AudioPlayer.h"
 #include "Core/CoreDataModel.h"
@@ -373,7 +374,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     CMSConfig::settings().chooseAudioTrackItems = PlaylistItems { source("record"), source("imported") };
     // Each import forgets the file opened into the app.
     int cleared = 0;
-    ShellOperations::shared().clearImportingURL = [&cleared] { ++cleared; };
+    FakeShell::installed().clearImportingURL = [&cleared] { ++cleared; };
     // Opened from the side menu, the import still lists under "imported".
     list = RecordListVC::instantiate();
     PlaylistItem menu = source("RecordListVC");

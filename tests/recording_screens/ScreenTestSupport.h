@@ -5,6 +5,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/QelCoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Recording/SoundMenuEditorView.h"
 #include "kit/base/AppPaths.h"
@@ -33,10 +34,10 @@ protected:
         theme.bgColorNavigationBar = kit::Color::rgba(0.1, 0.1, 0.1);
         StoreContainer::reset();
         ShellOperations::reset();
-        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+        FakeShell::installed().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
             badges.emplace_back(value, type);
         };
-        ShellOperations::shared().setBannerHidden = [this](bool hidden) { banner.push_back(hidden); };
+        FakeShell::installed().setBannerHidden = [this](bool hidden) { banner.push_back(hidden); };
         ReloadFlags::shared().isShouldReload = false;
         SoundMenuEditorView::resetRecordMenuItems();
         kit::Analytics::addSink(sink);

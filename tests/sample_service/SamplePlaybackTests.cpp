@@ -5,6 +5,7 @@
 
 #include "Audio/AudioPlayer.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerView.h"
@@ -119,7 +120,7 @@ TEST_F(SamplePlaybackTest, TheLiveVideoPlaysOnFromOneSegmentIntoTheNext)
 
 TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
 {
-    ShellOperations::shared().videoPlayerState = [] { return stateOfVC::hidden; };
+    FakeShell::installed().videoPlayerState = [] { return stateOfVC::hidden; };
     std::vector<kit::Json> ready;
     auto observer = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
         [&](const kit::Notification& notification) { ready.push_back(notification.object); });

@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundNibs.h"
@@ -88,7 +89,7 @@ protected:
         kit::DatabaseOptions options;
         options.databaseUrl = server->url() + "/";
         kit::Database::configure(options);
-        ShellOperations::shared().databaseRoot = [] {
+        FakeShell::installed().databaseRoot = [] {
             return std::optional<kit::DatabaseReference>(kit::Database::database().reference());
         };
         SoundsShell::reset();

@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Sounds/CarouselCatCollectionViewCell.h"
 #include "Sounds/ChannelItemCollectionViewCell.h"
 #include "Sounds/SoundCategoryVC.h"
@@ -72,7 +73,7 @@ protected:
         kit::DatabaseOptions options;
         options.databaseUrl = server->url() + "/";
         kit::Database::configure(options);
-        ShellOperations::shared().databaseRoot = [] {
+        FakeShell::installed().databaseRoot = [] {
             return std::optional<kit::DatabaseReference>(kit::Database::database().reference());
         };
         registerSharedViewNibs();

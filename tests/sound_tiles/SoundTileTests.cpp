@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/CarouselItemCollectionViewCell.h"
@@ -56,7 +57,7 @@ protected:
         DPArrowMenu::resetShared();
         window->setFrame(kit::Screen::main().bounds());
         window->makeKeyAndVisible();
-        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value,
+        FakeShell::installed().setTabBadge = [this](const std::optional<std::string>& value,
                                                     const std::string& type) { badges.push_back({ value, type }); };
         kit::Analytics::addSink(sink);
         server = std::make_unique<LoopbackServer>();

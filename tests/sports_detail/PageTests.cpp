@@ -4,6 +4,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Sports/MatchDetail/MatchDetailHandOver.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "Sports/MatchDetail/MatchDetailTabView.h"
@@ -150,10 +151,10 @@ TEST_F(MatchDetailTest, OpeningTracksTheScreenAndPassesTheInterstitialGateThroug
     MatchDetailHandOver::services().registerForPushNotifications = [] { };
     std::vector<std::string> shellTracked;
     int gates = 0;
-    ShellOperations::shared().trackScreenEvent = [&](const std::string& screen, const std::string& event) {
+    FakeShell::installed().trackScreenEvent = [&](const std::string& screen, const std::string& event) {
         shellTracked.push_back(screen + "/" + event);
     };
-    ShellOperations::shared().showInterstitialIfNeeded = [&] { ++gates; };
+    FakeShell::installed().showInterstitialIfNeeded = [&] { ++gates; };
     open(fixture());
     ShellOperations::reset();
     EXPECT_EQ(shellTracked, std::vector<std::string> { "MatchDetail/Open" });

@@ -4,6 +4,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Predict/PredictScreens.h"
 #include "Sports/Reminder/MatchReminderBell.h"
@@ -22,7 +23,7 @@ void GuessTest::SetUp()
     registerPredictScreens();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);
-    ShellOperations::shared().showInterstitialIfNeeded = [this] { ++interstitialGateCalls; };
+    FakeShell::installed().showInterstitialIfNeeded = [this] { ++interstitialGateCalls; };
 }
 
 void GuessTest::TearDown()

@@ -5,6 +5,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Sports/Data/MatchListParsing.h"
 #include "Sports/MatchList/MatchesViewController.h"
 #include "Sports/RowNibs/SportsRowNibs.h"
@@ -66,8 +67,8 @@ protected:
         registerSportsRowNibs();
         CMSConfig::settings().liveScorePath = server.url(std::string(listPath) + "?start=%@");
         kit::Analytics::addSink(sink);
-        ShellOperations::shared().showInterstitialIfNeeded = [this] { ++interstitialCalls; };
-        ShellOperations::shared().trackScreenEvent
+        FakeShell::installed().showInterstitialIfNeeded = [this] { ++interstitialCalls; };
+        FakeShell::installed().trackScreenEvent
             = [this](const std::string& screen, const std::string& action) { tracked.push_back(screen + " " + action); };
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Sports/News/NewsScreens.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/AppPaths.h"
@@ -63,7 +64,7 @@ void NewsTest::SetUp()
     registerNewsScreens();
     // The app runs with the navigation bars hidden; the news screens draw their own.
     kit::NavigationBarAppearance::global().hidden = true;
-    auto& shell = ShellOperations::shared();
+    auto& shell = FakeShell::installed();
     shell.showInterstitialIfNeeded = [this] { ++interstitialGateCalls; };
     shell.trackScreenEvent = [this](const std::string& screen, const std::string& action) {
         trackedScreens.emplace_back(screen, action);

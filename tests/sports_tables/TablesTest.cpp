@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Sports/Rank/RankNibs.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/cloud/Analytics.h"
@@ -73,8 +74,8 @@ void TablesTest::SetUp()
     theme.highlightColor = kit::Color::fromRGB(0x2ECC71);
     kit::Analytics::addSink(sink);
     registerRankNibs();
-    ShellOperations::shared().showInterstitialIfNeeded = [this] { ++interstitialCalls; };
-    ShellOperations::shared().trackScreenEvent
+    FakeShell::installed().showInterstitialIfNeeded = [this] { ++interstitialCalls; };
+    FakeShell::installed().trackScreenEvent
         = [this](const std::string& screen, const std::string& action) { trackedScreens.push_back(screen + " " + action); };
 }
 

@@ -9,6 +9,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/TimeZone.h"
 #include "kit/base/UserDefaults.h"
@@ -232,7 +233,7 @@ TEST_F(MatchSlideShowTest, NextPushesTheMakerWithTheList)
 
 TEST_F(MatchSlideShowTest, TheBottomBarSitsAboveTheBanner)
 {
-    ShellOperations::shared().bannerHeight = [] { return 50.0; };
+    FakeShell::installed().bannerHeight = [] { return 50.0; };
     auto screen = open();
     screen->matchItems = {fixture("A")};
     screen->reloadListState();

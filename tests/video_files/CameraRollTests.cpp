@@ -7,6 +7,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "VorOrovur/ExtractAudioVC.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/testing/ui/UITest.h"
@@ -127,7 +128,7 @@ TEST_F(CameraRollTest, WithoutThePhotoLibraryItShowsTheShellsPermissionPageUntil
 {
     library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Denied);
     auto page = std::make_shared<kit::ViewController>();
-    ShellOperations::shared().cameraRollPermissionPage = [page] { return page; };
+    FakeShell::installed().cameraRollPermissionPage = [page] { return page; };
     auto screen = open();
     EXPECT_EQ(screen->navigationController()->presentedViewController(), page);
     EXPECT_FALSE(screen->photos);
@@ -167,7 +168,7 @@ TEST_F(CameraRollTest, GrantingAccessOnThePermissionPageFillsTheGrid)
     library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::NotDetermined);
     runFor(0.1);
     auto page = std::make_shared<kit::ViewController>();
-    ShellOperations::shared().cameraRollPermissionPage = [page] { return page; };
+    FakeShell::installed().cameraRollPermissionPage = [page] { return page; };
     auto screen = open();
     ASSERT_EQ(screen->navigationController()->presentedViewController(), page);
     EXPECT_TRUE(screen->homeCollectionView()->visibleCells().empty());

@@ -7,6 +7,7 @@
 #include "Core/Constant.h"
 #include "Core/QelCoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "kit/base/AppPaths.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/testing/ui/UITest.h"
@@ -27,7 +28,7 @@ protected:
         CMSConfig::settings().isEnableShowTabbar = true;
         resetScreenConstants();
         ShellOperations::reset();
-        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+        FakeShell::installed().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
             badges.emplace_back(value.value_or("(none)"), type);
         };
         fs::create_directories(kit::AppPaths::documents());

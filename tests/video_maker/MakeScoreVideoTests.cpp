@@ -14,6 +14,7 @@
 #include "Core/RadioFavouriteModel.h"
 #include "Core/StoreAccess.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/NotificationCenter.h"
@@ -55,7 +56,7 @@ protected:
         resetScreenConstants();
         VideoGenerator::resetSettings();
         ShellOperations::reset();
-        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+        FakeShell::installed().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
             badges.emplace_back(value.value_or("(none)"), type);
         };
     }

@@ -5,6 +5,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Video/PlayerRoute.h"
 #include "kit/ui/Screen.h"
 
@@ -44,7 +45,7 @@ protected:
         controls = container->playerControl();
         placer = std::make_shared<RecordingPlacer>(controller);
         controller->presentation().setDelegate(placer);
-        auto& shell = ShellOperations::shared();
+        auto& shell = FakeShell::installed();
         shell.setTabbarVisible = [this](bool visible) { tabbar.push_back(visible); };
         shell.setBannerHidden = [this](bool hidden) { banner.push_back(hidden); };
         shell.showInterstitialIfNeeded = [this] { ++gates; };

@@ -7,6 +7,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Core/Utils.h"
 #include "Video/PlayerControlsView.h"
 #include "kit/base/AppPaths.h"
@@ -185,7 +186,7 @@ TEST_F(PlayerMoreMenuTest, ADownloadServedOnLoopbackIsRecordedForTheTappedVideo)
     std::ofstream(kit::AppPaths::documents() / downloadName) << "partial";
 
     std::vector<std::string> badges;
-    ShellOperations::shared().setTabBadge = [&](const std::optional<std::string>& value, const std::string& type) {
+    FakeShell::installed().setTabBadge = [&](const std::optional<std::string>& value, const std::string& type) {
         badges.push_back(value.value_or("") + ":" + type);
     };
     kit::UserDefaults::standard().setString(PlayerMoreMenu::askedConfirmDownloadKey, "1");

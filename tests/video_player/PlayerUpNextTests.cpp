@@ -6,6 +6,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Home/HomeCellNibs.h"
 #include "Home/VideoViewCell.h"
 #include "Video/YoutubeAPIModel.h"
@@ -141,7 +142,7 @@ protected:
         options.writableCopy = home / "upnext-copy.json";
         kit::Database::configure(options);
         auto root = kit::Database::database().reference();
-        ShellOperations::shared().databaseRoot = [root] { return std::optional(root); };
+        FakeShell::installed().databaseRoot = [root] { return std::optional(root); };
         return root;
     }
     static kit::Json liveRecord(const std::string& id)

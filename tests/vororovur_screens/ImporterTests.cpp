@@ -3,6 +3,7 @@
 // opener's title and type, the "not saved" note alert, no colour still
 // importing, no file only a toast, and removal.
 #include "AudioToolsTestSupport.h"
+#include "Core/testing/FakeShell.h"
 
 #include "Recording/RecordDetailVC.h"
 #include "Recording/SoundMenuEditorView.h"
@@ -25,7 +26,7 @@ protected:
         note.key = "note";
         note.priority = 1;
         CMSConfig::settings().recordMenuItems = PlaylistItems { note };
-        ShellOperations::shared().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
+        FakeShell::installed().setTabBadge = [this](const std::optional<std::string>& value, const std::string& type) {
             badges.emplace_back(value.value_or(""), type);
         };
         picked = home / "picked" / "song.m4a";
@@ -140,7 +141,7 @@ TEST_F(ImporterTest, TheNoteWaitsForTheSave)
 TEST_F(ImporterTest, FailuresAreSaid)
 {
     int cleared = 0;
-    ShellOperations::shared().clearImportingURL = [&cleared] { ++cleared; };
+    FakeShell::installed().clearImportingURL = [&cleared] { ++cleared; };
     // Without a file: only the toast.
     open(std::nullopt);
     runFor(1.2);

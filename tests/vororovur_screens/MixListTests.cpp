@@ -3,6 +3,7 @@
 // preview's one-second cover from 181 seconds, import collisions, and the
 // joiner opened with the list.
 #include "AudioToolsTestSupport.h"
+#include "Core/testing/FakeShell.h"
 
 #include "Views/LoadingOverlay.h"
 #include "VorOrovur/AudioJoinerViewController.h"
@@ -149,7 +150,7 @@ TEST_F(MixListTest, ImportsKeepTheirNameAndGoLast)
     fs::create_directories(picked.parent_path());
     fs::copy_file(kit::testing::makeTone("source.m4a", 1.0), picked);
     int cleared = 0;
-    ShellOperations::shared().clearImportingURL = [&cleared] { ++cleared; };
+    FakeShell::installed().clearImportingURL = [&cleared] { ++cleared; };
     add({ toneItem("First", 0.1) });
     mix->importPickedFile({ picked.string() });
     runFor(0.2);

@@ -7,6 +7,8 @@
 // loader lives here.
 #pragma once
 
+#include "kit/base/FirstFrame.h"
+#include "kit/base/FirstFrame.h"
 #include "kit/base/LoadedLibraries.h"
 
 #include <curl/curl.h>
@@ -93,18 +95,26 @@ inline void expectCurlLoad()
 }
 
 // On the worker, before its first transfer: loads libcurl and runs its
-// global set-up once.
-inline void initialiseCurl()
+// global set-up once, after the app's first frame (a request made during the
+// launch waits for it, at most a few seconds). False when the program ended
+// first: curl is then never loaded and the worker makes no transfer.
+inline bool initialiseCurl()
 {
     static std::once_flag once;
+    static bool loaded = false;
     std::call_once(once, [] {
-        curl().curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (firstFrame().admit(3)) {
+            curl().curl_global_init(CURL_GLOBAL_DEFAULT);
+            loaded = true;
+            firstFrame().done();
+        }
         auto& load = curlLoad();
         std::lock_guard lock(load.mutex);
         load.pending = false;
         load.finished = true;
         load.done.notify_all();
     });
+    return loaded;
 }
 
 } // namespace kit::net_detail

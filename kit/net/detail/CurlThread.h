@@ -82,7 +82,9 @@ private:
     void run()
     {
         // curl is loaded here, on the worker, not by whoever made the client.
-        initialiseCurl();
+        // A program that ended before then transfers nothing.
+        if (!initialiseCurl())
+            return;
         CURLM* multi = curl_multi_init();
         {
             std::lock_guard lock(m_mutex);

@@ -2,9 +2,8 @@
 
 #include "Core/QelUtils.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/TemporaryFiles.h"
-
-#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -18,8 +17,7 @@ void AudioManager::saveAudio(const fs::path& source, const std::string& fileName
     }
     auto target = kit::AppPaths::documentPath(fileName);
     if (!target || !kit::copyFileWhole(source, *target, ec)) {
-        std::cout << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name: " + fileName))
-                  << std::endl;
+        KIT_LOG_INFO() << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name: " + fileName));
         completion(false, std::nullopt);
         return;
     }

@@ -4,14 +4,20 @@
 #include "Core/QelUtils.h"
 #include "Core/Utils.h"
 #include "kit/base/AppPaths.h"
-#include "kit/base/TemporaryFiles.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/Log.h"
+#include "kit/base/Queue.h"
+#include "kit/base/TemporaryFiles.h"
 #include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
 #include "kit/media/AudioFile.h"
+#include "kit/media/Composition.h"
+#include "kit/media/ExportSession.h"
 #include "kit/media/ImageGenerator.h"
+#include "kit/services/PhotoLibrary.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -32,7 +38,7 @@ bool removeIfPresent(const std::optional<fs::path>& file, const char* marker)
 {
     if (!file || !fileExists(*file))
         return false;
-    std::cout << marker << " " << file->string() << std::endl;
+    KIT_LOG_INFO() << marker << " " << file->string();
     std::error_code ec;
     return fs::remove(*file, ec);
 }
@@ -48,8 +54,7 @@ bool opensAsSound(const fs::path& file)
         sound = reader->read(first, std::nullopt, &error) && first.frameLength > 0;
     }
     if (!sound)
-        std::cout << "saveAudio error = not a sound file: " << (error.message.empty() ? "no length" : error.description())
-                  << std::endl;
+        KIT_LOG_INFO() << "saveAudio error = not a sound file: " << (error.message.empty() ? "no length" : error.description());
     return sound;
 }
 
@@ -88,8 +93,7 @@ std::uint64_t MediaHelper::fileSize(const fs::path& path) const
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     if (ec) {
-        std::cout << "Failed to get file attributes for local path: " << path.string() << " with error: " << ec.message()
-                  << std::endl;
+        KIT_LOG_INFO() << "Failed to get file attributes for local path: " << path.string() << " with error: " << ec.message();
         return 0;
     }
     return size;
@@ -133,7 +137,7 @@ void MediaHelper::saveImage(const kit::Image& image, const std::optional<std::st
     auto file = documentFile(fileName);
     if (!bytes || !file)
         return;
-    std::cout << "save image = " << file->string() << std::endl;
+    KIT_LOG_INFO() << "save image = " << file->string();
     kit::writeFileAtomically(*file, *bytes);
 }
 
@@ -168,7 +172,7 @@ kit::ImagePtr MediaHelper::videoThumbnail(const std::string& fileName) const
     kit::MediaError error;
     auto image = generator.copyImage(kit::MediaTime(0, 5), nullptr, &error);
     if (!image)
-        std::cout << "*** Error generating thumbnail: " << error.message << std::endl;
+        KIT_LOG_INFO() << "*** Error generating thumbnail: " << error.message;
     return image;
 }
 
@@ -185,7 +189,7 @@ void MediaHelper::saveAudioFile(const fs::path& source, const std::string& fileN
         target = documentFile(prefix + "-" + fileName);
     std::error_code ec;
     if (!target || !kit::copyFileWhole(source, *target, ec)) {
-        std::cout << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name")) << std::endl;
+        KIT_LOG_INFO() << "saveAudio error = " << (ec ? ec.message() : std::string("not a file name"));
         completion(false, std::nullopt);
         return;
     }
@@ -202,7 +206,7 @@ void MediaHelper::saveMergedAudio(const fs::path& source, const std::string& fil
     }
     std::error_code ec;
     if (fileExists(*target)) {
-        std::cout << "saveAudio error = the file already exists" << std::endl;
+        KIT_LOG_INFO() << "saveAudio error = the file already exists";
         completion(false, std::nullopt);
         return;
     }
@@ -211,7 +215,7 @@ void MediaHelper::saveMergedAudio(const fs::path& source, const std::string& fil
         // Another file system: copy, then remove the source.
         std::error_code copyError;
         if (!kit::copyFileWhole(source, *target, copyError)) {
-            std::cout << "saveAudio error = " << copyError.message() << std::endl;
+            KIT_LOG_INFO() << "saveAudio error = " << copyError.message();
             completion(false, std::nullopt);
             return;
         }
@@ -238,10 +242,12 @@ void MediaHelper::removeFileAtURL(const fs::path& url) const
 {
     if (!fileExists(url))
         return;
-    std::cout << "sound exists, removing file://" << url.string() << std::endl;
+    KIT_LOG_INFO() << "sound exists, removing file://" << url.string();
     std::error_code ec;
-    if (!fs::remove(url, ec))
-        std::cout << "could not remove file://" << url.string() << std::endl << ec.message() << std::endl;
+    if (!fs::remove(url, ec)) {
+        KIT_LOG_INFO() << "could not remove file://" << url.string();
+        KIT_LOG_INFO() << ec.message();
+    }
 }
 
 void MediaHelper::removeAudioFile(const std::string& fileName, const MediaItem& item, const std::string& failureEvent,
@@ -265,4 +271,283 @@ void MediaHelper::removeRecordAudio(const std::string& fileName, const MediaItem
 void MediaHelper::removeRecordDetailAudio(const std::string& fileName, const MediaItem& item) const
 {
     removeAudioFile(fileName, item, "remove-fail-record-detail-audio-file", "removed-record-detail-audio-file");
+}
+
+// The media toolkit's exports: trim, join and extract, each an M4A export
+// session writing into Documents.
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string statusText(kit::ExportSession::Status status)
+{
+    switch (status) {
+    case kit::ExportSession::Status::Completed: return "completed";
+    case kit::ExportSession::Status::Failed: return "failed";
+    case kit::ExportSession::Status::Cancelled: return "cancelled";
+    case kit::ExportSession::Status::Exporting: return "exporting";
+    case kit::ExportSession::Status::Waiting: return "waiting";
+    case kit::ExportSession::Status::Unknown: break;
+    }
+    return "unknown";
+}
+
+std::string errorText(const kit::ExportSession& session)
+{
+    auto error = session.error();
+    return error ? error->description() : std::string("none");
+}
+
+// Logs the session's end; true when it completed.
+bool finishedWell(const kit::ExportSession& session)
+{
+    KIT_LOG_INFO() << "export complete " << statusText(session.status());
+    switch (session.status()) {
+    case kit::ExportSession::Status::Cancelled:
+        KIT_LOG_INFO() << "export cancelled " << errorText(session);
+        return false;
+    case kit::ExportSession::Status::Failed:
+        if (session.error())
+            KIT_LOG_INFO() << "export failed " << errorText(session);
+        return false;
+    default:
+        KIT_LOG_INFO() << "export complete";
+        return session.status() == kit::ExportSession::Status::Completed;
+    }
+}
+
+// An export of the asset to `output` in M4A; nullptr when none can be made.
+std::shared_ptr<kit::ExportSession> m4aSession(kit::AssetPtr asset, const fs::path& output)
+{
+    auto session = kit::ExportSession::make(std::move(asset), kit::ExportSession::presetAppleM4A);
+    if (!session)
+        return nullptr;
+    session->setOutputFileType(kit::FileType::AppleM4A);
+    session->setOutputURL(output.string());
+    return session;
+}
+
+void removeOld(const fs::path& output)
+{
+    std::error_code ec;
+    if (fs::exists(output, ec) && !fs::remove(output, ec))
+        KIT_LOG_INFO() << "Error remove old output: " << ec.message();
+}
+
+bool holdsAudio(const fs::path& file)
+{
+    auto asset = kit::Asset::make(file.string());
+    return !asset->tracks(kit::MediaType::Audio).empty() && asset->duration().isNumeric()
+        && asset->duration() > kit::MediaTime::zero();
+}
+
+// The whole soundtrack of `source` as 16-bit PCM in the container the
+// output's extension names (CAF or WAV). A source without audio, or one
+// whose sound fails to read, leaves no file.
+bool writePcm(const fs::path& source, const fs::path& output)
+{
+    kit::MediaError error;
+    auto reader = kit::AudioFile::openForReading(source.string(), &error);
+    if (!reader) {
+        KIT_LOG_INFO() << "err = " << error.description();
+        return false;
+    }
+    const kit::AudioFormat format = reader->processingFormat();
+    kit::AudioFileSettings settings;
+    settings.codec = kit::AudioFileSettings::Codec::PCM16;
+    settings.sampleRate = format.sampleRate;
+    settings.channels = format.channels;
+    auto writer = kit::AudioFile::openForWriting(output.string(), settings, &error);
+    if (!writer) {
+        KIT_LOG_INFO() << "err = " << error.description();
+        return false;
+    }
+    kit::AudioBuffer buffer(format, 4096);
+    int64_t frames = 0;
+    bool copied = true; // false once a read or a write fails: damaged sound is no export
+    while (true) {
+        if (!reader->read(buffer, std::nullopt, &error)) {
+            copied = false;
+            break;
+        }
+        if (buffer.frameLength == 0)
+            break;
+        if (!writer->write(buffer, &error)) {
+            copied = false;
+            break;
+        }
+        frames += buffer.frameLength;
+    }
+    kit::MediaError closeError;
+    const bool closed = writer->close(&closeError);
+    if (copied && !closed)
+        error = closeError;
+    if (!copied || !closed || frames == 0) {
+        KIT_LOG_INFO() << "err = " << (copied && closed ? std::string("no audio") : error.description());
+        std::error_code ignored;
+        fs::remove(output, ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<AudioExportFormat> audioExportFormat(const std::string& key)
+{
+    if (key == "m4a")
+        return AudioExportFormat::M4A;
+    if (key == "caf")
+        return AudioExportFormat::CAF;
+    if (key == "wav")
+        return AudioExportFormat::WAV;
+    return std::nullopt;
+}
+
+void MediaHelper::trimAudio(const std::string& outputName, const fs::path& source, double start, double stop,
+    TrimCompletion completion) const
+{
+    auto output = documentFile(outputName);
+    if (!output) {
+        completion(std::nullopt);
+        return;
+    }
+    KIT_LOG_INFO() << "saving to file://" << output->string();
+    removeOld(*output);
+    auto asset = kit::Asset::make(source.string());
+    auto session = m4aSession(asset, *output);
+    if (!session) {
+        KIT_LOG_INFO() << "cannot create AVAssetExportSession for asset " << source.string();
+        completion(std::nullopt);
+        return;
+    }
+    kit::MediaTime startTime(static_cast<int64_t>(std::trunc(start * 10000)), 10000);
+    kit::MediaTime stopTime(static_cast<int64_t>(std::trunc(stop * 10000)), 10000);
+    KIT_LOG_INFO() << "startTime = " << startTime.value() << "/" << startTime.timescale();
+    KIT_LOG_INFO() << "stopTime = " << stopTime.value() << "/" << stopTime.timescale();
+    session->setTimeRange(kit::TimeRange::fromStartEnd(startTime, stopTime));
+    session->exportAsynchronously([session, output = *output, completion = std::move(completion)] {
+        completion(finishedWell(*session) ? std::optional<fs::path>(output) : std::nullopt);
+    });
+}
+
+void MediaHelper::mergeAudio(const std::vector<fs::path>& sources, const std::string& outputName,
+    MergeCompletion completion) const
+{
+    auto composition = kit::Composition::make();
+    kit::MediaTime insertAt = kit::MediaTime::zero();
+    for (const auto& source : sources) {
+        auto audio = kit::Asset::make(source.string())->tracks(kit::MediaType::Audio);
+        // A source without sound adds no track, so nothing is left empty.
+        if (!audio.empty()) {
+            auto& track = composition->addMutableTrack(kit::MediaType::Audio);
+            kit::TimeRange range(kit::MediaTime::zero(), audio.front().timeRange.duration());
+            track.insertTimeRange(range, audio.front(), insertAt);
+            insertAt += range.duration();
+        }
+        KIT_LOG_INFO() << "trackDuration =" << insertAt.seconds();
+    }
+    auto output = documentFile(outputName);
+    if (!output) {
+        completion(false, std::nullopt);
+        return;
+    }
+    std::error_code ec;
+    if (fs::exists(*output, ec) && !fs::remove(*output, ec))
+        KIT_LOG_INFO() << "Error remove merge file: " << ec.message();
+    auto session = m4aSession(composition, *output);
+    if (!session) {
+        AnaEvent::logEvent("merge-assetExport-error");
+        completion(false, std::nullopt);
+        return;
+    }
+    session->exportAsynchronously([session, output = *output, completion = std::move(completion)] {
+        if (session->error() || session->status() != kit::ExportSession::Status::Completed) {
+            AnaEvent::logEvent("merge-assetExport-error");
+            completion(false, std::nullopt);
+            return;
+        }
+        KIT_LOG_INFO() << "fileDestinationUrl =file://" << output.string();
+        AnaEvent::logEvent("merge-assetExport-success");
+        completion(true, output);
+    });
+}
+
+void MediaHelper::extractAudioFromVideoFile(const std::string& videoFileName, ExtractCompletion completion) const
+{
+    std::string outputName = "audio-" + videoFileName;
+    auto output = documentFile(outputName);
+    auto video = documentFile(videoFileName);
+    if (!output || !video) {
+        completion(false, std::nullopt);
+        return;
+    }
+    KIT_LOG_INFO() << "saving to file://" << output->string();
+    // A repeat extraction replaces the earlier file rather than failing quietly.
+    removeOld(*output);
+    auto session = m4aSession(kit::Asset::make(video->string()), *output);
+    if (!session) {
+        KIT_LOG_INFO() << "cannot create AVAssetExportSession for asset " << video->string();
+        completion(false, std::nullopt);
+        return;
+    }
+    // The whole soundtrack: no time range.
+    session->exportAsynchronously(
+        [session, output = *output, video = *video, outputName, completion = std::move(completion)] {
+            if (!finishedWell(*session) || !holdsAudio(output)) {
+                completion(false, std::nullopt);
+                return;
+            }
+            // Only a checked result lets the video go.
+            std::error_code ec;
+            if (fs::exists(video, ec)) {
+                KIT_LOG_INFO() << "sound exists, removing file://" << video.string();
+                if (!fs::remove(video, ec)) {
+                    KIT_LOG_INFO() << "could not remove file://" << video.string();
+                    KIT_LOG_INFO() << ec.message();
+                }
+            }
+            completion(true, outputName);
+        });
+}
+
+void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, const kit::PhotoAsset& video,
+    AudioExportFormat format, TrimCompletion completion) const
+{
+    auto output = documentFile(outputName);
+    if (!output) {
+        completion(std::nullopt);
+        return;
+    }
+    kit::PhotoVideoRequestOptions options; // the original, no network, no progress
+    kit::PhotoLibrary::shared().requestVideo(video, options,
+        [output = *output, format, completion = std::move(completion)](std::optional<fs::path> file, kit::PhotoRequestInfo info) {
+            if (!file) {
+                AnaEvent::logEvent(info.isInCloud ? "asset-fetch-video-icloud" : "asset-can-not-fetch-video");
+                completion(std::nullopt);
+                return;
+            }
+            removeOld(output);
+            if (format != AudioExportFormat::M4A) {
+                // Decoded and written as PCM on a worker, like the M4A export.
+                kit::globalQueue().async([source = *file, output, completion] {
+                    completion(writePcm(source, output) ? std::optional(output) : std::nullopt);
+                });
+                return;
+            }
+            auto session = m4aSession(kit::Asset::make(file->string()), output);
+            if (!session) {
+                KIT_LOG_INFO() << "err = none";
+                completion(std::nullopt);
+                return;
+            }
+            session->exportAsynchronously([session, output, completion] {
+                if (session->status() != kit::ExportSession::Status::Completed) {
+                    KIT_LOG_INFO() << "err = " << errorText(*session);
+                    completion(std::nullopt);
+                    return;
+                }
+                completion(output);
+            });
+        });
 }

@@ -15,7 +15,7 @@
 //
 // The toolkit keeps no state. The file operations run synchronously on the
 // caller's thread and call their completions before they return; the
-// exports (trim, join, extract; MediaHelperExport.cpp) finish on a worker
+// exports (trim, join, extract) finish on a worker
 // queue. Every completion is called exactly once.
 #pragma once
 
