@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <optional>
@@ -221,7 +222,11 @@ bool waveform(const fs::path& folder)
     WaveformImageRenderer::Configuration configuration;
     configuration.size = Size(kWaveWidth, kWaveHeight);
     auto image = WaveformImageRenderer::render(*peaks, configuration);
-    return image && writePNG(*image, folder / "kit-wave.png");
+    // The peaks go beside the picture, for the check against FFmpeg's.
+    std::ofstream numbers(folder / "kit-wave-peaks.txt");
+    for (float peak : *peaks)
+        numbers << peak << "\n";
+    return image && writePNG(*image, folder / "kit-wave.png") && numbers.good();
 }
 
 // Long fixtures live next to the bench program, made once.
@@ -255,6 +260,66 @@ std::string checkPicture(const fs::path& path)
     auto image = loadImageFile(path);
     if (!image || image->width() != kWaveWidth || image->height() != kWaveHeight)
         return path.filename().string() + ": not a " + std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight) + " picture";
+    return {};
+}
+
+// The peak of each of `count` equal slices of `file`, measured by FFmpeg's own
+// astats filter (over all channels, in dBFS, turned back into 0…1).
+std::vector<float> referencePeaks(const fs::path& file, int count, const fs::path& scratch)
+{
+    const long long slice = static_cast<long long>(kHourSeconds) * kRate / count;
+    bench::runProcess(bench::ffmpeg({"-i", file.string(), "-af",
+        "asetnsamples=n=" + std::to_string(slice) + ":p=0,astats=metadata=1:reset=1:measure_perchannel=none"
+            ":measure_overall=Peak_level,ametadata=print:key=lavfi.astats.Overall.Peak_level:file="
+            + scratch.string(),
+        "-f", "null", "-"}));
+    std::vector<float> peaks;
+    std::ifstream lines(scratch);
+    const std::string key = "Peak_level=";
+    for (std::string line; std::getline(lines, line);) {
+        auto at = line.find(key);
+        if (at == std::string::npos)
+            continue;
+        std::string value = line.substr(at + key.size());
+        peaks.push_back(value.find("inf") != std::string::npos ? 0.0f : float(std::pow(10.0, std::stod(value) / 20)));
+    }
+    return peaks;
+}
+
+// The waveform judged by what it shows: the app's peaks within 0.02 of
+// FFmpeg's over the same slices, and each column's bar as tall as its peak
+// (within 3 pixels) in the picture.
+std::string checkWaveform(const fs::path& folder)
+{
+    if (auto fault = checkPicture(folder / "kit-wave.png"); !fault.empty())
+        return fault;
+    std::vector<float> made;
+    std::ifstream numbers(folder / "kit-wave-peaks.txt");
+    for (float peak; numbers >> peak;)
+        made.push_back(peak);
+    auto reference = referencePeaks(folder / "hour.m4a", kWaveWidth, folder / "ff-peaks.txt");
+    if (made.size() != size_t(kWaveWidth) || reference.size() < made.size())
+        return "waveform: " + std::to_string(made.size()) + " peaks made, " + std::to_string(reference.size())
+            + " measured by ffmpeg, " + std::to_string(kWaveWidth) + " wanted";
+    double worstPeak = 0;
+    for (size_t i = 0; i < made.size(); ++i)
+        worstPeak = std::max(worstPeak, double(std::abs(made[i] - reference[i])));
+    if (worstPeak > 0.02)
+        return "waveform: a peak is " + std::to_string(worstPeak) + " from ffmpeg's";
+
+    auto image = loadImageFile(folder / "kit-wave.png");
+    const float loudest = *std::max_element(made.begin(), made.end());
+    const double reach = kWaveHeight / 2.0 * WaveformImageRenderer::Configuration().verticalScalingFactor;
+    double worstBar = 0;
+    for (int x = 0; x < kWaveWidth; ++x) {
+        int drawn = 0;
+        for (int y = 0; y < kWaveHeight; ++y)
+            drawn += (image->pixel(x, y) >> 24) >= 128 ? 1 : 0;
+        worstBar = std::max(worstBar, std::abs(drawn - 2 * made[size_t(x)] / loudest * reach));
+    }
+    if (worstBar > 3)
+        return "waveform: a column's bar is " + std::to_string(worstBar) + " pixels from its peak";
+    std::printf("  waveform content: peaks within %.4f of ffmpeg's, bars within %.1f px\n", worstPeak, worstBar);
     return {};
 }
 
@@ -347,8 +412,11 @@ int main(int argc, char** argv)
         for (int i = 0; i < 3; ++i)
             makeTone(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds, 2);
     if (wanted(waveTask)
-        && bench::runProcess(bench::ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-ac", "2", "-c:a",
-               "aac", "-b:a", "128k", path("hour.m4a")})) < 0)
+        // A loudness that rises and falls, so every column of the picture is
+        // checked against a peak of its own.
+        && bench::runProcess(bench::ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-af",
+               "volume=eval=frame:volume='0.15+0.8*abs(sin(2*PI*t/900))'", "-ac", "2", "-c:a", "aac", "-b:a", "128k",
+               path("hour.m4a")})) < 0)
         return 1;
     const fs::path cache = fixtureCache();
     MediaAccess::addAllowedFolder(cache);
@@ -431,7 +499,7 @@ int main(int argc, char** argv)
         std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
         good = good
             && bench::comparePaired(waveTask + on, pairs, kitSide("waveform", "kit-wave.png"),
-                [&] { return checkPicture(folder / "kit-wave.png"); },
+                [&] { return checkWaveform(folder); },
                 [&] {
                     return pinned(bench::ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
                         "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));

@@ -50,7 +50,9 @@ public:
     OnceCallback(F&& callable)
     {
         using Stored = std::decay_t<F>;
-        if constexpr (std::is_pointer_v<Stored> || std::is_member_pointer_v<Stored> || detail::IsStdFunction<Stored>::value) {
+        // A function named directly (not a pointer) is never null.
+        if constexpr (!std::is_function_v<std::remove_reference_t<F>>
+            && (std::is_pointer_v<Stored> || std::is_member_pointer_v<Stored> || detail::IsStdFunction<Stored>::value)) {
             if (!callable)
                 return;
         }

@@ -1,8 +1,8 @@
 #include "kit/cloud/Messaging.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 
-#include <iostream>
 #include <random>
 
 namespace kit {
@@ -40,7 +40,7 @@ void Messaging::setDelegate(std::weak_ptr<MessagingDelegate> delegate) { m_deleg
 void Messaging::registerForRemoteNotifications()
 {
     if (m_registrationFails) {
-        std::clog << "kit/cloud: push registration (simulated) failed as configured\n";
+        KIT_LOG_DEBUG() << "kit/cloud: push registration (simulated) failed as configured";
         mainQueue().async([delegate = m_delegate] {
             if (auto receiver = delegate.lock())
                 receiver->messagingDidFailToRegister("Push registration failed (simulated)");
@@ -51,7 +51,7 @@ void Messaging::registerForRemoteNotifications()
         m_deviceToken = randomText(64, "0123456789abcdef");
         m_registrationToken = randomText(22, "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_") + ":sim";
     }
-    std::clog << "kit/cloud: push registration (simulated): a real client would now send the device token to the push service\n";
+    KIT_LOG_DEBUG() << "kit/cloud: push registration (simulated): a real client would now send the device token to the push service";
     mainQueue().async([delegate = m_delegate, token = *m_registrationToken] {
         if (auto receiver = delegate.lock())
             receiver->messagingDidReceiveRegistrationToken(token);

@@ -198,7 +198,7 @@ void DesktopFileChooser::choose(const FileChooserRequest& request, ViewControlle
         std::optional<std::vector<std::string>> recorded;
         if (camera && *camera)
             recorded = std::vector<std::string>{camera};
-        mainQueue().async([answer = std::move(answer), recorded] { answer(recorded); });
+        mainQueue().async([answer = std::move(answer), recorded]() mutable { answer(recorded); });
         return;
     }
     std::string setting = chooserSetting();
@@ -214,7 +214,7 @@ void DesktopFileChooser::chooseWithPortal(const FileChooserRequest& request, Fil
     // The dialog is the desktop's; the worker only waits for its answer.
     std::thread([request, answer = std::move(answer)]() mutable {
         auto files = askPortal(request);
-        mainQueue().async([answer = std::move(answer), files = std::move(files)] { answer(files); });
+        mainQueue().async([answer = std::move(answer), files = std::move(files)]() mutable { answer(files); });
     }).detach();
 }
 

@@ -127,9 +127,9 @@ void FolderChooserViewController::finish(std::optional<std::vector<std::string>>
     auto answer = std::exchange(m_answer, nullptr);
     if (!answer)
         return;
-    auto deliver = [answer = std::move(answer), files = std::move(files)] { answer(files); };
+    auto deliver = [answer = std::move(answer), files = std::move(files)]() mutable { answer(files); };
     if (presentingViewController())
-        dismiss(true, deliver);
+        dismiss(true, std::move(deliver));
     else
         deliver();
 }

@@ -29,19 +29,19 @@ std::shared_ptr<ViewController> permissionPresenter()
 
 } // namespace
 
-void PermissionAlert::ask(const std::string& title, const std::string& message, std::function<void(bool granted)> answer)
+void PermissionAlert::ask(const std::string& title, const std::string& message, OnceCallback<void(bool granted)> answer)
 {
     auto presenter = permissionPresenter();
     if (!presenter) {
-        if (answer)
-            answer(false);
+        answer(false);
         return;
     }
     auto alert = AlertController::make(title, message, AlertController::Style::Alert);
-    auto held = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    // Either button answers; the one answer is shared by both.
+    auto held = std::make_shared<OnceCallback<void(bool)>>(std::move(answer));
     auto reply = [held](bool granted) {
-        if (auto once = std::exchange(*held, nullptr))
-            once(granted);
+        if (*held)
+            (*held)(granted);
     };
     alert->addAction(AlertAction::make("Don't Allow", AlertAction::Style::Cancel, [reply](AlertAction&) { reply(false); }));
     alert->addAction(AlertAction::make("OK", AlertAction::Style::Default, [reply](AlertAction&) { reply(true); }));
@@ -50,16 +50,16 @@ void PermissionAlert::ask(const std::string& title, const std::string& message, 
 
 void PermissionAlert::install()
 {
-    AudioSession::setRecordPermissionPrompt([](std::function<void(bool)> answer) {
+    AudioSession::setRecordPermissionPrompt([](OnceCallback<void(bool)> answer) {
         // Posted, so the request returns before the alert shows.
-        mainQueue().async([answer = std::move(answer)] {
-            ask("Microphone", "Kickmora would like to access the microphone.", answer);
+        mainQueue().async([answer = std::move(answer)]() mutable {
+            ask("Microphone", "Kickmora would like to access the microphone.", std::move(answer));
         });
     });
-    PhotoLibrary::shared().setPermissionPrompt([](std::function<void(bool)> answer) {
+    PhotoLibrary::shared().setPermissionPrompt([](OnceCallback<void(bool)> answer) {
         ask("Photos", "Kickmora would like to access your photos.", std::move(answer));
     });
-    UserNotificationCenter::current().setPermissionPrompt([](unsigned, std::function<void(bool)> answer) {
+    UserNotificationCenter::current().setPermissionPrompt([](unsigned, OnceCallback<void(bool)> answer) {
         ask("Notifications", "Kickmora would like to send you notifications.", std::move(answer));
     });
 }

@@ -10,6 +10,8 @@
 // them back. Main thread only.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
+
 #include <functional>
 #include <string>
 
@@ -17,7 +19,7 @@ namespace kit {
 
 class PermissionAlert {
 public:
-    static void ask(const std::string& title, const std::string& message, std::function<void(bool granted)> answer);
+    static void ask(const std::string& title, const std::string& message, OnceCallback<void(bool granted)> answer);
     static void install();
     static void uninstall();
 };

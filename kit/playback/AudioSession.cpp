@@ -107,14 +107,11 @@ void AudioSession::setRecordPermissionPrompt(RecordPermissionPrompt prompt)
     g_prompt = std::move(prompt);
 }
 
-void AudioSession::requestRecordPermission(std::function<void(bool)> completion)
+void AudioSession::requestRecordPermission(OnceCallback<void(bool)> completion)
 {
     if (m_permission != RecordPermission::Undetermined) {
         bool granted = m_permission == RecordPermission::Granted;
-        systemQueue().async([completion, granted] {
-            if (completion)
-                completion(granted);
-        });
+        systemQueue().async([completion = std::move(completion), granted]() mutable { completion(granted); });
         return;
     }
     m_waiting.push_back(std::move(completion));
@@ -126,19 +123,16 @@ void AudioSession::requestRecordPermission(std::function<void(bool)> completion)
         std::lock_guard lock(g_promptMutex);
         prompt = g_prompt;
     }
-    // The answer may come from any thread and more than once; only the first counts.
-    auto answered = std::make_shared<std::once_flag>();
+    // The answer may come from any thread; it runs once.
     AudioSession* session = this;
-    auto answer = [answered, session](bool granted) {
-        std::call_once(*answered, [session, granted] {
-            mainQueue().async([session, granted] {
-                if (g_shared.get() == session)
-                    session->answer(granted);
-            });
+    OnceCallback<void(bool)> answer = [session](bool granted) {
+        mainQueue().async([session, granted] {
+            if (g_shared.get() == session)
+                session->answer(granted);
         });
     };
     if (prompt)
-        prompt(answer);
+        prompt(std::move(answer));
     else
         answer(false);
 }
@@ -147,12 +141,8 @@ void AudioSession::answer(bool granted)
 {
     m_asking = false;
     setRecordPermission(granted ? RecordPermission::Granted : RecordPermission::Denied);
-    for (auto& completion : std::exchange(m_waiting, {})) {
-        systemQueue().async([completion, granted] {
-            if (completion)
-                completion(granted);
-        });
-    }
+    for (auto& completion : std::exchange(m_waiting, {}))
+        systemQueue().async([completion = std::move(completion), granted]() mutable { completion(granted); });
 }
 
 } // namespace kit

@@ -13,6 +13,7 @@
 // setRecordPermission(). Call it from the main thread.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/media/MediaError.h"
 
 #include <functional>
@@ -59,13 +60,13 @@ public:
     void setOutputVolume(float volume);
 
     RecordPermission recordPermission() const { return m_permission; }
-    void requestRecordPermission(std::function<void(bool granted)> completion);
+    void requestRecordPermission(OnceCallback<void(bool granted)> completion);
     // Stores an answer as if the person had given it (tests; Undetermined forgets it).
     void setRecordPermission(RecordPermission permission);
 
     // How the person is asked: the prompt gets an answer function it may call
     // once, from any thread. Installed by the desktop host and by tests.
-    using RecordPermissionPrompt = std::function<void(std::function<void(bool granted)> answer)>;
+    using RecordPermissionPrompt = std::function<void(OnceCallback<void(bool granted)> answer)>;
     static void setRecordPermissionPrompt(RecordPermissionPrompt prompt);
 
 private:
@@ -81,7 +82,7 @@ private:
     float m_outputVolume = 1;
     RecordPermission m_permission = RecordPermission::Undetermined;
     bool m_asking = false;
-    std::vector<std::function<void(bool)>> m_waiting;
+    std::vector<OnceCallback<void(bool)>> m_waiting;
 };
 
 } // namespace kit

@@ -1,10 +1,10 @@
 #include "kit/services/BannerView.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/services/AdScreenViewController.h"
 #include "kit/ui/Label.h"
 
-#include <iostream>
 
 namespace kit {
 
@@ -56,7 +56,7 @@ void BannerView::received(uint64_t load, bool fills)
         return;
     auto delegate = this->delegate();
     if (!fills) {
-        std::clog << "kit/services: banner for " << m_adUnitId << " not filled (simulated)\n";
+        KIT_LOG_DEBUG() << "kit/services: banner for " << m_adUnitId << " not filled (simulated)";
         if (delegate)
             delegate->adViewDidFailToReceiveAd(*this, AdError { AdError::Code::NoFill, "Request Error: No ad to show." });
         return;
@@ -69,7 +69,7 @@ void BannerView::received(uint64_t load, bool fills)
     auto size = m_adSize.resolved();
     m_caption->setText("Test Ad " + std::to_string(int(size.width)) + "×" + std::to_string(int(size.height)));
     m_caption->setHidden(false);
-    std::clog << "kit/services: banner for " << m_adUnitId << " received (simulated)\n";
+    KIT_LOG_DEBUG() << "kit/services: banner for " << m_adUnitId << " received (simulated)";
     if (delegate)
         delegate->adViewDidReceiveAd(*this);
 }
@@ -82,7 +82,7 @@ void BannerView::tapped()
     auto root = rootViewController();
     if (MobileAds::shared().clickAction() == MobileAds::ClickAction::LeaveApplication || !root
         || root->presentedViewController()) {
-        std::clog << "kit/services: banner tapped; a real device would now leave for the advertiser's page\n";
+        KIT_LOG_DEBUG() << "kit/services: banner tapped; a real device would now leave for the advertiser's page";
         if (delegate)
             delegate->adViewWillLeaveApplication(*this);
         return;

@@ -1,9 +1,9 @@
 #include "kit/services/InterstitialAd.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/services/AdScreenViewController.h"
 
-#include <iostream>
 
 namespace kit {
 
@@ -38,11 +38,11 @@ void InterstitialAd::load(const AdRequest&)
             return;
         if (fills) {
             ad->m_ready = true;
-            std::clog << "kit/services: interstitial for " << ad->m_adUnitId << " received (simulated)\n";
+            KIT_LOG_DEBUG() << "kit/services: interstitial for " << ad->m_adUnitId << " received (simulated)";
             if (auto delegate = ad->delegate())
                 delegate->interstitialDidReceiveAd(*ad);
         } else {
-            std::clog << "kit/services: interstitial for " << ad->m_adUnitId << " not filled (simulated)\n";
+            KIT_LOG_DEBUG() << "kit/services: interstitial for " << ad->m_adUnitId << " not filled (simulated)";
             if (auto delegate = ad->delegate())
                 delegate->interstitialDidFailToReceiveAd(*ad, AdError { AdError::Code::NoFill, "Request Error: No ad to show." });
         }
@@ -51,7 +51,7 @@ void InterstitialAd::load(const AdRequest&)
 
 void InterstitialAd::failToPresent(const char* reason)
 {
-    std::clog << "kit/services: interstitial cannot be presented: " << reason << "\n";
+    KIT_LOG_ERROR() << "kit/services: interstitial cannot be presented: " << reason;
     std::weak_ptr<InterstitialAd> weak = weak_from_this();
     mainQueue().async([weak] {
         if (auto ad = weak.lock())
@@ -79,7 +79,7 @@ void InterstitialAd::present(const std::shared_ptr<ViewController>& rootViewCont
         auto ad = weak.lock();
         if (!ad)
             return;
-        std::clog << "kit/services: interstitial tapped; a real device would now open the advertiser's page\n";
+        KIT_LOG_DEBUG() << "kit/services: interstitial tapped; a real device would now open the advertiser's page";
         if (auto delegate = ad->delegate())
             delegate->interstitialWillLeaveApplication(*ad);
     };

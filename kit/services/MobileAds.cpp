@@ -1,7 +1,8 @@
 #include "kit/services/MobileAds.h"
 
+#include "kit/base/Log.h"
+
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 namespace kit {
@@ -47,7 +48,7 @@ MobileAds::MobileAds()
 void MobileAds::start()
 {
     if (!m_started)
-        std::clog << "kit/services: mobile ads started (simulated); no ad network is contacted\n";
+        KIT_LOG_DEBUG() << "kit/services: mobile ads started (simulated); no ad network is contacted";
     m_started = true;
 }
 

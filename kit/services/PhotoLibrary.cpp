@@ -1,9 +1,10 @@
 #include "kit/services/PhotoLibrary.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/NotificationCenter.h"
-#include "kit/base/TemporaryFiles.h"
 #include "kit/base/Queue.h"
+#include "kit/base/TemporaryFiles.h"
 
 #include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <mutex>
 
 namespace kit {
@@ -151,30 +151,24 @@ void PhotoLibrary::setAuthorizationStatus(PhotoAuthorizationStatus status)
         std::error_code error;
         fs::create_directories(statusFile().parent_path(), error);
         if (!writeFileAtomically(statusFile(), std::to_string(int(status))))
-            std::clog << "kit/services: could not keep the photo library permission\n";
+            KIT_LOG_ERROR() << "kit/services: could not keep the photo library permission";
     }
     if (changed)
         mainQueue().async([] { NotificationCenter::defaultCenter().post(authorizationDidChangeNotification); });
 }
 
-void PhotoLibrary::requestAuthorization(std::function<void(PhotoAuthorizationStatus)> completion)
+void PhotoLibrary::requestAuthorization(OnceCallback<void(PhotoAuthorizationStatus)> completion)
 {
-    auto answer = [completion = std::move(completion)](PhotoAuthorizationStatus status) {
-        systemQueue().async([completion, status] {
-            if (completion)
-                completion(status);
-        });
+    OnceCallback<void(PhotoAuthorizationStatus)> answer = [completion = std::move(completion)](PhotoAuthorizationStatus status) mutable {
+        systemQueue().async([completion = std::move(completion), status]() mutable { completion(status); });
     };
     auto status = authorizationStatus();
     if (status != PhotoAuthorizationStatus::NotDetermined)
         return answer(status);
     if (m_policy == AuthorizationPolicy::Ask && m_prompt) {
         auto prompt = m_prompt;
-        mainQueue().async([prompt, answer] {
-            auto answered = std::make_shared<bool>(false);
-            prompt([answer, answered](bool granted) {
-                if (std::exchange(*answered, true))
-                    return;
+        mainQueue().async([prompt, answer = std::move(answer)]() mutable {
+            prompt([answer = std::move(answer)](bool granted) mutable {
                 auto status = granted ? PhotoAuthorizationStatus::Authorized : PhotoAuthorizationStatus::Denied;
                 PhotoLibrary::shared().setAuthorizationStatus(status);
                 answer(status);
@@ -183,9 +177,9 @@ void PhotoLibrary::requestAuthorization(std::function<void(PhotoAuthorizationSta
         return;
     }
     status = m_policy == AuthorizationPolicy::Deny ? PhotoAuthorizationStatus::Denied : PhotoAuthorizationStatus::Authorized;
-    std::clog << "kit/services: photo library permission (simulated) "
-              << (status == PhotoAuthorizationStatus::Authorized ? "granted" : "denied")
-              << " by policy; a real device would have asked the person\n";
+    KIT_LOG_DEBUG() << "kit/services: photo library permission (simulated) "
+                    << (status == PhotoAuthorizationStatus::Authorized ? "granted" : "denied")
+                    << " by policy; a real device would have asked the person";
     setAuthorizationStatus(status);
     answer(status);
 }

@@ -51,7 +51,7 @@ struct PhotoRequestInfo {
 class PhotoLibrary {
 public:
     enum class AuthorizationPolicy { Grant, Deny, Ask };
-    using PermissionPrompt = std::function<void(std::function<void(bool granted)> answer)>;
+    using PermissionPrompt = std::function<void(OnceCallback<void(bool granted)> answer)>;
 
     static PhotoLibrary& shared();
     // Drops the library (tests); the next shared() starts from the environment.
@@ -65,7 +65,7 @@ public:
     void setFolder(std::filesystem::path folder);
 
     PhotoAuthorizationStatus authorizationStatus() const;
-    void requestAuthorization(std::function<void(PhotoAuthorizationStatus)> completion);
+    void requestAuthorization(OnceCallback<void(PhotoAuthorizationStatus)> completion);
     void setAuthorizationPolicy(AuthorizationPolicy policy) { m_policy = policy; }
     void setPermissionPrompt(PermissionPrompt prompt) { m_prompt = std::move(prompt); }
     // Sets the kept answer (tests, a settings switch in the host). A change

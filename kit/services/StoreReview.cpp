@@ -1,8 +1,8 @@
 #include "kit/services/StoreReview.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 
-#include <iostream>
 
 namespace kit {
 
@@ -22,7 +22,7 @@ State& state()
 void StoreReview::requestReview()
 {
     state().requests.push_back(Date::now());
-    std::clog << "kit/services: store review requested (simulated); a real device may show its rating prompt\n";
+    KIT_LOG_DEBUG() << "kit/services: store review requested (simulated); a real device may show its rating prompt";
     if (auto prompt = state().prompt)
         mainQueue().async(prompt);
 }

@@ -1,13 +1,13 @@
 #include "kit/services/UserNotificationCenter.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/ui/Application.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
 namespace kit {
 
@@ -111,7 +111,7 @@ void UserNotificationCenter::load()
         return;
     auto json = parseJson(*text);
     if (!json || !json->is_object()) {
-        std::clog << "kit/services: the notification state file is unreadable; starting without pending requests\n";
+        KIT_LOG_ERROR() << "kit/services: the notification state file is unreadable; starting without pending requests";
         return;
     }
     std::lock_guard lock(m_mutex);
@@ -164,7 +164,7 @@ void UserNotificationCenter::saveLocked() const
     std::error_code error;
     fs::create_directories(stateFile().parent_path(), error);
     if (!writeFileAtomically(stateFile(), state.dump(2)))
-        std::clog << "kit/services: could not write the notification state file " << stateFile() << "\n";
+        KIT_LOG_ERROR() << "kit/services: could not write the notification state file " << stateFile();
 }
 
 // Authorisation --------------------------------------------------------------
@@ -192,21 +192,17 @@ void UserNotificationCenter::requestAuthorization(unsigned options, Authorizatio
     lock.unlock();
     if (policy == AuthorizationPolicy::Ask && prompt) {
         std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
-        // The prompt's answer may be copied; the completion is kept once, beside it.
-        auto held = std::make_shared<AuthorizationCompletion>(std::move(completion));
-        mainQueue().async([weak, prompt, options, held] {
-            prompt(options, [weak, options, held](bool granted) {
-                if (!*held)
-                    return;
+        mainQueue().async([weak, prompt, options, completion = std::move(completion)]() mutable {
+            prompt(options, [weak, options, completion = std::move(completion)](bool granted) mutable {
                 if (auto center = weak.lock())
-                    center->answerAuthorization(options, granted, std::move(*held));
+                    center->answerAuthorization(options, granted, std::move(completion));
             });
         });
         return;
     }
     bool granted = policy != AuthorizationPolicy::Deny;
-    std::clog << "kit/services: notification permission (simulated) " << (granted ? "granted" : "denied")
-              << " by policy; a real device would have asked the person\n";
+    KIT_LOG_DEBUG() << "kit/services: notification permission (simulated) " << (granted ? "granted" : "denied")
+                    << " by policy; a real device would have asked the person";
     answerAuthorization(options, granted, std::move(completion));
 }
 
@@ -314,7 +310,7 @@ void UserNotificationCenter::fire(const std::string& identifier, uint64_t genera
         saveLocked();
         delegate = m_delegate.lock();
     }
-    std::clog << "kit/services: notification \"" << identifier << "\" delivered (simulated)\n";
+    KIT_LOG_DEBUG() << "kit/services: notification \"" << identifier << "\" delivered (simulated)";
     if (auto badge = notification.request.content.badge)
         Application::shared().applicationIconBadgeNumber = *badge;
     if (!delegate)
@@ -322,7 +318,7 @@ void UserNotificationCenter::fire(const std::string& identifier, uint64_t genera
     auto title = notification.request.content.title;
     delegate->willPresent(*this, notification, [title](unsigned options) {
         if (options & (PresentationOptions::Alert | PresentationOptions::Sound | PresentationOptions::Badge))
-            std::clog << "kit/services: a real device would now show \"" << title << "\" over the app\n";
+            KIT_LOG_DEBUG() << "kit/services: a real device would now show \"" << title << "\" over the app";
     });
 }
 

@@ -72,11 +72,11 @@ public:
     // A notification arrived while the app runs; `completion` takes the
     // PresentationOptions to show it with (None: not shown).
     virtual void willPresent(UserNotificationCenter&, const DeliveredNotification&,
-        std::function<void(unsigned presentationOptions)> completion)
+        OnceCallback<void(unsigned presentationOptions)> completion)
     {
         completion(PresentationOptions::None);
     }
-    virtual void didReceive(UserNotificationCenter&, const NotificationResponse&, std::function<void()> completion)
+    virtual void didReceive(UserNotificationCenter&, const NotificationResponse&, OnceCallback<void()> completion)
     {
         completion();
     }
@@ -87,7 +87,7 @@ public:
     enum class AuthorizationPolicy { Grant, Deny, Ask };
     // The host's permission prompt: shows the question on the main queue and
     // calls `answer` once with the person's choice.
-    using PermissionPrompt = std::function<void(unsigned options, std::function<void(bool granted)> answer)>;
+    using PermissionPrompt = std::function<void(unsigned options, OnceCallback<void(bool granted)> answer)>;
     using ErrorCompletion = OnceCallback<void(std::optional<std::string> error)>;
     using AuthorizationCompletion = OnceCallback<void(bool granted, std::optional<std::string> error)>;
 

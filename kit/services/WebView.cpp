@@ -1,5 +1,6 @@
 #include "kit/services/WebView.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/net/Url.h"
 #include "kit/services/HtmlTitle.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <mutex>
 
 namespace kit {
@@ -49,15 +49,15 @@ webengine::Engine* sharedEngine()
     static webengine::Engine* engine = [] () -> webengine::Engine* {
         void* module = dlopen(KICKMORA_WEB_ENGINE_MODULE, RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            std::clog << "kit/services: no web engine, pages will not be drawn: " << dlerror() << "\n";
+            KIT_LOG_ERROR() << "kit/services: no web engine, pages will not be drawn: " << dlerror();
             return nullptr;
         }
         auto entry = reinterpret_cast<webengine::Engine* (*)(std::string*)>(dlsym(module, "kickmoraWebEngine"));
         std::string error;
         auto* started = entry ? entry(&error) : nullptr;
         if (!started)
-            std::clog << "kit/services: the web engine cannot start, pages will not be drawn: "
-                      << (entry ? error : "no entry point") << "\n";
+            KIT_LOG_ERROR() << "kit/services: the web engine cannot start, pages will not be drawn: "
+                            << (entry ? error : "no entry point");
         return started;
     }();
     return engine;
@@ -126,7 +126,7 @@ public:
         Rect bounds = view.bounds();
         m_page = engine.createPage(bounds.width(), bounds.height(), Screen::main().scale(), std::move(events), error);
         if (!m_page)
-            std::clog << "kit/services: the web engine cannot open a page: " << error << "\n";
+            KIT_LOG_ERROR() << "kit/services: the web engine cannot open a page: " << error;
         m_size = bounds.size;
     }
 
@@ -226,7 +226,7 @@ void WebView::navigationRequested(const std::string& url)
 
 void WebView::navigationRefused(const std::string& url)
 {
-    std::clog << "kit/services: the page may not open " << url << "\n";
+    KIT_LOG_ERROR() << "kit/services: the page may not open " << url;
     if (auto delegate = navigationDelegate())
         delegate->webViewDidRefuseNavigation(*this, url);
 }
@@ -283,7 +283,7 @@ void WebView::load(const UrlRequest& request)
     if (!url || !url->isHttp()) {
         WebError error { url ? WebError::Code::UnsupportedUrl : WebError::Code::BadUrl,
             url ? "unsupported URL (only http and https pages load here)" : "bad URL", request.url };
-        std::clog << "kit/services: web view refused to load " << request.url << ": " << error.message << "\n";
+        KIT_LOG_ERROR() << "kit/services: web view refused to load " << request.url << ": " << error.message;
         mainQueue().async([weak, navigation, error] {
             if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
                 view->fail(navigation, error);

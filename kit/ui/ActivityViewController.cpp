@@ -1,6 +1,7 @@
 #include "kit/ui/ActivityViewController.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/image/ImageIO.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 namespace kit {
@@ -226,15 +226,15 @@ bool ActivityViewController::finish(std::optional<std::string> activityType, boo
         return false;
     m_finished = true;
     if (error)
-        std::clog << "kit: sharing failed: " << *error << "\n";
+        KIT_LOG_ERROR() << "kit: sharing failed: " << *error;
     auto completion = std::move(m_completion);
     auto keep = sharedAs<ActivityViewController>();
-    auto call = [keep, completion, activityType, completed, error] {
+    auto call = [keep, completion = std::move(completion), activityType, completed, error]() mutable {
         if (completion)
             completion(activityType, completed, error);
     };
     if (presentingViewController())
-        dismiss(true, call);
+        dismiss(true, std::move(call));
     else
         call();
     return true;

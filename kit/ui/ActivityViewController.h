@@ -13,6 +13,7 @@
 // (the desktop host installs SDL's clipboard and the XDG opener).
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/image/Image.h"
 #include "kit/ui/ViewController.h"
 
@@ -47,7 +48,7 @@ inline constexpr const char* openInDefaultApp = "open-in-default-app";
 
 class ActivityViewController : public ViewController {
 public:
-    using Completion = std::function<void(std::optional<std::string> activityType, bool completed, std::optional<std::string> error)>;
+    using Completion = OnceCallback<void(std::optional<std::string> activityType, bool completed, std::optional<std::string> error)>;
 
     explicit ActivityViewController(std::vector<ActivityItem> items);
 

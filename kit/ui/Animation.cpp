@@ -159,7 +159,7 @@ void finishGroup(const std::shared_ptr<AnimationGroup>& group, bool later)
     auto completion = std::move(group->completion);
     bool finished = !group->interrupted;
     if (later)
-        mainQueue().async([completion = std::move(completion), finished] { completion(finished); });
+        mainQueue().async([completion = std::move(completion), finished]() mutable { completion(finished); });
     else
         completion(finished);
 }

@@ -12,6 +12,8 @@
 // blocks and ends animations lives in Animation.cpp, next to View.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +59,7 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
 // completion, run once when the last of them ends (finished = false when any
 // was replaced or removed first).
 struct AnimationGroup {
-    std::function<void(bool finished)> completion;
+    OnceCallback<void(bool finished)> completion;
     std::vector<std::pair<std::weak_ptr<View>, AnimatedProperty>> members;
     int live = 0;
     bool interrupted = false;

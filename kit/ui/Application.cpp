@@ -130,7 +130,7 @@ bool Application::canOpenURL(const std::string& url) const
     return url.find(':') != std::string::npos && url.find(' ') == std::string::npos;
 }
 
-void Application::openURL(const std::string& url, std::function<void(bool)> completion)
+void Application::openURL(const std::string& url, OnceCallback<void(bool)> completion)
 {
     m_opened.push_back(url);
     bool ok = false;
@@ -139,7 +139,7 @@ void Application::openURL(const std::string& url, std::function<void(bool)> comp
     else
         KIT_LOG_ERROR() << "kit: no URL opener installed; not opening " << url;
     if (completion)
-        mainQueue().async([completion = std::move(completion), ok] { completion(ok); });
+        mainQueue().async([completion = std::move(completion), ok]() mutable { completion(ok); });
 }
 
 void Application::sendRemoteControlEvent(const RemoteControlEvent& event)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/ViewController.h"
 
@@ -85,7 +86,7 @@ public:
     void setURLChecker(std::function<bool(const std::string& url)> checker) { m_checker = std::move(checker); }
     bool canOpenURL(const std::string& url) const;
     // Calls the completion (on a later turn) with whether the opener succeeded.
-    void openURL(const std::string& url, std::function<void(bool)> completion = nullptr);
+    void openURL(const std::string& url, OnceCallback<void(bool)> completion = nullptr);
     const std::vector<std::string>& openedURLs() const { return m_opened; }
 
     // The clipboard (the host installs the desktop's; tests record).

@@ -100,7 +100,7 @@ void CollectionView::deleteItems(const std::vector<IndexPath>& items)
     rebuild();
 }
 
-void CollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
+void CollectionView::performBatchUpdates(const std::function<void()>& updates, OnceCallback<void(bool)> completion)
 {
     m_updating = true;
     if (updates)
@@ -108,7 +108,7 @@ void CollectionView::performBatchUpdates(const std::function<void()>& updates, s
     m_updating = false;
     rebuild();
     if (completion)
-        mainQueue().async([completion = std::move(completion)] { completion(true); });
+        mainQueue().async([completion = std::move(completion)]() mutable { completion(true); });
 }
 
 void CollectionView::recycleAll()

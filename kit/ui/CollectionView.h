@@ -9,6 +9,7 @@
 // tells didSelect.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/IndexPath.h"
@@ -94,7 +95,7 @@ public:
     void reloadItems(const std::vector<IndexPath>&) { rebuild(); }
     void insertItems(const std::vector<IndexPath>&) { rebuild(); }
     void deleteItems(const std::vector<IndexPath>&);
-    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = nullptr);
+    void performBatchUpdates(const std::function<void()>& updates, OnceCallback<void(bool)> completion = nullptr);
     int numberOfSections();
     int numberOfItems(int section);
 

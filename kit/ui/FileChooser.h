@@ -8,6 +8,8 @@
 // tests install theirs and uninstall it with the token.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +30,7 @@ struct FileChooserRequest {
 };
 
 // Paths of the chosen files; nullopt when the person cancelled.
-using FileChooserAnswer = std::function<void(std::optional<std::vector<std::string>>)>;
+using FileChooserAnswer = OnceCallback<void(std::optional<std::vector<std::string>>)>;
 
 class FileChooser {
 public:

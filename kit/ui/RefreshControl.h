@@ -15,6 +15,7 @@
 // owner's. Main thread only; the control does not own the scroll view.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
@@ -31,8 +32,8 @@ class RefreshControlDelegate {
 public:
     virtual ~RefreshControlDelegate() = default;
     virtual void refreshControlDidPull(RefreshControl&, Point offset, double threshold) = 0;
-    // `completion` closes the control; later calls do nothing.
-    virtual void refreshControlDidStartLoading(RefreshControl&, std::function<void()> completion) = 0;
+    // `completion` closes the control (the load it was given for only).
+    virtual void refreshControlDidStartLoading(RefreshControl&, OnceCallback<void()> completion) = 0;
     virtual void refreshControlDidReset(RefreshControl&) { }
 };
 

@@ -120,14 +120,14 @@ void TableView::endUpdates()
         rebuild();
 }
 
-void TableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
+void TableView::performBatchUpdates(const std::function<void()>& updates, OnceCallback<void(bool)> completion)
 {
     beginUpdates();
     if (updates)
         updates();
     endUpdates();
     if (completion)
-        mainQueue().async([completion = std::move(completion)] { completion(true); });
+        mainQueue().async([completion = std::move(completion)]() mutable { completion(true); });
 }
 
 void TableView::rebuildIfNeeded()

@@ -11,6 +11,7 @@
 // Selection from a touch asks willSelect, then tells didSelect.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/ReusePool.h"
 #include "kit/ui/ScrollView.h"
@@ -39,7 +40,7 @@ struct ContextualAction {
     std::string title;
     std::optional<Color> backgroundColor;
     ImagePtr image;
-    std::function<void(std::function<void(bool)>)> handler;
+    std::function<void(OnceCallback<void(bool)>)> handler;
 };
 
 class TableViewDataSource {
@@ -138,7 +139,7 @@ public:
     void deleteSections(const std::vector<int>&, TableViewRowAnimation = TableViewRowAnimation::Automatic);
     void beginUpdates() { ++m_updateDepth; }
     void endUpdates();
-    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = nullptr);
+    void performBatchUpdates(const std::function<void()>& updates, OnceCallback<void(bool)> completion = nullptr);
 
     int numberOfSections();
     int numberOfRows(int section);

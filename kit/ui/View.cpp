@@ -612,7 +612,7 @@ void View::transition(View& view, double duration, unsigned options, Changes cha
     if (!completion)
         return;
     std::weak_ptr<Layer> layer = view.layerPointer();
-    mainQueue().asyncAfter(std::max(0.0, duration), [layer, id, completion = std::move(completion)] {
+    mainQueue().asyncAfter(std::max(0.0, duration), [layer, id, completion = std::move(completion)]() mutable {
         auto strong = layer.lock();
         // Ended naturally unless a later transition or a removal took its place.
         bool finished = id == 0 || (strong && (strong->endTransition(id) || strong->m_lastEndedTransition == id));

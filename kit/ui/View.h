@@ -15,6 +15,7 @@
 // completion runs once, when the animation ends or is replaced.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
@@ -216,7 +217,7 @@ public:
     // Stops this view's animations at once (their completions get finished = false).
     void removeAllAnimations();
     using Changes = std::function<void()>;
-    using Completion = std::function<void(bool finished)>;
+    using Completion = OnceCallback<void(bool finished)>;
     static void animate(double duration, Changes changes, Completion completion = nullptr);
     static void animate(double duration, double delay, unsigned options, Changes changes, Completion completion = nullptr);
     static void animateSpring(double duration, double delay, double damping, double initialVelocity, unsigned options,

@@ -93,7 +93,7 @@ void ViewController::transition(std::shared_ptr<ViewController> from, std::share
         from->beginAppearanceTransition(false, animated);
     if (to)
         to->beginAppearanceTransition(true, animated);
-    auto finish = [from, to, completion = std::move(completion)] {
+    auto finish = [from, to, completion = std::move(completion)]() mutable {
         if (from)
             from->endAppearanceTransition();
         if (to)
@@ -222,7 +222,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     controller->m_beingPresented = true;
     auto from = onScreen && coversPresenter(controller->modalPresentationStyle) ? host : nullptr;
     auto to = onScreen ? controller : nullptr;
-    transition(from, to, animated, [controller, completion = std::move(completion)] {
+    transition(from, to, animated, [controller, completion = std::move(completion)]() mutable {
         controller->m_beingPresented = false;
         if (completion)
             completion();
@@ -280,7 +280,7 @@ void ViewController::dismiss(bool animated, Completion completion)
                 v->setCenter({ v->center().x, v->center().y + v->bounds().height() });
         });
     }
-    transition(from, to, animated, [target, restore, completion = std::move(completion)] {
+    transition(from, to, animated, [target, restore, completion = std::move(completion)]() mutable {
         target->m_beingDismissed = false;
         if (target->m_view && !target->m_presenting.lock()) {
             target->m_view->removeFromSuperview();

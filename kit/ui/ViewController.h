@@ -18,6 +18,7 @@
 // nothing (its completion is not called), as the platform does.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Responder.h"
 #include "kit/ui/TabBarItem.h"
@@ -51,7 +52,7 @@ struct PopoverAnchor {
 
 class ViewController : public Responder {
 public:
-    using Completion = std::function<void()>;
+    using Completion = OnceCallback<void()>;
     static constexpr double transitionDuration = 0.35;
 
     ViewController();

@@ -201,9 +201,9 @@ public:
     // Notification centre: nothing is shown in the foreground; an opened
     // notification is only printed.
     void willPresent(kit::UserNotificationCenter&, const kit::DeliveredNotification&,
-        std::function<void(unsigned presentationOptions)> completion) override;
+        kit::OnceCallback<void(unsigned presentationOptions)> completion) override;
     void didReceive(kit::UserNotificationCenter&, const kit::NotificationResponse&,
-        std::function<void()> completion) override;
+        kit::OnceCallback<void()> completion) override;
 
     // The screen the user sees, from `controller` (by default the key
     // window's root): a navigation controller's visible screen, a tab bar

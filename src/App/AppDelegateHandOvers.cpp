@@ -3,7 +3,7 @@
 // floating player) kept in a consistent order.
 #include "App/SideMenuPresenter.h"
 #include "App/AppDelegate.h"
-#include "App/AppHomeHandOvers.h"
+#include "App/AppHomeHandOver.h"
 #include "App/AppShell.h"
 #include "App/AppVideoShell.h"
 
@@ -100,7 +100,7 @@ void AppDelegate::installShellHooks()
     };
     AppShell::installWindowHooks();
     installAudioShell();
-    installHomeHandOvers();
+    AppHomeHandOver::install();
     installVideoShell();
 }
 
@@ -124,6 +124,17 @@ void AppDelegate::installAudioShell()
         appDelegate().presentMediaPlayer(item, list, index);
     };
     audio.presentAudioPlayer = [] { appDelegate().presentAudioPlayer(); };
+    audio.playInMiniPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        auto& app = appDelegate();
+        app.showMiniPlayer();
+        auto mini = app.miniPlayerView();
+        mini->clearItems();
+        mini->channelItem = item;
+        mini->radioItems = list;
+        mini->currentIndex = index;
+        mini->setPlayingChannel(item);
+        app.currentRadioChannel = item;
+    };
     audio.showMiniPlayer = [] { appDelegate().showMiniPlayer(); };
     audio.hideMiniPlayer = [] { appDelegate().hideMiniPlayer(); };
     audio.audioPlayerVC = [] { return appDelegate().audioPlayerVC(); };

@@ -166,7 +166,7 @@ void AppDelegate::didReceiveRemoteNotification(const kit::Json&, std::function<v
 }
 
 void AppDelegate::willPresent(kit::UserNotificationCenter&, const kit::DeliveredNotification& notification,
-    std::function<void(unsigned presentationOptions)> completion)
+    kit::OnceCallback<void(unsigned presentationOptions)> completion)
 {
     const auto& payload = notification.request.content.userInfo;
     kit::Messaging::messaging().appDidReceiveMessage(payload);
@@ -177,7 +177,7 @@ void AppDelegate::willPresent(kit::UserNotificationCenter&, const kit::Delivered
 }
 
 void AppDelegate::didReceive(kit::UserNotificationCenter&, const kit::NotificationResponse& response,
-    std::function<void()> completion)
+    kit::OnceCallback<void()> completion)
 {
     const auto& payload = response.notification.request.content.userInfo;
     printMessageId(payload);

@@ -22,6 +22,8 @@ std::shared_ptr<SideMenuTableView> SideMenuPresenter::menuScreen()
             return nullptr;
         m_navigation = std::make_shared<kit::NavigationController>();
         m_navigation->setNavigationBarHidden(true, false);
+        // The app shows beside the menu.
+        m_navigation->view()->setBackgroundColor(kit::Color::clear());
         m_navigation->push(m_menu, false);
     }
     return m_menu;

@@ -23,11 +23,13 @@
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <iostream>
 
 const std::vector<SideMenuTableView::Destination>& SideMenuTableView::destinations()
@@ -78,19 +80,38 @@ const PlaylistItems& SideMenuTableView::sideMenuItems()
     return *m_sideMenuItems;
 }
 
+double SideMenuTableView::menuWidth(double windowWidth) { return std::max(0.0, std::min(windowWidth - outsideMinimum, widest)); }
+
 void SideMenuTableView::loadView()
 {
     auto root = std::make_shared<kit::View>(kit::Rect { 0, 0, 320, 568 });
     auto container = std::make_shared<kit::View>(root->bounds());
-    container->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
     auto table = std::make_shared<kit::TableView>(container->bounds(), kit::TableView::Style::Plain);
     table->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
     table->separatorStyle = kit::TableView::SeparatorStyle::None;
     container->addSubview(table);
+    // The app shows, dimmed, beside the menu; a tap there closes the menu.
+    auto outside = std::make_shared<kit::Button>(kit::Rect {});
+    outside->setIdentifier(outsideIdentifier);
+    outside->setBackgroundColor(kit::Color::black().withAlpha(0.4));
+    outside->addAction(kit::ControlEvent::TouchUpInside, [](kit::Control&) { SideMenuPresenter::shared().dismissMenu(true); });
+    root->addSubview(outside);
     root->addSubview(container);
     setView(root);
     m_containerView = container;
+    m_outsideView = outside;
     m_tblMenu = table;
+}
+
+void SideMenuTableView::viewDidLayoutSubviews()
+{
+    kit::ViewController::viewDidLayoutSubviews();
+    const kit::Rect bounds = view()->bounds();
+    const double width = menuWidth(bounds.width());
+    if (auto container = containerView())
+        container->setFrame({ 0, 0, width, bounds.height() });
+    if (auto outside = m_outsideView.lock())
+        outside->setFrame({ width, 0, bounds.width() - width, bounds.height() });
 }
 
 void SideMenuTableView::viewDidLoad()
@@ -98,7 +119,7 @@ void SideMenuTableView::viewDidLoad()
     kit::ViewController::viewDidLoad();
     const auto& theme = CMSConfig::settings().themeStyle;
     auto table = tblMenu();
-    view()->setBackgroundColor(theme.bgColorNavigationBar);
+    // The screen's own view stays clear: the app shows beside the menu.
     if (auto container = containerView())
         container->setBackgroundColor(theme.bgColorNavigationBar);
     if (theme.bgColorNavigationBar)

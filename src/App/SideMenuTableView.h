@@ -9,7 +9,8 @@
 // target nobody registered yet opens nothing and says so on stderr. While on
 // screen it holds interstitials back (AppDelegate::isMenuOpening) and lies
 // above the window banner and mini player, which come to the front again
-// when it disappears. Main thread only.
+// when it disappears. It covers the left of the window (menuWidth); the app
+// shows dimmed beside it, and a tap there closes the menu. Main thread only.
 #pragma once
 
 #include "Views/LoadingOverlay.h"
@@ -34,6 +35,12 @@ public:
     static constexpr double footerHeight = 120;
     static constexpr double dimOverlaySeconds = 2;
     static constexpr const char* grantedMessage = "You will be received notification soon";
+    // The menu is at most this wide and leaves at least outsideMinimum of the
+    // window beside it, where a tap closes it.
+    static constexpr double widest = 360;
+    static constexpr double outsideMinimum = 64;
+    static constexpr const char* outsideIdentifier = "sideMenuOutside";
+    static double menuWidth(double windowWidth);
     static constexpr const char* deniedMessage = "You have not permissed push notification. Please go to setting to enable it.";
 
     // How a menu type opens its screen: from a storyboard by identifier, or
@@ -64,6 +71,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
@@ -89,6 +97,7 @@ private:
 
     std::weak_ptr<kit::TableView> m_tblMenu;
     std::weak_ptr<kit::View> m_containerView;
+    std::weak_ptr<kit::View> m_outsideView;
     std::optional<PlaylistItems> m_sideMenuItems;
     std::map<int, PlaylistItems> m_sections;
     // The rate row's cover and the timer that takes it away; both go with the menu.

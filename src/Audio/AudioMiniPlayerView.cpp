@@ -243,7 +243,18 @@ void AudioMiniPlayerView::playChannelItem(const RadioItem& item)
         resetProgress();
         audio.loadAudio(item.channelUrl);
     }
-    AudioShell::shared().setCurrentChannel(item);
+    auto& shell = AudioShell::shared();
+    shell.setCurrentChannel(item);
+    // The screens ask the shell to show the bar before they hand it the
+    // item; after the full player was closed no channel was current then,
+    // so the bar stayed hidden while the item played. The bar starts this
+    // item itself: what played before it was hidden is not resumed, or the
+    // readiness notice would toggle the item back to pause.
+    if (isHidden() && window() && shell.showMiniPlayer) {
+        if (shell.setRadioPlaying)
+            shell.setRadioPlaying(false);
+        shell.showMiniPlayer();
+    }
 }
 
 void AudioMiniPlayerView::playCurrentChannel()
@@ -314,8 +325,11 @@ void AudioMiniPlayerView::readyToLoadAudio(const kit::Json& object)
             return;
         }
         if (value > 0) {
-            if (self.lblDuration)
+            // A length after a stream's red "Live" reads as any other length.
+            if (self.lblDuration) {
                 self.lblDuration->setText(Utils::formatDuration(static_cast<long long>(value)));
+                self.lblDuration->setTextColor(kit::Color::white());
+            }
             if (self.timeProgress)
                 self.timeProgress->setMaximumValue(value);
         }

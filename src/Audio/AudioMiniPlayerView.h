@@ -69,7 +69,8 @@ public:
     void clearItems();
 
     // Plays the item (a downloaded copy first), unless it is already the
-    // current channel; the item becomes the current channel.
+    // current channel; the item becomes the current channel, and a bar in
+    // the window but hidden asks the shell to show it.
     void playChannelItem(const RadioItem& item);
     // Resumes the bar's item when the bar is shown again.
     void playCurrentChannel();

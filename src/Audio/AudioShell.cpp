@@ -37,3 +37,15 @@ void AudioShell::download(const std::string& url, SoundDownloaded done) const
 std::shared_ptr<AudioMiniPlayerView> AudioShell::miniBar() const { return miniPlayerView ? miniPlayerView() : nullptr; }
 
 bool AudioShell::miniBarInWindow() const { return hasInitMiniPlayerView && hasInitMiniPlayerView(); }
+
+void AudioShell::playInMiniBar(const RadioItem& item, const std::vector<RadioItem>& list, int index) const
+{
+    if (playInMiniPlayer)
+        playInMiniPlayer(item, list, index);
+}
+
+void AudioShell::presentRadio(const RadioItem& item, const std::vector<RadioItem>& list, int index) const
+{
+    if (presentRadioPlayer)
+        presentRadioPlayer(item, list, index);
+}

@@ -31,6 +31,9 @@ struct AudioShell {
     std::function<void(const RadioItem& item, const std::vector<RadioItem>& list, int index)> presentRadioPlayer;
     std::function<void(const MediaItem& item, const std::vector<MediaItem>& list, int index)> presentMediaPlayer;
     std::function<void()> presentAudioPlayer;
+    // Shows the mini bar and has it play the item of the list (it becomes
+    // the current channel).
+    std::function<void(const RadioItem& item, const std::vector<RadioItem>& list, int index)> playInMiniPlayer;
     std::function<void()> showMiniPlayer;
     std::function<void()> hideMiniPlayer;
     // The one full audio player screen, made on first use.
@@ -69,5 +72,7 @@ struct AudioShell {
     std::shared_ptr<AudioPlayerViewController> fullPlayer() const;
     std::shared_ptr<AudioMiniPlayerView> miniBar() const;
     bool miniBarInWindow() const;
+    void playInMiniBar(const RadioItem& item, const std::vector<RadioItem>& list, int index) const;
+    void presentRadio(const RadioItem& item, const std::vector<RadioItem>& list, int index) const;
     void download(const std::string& url, SoundDownloaded done) const;
 };

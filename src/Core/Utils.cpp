@@ -127,7 +127,7 @@ std::shared_ptr<kit::GradientLayer> Utils::gradientLayer()
     return layer;
 }
 
-void Utils::delay(double seconds, std::function<void()> block)
+void Utils::delay(double seconds, kit::Block block)
 {
     kit::mainQueue().asyncAfter(seconds, std::move(block));
 }

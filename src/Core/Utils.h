@@ -15,6 +15,7 @@
 #pragma once
 
 #include "kit/base/Date.h"
+#include "kit/base/Queue.h"
 
 #include <filesystem>
 #include <functional>
@@ -51,7 +52,7 @@ public:
     static std::shared_ptr<kit::GradientLayer> gradientLayer();
 
     // Runs `block` on the main queue `seconds` from now. Not cancellable.
-    static void delay(double seconds, std::function<void()> block);
+    static void delay(double seconds, kit::Block block);
 
     // Lower-cases, keeps only ASCII letters, digits, space, '_', ':' and '-',
     // turns spaces and colons into '-' and each "---" into '-'. May be empty;

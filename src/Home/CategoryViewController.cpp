@@ -162,27 +162,26 @@ void CategoryViewController::remoteControlReceived(const kit::RemoteControlEvent
 {
     if (event.type != kit::RemoteControlEvent::RemoteControl)
         return;
-    auto& handOver = HomeHandOver::services();
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         AnaEvent::logEvent("categoryvc-event-play");
-        handOver.resumeVideo();
+        ShellOperations::shared().resumeVideo();
         break;
     case kit::RemoteControlEvent::Pause:
         AnaEvent::logEvent("categoryvc-event-pause");
-        handOver.pauseVideo();
+        ShellOperations::shared().pauseVideo();
         break;
     case kit::RemoteControlEvent::TogglePlayPause:
         AnaEvent::logEvent("categoryvc-event-toggle");
-        handOver.togglePlayPause();
+        ShellOperations::shared().togglePlayPause();
         break;
     case kit::RemoteControlEvent::NextTrack:
         AnaEvent::logEvent("categoryvc-event-play-next");
-        handOver.playNextVideo();
+        ShellOperations::shared().playNextVideo();
         break;
     case kit::RemoteControlEvent::PreviousTrack:
         AnaEvent::logEvent("categoryvc-event-play-pre");
-        handOver.playPreviousVideo();
+        ShellOperations::shared().playPreviousVideo();
         break;
     default:
         break;
@@ -195,7 +194,7 @@ void CategoryViewController::remoteControlReceived(const kit::RemoteControlEvent
 void CategoryViewController::btnBack_Clicked()
 {
     if (sectionItem) {
-        HomeHandOver::services().placeBannerAboveTabBar();
+        HomeHandOver::placeBannerAboveTabBar();
         if (auto navigation = navigationController())
             navigation->popToRoot(true);
     }
@@ -213,7 +212,7 @@ void CategoryViewController::openSearch()
 
 void CategoryViewController::btnShuffle_Clicked()
 {
-    HomeHandOver::services().playVideosShuffled(videoItems);
+    ShellOperations::shared().playShuffled(videoItems);
     AnaEvent::logEvent("category-shuffle-clicked");
 }
 
@@ -327,10 +326,9 @@ void CategoryViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
     if (path.row < 0 || path.row >= static_cast<int>(list.size()))
         return;
     const VideoItem item = list[static_cast<size_t>(path.row)];
-    auto& handOver = HomeHandOver::services();
     if (CMSConfig::settings().isEnableNativeVideo)
-        handOver.playVideo(item, list, std::nullopt);
+        ShellOperations::shared().play(item, list, std::nullopt);
     else
-        handOver.playVideoInSystemPlayer(item);
+        ShellOperations::shared().playInSystemPlayer(item);
     AnaEvent::logEvent("category-video-" + item.videoId.value_or(""));
 }

@@ -1,6 +1,7 @@
 // The home feed's data source and flow layout: items, cells, sizes and
 // section headers, each by the type of the section's item.
 #include "Core/CMSConfig.h"
+#include "Audio/AudioShell.h"
 #include "Core/Constant.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/ChannelCollectionViewCell.h"
@@ -182,7 +183,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::Co
         const std::string& identifier = sound->channelImageUrl.empty() ? cellSoundId : cellSoundThumbId;
         if (auto cell = dequeueAs<SoundCollectionViewCell>(view, identifier, path)) {
             cell->configure(*sound);
-            const auto current = HomeHandOver::services().currentRadioChannel();
+            const auto current = AudioShell::shared().currentChannel();
             if (current && current->channelUrl == sound->channelUrl) {
                 const auto highlight = CMSConfig::settings().themeStyle.highlightColor;
                 if (auto title = cell->lblTitle.lock(); title && highlight)
@@ -228,7 +229,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::Co
         }
     } else if (type == "nativeAd") {
         if (auto cell = view.dequeueReusableCell(nativeAdCellID, path)) {
-            HomeHandOver::services().configureNativeAd(*cell, *item);
+            HomeHandOver::configureNativeAd(*cell, *item);
             return cell;
         }
     } else if (type == "deepLink") {

@@ -4,6 +4,9 @@
 // nib or storyboard name (several belong to libraries above this one) and
 // pushed on the feed's navigation controller.
 #include "Core/AnaEvent.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
+#include "Core/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/Utils.h"
@@ -101,19 +104,18 @@ void HomeViewController::didSelectSectionItem(kit::IndexPath path)
             pushScreen(given(fromStoryboard("Sports", "MatchesViewController"), *round));
     } else if (type == "local" || type == "firebase") {
         if (auto radio = routedEntry(feed->radioItems, row))
-            HomeHandOver::services().presentRadioPlayer(*radio, feed->radioItems, row);
+            AudioShell::shared().presentRadio(*radio, feed->radioItems, row);
     } else if (isVideoList(type)) {
         const auto& list = type == "live" ? feed->liveItems : type == "highlight" ? feed->highlightItems : videoItems(path.section);
         auto video = routedEntry(list, row);
         if (!video)
             return;
-        auto& handOver = HomeHandOver::services();
         if (!CMSConfig::settings().isEnableNativeVideo)
-            handOver.playVideoInSystemPlayer(*video);
+            ShellOperations::shared().playInSystemPlayer(*video);
         else if (type == "live")
-            handOver.playVideo(*video, list, *section);
+            ShellOperations::shared().play(*video, list, *section);
         else
-            handOver.playVideo(*video, list, std::nullopt);
+            ShellOperations::shared().play(*video, list, std::nullopt);
     } else if (type == "news") {
         if (feed->newsItems.empty())
             return;
@@ -177,7 +179,7 @@ void HomeViewController::openDeepLink(const PlaylistItem& item)
 
 void HomeViewController::openMatch(const std::shared_ptr<Match>& match)
 {
-    pushScreen(HomeHandOver::services().makeMatchScreen(match, CMSConfig::settings().isEnableSearch));
+    pushScreen(HomeHandOver::makeMatchScreen(match, CMSConfig::settings().isEnableSearch));
 }
 
 void HomeViewController::openSearch() { pushScreen(fromNib("SearchVideoViewController")); }
@@ -230,10 +232,9 @@ void HomeViewController::playSoundItem(const RadioItem& item, int index)
 
 void HomeViewController::playRadioItem(const RadioItem& item)
 {
-    auto& handOver = HomeHandOver::services();
-    const auto current = handOver.currentRadioChannel();
+    const auto current = AudioShell::shared().currentChannel();
     if (current && current->channelID == item.channelID) {
-        handOver.pauseAudio();
+        AudioPlayer::shared().pause();
     } else if (current) {
         // Another sound's button starts that sound.
         int index = 0;
@@ -245,7 +246,7 @@ void HomeViewController::playRadioItem(const RadioItem& item)
         playSoundItem(item, index);
         return;
     } else {
-        handOver.presentRadioPlayer(item, feed->soundItems, 0);
+        AudioShell::shared().presentRadio(item, feed->soundItems, 0);
     }
     if (collectionDataView)
         collectionDataView->reloadData();
@@ -256,11 +257,11 @@ void HomeViewController::refreshControlDidPull(kit::RefreshControl& control, kit
     control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
 }
 
-void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& control, std::function<void()> completion)
+void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) {
+    Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) mutable {
         completion();
         screen.loadHomeData();
     }));

@@ -1,40 +1,41 @@
 #include "Home/HomeRemoteControl.h"
 
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
+#include "Core/ShellOperations.h"
 #include "Core/AnaEvent.h"
-#include "Home/HomeHandOver.h"
 
 void handleRemoteControl(const kit::RemoteControlEvent& event, const std::string& prefix, RemoteControlTarget target)
 {
     if (event.type != kit::RemoteControlEvent::RemoteControl)
         return;
-    auto& handOver = HomeHandOver::services();
-    const bool radio = target == RemoteControlTarget::RadioFirst && handOver.currentRadioChannel().has_value();
+    const bool radio = target == RemoteControlTarget::RadioFirst && AudioShell::shared().currentChannel().has_value();
     std::string action;
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         if (radio)
-            handOver.resumeAudio();
+            AudioPlayer::shared().play();
         else
-            handOver.resumeVideo();
+            ShellOperations::shared().resumeVideo();
         action = "-event-play";
         break;
     case kit::RemoteControlEvent::Pause:
         if (radio)
-            handOver.pauseAudio();
+            AudioPlayer::shared().pause();
         else
-            handOver.pauseVideo();
+            ShellOperations::shared().pauseVideo();
         action = "-event-pause";
         break;
     case kit::RemoteControlEvent::TogglePlayPause:
-        handOver.togglePlayPause();
+        ShellOperations::shared().togglePlayPause();
         action = "-event-toggle";
         break;
     case kit::RemoteControlEvent::NextTrack:
-        handOver.playNextVideo();
+        ShellOperations::shared().playNextVideo();
         action = "-event-play-next";
         break;
     case kit::RemoteControlEvent::PreviousTrack:
-        handOver.playPreviousVideo();
+        ShellOperations::shared().playPreviousVideo();
         action = "-event-play-pre";
         break;
     default:

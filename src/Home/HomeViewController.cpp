@@ -1,5 +1,6 @@
 #include "Home/HomeViewController.h"
 
+#include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -326,7 +327,7 @@ void HomeViewController::openScheduleList(const PlaylistItem& section)
 
 void HomeViewController::updateNowPlayingInfo()
 {
-    const auto channel = HomeHandOver::services().currentRadioChannel();
+    const auto channel = AudioShell::shared().currentChannel();
     if (!channel)
         return;
     auto apply = [title = channel->channelName, artist = channel->frequency](kit::ImagePtr image) {

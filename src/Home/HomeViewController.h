@@ -164,7 +164,7 @@ public:
     void setRecentPlayedVideo(std::optional<VideoItem> video) override;
     void didSelectedPlayWithRadioItem(const RadioItem& item) override;
     void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override;
-    void refreshControlDidStartLoading(kit::RefreshControl&, std::function<void()> completion) override;
+    void refreshControlDidStartLoading(kit::RefreshControl&, kit::OnceCallback<void()> completion) override;
     void refreshControlDidReset(kit::RefreshControl&) override;
 
     // Scrolling.

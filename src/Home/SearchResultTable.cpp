@@ -1,11 +1,11 @@
 #include "Home/SearchResultTable.h"
 
+#include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/ShellOperations.h"
-#include "Home/HomeHandOver.h"
 #include "Home/SearchKeywordList.h"
 #include "Home/SearchSegmentFolding.h"
 #include "Home/SearchSoundRows.h"
@@ -212,11 +212,10 @@ void SearchResultTable::didSelectVideoRow(size_t section)
     if (section >= videos.size())
         return;
     const VideoItem video = videos[section];
-    auto& handOver = HomeHandOver::services();
     if (CMSConfig::settings().isEnableNativeVideo)
-        handOver.playVideo(video, std::vector<VideoItem> {}, std::nullopt);
+        ShellOperations::shared().play(video, std::vector<VideoItem> {}, std::nullopt);
     else
-        handOver.playVideoInSystemPlayer(video);
+        ShellOperations::shared().playInSystemPlayer(video);
     ShellOperations::shared().trackScreen("search-video-clicked", video.videoTitle.value_or(""));
 }
 
@@ -248,7 +247,7 @@ void SearchResultTable::playRadioChannel(int index)
     const auto& channels = m_screen.results().radioItems();
     if (index < 0 || index >= searchRowCount(channels.size()))
         return;
-    HomeHandOver::services().presentRadioPlayer(channels[static_cast<size_t>(index)], channels, index);
+    AudioShell::shared().presentRadio(channels[static_cast<size_t>(index)], channels, index);
 }
 
 void SearchResultTable::playSound(const RadioItem& item, int index)
@@ -271,7 +270,7 @@ void SearchResultTable::openSoundCategory(const PlaylistItem& item)
 void SearchResultTable::didLoadShufflePlaylist(const std::vector<VideoItem>& videos, const PlaylistItem& playlist)
 {
     if (!videos.empty()) {
-        HomeHandOver::services().playVideosShuffled(videos);
+        ShellOperations::shared().playShuffled(videos);
         return;
     }
     openPlaylist(playlist);

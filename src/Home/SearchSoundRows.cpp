@@ -1,5 +1,6 @@
 #include "Home/SearchSoundRows.h"
 
+#include "Audio/AudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Home/HomeHandOver.h"
 #include "Sounds/SoundViewCell.h"
@@ -9,7 +10,7 @@ void configureSearchSoundRow(SoundViewCell& cell, const RadioItem& sound)
 {
     cell.selectionStyle = kit::TableViewCell::SelectionStyle::None;
     cell.configure(sound);
-    const auto current = HomeHandOver::services().currentRadioChannel();
+    const auto current = AudioShell::shared().currentChannel();
     if (!current || current->channelID != sound.channelID)
         return;
     const auto& highlight = CMSConfig::settings().themeStyle.highlightColor;
@@ -22,5 +23,5 @@ void configureSearchSoundRow(SoundViewCell& cell, const RadioItem& sound)
 void playSearchSound(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
     HomeHandOver::playSound(item, list, index);
-    HomeHandOver::services().setCurrentRadioChannel(item);
+    AudioShell::shared().setCurrentChannel(item);
 }

@@ -5,7 +5,6 @@
 #include "Core/Constant.h"
 #include "Core/SectionItems.h"
 #include "Core/ShellOperations.h"
-#include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Home/PlaylistViewCell.h"
 #include "Home/SearchResultTable.h"

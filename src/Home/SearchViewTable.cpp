@@ -1,9 +1,10 @@
 // The search screen's result table by segment type, its taps, the keyboard
 // leaving near the end of the list, and the remote controls.
 #include "Core/AnaEvent.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
-#include "Home/HomeHandOver.h"
 #include "Home/SearchSoundRows.h"
 #include "Home/SearchViewController.h"
 #include "Home/VideoViewCell.h"
@@ -78,10 +79,10 @@ void SearchViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
         playSound(item, path.row);
         AnaEvent::logEvent("search-open-sound");
     } else if (type == "radio" && row < radioItems.size()) {
-        HomeHandOver::services().presentRadioPlayer(radioItems[row], radioItems, path.row);
+        AudioShell::shared().presentRadio(radioItems[row], radioItems, path.row);
         AnaEvent::logEvent("search-open-radio");
     } else if (type == "video" && row < videosArray.size()) {
-        HomeHandOver::services().playVideoInSystemPlayer(videosArray[row]);
+        ShellOperations::shared().playInSystemPlayer(videosArray[row]);
         AnaEvent::logEvent("search-open-video");
     }
 }
@@ -102,24 +103,23 @@ void SearchViewController::remoteControlReceived(const kit::RemoteControlEvent& 
 {
     if (event.type != kit::RemoteControlEvent::RemoteControl)
         return;
-    auto& handOver = HomeHandOver::services();
     const bool video = ShellOperations::shared().videoPlayerActive();
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         if (video)
-            handOver.resumeVideo();
+            ShellOperations::shared().resumeVideo();
         else
-            handOver.resumeAudio();
+            AudioPlayer::shared().play();
         break;
     case kit::RemoteControlEvent::Pause:
         if (video)
-            handOver.pauseVideo();
+            ShellOperations::shared().pauseVideo();
         else
-            handOver.pauseAudio();
+            AudioPlayer::shared().pause();
         break;
     case kit::RemoteControlEvent::NextTrack:
         if (video)
-            handOver.playNextVideo();
+            ShellOperations::shared().playNextVideo();
         break;
     default:
         break;

@@ -1,9 +1,9 @@
 #include "Home/SingleChannelCollectionViewCell.h"
 
+#include "Core/ShellOperations.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Home/HomeCellParts.h"
-#include "Home/HomeHandOver.h"
 #include "Home/VideoThumbnail.h"
 #include "Views/AppFont.h"
 #include "kit/base/UserDefaults.h"
@@ -122,11 +122,10 @@ void SingleChannelCollectionViewCell::btnAction_Clicked()
 {
     if (!delegate.lock() || !currentSection || !currentVideo || currentSection->type != "recent")
         return;
-    auto& handOver = HomeHandOver::services();
     if (CMSConfig::settings().isEnableNativeVideo)
-        handOver.playVideo(*currentVideo, std::nullopt, currentSection);
+        ShellOperations::shared().play(*currentVideo, std::nullopt, currentSection);
     else
-        handOver.playVideoInSystemPlayer(*currentVideo);
+        ShellOperations::shared().playInSystemPlayer(*currentVideo);
 }
 
 void SingleChannelCollectionViewCell::btnClear_Clicked()

@@ -1,5 +1,6 @@
 #include "Home/VideoCollectionViewCell.h"
 
+#include "Core/Constant.h"
 #include "Home/HomeCellParts.h"
 #include "Home/VideoThumbnail.h"
 #include "Views/AppFont.h"

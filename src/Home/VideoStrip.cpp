@@ -1,7 +1,7 @@
 #include "Home/VideoStrip.h"
 
+#include "Core/ShellOperations.h"
 #include "Core/Constant.h"
-#include "Home/HomeHandOver.h"
 
 VideoStrip::VideoStrip(Shape shape, Configure configure)
     : m_shape(std::move(shape))
@@ -44,5 +44,5 @@ void VideoStrip::didSelectItem(kit::CollectionView&, kit::IndexPath path)
         return;
     // A copy: the player may outlive this strip's list.
     const std::vector<VideoItem> list = videoItems;
-    HomeHandOver::services().playVideo(list[static_cast<size_t>(path.row)], list, std::nullopt);
+    ShellOperations::shared().play(list[static_cast<size_t>(path.row)], list, std::nullopt);
 }

@@ -1,11 +1,11 @@
 #include "Home/VideoViewCell.h"
 
+#include "Video/VideoShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/ColorExtensions.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
 #include "Home/HomeCellParts.h"
-#include "Home/HomeHandOver.h"
 #include "Home/VideoCollectionViewCell.h"
 #include "Home/VideoThumbnail.h"
 #include "Views/AppFont.h"
@@ -157,7 +157,7 @@ void VideoViewCell::setShowAddMark(bool show)
 
 void VideoViewCell::btnMore_Clicked()
 {
-    HomeHandOver::services().presentChoosePlaylist(std::nullopt, currentVideo);
+    VideoShell::shared().choosePlaylist(std::nullopt, currentVideo);
 }
 
 void VideoViewCell::prepareForReuse()

@@ -371,8 +371,8 @@ std::shared_ptr<kit::CollectionViewCell> LocalPlaylistDetailVC::cellForItem(kit:
         }
     } else if (type == "nativeAd") {
         cell = grid.dequeueReusableCell(nativeAdCellID, path);
-        if (cell && HomeHandOver::services().configureNativeAd)
-            HomeHandOver::services().configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
+        if (cell)
+            HomeHandOver::configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
     } else if (type == "deepLink") {
         cell = grid.dequeueReusableCell(deepLinkCellId, path);
         if (auto card = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(cell))

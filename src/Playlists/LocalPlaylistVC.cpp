@@ -299,8 +299,7 @@ void LocalPlaylistVC::didLoadPlaylistVideos(const PlaylistItem& record, const st
         openPlaylistDetail(record);
         return;
     }
-    if (auto& shuffled = HomeHandOver::services().playVideosShuffled)
-        shuffled(videos);
+    ShellOperations::shared().playShuffled(videos);
 }
 
 void LocalPlaylistVC::confirmRemovePlaylist(const PlaylistItem& record)
@@ -347,11 +346,11 @@ void LocalPlaylistVC::refreshControlDidPull(kit::RefreshControl& control, kit::P
     control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
 }
 
-void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control, std::function<void()> completion)
+void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) {
+    Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) mutable {
         completion();
         self.reloadPlaylists();
     }));
@@ -396,8 +395,8 @@ std::shared_ptr<kit::CollectionViewCell> LocalPlaylistVC::cellForItem(kit::Colle
         }
     } else if (type == "nativeAd") {
         cell = grid.dequeueReusableCell(nativeAdCellID, path);
-        if (cell && HomeHandOver::services().configureNativeAd)
-            HomeHandOver::services().configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
+        if (cell)
+            HomeHandOver::configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
     } else if (type == "deepLink") {
         cell = grid.dequeueReusableCell(deepLinkCellId, path);
         if (auto card = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(cell))

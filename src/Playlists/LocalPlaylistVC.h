@@ -100,7 +100,7 @@ public:
     void didClickedOKButton() override { presentPlaylistDialog(std::nullopt); }
     // RefreshControlDelegate.
     void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override;
-    void refreshControlDidStartLoading(kit::RefreshControl&, std::function<void()> completion) override;
+    void refreshControlDidStartLoading(kit::RefreshControl&, kit::OnceCallback<void()> completion) override;
     void refreshControlDidReset(kit::RefreshControl&) override;
 
     int numberOfSections(kit::CollectionView&) override { return static_cast<int>(sectionsItems.size()); }

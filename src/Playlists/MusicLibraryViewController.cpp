@@ -172,7 +172,7 @@ void MusicLibraryViewController::viewDidAppear(bool animated)
 
 void MusicLibraryViewController::shufflePlay()
 {
-    HomeHandOver::services().playVideosShuffled(videoItems);
+    ShellOperations::shared().playShuffled(videoItems);
     AnaEvent::logEvent("library-shuffle-play-clicked");
 }
 
@@ -188,7 +188,7 @@ void MusicLibraryViewController::openVideoSearch()
 
 void MusicLibraryViewController::playVideo(const VideoItem& video)
 {
-    HomeHandOver::services().playVideo(video, std::nullopt, std::nullopt);
+    ShellOperations::shared().play(video, std::nullopt, std::nullopt);
 }
 
 void MusicLibraryViewController::didSelectMoreAction(int index, const VideoItem& video)

@@ -383,3 +383,29 @@ TEST_F(SideMenuTest, BackFromAMenuScreenReturnsToTheAppNotTheMenu)
     runFor(0.5);
     EXPECT_EQ(kit::testing::visibleController(), SideMenuPresenter::shared().menuScreen());
 }
+
+// The menu leaves part of the window beside it, where the app shows; a tap
+// there closes the menu and leaves the app as it was. A tap on the menu
+// itself does not.
+TEST_F(SideMenuTest, ATapBesideTheMenuClosesIt)
+{
+    auto menu = openMenu({ menuItem("Home", "home"), menuItem("Share", "share", 2) });
+    ASSERT_TRUE(menu);
+    window->layoutIfNeeded();
+    const kit::Rect shown = window->bounds();
+    const kit::Rect panel = menu->containerView()->convert(menu->containerView()->bounds(), nullptr);
+    EXPECT_EQ(panel.x(), 0);
+    EXPECT_LE(panel.maxX(), shown.width() - SideMenuTableView::outsideMinimum);
+    EXPECT_GE(panel.width(), 250);
+
+    auto onPanel = window->touches().tap({ panel.maxX() - 10, shown.height() - 20 });
+    runFor(1);
+    EXPECT_TRUE(onPanel && onPanel->isDescendant(menu->view().get()));
+    EXPECT_EQ(root->presentedViewController(), SideMenuPresenter::shared().menuNavigationController()) << "a tap on the menu keeps it";
+
+    window->touches().tap({ (panel.maxX() + shown.width()) / 2, shown.height() / 2 });
+    runFor(1);
+    EXPECT_FALSE(root->presentedViewController()) << "a tap beside it closes it";
+    EXPECT_EQ(kit::testing::visibleController(), root);
+    EXPECT_FALSE(appDelegate().isMenuOpening);
+}

@@ -520,3 +520,57 @@ TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
         << "two seconds of the sound reached the device: " << heard->frames.load() << " frames";
     EXPECT_GT(heard->loudest.load(), 0.1f) << "and it is not silence";
 }
+
+// A sound tapped after the full player was closed (the mini player was made
+// before, no channel is current any more): the bar shows again with the
+// sound, its clock moves and the sound reaches the device.
+TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
+{
+    startRadio();
+    playAudio(); // the radio plays while the full player opens over the bar
+    appDelegate().miniPlayerView()->updateDurationDisplay();
+    ASSERT_EQ(appDelegate().miniPlayerView()->lblDuration->text(), "Live");
+    appDelegate().presentAudioPlayer();
+    runFor(1);
+    auto screen = appDelegate().audioPlayerVC();
+    ASSERT_TRUE(screen->view()->window());
+    screen->btnClose_Clicked();
+    runFor(1);
+    ASSERT_FALSE(appDelegate().currentRadioChannel) << "closing stops the audio and clears the channel";
+    auto bar = appDelegate().miniPlayerView();
+    ASSERT_TRUE(bar->isHidden());
+
+    auto heard = std::make_shared<CountingSoundCard::Heard>();
+    AudioPlayer::shared().player = kit::Player::make(nullptr, std::make_unique<CountingSoundCard>(heard));
+    kit::testing::ScriptedReply reply;
+    reply.headers = { { "Content-Type", "audio/wav" } };
+    std::ifstream file(kit::testing::makeTone("horn.wav", 3.0, 440, 8000), std::ios::binary);
+    reply.body.assign(std::istreambuf_iterator<char>(file), {});
+    server.reply("/sounds/horn.wav", reply);
+    RadioItem sound;
+    sound.channelID = "horn";
+    sound.channelName = "Horn";
+    sound.type = "sound";
+    sound.channelUrl = server.url("/sounds/horn.wav");
+
+    installSoundsShell();
+    SoundsShell::shared().play(sound, { sound }, 0);
+    runFor(0.5);
+    EXPECT_FALSE(bar->isHidden()) << "the bar shows the sound that plays";
+    EXPECT_GE(windowIndex(bar.get()), 0);
+    ASSERT_TRUE(runUntil([&] {
+        auto& player = AudioPlayer::shared().player;
+        auto item = player ? player->currentItem() : nullptr;
+        auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
+        return player && player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty()
+            && ranges.back().end().seconds() >= 2.9;
+    }, 10));
+    EXPECT_TRUE(runUntil([&] { return bar->lblDuration->text() == "00:03"; }))
+        << "the sound's length: " << bar->lblDuration->text();
+    EXPECT_EQ(bar->lblDuration->textColor(), kit::Color::white()) << "a length, not the radio's red \"Live\"";
+    EXPECT_TRUE(AudioPlayer::shared().isPlaying());
+    runFor(2.2);
+    EXPECT_EQ(bar->lblProgress->text(), "00:02") << "the sound's clock moves";
+    EXPECT_TRUE(runUntil([&] { return heard->frames.load() >= 2 * 8000; }, 10))
+        << "two seconds of the sound reached the device: " << heard->frames.load() << " frames";
+}

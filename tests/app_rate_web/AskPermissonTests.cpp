@@ -96,7 +96,7 @@ TEST_F(AskPermissonTest, DeniedShowsTheAlertAndStays)
         kit::PhotoLibrary::reset();
         int prompts = 0;
         library().setAuthorizationPolicy(kit::PhotoLibrary::AuthorizationPolicy::Ask);
-        library().setPermissionPrompt([&prompts](std::function<void(bool)> answer) {
+        library().setPermissionPrompt([&prompts](kit::OnceCallback<void(bool)> answer) {
             ++prompts;
             answer(false);
         });

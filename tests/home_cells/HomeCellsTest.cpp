@@ -3,7 +3,9 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Home/HomeCellNibs.h"
-#include "Home/HomeHandOver.h"
+#include "Audio/AudioShell.h"
+#include "Core/testing/FakeShell.h"
+#include "Video/VideoShell.h"
 #include "kit/ui/ViewController.h"
 
 void HomeCellsTest::SetUp()
@@ -18,19 +20,20 @@ void HomeCellsTest::SetUp()
     theme.highlightColor = highlight;
     registerHomeCellNibs();
 
-    auto& services = HomeHandOver::services();
-    services.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+    auto& shell = FakeShell::installed();
+    shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                              const std::optional<PlaylistItem>& related) { played.push_back({ item, list, related }); };
-    services.playVideoInSystemPlayer = [this](const VideoItem& item) { playedInSystemPlayer.push_back(item); };
-    services.presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
+    shell.playVideoInSystemPlayer = [this](const VideoItem& item) { playedInSystemPlayer.push_back(item); };
+    VideoShell::shared().presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
         chooserOpened.push_back(video);
     };
-    services.hasInitMiniPlayerView = [this] { return miniPlayerShown; };
-    services.currentRadioChannel = [this] { return currentChannel; };
-    services.playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+    auto& audio = AudioShell::shared();
+    audio.hasInitMiniPlayerView = [this] { return miniPlayerShown; };
+    audio.currentRadioChannel = [this] { return currentChannel; };
+    audio.playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         soundPlays.push_back({ "mini", item, list, index });
     };
-    services.presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+    audio.presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         soundPlays.push_back({ "screen", item, list, index });
     };
     show(std::make_shared<kit::ViewController>());
@@ -38,7 +41,9 @@ void HomeCellsTest::SetUp()
 
 void HomeCellsTest::TearDown()
 {
-    HomeHandOver::resetServices();
+    ShellOperations::reset();
+    AudioShell::reset();
+    VideoShell::reset();
     CMSConfig::resetToDefaults();
     kit::Screen::setProfile(kit::DeviceProfile::phone());
     resetScreenConstants();

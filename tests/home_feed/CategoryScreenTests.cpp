@@ -7,6 +7,7 @@
 #include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Home/CategoryViewController.h"
+#include "Home/testing/FakeHomeHandOver.h"
 #include "Home/HomeHandOver.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/UserDefaults.h"
@@ -113,18 +114,17 @@ protected:
         kit::Analytics::addSink(sink);
         auto& shell = FakeShell::installed();
         shell.trackScreenEvent = [this](const std::string& screen, const std::string& event) { tracked.push_back(screen + " " + event); };
-        auto& handOver = HomeHandOver::services();
-        handOver.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+        FakeShell::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                                  const std::optional<PlaylistItem>&) {
             log.push_back("play " + item.videoId.value_or("") + " of " + std::to_string(list ? list->size() : 0));
         };
-        handOver.playVideosShuffled = [this](const std::vector<VideoItem>& list) { log.push_back("shuffle " + std::to_string(list.size())); };
-        handOver.resumeVideo = [this] { log.push_back("video play"); return true; };
-        handOver.pauseVideo = [this] { log.push_back("video pause"); };
-        handOver.togglePlayPause = [this] { log.push_back("toggle"); };
-        handOver.playNextVideo = [this] { log.push_back("next"); };
-        handOver.playPreviousVideo = [this] { log.push_back("previous"); };
-        handOver.placeBannerAboveTabBar = [this] { log.push_back("banner above tab bar"); };
+        FakeShell::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) { log.push_back("shuffle " + std::to_string(list.size())); };
+        FakeShell::installed().resumeVideo = [this] { log.push_back("video play"); return true; };
+        FakeShell::installed().pauseVideo = [this] { log.push_back("video pause"); };
+        FakeShell::installed().togglePlayPause = [this] { log.push_back("toggle"); };
+        FakeShell::installed().playNextVideo = [this] { log.push_back("next"); };
+        FakeShell::installed().playPreviousVideo = [this] { log.push_back("previous"); };
+        FakeHomeHandOver::installed().placeBannerAboveTabBar = [this] { log.push_back("banner above tab bar"); };
         CategoryViewController::registerScene();
     }
     void TearDown() override

@@ -3,7 +3,7 @@
 #include "HomeFeedScreenTest.h"
 
 #include "Core/CMSConfig.h"
-#include "Home/HomeHandOver.h"
+#include "Home/testing/FakeHomeHandOver.h"
 #include "Sports/News/NewsDetailViewController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
@@ -166,7 +166,7 @@ TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
     shownScreen({});
     std::vector<std::pair<std::shared_ptr<Match>, bool>> asked;
     std::vector<std::shared_ptr<kit::ViewController>> made;
-    HomeHandOver::services().makeMatchScreen = [&](const std::shared_ptr<Match>& match, bool detail) {
+    FakeHomeHandOver::installed().makeMatchScreen = [&](const std::shared_ptr<Match>& match, bool detail) {
         asked.emplace_back(match, detail);
         made.push_back(std::make_shared<kit::ViewController>());
         return made.back();

@@ -3,7 +3,9 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/MenuItemReceiver.h"
+#include "Audio/AudioShell.h"
 #include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Home/HomeHandOver.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
@@ -78,26 +80,27 @@ void HomeFeedScreenTest::SetUp()
     CMSConfig::settings().isAskAPNInitApp = false;
     kit::Analytics::removeAllSinks();
     kit::Analytics::addSink(sink);
-    auto& handOver = HomeHandOver::services();
-    handOver.currentRadioChannel = [this] { return channel; };
-    handOver.hasInitMiniPlayerView = [this] { return miniPlayerMade; };
+    auto& audio = AudioShell::shared();
+    audio.currentRadioChannel = [this] { return channel; };
+    audio.hasInitMiniPlayerView = [this] { return miniPlayerMade; };
     auto describe = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         return item.channelID + " of " + std::to_string(list.size()) + " at " + std::to_string(index);
     };
-    handOver.playInMiniPlayer = [this, describe](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+    audio.playInMiniPlayer = [this, describe](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         log.push_back("mini player " + describe(item, list, index));
     };
-    handOver.presentRadioPlayer = [this, describe](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+    audio.presentRadioPlayer = [this, describe](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         log.push_back("radio player " + describe(item, list, index));
     };
-    handOver.pauseAudio = [this] { log.push_back("audio pause"); };
-    handOver.resumeAudio = [this] { log.push_back("audio play"); };
-    handOver.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+    audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
+    auto& shell = FakeShell::installed();
+    shell.videoPlayerState = [] { return stateOfVC::hidden; };
+    shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                              const std::optional<PlaylistItem>& related) {
         log.push_back("play " + item.videoId.value_or("") + " list " + (list ? std::to_string(list->size()) : "none")
             + " related " + (related ? related->type : "none"));
     };
-    handOver.playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system player " + item.videoId.value_or("")); };
+    shell.playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system player " + item.videoId.value_or("")); };
     HomeViewController::registerScene();
     registerDestinations();
 }
@@ -105,7 +108,9 @@ void HomeFeedScreenTest::SetUp()
 void HomeFeedScreenTest::TearDown()
 {
     screen.reset();
+    audioPlayer.reset();
     ShellOperations::reset();
+    AudioShell::reset();
     HomeHandOver::resetServices();
     kit::Analytics::removeAllSinks();
     CMSConfig::resetToDefaults();

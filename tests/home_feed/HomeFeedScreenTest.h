@@ -8,6 +8,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
+#include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeViewController.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/ui/UITest.h"
@@ -47,4 +48,5 @@ protected:
     std::vector<std::string> log;
     std::optional<RadioItem> channel;
     bool miniPlayerMade = false;
+    std::unique_ptr<AudioPlayerRecorder> audioPlayer;
 };

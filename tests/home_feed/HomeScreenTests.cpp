@@ -5,6 +5,8 @@
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
+#include "Audio/AudioShell.h"
+#include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeViewController.h"
 #include "kit/cloud/Analytics.h"
@@ -34,15 +36,14 @@ protected:
         shell.setTabbarVisible = [this](bool visible) { log.push_back(visible ? "tabbar on" : "tabbar off"); };
         shell.setBannerHidden = [this](bool hidden) { log.push_back(hidden ? "banner hidden" : "banner shown"); };
         shell.registerForPushNotifications = [this] { ++pushRegistrations; };
-        auto& handOver = HomeHandOver::services();
-        handOver.currentRadioChannel = [this] { return channel; };
-        handOver.resumeAudio = [this] { log.push_back("audio play"); };
-        handOver.pauseAudio = [this] { log.push_back("audio pause"); };
-        handOver.resumeVideo = [this] { log.push_back("video play"); return true; };
-        handOver.pauseVideo = [this] { log.push_back("video pause"); };
-        handOver.togglePlayPause = [this] { log.push_back("toggle"); };
-        handOver.playNextVideo = [this] { log.push_back("next"); };
-        handOver.playPreviousVideo = [this] { log.push_back("previous"); };
+        AudioShell::shared().currentRadioChannel = [this] { return channel; };
+        shell.videoPlayerState = [] { return stateOfVC::hidden; };
+        audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
+        shell.resumeVideo = [this] { log.push_back("video play"); return true; };
+        shell.pauseVideo = [this] { log.push_back("video pause"); };
+        shell.togglePlayPause = [this] { log.push_back("toggle"); };
+        shell.playNextVideo = [this] { log.push_back("next"); };
+        shell.playPreviousVideo = [this] { log.push_back("previous"); };
         HomeViewController::registerScene();
         screen = kit::Storyboard("Main").instantiate<HomeViewController>(HomeViewController::storyboardIdentifier);
         ASSERT_TRUE(screen);
@@ -55,6 +56,8 @@ protected:
     {
         screen.reset();
         ShellOperations::reset();
+        audioPlayer.reset();
+        AudioShell::reset();
         HomeHandOver::resetServices();
         kit::Analytics::removeAllSinks();
         CMSConfig::resetToDefaults();
@@ -71,6 +74,7 @@ protected:
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
     std::shared_ptr<HomeViewController> screen;
     std::vector<std::string> log;
+    std::unique_ptr<AudioPlayerRecorder> audioPlayer;
     std::optional<RadioItem> channel;
     int pushRegistrations = 0;
 };
@@ -164,6 +168,7 @@ TEST_F(HomeScreenTest, RemoteControlsActThenLogTheirActionAndTheEvent)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
+        audioPlayer->rearm();
         sink->clear();
         channel = c.radio ? std::optional(RadioItem {}) : std::nullopt;
         screen->remoteControlReceived(Event { Event::RemoteControl, c.subtype });

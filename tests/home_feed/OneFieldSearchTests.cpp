@@ -7,6 +7,8 @@
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Audio/AudioShell.h"
+#include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeHandOver.h"
 #include "Home/SearchViewController.h"
 #include "Sounds/SoundViewCell.h"
@@ -155,28 +157,27 @@ protected:
                                  { { "objectId", "p3" }, { "title", "Low too" }, { "priority", 1 } } });
         server.reply("/youtube/v3/videos", ScriptedReply::text(trendingReply));
 
-        auto& handOver = HomeHandOver::services();
-        handOver.playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system " + item.videoId.value_or("")); };
-        handOver.presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        auto& shell = FakeShell::installed();
+        shell.playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system " + item.videoId.value_or("")); };
+        AudioShell::shared().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("player " + item.channelID + " " + std::to_string(list.size()) + "@" + std::to_string(index));
         };
-        handOver.playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        AudioShell::shared().playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("mini " + item.channelID + " " + std::to_string(list.size()) + "@" + std::to_string(index));
         };
-        handOver.hasInitMiniPlayerView = [this] { return miniPlayer; };
-        handOver.currentRadioChannel = [this] { return current; };
-        handOver.setCurrentRadioChannel = [this](const RadioItem& item) { current = item; };
-        handOver.resumeVideo = [this] {
+        AudioShell::shared().hasInitMiniPlayerView = [this] { return miniPlayer; };
+        AudioShell::shared().currentRadioChannel = [this] { return current; };
+        AudioShell::shared().setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
+        shell.resumeVideo = [this] {
             log.push_back("video play");
             return true;
         };
-        handOver.pauseVideo = [this] { log.push_back("video pause"); };
-        handOver.playNextVideo = [this] { log.push_back("video next"); };
-        handOver.togglePlayPause = [this] { log.push_back("video toggle"); };
-        handOver.playPreviousVideo = [this] { log.push_back("video previous"); };
-        handOver.resumeAudio = [this] { log.push_back("audio play"); };
-        handOver.pauseAudio = [this] { log.push_back("audio pause"); };
-        auto& shell = FakeShell::installed();
+        shell.pauseVideo = [this] { log.push_back("video pause"); };
+        shell.playNextVideo = [this] { log.push_back("video next"); };
+        shell.togglePlayPause = [this] { log.push_back("video toggle"); };
+        shell.playPreviousVideo = [this] { log.push_back("video previous"); };
+        shell.videoPlayerState = [] { return stateOfVC::hidden; };
+        audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
         shell.showInterstitialIfNeeded = [this] { log.push_back("interstitial"); };
         shell.setBannerHidden = [this](bool hidden) { log.push_back(hidden ? "banner hidden" : "banner shown"); };
         shell.isVideoPlayerActive = [this] { return videoActive; };
@@ -188,6 +189,8 @@ protected:
         navigation.reset();
         LoadingOverlay::shared().hideOverlayView();
         kit::Bundle::setMainRoot(m_savedRoot);
+        audioPlayer.reset();
+        AudioShell::reset();
         HomeHandOver::resetServices();
         ShellOperations::reset();
         kit::Analytics::removeAllSinks();
@@ -240,6 +243,7 @@ protected:
     std::shared_ptr<SearchViewController> screen;
     std::shared_ptr<kit::NavigationController> navigation;
     std::vector<std::string> log;
+    std::unique_ptr<AudioPlayerRecorder> audioPlayer;
     std::optional<RadioItem> current;
     bool miniPlayer = false;
     bool videoActive = false;
@@ -549,6 +553,7 @@ TEST_F(OneFieldSearchTest, RemoteControlsGoToThePlayerInUse)
             SCOPED_TRACE(std::to_string(row.subtype) + (active ? " video" : " audio"));
             videoActive = active;
             log.clear();
+            audioPlayer->rearm();
             kit::RemoteControlEvent event;
             event.subtype = row.subtype;
             screen->remoteControlReceived(event);

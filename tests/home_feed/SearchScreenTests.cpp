@@ -6,6 +6,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Audio/AudioShell.h"
 #include "Home/HomeHandOver.h"
 #include "Home/SearchResultTable.h"
 #include "Home/SearchVideoViewController.h"
@@ -112,11 +113,10 @@ protected:
         bundleRoot = home / "Bundle";
         std::filesystem::create_directories(bundleRoot / "AppData");
         kit::Bundle::setMainRoot(bundleRoot);
-        auto& handOver = HomeHandOver::services();
-        handOver.presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        AudioShell::shared().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("radio " + item.channelID + " of " + std::to_string(list.size()) + " at " + std::to_string(index));
         };
-        handOver.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+        FakeShell::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                                  const std::optional<PlaylistItem>&) {
             log.push_back("play " + item.videoId.value_or("") + " list " + std::to_string(list ? list->size() : 0));
         };
@@ -477,7 +477,7 @@ TEST_F(SearchScreenTest, SoundSegmentShowsCategoriesThenSoundsAndPlaysThem)
     EXPECT_EQ(screen->resultTable().numberOfSections(table), 1);
     EXPECT_EQ(screen->resultTable().heightForRow(table, { 0, 0 }), 50);
     std::optional<RadioItem> current;
-    HomeHandOver::services().setCurrentRadioChannel = [&](const RadioItem& item) { current = item; };
+    AudioShell::shared().setCurrentRadioChannel = [&](const std::optional<RadioItem>& item) { current = item; };
     sink->clear();
     screen->resultTable().didSelectRow(table, { 0, 0 });
     EXPECT_EQ(log.front(), "radio s1 of 1 at 0");

@@ -35,9 +35,9 @@ TEST_F(SessionTest, PermissionIsAskedOnceAnsweredOffMainAndPersisted)
 {
     std::atomic<int> prompts{0};
     // The person answers from another thread, as a dialog would.
-    AudioSession::setRecordPermissionPrompt([&](std::function<void(bool)> answer) {
+    AudioSession::setRecordPermissionPrompt([&](OnceCallback<void(bool)> answer) {
         ++prompts;
-        std::thread([answer] { answer(true); }).detach();
+        std::thread([answer = std::move(answer)]() mutable { answer(true); }).detach();
     });
     auto& session = AudioSession::shared();
     EXPECT_EQ(session.recordPermission(), AudioSession::RecordPermission::Undetermined);

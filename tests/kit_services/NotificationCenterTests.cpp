@@ -22,12 +22,12 @@ struct CenterRecorder : UserNotificationCenterDelegate {
     std::vector<std::pair<std::string, Date>> presented;
     std::vector<std::string> responses;
     void willPresent(UserNotificationCenter&, const DeliveredNotification& notification,
-        std::function<void(unsigned)> completion) override
+        OnceCallback<void(unsigned)> completion) override
     {
         presented.push_back({ notification.request.identifier, notification.date });
         completion(PresentationOptions::None);
     }
-    void didReceive(UserNotificationCenter&, const NotificationResponse& response, std::function<void()> completion) override
+    void didReceive(UserNotificationCenter&, const NotificationResponse& response, OnceCallback<void()> completion) override
     {
         responses.push_back(response.notification.request.identifier + " " + response.actionIdentifier);
         completion();
@@ -200,16 +200,19 @@ TEST_F(NotificationCenterTest, PermissionAnswersArriveOffMainAndAreKept)
     auto& center = UserNotificationCenter::current();
     int prompts = 0;
     center.setAuthorizationPolicy(UserNotificationCenter::AuthorizationPolicy::Ask);
-    center.setPermissionPrompt([&](unsigned options, std::function<void(bool)> reply) {
+    int failedChecks = 0;
+    center.setPermissionPrompt([&](unsigned options, OnceCallback<void(bool)> reply) {
         EXPECT_TRUE(isMainThread());
         EXPECT_EQ(options, all);
         ++prompts;
         reply(true);
-        reply(false); // ignored: a completion runs once
+        ScopedCheckFailureHandler countFailures([&](const std::string&) { ++failedChecks; });
+        reply(false); // a failed check, and ignored: a completion runs once
     });
     EXPECT_EQ((Answer { request(all), status() }), (Answer { true, AuthorizationStatus::Authorized }));
     EXPECT_TRUE(request(all));
     EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(failedChecks, KIT_CHECKS);
     auto settings = answer<NotificationSettings>([](auto reply) { UserNotificationCenter::current().getNotificationSettings(reply); });
     EXPECT_EQ(settings.alertSetting, NotificationSetting::Enabled);
     EXPECT_EQ(settings.badgeSetting, NotificationSetting::Enabled);

@@ -67,7 +67,7 @@ TEST_F(PhotoLibraryTest, AuthorisationIsAnsweredOffMainAndKept)
     PhotoLibrary::reset();
     library().setFolder(home / "Pictures");
     library().setAuthorizationPolicy(PhotoLibrary::AuthorizationPolicy::Ask);
-    library().setPermissionPrompt([](std::function<void(bool)> answer) { answer(true); });
+    library().setPermissionPrompt([](OnceCallback<void(bool)> answer) { answer(true); });
     EXPECT_EQ(requestAuthorization(), PhotoAuthorizationStatus::Authorized);
     EXPECT_EQ(library().authorizationStatus(), PhotoAuthorizationStatus::Authorized);
 }

@@ -24,7 +24,7 @@ public:
     void choose(const FileChooserRequest& request, ViewController&, FileChooserAnswer answer) override
     {
         requests.push_back(request);
-        mainQueue().async([answer = std::move(answer), files = reply] { answer(files); });
+        mainQueue().async([answer = std::move(answer), files = reply]() mutable { answer(files); });
     }
     std::optional<std::vector<std::string>> reply;
     std::vector<FileChooserRequest> requests;

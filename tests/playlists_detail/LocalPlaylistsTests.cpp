@@ -5,6 +5,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
+#include "Core/testing/FakeShell.h"
 #include "Home/HomeHandOver.h"
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
@@ -97,7 +98,7 @@ protected:
         CMSConfig::settings().localPlaylistItems = ListsSection::sections();
         PlaylistItem favourites = record("fav", "Favourites", "favorite");
         CMSConfig::settings().menuHeader = PlaylistItems {favourites};
-        HomeHandOver::services().playVideosShuffled = [this](const std::vector<VideoItem>& list) {
+        FakeShell::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) {
             shuffled.push_back(list.size());
         };
         kit::Storyboard::registerScene("Main", "RecentVideoViewController", [this] {

@@ -6,6 +6,9 @@
 #include "Core/QelUtils.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
+#include "Core/testing/FakeShell.h"
+#include "Audio/AudioShell.h"
+#include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeHandOver.h"
 #include "Playlists/MusicLibraryViewController.h"
 #include "Views/DPArrowMenu.h"
@@ -50,27 +53,30 @@ protected:
         registerSharedViewNibs();
         MusicLibraryViewController::registerScene();
         kit::Analytics::addSink(sink);
-        auto& handOver = HomeHandOver::services();
-        handOver.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+        auto& shell = FakeShell::installed();
+        shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                                  const std::optional<PlaylistItem>& related) {
             log.push_back("play " + item.videoId.value_or("") + (list || related ? " with list" : ""));
         };
-        handOver.playVideosShuffled = [this](const std::vector<VideoItem>& list) {
+        shell.playVideosShuffled = [this](const std::vector<VideoItem>& list) {
             log.push_back("shuffle " + std::to_string(list.size()));
         };
-        handOver.resumeVideo = [this] {
+        shell.resumeVideo = [this] {
             log.push_back("resume");
             return true;
         };
-        handOver.pauseVideo = [this] { log.push_back("pause"); };
-        handOver.togglePlayPause = [this] { log.push_back("toggle"); };
-        handOver.playNextVideo = [this] { log.push_back("next"); };
-        handOver.playPreviousVideo = [this] { log.push_back("previous"); };
-        handOver.resumeAudio = [this] { log.push_back("audio"); };
-        handOver.currentRadioChannel = [] { return std::optional<RadioItem>(RadioItem {}); };
+        shell.pauseVideo = [this] { log.push_back("pause"); };
+        shell.togglePlayPause = [this] { log.push_back("toggle"); };
+        shell.playNextVideo = [this] { log.push_back("next"); };
+        shell.playPreviousVideo = [this] { log.push_back("previous"); };
+        shell.videoPlayerState = [] { return stateOfVC::hidden; };
+        audioPlayer = std::make_unique<AudioPlayerRecorder>(log, "audio");
+        AudioShell::shared().currentRadioChannel = [] { return std::optional<RadioItem>(RadioItem {}); };
     }
     void TearDown() override
     {
+        audioPlayer.reset();
+        AudioShell::reset();
         HomeHandOver::resetServices();
         ShellOperations::reset();
         DPArrowMenu::resetShared();
@@ -117,6 +123,7 @@ protected:
     std::shared_ptr<MusicLibraryViewController> screen;
     std::shared_ptr<kit::NavigationController> navigation;
     std::vector<std::string> log;
+    std::unique_ptr<AudioPlayerRecorder> audioPlayer;
 };
 
 TEST_F(MusicLibraryTest, SectionsGoByFirstCharacterInCodePointOrderTitlesDescending)

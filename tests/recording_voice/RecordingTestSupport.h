@@ -21,7 +21,7 @@ protected:
         CMSConfig::settings().themeStyle.highlightColor = kit::Color::fromRGB(0xE53935);
         kit::AudioCaptureSource::setDefaultFactory([] { return kit::AudioCaptureSource::makeTone(); });
         kit::AudioSession::resetShared();
-        kit::AudioSession::setRecordPermissionPrompt([this](std::function<void(bool)> answer) {
+        kit::AudioSession::setRecordPermissionPrompt([this](kit::OnceCallback<void(bool)> answer) {
             ++prompts;
             answer(promptAnswer.load());
         });

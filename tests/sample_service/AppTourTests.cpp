@@ -14,6 +14,7 @@
 #include "App/SideMenuPresenter.h"
 #include "App/SideMenuTableView.h"
 #include "App/TabMenuButton.h"
+#include "Views/LoadingOverlay.h"
 #include "kit/services/MobileAds.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Renderer.h"
@@ -324,8 +325,19 @@ protected:
         return all ? 1.0 - double(most) / all : 0.0;
     }
 
+    // A loading cover (a spinner, dimmed or not) over the screen is no
+    // content, and it takes the taps meant for the screen, its back button
+    // too: a person waits for it to go.
+    static bool loadingOver(kit::View& root)
+    {
+        auto spinner = LoadingOverlay::shared().overlayView;
+        return spinner && spinner->window() && spinner->isDescendant(&root);
+    }
+
     bool shows(kit::View& root, const TourShows& what)
     {
+        if (loadingOver(root))
+            return false;
         if (what.kind == TourShows::Kind::Message)
             return showsTourMessage(root, what.message);
         return !cellTexts(root).empty() || drawnShare(root) > 0.02;

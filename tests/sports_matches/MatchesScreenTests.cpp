@@ -285,7 +285,7 @@ TEST_F(MatchesTest, PullToRefreshTextsAndReload)
             screen->refreshControlDidPull(c, offset, threshold);
             note(c);
         }
-        void refreshControlDidStartLoading(kit::RefreshControl& c, std::function<void()> done) override
+        void refreshControlDidStartLoading(kit::RefreshControl& c, kit::OnceCallback<void()> done) override
         {
             screen->refreshControlDidStartLoading(c, std::move(done));
             note(c);

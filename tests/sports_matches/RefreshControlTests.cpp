@@ -8,12 +8,12 @@ namespace {
 
 struct Listener : kit::RefreshControlDelegate {
     std::vector<std::string> events;
-    std::function<void()> completion;
+    kit::OnceCallback<void()> completion;
     void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override
     {
         events.push_back(offset.y > threshold ? "pull" : "past");
     }
-    void refreshControlDidStartLoading(kit::RefreshControl&, std::function<void()> done) override
+    void refreshControlDidStartLoading(kit::RefreshControl&, kit::OnceCallback<void()> done) override
     {
         events.push_back("loading");
         completion = std::move(done);
@@ -68,9 +68,14 @@ TEST_F(RefreshControlTest, ShortPullClosesAtOnceLongPullLoadsUntilTheCompletion)
     pull(150);
     EXPECT_EQ(listener->events.size(), before);
 
-    auto done = listener->completion;
+    auto done = std::move(listener->completion);
     done();
-    done();
+    int failedChecks = 0;
+    {
+        kit::ScopedCheckFailureHandler countFailures([&](const std::string&) { ++failedChecks; });
+        done();
+    }
+    EXPECT_EQ(failedChecks, KIT_CHECKS) << "a second call is a failed check and closes nothing more";
     EXPECT_EQ(control->state(), kit::RefreshControl::State::None);
     EXPECT_DOUBLE_EQ(scroll->contentInset().top, 0);
     EXPECT_EQ(listener->events.back(), "none");

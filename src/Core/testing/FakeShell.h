@@ -24,9 +24,19 @@ public:
     std::function<void(const std::optional<std::string>& value, const std::string& type)> setTabBadge;
 
     std::function<void(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list)> playVideo;
+    // Takes the call before playVideo, with the related playlist.
+    std::function<void(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+        const std::optional<PlaylistItem>& relatedPlaylist)>
+        playVideoWithPlaylist;
+    std::function<void(const std::vector<VideoItem>& list)> playVideosShuffled;
     std::function<void(const VideoItem& item)> playVideoInSystemPlayer;
     std::function<stateOfVC()> videoPlayerState;
     std::function<bool()> isVideoPlayerActive;
+    std::function<bool()> resumeVideo;
+    std::function<void()> pauseVideo;
+    std::function<void()> togglePlayPause;
+    std::function<void()> playNextVideo;
+    std::function<void()> playPreviousVideo;
 
     std::function<void(kit::OnceCallback<void(bool granted)> answer)> requestNotificationPermission;
     std::function<void(kit::OnceCallback<void(int state)> answer)> notificationPermissionState;
@@ -118,14 +128,18 @@ private:
         void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
             const std::optional<PlaylistItem>& relatedPlaylist) override
         {
-            if (m_fake.playVideo)
+            if (m_fake.playVideoWithPlaylist)
+                m_fake.playVideoWithPlaylist(item, list, relatedPlaylist);
+            else if (m_fake.playVideo)
                 m_fake.playVideo(item, relatedPlaylist ? std::nullopt : list);
             else if (auto service = m_playback.lock())
                 service->playVideo(item, list, relatedPlaylist);
         }
         void playVideosShuffled(const std::vector<VideoItem>& list) override
         {
-            if (auto service = m_playback.lock())
+            if (m_fake.playVideosShuffled)
+                m_fake.playVideosShuffled(list);
+            else if (auto service = m_playback.lock())
                 service->playVideosShuffled(list);
         }
         void playVideoInSystemPlayer(const VideoItem& item) override
@@ -151,27 +165,37 @@ private:
         }
         bool resumeVideo() override
         {
+            if (m_fake.resumeVideo)
+                return m_fake.resumeVideo();
             auto service = m_playback.lock();
             return service && service->resumeVideo();
         }
         void pauseVideo() override
         {
-            if (auto service = m_playback.lock())
+            if (m_fake.pauseVideo)
+                m_fake.pauseVideo();
+            else if (auto service = m_playback.lock())
                 service->pauseVideo();
         }
         void togglePlayPause() override
         {
-            if (auto service = m_playback.lock())
+            if (m_fake.togglePlayPause)
+                m_fake.togglePlayPause();
+            else if (auto service = m_playback.lock())
                 service->togglePlayPause();
         }
         void playNextVideo() override
         {
-            if (auto service = m_playback.lock())
+            if (m_fake.playNextVideo)
+                m_fake.playNextVideo();
+            else if (auto service = m_playback.lock())
                 service->playNextVideo();
         }
         void playPreviousVideo() override
         {
-            if (auto service = m_playback.lock())
+            if (m_fake.playPreviousVideo)
+                m_fake.playPreviousVideo();
+            else if (auto service = m_playback.lock())
                 service->playPreviousVideo();
         }
 

@@ -279,11 +279,11 @@ void MatchesViewController::refreshControlDidPull(kit::RefreshControl& control, 
     control.messageLabel()->setText(offset.y > threshold ? pullText : releaseText);
 }
 
-void MatchesViewController::refreshControlDidStartLoading(kit::RefreshControl& control, std::function<void()> completion)
+void MatchesViewController::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
 {
     control.messageLabel()->setText(loadingText);
     kit::mainQueue().asyncAfter(refreshDelay,
-        kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()), [completion](MatchesViewController& self) {
+        kit::weakBind(std::weak_ptr(sharedAs<MatchesViewController>()), [completion = std::move(completion)](MatchesViewController& self) mutable {
             completion();
             self.loadMatches();
         }));

@@ -115,7 +115,7 @@ public:
     void didSelectRow(kit::TableView&, kit::IndexPath) override;
 
     void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override;
-    void refreshControlDidStartLoading(kit::RefreshControl&, std::function<void()> completion) override;
+    void refreshControlDidStartLoading(kit::RefreshControl&, kit::OnceCallback<void()> completion) override;
     void refreshControlDidReset(kit::RefreshControl&) override;
 
 private:
