@@ -202,6 +202,7 @@ std::optional<MediaError> Asset::loadError()
 
 void Asset::loadValuesAsynchronously(std::vector<std::string> keys, OnceCallback<void()> completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     completion.requireRun("Asset::loadValuesAsynchronously");
     {
         std::lock_guard lock(m_mutex);

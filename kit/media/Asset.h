@@ -4,7 +4,7 @@
 // Facts are loaded lazily: the accessors load synchronously on first use
 // (do that off the main thread), or loadValuesAsynchronously() loads named
 // keys ("playable", "hasProtectedContent", "duration", "tracks") on a worker
-// queue and answers once on the main queue, after which statusOfValue()
+// queue and answers once on the main queue (call it there), after which statusOfValue()
 // tells each key's outcome. A broken or unreachable file loads as Failed
 // with an error, never as a crash. cancelLoading() returns at once and ends
 // a load that waits on the network (its keys become Cancelled). Every open

@@ -98,6 +98,7 @@ std::shared_ptr<Image> ImageGenerator::copyImage(const MediaTime& at, MediaTime*
 void ImageGenerator::generateImageAsynchronously(const MediaTime& at,
     OnceCallback<void(std::shared_ptr<Image>, MediaTime, std::optional<MediaError>)> completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     completion.requireRun("ImageGenerator::generateImageAsynchronously");
     ImageGenerator copy = *this;
     globalQueue().async([copy, at, completion = std::move(completion)]() mutable {

@@ -6,7 +6,7 @@
 // before `at`. With appliesPreferredTrackTransform the picture comes out
 // turned the way the track asks. maximumSize scales it down keeping aspect.
 // copyImage blocks; generateImageAsynchronously works on a worker queue and
-// answers on the main queue.
+// answers on the main queue (call it there).
 #pragma once
 
 #include "kit/base/OnceCallback.h"

@@ -15,6 +15,7 @@ using media_detail::AudioDecoder;
 
 std::shared_ptr<AudioPlayer> AudioPlayer::make(const std::string& url, MediaError* error, std::unique_ptr<AudioOutput> output)
 {
+    KIT_ASSERT_MAIN_THREAD();
     MediaError failure;
     auto decoder = AudioDecoder::open(url, 0, 0, failure);
     std::vector<float> probe;
@@ -55,6 +56,7 @@ double AudioPlayer::currentTime() const
 
 void AudioPlayer::setCurrentTime(double seconds)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_clock.setTime(MediaTime::fromSeconds(std::clamp(seconds, 0.0, m_duration), 44100));
     if (m_feeder && m_playing)
         m_feeder->play(currentTime());
@@ -63,6 +65,7 @@ void AudioPlayer::setCurrentTime(double seconds)
 
 void AudioPlayer::setVolume(float volume)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_volume = std::clamp(volume, 0.0f, 1.0f);
     if (m_feeder)
         m_feeder->setVolume(m_volume);
@@ -70,6 +73,7 @@ void AudioPlayer::setVolume(float volume)
 
 bool AudioPlayer::prepareToPlay()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_failed)
         return false;
     if (m_output->isDevice() && !m_feeder) {
@@ -81,6 +85,7 @@ bool AudioPlayer::prepareToPlay()
 
 bool AudioPlayer::play()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!prepareToPlay())
         return false;
     if (m_playing)
@@ -97,6 +102,7 @@ bool AudioPlayer::play()
 
 void AudioPlayer::pause()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_playing)
         return;
     m_playing = false;
@@ -107,6 +113,7 @@ void AudioPlayer::pause()
 
 void AudioPlayer::stop()
 {
+    KIT_ASSERT_MAIN_THREAD();
     pause();
     m_clock.setTime(MediaTime::zero());
 }
@@ -176,6 +183,7 @@ void AudioPlayer::decodeFailed(const MediaError& error)
 
 void AudioPlayer::updateMeters()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_metering || !m_meterDecoder) {
         m_meter.reset();
         return;

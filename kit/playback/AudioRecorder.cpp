@@ -24,6 +24,7 @@ constexpr std::string_view kTakeMark = ".take-";
 std::unique_ptr<AudioRecorder> AudioRecorder::make(std::string url, AudioRecorderSettings settings, MediaError* error,
     std::unique_ptr<AudioCaptureSource> source)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (settings.channels < 1 || settings.channels > 2 || settings.sampleRate < 8000 || settings.sampleRate > 192000) {
         if (error)
             *error = {MediaError::Code::InvalidArgument, "Recordings take 1 or 2 channels at 8 to 192 kHz", 0};
@@ -52,6 +53,7 @@ AudioRecorder::~AudioRecorder()
 
 bool AudioRecorder::prepareToRecord(MediaError* error)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_file)
         return true;
     AudioFileSettings fileSettings;
@@ -87,6 +89,7 @@ bool AudioRecorder::prepareToRecord(MediaError* error)
 
 bool AudioRecorder::record(MediaError* error)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_recording)
         return true;
     if (!prepareToRecord(error))
@@ -100,6 +103,7 @@ bool AudioRecorder::record(MediaError* error)
 
 void AudioRecorder::pause()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_recording)
         return;
     capture();
@@ -114,6 +118,7 @@ void AudioRecorder::pause()
 
 void AudioRecorder::stop()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_file)
         return;
     if (m_recording)
@@ -130,6 +135,7 @@ double AudioRecorder::currentTime() const
 
 void AudioRecorder::updateMeters()
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_reading = m_metering ? m_meter : AudioLevelMeter();
 }
 

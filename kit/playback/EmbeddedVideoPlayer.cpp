@@ -4,6 +4,7 @@ namespace kit {
 
 std::shared_ptr<EmbeddedVideoPlayer> EmbeddedVideoPlayer::make(StreamResolver resolver, std::unique_ptr<AudioOutput> output)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return std::shared_ptr<EmbeddedVideoPlayer>(new EmbeddedVideoPlayer(std::move(resolver), std::move(output)));
 }
 
@@ -24,6 +25,7 @@ std::string EmbeddedVideoPlayer::chooseStream(const VideoStreams& streams)
 
 void EmbeddedVideoPlayer::load(const std::string& videoId)
 {
+    KIT_ASSERT_MAIN_THREAD();
     stop();
     m_videoId = videoId;
     setState(State::Loading);
@@ -89,6 +91,7 @@ void EmbeddedVideoPlayer::fail(const MediaError& error)
 
 void EmbeddedVideoPlayer::play()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_state == State::Ready || m_state == State::Paused || m_state == State::Ended) {
         if (m_state == State::Ended)
             m_player->seek(MediaTime::zero());
@@ -99,6 +102,7 @@ void EmbeddedVideoPlayer::play()
 
 void EmbeddedVideoPlayer::pause()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_state == State::Playing) {
         m_player->pause();
         setState(State::Paused);
@@ -107,6 +111,7 @@ void EmbeddedVideoPlayer::pause()
 
 void EmbeddedVideoPlayer::stop()
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_request.cancel();
     m_statusObserver.reset();
     m_endObserver.reset();

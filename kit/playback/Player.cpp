@@ -35,6 +35,7 @@ void PlayerObserverToken::reset()
 
 std::shared_ptr<Player> Player::make(PlayerItemPtr item, std::unique_ptr<AudioOutput> output)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto player = std::shared_ptr<Player>(new Player(output ? std::move(output) : AudioOutput::makeDefault()));
     if (item)
         player->replaceCurrentItem(std::move(item));
@@ -43,6 +44,7 @@ std::shared_ptr<Player> Player::make(PlayerItemPtr item, std::unique_ptr<AudioOu
 
 std::shared_ptr<Player> Player::make(const std::string& url)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return make(PlayerItem::make(url));
 }
 
@@ -86,6 +88,7 @@ void Player::detach()
 
 void Player::replaceCurrentItem(PlayerItemPtr item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (item == m_item)
         return;
     if (m_item)
@@ -117,6 +120,7 @@ void Player::replaceCurrentItem(PlayerItemPtr item)
 
 void Player::setRate(float rate)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const bool changed = rate != m_rate;
     m_rate = rate;
     update();
@@ -131,12 +135,14 @@ void Player::postRateChange()
 
 void Player::setVolume(float volume)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_volume = std::clamp(volume, 0.0f, 1.0f);
     applyVolume();
 }
 
 void Player::setMuted(bool muted)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_muted = muted;
     applyVolume();
 }
@@ -184,6 +190,7 @@ bool Player::isPlaying() const
 
 void Player::seek(const MediaTime& time, OnceCallback<void(bool)> completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     completion.requireRun("Player::seek");
     finishPendingSeek(false);
     if (!m_item || m_item->status() == PlayerItem::Status::Failed || !time.isNumeric()) {
@@ -336,6 +343,7 @@ void Player::reachedEnd()
 
 PlayerObserverToken Player::addPeriodicTimeObserver(const MediaTime& interval, std::function<void(const MediaTime&)> block)
 {
+    KIT_ASSERT_MAIN_THREAD();
     double seconds = interval.isNumeric() && interval.seconds() > 0 ? interval.seconds() : 1.0;
     uint64_t id = m_nextObserver++;
     std::weak_ptr<Player> weak = weak_from_this();

@@ -3,6 +3,7 @@
 // floating player) kept in a consistent order.
 #include "App/SideMenuPresenter.h"
 #include "App/AppDelegate.h"
+#include "App/AppAudioShell.h"
 #include "App/AppHomeHandOver.h"
 #include "App/AppShell.h"
 #include "App/AppVideoShell.h"
@@ -13,15 +14,12 @@
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
-#include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Playlists/ChoosePlaylistVC.h"
-#include "Radio/RadioModel.h"
-#include "Sounds/NetworkManager.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
@@ -110,48 +108,7 @@ void AppDelegate::installShellOperations()
     installAudioShell();
 }
 
-void AppDelegate::installAudioShell()
-{
-    auto& audio = AudioShell::shared();
-    audio.currentRadioChannel = [] { return appDelegate().currentRadioChannel; };
-    audio.setCurrentRadioChannel = [](const std::optional<RadioItem>& item) { appDelegate().currentRadioChannel = item; };
-    audio.isRadioPlaying = [] { return appDelegate().isRadioPlaying; };
-    audio.setRadioPlaying = [](bool playing) { appDelegate().isRadioPlaying = playing; };
-    audio.presentRadioPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
-        appDelegate().presentRadioPlayer(item, list, index);
-    };
-    audio.presentMediaPlayer = [](const MediaItem& item, const std::vector<MediaItem>& list, int index) {
-        appDelegate().presentMediaPlayer(item, list, index);
-    };
-    audio.presentAudioPlayer = [] { appDelegate().presentAudioPlayer(); };
-    audio.playInMiniPlayer = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
-        auto& app = appDelegate();
-        app.showMiniPlayer();
-        auto mini = app.miniPlayerView();
-        mini->clearItems();
-        mini->channelItem = item;
-        mini->radioItems = list;
-        mini->currentIndex = index;
-        mini->setPlayingChannel(item);
-        app.currentRadioChannel = item;
-    };
-    audio.showMiniPlayer = [] { appDelegate().showMiniPlayer(); };
-    audio.hideMiniPlayer = [] { appDelegate().hideMiniPlayer(); };
-    audio.audioPlayerVC = [] { return appDelegate().audioPlayerVC(); };
-    audio.dismissAudioPlayer = [](const RadioItem& item) { appDelegate().dismissAudioPlayer(item); };
-    audio.miniPlayerView = [] { return appDelegate().miniPlayerView(); };
-    audio.hasInitMiniPlayerView = [] { return appDelegate().hasInitMiniPlayerView; };
-    audio.addFavourite = [](const RadioItem& item) { return RadioModel::addFavourite(item); };
-    audio.removeFavourite = [](const std::string& channelID) { return RadioModel::removeFavourite(channelID); };
-    audio.tabbarHeight = [] {
-        const auto& bar = appDelegate().tabbarVC()->tabBar();
-        return bar ? bar->frame().height() : 0.0;
-    };
-    audio.pauseVideo = [] { appDelegate().playerVC()->pauseVideo(); };
-    audio.downloadSound = [](const std::string& url, AudioShell::SoundDownloaded done) {
-        NetworkManager::shared().downloadSound(url, std::move(done));
-    };
-}
+void AppDelegate::installAudioShell() { AppAudioShell::install(); }
 
 void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
     const std::optional<PlaylistItem>& relatedPlaylist)

@@ -38,8 +38,10 @@ void SideMenuPresenter::showMenu(kit::ViewController& from, bool animated)
 {
     if (!menuScreen() || m_navigation->presentingViewController())
         return;
-    // The menu opens on its rows, not on a screen it opened before it closed.
+    // The menu opens on its rows, not on a screen it opened before it closed
+    // (with that screen, by Escape): it is no return from that screen.
     m_navigation->popToRoot(false);
+    m_menu->opensOnItsRows();
     m_navigation->modalPresentationStyle = kit::ModalPresentationStyle::FullScreen;
     from.present(m_navigation, animated);
 }

@@ -76,6 +76,9 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
+    // The presenter opens the menu again: what it pushed before is gone.
+    void opensOnItsRows() { m_returningFromDestination = false; }
+
     void buildMenuSections();
     void openMenuItem(kit::IndexPath path);
     void shareApp();

@@ -29,8 +29,7 @@ bool videoPlayerShowing()
 
 void setRadioPlaying(bool playing)
 {
-    if (AudioShell::shared().setRadioPlaying)
-        AudioShell::shared().setRadioPlaying(playing);
+    AudioShell::shared().setRadioPlaying(playing);
 }
 
 void storeMode(const std::string& mode)

@@ -69,7 +69,7 @@ kit::Rect AudioMiniPlayerView::barFrame()
     double tabbar = 0;
     bool notch = isNotchDevice();
     if (settings.isEnableShowTabbar)
-        tabbar = notch ? 83 : (AudioShell::shared().tabbarHeight ? AudioShell::shared().tabbarHeight() : 0);
+        tabbar = notch ? 83 : AudioShell::shared().tabbarHeight();
     else if (notch)
         tabbar = 44;
     return {0, screen.height() - barHeight - banner - tabbar, screen.width(), barHeight};
@@ -250,9 +250,8 @@ void AudioMiniPlayerView::playChannelItem(const RadioItem& item)
     // so the bar stayed hidden while the item played. The bar starts this
     // item itself: what played before it was hidden is not resumed, or the
     // readiness notice would toggle the item back to pause.
-    if (isHidden() && window() && shell.showMiniPlayer) {
-        if (shell.setRadioPlaying)
-            shell.setRadioPlaying(false);
+    if (isHidden() && window() && shell.miniBar()) {
+        shell.setRadioPlaying(false);
         shell.showMiniPlayer();
     }
 }
@@ -438,13 +437,12 @@ void AudioMiniPlayerView::openFullPlayer()
 {
     auto& shell = AudioShell::shared();
     if (mediaItems && currentIndex) {
-        if (mediaItem && shell.presentMediaPlayer)
-            shell.presentMediaPlayer(*mediaItem, *mediaItems, *currentIndex);
+        if (mediaItem)
+            shell.presentMedia(*mediaItem, *mediaItems, *currentIndex);
     } else if (radioItems.empty() || !currentIndex) {
-        if (shell.presentAudioPlayer)
-            shell.presentAudioPlayer();
-    } else if (channelItem && shell.presentRadioPlayer) {
-        shell.presentRadioPlayer(*channelItem, radioItems, *currentIndex);
+        shell.presentAudioPlayer();
+    } else if (channelItem) {
+        shell.presentRadio(*channelItem, radioItems, *currentIndex);
     }
     if (channelItem) {
         if (auto screen = shell.fullPlayer())
@@ -534,8 +532,7 @@ void AudioMiniPlayerView::handleMoreAction(int index)
         AnaEvent::logEvent("mini-audio-player-full");
         break;
     case 2:
-        if (AudioShell::shared().hideMiniPlayer)
-            AudioShell::shared().hideMiniPlayer();
+        AudioShell::shared().hideMiniPlayer();
         break;
     default:
         break;

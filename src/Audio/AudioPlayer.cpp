@@ -6,6 +6,7 @@
 #include "Core/ShellOperations.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
+#include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 
 #include <cmath>
@@ -13,9 +14,11 @@
 
 namespace {
 
-std::unique_ptr<AudioPlayer>& instance()
+// Shared, so that answers arriving later hold it weakly and a replaced
+// player hears none.
+std::shared_ptr<AudioPlayer>& instance()
 {
-    static std::unique_ptr<AudioPlayer> player;
+    static std::shared_ptr<AudioPlayer> player;
     return player;
 }
 
@@ -27,7 +30,7 @@ AudioPlayer& AudioPlayer::shared()
 {
     auto& player = instance();
     if (!player)
-        player = std::make_unique<AudioPlayer>();
+        player = std::make_shared<AudioPlayer>();
     return *player;
 }
 
@@ -59,13 +62,13 @@ void AudioPlayer::startLoading(const std::string& url)
     asset = loading;
     hasInitPlayer = true;
     progressValue = 0;
-    std::weak_ptr<kit::Asset> weak = loading;
-    std::weak_ptr<int> life = m_life;
-    loading->loadValuesAsynchronously({loadKeys[0], loadKeys[1]}, [this, weak, life] {
-        auto loaded = weak.lock();
-        if (loaded && !life.expired())
-            assetLoaded(loaded);
-    });
+    // The answer does not keep the asset it is about alive.
+    std::weak_ptr<kit::Asset> requested = loading;
+    loading->loadValuesAsynchronously({loadKeys[0], loadKeys[1]},
+        kit::weakBind(*this, [requested](AudioPlayer& self) {
+            if (auto loaded = requested.lock())
+                self.assetLoaded(loaded);
+        }));
 }
 
 void AudioPlayer::assetLoaded(const kit::AssetPtr& loaded)
@@ -179,17 +182,17 @@ void AudioPlayer::releaseTimeObserver() { m_timeObserverToken.reset(); }
 kit::ObserverToken AudioPlayer::observeRate(std::function<void()> handler)
 {
     return kit::NotificationCenter::defaultCenter().addObserver(kit::Player::rateDidChangeNotification,
-        [this, life = std::weak_ptr<int>(m_life), handler = std::move(handler)](const kit::Notification& notification) {
-            if (!life.expired() && player && notification.sender == player.get())
+        kit::weakBind(*this, [handler = std::move(handler)](AudioPlayer& self, const kit::Notification& notification) {
+            if (self.player && notification.sender == self.player.get())
                 handler();
-        });
+        }));
 }
 
 kit::ObserverToken AudioPlayer::observeEndOfItem(std::function<void()> handler)
 {
     return kit::NotificationCenter::defaultCenter().addObserver(kit::PlayerItem::didPlayToEndTimeNotification,
-        [this, life = std::weak_ptr<int>(m_life), handler = std::move(handler)](const kit::Notification& notification) {
-            if (!life.expired() && playerItem && notification.sender == playerItem.get())
+        kit::weakBind(*this, [handler = std::move(handler)](AudioPlayer& self, const kit::Notification& notification) {
+            if (self.playerItem && notification.sender == self.playerItem.get())
                 handler();
-        });
+        }));
 }

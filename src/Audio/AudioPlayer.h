@@ -28,7 +28,7 @@
 #include <optional>
 #include <string>
 
-class AudioPlayer {
+class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
 public:
     static constexpr const char* readyToLoadAudioNotification = "readyToLoadAudioNotification";
     static constexpr const char* progressAudioNotification = "progressAudioNotification";
@@ -82,6 +82,4 @@ private:
     kit::PlayerObserverToken m_timeObserverToken;
     // The second last posted with the progress notice.
     std::optional<int64_t> m_postedSecond;
-    // Answers that arrive later hold this weakly, so a replaced player hears none.
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

@@ -30,8 +30,7 @@ constexpr double infoHeight = RadioInfoView::height;
 
 void fullPlayerSetRadioPlaying(bool playing)
 {
-    if (AudioShell::shared().setRadioPlaying)
-        AudioShell::shared().setRadioPlaying(playing);
+    AudioShell::shared().setRadioPlaying(playing);
 }
 
 void removeHideMiniPlayerKey()
@@ -101,20 +100,16 @@ void AudioPlayerViewController::loadView()
     btnClose->setFrame({width - 52, top + 56, 44, 44});
     btnClose->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
     btnClose->addAction(kit::ControlEvent::TouchUpInside,
-        [weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::Control&) {
-            if (auto self = std::dynamic_pointer_cast<AudioPlayerViewController>(weak.lock()))
-                self->btnClose_Clicked();
-        });
+        kit::weakBind(*this, [](AudioPlayerViewController& self, kit::Control&) { self.btnClose_Clicked(); }));
     root->addSubview(btnClose);
 
     timerView = std::make_shared<TimerView>();
     root->addSubview(timerView);
 
     auto pan = std::make_shared<kit::PanGestureRecognizer>();
-    pan->addTarget([weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::GestureRecognizer& recognizer) {
-        if (auto self = std::dynamic_pointer_cast<AudioPlayerViewController>(weak.lock()))
-            self->panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
-    });
+    pan->addTarget(kit::weakBind(*this, [](AudioPlayerViewController& self, kit::GestureRecognizer& recognizer) {
+        self.panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
+    }));
     root->addGestureRecognizer(pan);
 }
 
@@ -422,10 +417,9 @@ void AudioPlayerViewController::didSelectedOnDismiss()
         return;
     removeHideMiniPlayerKey();
     auto& shell = AudioShell::shared();
-    if (shell.dismissAudioPlayer)
-        shell.dismissAudioPlayer(*channelItem);
+    shell.dismissAudioPlayer(*channelItem);
     audioControlPlayerView->removeAudioObservers();
-    auto mini = shell.miniBar();
+    auto mini = shell.miniBarView();
     if (!mini)
         return;
     if (mediaItem)
@@ -494,7 +488,7 @@ void AudioPlayerViewController::didSelectedOnLike()
     if (!channelItem)
         return;
     auto& shell = AudioShell::shared();
-    if (shell.addFavourite && shell.addFavourite(*channelItem)) {
+    if (shell.addFavourite(*channelItem)) {
         auto& defaults = kit::UserDefaults::standard();
         defaults.setString(favouriteKeyPrefix + channelItem->channelID, "1");
         defaults.synchronize();
@@ -508,7 +502,7 @@ void AudioPlayerViewController::didSelectedOnUnlike()
         return;
     }
     auto& shell = AudioShell::shared();
-    bool removed = shell.removeFavourite && shell.removeFavourite(channelItem->channelID);
+    bool removed = shell.removeFavourite(channelItem->channelID);
     didRemoveFavourite(removed, *channelItem);
 }
 

@@ -15,17 +15,17 @@ void handleAudioRemoteControl(const kit::RemoteControlEvent* event)
     case kit::RemoteControlEvent::Play:
         if (!video)
             AudioPlayer::shared().play();
-        else if (shell.resumeVideo)
+        else
             shell.resumeVideo();
         break;
     case kit::RemoteControlEvent::Pause:
         if (!video)
             AudioPlayer::shared().pause();
-        else if (shell.pauseVideo)
+        else
             shell.pauseVideo();
         break;
     case kit::RemoteControlEvent::NextTrack:
-        if (video && shell.playNextVideo)
+        if (video)
             shell.playNextVideo();
         break;
     case kit::RemoteControlEvent::PreviousTrack:

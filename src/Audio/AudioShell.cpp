@@ -10,42 +10,128 @@ void AudioShell::reset() { shared() = AudioShell {}; }
 
 std::optional<RadioItem> AudioShell::currentChannel() const
 {
-    return currentRadioChannel ? currentRadioChannel() : std::nullopt;
+    auto service = nowPlaying();
+    return service ? service->currentRadioChannel() : std::nullopt;
 }
 
 void AudioShell::setCurrentChannel(const std::optional<RadioItem>& item) const
 {
-    if (setCurrentRadioChannel)
-        setCurrentRadioChannel(item);
+    if (auto service = nowPlaying())
+        service->setCurrentRadioChannel(item);
 }
 
-bool AudioShell::radioPlaying() const { return isRadioPlaying && isRadioPlaying(); }
-
-std::shared_ptr<AudioPlayerViewController> AudioShell::fullPlayer() const
+bool AudioShell::radioPlaying() const
 {
-    return audioPlayerVC ? audioPlayerVC() : nullptr;
+    auto service = nowPlaying();
+    return service && service->isRadioPlaying();
 }
 
-void AudioShell::download(const std::string& url, SoundDownloaded done) const
+void AudioShell::setRadioPlaying(bool playing) const
 {
-    if (downloadSound)
-        downloadSound(url, std::move(done));
-    else
-        done(false, {});
-}
-
-std::shared_ptr<AudioMiniPlayerView> AudioShell::miniBar() const { return miniPlayerView ? miniPlayerView() : nullptr; }
-
-bool AudioShell::miniBarInWindow() const { return hasInitMiniPlayerView && hasInitMiniPlayerView(); }
-
-void AudioShell::playInMiniBar(const RadioItem& item, const std::vector<RadioItem>& list, int index) const
-{
-    if (playInMiniPlayer)
-        playInMiniPlayer(item, list, index);
+    if (auto service = nowPlaying())
+        service->setRadioPlaying(playing);
 }
 
 void AudioShell::presentRadio(const RadioItem& item, const std::vector<RadioItem>& list, int index) const
 {
-    if (presentRadioPlayer)
-        presentRadioPlayer(item, list, index);
+    if (auto service = screens())
+        service->presentRadioPlayer(item, list, index);
+}
+
+void AudioShell::presentMedia(const MediaItem& item, const std::vector<MediaItem>& list, int index) const
+{
+    if (auto service = screens())
+        service->presentMediaPlayer(item, list, index);
+}
+
+void AudioShell::presentAudioPlayer() const
+{
+    if (auto service = screens())
+        service->presentAudioPlayer();
+}
+
+std::shared_ptr<AudioPlayerViewController> AudioShell::fullPlayer() const
+{
+    auto service = screens();
+    return service ? service->audioPlayerVC() : nullptr;
+}
+
+void AudioShell::dismissAudioPlayer(const RadioItem& item) const
+{
+    if (auto service = screens())
+        service->dismissAudioPlayer(item);
+}
+
+void AudioShell::showMiniPlayer() const
+{
+    if (auto service = miniBar())
+        service->showMiniPlayer();
+}
+
+void AudioShell::hideMiniPlayer() const
+{
+    if (auto service = miniBar())
+        service->hideMiniPlayer();
+}
+
+std::shared_ptr<AudioMiniPlayerView> AudioShell::miniBarView() const
+{
+    auto service = miniBar();
+    return service ? service->miniPlayerView() : nullptr;
+}
+
+bool AudioShell::miniBarInWindow() const
+{
+    auto service = miniBar();
+    return service && service->hasInitMiniPlayerView();
+}
+
+void AudioShell::playInMiniBar(const RadioItem& item, const std::vector<RadioItem>& list, int index) const
+{
+    if (auto service = miniBar())
+        service->playInMiniPlayer(item, list, index);
+}
+
+double AudioShell::tabbarHeight() const
+{
+    auto service = miniBar();
+    return service ? service->tabbarHeight() : 0;
+}
+
+bool AudioShell::addFavourite(const RadioItem& item) const
+{
+    auto service = favourites();
+    return service && service->addFavourite(item);
+}
+
+bool AudioShell::removeFavourite(const std::string& channelID) const
+{
+    auto service = favourites();
+    return service && service->removeFavourite(channelID);
+}
+
+void AudioShell::resumeVideo() const
+{
+    if (auto service = videoRemote())
+        service->resumeVideo();
+}
+
+void AudioShell::pauseVideo() const
+{
+    if (auto service = videoRemote())
+        service->pauseVideo();
+}
+
+void AudioShell::playNextVideo() const
+{
+    if (auto service = videoRemote())
+        service->playNextVideo();
+}
+
+void AudioShell::download(const std::string& url, SoundDownloaded done) const
+{
+    if (auto service = soundFiles())
+        service->downloadSound(url, std::move(done));
+    else
+        done(false, {});
 }

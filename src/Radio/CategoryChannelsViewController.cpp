@@ -160,7 +160,6 @@ void CategoryChannelsViewController::didSelectItem(kit::CollectionView&, kit::In
 {
     if (path.row < 0 || path.row >= static_cast<int>(radioItems.size()))
         return;
-    if (auto present = AudioShell::shared().presentRadioPlayer)
-        present(radioItems[static_cast<size_t>(path.row)], radioItems, path.row);
+    AudioShell::shared().presentRadio(radioItems[static_cast<size_t>(path.row)], radioItems, path.row);
     RadioModel::showHistoryChannel();
 }

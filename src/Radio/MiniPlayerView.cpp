@@ -137,8 +137,7 @@ void MiniPlayerView::btnPlay_Clicked()
 void MiniPlayerView::btnPresentRadioVC_Clicked()
 {
     KIT_LOG_INFO() << "btnPresent Clicked";
-    if (AudioShell::shared().presentAudioPlayer)
-        AudioShell::shared().presentAudioPlayer();
+    AudioShell::shared().presentAudioPlayer();
     AnaEvent::logEvent("radio-mini-show-full");
 }
 
@@ -147,8 +146,7 @@ void MiniPlayerView::btnCloseMiniRadio_Clicked()
     auto& defaults = kit::UserDefaults::standard();
     defaults.setString(hideRadioMiniPlayerKey, "1");
     defaults.synchronize();
-    if (AudioShell::shared().hideMiniPlayer)
-        AudioShell::shared().hideMiniPlayer();
+    AudioShell::shared().hideMiniPlayer();
     if (CMSConfig::settings().isEnablePlayInBackground)
         kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
     AnaEvent::logEvent("radio-mini-force-hide");

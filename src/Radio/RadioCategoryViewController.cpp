@@ -269,8 +269,7 @@ void RadioCategoryViewController::didSelectItem(kit::CollectionView&, kit::Index
     if (path.row < 0 || path.row >= static_cast<int>(radioItems.size()))
         return;
     const auto& channel = radioItems[static_cast<size_t>(path.row)];
-    if (auto present = AudioShell::shared().presentRadioPlayer)
-        present(channel, radioItems, path.row);
+    AudioShell::shared().presentRadio(channel, radioItems, path.row);
     AnaEvent::logEvent("radio-present-clicked");
     ShellOperations::shared().trackScreen(screenName, "open-" + channel.channelName);
 }

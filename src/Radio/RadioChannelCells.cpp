@@ -2,6 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Views/AppFont.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Url.h"
@@ -20,11 +21,8 @@ kit::RequestToken loadLogo(const std::shared_ptr<kit::ImageView>& view, const st
     auto placeholder = kit::namedImage(placeholderName);
     if (!placeholder)
         return {};
-    std::weak_ptr<kit::ImageView> weak = view;
-    return kit::ImageLoader::shared().setImage(address, placeholder, [weak](kit::ImagePtr image) {
-        if (auto target = weak.lock())
-            target->setImage(std::move(image));
-    });
+    return kit::ImageLoader::shared().setImage(address, placeholder,
+        kit::weakBind(view, [](kit::ImageView& target, kit::ImagePtr image) { target.setImage(std::move(image)); }));
 }
 
 std::shared_ptr<kit::Label> label(double size)

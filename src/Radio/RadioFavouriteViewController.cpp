@@ -182,14 +182,13 @@ void RadioFavouriteViewController::playFavourite(const RadioItem& channel, int r
 {
     auto& shell = AudioShell::shared();
     if (shell.miniBarInWindow()) {
-        if (shell.showMiniPlayer)
-            shell.showMiniPlayer();
-        if (auto mini = shell.miniBar()) {
+        shell.showMiniPlayer();
+        if (auto mini = shell.miniBarView()) {
             mini->setChannelItems(channel, radioItems, row);
             mini->playChannelItem(channel);
         }
-    } else if (shell.presentRadioPlayer) {
-        shell.presentRadioPlayer(channel, radioItems, row);
+    } else {
+        shell.presentRadio(channel, radioItems, row);
     }
     collectionDataView->reloadData();
 }

@@ -69,10 +69,9 @@ void RadioPlayerViewController::loadView()
     root->addSubview(timerView);
 
     auto pan = std::make_shared<kit::PanGestureRecognizer>();
-    pan->addTarget([weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::GestureRecognizer& recognizer) {
-        if (auto self = std::dynamic_pointer_cast<RadioPlayerViewController>(weak.lock()))
-            self->panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
-    });
+    pan->addTarget(kit::weakBind(*this, [](RadioPlayerViewController& self, kit::GestureRecognizer& recognizer) {
+        self.panGestureRecognizerHandler(recognizer.state(), recognizer.location(nullptr));
+    }));
     root->addGestureRecognizer(pan);
 }
 
@@ -326,8 +325,7 @@ void RadioPlayerViewController::didSelectedOnDismiss()
         auto& defaults = kit::UserDefaults::standard();
         defaults.removeObject(hideRadioMiniPlayerKey);
         defaults.synchronize();
-        if (AudioShell::shared().dismissAudioPlayer)
-            AudioShell::shared().dismissAudioPlayer(*channelItem);
+        AudioShell::shared().dismissAudioPlayer(*channelItem);
         if (RadioModel::addHistory(*channelItem))
             KIT_LOG_INFO() << "Save OK";
     }

@@ -199,15 +199,14 @@ void AudioRecordItemViewCell::loadThumbnail(const std::string& imageUrl)
     auto request = kit::HttpRequest::get(imageUrl);
     request.maxBodyBytes = thumbnailMaxBytes;
     request.timeoutSeconds = thumbnailTimeoutSeconds;
-    std::weak_ptr<kit::ImageView> weakView = thumbnail;
     const double scale = kit::Screen::main().scale();
-    m_thumbnailLoad = kit::HttpClient::shared().send(std::move(request), [weakView, scale](kit::HttpResult result) {
-        if (!result.ok())
-            return;
-        auto view = weakView.lock();
-        if (auto image = kit::decodeImage(result.reply.body, scale); view && image)
-            view->setImage(std::move(image));
-    });
+    m_thumbnailLoad = kit::HttpClient::shared().send(std::move(request),
+        kit::weakBind(thumbnail, [scale](kit::ImageView& view, kit::HttpResult result) {
+            if (!result.ok())
+                return;
+            if (auto image = kit::decodeImage(result.reply.body, scale))
+                view.setImage(std::move(image));
+        }));
 }
 
 void AudioRecordItemViewCell::setChecked(bool checked)

@@ -254,8 +254,7 @@ void RecordListVC::didSelectRow(kit::TableView&, kit::IndexPath path)
 
 void RecordListVC::presentMediaPlayer(const MediaItem& item)
 {
-    const auto& present = AudioShell::shared().presentMediaPlayer;
-    if (!present)
+    if (!AudioShell::shared().screens())
         return;
     int index = 0;
     for (size_t i = 0; i < m_recordItems.size(); ++i)
@@ -263,7 +262,7 @@ void RecordListVC::presentMediaPlayer(const MediaItem& item)
             index = static_cast<int>(i);
             break;
         }
-    present(item, m_recordItems, index);
+    AudioShell::shared().presentMedia(item, m_recordItems, index);
 }
 
 void RecordListVC::openRecordDetail(const MediaItem& item, bool isAutoPlay, bool isShouldShowKeyboard)
@@ -299,8 +298,7 @@ void RecordListVC::didClickedPlay(const MediaItem& item, bool isPlay)
         });
         m_hasRegisterObserver = true;
     }
-    if (const auto& hide = AudioShell::shared().hideMiniPlayer)
-        hide();
+    AudioShell::shared().hideMiniPlayer();
     if (auto video = PlayerViewController::shared(); video && video->state() == stateOfVC::minimized)
         video->closePlayer();
     if (item.fileURL)

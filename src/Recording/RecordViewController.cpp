@@ -135,7 +135,6 @@ void RecordViewController::showSaveAlert(const std::filesystem::path& url, const
         field.setText(defaultName);
         field.clearButtonMode = kit::TextFieldViewMode::Always;
     });
-    std::weak_ptr<kit::AlertController> weakAlert = alert;
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
         kit::weakBind(weakSelf(), [](RecordViewController& self, kit::AlertAction&) {
             self.setMenuShown(true);
@@ -143,13 +142,16 @@ void RecordViewController::showSaveAlert(const std::filesystem::path& url, const
                 menu->updateSaveItem(true);
             AnaEvent::logEvent("cancel-file-record-clicked");
         })));
+    auto save = kit::weakBind(weakSelf(), [url, duration](RecordViewController& self, const std::string& name) {
+        self.saveRecord(url, name, duration);
+    });
+    // The alert reads its own field; it is alive while its button is tapped.
     alert->addAction(kit::AlertAction::make("Save", kit::AlertAction::Style::Default,
-        kit::weakBind(weakSelf(), [weakAlert, url, defaultName, duration](RecordViewController& self, kit::AlertAction&) {
+        kit::weakBind(alert, [save, defaultName](kit::AlertController& shown, kit::AlertAction&) mutable {
             std::string name = defaultName;
-            if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()
-                && !shown->textFields().front()->text().empty())
-                name = shown->textFields().front()->text();
-            self.saveRecord(url, name, duration);
+            if (!shown.textFields().empty() && !shown.textFields().front()->text().empty())
+                name = shown.textFields().front()->text();
+            save(name);
         })));
     present(alert, true);
 }

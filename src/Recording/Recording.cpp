@@ -59,12 +59,10 @@ void Recording::granted()
 void Recording::requestPermission()
 {
     // The answer comes on the session's queue; everything it touches lives on the main queue.
-    kit::AudioSession::shared().requestRecordPermission([weak = weak_from_this()](bool granted) {
-        kit::mainQueue().async([weak, granted] {
-            if (auto self = weak.lock())
-                self->answer(granted);
+    kit::AudioSession::shared().requestRecordPermission(
+        [answer = kit::weakBind(*this, &Recording::answer)](bool granted) {
+            kit::mainQueue().async([answer, granted]() mutable { answer(granted); });
         });
-    });
 }
 
 void Recording::answer(bool granted)
@@ -91,6 +89,10 @@ std::optional<kit::MediaError> Recording::setupRecorder()
     settings.bitRate = bitRate;
     settings.channels = static_cast<int>(channels);
     settings.sampleRate = sampleRate;
+    // The previous recorder writes the same file: it finishes its take before
+    // the new one opens it, or the two would write over each other (the first
+    // take after the permission prompt kept no sound).
+    m_recorder.reset();
     kit::MediaError error;
     auto recorder = kit::AudioRecorder::make(m_url.string(), settings, &error);
     if (!recorder)
@@ -136,23 +138,20 @@ std::optional<kit::MediaError> Recording::play()
     auto player = kit::AudioPlayer::make(m_url.string(), &error);
     if (!player)
         return error;
-    auto weak = weak_from_this();
-    player->onFinishPlaying = [weak](bool) {
+    // The player is this recorder's own: it reports only while the recorder lives.
+    player->onFinishPlaying = kit::weakBind(*this, [](Recording& self, bool) {
         KIT_LOG_INFO() << "audioPlayerDidFinishPlaying";
-        if (auto self = weak.lock())
-            if (auto target = self->delegate.lock())
-                target->audioPlayerDidFinishPlaying(true);
-    };
-    player->onDecodeError = [weak](const kit::MediaError&) {
+        if (auto target = self.delegate.lock())
+            target->audioPlayerDidFinishPlaying(true);
+    });
+    player->onDecodeError = kit::weakBind(*this, [](Recording& self, const kit::MediaError&) {
         KIT_LOG_INFO() << "audioPlayerDecodeErrorDidOccur";
-        if (auto self = weak.lock()) {
-            // The player reports the end right after; only the failure reaches the delegate.
-            if (self->m_player)
-                self->m_player->onFinishPlaying = nullptr;
-            if (auto target = self->delegate.lock())
-                target->audioPlayerDidFinishPlaying(false);
-        }
-    };
+        // The player reports the end right after; only the failure reaches the delegate.
+        if (self.m_player)
+            self.m_player->onFinishPlaying = nullptr;
+        if (auto target = self.delegate.lock())
+            target->audioPlayerDidFinishPlaying(false);
+    });
     m_player = std::move(player);
     m_player->play();
     m_state = State::playing;

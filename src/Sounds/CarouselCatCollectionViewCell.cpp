@@ -3,6 +3,7 @@
 #include "Core/Constant.h"
 #include "Sounds/SoundCetegoryCollectionViewCell.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 
 CarouselCatCollectionViewCell::CarouselCatCollectionViewCell()
     : kit::CollectionViewCell(kit::Rect { 0, 0, screenBounds().width(), carouselItemSize().height })
@@ -45,16 +46,11 @@ void CarouselCatCollectionViewCell::awakeFromNib()
 
 void CarouselCatCollectionViewCell::configure(const std::vector<PlaylistItem>& items, const PlaylistItem& section)
 {
-    std::weak_ptr<CarouselCatCollectionViewCell> weak
-        = std::dynamic_pointer_cast<CarouselCatCollectionViewCell>(sharedView());
-    kit::mainQueue().async([weak, items, section] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->sectionItem = section;
-        self->catItems = items;
-        self->carouselCollectionView()->reloadData();
-    });
+    kit::mainQueue().async(kit::weakBind(*this, [items, section](CarouselCatCollectionViewCell& self) {
+        self.sectionItem = section;
+        self.catItems = items;
+        self.carouselCollectionView()->reloadData();
+    }));
 }
 
 int CarouselCatCollectionViewCell::numberOfItems(kit::CollectionView&, int)

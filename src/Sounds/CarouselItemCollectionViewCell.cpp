@@ -8,6 +8,7 @@
 #include "Views/AppFont.h"
 #include "Views/DPArrowMenu.h"
 #include "Views/IconGlyph.h"
+#include "kit/base/WeakBind.h"
 #include "kit/draw/IconFont.h"
 #include "kit/image/NamedImage.h"
 
@@ -49,11 +50,8 @@ std::shared_ptr<kit::View> CarouselItemCollectionViewCell::loadNib(kit::Responde
     cell->btnMore = more;
     cell->lblTitle = title;
     cell->loadingIndicator = spinner;
-    std::weak_ptr<CarouselItemCollectionViewCell> weak = cell;
-    more->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto self = weak.lock())
-            self->btnMore_Clicked();
-    });
+    more->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(cell, [](CarouselItemCollectionViewCell& self, kit::Control&) { self.btnMore_Clicked(); }));
     // A tap on the play glyph goes on to the carousel's selection.
     play->setUserInteractionEnabled(false);
     cell->awakeFromNib();
@@ -98,21 +96,16 @@ void CarouselItemCollectionViewCell::showMoreMenu(const std::shared_ptr<kit::Vie
     if (!moreActionModel)
         moreActionModel = DPArrowMenuViewModels { downloadRow(SoundDownloads::isDownloaded(currentChannel->channelID)),
             std::make_shared<DPArrowMenuViewModel>("Play", "play_small", std::nullopt) };
-    std::weak_ptr<CarouselItemCollectionViewCell> weak
-        = std::static_pointer_cast<CarouselItemCollectionViewCell>(sharedView());
     DPArrowMenu::shared()->showArrowMenu(sender, std::nullopt, *moreActionModel,
-        [weak](int index) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        kit::weakBind(*this, [](CarouselItemCollectionViewCell& self, int index) {
             if (index == 0) {
-                self->downloadOrRemove();
-            } else if (index == 1 && self->currentChannel) {
-                if (auto owner = self->delegage.lock())
-                    owner->didSelectedPlaySoundItem(*self->currentChannel);
+                self.downloadOrRemove();
+            } else if (index == 1 && self.currentChannel) {
+                if (auto owner = self.delegage.lock())
+                    owner->didSelectedPlaySoundItem(*self.currentChannel);
                 AnaEvent::logEvent("cell-audio-player-full");
             }
-        },
+        }),
         [] { AnaEvent::logEvent("cell-audio-more-cancel"); });
 }
 
@@ -128,26 +121,31 @@ void CarouselItemCollectionViewCell::downloadOrRemove()
     }
     if (auto spinner = loadingIndicator.lock())
         spinner->startAnimating();
-    std::weak_ptr<CarouselItemCollectionViewCell> weak
-        = std::static_pointer_cast<CarouselItemCollectionViewCell>(sharedView());
-    SoundDownloads::download(sound, [weak, sound](std::optional<std::string> fileName) {
-        if (fileName)
-            didDownloadSound(weak, sound, *fileName);
-        if (auto self = weak.lock())
-            if (auto spinner = self->loadingIndicator.lock())
-                spinner->stopAnimating();
-    });
+    // The download is stored even when the cell has gone meanwhile; only
+    // the cell's own part is bound to it.
+    SoundDownloads::download(sound,
+        [sound, answered = kit::weakBind(*this, &CarouselItemCollectionViewCell::didAnswerDownload)](
+            std::optional<std::string> fileName) mutable {
+            if (fileName)
+                didDownloadSound(sound, *fileName);
+            answered(fileName.has_value());
+        });
 }
 
-void CarouselItemCollectionViewCell::didDownloadSound(const std::weak_ptr<CarouselItemCollectionViewCell>& cell,
-    const RadioItem& sound, const std::string& fileName)
+void CarouselItemCollectionViewCell::didDownloadSound(const RadioItem& sound, const std::string& fileName)
 {
     SoundDownloads::record(sound, fileName);
     Utils::showToast("Downloaded successful");
-    if (auto self = cell.lock())
-        self->refreshMoreMenu();
     ReloadFlags::shared().isShouldReload = true;
     AnaEvent::logEvent("cell-audio-player-download");
+}
+
+void CarouselItemCollectionViewCell::didAnswerDownload(bool downloaded)
+{
+    if (downloaded)
+        refreshMoreMenu();
+    if (auto spinner = loadingIndicator.lock())
+        spinner->stopAnimating();
 }
 
 void CarouselItemCollectionViewCell::didRemoveDownloadedSound()

@@ -54,8 +54,10 @@ public:
     std::optional<DPArrowMenuViewModels> moreActionModel;
 
 private:
-    static void didDownloadSound(const std::weak_ptr<CarouselItemCollectionViewCell>& cell, const RadioItem& sound,
-        const std::string& fileName);
+    // Stores a finished download, whether or not the cell is still shown.
+    static void didDownloadSound(const RadioItem& sound, const std::string& fileName);
+    // The cell's part of an answered download: its spinner and menu.
+    void didAnswerDownload(bool downloaded);
     void didRemoveDownloadedSound();
     void refreshMoreMenu();
 };

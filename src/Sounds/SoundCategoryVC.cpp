@@ -12,6 +12,7 @@
 #include "Sounds/SoundsShell.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
@@ -87,11 +88,8 @@ void SoundCategoryVC::loadView()
     root.addSubview(headerView);
     headerView->addSubview(btnSearch);
     headerView->addSubview(btnMenu);
-    std::weak_ptr<SoundCategoryVC> weak = self();
-    btnSearch->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto screen = weak.lock())
-            screen->openSearch();
-    });
+    btnSearch->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](SoundCategoryVC& screen, kit::Control&) { screen.openSearch(); }));
 }
 
 void SoundCategoryVC::viewDidLayoutSubviews()
@@ -169,11 +167,8 @@ void SoundCategoryVC::loadData()
 {
     m_cover = LoadingOverlay::shared().showOverlay(false, *view());
     m_overlayShown = true;
-    std::weak_ptr<SoundCategoryVC> weak = self();
-    m_overlayTimer = kit::Timer::scheduled(overlaySeconds, false, [weak](kit::Timer&) {
-        if (auto screen = weak.lock())
-            screen->hideOverlay();
-    });
+    m_overlayTimer = kit::Timer::scheduled(overlaySeconds, false,
+        kit::weakBind(*this, [](SoundCategoryVC& screen, kit::Timer&) { screen.hideOverlay(); }));
     for (const auto& section : sectionsItems()) {
         if (!section.icon || *section.icon == "local") {
             // Read again for every section, as the file may be edited.
@@ -200,19 +195,15 @@ void SoundCategoryVC::loadCategoryFirebase(const PlaylistItem& section)
         KIT_LOG_INFO() << "loadCategoryFirebase key fail = " << section.key;
         return;
     }
-    std::weak_ptr<SoundCategoryVC> weak = self();
     SoundFirebaseModel::fetchCategories(*reference,
-        [weak, key = section.key](std::optional<std::vector<PlaylistItem>> categories) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
+        kit::weakBind(*this, [key = section.key](SoundCategoryVC& screen, std::optional<std::vector<PlaylistItem>> categories) {
             if (!categories) {
                 KIT_LOG_INFO() << "loadCategoryFirebase key fail = " << key;
                 return;
             }
-            screen->carouselSectionItems()[key] = std::move(*categories);
-            screen->collectionDataView->reloadData();
-        });
+            screen.carouselSectionItems()[key] = std::move(*categories);
+            screen.collectionDataView->reloadData();
+        }));
 }
 
 void SoundCategoryVC::push(const std::shared_ptr<kit::ViewController>& screen)

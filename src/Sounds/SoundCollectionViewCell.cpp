@@ -12,6 +12,7 @@
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/media/WaveformImageRenderer.h"
 #include "kit/net/ImageLoader.h"
@@ -86,15 +87,10 @@ std::shared_ptr<SoundCollectionViewCell> SoundCollectionViewCell::build(bool wit
     cell->lblSubtitle = subtitle;
     cell->btnDownload = download;
     cell->loadingIndicator = spinner;
-    std::weak_ptr<SoundCollectionViewCell> weak = cell;
-    play->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto self = weak.lock())
-            self->btnPlay_Clicked();
-    });
-    download->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto self = weak.lock())
-            self->btnDownload_Clicked();
-    });
+    play->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(cell, [](SoundCollectionViewCell& self, kit::Control&) { self.btnPlay_Clicked(); }));
+    download->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(cell, [](SoundCollectionViewCell& self, kit::Control&) { self.btnDownload_Clicked(); }));
     cell->awakeFromNib();
     return cell;
 }
@@ -134,12 +130,8 @@ void SoundCollectionViewCell::show(const RadioItem& sound, const std::string& su
     auto placeholder = kit::namedImage("default.png");
     if (!placeholder)
         return;
-    std::weak_ptr<kit::ImageView> weakThumb = thumb;
     m_thumbnailLoad = kit::ImageLoader::shared().setImage(sound.channelImageUrl, placeholder,
-        [weakThumb](kit::ImagePtr image) {
-            if (auto view = weakThumb.lock())
-                view->setImage(image);
-        });
+        kit::weakBind(thumb, [](kit::ImageView& view, kit::ImagePtr image) { view.setImage(image); }));
 }
 
 void SoundCollectionViewCell::btnPlay_Clicked()
@@ -163,13 +155,11 @@ void SoundCollectionViewCell::showMoreMenu(const std::shared_ptr<kit::View>& sen
     }
     if (moreActionModel->empty())
         return;
-    std::weak_ptr<SoundCollectionViewCell> weak = std::static_pointer_cast<SoundCollectionViewCell>(sharedView());
     DPArrowMenu::shared()->showArrowMenu(sender, std::nullopt, *moreActionModel,
-        [weak](int index) {
+        [download = kit::weakBind(*this, &SoundCollectionViewCell::downloadOrRemove)](int index) mutable {
             if (index != 0)
                 return;
-            if (auto self = weak.lock())
-                self->downloadOrRemove();
+            download();
             AnaEvent::logEvent("cell-audio-player-download");
         },
         [] { AnaEvent::logEvent("cell-audio-more-cancel"); });
@@ -187,24 +177,30 @@ void SoundCollectionViewCell::downloadOrRemove()
     }
     if (auto spinner = loadingIndicator.lock())
         spinner->startAnimating();
-    std::weak_ptr<SoundCollectionViewCell> weak = std::static_pointer_cast<SoundCollectionViewCell>(sharedView());
-    SoundDownloads::download(sound, [weak, sound](std::optional<std::string> fileName) {
-        if (fileName)
-            didDownloadSound(weak, sound, *fileName);
-        if (auto self = weak.lock())
-            if (auto spinner = self->loadingIndicator.lock())
-                spinner->stopAnimating();
-    });
+    // The download is stored even when the cell has gone meanwhile; only
+    // the cell's own part is bound to it.
+    SoundDownloads::download(sound,
+        [sound, answered = kit::weakBind(*this, &SoundCollectionViewCell::didAnswerDownload)](
+            std::optional<std::string> fileName) mutable {
+            if (fileName)
+                didDownloadSound(sound, *fileName);
+            answered(fileName.has_value());
+        });
 }
 
-void SoundCollectionViewCell::didDownloadSound(const std::weak_ptr<SoundCollectionViewCell>& cell,
-    const RadioItem& sound, const std::string& fileName)
+void SoundCollectionViewCell::didAnswerDownload(bool downloaded)
+{
+    if (downloaded)
+        refreshMoreMenu();
+    if (auto spinner = loadingIndicator.lock())
+        spinner->stopAnimating();
+}
+
+void SoundCollectionViewCell::didDownloadSound(const RadioItem& sound, const std::string& fileName)
 {
     SoundDownloads::record(sound, fileName);
     saveWaveformPicture(sound, fileName);
     Utils::showToast("Downloaded successful");
-    if (auto self = cell.lock())
-        self->refreshMoreMenu();
     AnaEvent::logEvent("soundvc-downloaded-item");
     ReloadFlags::shared().isShouldReload = true;
     if (CMSConfig::settings().isEnableShowTabbar)

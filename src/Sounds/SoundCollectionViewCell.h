@@ -69,8 +69,10 @@ public:
 private:
     static std::shared_ptr<SoundCollectionViewCell> build(bool withThumb);
     void show(const RadioItem& sound, const std::string& subtitle);
-    static void didDownloadSound(const std::weak_ptr<SoundCollectionViewCell>& cell, const RadioItem& sound,
-        const std::string& fileName);
+    // Stores a finished download, whether or not the cell is still shown.
+    static void didDownloadSound(const RadioItem& sound, const std::string& fileName);
+    // The cell's part of an answered download: its spinner and menu.
+    void didAnswerDownload(bool downloaded);
     void didRemoveDownloadedSound(const RadioItem& sound);
     void refreshMoreMenu();
 

@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Views/AppFont.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 
 namespace {
@@ -35,11 +36,8 @@ std::shared_ptr<kit::View> SoundViewCell::loadNib(kit::Responder*)
     cell->lblSubtitle = subtitle;
     cell->btnDownload = download;
     cell->imgThumb = thumb;
-    std::weak_ptr<SoundViewCell> weak = cell;
-    play->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto self = weak.lock())
-            self->btnPlay_Clicked();
-    });
+    play->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(cell, [](SoundViewCell& self, kit::Control&) { self.btnPlay_Clicked(); }));
     return cell;
 }
 

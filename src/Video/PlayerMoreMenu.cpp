@@ -151,8 +151,7 @@ void PlayerMoreMenu::didSelectMoreMenuItem(int index)
                 return;
             m_player.closePlayer();
             auto& audio = AudioShell::shared();
-            if (audio.presentRadioPlayer)
-                audio.presentRadioPlayer(record, {}, 0);
+            audio.presentRadio(record, {}, 0);
             audio.setCurrentChannel(record);
         } else if (index == 1) {
             removeDownloadedAudio(key);

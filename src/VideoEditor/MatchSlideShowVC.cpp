@@ -71,6 +71,7 @@ void MatchSlideShowVC::loadView()
     auto table = std::make_shared<kit::TableView>();
     auto guide = std::make_shared<GuideView>();
     auto add = makeGlyphButton("circle-plus", 64, accent());
+    add->setIdentifier("btnAddMatches");
     auto bottom = std::make_shared<kit::View>();
     bottom->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor.value_or(kit::Color::fromRGB(0x222222)));
     auto clear = barButton("Clear");

@@ -78,14 +78,13 @@ void AudioJoinerViewController::join()
         else if (auto url = kit::AppPaths::documentPath(item.fileName))
             inputs.push_back(*url);
     }
-    auto weak = weakSelf();
-    sharedMediaHelper().mergeAudio(inputs, joinedFileName, [weak](bool, std::optional<std::filesystem::path> url) {
-        kit::mainQueue().async([weak, url] {
-            // A screen already gone took its cover with it.
-            if (auto self = weak.lock())
-                self->joined(url);
+    // The answer comes on the export's queue: the screen is reached on the
+    // main queue alone. A screen already gone took its cover with it.
+    sharedMediaHelper().mergeAudio(inputs, joinedFileName,
+        [joined = kit::weakBind(weakSelf(), &AudioJoinerViewController::joined)](bool,
+            std::optional<std::filesystem::path> url) {
+            kit::mainQueue().async([joined, url]() mutable { joined(url); });
         });
-    });
 }
 
 void AudioJoinerViewController::joined(const std::optional<std::filesystem::path>& url)
@@ -129,17 +128,19 @@ void AudioJoinerViewController::btnSave_Clicked()
         field.setText(defaultName);
         field.clearButtonMode = kit::TextFieldViewMode::Always;
     });
-    std::weak_ptr<kit::AlertController> weakAlert = alert;
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
         [](kit::AlertAction&) { AnaEvent::logEvent("cancel-audio-joiner-popup-clicked"); }));
+    auto save = kit::weakBind(weakSelf(), [](AudioJoinerViewController& self, const std::string& name) {
+        self.saveAudio(name);
+        AnaEvent::logEvent("save-audio-joiner-popup-clicked");
+    });
+    // The alert reads its own field; it is alive while its button is tapped.
     alert->addAction(kit::AlertAction::make("Save", kit::AlertAction::Style::Default,
-        kit::weakBind(weakSelf(), [weakAlert, defaultName](AudioJoinerViewController& self, kit::AlertAction&) {
+        kit::weakBind(alert, [save, defaultName](kit::AlertController& shown, kit::AlertAction&) mutable {
             std::string name = defaultName;
-            if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()
-                && !shown->textFields().front()->text().empty())
-                name = shown->textFields().front()->text();
-            self.saveAudio(name);
-            AnaEvent::logEvent("save-audio-joiner-popup-clicked");
+            if (!shown.textFields().empty() && !shown.textFields().front()->text().empty())
+                name = shown.textFields().front()->text();
+            save(name);
         })));
     present(alert, true);
     AnaEvent::logEvent("audio-joiner-btnSave_Clicked");

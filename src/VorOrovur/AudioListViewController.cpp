@@ -10,6 +10,7 @@
 #include "VorOrovur/MediaItemJson.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
@@ -78,20 +79,14 @@ void AudioListViewController::viewDidLoad()
     setupUI();
     loadData();
     // The player may post from its loading thread: handle it on the main queue.
-    auto weak = weakSelf();
     m_readyObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
-        [weak](const kit::Notification&) {
-            kit::mainQueue().async([weak] {
-                if (auto self = weak.lock())
-                    self->readyToLoadAudio();
-            });
+        [ready = kit::weakBind(weakSelf(), &AudioListViewController::readyToLoadAudio)](const kit::Notification&) {
+            kit::mainQueue().async(ready);
         });
-    m_endObserver = AudioPlayer::shared().observeEndOfItem([weak] {
-        kit::mainQueue().async([weak] {
-            if (auto self = weak.lock())
-                self->playerDidFinishPlaying();
+    m_endObserver = AudioPlayer::shared().observeEndOfItem(
+        [finished = kit::weakBind(weakSelf(), &AudioListViewController::playerDidFinishPlaying)] {
+            kit::mainQueue().async(finished);
         });
-    });
     ShellOperations::shared().trackScreen("choose-tracks", "open");
 }
 

@@ -15,6 +15,7 @@
 #include "kit/base/DateFormatter.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
@@ -72,13 +73,10 @@ void ExtractAudioVC::viewDidLoad()
     if (videoAsset) {
         updateOutputFileName(std::nullopt);
         m_cover = LoadingOverlay::shared().showDimOverlay(*view());
-        auto weak = weakSelf();
-        VideoEditorModels::fetchVideoURL(*videoAsset, [weak](std::optional<std::filesystem::path> url) {
-            kit::mainQueue().async([weak, url] {
-                if (auto self = weak.lock())
-                    self->didFetchVideoURL(url);
+        VideoEditorModels::fetchVideoURL(*videoAsset,
+            [fetched = kit::weakBind(weakSelf(), &ExtractAudioVC::didFetchVideoURL)](std::optional<std::filesystem::path> url) {
+                kit::mainQueue().async([fetched, url]() mutable { fetched(url); });
             });
-        });
     }
     ShellOperations::shared().trackScreen("extract-audio", "open");
 }
@@ -159,13 +157,9 @@ void ExtractAudioVC::exportAudio()
         return;
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     const auto format = audioExportFormat(m_outputFormat).value_or(AudioExportFormat::M4A);
-    auto weak = weakSelf();
     sharedMediaHelper().extractAudioFromLibraryVideo(to->text(), *videoAsset, format,
-        [weak](std::optional<std::filesystem::path> url) {
-            kit::mainQueue().async([weak, url] {
-                if (auto self = weak.lock())
-                    self->didExportAudio(url);
-            });
+        [exported = kit::weakBind(weakSelf(), &ExtractAudioVC::didExportAudio)](std::optional<std::filesystem::path> url) {
+            kit::mainQueue().async([exported, url]() mutable { exported(url); });
         });
 }
 

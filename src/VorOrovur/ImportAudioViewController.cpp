@@ -118,12 +118,9 @@ void ImportAudioViewController::showWaveformAndSave()
     if (std::isfinite(seconds))
         m_audioDuration = static_cast<long long>(seconds);
     const std::string mediaId = Utils::randomString(5);
-    auto weak = weakSelf();
-    auto done = [weak, mediaId](bool success, std::optional<fs::path> url) {
-        kit::mainQueue().async([weak, success, url, mediaId] {
-            if (auto self = weak.lock())
-                self->didSaveImportedAudio(success, url, mediaId);
-        });
+    auto done = [saved = kit::weakBind(weakSelf(), &ImportAudioViewController::didSaveImportedAudio), mediaId](
+                    bool success, std::optional<fs::path> url) {
+        kit::mainQueue().async([saved, success, url, mediaId]() mutable { saved(success, url, mediaId); });
     };
     if (isInDocuments(source)) {
         std::error_code ec;

@@ -104,14 +104,11 @@ void MixAudioViewController::viewDidLoad()
     }
     // Posted by the chooser on the main queue; any other sender is moved there.
     m_addObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioListViewController::chosenNotification,
-        [weak = weakSelf()](const kit::Notification& note) {
+        [append = kit::weakBind(weakSelf(), &MixAudioViewController::appendItems)](const kit::Notification& note) {
             auto items = mediaItemsFromJson(note.object);
             if (!items)
                 return;
-            kit::mainQueue().async([weak, items = std::move(*items)]() mutable {
-                if (auto self = weak.lock())
-                    self->appendItems(std::move(items));
-            });
+            kit::mainQueue().async([append, items = std::move(*items)]() mutable { append(std::move(items)); });
         });
     if (auto guide = guideView()) {
         guide->setHidden(guideItems().empty());
@@ -323,12 +320,11 @@ void MixAudioViewController::importPickedFile(const std::vector<std::string>& pa
     KIT_LOG_INFO() << "import result : " << picked.string();
     const std::string mediaId = Utils::randomString(5);
     const std::string name = picked.filename().string();
-    auto weak = weakSelf();
     sharedMediaHelper().saveAudioFile(picked, name, mediaId,
-        [weak, mediaId, name, picked](bool success, std::optional<std::filesystem::path> url) {
-            kit::mainQueue().async([weak, success, url, mediaId, name, picked] {
-                if (auto self = weak.lock())
-                    self->didSaveImportedFile(success, url, mediaId, name, picked);
+        [saved = kit::weakBind(weakSelf(), &MixAudioViewController::didSaveImportedFile), mediaId, name, picked](
+            bool success, std::optional<std::filesystem::path> url) {
+            kit::mainQueue().async([saved, success, url, mediaId, name, picked]() mutable {
+                saved(success, url, mediaId, name, picked);
             });
         });
 }

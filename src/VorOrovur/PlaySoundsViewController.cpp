@@ -138,21 +138,23 @@ void PlaySoundsViewController::playSound(const EffectParameters& effect)
 
     // The player reports on a worker: read the play's position there, time the stop on the main queue.
     const unsigned generation = ++m_playGeneration;
-    std::weak_ptr<kit::AudioPlayerNode> weakPlayer = m_audioPlayerNode;
+    // The node is only read there, and may be gone by then.
+    std::weak_ptr<kit::AudioPlayerNode> playerNode = m_audioPlayerNode;
     const int64_t length = m_audioFile->length();
     const double sampleRate = m_audioFile->processingFormat().sampleRate;
-    auto weak = weakSelf();
-    m_audioPlayerNode->scheduleFile(*m_audioFile, [weak, weakPlayer, generation, length, sampleRate, rate = effect.rate] {
-        double delay = 0;
-        if (auto player = weakPlayer.lock())
-            if (auto nodeTime = player->lastRenderTime())
-                if (auto playerTime = player->playerTimeForNodeTime(*nodeTime))
-                    delay = SoundEffect::stopDelay(length, playerTime->sampleTime, sampleRate, rate);
-        kit::mainQueue().async([weak, generation, delay] {
-            if (auto self = weak.lock(); self && self->m_playGeneration == generation)
-                self->scheduleStopTimer(delay);
-        });
+    auto stopLater = kit::weakBind(weakSelf(), [](PlaySoundsViewController& self, unsigned play, double delay) {
+        if (self.m_playGeneration == play)
+            self.scheduleStopTimer(delay);
     });
+    m_audioPlayerNode->scheduleFile(*m_audioFile,
+        [stopLater, playerNode, generation, length, sampleRate, rate = effect.rate] {
+            double delay = 0;
+            if (auto player = playerNode.lock())
+                if (auto nodeTime = player->lastRenderTime())
+                    if (auto playerTime = player->playerTimeForNodeTime(*nodeTime))
+                        delay = SoundEffect::stopDelay(length, playerTime->sampleTime, sampleRate, rate);
+            kit::mainQueue().async([stopLater, generation, delay]() mutable { stopLater(generation, delay); });
+        });
     kit::MediaError error;
     if (!m_audioEngine->start(&error)) {
         Utils::showAlert("Error!", error.description());
@@ -220,16 +222,13 @@ void PlaySoundsViewController::exportCurrentSoundEffect()
         return;
     }
     // The render runs off the main queue; only its result comes back here.
-    auto weak = weakSelf();
-    kit::globalQueue().async([weak, source = *recordedAudioURL, effect = SoundEffect::parameters(*m_currentAudioEffect),
+    kit::globalQueue().async([rendered = kit::weakBind(weakSelf(), &PlaySoundsViewController::soundEffectRendered),
+                                 source = *recordedAudioURL, effect = SoundEffect::parameters(*m_currentAudioEffect),
                                  output = *output, title, mediaId] {
         std::string error;
         auto url = SoundEffect::renderSoundEffect(source, effect, output, &error);
-        kit::mainQueue().async([weak, url, title, mediaId, error] {
-            // A screen already gone took its cover with it.
-            if (auto self = weak.lock())
-                self->soundEffectRendered(url, title, mediaId, error);
-        });
+        // A screen already gone took its cover with it.
+        kit::mainQueue().async([rendered, url, title, mediaId, error]() mutable { rendered(url, title, mediaId, error); });
     });
 }
 

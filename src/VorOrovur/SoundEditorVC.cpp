@@ -153,11 +153,7 @@ void SoundEditorVC::showWaveformImage(kit::ImagePtr image)
     range->backgroundView()->addArrangedSubview(imageView);
     range->setLowValue(0);
     range->setUpValue(1);
-    std::weak_ptr<SoundEditorVC> weak = weakSelf();
-    range->onRangeValueChanged = [weak](float low, float up) {
-        if (auto self = weak.lock())
-            self->updateLabels(low, up);
-    };
+    range->onRangeValueChanged = kit::weakBind(weakSelf(), &SoundEditorVC::updateLabels);
 }
 
 void SoundEditorVC::updateLabels(float low, float up)
@@ -190,21 +186,27 @@ void SoundEditorVC::trim()
     if (!audioURL)
         return;
     const unsigned generation = ++m_trimGeneration;
-    std::weak_ptr<SoundEditorVC> weak = weakSelf();
+    // Sets `taken` when the screen is still there and this trim is its latest.
+    auto finished = kit::weakBind(weakSelf(),
+        [generation](SoundEditorVC& self, const std::string& file, const std::optional<std::filesystem::path>& url,
+            std::optional<double> seconds, bool& taken) {
+            if (self.m_trimGeneration != generation)
+                return;
+            taken = true;
+            self.trimFinished(file, url, seconds);
+        });
     sharedMediaHelper().trimAudio(name, *audioURL, start, stop,
-        [weak, name, generation](std::optional<std::filesystem::path> url) {
+        [finished, name](std::optional<std::filesystem::path> url) {
             // On the export's queue: learn the length here, change state on the main queue.
             std::optional<double> seconds;
             if (url)
                 seconds = kit::Asset::make(url->string())->duration().seconds();
-            kit::mainQueue().async([weak, name, generation, url, seconds] {
-                auto self = weak.lock();
-                if (!self || self->m_trimGeneration != generation) {
-                    if (url)
-                        removeDocument(name);
-                    return;
-                }
-                self->trimFinished(name, url, seconds);
+            kit::mainQueue().async([finished, name, url, seconds]() mutable {
+                bool taken = false;
+                finished(name, url, seconds, taken);
+                // A trim nobody waits for any more leaves no file behind.
+                if (!taken && url)
+                    removeDocument(name);
             });
         });
 }
@@ -261,15 +263,17 @@ void SoundEditorVC::btnSaveNew_Clicked()
         });
         alert->addAction(std::make_shared<kit::AlertAction>("Cancel", kit::AlertAction::Style::Cancel,
             [](kit::AlertAction&) { AnaEvent::logEvent("cancel-save-new-audio"); }));
-        std::weak_ptr<kit::AlertController> weakAlert = alert;
+        auto save = kit::weakBind(weakSelf(), [](SoundEditorVC& self, const std::string& name) {
+            AnaEvent::logEvent("save-new-audio-ok");
+            self.saveAsNew(name);
+        });
+        // The alert reads its own field; it is alive while its button is tapped.
         alert->addAction(std::make_shared<kit::AlertAction>("Save", kit::AlertAction::Style::Default,
-            kit::weakBind(weakSelf(), [weakAlert, prefilled](SoundEditorVC& self, kit::AlertAction&) {
+            kit::weakBind(alert, [save, prefilled](kit::AlertController& shown, kit::AlertAction&) mutable {
                 std::string name = prefilled;
-                if (auto shown = weakAlert.lock(); shown && !shown->textFields().empty()
-                    && !shown->textFields().front()->text().empty())
-                    name = shown->textFields().front()->text();
-                AnaEvent::logEvent("save-new-audio-ok");
-                self.saveAsNew(name);
+                if (!shown.textFields().empty() && !shown.textFields().front()->text().empty())
+                    name = shown.textFields().front()->text();
+                save(name);
             })));
         present(alert, true);
     }

@@ -15,6 +15,7 @@
 #include "Recording/RecordViewController.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/host/WindowInput.h"
 #include "kit/draw/IconFont.h"
 #include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/ActivityViewController.h"
@@ -408,4 +409,25 @@ TEST_F(SideMenuTest, ATapBesideTheMenuClosesIt)
     EXPECT_FALSE(root->presentedViewController()) << "a tap beside it closes it";
     EXPECT_EQ(kit::testing::visibleController(), root);
     EXPECT_FALSE(appDelegate().isMenuOpening);
+}
+
+// Escape on a screen the menu opened closes the menu with that screen; the
+// menu then opens again on its rows and stays open.
+TEST_F(SideMenuTest, AfterEscapeFromAMenuScreenTheMenuOpensAgainAndStays)
+{
+    MatchesViewController::registerScene();
+    auto menu = openMenu({ menuItem("Live Scores", "score", 1, "live") });
+    ASSERT_TRUE(menu);
+    menu->openMenuItem({ 0, 0 });
+    runFor(0.8);
+    ASSERT_TRUE(std::dynamic_pointer_cast<MatchesViewController>(kit::testing::visibleController()));
+    ASSERT_TRUE(kit::WindowInput::escape(*window));
+    runFor(1);
+    ASSERT_EQ(kit::testing::visibleController(), root);
+
+    SideMenuPresenter::shared().showMenu(*root, true);
+    runFor(1);
+    EXPECT_EQ(kit::testing::visibleController(), menu) << "the menu is open on its rows";
+    EXPECT_TRUE(menu->view()->window());
+    EXPECT_TRUE(appDelegate().isMenuOpening);
 }

@@ -3,6 +3,7 @@
 #include "Audio/AudioControlPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
@@ -34,7 +35,7 @@ protected:
         AudioShell::reset();
         kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
-        AudioShell::shared().setRadioPlaying = [this](bool playing) { radioPlaying = playing; };
+        FakeAudioShell::installed().setRadioPlaying = [this](bool playing) { radioPlaying = playing; };
         FakeShell::installed().videoPlayerState = [this] { return videoState; };
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioRemoteControl.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
@@ -68,7 +69,7 @@ protected:
         AudioPlayer::resetShared();
         AudioShell::reset();
         kit::Analytics::addSink(sink);
-        auto& shell = AudioShell::shared();
+        auto& shell = FakeAudioShell::installed();
         shell.currentRadioChannel = [this] { return current; };
         shell.setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
         shell.isRadioPlaying = [this] { return radioPlaying; };
@@ -499,7 +500,7 @@ TEST_F(MiniPlayerTest, WithoutBackgroundPlayTheLockScreenIsLeftAlone)
 TEST_F(MiniPlayerTest, RemoteControlsGoToTheVideoWhileItIsActive)
 {
     std::vector<std::string> video;
-    auto& shell = AudioShell::shared();
+    auto& shell = FakeAudioShell::installed();
     shell.resumeVideo = [&] { video.push_back("play"); };
     shell.pauseVideo = [&] { video.push_back("pause"); };
     shell.playNextVideo = [&] { video.push_back("next"); };

@@ -4,6 +4,7 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
@@ -82,7 +83,7 @@ protected:
         kit::Analytics::addSink(sink);
         readyToken = kit::NotificationCenter::defaultCenter().addObserver(
             AudioPlayer::readyToLoadAudioNotification, [this](const kit::Notification&) { ++readyCount; });
-        auto& shell = AudioShell::shared();
+        auto& shell = FakeAudioShell::installed();
         shell.currentRadioChannel = [this] { return current; };
         shell.setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
         shell.isRadioPlaying = [this] { return radioPlaying; };

@@ -4,6 +4,7 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerUtils.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
@@ -70,7 +71,7 @@ protected:
         AudioShell::reset();
         kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
-        auto& shell = AudioShell::shared();
+        auto& shell = FakeAudioShell::installed();
         shell.currentRadioChannel = [this] { return current; };
         shell.setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
         shell.dismissAudioPlayer = [this](const RadioItem& item) { calls.push_back("dismiss audio " + item.channelID); };

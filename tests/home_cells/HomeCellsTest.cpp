@@ -4,6 +4,7 @@
 #include "Core/Constant.h"
 #include "Home/HomeCellNibs.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/testing/FakeShell.h"
 #include "Video/VideoShell.h"
 #include "kit/ui/ViewController.h"
@@ -27,7 +28,7 @@ void HomeCellsTest::SetUp()
     VideoShell::shared().presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
         chooserOpened.push_back(video);
     };
-    auto& audio = AudioShell::shared();
+    auto& audio = FakeAudioShell::installed();
     audio.hasInitMiniPlayerView = [this] { return miniPlayerShown; };
     audio.currentRadioChannel = [this] { return currentChannel; };
     audio.playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {

@@ -4,6 +4,7 @@
 #include "Core/Constant.h"
 #include "Core/MenuItemReceiver.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Home/HomeHandOver.h"
@@ -80,7 +81,7 @@ void HomeFeedScreenTest::SetUp()
     CMSConfig::settings().isAskAPNInitApp = false;
     kit::Analytics::removeAllSinks();
     kit::Analytics::addSink(sink);
-    auto& audio = AudioShell::shared();
+    auto& audio = FakeAudioShell::installed();
     audio.currentRadioChannel = [this] { return channel; };
     audio.hasInitMiniPlayerView = [this] { return miniPlayerMade; };
     auto describe = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {

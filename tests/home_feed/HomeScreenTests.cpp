@@ -6,6 +6,7 @@
 #include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeViewController.h"
@@ -36,7 +37,7 @@ protected:
         shell.setTabbarVisible = [this](bool visible) { log.push_back(visible ? "tabbar on" : "tabbar off"); };
         shell.setBannerHidden = [this](bool hidden) { log.push_back(hidden ? "banner hidden" : "banner shown"); };
         shell.registerForPushNotifications = [this] { ++pushRegistrations; };
-        AudioShell::shared().currentRadioChannel = [this] { return channel; };
+        FakeAudioShell::installed().currentRadioChannel = [this] { return channel; };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
         shell.resumeVideo = [this] { log.push_back("video play"); return true; };

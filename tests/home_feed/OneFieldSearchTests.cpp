@@ -8,6 +8,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeHandOver.h"
 #include "Home/SearchViewController.h"
@@ -159,15 +160,15 @@ protected:
 
         auto& shell = FakeShell::installed();
         shell.playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system " + item.videoId.value_or("")); };
-        AudioShell::shared().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        FakeAudioShell::installed().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("player " + item.channelID + " " + std::to_string(list.size()) + "@" + std::to_string(index));
         };
-        AudioShell::shared().playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        FakeAudioShell::installed().playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("mini " + item.channelID + " " + std::to_string(list.size()) + "@" + std::to_string(index));
         };
-        AudioShell::shared().hasInitMiniPlayerView = [this] { return miniPlayer; };
-        AudioShell::shared().currentRadioChannel = [this] { return current; };
-        AudioShell::shared().setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
+        FakeAudioShell::installed().hasInitMiniPlayerView = [this] { return miniPlayer; };
+        FakeAudioShell::installed().currentRadioChannel = [this] { return current; };
+        FakeAudioShell::installed().setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
         shell.resumeVideo = [this] {
             log.push_back("video play");
             return true;

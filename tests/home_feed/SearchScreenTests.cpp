@@ -7,6 +7,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Home/HomeHandOver.h"
 #include "Home/SearchResultTable.h"
 #include "Home/SearchVideoViewController.h"
@@ -113,7 +114,7 @@ protected:
         bundleRoot = home / "Bundle";
         std::filesystem::create_directories(bundleRoot / "AppData");
         kit::Bundle::setMainRoot(bundleRoot);
-        AudioShell::shared().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        FakeAudioShell::installed().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("radio " + item.channelID + " of " + std::to_string(list.size()) + " at " + std::to_string(index));
         };
         FakeShell::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
@@ -477,7 +478,7 @@ TEST_F(SearchScreenTest, SoundSegmentShowsCategoriesThenSoundsAndPlaysThem)
     EXPECT_EQ(screen->resultTable().numberOfSections(table), 1);
     EXPECT_EQ(screen->resultTable().heightForRow(table, { 0, 0 }), 50);
     std::optional<RadioItem> current;
-    AudioShell::shared().setCurrentRadioChannel = [&](const std::optional<RadioItem>& item) { current = item; };
+    FakeAudioShell::installed().setCurrentRadioChannel = [&](const std::optional<RadioItem>& item) { current = item; };
     sink->clear();
     screen->resultTable().didSelectRow(table, { 0, 0 });
     EXPECT_EQ(log.front(), "radio s1 of 1 at 0");

@@ -8,6 +8,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/testing/FakeShell.h"
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeHandOver.h"
 #include "Playlists/MusicLibraryViewController.h"
@@ -71,7 +72,7 @@ protected:
         shell.playPreviousVideo = [this] { log.push_back("previous"); };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log, "audio");
-        AudioShell::shared().currentRadioChannel = [] { return std::optional<RadioItem>(RadioItem {}); };
+        FakeAudioShell::installed().currentRadioChannel = [] { return std::optional<RadioItem>(RadioItem {}); };
     }
     void TearDown() override
     {

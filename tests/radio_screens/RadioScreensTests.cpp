@@ -1,6 +1,7 @@
 // The radio lists: the category screen's segments and sources, the category
 // channels screen, the history screen, their cells, and their taps.
 #include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
@@ -82,7 +83,7 @@ protected:
         FakeShell::installed().trackScreenEvent = [this](const std::string& screen, const std::string& event) {
             tracked.push_back(screen + " " + event);
         };
-        AudioShell::shared().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list,
+        FakeAudioShell::installed().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list,
                                                       int index) {
             handedItem = item.channelID;
             handedList = ids(list);

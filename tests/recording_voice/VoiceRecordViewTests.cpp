@@ -6,7 +6,11 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/media/AudioFile.h"
 #include "kit/testing/ui/ScreenDriver.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -104,6 +108,34 @@ TEST_F(VoiceRecordViewTest, TheFirstPressWaitsForThePermissionAskedOnce)
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(logged("audiorecord-first-record"), 1u);
     EXPECT_EQ(takes->starts, (std::vector<bool> {true}));
+}
+
+// The first take ever: the permission answer and the check that follows
+// it each prepare a recorder on the same file; the take still holds every
+// second recorded, with the microphone's sound.
+TEST_F(VoiceRecordViewTest, TheFirstTakeAfterThePromptHoldsItsSound)
+{
+    promptAnswer = true;
+    panel->btnRecordClicked();
+    ASSERT_TRUE(runUntil([&] { return panel->currentRecordStatus() == RecordStatus::processingRecording; }));
+    runFor(1.1);
+    ASSERT_EQ(panel->currentRecordStatus(), RecordStatus::recording);
+    runFor(3.0);
+    panel->btnRecordClicked();
+    ASSERT_EQ(takes->finished.size(), 1u);
+
+    kit::MediaError error;
+    auto file = kit::AudioFile::openForReading(takes->finished[0].first.string(), &error);
+    ASSERT_TRUE(file) << error.message;
+    const double rate = file->fileFormat().sampleRate;
+    ASSERT_GT(rate, 0);
+    EXPECT_NEAR(static_cast<double>(file->length()) / rate, 3.0, 0.2) << "the take's seconds are in the file";
+    kit::AudioBuffer buffer(file->processingFormat(), static_cast<int>(rate));
+    ASSERT_TRUE(file->read(buffer, std::nullopt, &error)) << error.message;
+    float loudest = 0;
+    for (int i = 0; i < buffer.frameLength * buffer.format.channels; ++i)
+        loudest = std::max(loudest, std::abs(buffer.samples[static_cast<size_t>(i)]));
+    EXPECT_GT(loudest, 0.2f) << "the microphone's tone, not silence";
 }
 
 TEST_F(VoiceRecordViewTest, ARefusalOffersTheSettings)

@@ -148,6 +148,16 @@ const std::vector<TourStop>& tourStops()
         { "menu:favorite", "", nullptr, tourMessage("You have no favourites yet") },
         { "menu:search", "", nullptr },
         { "menu:setting", "", nullptr },
+        // One tap from the football lists, the score video maker, the camera
+        // roll, the playlists, the library and the More list.
+        { "MatchesViewController", "first match", tourTapFirstCell },
+        { "menu:score", "first match", tourTapFirstCell },
+        { "menu:news", "first article", tourTapFirstCell },
+        { "MatchSlideShowVC", "match chooser", identifier("btnAddMatches") },
+        { "VideoEditorHomeVC", "first clip", tourTapFirstCell },
+        { "LocalPlaylistVC", "new playlist", text("Create New Playlist") },
+        { "MusicLibraryViewController", "search", text("Search") },
+        { "MoreViewController", "first row", tourTapFirstCell },
     };
     return stops;
 }
@@ -394,7 +404,9 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         closeTourInterstitial();
         auto screen = start;
         if (stop.tap) {
-            ASSERT_TRUE(settle([&] { return !cellTexts(*start->view()).empty() || !stop.name.starts_with("article"); }));
+            // A person taps once the screen has settled: no loading cover, and its rows in when the tap picks one.
+            const bool picksRow = stop.name.starts_with("article") || stop.name.starts_with("first ");
+            ASSERT_TRUE(settle([&] { return !loadingOver(*start->view()) && (!cellTexts(*start->view()).empty() || !picksRow); }));
             ASSERT_TRUE(stop.tap(*start->view())) << "there is something to tap";
             runFor(1);
             closeTourInterstitial();

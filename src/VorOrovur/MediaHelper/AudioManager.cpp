@@ -8,7 +8,7 @@
 namespace fs = std::filesystem;
 
 void AudioManager::saveAudio(const fs::path& source, const std::string& fileName,
-    const std::function<void(bool, std::optional<fs::path>)>& completion)
+    kit::OnceCallback<void(bool, std::optional<fs::path>)> completion)
 {
     std::error_code ec;
     if (!QelUtils::documentDirectoryURL() || !fs::exists(source, ec)) {

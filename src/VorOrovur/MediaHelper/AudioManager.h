@@ -5,13 +5,14 @@
 // returns.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
+
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
 class AudioManager {
 public:
     static void saveAudio(const std::filesystem::path& source, const std::string& fileName,
-        const std::function<void(bool success, std::optional<std::filesystem::path> url)>& completion);
+        kit::OnceCallback<void(bool success, std::optional<std::filesystem::path> url)> completion);
 };

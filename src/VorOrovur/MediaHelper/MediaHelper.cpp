@@ -177,7 +177,7 @@ kit::ImagePtr MediaHelper::videoThumbnail(const std::string& fileName) const
 }
 
 void MediaHelper::saveAudioFile(const fs::path& source, const std::string& fileName, const std::string& prefix,
-    const SaveCompletion& completion) const
+    SaveCompletion completion) const
 {
     auto target = documentFile(fileName);
     if (!target || !fileExists(source) || !opensAsSound(source)) {
@@ -197,7 +197,7 @@ void MediaHelper::saveAudioFile(const fs::path& source, const std::string& fileN
 }
 
 void MediaHelper::saveMergedAudio(const fs::path& source, const std::string& fileName,
-    const SaveCompletion& completion) const
+    SaveCompletion completion) const
 {
     auto target = documentFile(fileName);
     if (!target || !fileExists(source)) {
@@ -224,18 +224,16 @@ void MediaHelper::saveMergedAudio(const fs::path& source, const std::string& fil
     completion(true, *target);
 }
 
-void MediaHelper::removeSoundFile(const std::string& fileName, const std::function<void()>& completion) const
+void MediaHelper::removeSoundFile(const std::string& fileName, kit::OnceCallback<void()> completion) const
 {
     removeIfPresent(documentFile(fileName + ".mp3"), "fileURL.path =");
-    if (completion)
-        completion();
+    completion();
 }
 
-void MediaHelper::removeDocumentFile(const std::string& fileName, const std::function<void()>& completion) const
+void MediaHelper::removeDocumentFile(const std::string& fileName, kit::OnceCallback<void()> completion) const
 {
     removeIfPresent(documentFile(fileName), "remove fileURL.path =");
-    if (completion)
-        completion();
+    completion();
 }
 
 void MediaHelper::removeFileAtURL(const fs::path& url) const
@@ -407,6 +405,7 @@ std::optional<AudioExportFormat> audioExportFormat(const std::string& key)
 void MediaHelper::trimAudio(const std::string& outputName, const fs::path& source, double start, double stop,
     TrimCompletion completion) const
 {
+    completion.requireRun("MediaHelper::trimAudio");
     auto output = documentFile(outputName);
     if (!output) {
         completion(std::nullopt);
@@ -426,7 +425,7 @@ void MediaHelper::trimAudio(const std::string& outputName, const fs::path& sourc
     KIT_LOG_INFO() << "startTime = " << startTime.value() << "/" << startTime.timescale();
     KIT_LOG_INFO() << "stopTime = " << stopTime.value() << "/" << stopTime.timescale();
     session->setTimeRange(kit::TimeRange::fromStartEnd(startTime, stopTime));
-    session->exportAsynchronously([session, output = *output, completion = std::move(completion)] {
+    session->exportAsynchronously([session, output = *output, completion = std::move(completion)]() mutable {
         completion(finishedWell(*session) ? std::optional<fs::path>(output) : std::nullopt);
     });
 }
@@ -434,6 +433,7 @@ void MediaHelper::trimAudio(const std::string& outputName, const fs::path& sourc
 void MediaHelper::mergeAudio(const std::vector<fs::path>& sources, const std::string& outputName,
     MergeCompletion completion) const
 {
+    completion.requireRun("MediaHelper::mergeAudio");
     auto composition = kit::Composition::make();
     kit::MediaTime insertAt = kit::MediaTime::zero();
     for (const auto& source : sources) {
@@ -461,7 +461,7 @@ void MediaHelper::mergeAudio(const std::vector<fs::path>& sources, const std::st
         completion(false, std::nullopt);
         return;
     }
-    session->exportAsynchronously([session, output = *output, completion = std::move(completion)] {
+    session->exportAsynchronously([session, output = *output, completion = std::move(completion)]() mutable {
         if (session->error() || session->status() != kit::ExportSession::Status::Completed) {
             AnaEvent::logEvent("merge-assetExport-error");
             completion(false, std::nullopt);
@@ -475,6 +475,7 @@ void MediaHelper::mergeAudio(const std::vector<fs::path>& sources, const std::st
 
 void MediaHelper::extractAudioFromVideoFile(const std::string& videoFileName, ExtractCompletion completion) const
 {
+    completion.requireRun("MediaHelper::extractAudioFromVideoFile");
     std::string outputName = "audio-" + videoFileName;
     auto output = documentFile(outputName);
     auto video = documentFile(videoFileName);
@@ -493,7 +494,7 @@ void MediaHelper::extractAudioFromVideoFile(const std::string& videoFileName, Ex
     }
     // The whole soundtrack: no time range.
     session->exportAsynchronously(
-        [session, output = *output, video = *video, outputName, completion = std::move(completion)] {
+        [session, output = *output, video = *video, outputName, completion = std::move(completion)]() mutable {
             if (!finishedWell(*session) || !holdsAudio(output)) {
                 completion(false, std::nullopt);
                 return;
@@ -514,6 +515,7 @@ void MediaHelper::extractAudioFromVideoFile(const std::string& videoFileName, Ex
 void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, const kit::PhotoAsset& video,
     AudioExportFormat format, TrimCompletion completion) const
 {
+    completion.requireRun("MediaHelper::extractAudioFromLibraryVideo");
     auto output = documentFile(outputName);
     if (!output) {
         completion(std::nullopt);
@@ -521,7 +523,8 @@ void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, co
     }
     kit::PhotoVideoRequestOptions options; // the original, no network, no progress
     kit::PhotoLibrary::shared().requestVideo(video, options,
-        [output = *output, format, completion = std::move(completion)](std::optional<fs::path> file, kit::PhotoRequestInfo info) {
+        [output = *output, format, completion = std::move(completion)](std::optional<fs::path> file,
+            kit::PhotoRequestInfo info) mutable {
             if (!file) {
                 AnaEvent::logEvent(info.isInCloud ? "asset-fetch-video-icloud" : "asset-can-not-fetch-video");
                 completion(std::nullopt);
@@ -530,7 +533,7 @@ void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, co
             removeOld(output);
             if (format != AudioExportFormat::M4A) {
                 // Decoded and written as PCM on a worker, like the M4A export.
-                kit::globalQueue().async([source = *file, output, completion] {
+                kit::globalQueue().async([source = *file, output, completion = std::move(completion)]() mutable {
                     completion(writePcm(source, output) ? std::optional(output) : std::nullopt);
                 });
                 return;
@@ -541,7 +544,7 @@ void MediaHelper::extractAudioFromLibraryVideo(const std::string& outputName, co
                 completion(std::nullopt);
                 return;
             }
-            session->exportAsynchronously([session, output, completion] {
+            session->exportAsynchronously([session, output, completion = std::move(completion)]() mutable {
                 if (session->status() != kit::ExportSession::Status::Completed) {
                     KIT_LOG_INFO() << "err = " << errorText(*session);
                     completion(std::nullopt);

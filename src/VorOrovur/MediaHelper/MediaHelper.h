@@ -20,12 +20,12 @@
 #pragma once
 
 #include "Core/MediaItem.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/image/Image.h"
 #include "kit/services/PhotoAsset.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +37,7 @@ std::optional<AudioExportFormat> audioExportFormat(const std::string& key);
 
 class MediaHelper {
 public:
-    using SaveCompletion = std::function<void(bool success, std::optional<std::filesystem::path> url)>;
+    using SaveCompletion = kit::OnceCallback<void(bool success, std::optional<std::filesystem::path> url)>;
 
     // Locating files.
     std::optional<std::filesystem::path> bundledAudioURL(const std::string& resourceName) const;
@@ -60,13 +60,13 @@ public:
 
     // Saving audio files.
     void saveAudioFile(const std::filesystem::path& source, const std::string& fileName, const std::string& prefix,
-        const SaveCompletion& completion) const;
+        SaveCompletion completion) const;
     void saveMergedAudio(const std::filesystem::path& source, const std::string& fileName,
-        const SaveCompletion& completion) const;
+        SaveCompletion completion) const;
 
     // Removing files; the completions tell nothing of the outcome.
-    void removeSoundFile(const std::string& fileName, const std::function<void()>& completion) const;
-    void removeDocumentFile(const std::string& fileName, const std::function<void()>& completion) const;
+    void removeSoundFile(const std::string& fileName, kit::OnceCallback<void()> completion) const;
+    void removeDocumentFile(const std::string& fileName, kit::OnceCallback<void()> completion) const;
     void removeFileAtURL(const std::filesystem::path& url) const;
     void removeAudioFile(const std::string& fileName, const MediaItem& item, const std::string& failureEvent,
         const std::string& successEvent) const;
@@ -75,11 +75,12 @@ public:
     void removeRecordDetailAudio(const std::string& fileName, const MediaItem& item) const;
 
     // Exports (AAC in an M4A file, into Documents). Each completion is called
-    // exactly once: on the export's worker queue when the export ran, on the
-    // caller's thread before the call returns when it could not start.
-    using TrimCompletion = std::function<void(std::optional<std::filesystem::path> url)>;
-    using MergeCompletion = std::function<void(bool success, std::optional<std::filesystem::path> url)>;
-    using ExtractCompletion = std::function<void(bool success, std::optional<std::string> fileName)>;
+    // exactly once (a debug check fails on one dropped): on the export's
+    // worker queue when the export ran, on the caller's thread before the
+    // call returns when it could not start.
+    using TrimCompletion = kit::OnceCallback<void(std::optional<std::filesystem::path> url)>;
+    using MergeCompletion = kit::OnceCallback<void(bool success, std::optional<std::filesystem::path> url)>;
+    using ExtractCompletion = kit::OnceCallback<void(bool success, std::optional<std::string> fileName)>;
 
     // Start and stop in seconds (kept to 1/10000 s, truncated); an existing
     // output is replaced.

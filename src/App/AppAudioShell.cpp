@@ -1,0 +1,88 @@
+#include "App/AppAudioShell.h"
+
+#include "App/AppDelegate.h"
+#include "App/CustomTabbarController.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Radio/RadioModel.h"
+#include "Sounds/NetworkManager.h"
+#include "Video/PlayerViewController.h"
+
+void AppAudioShell::install()
+{
+    static const auto shell = std::make_shared<AppAudioShell>();
+    auto& audio = AudioShell::shared();
+    audio.install(std::weak_ptr<AudioShell::NowPlaying>(shell));
+    audio.install(std::weak_ptr<AudioShell::Screens>(shell));
+    audio.install(std::weak_ptr<AudioShell::MiniBar>(shell));
+    audio.install(std::weak_ptr<AudioShell::Favourites>(shell));
+    audio.install(std::weak_ptr<AudioShell::VideoRemote>(shell));
+    audio.install(std::weak_ptr<AudioShell::SoundFiles>(shell));
+}
+
+std::optional<RadioItem> AppAudioShell::currentRadioChannel() { return appDelegate().currentRadioChannel; }
+
+void AppAudioShell::setCurrentRadioChannel(const std::optional<RadioItem>& item) { appDelegate().currentRadioChannel = item; }
+
+bool AppAudioShell::isRadioPlaying() { return appDelegate().isRadioPlaying; }
+
+void AppAudioShell::setRadioPlaying(bool playing) { appDelegate().isRadioPlaying = playing; }
+
+void AppAudioShell::presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
+{
+    appDelegate().presentRadioPlayer(item, list, index);
+}
+
+void AppAudioShell::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
+{
+    appDelegate().presentMediaPlayer(item, list, index);
+}
+
+void AppAudioShell::presentAudioPlayer() { appDelegate().presentAudioPlayer(); }
+
+std::shared_ptr<AudioPlayerViewController> AppAudioShell::audioPlayerVC() { return appDelegate().audioPlayerVC(); }
+
+void AppAudioShell::dismissAudioPlayer(const RadioItem& item) { appDelegate().dismissAudioPlayer(item); }
+
+void AppAudioShell::showMiniPlayer() { appDelegate().showMiniPlayer(); }
+
+void AppAudioShell::hideMiniPlayer() { appDelegate().hideMiniPlayer(); }
+
+std::shared_ptr<AudioMiniPlayerView> AppAudioShell::miniPlayerView() { return appDelegate().miniPlayerView(); }
+
+bool AppAudioShell::hasInitMiniPlayerView() { return appDelegate().hasInitMiniPlayerView; }
+
+void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
+{
+    auto& app = appDelegate();
+    app.showMiniPlayer();
+    auto mini = app.miniPlayerView();
+    mini->clearItems();
+    mini->channelItem = item;
+    mini->radioItems = list;
+    mini->currentIndex = index;
+    mini->setPlayingChannel(item);
+    app.currentRadioChannel = item;
+}
+
+double AppAudioShell::tabbarHeight()
+{
+    const auto& bar = appDelegate().tabbarVC()->tabBar();
+    return bar ? bar->frame().height() : 0.0;
+}
+
+bool AppAudioShell::addFavourite(const RadioItem& item) { return RadioModel::addFavourite(item); }
+
+bool AppAudioShell::removeFavourite(const std::string& channelID) { return RadioModel::removeFavourite(channelID); }
+
+// Remote play and next with the video player in front are left to the
+// player's own controls; only pause reaches it from here.
+void AppAudioShell::resumeVideo() { }
+
+void AppAudioShell::pauseVideo() { appDelegate().playerVC()->pauseVideo(); }
+
+void AppAudioShell::playNextVideo() { }
+
+void AppAudioShell::downloadSound(const std::string& url, AudioShell::SoundDownloaded done)
+{
+    NetworkManager::shared().downloadSound(url, std::move(done));
+}
