@@ -27,6 +27,7 @@
 // Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PersistentContainer.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
@@ -315,6 +316,7 @@ private:
     std::vector<kit::ObserverToken> m_chooserObservers;
     kit::RequestToken m_streamRequest;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
 
     // What an interstitial does to the players and overlays around it.
     void coverPlayersForAd();

@@ -134,7 +134,7 @@ void AppDelegate::playVideoInSystemPlayer(const VideoItem& item)
 {
     hideMiniPlayer();
     setBannerHidden(true);
-    Utils::delay(systemPlayerBannerPause, restoreBanner);
+    m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
     currentVideoItem = item;
     auto top = topViewController();
     if (!top)

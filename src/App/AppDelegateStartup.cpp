@@ -167,7 +167,7 @@ void AppDelegate::startAds()
     if (admob.isEnableBanner) {
         setupBannerAdView();
         if (!admob.isShowHomeBanner)
-            Utils::delay(1, [] { appDelegate().setBannerHidden(true); });
+            m_delays.add(Utils::delay(1, [] { appDelegate().setBannerHidden(true); }));
     }
     if (admob.isEnableInterstitial) {
         // An unset unit falls back to the network's test unit, kept in the

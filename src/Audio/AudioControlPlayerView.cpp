@@ -397,10 +397,10 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
             if (self.loadingIndicator)
                 self.loadingIndicator->stopAnimating();
         } else {
-            Utils::delay(2, kit::weakBind(self, [](AudioControlPlayerView& view) {
+            self.m_delays.add(Utils::delay(2, kit::weakBind(self, [](AudioControlPlayerView& view) {
                 if (view.loadingIndicator)
                     view.loadingIndicator->stopAnimating();
-            }));
+            })));
         }
         self.setPlaying(true);
     }));

@@ -13,6 +13,7 @@
 // player to play. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -106,6 +107,7 @@ public:
     std::string downloadImageName() const { return m_downloadImage; }
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void setRepeatButton(const std::shared_ptr<kit::Button>& button, bool on);
     void setDurationText(long long seconds);

@@ -263,7 +263,7 @@ void AudioMiniPlayerView::playCurrentChannel()
     resumeChannel(*channelItem);
     if (!AudioShell::shared().radioPlaying()) {
         startLoading();
-        Utils::delay(2, kit::weakBind(*this, [](AudioMiniPlayerView& self) { self.stopLoading(); }));
+        m_delays.add(Utils::delay(2, kit::weakBind(*this, [](AudioMiniPlayerView& self) { self.stopLoading(); })));
     }
 }
 

@@ -12,6 +12,7 @@
 // lock-screen information when background play is on. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
 #include "Views/DPArrowMenuViewModel.h"
@@ -113,6 +114,7 @@ public:
     void playerDidFinishPlaying();
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void setPlayImage(bool playing);
     void startLoading();

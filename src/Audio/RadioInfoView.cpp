@@ -105,8 +105,8 @@ void RadioInfoView::ratingView_ChangeValue()
     }
     if (!request)
         return;
-    Utils::delay(1, [] {
+    m_delays.add(Utils::delay(1, [] {
         kit::StoreReview::requestReview();
         AnaEvent::logEvent("request-review-rate-star");
-    });
+    }));
 }

@@ -8,6 +8,7 @@
 // while search is on in the settings. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "Views/StarRatingView.h"
 #include "kit/ui/Button.h"
@@ -46,5 +47,6 @@ public:
     void ratingView_ChangeValue();
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
 };

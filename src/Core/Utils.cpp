@@ -127,9 +127,11 @@ std::shared_ptr<kit::GradientLayer> Utils::gradientLayer()
     return layer;
 }
 
-void Utils::delay(double seconds, kit::Block block)
+std::unique_ptr<kit::Timer> Utils::delay(double seconds, kit::Block block)
 {
-    kit::mainQueue().asyncAfter(seconds, std::move(block));
+    // The timer keeps a copyable callable; the block, run at most once, is shared into it.
+    auto held = std::make_shared<kit::Block>(std::move(block));
+    return kit::Timer::scheduled(seconds, false, [held](kit::Timer&) { (*held)(); });
 }
 
 std::string Utils::sanitizeFileName(const std::string& text)

@@ -1,9 +1,9 @@
 // Utils: static helpers every subsystem calls.
 //
 // Messages to the user (an "OK" alert on the top screen, three kinds of
-// toast on the app window), a main-queue delay, text and time (file-name
-// sanitiser, random text, date and duration texts), stored values and app
-// facts (user-defaults readers, the interstitial counter, the device key,
+// toast on the app window), a cancellable main-queue delay, text and time
+// (file-name sanitiser, random text, date and duration texts), stored values
+// and app facts (user-defaults readers, the interstitial counter, the device key,
 // bundle paths, the version) and web addresses (an availability probe, the
 // video id of a watch URL, a natively-playable test).
 //
@@ -15,7 +15,7 @@
 #pragma once
 
 #include "kit/base/Date.h"
-#include "kit/base/Queue.h"
+#include "kit/base/RunLoop.h"
 
 #include <filesystem>
 #include <functional>
@@ -51,8 +51,10 @@ public:
     // when both are set, else a fixed blue pair, top to bottom, screen-sized.
     static std::shared_ptr<kit::GradientLayer> gradientLayer();
 
-    // Runs `block` on the main queue `seconds` from now. Not cancellable.
-    static void delay(double seconds, kit::Block block);
+    // Runs `block` on the main run loop `seconds` from now, unless the
+    // returned timer is invalidated or dropped first: the caller keeps it in
+    // a member (DelayedBlocks), so work delayed by a screen dies with it.
+    [[nodiscard]] static std::unique_ptr<kit::Timer> delay(double seconds, kit::Block block);
 
     // Lower-cases, keeps only ASCII letters, digits, space, '_', ':' and '-',
     // turns spaces and colons into '-' and each "---" into '-'. May be empty;

@@ -122,7 +122,7 @@ void CategoryViewController::viewDidLoad()
     kit::ViewController::viewDidLoad();
     auto& root = *view();
     m_cover = LoadingOverlay::shared().showOverlay(false, root);
-    Utils::delay(2, kit::weakBind(*this, [](CategoryViewController& screen) { screen.m_cover.hide(); }));
+    m_delays.add(Utils::delay(2, kit::weakBind(*this, [](CategoryViewController& screen) { screen.m_cover.hide(); })));
     if (!sectionItem)
         HomeHandOver::attachSideMenuSwipe(*this);
 

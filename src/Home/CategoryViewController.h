@@ -14,6 +14,7 @@
 // screen never changes it. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
@@ -145,6 +146,7 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the first load's cover
     enum class Detail { channel, append };
     // A page of the channel, trending and related sources.

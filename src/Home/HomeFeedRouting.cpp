@@ -261,10 +261,10 @@ void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& cont
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) mutable {
+    m_delays.add(Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) mutable {
         completion();
         screen.loadHomeData();
-    }));
+    })));
 }
 
 void HomeViewController::refreshControlDidReset(kit::RefreshControl& control)

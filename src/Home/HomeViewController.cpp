@@ -78,7 +78,7 @@ void HomeViewController::viewDidLoad()
     kit::ViewController::viewDidLoad();
     auto& root = *view();
     m_cover = LoadingOverlay::shared().showOverlay(false, root);
-    Utils::delay(2, kit::weakBind(*this, [](HomeViewController& screen) { screen.m_cover.hide(); }));
+    m_delays.add(Utils::delay(2, kit::weakBind(*this, [](HomeViewController& screen) { screen.m_cover.hide(); })));
 
     auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
     // The title bar sits in an area that folds with the scroll (its height
@@ -110,7 +110,7 @@ void HomeViewController::viewDidLoad()
             return;
         }
         screen.m_cover = LoadingOverlay::shared().showDimOverlay(*screen.view());
-        Utils::delay(3, kit::weakBind(screen, [](HomeViewController& self) { self.m_cover.hide(); }));
+        screen.m_delays.add(Utils::delay(3, kit::weakBind(screen, [](HomeViewController& self) { self.m_cover.hide(); })));
     });
     feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
     registerSectionCells();

@@ -20,6 +20,7 @@
 // stops. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Home/CarouselCellDelegate.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/HomeFeedLoader.h"
@@ -179,6 +180,7 @@ public:
     void setHeaderHeight(double height);
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     void setupLayout();
     void layoutIfLoaded();

@@ -90,7 +90,7 @@ void PlaylistViewCell::shufflePlay()
     if (auto view = target->shuffleOverlayView()) {
         // The delayed block holds the cover: it goes after a second.
         auto cover = std::make_shared<LoadingCover>(LoadingOverlay::shared().showDimOverlay(*view));
-        Utils::delay(1, [cover] { cover->hide(); });
+        m_delays.add(Utils::delay(1, [cover] { cover->hide(); }));
     }
     auto client = videoClient ? videoClient : YoutubeModel::shared();
     std::weak_ptr<PlaylistViewCellDelegate> receiver = delegate;

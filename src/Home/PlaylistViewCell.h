@@ -9,6 +9,7 @@
 // (held weakly), which decides what to play. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "kit/net/RequestToken.h"
@@ -53,5 +54,6 @@ public:
     std::shared_ptr<YoutubeModel> videoClient;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     kit::RequestToken m_thumbnailLoad;
 };

@@ -67,7 +67,7 @@ void RecentVideoViewController::viewDidLoad()
     auto self = std::static_pointer_cast<RecentVideoViewController>(shared_from_this());
     recentVideosTbl->setDataSource(self);
     recentVideosTbl->setDelegate(self);
-    Utils::delay(1, [] { ShellOperations::shared().interstitialGate(); });
+    m_delays.add(Utils::delay(1, [] { ShellOperations::shared().interstitialGate(); }));
     ShellOperations::shared().trackScreen("FavVideoVC", "open");
 }
 
@@ -78,6 +78,14 @@ void RecentVideoViewController::viewWillAppear(bool animated)
     recentVideos.clear();
     showLoading();
     loadFavouriteVideoItems();
+}
+
+void RecentVideoViewController::viewDidDisappear(bool animated)
+{
+    kit::ViewController::viewDidDisappear(animated);
+    // Left, not merely covered: no interstitial over the screen the user went to.
+    if (isBeingDismissed() || (!parent() && !presentingViewController()))
+        m_delays.cancel();
 }
 
 void RecentVideoViewController::loadFavouriteVideoItems()

@@ -10,6 +10,7 @@
 // "Main", identifier "RecentVideoViewController". Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
@@ -49,6 +50,7 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void receiveMenuItem(const PlaylistItem& item, bool showBack) override;
 
@@ -68,8 +70,9 @@ public:
     bool isLoading() const { return m_loading; }
 
 private:
-    LoadingCover m_cover; // the loading cover this screen shows
     void showLoading();
     void hideLoading();
+    LoadingCover m_cover; // the loading cover this screen shows
     bool m_loading = false;
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
 };

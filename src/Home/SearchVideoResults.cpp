@@ -70,7 +70,7 @@ void SearchVideoResults::clearSounds() { m_sounds.clear(); }
 void SearchVideoResults::showCoverForASecond()
 {
     m_cover = LoadingOverlay::shared().showDimOverlay(*m_screen.view());
-    Utils::delay(1, kit::weakBind(m_screen, [](SearchVideoViewController& screen) { screen.results().m_cover.hide(); }));
+    m_delays.add(Utils::delay(1, kit::weakBind(m_screen, [](SearchVideoViewController& screen) { screen.results().m_cover.hide(); })));
 }
 
 void SearchVideoResults::loadVideoResults()

@@ -9,6 +9,7 @@
 // answers that come after the screen has gone do nothing. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
@@ -87,4 +88,5 @@ private:
     bool m_isMYTDefaultSearch = true;
     bool m_isEnableLoadMore = false;
     LoadingCover m_cover;
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
 };

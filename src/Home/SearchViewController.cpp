@@ -257,7 +257,7 @@ void SearchViewController::searchVideos(const std::string& keyword)
         return;
     }
     m_cover = LoadingOverlay::shared().showOverlay(false, *view());
-    Utils::delay(overlaySeconds, kit::weakBind(*this, [](SearchViewController& self) { self.m_cover.hide(); }));
+    m_delays.add(Utils::delay(overlaySeconds, kit::weakBind(*this, [](SearchViewController& self) { self.m_cover.hide(); })));
     // The client percent-encodes what it sends: it gets the keyword as typed.
     m_videoRequest = client().requestSearchVideos(keyword, std::string(), orderBy,
         kit::weakBind(*this, [search](SearchViewController& self, std::vector<VideoItem> videos, std::string ids, std::string) {

@@ -18,6 +18,7 @@
 // SearchViewTable.cpp. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
@@ -115,6 +116,7 @@ public:
     static double radioRowHeight();
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover of a keyword's video search
     // The latest video search: its page and detail requests, and its number.
     kit::RequestToken m_videoRequest;

@@ -255,7 +255,7 @@ void LocalPlaylistVC::showDimCover()
 {
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
     // The cover goes after a second, whatever the request does.
-    Utils::delay(1, kit::weakBind(*this, [](LocalPlaylistVC& self) { self.m_cover.hide(); }));
+    m_delays.add(Utils::delay(1, kit::weakBind(*this, [](LocalPlaylistVC& self) { self.m_cover.hide(); })));
 }
 
 void LocalPlaylistVC::playPlaylist(const PlaylistItem& record)
@@ -350,10 +350,10 @@ void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) mutable {
+    m_delays.add(Utils::delay(1, kit::weakBind(*this, [completion = std::move(completion)](LocalPlaylistVC& self) mutable {
         completion();
         self.reloadPlaylists();
-    }));
+    })));
 }
 
 void LocalPlaylistVC::refreshControlDidReset(kit::RefreshControl& control) { control.messageLabel()->setText(""); }

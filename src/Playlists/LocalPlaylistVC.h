@@ -14,6 +14,7 @@
 // "LocalPlaylistVC". Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
@@ -118,6 +119,7 @@ public:
     bool isLoading() const { return m_cover.isShowing(); }
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void push(const std::shared_ptr<kit::ViewController>& screen);
     std::optional<std::string> sectionType(int section) const;
     void showDimCover();

@@ -112,10 +112,10 @@ void AudioPlayerView::startAnimating()
     actInd->setHidden(false);
     actInd->startAnimating();
     setNetworkActivity(true);
-    Utils::delay(indicatorSeconds, kit::weakBind(*this, [](AudioPlayerView& self) {
+    m_delays.add(Utils::delay(indicatorSeconds, kit::weakBind(*this, [](AudioPlayerView& self) {
         self.actInd->stopAnimating();
         setNetworkActivity(false);
-    }));
+    })));
 }
 
 void AudioPlayerView::updatePlayButton(bool playing)
@@ -197,10 +197,10 @@ void AudioPlayerView::requestReviewIfNeeded()
     }
     if (!request)
         return;
-    Utils::delay(1, [] {
+    m_delays.add(Utils::delay(1, [] {
         kit::StoreReview::requestReview();
         AnaEvent::logEvent("request-review-favorite");
-    });
+    }));
 }
 
 void AudioPlayerView::btnNext_Clicked()

@@ -12,6 +12,7 @@
 // time. The indicator stops five seconds after each start. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -74,6 +75,7 @@ public:
     bool showsPlaying() const { return m_showsPlaying; }
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
 
     bool m_showsPlaying = false;

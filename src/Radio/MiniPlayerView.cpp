@@ -104,7 +104,7 @@ void MiniPlayerView::play()
         stream.play(channelItem->channelUrl);
         if (activityIndicator) {
             activityIndicator->startAnimating();
-            Utils::delay(2, kit::weakBind(*this, [](MiniPlayerView& self) { self.activityIndicator->stopAnimating(); }));
+            m_delays.add(Utils::delay(2, kit::weakBind(*this, [](MiniPlayerView& self) { self.activityIndicator->stopAnimating(); })));
         }
     }
 }

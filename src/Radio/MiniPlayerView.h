@@ -10,6 +10,7 @@
 // mini bar; nothing places this one. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -47,6 +48,7 @@ public:
     bool showsPlaying() const { return m_showsPlaying; }
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void setPlayImage(bool playing);
 

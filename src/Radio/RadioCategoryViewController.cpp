@@ -195,7 +195,7 @@ void RadioCategoryViewController::loadLocal(const std::string& key)
 void RadioCategoryViewController::loadFirebase(const std::string& key)
 {
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
-    Utils::delay(3, kit::weakBind(*this, [](RadioCategoryViewController& self) { self.m_cover.hide(); }));
+    m_delays.add(Utils::delay(3, kit::weakBind(*this, [](RadioCategoryViewController& self) { self.m_cover.hide(); })));
     auto root = ShellOperations::shared().database();
     if (!root)
         return;

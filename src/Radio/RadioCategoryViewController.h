@@ -14,6 +14,7 @@
 // "RadioCategoryViewController". Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Views/HeaderBackView.h"
@@ -79,6 +80,7 @@ public:
     void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     void setupSegments();
     void loadLocal(const std::string& key);

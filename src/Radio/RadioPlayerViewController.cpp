@@ -210,11 +210,11 @@ void RadioPlayerViewController::reloadPlayer()
         return;
     audioPlayerView->startAnimating();
     AudioPlayerUtils::shared().play(channelItem->channelUrl);
-    Utils::delay(historyDelay, kit::weakBind(*this, [](RadioPlayerViewController& self) {
+    m_delays.add(Utils::delay(historyDelay, kit::weakBind(*this, [](RadioPlayerViewController& self) {
         // The channel shown by then.
         if (self.channelItem)
             self.addHistory(*self.channelItem);
-    }));
+    })));
 }
 
 void RadioPlayerViewController::updateLikeState()

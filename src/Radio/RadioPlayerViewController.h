@@ -16,6 +16,7 @@
 #pragma once
 
 #include "Audio/RadioInfoView.h"
+#include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
 #include "Radio/AudioPlayerView.h"
 #include "Views/TimerView.h"
@@ -100,6 +101,7 @@ public:
     void didSelectedOnClose() override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     // Records a listening of the channel; a saved one is announced.
     void addHistory(const RadioItem& channel);
     void showChannelImage(const kit::ImagePtr& image);

@@ -64,7 +64,7 @@ void RecordRowActions::saveRename(kit::AlertController& alert, MediaItem item)
     else
         QelCoreDataModel::shared().updateMediaItem(item, "title");
     m_list.loadData();
-    Utils::delay(1.0, kit::weakBind(*this, [](RecordRowActions& self) { self.scrollToTop(); }));
+    m_delays.add(Utils::delay(1.0, kit::weakBind(*this, [](RecordRowActions& self) { self.scrollToTop(); })));
     AnaEvent::logEvent("rename-save-clicked");
 }
 

@@ -10,6 +10,7 @@
 // buttons do nothing. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "kit/ui/AlertController.h"
 
@@ -37,6 +38,7 @@ private:
     void scrollToTop();
 
     RecordListVC& m_list;
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     // The rename dialog on screen, whose text field the save reads.
     std::weak_ptr<kit::AlertController> m_renameAlert;
 };

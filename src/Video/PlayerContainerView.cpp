@@ -264,7 +264,7 @@ void PlayerContainerView::seekFromSlider(float value)
 {
     kit::mainQueue().async(kit::weakBind(*this, [value](PlayerContainerView& self) {
         self.isMovedProgressPoint = true;
-        Utils::delay(sliderSeekGuard, kit::weakBind(self, [](PlayerContainerView& later) { later.isMovedProgressPoint = false; }));
+        self.m_delays.add(Utils::delay(sliderSeekGuard, kit::weakBind(self, [](PlayerContainerView& later) { later.isMovedProgressPoint = false; })));
         if (auto controls = self.playerControl())
             controls->showControls(true);
         if (auto view = self.playerView())

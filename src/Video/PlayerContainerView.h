@@ -12,6 +12,7 @@
 // Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Video/NextVideoView.h"
 #include "Video/PlayerControlDelegate.h"
 #include "Video/PlayerControlsView.h"
@@ -78,6 +79,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupViews();
     void fadeControlsOut();
 

@@ -204,14 +204,14 @@ void PlayerView::preparePlayerItem()
     }
     postReady(true);
     std::weak_ptr<kit::PlayerItem> prepared = m_playerItem;
-    Utils::delay(readyDelay, kit::weakBind(*this, [prepared](PlayerView& self) {
+    m_delays.add(Utils::delay(readyDelay, kit::weakBind(*this, [prepared](PlayerView& self) {
         if (prepared.lock() != self.m_playerItem)
             return;
         self.m_isReadyToPlay = true;
         self.hideLoading();
         if (!self.isForcePaused())
             self.play();
-    }));
+    })));
 }
 
 void PlayerView::updatePlayTime(const kit::MediaTime& time)
@@ -237,7 +237,7 @@ void PlayerView::bufferingChanged()
     if (!item->isPlaybackLikelyToKeepUp()) {
         showLoading();
         m_player->pause();
-        Utils::delay(stallResumeDelay, kit::weakBind(*this, [](PlayerView& self) {
+        m_delays.add(Utils::delay(stallResumeDelay, kit::weakBind(*this, [](PlayerView& self) {
             if (!self.playerViewLayer())
                 return;
             self.hideLoading();
@@ -245,7 +245,7 @@ void PlayerView::bufferingChanged()
             if (self.isForcePaused() || (controller && controller->state() == stateOfVC::hidden))
                 return;
             self.play();
-        }));
+        })));
         return;
     }
     if (!isForcePaused()) {
@@ -273,10 +273,10 @@ void PlayerView::seekTo(float seconds)
         m_player->pause();
     m_player->seek(kit::MediaTime::fromSeconds(seconds, 600));
     m_progressValue = seconds;
-    Utils::delay(seekResumeDelay, kit::weakBind(*this, [wasPlaying](PlayerView& self) {
+    m_delays.add(Utils::delay(seekResumeDelay, kit::weakBind(*this, [wasPlaying](PlayerView& self) {
         if (wasPlaying)
             self.play();
-    }));
+    })));
 }
 
 void PlayerView::showLoading()

@@ -14,6 +14,7 @@
 // only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Video/PlayerViewLayer.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/playback/Player.h"
@@ -73,6 +74,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupPlayer();
     void removePlayerObservers();
     void asynchronouslyLoadURLAsset(const kit::AssetPtr& asset);

@@ -418,10 +418,10 @@ void PlayerViewController::handleReadyToPlay(bool ready)
             playNext();
             return;
         }
-        Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
+        m_delays.add(Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
             if (auto later = self.playerContainerView())
                 later->hideControls();
-        }));
+        })));
         if (!m_currentItem)
             return;
         AnaEvent::logEvent(std::string(VideoActions::playFailPrefix) + id);
@@ -446,11 +446,11 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     m_offsets.resumeStoredOffset();
     if (settings.isEnableRemeberOffset)
         m_offsets.startTimer();
-    Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
+    m_delays.add(Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
         if (auto later = self.playerContainerView())
             later->restartAutoHideTimer();
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
-    }));
+    })));
     auto& defaults = kit::UserDefaults::standard();
     defaults.setString(recentPlayedKey, id);
     defaults.synchronize();

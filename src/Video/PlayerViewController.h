@@ -23,6 +23,7 @@
 #pragma once
 
 #include "Core/Constant.h"
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/VideoItem.h"
 #include "Video/PlayerAssetQueue.h"
@@ -189,4 +190,6 @@ private:
     kit::ObserverToken m_endObserver;
     kit::ObserverToken m_resignObserver;
     kit::ObserverToken m_activeObserver;
+    // Work delayed for later, dropped with this object.
+    DelayedBlocks m_delays;
 };

@@ -194,11 +194,11 @@ void AudioJoinerViewController::didSaveAudio(const std::filesystem::path& url, c
     m_audioPlayerWaveForm.reset();
     m_joinedURL.reset();
     const int tab = recordListTabIndex();
-    Utils::delay(1.0, [tab] {
+    m_delays.add(Utils::delay(1.0, [tab] {
         askForReview();
         if (tab >= 0)
             selectTab(tab);
-    });
+    }));
 }
 
 int AudioJoinerViewController::recordListTabIndex()

@@ -12,6 +12,7 @@
 // queue only. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
@@ -67,6 +68,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<AudioJoinerViewController> weakSelf();
     void join();

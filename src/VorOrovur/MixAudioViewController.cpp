@@ -358,7 +358,7 @@ void MixAudioViewController::didSaveImportedFile(bool success, const std::option
     ShellOperations::shared().importDone();
     Utils::showToast("Import audio file successful!");
     ReloadFlags::shared().isShouldReload = true;
-    Utils::delay(1.0, kit::weakBind(weakSelf(), [](MixAudioViewController& self) { self.refreshList(); }));
+    m_delays.add(Utils::delay(1.0, kit::weakBind(weakSelf(), [](MixAudioViewController& self) { self.refreshList(); })));
     AnaEvent::logEvent("mix-imported-audio-file-success");
 }
 

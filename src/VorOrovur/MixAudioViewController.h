@@ -11,6 +11,7 @@
 // own file's name. Notices are handled on the main queue. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
@@ -105,6 +106,7 @@ public:
     void viewDidAppear(bool animated) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<MixAudioViewController> weakSelf();
     void refreshList();

@@ -203,7 +203,7 @@ void PlaySoundsViewController::btnSaveSoundEffect_Clicked()
     if (auto stop = stopButton())
         stop->setEnabled(false);
     m_cover = LoadingOverlay::shared().showDimOverlay(*view());
-    Utils::delay(1.0, kit::weakBind(weakSelf(), [](PlaySoundsViewController& self) { self.exportCurrentSoundEffect(); }));
+    m_delays.add(Utils::delay(1.0, kit::weakBind(weakSelf(), [](PlaySoundsViewController& self) { self.exportCurrentSoundEffect(); })));
 }
 
 void PlaySoundsViewController::exportCurrentSoundEffect()

@@ -13,6 +13,7 @@
 // screen stops any playback. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Recording/AudioFileReceiver.h"
 #include "Views/LoadingOverlay.h"
@@ -83,6 +84,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<PlaySoundsViewController> weakSelf();
     void scheduleStopTimer(double delay);

@@ -441,10 +441,10 @@ void SoundEditorVC::dropPreview()
 
 void SoundEditorVC::finishAndPop()
 {
-    Utils::delay(1, kit::weakBind(weakSelf(), [](SoundEditorVC& self) {
+    m_delays.add(Utils::delay(1, kit::weakBind(weakSelf(), [](SoundEditorVC& self) {
         if (auto navigation = self.navigationController())
             navigation->pop(true);
-    }));
+    })));
 }
 
 // The editor's scene: the header bar, the range control over the waveform

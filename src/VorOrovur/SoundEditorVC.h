@@ -15,6 +15,7 @@
 // a second later. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Recording/AudioFileReceiver.h"
 #include "Views/LoadingOverlay.h"
@@ -77,6 +78,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     std::weak_ptr<SoundEditorVC> weakSelf();
     void loadSource();

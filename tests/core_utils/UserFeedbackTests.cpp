@@ -1,6 +1,7 @@
 #include "UtilsTestSupport.h"
 
 #include "Core/ColorExtensions.h"
+#include "Core/DelayedBlocks.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
 #include "kit/draw/Drawing.h"
@@ -151,7 +152,7 @@ TEST_F(UserFeedbackTest, ToastWithoutAWindowShowsNothing)
 TEST_F(UserFeedbackTest, DelayRunsOnTheMainQueueAfterItsTime)
 {
     int runs = 0;
-    Utils::delay(2, [&] {
+    auto delay = Utils::delay(2, [&] {
         EXPECT_TRUE(kit::isMainThread());
         ++runs;
     });
@@ -159,6 +160,65 @@ TEST_F(UserFeedbackTest, DelayRunsOnTheMainQueueAfterItsTime)
     EXPECT_EQ(runs, 0);
     runFor(0.1);
     EXPECT_EQ(runs, 1);
+    runFor(5);
+    EXPECT_EQ(runs, 1) << "once";
+}
+
+TEST_F(UserFeedbackTest, DelayDroppedOrInvalidatedNeverRuns)
+{
+    int runs = 0;
+    auto dropped = Utils::delay(1, [&] { ++runs; });
+    auto invalidated = Utils::delay(1, [&] { ++runs; });
+    runFor(0.5);
+    dropped.reset();
+    invalidated->invalidate();
+    runFor(2);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(UserFeedbackTest, DelayMayDropItsOwnTokenWhileRunning)
+{
+    int runs = 0;
+    std::unique_ptr<kit::Timer> delay;
+    delay = Utils::delay(1, [&] {
+        delay.reset();
+        ++runs;
+    });
+    runFor(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(delay, nullptr);
+}
+
+TEST_F(UserFeedbackTest, HeldDelaysEachRunAtTheirTimeUntilCancelled)
+{
+    std::vector<std::string> runs;
+    DelayedBlocks delays;
+    delays.add(Utils::delay(5, [&] { runs.push_back("first"); }));
+    runFor(3);
+    delays.add(Utils::delay(5, [&] { runs.push_back("second"); }));
+    runFor(2);
+    EXPECT_EQ(runs, std::vector<std::string> {"first"}) << "a later delay does not push back an earlier one";
+    EXPECT_TRUE(delays.hasPending());
+    runFor(3);
+    EXPECT_EQ(runs, (std::vector<std::string> {"first", "second"}));
+    EXPECT_FALSE(delays.hasPending());
+
+    delays.add(Utils::delay(1, [&] {
+        // Added while another of the same holder runs.
+        delays.add(Utils::delay(1, [&] { runs.push_back("nested"); }));
+    }));
+    delays.add(Utils::delay(2, [&] { runs.push_back("cancelled"); }));
+    runFor(1.5);
+    delays.cancel();
+    runFor(5);
+    EXPECT_EQ(runs.size(), 2u);
+
+    {
+        DelayedBlocks dropped;
+        dropped.add(Utils::delay(1, [&] { runs.push_back("dropped"); }));
+    }
+    runFor(2);
+    EXPECT_EQ(runs.size(), 2u);
 }
 
 TEST_F(UserFeedbackTest, GradientUsesTheThemeOnlyWhenBothColoursAreSet)

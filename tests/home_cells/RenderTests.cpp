@@ -3,13 +3,16 @@
 #include "HomeCellsTest.h"
 
 #include "Home/CarouselVideoCollectionViewCell.h"
+#include "Home/CarouselVideoItemCollectionViewCell.h"
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/PlaylistViewCell.h"
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Home/VideoCarouselCollectionViewCell.h"
+#include "Home/VideoCarouselItemCollectionViewCell.h"
 #include "Home/VideoCollectionViewCell.h"
 #include "Home/VideoTableViewCell.h"
+#include "Home/VideoTileCell.h"
 #include "Home/VideoViewCell.h"
 #include "Core/CMSConfig.h"
 #include "kit/draw/Drawing.h"
@@ -231,6 +234,51 @@ TEST_F(HomeCellsRender, OnAPadAVideoRowsTitleIsDrawnLargerToFillItsTallerRow)
     const int pad = inkHeight(kit::DeviceProfile::pad(), 150);
     ASSERT_GT(phone, 0);
     EXPECT_GE(pad, phone * 1.25) << "phone " << phone << " px, pad " << pad << " px";
+}
+
+TEST_F(HomeCellsRender, OnAPadACarouselTilesCaptionIsDrawnLargerUnderItsWiderPicture)
+{
+    // The ink height of the caption "Hg" under a tile of each carousel, and
+    // whether the caption stays inside its tile.
+    auto inkHeight = [&](const kit::DeviceProfile& profile, const char* nib) {
+        useProfile(profile);
+        auto screen = std::make_shared<kit::ViewController>();
+        show(screen);
+        auto root = screen->view();
+        root->setBackgroundColor(kit::Color::black());
+        auto cell = kit::Nib::load<VideoTileCell>(nib);
+        auto item = video("tile", "3:04", false);
+        item.videoTitle = "Hg";
+        if (auto wide = std::dynamic_pointer_cast<VideoCarouselItemCollectionViewCell>(cell))
+            wide->configure(item);
+        else if (auto small = std::dynamic_pointer_cast<CarouselVideoItemCollectionViewCell>(cell))
+            small->configure(item);
+        cell->setFrame({ 5, 20, cell->bounds().width(), cell->bounds().height() });
+        root->addSubview(cell);
+        runFor(0.5);
+        auto label = cell->lblVideoTitle.lock();
+        auto picture = kit::Renderer::renderView(*window, 1.0);
+        const kit::Rect area = label->convert(label->bounds(), window.get());
+        const kit::Rect tile = cell->convert(cell->bounds(), window.get());
+        EXPECT_LE(area.maxY(), tile.maxY()) << "the caption lies inside its tile";
+        const auto background = picture->pixel(int(area.minX()), int(area.minY()));
+        int top = -1, bottom = -1;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+                if (picture->pixel(x, y) != background) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        EXPECT_LT(bottom, int(area.maxY()) - 1) << "the line is not cut";
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    for (const char* nib : { VideoCarouselItemCollectionViewCell::nibName, CarouselVideoItemCollectionViewCell::nibName }) {
+        SCOPED_TRACE(nib);
+        const int phone = inkHeight(kit::DeviceProfile::phone(), nib);
+        const int pad = inkHeight(kit::DeviceProfile::pad(), nib);
+        ASSERT_GT(phone, 0);
+        EXPECT_GE(pad, phone * 1.2) << "phone " << phone << " px, pad " << pad << " px";
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,32 @@ TEST_F(PlaylistDetailTest, FavouritesAreJoinedByIdAndDeletedWithTheirMark)
     EXPECT_FALSE(screen->isLoading());
     EXPECT_FALSE(screen->messageView->isHidden());
     EXPECT_EQ(screen->messageView->lblMessage.lock()->text(), "No favourites yet");
+}
+
+TEST_F(PlaylistDetailTest, FavouritesLeftWithinASecondOpenNoInterstitial)
+{
+    int gates = 0;
+    FakeShell::installed().showInterstitialIfNeeded = [&] { ++gates; };
+    auto navigation = kit::NavigationController::withRoot(std::make_shared<kit::ViewController>());
+    show(navigation);
+    auto open = [&] {
+        auto screen = std::make_shared<RecentVideoViewController>();
+        screen->client = service;
+        navigation->push(screen, false);
+        runFor(0.5);
+        return screen;
+    };
+
+    auto left = open();
+    navigation->pop(false);
+    runFor(2);
+    EXPECT_EQ(gates, 0) << "the user has gone back";
+
+    auto stays = open();
+    runFor(0.5);
+    EXPECT_EQ(gates, 1) << "a second after load";
+    runFor(5);
+    EXPECT_EQ(gates, 1);
 }
 
 } // namespace

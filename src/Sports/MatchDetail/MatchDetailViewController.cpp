@@ -205,10 +205,10 @@ void MatchDetailViewController::setupPages()
     }
     tabbarScrollView->setContentOffset({ 0, 0 });
     std::weak_ptr<MatchDetailTabView> tabs = matchDetailTabbar;
-    Utils::delay(0.5, [tabs] {
+    m_delays.add(Utils::delay(0.5, [tabs] {
         if (auto menu = tabs.lock())
             menu->selectIndex(0);
-    });
+    }));
 }
 
 void MatchDetailViewController::observeLiveVideos()

@@ -16,6 +16,7 @@
 // comes first. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/Match.h"
 #include "Core/VideoItem.h"
 #include "kit/base/RunLoop.h"
@@ -133,6 +134,7 @@ public:
     void didSelectRow(kit::TableView&, kit::IndexPath) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void observeLiveVideos();
     void searchWithPageClient(const std::string& keyword);
     void searchWithDataAPI(const std::string& keyword);

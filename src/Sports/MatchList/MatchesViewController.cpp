@@ -271,7 +271,7 @@ void MatchesViewController::shouldReloadData()
         requestMatchList();
         AnaEvent::logEvent(reloadAction);
     }
-    Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); });
+    m_delays.add(Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); }));
 }
 
 void MatchesViewController::refreshControlDidPull(kit::RefreshControl& control, kit::Point offset, double threshold)

@@ -19,6 +19,7 @@
 // thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Views/LoadingOverlay.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
@@ -119,6 +120,7 @@ public:
     void refreshControlDidReset(kit::RefreshControl&) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupView();
     void requestMatchList();
     void didLoadMatches(const MatchList& matches);

@@ -183,10 +183,10 @@ void NewsDetailViewController::setupSections()
     m_table->reloadData();
     if (relatedNewsItems.empty()) {
         std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
-        Utils::delay(1.0, [weakSelf] {
+        m_delays.add(Utils::delay(1.0, [weakSelf] {
             if (auto self = weakSelf.lock(); self && !self->m_left)
                 self->loadRelatedNews();
-        });
+        }));
     }
 }
 

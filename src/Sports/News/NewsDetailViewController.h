@@ -15,6 +15,7 @@
 // is long (its row stays empty until then), and drawn from that layout.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/NewsItem.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/News/StretchyHeaderView.h"
@@ -83,6 +84,7 @@ public:
     void scrollViewDidScroll(kit::ScrollView&) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void setupTopBar();
     void setupPictureHeader();
     void setupSections();

@@ -101,7 +101,7 @@ void SportNewsViewController::pullRefreshViewDidChangeState(PullRefreshView& vie
     case PullRefreshState::loading: {
         message->setText("Updating...");
         std::weak_ptr<SportNewsViewController> weakSelf = sharedAs<SportNewsViewController>();
-        Utils::delay(1.0, [weakSelf] {
+        m_delays.add(Utils::delay(1.0, [weakSelf] {
             auto self = weakSelf.lock();
             if (!self)
                 return;
@@ -109,7 +109,7 @@ void SportNewsViewController::pullRefreshViewDidChangeState(PullRefreshView& vie
                 self->m_pullRefresh->finishLoading();
             if (self->sectionItem)
                 self->loadNews(*self->sectionItem);
-        });
+        }));
         break;
     }
     case PullRefreshState::idle:

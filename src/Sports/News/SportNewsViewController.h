@@ -10,6 +10,7 @@
 // Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Sports/News/NewsListScreen.h"
 #include "Sports/News/PullRefreshView.h"
@@ -47,6 +48,7 @@ public:
     void viewDidDisappear(bool animated) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     std::shared_ptr<HeaderBackView> m_header;
     kit::RequestToken m_load;
     std::shared_ptr<PullRefreshView> m_pullRefresh;

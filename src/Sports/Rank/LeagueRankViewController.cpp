@@ -208,7 +208,7 @@ void LeagueRankViewController::reloadIfNeeded()
             loadRounds(shown);
         }
     }
-    Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); });
+    m_delays.add(Utils::delay(interstitialDelay, [] { ShellOperations::shared().interstitialGate(); }));
 }
 
 void LeagueRankViewController::viewDidDisappear(bool animated)

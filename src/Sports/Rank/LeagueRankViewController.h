@@ -17,6 +17,7 @@
 // ShellOperations. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Sports/Data/RoundItem.h"
@@ -114,6 +115,7 @@ public:
     void didSelectRow(kit::TableView&, kit::IndexPath) override;
 
 private:
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void didLoadRounds(std::vector<RoundItem> rounds, const PlaylistItem& item, std::uint64_t load);
     const RoundItem* round(int section) const;
     bool logosEnabled();
