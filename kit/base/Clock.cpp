@@ -1,5 +1,7 @@
 #include "kit/base/Clock.h"
 
+#include "kit/base/Queue.h"
+
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -29,6 +31,7 @@ void ManualClock::advance(double seconds)
         return;
     m_now.store(m_now.load() + seconds);
     m_monotonic.store(m_monotonic.load() + seconds);
+    detail::clockMoved();
 }
 
 namespace {
@@ -44,11 +47,14 @@ Clock& clock()
 
 void setClock(std::shared_ptr<Clock> clock)
 {
-    std::lock_guard lock(g_clockMutex);
-    // Callers may still hold a reference from clock(): keep replaced clocks alive.
-    static std::vector<std::shared_ptr<Clock>> retired;
-    retired.push_back(g_clock);
-    g_clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    {
+        std::lock_guard lock(g_clockMutex);
+        // Callers may still hold a reference from clock(): keep replaced clocks alive.
+        static std::vector<std::shared_ptr<Clock>> retired;
+        retired.push_back(g_clock);
+        g_clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+    }
+    detail::clockMoved();
 }
 
 } // namespace kit

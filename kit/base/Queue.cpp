@@ -1,10 +1,12 @@
 #include "kit/base/Queue.h"
 
+#include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 
 #include <chrono>
 #include <future>
 #include <map>
+#include <vector>
 
 namespace kit {
 
@@ -12,16 +14,16 @@ namespace detail {
 
 // What a worker queue's threads use. The threads share it with the queue, so
 // a queue destroyed from one of its own blocks leaves its thread a valid
-// state to finish on.
+// state to finish on. Delayed blocks are due at a time of
+// kit::kit::clock().monotonicNow(); with a manual clock a waiting thread sleeps
+// until clockMoved() wakes it.
 struct WorkerState {
-    using Instant = std::chrono::steady_clock::time_point;
-
     const Queue* owner = nullptr; // compared only, never used after the queue is gone
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Block> blocks;
     // (due, sequence) → block; the sequence keeps equal due times in order.
-    std::map<std::pair<Instant, uint64_t>, Block> delayed;
+    std::map<std::pair<double, uint64_t>, Block> delayed;
     uint64_t nextSequence = 1;
     bool stopping = false;
 
@@ -36,9 +38,7 @@ struct WorkerState {
 
     void postAfter(double seconds, Block block)
     {
-        auto due = std::chrono::steady_clock::now()
-            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(std::max(0.0, seconds)));
+        double due = kit::clock().monotonicNow() + std::max(0.0, seconds);
         {
             std::lock_guard lock(mutex);
             delayed.emplace(std::make_pair(due, nextSequence++), std::move(block));
@@ -50,7 +50,7 @@ struct WorkerState {
     // Moves the delayed blocks that have fallen due into the ready list.
     void promoteDue()
     {
-        auto now = std::chrono::steady_clock::now();
+        double now = kit::clock().monotonicNow();
         while (!delayed.empty() && delayed.begin()->first.first <= now) {
             blocks.push_back(std::move(delayed.begin()->second));
             delayed.erase(delayed.begin());
@@ -60,6 +60,14 @@ struct WorkerState {
 
 namespace {
 thread_local const Queue* t_currentQueue = nullptr;
+
+// Every worker state, so a moved clock can wake the threads that wait for a due time.
+std::mutex g_workerStatesMutex;
+std::vector<std::weak_ptr<WorkerState>>& workerStates()
+{
+    static auto* states = new std::vector<std::weak_ptr<WorkerState>>; // outlives the queues' threads
+    return *states;
+}
 
 void runWorker(std::shared_ptr<WorkerState> state)
 {
@@ -72,12 +80,12 @@ void runWorker(std::shared_ptr<WorkerState> state)
                 state->promoteDue();
                 if (!state->blocks.empty() || state->stopping)
                     break;
-                if (state->delayed.empty()) {
+                Clock& now = kit::clock();
+                if (state->delayed.empty() || now.isManual()) {
                     state->wake.wait(lock);
                 } else {
-                    // A copy: the entry may go while the lock is let go.
-                    WorkerState::Instant due = state->delayed.begin()->first.first;
-                    state->wake.wait_until(lock, due);
+                    double wait = state->delayed.begin()->first.first - now.monotonicNow();
+                    state->wake.wait_for(lock, std::chrono::duration<double>(wait));
                 }
             }
             if (state->blocks.empty())
@@ -113,10 +121,30 @@ std::shared_ptr<WorkerState> makeState(const Queue* owner)
 {
     auto state = std::make_shared<WorkerState>();
     state->owner = owner;
+    std::lock_guard lock(g_workerStatesMutex);
+    auto& states = workerStates();
+    std::erase_if(states, [](const auto& weak) { return weak.expired(); });
+    states.push_back(state);
     return state;
 }
 
 } // namespace
+
+void clockMoved()
+{
+    std::vector<std::shared_ptr<WorkerState>> states;
+    {
+        std::lock_guard lock(g_workerStatesMutex);
+        for (const auto& weak : workerStates())
+            if (auto state = weak.lock())
+                states.push_back(std::move(state));
+    }
+    for (const auto& state : states) {
+        // Taken and let go, so a thread between its check and its wait cannot miss this.
+        { std::lock_guard lock(state->mutex); }
+        state->wake.notify_all();
+    }
+}
 } // namespace detail
 
 DispatchQueue::DispatchQueue(std::string label)

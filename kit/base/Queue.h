@@ -11,8 +11,9 @@
 // globalQueue() a shared concurrent pool and systemQueue() the serial queue
 // that platform services answer on when the app expects "not main". Work posted
 // to a worker queue never touches views; it posts back with mainQueue().async.
-// A worker queue keeps its delayed blocks itself (no thread per block) and
-// drops those not yet due when it is destroyed. Its threads share their
+// A worker queue keeps its delayed blocks itself (no thread per block),
+// due on kit::clock() as the main queue's, and drops those not yet due when
+// it is destroyed. Its threads share their
 // state with the queue, so the last owner may let go of it from one of its
 // own blocks. kit code that posts to a caller's queue later keeps it alive
 // through a QueuePtr; the process-wide queues are handed out as QueuePtr
@@ -58,6 +59,8 @@ bool isMainThread();
 
 namespace detail {
 struct WorkerState;
+// Wakes the worker threads that wait for a delayed block: the clock in force moved or changed.
+void clockMoved();
 }
 
 // A serial queue on its own thread; blocks run in the order they were posted.
@@ -71,7 +74,6 @@ public:
     DispatchQueue& operator=(const DispatchQueue&) = delete;
 
     void async(Block) override;
-    // Delays on worker queues are real time, measured with a steady clock.
     void asyncAfter(double seconds, Block) override;
     const std::string& label() const override { return m_label; }
     bool isCurrent() const override;

@@ -74,23 +74,44 @@ void AssetWriterInput::pump(const QueuePtr& queue)
         releaseRequestBlock();
         return;
     }
-    // Give other work on the queue a turn before asking again; a block
-    // that had nothing to append is asked again a little later, not in a spin.
+    // Give other work on the queue a turn before asking again. A block that
+    // had nothing to append waits for a change (mediaChanged), not in a spin;
+    // the count is read under the lock an append's mediaChanged takes, so
+    // none slips between the check and the wait.
+    {
+        std::lock_guard lock(m_requestMutex);
+        if (m_appended == before && m_requestBlock) {
+            m_waitingQueue = queue;
+            return;
+        }
+    }
     auto self = shared_from_this();
-    if (m_appended != before)
+    queue->async([self, queue] { self->pump(queue); });
+}
+
+void AssetWriterInput::mediaChanged()
+{
+    QueuePtr queue;
+    {
+        std::lock_guard lock(m_requestMutex);
+        queue = std::move(m_waitingQueue);
+    }
+    if (queue) {
+        auto self = shared_from_this();
         queue->async([self, queue] { self->pump(queue); });
-    else
-        queue->asyncAfter(0.005, [self, queue] { self->pump(queue); });
+    }
 }
 
 void AssetWriterInput::releaseRequestBlock()
 {
     std::shared_ptr<std::function<void()>> block;
+    QueuePtr queue;
     {
         std::lock_guard lock(m_requestMutex);
         block = std::move(m_requestBlock);
+        queue = std::move(m_waitingQueue);
     }
-    // `block` goes here, outside the lock: its captures may hold this input.
+    // `block` and `queue` go here, outside the lock: the block's captures may hold this input.
 }
 
 void AssetWriterInput::markAsFinished()
@@ -107,8 +128,9 @@ bool AssetWriterInput::appendAudio(const AudioSampleBuffer& buffer)
     if (!buffer.samples.empty() && (buffer.channels != m_audio.channels || buffer.sampleRate != m_audio.sampleRate))
         return false; // samples are not converted here; read them in the input's format
     ++m_appended;
-
-    return writer->appendAudio(buffer);
+    bool appended = writer->appendAudio(buffer);
+    writer->inputAppended(*this);
+    return appended;
 }
 
 // MARK: PixelBufferAdaptor
@@ -141,7 +163,9 @@ bool PixelBufferAdaptor::appendPixelBuffer(const PixelBuffer& buffer, const Medi
     if (buffer.width() != m_pool.width() || buffer.height() != m_pool.height())
         return false;
     ++m_input->m_appended;
-    return writer->appendVideo(buffer, presentationTime);
+    bool appended = writer->appendVideo(buffer, presentationTime);
+    writer->inputAppended(*m_input);
+    return appended;
 }
 
 // MARK: AssetWriter
@@ -159,7 +183,12 @@ AssetWriter::AssetWriter(std::string url, std::string path, FileType type)
 {
 }
 
-AssetWriter::~AssetWriter() = default;
+AssetWriter::~AssetWriter()
+{
+    // A block waiting for a change would wait for good: let it go with the writer.
+    for (auto& input : m_inputs)
+        input->releaseRequestBlock();
+}
 
 bool AssetWriter::canAddInput(const std::shared_ptr<AssetWriterInput>& input) const
 {
@@ -179,6 +208,17 @@ void AssetWriter::addInput(std::shared_ptr<AssetWriterInput> input)
         return;
     input->m_writer = weak_from_this();
     m_inputs.push_back(std::move(input));
+}
+
+void AssetWriter::inputAppended(AssetWriterInput& input)
+{
+    if (status() == Status::Writing) {
+        input.mediaChanged();
+        return;
+    }
+    // A failed writer asks nothing more: each waiting block is let go.
+    for (auto& each : m_inputs)
+        each->mediaChanged();
 }
 
 void AssetWriter::fail(MediaError error)

@@ -61,7 +61,10 @@ public:
 
     bool isReadyForMoreMediaData() const;
     // Calls `block` on `queue` again and again while the input is ready and
-    // not finished; the block appends until not ready, or marks the input finished.
+    // not finished; the block appends until not ready, or marks the input
+    // finished. A call that appended nothing is followed by the next one
+    // only once something changes: an append made elsewhere, or the input or
+    // writer ending.
     void requestMediaDataWhenReady(QueuePtr queue, std::function<void()> block);
     void markAsFinished();
     bool isFinished() const { return m_finished; }
@@ -74,6 +77,8 @@ private:
     friend class PixelBufferAdaptor;
     explicit AssetWriterInput(MediaType type) : m_type(type) {}
     void pump(const QueuePtr& queue);
+    // An append happened or the writer's state changed: ask a waiting block again.
+    void mediaChanged();
     void releaseRequestBlock();
 
     MediaType m_type;
@@ -86,6 +91,8 @@ private:
     mutable std::mutex m_requestMutex;
     // Shared so a run in progress keeps its block while another thread lets go of it.
     std::shared_ptr<std::function<void()>> m_requestBlock;
+    // The queue of a block that appended nothing, while it waits for a change.
+    QueuePtr m_waitingQueue;
     std::weak_ptr<AssetWriter> m_writer;
 };
 
@@ -132,6 +139,8 @@ private:
     bool appendVideo(const PixelBuffer&, const MediaTime&);
     bool appendAudio(const AudioSampleBuffer&);
     void fail(MediaError);
+    // Wakes the input's waiting block, and every input's when the writer has failed.
+    void inputAppended(AssetWriterInput&);
 
     std::string m_url;
     std::string m_path;

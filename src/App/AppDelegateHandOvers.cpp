@@ -99,7 +99,7 @@ void AppDelegate::installShellHooks()
     AppShell::installWindowHooks();
     installAudioShell();
     AppHomeHandOver::install();
-    installVideoShell();
+    AppVideoShell::install();
 }
 
 void AppDelegate::installShellOperations()

@@ -4,7 +4,6 @@
 #include "Radio/RadioScreens.h"
 #include "App/NativeAdCollectionViewCell.h"
 #include "App/SmartAdViewController.h"
-#include "App/SoundsShellInstall.h"
 #include "App/AppPagesScreens.h"
 #include "Home/HomeViewController.h"
 #include "App/MenuScreens.h"
@@ -45,6 +44,5 @@ void registerAppScreens()
     MusicLibraryViewController::registerScene();
     RecentVideoViewController::registerScene();
     registerSoundScreens();
-    installSoundsShell();
     HomeViewController::registerScene();
 }

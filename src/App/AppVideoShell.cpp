@@ -2,13 +2,16 @@
 
 #include "App/AppDelegate.h"
 #include "App/RateAppUtils.h"
-#include "Video/VideoShell.h"
 
-void installVideoShell()
+void AppVideoShell::install()
 {
-    auto& shell = VideoShell::shared();
-    shell.presentChoosePlaylist = [](const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) {
-        appDelegate().presentChoosePlaylist(section, video);
-    };
-    shell.requestReviewOnce = [] { RateAppUtils::requestReviewOnce(); };
+    static const auto shell = std::make_shared<AppVideoShell>();
+    VideoShell::shared().install(shell);
 }
+
+void AppVideoShell::presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
+{
+    appDelegate().presentChoosePlaylist(section, video);
+}
+
+void AppVideoShell::requestReviewOnce() { RateAppUtils::requestReviewOnce(); }

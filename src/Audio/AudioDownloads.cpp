@@ -6,6 +6,7 @@
 #include "Core/IdMarks.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Queue.h"
 #include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/Screen.h"
@@ -16,11 +17,13 @@ namespace AudioDownloads {
 
 bool isDownloaded(const std::string& channelID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return IdMarks::has(channelID);
 }
 
 void record(const RadioItem& sound, const std::string& fileName)
 {
+    KIT_ASSERT_MAIN_THREAD();
     AudioRecordItem item;
     item.fileName = fileName;
     item.imageUrl = sound.channelUrl;
@@ -34,6 +37,7 @@ void record(const RadioItem& sound, const std::string& fileName)
 
 bool remove(const RadioItem& sound)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (auto stored = IdMarks::text(sound.channelID)) {
         bool removed = false;
         if (auto path = kit::AppPaths::documentPath(*stored)) {

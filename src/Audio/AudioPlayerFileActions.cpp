@@ -12,6 +12,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
@@ -45,6 +46,7 @@ bool isShownItem(const std::optional<RadioItem>& shown, const RadioItem& item)
 AudioPlayerFileActions::AudioPlayerFileActions(AudioPlayerViewController& screen)
     : m_screen(screen)
 {
+    KIT_ASSERT_MAIN_THREAD();
 }
 
 void AudioPlayerFileActions::didSelectedOnDownload()

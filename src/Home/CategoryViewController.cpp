@@ -71,6 +71,7 @@ void CategoryViewController::loadView()
     headerView = std::make_shared<kit::View>(kit::Rect { 0, 0, bounds.width(), statusBarHeight() + headerBarHeight });
     btnBack = iconButton("chevron-left", 20);
     btnSearch = iconButton("search", 20);
+    btnSearch->setIdentifier("btnSearch");
     btnAddPlaylist = iconButton("bookmark", 22);
     btnShufflePlay = iconButton("random", 20);
     lblHeaderTitle = std::make_shared<kit::Label>();

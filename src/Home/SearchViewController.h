@@ -13,9 +13,7 @@
 // shows hideView in the table's place. A new video search ends the one
 // before: an older search's answer never replaces a newer one's. Videos play in the platform player,
 // sounds in the mini player (or the audio player when there is none yet),
-// channels in the audio player. Set-up, field, segments and searches are
-// here; the table, taps, scrolling and remote controls in
-// SearchViewTable.cpp. Main thread only.
+// channels in the audio player. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -105,7 +103,7 @@ public:
     // The current segment's type; empty without one.
     std::string segmentType() const;
 
-    // Table (SearchViewTable.cpp).
+    // Table.
     int numberOfRows(kit::TableView&, int section) override;
     std::optional<double> heightForRow(kit::TableView&, kit::IndexPath) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;

@@ -6,6 +6,7 @@
 #include "Core/RadioFavouriteModel.h"
 #include "Core/StoreAccess.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Date.h"
 #include "kit/base/Log.h"
 #include "kit/base/TextCase.h"
@@ -149,6 +150,7 @@ std::optional<std::vector<RadioItem>> RadioModel::searchChannels(const std::stri
 
 bool RadioModel::addFavourite(const RadioItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = StoreAccess::viewContext();
     if (!context)
         return false;
@@ -169,6 +171,7 @@ bool RadioModel::addFavourite(const RadioItem& item)
 
 bool RadioModel::removeFavourite(const std::string& channelID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = StoreAccess::viewContext();
     if (!context)
         return false;
@@ -187,6 +190,7 @@ bool RadioModel::removeFavourite(const std::string& channelID)
 
 std::optional<std::vector<RadioItem>> RadioModel::getFavouriteChannels()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = StoreAccess::viewContext();
     if (!context)
         return std::nullopt;
@@ -200,6 +204,7 @@ std::optional<std::vector<RadioItem>> RadioModel::getFavouriteChannels()
 
 bool RadioModel::isFavouriteChannel(const std::string& channelID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = StoreAccess::viewContext();
     if (!context)
         return false;
@@ -213,6 +218,7 @@ bool RadioModel::isFavouriteChannel(const std::string& channelID)
 
 bool RadioModel::addHistory(const RadioItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = StoreAccess::viewContext();
     if (!context)
         return false;
@@ -231,6 +237,7 @@ bool RadioModel::addHistory(const RadioItem& item)
 
 std::optional<std::vector<RadioItem>> RadioModel::getHistoryChannel()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = StoreAccess::viewContext();
     if (!context)
         return std::nullopt;
@@ -244,6 +251,7 @@ std::optional<std::vector<RadioItem>> RadioModel::getHistoryChannel()
 
 void RadioModel::showHistoryChannel()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = StoreAccess::viewContext();
     if (!context)
         return;

@@ -4,6 +4,7 @@
 #include "Core/QelCoreDataModel.h"
 #include "Core/SectionItems.h"
 #include "VorOrovur/MediaHelper/DeviceSounds.h"
+#include "kit/base/Checks.h"
 
 std::vector<PlaylistItem> audioSourceItems()
 {
@@ -22,6 +23,7 @@ std::vector<PlaylistItem> audioSourceItems()
 
 std::optional<std::vector<MediaItem>> loadAudioSource(const std::string& type)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto values = [](const std::vector<std::shared_ptr<MediaItem>>& items) {
         std::vector<MediaItem> out;
         for (const auto& item : items)

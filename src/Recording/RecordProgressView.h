@@ -1,6 +1,7 @@
 // RecordProgressView: pulsing rings with a stop button, over the record
 // button while a take runs; the stop tap goes to the delegate (held weakly).
-// VoiceSearchRecordProgView: a pause button that tells its delegate to stop.
+// VoiceSearchRecordProgView: a pause button that tells its delegate (held
+// weakly) to stop.
 // Main thread only.
 #pragma once
 
@@ -43,10 +44,10 @@ public:
 class VoiceSearchRecordProgView : public kit::View {
 public:
     using kit::View::View;
-    std::shared_ptr<VoiceSearchRecordProgViewDelegate> delegate;
+    std::weak_ptr<VoiceSearchRecordProgViewDelegate> delegate;
     void btnPause_Clicked()
     {
-        if (delegate)
-            delegate->didStopProgressView();
+        if (auto target = delegate.lock())
+            target->didStopProgressView();
     }
 };

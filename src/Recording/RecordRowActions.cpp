@@ -12,6 +12,7 @@
 #include "Recording/RecordListVC.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/NavigationBar.h"
@@ -22,6 +23,7 @@
 RecordRowActions::RecordRowActions(RecordListVC& list)
     : m_list(list)
 {
+    KIT_ASSERT_MAIN_THREAD();
 }
 
 void RecordRowActions::pushAudioTool(const std::string& toolIdentifier, const MediaItem& item)

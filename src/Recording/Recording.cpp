@@ -3,6 +3,7 @@
 #include "Core/AnaEvent.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
@@ -30,6 +31,7 @@ void Recording::storeMicrophone(bool enabled)
 
 void Recording::checkPermission()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto& session = kit::AudioSession::shared();
     switch (session.recordPermission()) {
     case kit::AudioSession::RecordPermission::Granted:
@@ -58,6 +60,7 @@ void Recording::granted()
 
 void Recording::requestPermission()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // The answer comes on the session's queue; everything it touches lives on the main queue.
     kit::AudioSession::shared().requestRecordPermission(
         [answer = kit::weakBind(*this, &Recording::answer)](bool granted) {
@@ -77,6 +80,7 @@ void Recording::answer(bool granted)
 
 void Recording::prepareRecorder()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (auto error = setupRecorder())
         KIT_LOG_ERROR() << error->message;
 }
@@ -107,6 +111,7 @@ std::optional<kit::MediaError> Recording::setupRecorder()
 
 std::optional<kit::MediaError> Recording::record()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_recorder) {
         checkPermission();
         return kit::MediaError {kit::MediaError::Code::CannotOpen, "The recorder is not ready."};
@@ -129,6 +134,7 @@ std::optional<kit::MediaError> Recording::record()
 
 std::optional<kit::MediaError> Recording::play()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto& session = kit::AudioSession::shared();
     kit::MediaError error;
     if (!session.setCategory(kit::AudioSession::Category::Playback, kit::AudioSession::Mode::Default, 0, &error))
@@ -160,6 +166,7 @@ std::optional<kit::MediaError> Recording::play()
 
 void Recording::stopPlaying()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_player) {
         m_player->onFinishPlaying = nullptr;
         m_player->onDecodeError = nullptr;
@@ -171,6 +178,7 @@ void Recording::stopPlaying()
 
 void Recording::stop()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_recorder)
         m_recorder->stop();
     m_recorder.reset();

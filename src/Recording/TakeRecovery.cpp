@@ -5,6 +5,7 @@
 #include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/media/Asset.h"
 #include "kit/playback/AudioRecorder.h"
@@ -15,6 +16,7 @@ namespace TakeRecovery {
 
 std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes()
 {
+    KIT_ASSERT_MAIN_THREAD();
     std::vector<std::shared_ptr<MediaItem>> recovered;
     for (const auto& take : kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents())) {
         const std::string name = QelUtils::currentDateString();

@@ -69,8 +69,8 @@ std::optional<std::string> WordDetectLabel::detectWord(kit::Point point)
         std::string cleaned = cleanWord(word);
         KIT_LOG_INFO() << "Word detected " << cleaned;
         highlightWord(cleaned);
-        if (delegate)
-            delegate->didDetectWord(cleaned);
+        if (auto target = delegate.lock())
+            target->didDetectWord(cleaned);
         return cleaned;
     }
     return std::nullopt;

@@ -28,7 +28,8 @@ public:
     WordDetectLabel();
     explicit WordDetectLabel(const kit::Rect& frame);
 
-    std::shared_ptr<WordDetectLabelDelegate> delegate;
+    // Held weakly: the label never keeps the screen that listens to it.
+    std::weak_ptr<WordDetectLabelDelegate> delegate;
 
     struct WordBox {
         std::string word;

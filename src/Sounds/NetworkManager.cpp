@@ -3,6 +3,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/net/CharacterSet.h"
@@ -112,6 +113,7 @@ std::string NetworkManager::audioFileName(const std::string& audioUrl, const std
 
 void NetworkManager::downloadSound(const std::string& urlString, Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto name = soundFileName(urlString);
     if (name.empty()) {
         completion(false, {});
@@ -123,6 +125,7 @@ void NetworkManager::downloadSound(const std::string& urlString, Completion comp
 void NetworkManager::downloadAudio(const std::string& audioUrl, const std::optional<std::string>& downloadName,
     Completion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     KIT_LOG_INFO() << "audioUrl = " << audioUrl;
     auto name = audioFileName(audioUrl, downloadName);
     if (name.empty()) {

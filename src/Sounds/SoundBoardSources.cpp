@@ -6,6 +6,7 @@
 #include "Sounds/SoundFirebaseModel.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundViewController.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/cloud/DataSnapshot.h"
@@ -35,6 +36,7 @@ bool soundKeyContains(const std::string& text, const std::string& part) { return
 SoundBoardSources::SoundBoardSources(SoundViewController& screen)
     : m_screen(screen)
 {
+    KIT_ASSERT_MAIN_THREAD();
 }
 
 SoundBoardSources::~SoundBoardSources() { hideOverlay(); }

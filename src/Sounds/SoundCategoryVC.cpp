@@ -9,7 +9,7 @@
 #include "Sounds/SoundFirebaseModel.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundViewController.h"
-#include "Sounds/SoundsShell.h"
+#include "Sounds/SoundPlayback.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
@@ -258,10 +258,10 @@ void SoundCategoryVC::remoteControlReceived(const kit::RemoteControlEvent& event
         AudioPlayer::shared().pause();
         break;
     case kit::RemoteControlEvent::NextTrack:
-        SoundsShell::shared().next();
+        SoundPlayback::next();
         break;
     case kit::RemoteControlEvent::PreviousTrack:
-        SoundsShell::shared().previous();
+        SoundPlayback::previous();
         break;
     default:
         KIT_LOG_INFO() << "default action";

@@ -13,7 +13,7 @@
 #include "Sounds/SoundBoardSources.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundModel.h"
-#include "Sounds/SoundsShell.h"
+#include "Sounds/SoundPlayback.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -329,7 +329,7 @@ std::shared_ptr<kit::CollectionViewCell> SoundViewController::cellForItem(kit::C
     const CMSSettings& settings = CMSConfig::settings();
     if (auto download = cell->btnDownload.lock())
         download->setHidden(!(settings.isEnableDownloadAudio && !isHideMore));
-    auto current = SoundsShell::shared().currentChannel();
+    auto current = SoundPlayback::currentChannel();
     if (current && current->channelID == sound.channelID) {
         if (auto title = cell->lblTitle.lock(); title && settings.themeStyle.highlightColor)
             title->setTextColor(*settings.themeStyle.highlightColor);
@@ -358,7 +358,7 @@ void SoundViewController::didSelectItem(kit::CollectionView&, kit::IndexPath pat
 
 void SoundViewController::playSound(const RadioItem& sound, int index)
 {
-    SoundsShell::shared().play(sound, soundItems, index);
+    SoundPlayback::play(sound, soundItems, index);
     collectionDataView->reloadData();
 }
 

@@ -10,12 +10,12 @@ void VideoShell::reset() { shared() = VideoShell {}; }
 
 void VideoShell::choosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) const
 {
-    if (presentChoosePlaylist)
-        presentChoosePlaylist(section, video);
+    if (auto installed = services())
+        installed->presentChoosePlaylist(section, video);
 }
 
 void VideoShell::reviewOnce() const
 {
-    if (requestReviewOnce)
-        requestReviewOnce();
+    if (auto installed = services())
+        installed->requestReviewOnce();
 }

@@ -1,25 +1,37 @@
-// VideoShell: what the video player's detail cells and menus ask of the app
-// shell, installed by the app at launch (tests install recorders).
+// VideoShell: what the video player's detail cells and menus ask of the
+// app shell: the add-to-playlists chooser and a store review asked for at
+// most once.
 //
-// The shell presents the add-to-playlists chooser and asks for a store
-// review at most once. An unset member does nothing. Main thread only.
+// The app implements Services and installs it at launch (held weakly);
+// tests install fakes. While none is installed a call does nothing. Main
+// thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 
-#include <functional>
+#include <memory>
 #include <optional>
 
-struct VideoShell {
-    std::function<void(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)>
-        presentChoosePlaylist;
-    std::function<void()> requestReviewOnce;
+class VideoShell {
+public:
+    class Services {
+    public:
+        virtual ~Services() = default;
+        virtual void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) = 0;
+        virtual void requestReviewOnce() = 0;
+    };
 
     static VideoShell& shared();
-    // Back to no members (tests).
+    // Back to none installed (tests).
     static void reset();
+
+    void install(std::weak_ptr<Services> services) { m_services = std::move(services); }
+    std::shared_ptr<Services> services() const { return m_services.lock(); }
 
     void choosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) const;
     void reviewOnce() const;
+
+private:
+    std::weak_ptr<Services> m_services;
 };

@@ -4,9 +4,9 @@
 #include "Core/Constant.h"
 #include "Video/JsonWalk.h"
 #include "Video/YoutubeReplies.h"
+#include "kit/base/Log.h"
 #include "kit/net/CharacterSet.h"
 
-#include <iostream>
 
 using kit::Json;
 
@@ -98,7 +98,7 @@ void YoutubeAPIModel::fetchVideoDetail(const std::string& videoId, DetailComplet
     auto format = prefix ? *prefix : root() + "watch?pbj=1&v=";
     auto url = format.find("%@") != std::string::npos ? fillPlaceholders(format, { queryEncoded(videoId) })
                                                        : format + queryEncoded(videoId);
-    std::cout << "new video detail urlString = " << url << std::endl;
+    KIT_LOG_INFO() << "new video detail urlString = " << url;
     m_client
         .sendForJson(request(url),
             [completion = std::move(completion)](kit::JsonResult result) {
@@ -121,7 +121,7 @@ void YoutubeAPIModel::fetchContinuation(const std::string& base, const std::stri
 kit::RequestToken YoutubeAPIModel::fetchPage(const std::string& label, const std::string& url, Reader reader,
     ListCompletion completion)
 {
-    std::cout << label << " " << url << std::endl;
+    KIT_LOG_INFO() << label << " " << url;
     return m_client.sendForJson(request(url),
             [reader = std::move(reader), completion = std::move(completion)](kit::JsonResult result) {
                 if (!completion)

@@ -5,9 +5,9 @@
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeReplies.h"
 #include "Video/YoutubeUtils.h"
+#include "kit/base/Log.h"
 #include "kit/net/CharacterSet.h"
 
-#include <iostream>
 
 using kit::Json;
 using Query = std::vector<std::pair<std::string, std::string>>;
@@ -80,7 +80,7 @@ void sendAttempt(std::shared_ptr<const YoutubeModel::Endpoints> endpoints, std::
     const auto key = YoutubeUtils::apiKey();
     const auto root = chosen(endpoints->apiRoot, CMSConfig::settings().youtubeAPI.apiRoot, YoutubeModel::defaultAPIRoot);
     const auto url = root + call->path + "?" + joined(call->query(encoded(key)));
-    std::cout << call->label << " " << YoutubeUtils::redactedURL(url) << std::endl;
+    KIT_LOG_INFO() << call->label << " " << YoutubeUtils::redactedURL(url);
     auto request = kit::HttpRequest::get(url, { { "referer", YoutubeModel::referer } });
     // The finished attempt's token is let go: a retry starts from its reply.
     call->attempt.detach();
@@ -97,8 +97,8 @@ void sendAttempt(std::shared_ptr<const YoutubeModel::Endpoints> endpoints, std::
                     return;
                 }
                 if (auto code = YoutubeReplies::apiErrorCode(*reply)) {
-                    std::cout << "video API refused " << YoutubeUtils::keyFingerprint(key) << " with " << *code
-                              << " (attempt " << attempt << ")" << std::endl;
+                    KIT_LOG_INFO() << "video API refused " << YoutubeUtils::keyFingerprint(key) << " with " << *code
+                              << " (attempt " << attempt << ")";
                     if (attempt >= YoutubeModel::maxAttempts) {
                         call->finish(nullptr);
                         return;
@@ -366,7 +366,7 @@ void YoutubeModel::searchSuggestionKeyword(const std::string& keyword, Suggestio
     const auto base = chosen(m_endpoints->suggestionURL, CMSConfig::settings().youtubeAPI.suggestionURL,
         defaultSuggestionURL);
     const auto url = base + "?hl=en&ds=yt&q=" + encoded(keyword) + "&output=firefox";
-    std::cout << "searchSuggestionKeyword urlString = " << url << std::endl;
+    KIT_LOG_INFO() << "searchSuggestionKeyword urlString = " << url;
     m_endpoints->client
         .get(url,
             [completion = orNothing(std::move(completion))](kit::HttpResult result) {

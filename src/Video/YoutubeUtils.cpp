@@ -2,11 +2,11 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/SectionItems.h"
+#include "kit/base/Log.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Url.h"
 
 #include <algorithm>
-#include <iostream>
 #include <random>
 
 namespace {
@@ -33,7 +33,7 @@ void YoutubeUtils::chooseStreamURL(const std::optional<kit::VideoStreams>& video
     const std::optional<kit::MediaError>& error, const std::function<void(std::string)>& completion)
 {
     if (!video) {
-        std::cout << "parse stream error = " << (error ? error->description() : std::string("none")) << std::endl;
+        KIT_LOG_INFO() << "parse stream error = " << (error ? error->description() : std::string("none"));
         completion({});
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "kit/base/Bundle.h"
 #include "kit/base/Date.h"
+#include "kit/base/Log.h"
 #include "kit/base/TimeZone.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/AnimatedImage.h"
@@ -20,7 +21,6 @@
 #include "kit/ui/Nib.h"
 
 #include <charconv>
-#include <iostream>
 
 namespace {
 
@@ -218,18 +218,18 @@ void MatchSlideView::setBackgroundImage(const std::string& name)
         return;
     if (auto image = kit::namedImage(name)) {
         background->setImage(image);
-        std::cout << "case 1" << std::endl;
+        KIT_LOG_INFO() << "case 1";
         return;
     }
     if (auto path = kit::Bundle::main().path(name, "", "AppData")) {
         if (auto image = kit::loadImageFile(*path, kit::screenScale())) {
             background->setImage(image);
-            std::cout << "case 2 = " << path->string() << std::endl;
+            KIT_LOG_INFO() << "case 2 = " << path->string();
             return;
         }
     }
     background->setImage(kit::namedImage(fallbackBackgroundName));
-    std::cout << "case 3" << std::endl;
+    KIT_LOG_INFO() << "case 3";
 }
 
 void MatchSlideView::loadLogos()

@@ -7,12 +7,12 @@
 #include "Views/NibParts.h"
 
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Screen.h"
 
-#include <iostream>
 
 void PhotoItemCollectionViewCell::awakeFromNib()
 {
@@ -77,7 +77,7 @@ void PhotoItemCollectionViewCell::setMediaItem(const MediaItem& item, int index)
         title->setText(item.title);
     if (auto views = lblViews(); views && item.updateTime)
         views->setText(*item.updateTime);
-    std::cout << " mItem.fileName = " << item.fileName << std::endl;
+    KIT_LOG_INFO() << " mItem.fileName = " << item.fileName;
     if (auto photo = imgPhoto())
         if (auto thumbnail = sharedMediaHelper().videoThumbnail(item.fileName))
             photo->setImage(thumbnail);

@@ -11,6 +11,7 @@
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
 
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/AlertController.h"
@@ -20,7 +21,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
-#include <iostream>
 
 void VideoEditorHomeVC::registerScene() { kit::Storyboard::registerClass<VideoEditorHomeVC>(storyboardName, identifier); }
 
@@ -223,7 +223,7 @@ void VideoEditorHomeVC::filter_Clicked()
                 self.chooseFilter(choice.filter, choice.title, choice.action);
             })));
     sheet->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel, [](kit::AlertAction&) {
-        std::cout << "Cancel" << std::endl;
+        KIT_LOG_INFO() << "Cancel";
         AnaEvent::logEvent("home-filter-cancel");
     }));
     if (isIPad())

@@ -11,6 +11,7 @@
 #include "Views/SharedViewNibs.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
@@ -20,7 +21,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
-#include <iostream>
 
 void VideoFilesVC::registerScene() { kit::Storyboard::registerClass<VideoFilesVC>(storyboardName, identifier); }
 
@@ -240,7 +240,7 @@ void VideoFilesVC::removeVideo(const MediaItem& item)
     if (file && std::filesystem::exists(*file, error))
         std::filesystem::remove(*file, error);
     if (!file || error) {
-        std::cerr << "remove " << item.fileName << ": " << (error ? error.message() : "not a file name") << std::endl;
+        KIT_LOG_ERROR() << "remove " << item.fileName << ": " << (error ? error.message() : "not a file name");
         auto alert = kit::AlertController::make("Remove Error", "Could not remove the video '" + item.title + "'. It is kept.");
         alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::Cancel));
         present(alert, true);

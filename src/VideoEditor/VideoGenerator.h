@@ -28,22 +28,18 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kit {
-class Asset;
-class Composition;
-class DispatchQueue;
-class MediaTime;
 class PixelBuffer;
 }
+
+class VideoGeneratorState;
 
 // Process-wide settings read by each run (see VideoGenerator::updateSettings).
 struct VideoGeneratorSettings {
@@ -96,7 +92,7 @@ public:
     // Writes the images over the audio files; returns at once.
     void generate(std::vector<kit::ImagePtr> images, std::vector<std::filesystem::path> audioURLs,
         VideoGeneratorType type, ProgressHandler progress, Completion completion);
-    bool isGenerating() const { return m_busy.load(); }
+    bool isGenerating() const;
 
     // Turns the caller's images and audio files into the run fields below,
     // synchronously on the calling queue. An empty image list only resets.
@@ -127,53 +123,6 @@ public:
         VideoGeneratorType type, const kit::Color& background);
 
 private:
-    struct Run;
-    struct Operation;
-
-    // Returns why a given audio file cannot be read, if one cannot (it counts 0 seconds).
-    std::optional<kit::MediaError> prepareInputWith(const VideoGeneratorSettings&,
-        const std::vector<kit::ImagePtr>& images, const std::vector<std::filesystem::path>& audioURLs,
-        VideoGeneratorType type);
-    void startRun(const std::shared_ptr<Run>&);
-    void startWriter(const std::shared_ptr<Run>&, const std::filesystem::path& url);
-    void writeFrames(const std::shared_ptr<Run>&);
-    bool appendFrame(Run&, const kit::Image&, const kit::MediaTime&);
-    void endWriting(const std::shared_ptr<Run>&);
-    void finishVideo(const std::shared_ptr<Run>&);
-    void startAudioPart(const std::shared_ptr<Run>&);
-    // Called when the picture or the early sound is done; true for the last of the two.
-    bool finishPart(Run&, bool picture);
-    void mergeAudio(const std::shared_ptr<Run>&);
-    void combineWithAudioPart(const std::shared_ptr<Run>&);
-    void exportComposition(const std::shared_ptr<Run>&, std::shared_ptr<kit::Composition>,
-        const std::filesystem::path& finished);
-    void finishRun(const std::shared_ptr<Run>&, VideoGeneratorResult);
-
-    void exportToTarget(const std::shared_ptr<Operation>&, std::shared_ptr<kit::Asset> asset,
-        const std::optional<std::pair<double, double>>& range);
-    void reverseOnQueue(const std::shared_ptr<Operation>&, const std::filesystem::path& videoURL);
-
-    kit::DispatchQueue& generateQueue();
-    // Shared: the writer input keeps it until it stops asking for frames.
-    std::shared_ptr<kit::DispatchQueue> mediaInputQueue();
-    kit::DispatchQueue& mergeAudioQueue();
-    kit::DispatchQueue& reverseQueue();
-
-    mutable std::mutex m_mutex;
-    std::vector<kit::ImagePtr> m_images;
-    std::vector<std::filesystem::path> m_audioURLs;
-    std::vector<double> m_audioDurations;
-    std::optional<double> m_duration = 1.0;
-    std::optional<VideoGeneratorType> m_type;
-    kit::Size m_minSize;
-    double m_minSingleVideoDuration = 3.0;
-
-    std::atomic<bool> m_busy{false};
-    std::shared_ptr<Run> m_currentRun;
-    // Made on first use and kept: runs never overlap, and a queue is never
-    // torn down under a writer that still posts to it.
-    std::unique_ptr<kit::DispatchQueue> m_generateQueue;
-    std::shared_ptr<kit::DispatchQueue> m_mediaInputQueue;
-    std::unique_ptr<kit::DispatchQueue> m_mergeAudioQueue;
-    std::unique_ptr<kit::DispatchQueue> m_reverseQueue;
+    // Shared with the runs and operations, which finish without the generator.
+    std::shared_ptr<VideoGeneratorState> m_state;
 };

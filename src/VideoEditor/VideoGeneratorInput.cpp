@@ -1,7 +1,6 @@
-// Preparation: the caller's images and audio files into a run's frames,
-// durations and total length.
+#include "VideoEditor/VideoGeneratorInput.h"
+
 #include "VideoEditor/FrameImages.h"
-#include "VideoEditor/VideoGenerator.h"
 
 #include "kit/media/Asset.h"
 #include "kit/media/MediaTime.h"
@@ -76,13 +75,7 @@ double roundedAudioSeconds(const std::filesystem::path& url, std::optional<kit::
 
 } // namespace
 
-void VideoGenerator::prepareInput(const std::vector<kit::ImagePtr>& images,
-    const std::vector<std::filesystem::path>& audioURLs, VideoGeneratorType type)
-{
-    prepareInputWith(settings(), images, audioURLs, type);
-}
-
-std::optional<kit::MediaError> VideoGenerator::prepareInputWith(const VideoGeneratorSettings& settings,
+std::optional<kit::MediaError> VideoGeneratorInput::prepare(const VideoGeneratorSettings& settings,
     const std::vector<kit::ImagePtr>& givenImages, const std::vector<std::filesystem::path>& givenAudioURLs,
     VideoGeneratorType givenType)
 {
@@ -170,4 +163,74 @@ std::optional<kit::MediaError> VideoGenerator::prepareInputWith(const VideoGener
     m_audioDurations = std::move(durations);
     m_duration = duration;
     return unreadable;
+}
+
+VideoGeneratorInput::Prepared VideoGeneratorInput::preparedForRun()
+{
+    std::lock_guard lock(m_mutex);
+    Prepared prepared;
+    prepared.images = m_images;
+    prepared.audioURLs = m_audioURLs;
+    prepared.audioDurations = m_audioDurations;
+    prepared.duration = m_duration.value_or(0);
+    prepared.type = m_type;
+    prepared.minSingleVideoDuration = m_minSingleVideoDuration;
+    if (!m_images.empty())
+        m_minSize = kit::Size {m_images.front()->width(), m_images.front()->height()};
+    prepared.minSize = m_minSize;
+    return prepared;
+}
+
+void VideoGeneratorInput::clearImages()
+{
+    std::lock_guard lock(m_mutex);
+    m_images.clear();
+}
+
+std::vector<kit::ImagePtr> VideoGeneratorInput::images() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_images;
+}
+
+std::vector<std::filesystem::path> VideoGeneratorInput::audioURLs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_audioURLs;
+}
+
+std::vector<double> VideoGeneratorInput::audioDurations() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_audioDurations;
+}
+
+std::optional<double> VideoGeneratorInput::duration() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_duration;
+}
+
+std::optional<VideoGeneratorType> VideoGeneratorInput::type() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_type;
+}
+
+kit::Size VideoGeneratorInput::minSize() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_minSize;
+}
+
+double VideoGeneratorInput::minSingleVideoDuration() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_minSingleVideoDuration;
+}
+
+void VideoGeneratorInput::setMinSingleVideoDuration(double seconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_minSingleVideoDuration = seconds;
 }

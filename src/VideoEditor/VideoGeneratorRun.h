@@ -1,76 +1,88 @@
-// The state of one generator run and of one further operation, shared by
-// the generator's source files. Not part of the generator's interface.
+// VideoGeneratorRun: one run of VideoGenerator::generate(), from the
+// caller's images and audio files to the finished file and its one report.
+//
+// start() prepares the input on the "generate" queue, then, on the main
+// queue, starts the writer (frames drawn on "mediaInputQueue") and, where
+// the final export would only copy the picture, the early sound export.
+// The picture-only file is moved into place or laid over the audio on
+// "merge audio". The first failure ends the run; every scratch file goes.
+// The run holds itself alive through the blocks it posts and the
+// generator's shared state (until it ends), never the generator. Not part
+// of the generator's interface.
 #pragma once
 
 #include "VideoEditor/VideoGenerator.h"
+#include "VideoEditor/VideoGeneratorInput.h"
 
 #include "kit/media/AssetWriter.h"
+#include "kit/media/Composition.h"
 #include "kit/media/ExportSession.h"
 #include "kit/media/MediaTime.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 
-struct VideoGenerator::Run {
-    VideoGeneratorSettings settings;
-    ProgressHandler progress;
-    Completion completion;
+class VideoGeneratorState;
+
+class VideoGeneratorRun : public std::enable_shared_from_this<VideoGeneratorRun> {
+public:
+    // What the caller gave, the files the run writes and how it reports.
+    struct Request {
+        VideoGeneratorSettings settings;
+        std::vector<kit::ImagePtr> images;
+        std::vector<std::filesystem::path> audioURLs;
+        VideoGeneratorType type = VideoGeneratorType::single;
+        std::filesystem::path temporaryURL;
+        std::filesystem::path finishedURL;
+        VideoGenerator::ProgressHandler progress;
+        VideoGenerator::Completion completion;
+    };
+
+    VideoGeneratorRun(std::shared_ptr<VideoGeneratorState> state, Request request);
+
+    // Prepares the input on the "generate" queue and goes on from there.
+    void start();
+
+private:
+    void startOnMain();
+    void startWriter(const std::filesystem::path& url);
+    void writeFrames();
+    bool appendFrame(const kit::Image&, const kit::MediaTime&);
+    void endWriting();
+    void finishVideo();
+    void startAudioPart();
+    // Called when the picture or the early sound is done; true for the last of the two.
+    bool finishPart(bool picture);
+    void mergeAudio();
+    void combineWithAudioPart();
+    void exportComposition(std::shared_ptr<kit::Composition>, const std::filesystem::path& finished);
+    // Reports once, on the main queue, after clearing up.
+    void finish(VideoGeneratorResult);
+
+    std::shared_ptr<VideoGeneratorState> m_state;
+    Request m_request;
     // Set by the first report; every later report is dropped.
-    std::atomic<bool> reported{false};
+    std::atomic<bool> m_reported { false };
+    // What preparation made of the request.
+    VideoGeneratorInput::Prepared m_input;
 
-    // What the caller gave.
-    std::vector<kit::ImagePtr> givenImages;
-    std::vector<std::filesystem::path> givenAudioURLs;
-    VideoGeneratorType givenType = VideoGeneratorType::single;
-
-    // What preparation made of it (a copy, so nothing else changes it under the frame loop).
-    std::vector<kit::ImagePtr> images;
-    std::vector<std::filesystem::path> audioURLs;
-    std::vector<double> audioDurations;
-    double duration = 0;
-    std::optional<VideoGeneratorType> type;
-    kit::Size minSize;
-    double minSingleVideoDuration = 3;
-
-    std::filesystem::path temporaryURL;
-    std::filesystem::path finishedURL;
-    std::shared_ptr<kit::AssetWriter> writer;
-    std::shared_ptr<kit::AssetWriterInput> input;
-    std::shared_ptr<kit::PixelBufferAdaptor> adaptor;
+    std::shared_ptr<kit::AssetWriter> m_writer;
+    std::shared_ptr<kit::AssetWriterInput> m_writerInput;
+    std::shared_ptr<kit::PixelBufferAdaptor> m_adaptor;
     // The sound, encoded while the frames are when the export would only
     // copy the picture (see startAudioPart): its scratch file, its export,
-    // and which halves are done (under partsMutex; the last one merges).
-    std::filesystem::path audioPartURL;
-    std::shared_ptr<kit::ExportSession> audioPart;
-    std::mutex partsMutex;
-    bool pictureDone = false;
-    bool audioPartDone = false;
+    // and which halves are done (under m_partsMutex; the last one merges).
+    std::filesystem::path m_audioPartURL;
+    std::shared_ptr<kit::ExportSession> m_audioPart;
+    std::mutex m_partsMutex;
+    bool m_pictureDone = false;
+    bool m_audioPartDone = false;
 
     // The frame loop's place, kept between the writer's requests for data.
-    size_t nextFrame = 0;
-    double runningSum = 0;
-    kit::MediaTime step;
-    VideoGeneratorProgress progressState;
+    size_t m_nextFrame = 0;
+    double m_runningSum = 0;
+    kit::MediaTime m_step;
+    VideoGeneratorProgress m_progress;
 };
-
-struct VideoGenerator::Operation {
-    VideoGeneratorSettings settings;
-    Completion completion;
-    std::atomic<bool> reported{false};
-
-    // Posts the result to the main queue, the first time only.
-    void report(VideoGeneratorResult result);
-};
-
-namespace video_generator_detail {
-
-// Documents, created when missing; nothing when it cannot be made.
-std::optional<std::filesystem::path> documentsFolder();
-// Documents/name + ".m4v" for a plain file name.
-std::optional<std::filesystem::path> outputFile(const std::string& outputFileName);
-// Removes a file if it is there; false (with the reason printed) when it stays.
-bool removeIfPresent(const std::filesystem::path&);
-// The export preset a setting names.
-std::string presetFor(const VideoGeneratorSettings&);
-
-} // namespace video_generator_detail

@@ -5,13 +5,12 @@
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
-#include "App/SoundsShellInstall.h"
+#include "Sounds/SoundPlayback.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Core/CMSConfig.h"
 #include "Playlists/ChoosePlaylistVC.h"
-#include "Sounds/SoundsShell.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "kit/playback/AudioOutput.h"
@@ -428,8 +427,7 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
     sound.type = "sound";
     sound.channelUrl = server.url("/sounds/goal.wav");
 
-    installSoundsShell();
-    SoundsShell::shared().play(sound, { sound }, 0);
+    SoundPlayback::play(sound, { sound }, 0);
     // The whole sound is read before the clock moves, so a slow read on a
     // busy machine cannot hold the item's time back.
     ASSERT_TRUE(runUntil([&] {
@@ -497,8 +495,7 @@ TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
     sound.type = "sound";
     sound.channelUrl = server.url("/sounds/whistle.wav");
 
-    installSoundsShell();
-    SoundsShell::shared().play(sound, { sound }, 0);
+    SoundPlayback::play(sound, { sound }, 0);
     runFor(1);
     auto screen = appDelegate().audioPlayerVC();
     ASSERT_TRUE(screen->view()->window()) << "the full player is on screen";
@@ -553,8 +550,7 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     sound.type = "sound";
     sound.channelUrl = server.url("/sounds/horn.wav");
 
-    installSoundsShell();
-    SoundsShell::shared().play(sound, { sound }, 0);
+    SoundPlayback::play(sound, { sound }, 0);
     runFor(0.5);
     EXPECT_FALSE(bar->isHidden()) << "the bar shows the sound that plays";
     EXPECT_GE(windowIndex(bar.get()), 0);

@@ -7,6 +7,7 @@
 #include "Audio/testing/FakeAudioShell.h"
 #include "Core/testing/FakeShell.h"
 #include "Video/VideoShell.h"
+#include "Video/testing/FakeVideoShell.h"
 #include "kit/ui/ViewController.h"
 
 void HomeCellsTest::SetUp()
@@ -25,7 +26,7 @@ void HomeCellsTest::SetUp()
     shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                              const std::optional<PlaylistItem>& related) { played.push_back({ item, list, related }); };
     shell.playVideoInSystemPlayer = [this](const VideoItem& item) { playedInSystemPlayer.push_back(item); };
-    VideoShell::shared().presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
+    FakeVideoShell::installed().presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
         chooserOpened.push_back(video);
     };
     auto& audio = FakeAudioShell::installed();

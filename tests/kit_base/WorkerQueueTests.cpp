@@ -23,8 +23,8 @@ int threadCount()
     return count;
 }
 
-// Delays on worker queues are real time: these are short, and the order is what counts.
-TEST_F(WorkerQueueTest, DelayedBlocksRunInDueOrderWithoutAThreadEach)
+// Delays on worker queues follow kit::clock(): the test's manual clock moves them.
+TEST_F(WorkerQueueTest, DelayedBlocksRunInDueOrderOnTheManualClockWithoutAThreadEach)
 {
     for (bool serial : {true, false}) {
         SCOPED_TRACE(serial ? "serial" : "concurrent");
@@ -39,17 +39,34 @@ TEST_F(WorkerQueueTest, DelayedBlocksRunInDueOrderWithoutAThreadEach)
                 order.push_back(n);
             };
         };
-        queue->asyncAfter(0.06, record(3));
-        queue->asyncAfter(0.02, record(2));
+        auto recorded = [&] {
+            std::lock_guard lock(mutex);
+            return order;
+        };
+        // Everything due so far has run once two blocks posted after it have.
+        auto settle = [&] {
+            for (int round = 0; round < 2; ++round) {
+                std::atomic<bool> reached{false};
+                queue->async([&reached] { reached = true; });
+                ASSERT_TRUE(runUntil([&] { return reached.load(); }));
+            }
+        };
+        queue->asyncAfter(60, record(3));
+        queue->asyncAfter(20, record(2));
         queue->async(record(1));
         for (int i = 0; i < 50; ++i)
             queue->asyncAfter(600, [] {});
         EXPECT_EQ(threadCount(), before);
-        ASSERT_TRUE(runUntil([&] {
-            std::lock_guard lock(mutex);
-            return order.size() == 3;
-        }));
-        EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+        settle();
+        EXPECT_EQ(recorded(), (std::vector<int>{1})) << "no delay is due before the clock moves";
+        clock->advance(19.5);
+        settle();
+        EXPECT_EQ(recorded(), (std::vector<int>{1}));
+        clock->advance(1);
+        ASSERT_TRUE(runUntil([&] { return recorded().size() == 2; }));
+        clock->advance(40);
+        ASSERT_TRUE(runUntil([&] { return recorded().size() == 3; }));
+        EXPECT_EQ(recorded(), (std::vector<int>{1, 2, 3}));
     }
 }
 

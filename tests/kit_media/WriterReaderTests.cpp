@@ -152,6 +152,42 @@ TEST_F(WriterReaderTest, ReadyForMoreDataCallsBackOnTheQueueUntilFinished)
     EXPECT_NEAR(Asset::make(path)->duration().seconds(), 200.0 / 600, 0.002);
 }
 
+// A block with nothing to append is asked again only once something changes
+// (here a frame appended from elsewhere), however far the clock moves.
+TEST_F(WriterReaderTest, ABlockWithNothingToAppendWaitsForAChangeNotAPoll)
+{
+    std::string path = (AppPaths::documents() / "waiting.mp4").string();
+    auto writer = AssetWriter::make(path, FileType::Mpeg4);
+    auto input = AssetWriterInput::makeVideo({64, 64, 0});
+    auto adaptor = PixelBufferAdaptor::make(input);
+    writer->addInput(input);
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSession(MediaTime::zero());
+    auto queue = std::make_shared<DispatchQueue>("waiting");
+    std::atomic<int> calls{0};
+    std::atomic<bool> finished{false};
+    input->requestMediaDataWhenReady(queue, [&] {
+        // The first call has nothing to append; the next one ends the input.
+        if (++calls == 2) {
+            input->markAsFinished();
+            writer->endSession(MediaTime(60, 600));
+            writer->finishWriting([&] { finished = true; });
+        }
+    });
+    ASSERT_TRUE(runUntil([&] { return calls == 1; }));
+    clock->advance(10);
+    queue->sync([] {});
+    queue->sync([] {});
+    EXPECT_EQ(calls, 1) << "asked again with nothing changed";
+
+    auto buffer = adaptor->pixelBufferPool()->makeBuffer();
+    buffer->fill(0xff336699);
+    ASSERT_TRUE(adaptor->appendPixelBuffer(*buffer, MediaTime::zero()));
+    ASSERT_TRUE(runUntil([&] { return finished.load(); }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
+}
+
 // The request block usually owns the adaptor (and through it the input and
 // its pool of frame-sized buffers); every way a run ends must let go of it,
 // and a queue the caller dropped stays usable until then.

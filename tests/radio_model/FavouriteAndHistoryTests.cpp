@@ -4,7 +4,13 @@
 #include "Core/RadioFavouriteModel.h"
 #include "Radio/RadioModel.h"
 
+#include "kit/base/Checks.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -168,3 +174,40 @@ TEST_F(FavouriteTest, RefusedFetchGivesNoListAndLogsLookups)
 }
 
 } // namespace
+
+namespace {
+
+class RadioModelThreadTest : public RadioTest {
+protected:
+    // The main-thread checks `work` fails when run on a worker thread.
+    std::vector<std::string> failuresOffMain(const std::function<void()>& work)
+    {
+        std::vector<std::string> failures;
+        kit::ScopedCheckFailureHandler capture([&](const std::string& message) { failures.push_back(message); });
+        std::thread worker(work);
+        worker.join();
+        return failures;
+    }
+};
+
+} // namespace
+
+TEST_F(RadioModelThreadTest, ReadingTheFavouritesOrTheHistoryOffTheMainThreadFailsTheModelsOwnCheck)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> work;
+    } rows[] = {
+        { "is favourite", [] { RadioModel::isFavouriteChannel("a"); } },
+        { "favourites", [] { RadioModel::getFavouriteChannels(); } },
+        { "history", [] { RadioModel::getHistoryChannel(); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The model says so itself, before the store it reads.
+        auto failures = failuresOffMain(row.work);
+        EXPECT_TRUE(std::any_of(failures.begin(), failures.end(),
+            [](const std::string& text) { return text.find("Radio/RadioModel.cpp") != std::string::npos; }));
+        row.work(); // on the main thread: no check fails (a failure would abort)
+    }
+}

@@ -204,3 +204,20 @@ TEST_F(VoiceRecordViewTest, ARecorderThatFailsToStartIsNoTake)
     EXPECT_EQ(panel->recordDuration(), 0) << "no timer runs";
     EXPECT_TRUE(takes->finished.empty());
 }
+
+TEST(VoiceSearchProgressView, ThePauseReachesALiveDelegateAndDoesNotKeepIt)
+{
+    struct Stopper : VoiceSearchRecordProgViewDelegate {
+        void didStopProgressView() override { ++stops; }
+        int stops = 0;
+    };
+    auto view = std::make_shared<VoiceSearchRecordProgView>();
+    auto stopper = std::make_shared<Stopper>();
+    view->delegate = stopper;
+    view->btnPause_Clicked();
+    EXPECT_EQ(stopper->stops, 1);
+    std::weak_ptr<Stopper> gone = stopper;
+    stopper.reset();
+    EXPECT_TRUE(gone.expired());
+    view->btnPause_Clicked(); // nobody to tell
+}

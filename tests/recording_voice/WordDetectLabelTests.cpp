@@ -86,3 +86,15 @@ TEST(WordDetectLabelClean, KeepsLettersDigitsBlanksHyphensAndApostrophes)
     EXPECT_EQ(WordDetectLabel::cleanWord("(42)"), "42");
     EXPECT_EQ(WordDetectLabel::cleanWord("..."), "");
 }
+
+TEST_F(WordDetectLabelTest, TheLabelDoesNotKeepItsDelegateAlive)
+{
+    auto label = make("hello world", 600);
+    auto passing = std::make_shared<Heard>();
+    std::weak_ptr<Heard> gone = passing;
+    label->delegate = passing;
+    passing.reset();
+    EXPECT_TRUE(gone.expired()) << "a screen that left is not kept by its label";
+    // A tap after the delegate went still finds the word and reports to nobody.
+    EXPECT_EQ(label->detectWord(centre(label->wordBoxes()[1].box)), "world");
+}

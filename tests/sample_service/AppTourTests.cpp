@@ -158,6 +158,8 @@ const std::vector<TourStop>& tourStops()
         { "LocalPlaylistVC", "new playlist", text("Create New Playlist") },
         { "MusicLibraryViewController", "search", text("Search") },
         { "MoreViewController", "first row", tourTapFirstCell },
+        { "CategoryViewController", "search", identifier("btnSearch") },
+        { "menu:firebase", "search", identifier("btnSearch") },
     };
     return stops;
 }

@@ -8,7 +8,8 @@
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundNibs.h"
 #include "Sounds/SoundViewController.h"
-#include "Sounds/SoundsShell.h"
+#include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/AppPaths.h"
@@ -92,8 +93,9 @@ protected:
         FakeShell::installed().databaseRoot = [] {
             return std::optional<kit::DatabaseReference>(kit::Database::database().reference());
         };
-        SoundsShell::reset();
-        SoundsShell::shared().playSound = [this](const RadioItem& played, const std::vector<RadioItem>& list, int index) {
+        AudioShell::reset();
+        // No mini player in the window yet: a sound opens the audio player screen.
+        FakeAudioShell::installed().presentRadioPlayer = [this](const RadioItem& played, const std::vector<RadioItem>& list, int index) {
             plays.push_back(played.channelID + "@" + std::to_string(index) + "/" + std::to_string(list.size()));
         };
         registerSoundScreens();
@@ -101,7 +103,7 @@ protected:
     void TearDown() override
     {
         LoadingOverlay::shared().hideOverlayView();
-        SoundsShell::reset();
+        AudioShell::reset();
         kit::Database::reset();
         server.reset();
         kit::Bundle::setMainRoot(savedRoot);
@@ -289,7 +291,7 @@ TEST_F(SoundBoardTest, SelectingATilePlaysItWithTheList)
 
     RadioItem playing;
     playing.channelID = "c1";
-    SoundsShell::shared().currentRadioChannel = [playing] { return std::optional<RadioItem>(playing); };
+    FakeAudioShell::installed().currentRadioChannel = [playing] { return std::optional<RadioItem>(playing); };
     screen->collectionDataView->reloadData();
     screen->view()->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<SoundCollectionViewCell>(screen->collectionDataView->cellForItem({ 0, 1 }));

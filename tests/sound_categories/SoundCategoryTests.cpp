@@ -1,5 +1,8 @@
 // The sound categories screen and its tiles: where each section's categories
 // come from, opening boards, the tiles' text and sizes.
+#include "Audio/AudioPlayerViewController.h"
+#include "Audio/AudioShell.h"
+#include "Audio/testing/FakeAudioShell.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
@@ -81,6 +84,7 @@ protected:
     }
     void TearDown() override
     {
+        AudioShell::reset();
         kit::Database::reset();
         server.reset();
         kit::Bundle::setMainRoot(savedRoot);
@@ -214,6 +218,38 @@ TEST_F(SoundCategoryTest, SizesOnPhoneAndPad)
     }
     kit::testing::resetUI();
     resetScreenConstants();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SoundCategoryTest, RemoteNextAndPreviousStepTheFullAudioPlayer)
+{
+    auto player = AudioPlayerViewController::instantiateFromNib();
+    ASSERT_TRUE(player);
+    for (const char* id : { "a", "b", "c" }) {
+        RadioItem sound;
+        sound.channelID = id;
+        player->radioItems.push_back(sound);
+    }
+    player->currentIndex = 0;
+    FakeAudioShell::installed().audioPlayerVC = [player] { return player; };
+    auto screen = open();
+
+    kit::RemoteControlEvent event;
+    event.type = kit::RemoteControlEvent::RemoteControl;
+    event.subtype = kit::RemoteControlEvent::NextTrack;
+    screen->remoteControlReceived(event);
+    EXPECT_EQ(player->currentIndex, 1);
+    ASSERT_TRUE(player->channelItem);
+    EXPECT_EQ(player->channelItem->channelID, "b");
+
+    event.subtype = kit::RemoteControlEvent::PreviousTrack;
+    screen->remoteControlReceived(event);
+    screen->remoteControlReceived(event);
+    EXPECT_EQ(player->currentIndex, 2) << "back past the first item wraps to the last";
+    EXPECT_EQ(player->channelItem->channelID, "c");
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
-#include "Sports/MatchDetail/MatchDetailHandOver.h"
+#include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
+#include "Sports/MatchDetail/MatchDetailScreens.h"
 #include "Sports/Reminder/MatchReminderBell.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/Screen.h"
@@ -54,15 +56,14 @@ void MatchDetailTest::SetUp()
     bell.addReminder = [this](const Match& match) { added.push_back(match.matchId.value_or("")); };
     bell.removeReminder = [this](const Match& match) { removed.push_back(match.matchId.value_or("")); };
 
-    MatchDetailHandOver::resetServices();
-    auto& handOver = MatchDetailHandOver::services();
-    handOver.trackScreenEvent = [this](const std::string& screen, const std::string& action) { tracked.push_back(screen + "/" + action); };
-    handOver.registerForPushNotifications = [] { };
-    handOver.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
+    auto& shell = FakeShell::installed();
+    shell.trackScreenEvent = [this](const std::string& screen, const std::string& action) { tracked.push_back(screen + "/" + action); };
+    shell.registerForPushNotifications = [] { };
+    shell.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
         played.push_back({ item.videoId.value_or(""), list ? std::optional<size_t>(list->size()) : std::nullopt, false });
     };
-    handOver.playVideoInSystemPlayer = [this](const VideoItem& item) { played.push_back({ item.videoId.value_or(""), std::nullopt, true }); };
-    handOver.bannerHeight = [] { return 50.0; };
+    shell.playVideoInSystemPlayer = [this](const VideoItem& item) { played.push_back({ item.videoId.value_or(""), std::nullopt, true }); };
+    shell.bannerHeight = [] { return 50.0; };
 
     navigation = kit::NavigationController::withRoot(std::make_shared<kit::ViewController>());
     show(navigation);
@@ -71,7 +72,7 @@ void MatchDetailTest::SetUp()
 void MatchDetailTest::TearDown()
 {
     navigation.reset();
-    MatchDetailHandOver::resetServices();
+    ShellOperations::reset();
     MatchReminderBell::resetServices();
     kit::Analytics::removeAllSinks();
     CMSConfig::resetToDefaults();

@@ -5,7 +5,9 @@
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
-#include "Sports/MatchDetail/MatchDetailHandOver.h"
+#include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
+#include "Sports/MatchDetail/MatchDetailScreens.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "Sports/MatchDetail/MatchDetailTabView.h"
 #include "Sports/MatchDetail/MatchDetailWebView.h"
@@ -147,8 +149,7 @@ TEST_F(MatchDetailTest, TabMenuSegmentsAndPicks)
 
 TEST_F(MatchDetailTest, OpeningTracksTheScreenAndPassesTheInterstitialGateThroughTheShell)
 {
-    MatchDetailHandOver::resetServices();
-    MatchDetailHandOver::services().registerForPushNotifications = [] { };
+    FakeShell::installed().registerForPushNotifications = [] { };
     std::vector<std::string> shellTracked;
     int gates = 0;
     FakeShell::installed().trackScreenEvent = [&](const std::string& screen, const std::string& event) {
@@ -163,12 +164,11 @@ TEST_F(MatchDetailTest, OpeningTracksTheScreenAndPassesTheInterstitialGateThroug
 
 TEST_F(MatchDetailTest, PredictionScreensOpenWithTheSameMatchRecord)
 {
-    MatchDetailHandOver::resetServices();
     registerPredictScreens();
     auto match = fixture("m9");
     auto guess = std::dynamic_pointer_cast<GuessScoreNumberViewController>(
-        MatchDetailHandOver::services().makeGuessScore(match));
-    auto card = std::dynamic_pointer_cast<SharePredictScoreVC>(MatchDetailHandOver::services().makeSharePredict(match));
+        MatchDetailScreens::makeGuessScore(match));
+    auto card = std::dynamic_pointer_cast<SharePredictScoreVC>(MatchDetailScreens::makeSharePredict(match));
     ASSERT_TRUE(guess);
     ASSERT_TRUE(card);
     EXPECT_EQ(guess->currMatch, match);
@@ -179,7 +179,7 @@ TEST_F(MatchDetailTest, ThePermissionAskWaitsFiveSecondsAndGoesWithTheScreen)
 {
     CMSConfig::settings().isAskAPNInitApp = true;
     int asks = 0;
-    MatchDetailHandOver::services().registerForPushNotifications = [&] { ++asks; };
+    FakeShell::installed().registerForPushNotifications = [&] { ++asks; };
     auto playing = fixture("m1");
     playing->status = "Playing";
 

@@ -207,6 +207,24 @@ TEST_F(GenerateTest, ASecondRunWhileOneIsInProgressIsRefused)
     EXPECT_EQ(readVideo(*first[0].url()).frames.size(), 5u);
 }
 
+TEST_F(GenerateTest, ARunWhoseGeneratorIsGoneFinishesAndReportsOnce)
+{
+    auto tone = kit::testing::makeTone("track.m4a", 10);
+    auto generator = std::make_unique<VideoGenerator>();
+    std::vector<VideoGeneratorResult> results;
+    generator->generate(fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage, nullptr,
+        [&](VideoGeneratorResult result) { results.push_back(std::move(result)); });
+    generator.reset();
+    ASSERT_TRUE(runUntil([&] { return !results.empty(); }, 120));
+    runFor(1);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].succeeded()) << results[0].error()->localizedDescription();
+    auto video = readVideo(*results[0].url());
+    EXPECT_TRUE(video.completed);
+    expectFrames(video, {0, 2, 4, 6, 8}, 5);
+    EXPECT_EQ(documents(), (std::vector<std::string> {"movie.m4v", "track.m4a"})) << "no scratch file left";
+}
+
 TEST_F(GenerateTest, FailuresAreReportedOnceAndLeaveNoScratchFile)
 {
     auto tone = kit::testing::makeTone("track.m4a", 4);

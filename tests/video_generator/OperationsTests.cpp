@@ -37,7 +37,14 @@ protected:
         return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;
     }
 
-    VideoGenerator generator;
+    // Freed before the test's home goes, so no operation still writes into it.
+    void TearDown() override
+    {
+        generator.reset();
+        GeneratorTest::TearDown();
+    }
+
+    std::unique_ptr<VideoGenerator> generator = std::make_unique<VideoGenerator>();
 };
 
 } // namespace
@@ -48,7 +55,7 @@ TEST_F(OperationsTest, AJoinedClipWithoutSoundKeepsItsPictureOverSilence)
     auto silent = clip("silent.MOV", {0x00ff00, 0x00ff00}, 1);
     auto last = clip("last.m4v", {0x0000ff, 0x0000ff, 0x0000ff}, 1, 3);
     auto outcome = await([&](VideoGenerator::Completion done) {
-        generator.joinVideos({first, kit::AppPaths::documents() / ".DS_Store", silent, last}, std::move(done));
+        generator->joinVideos({first, kit::AppPaths::documents() / ".DS_Store", silent, last}, std::move(done));
     });
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_TRUE(outcome.onMain);
@@ -77,22 +84,22 @@ TEST_F(OperationsTest, ExtensionRulesDifferBetweenJoinAndReverse)
     ASSERT_TRUE(kit::writeFileAtomically(kit::AppPaths::documents() / ".DS_Store", "x"));
     ASSERT_TRUE(kit::writeFileAtomically(kit::AppPaths::documents() / "notes.txt", "x"));
     auto nothing = await([&](VideoGenerator::Completion done) {
-        generator.joinVideos({kit::AppPaths::documents() / ".DS_Store", kit::AppPaths::documents() / "notes.txt"},
+        generator->joinVideos({kit::AppPaths::documents() / ".DS_Store", kit::AppPaths::documents() / "notes.txt"},
             std::move(done));
     });
     ASSERT_EQ(nothing.calls, 1);
     EXPECT_EQ(nothing.result->error()->code(), CustomError::kMissingVideoURLs);
 
     auto capitals = clip("clip.MOV", {0xff0000, 0x00ff00}, 1);
-    auto joined = await([&](VideoGenerator::Completion done) { generator.joinVideos({capitals}, std::move(done)); });
+    auto joined = await([&](VideoGenerator::Completion done) { generator->joinVideos({capitals}, std::move(done)); });
     EXPECT_TRUE(joined.result->succeeded());
-    auto reversed = await([&](VideoGenerator::Completion done) { generator.reverseVideo(capitals, std::move(done)); });
+    auto reversed = await([&](VideoGenerator::Completion done) { generator->reverseVideo(capitals, std::move(done)); });
     ASSERT_EQ(reversed.calls, 1);
     EXPECT_TRUE(reversed.onMain);
     EXPECT_EQ(reversed.result->error()->code(), CustomError::kUnsupportedVideoType);
     auto lower = kit::AppPaths::documents() / "clip.mov";
     std::filesystem::copy_file(capitals, lower);
-    auto accepted = await([&](VideoGenerator::Completion done) { generator.reverseVideo(lower, std::move(done)); });
+    auto accepted = await([&](VideoGenerator::Completion done) { generator->reverseVideo(lower, std::move(done)); });
     EXPECT_TRUE(accepted.result->succeeded());
 }
 
@@ -100,7 +107,7 @@ TEST_F(OperationsTest, ReversingWritesTheFramesBackwardsAtTheForwardTimes)
 {
     const std::vector<uint32_t> colours = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff};
     auto forward = clip("forward.mp4", colours, 1);
-    auto outcome = await([&](VideoGenerator::Completion done) { generator.reverseVideo(forward, std::move(done)); });
+    auto outcome = await([&](VideoGenerator::Completion done) { generator->reverseVideo(forward, std::move(done)); });
     ASSERT_EQ(outcome.calls, 1);
     ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
     auto video = readVideo(*outcome.result->url());
@@ -119,7 +126,7 @@ TEST_F(OperationsTest, ReversingMoreThanOnePassKeepsEveryFrame)
     for (int i = 0; i < 250; ++i)
         colours.push_back(i < 100 ? 0xff0000 : i < 200 ? 0x00ff00 : 0x0000ff);
     auto forward = clip("long.mp4", colours, 0.04);
-    auto outcome = await([&](VideoGenerator::Completion done) { generator.reverseVideo(forward, std::move(done)); });
+    auto outcome = await([&](VideoGenerator::Completion done) { generator->reverseVideo(forward, std::move(done)); });
     ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
     auto video = readVideo(*outcome.result->url());
     ASSERT_EQ(video.frames.size(), 250u);
@@ -133,14 +140,14 @@ TEST_F(OperationsTest, ReversingMoreThanOnePassKeepsEveryFrame)
 TEST_F(OperationsTest, CuttingPastTheEndStopsAtTheEnd)
 {
     auto ten = clip("ten.mp4", std::vector<uint32_t>(10, 0x808080), 1, 10);
-    auto outcome = await([&](VideoGenerator::Completion done) { generator.cutVideo(ten, 2.0, 100.0, std::move(done)); });
+    auto outcome = await([&](VideoGenerator::Completion done) { generator->cutVideo(ten, 2.0, 100.0, std::move(done)); });
     ASSERT_EQ(outcome.calls, 1);
     ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
     auto video = readVideo(*outcome.result->url());
     EXPECT_NEAR(video.videoSeconds, 8, 0.05);
     EXPECT_NEAR(video.soundSeconds, 8, 0.1);
 
-    auto negative = await([&](VideoGenerator::Completion done) { generator.cutVideo(ten, -1.0, 5.0, std::move(done)); });
+    auto negative = await([&](VideoGenerator::Completion done) { generator->cutVideo(ten, -1.0, 5.0, std::move(done)); });
     ASSERT_EQ(negative.calls, 1);
     EXPECT_EQ(negative.result->error()->code(), CustomError::kFailedToReadStartTime);
 }
@@ -150,7 +157,7 @@ TEST_F(OperationsTest, AddedAudioIsCutAtTheVideosLength)
     auto picture = clip("picture.mp4", std::vector<uint32_t>(10, 0x336699), 1);
     auto track = kit::testing::makeTone("track.m4a", 30);
     auto outcome = await([&](VideoGenerator::Completion done) {
-        generator.addAudioToVideo(picture, track, std::move(done));
+        generator->addAudioToVideo(picture, track, std::move(done));
     });
     ASSERT_EQ(outcome.calls, 1);
     ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
@@ -164,14 +171,30 @@ TEST_F(OperationsTest, AFailedExportIsReportedOnceAsAFailure)
 {
     auto picture = clip("picture.mp4", {0xff0000, 0x00ff00}, 1, 2);
     VideoGenerator::updateSettings([](VideoGeneratorSettings& s) { s.exportPreset = "NoSuchPreset"; });
-    auto noSession = await([&](VideoGenerator::Completion done) { generator.cutVideo(picture, 0.0, 1.0, std::move(done)); });
+    auto noSession = await([&](VideoGenerator::Completion done) { generator->cutVideo(picture, 0.0, 1.0, std::move(done)); });
     ASSERT_EQ(noSession.calls, 1);
     EXPECT_EQ(noSession.result->error()->code(), CustomError::kFailedToStartAssetExportSession);
 
     // An empty range exports nothing: a failure, never a success.
     VideoGenerator::resetSettings();
-    auto empty = await([&](VideoGenerator::Completion done) { generator.cutVideo(picture, 1.5, 1.5, std::move(done)); });
+    auto empty = await([&](VideoGenerator::Completion done) { generator->cutVideo(picture, 1.5, 1.5, std::move(done)); });
     ASSERT_EQ(empty.calls, 1);
     EXPECT_FALSE(empty.result->succeeded());
     EXPECT_FALSE(std::filesystem::exists(kit::AppPaths::documents() / "movie.m4v"));
+}
+
+TEST_F(OperationsTest, AReverseWhoseGeneratorIsGoneFinishesAndReportsOnce)
+{
+    const std::vector<uint32_t> colours = {0xff0000, 0x00ff00, 0x0000ff};
+    auto forward = clip("forward.mp4", colours, 1);
+    std::vector<VideoGeneratorResult> results;
+    generator->reverseVideo(forward, [&](VideoGeneratorResult result) { results.push_back(std::move(result)); });
+    generator.reset();
+    ASSERT_TRUE(runUntil([&] { return !results.empty(); }, 120));
+    runFor(1);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].succeeded()) << results[0].error()->localizedDescription();
+    auto video = readVideo(*results[0].url());
+    ASSERT_EQ(video.frames.size(), colours.size());
+    EXPECT_TRUE(near(video.frames[0].centre, 0xff0000ffu)) << std::hex << video.frames[0].centre;
 }

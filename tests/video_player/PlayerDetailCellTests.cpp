@@ -12,6 +12,7 @@
 #include "Video/VideoInfoViewCell.h"
 #include "Video/VideoSegmentView.h"
 #include "Video/VideoShell.h"
+#include "Video/testing/FakeVideoShell.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
@@ -178,7 +179,7 @@ TEST_F(PlayerDetailCellTest, FavouritePressedTwiceIsOffAgainAndTheDelegateIsNotK
     info->delegate = receiver;
     header->delegate = receiver;
     int reviews = 0;
-    VideoShell::shared().requestReviewOnce = [&] { ++reviews; };
+    FakeVideoShell::installed().requestReviewOnce = [&] { ++reviews; };
     VideoItem item;
     item.videoTitle = "Match";
     info->configure(item, false);
@@ -206,7 +207,7 @@ TEST_F(PlayerDetailCellTest, AddToPlaylistUsesTheVideoTheRowShows)
 {
     auto cell = loadCell<VideoInfoViewCell>();
     std::optional<VideoItem> chosen;
-    VideoShell::shared().presentChoosePlaylist = [&](const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) {
+    FakeVideoShell::installed().presentChoosePlaylist = [&](const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) {
         EXPECT_FALSE(section);
         chosen = video;
     };

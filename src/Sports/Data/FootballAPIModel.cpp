@@ -8,10 +8,10 @@
 #include "Sports/Data/StandingsParsing.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/net/HttpClient.h"
 
-#include <iostream>
 
 namespace {
 
@@ -84,18 +84,18 @@ kit::RequestToken FootballAPIModel::requestMatches(int daysBack, const char* log
     kit::DateFormatter formatter(startFormat);
     auto startText = FootballUtils::toUTC(formatter.string(*start), startFormat);
     auto url = fillTemplate(CMSConfig::settings().liveScorePath, startText);
-    std::cerr << logPrefix << url << std::endl;
+    KIT_LOG_ERROR() << logPrefix << url;
 
     return sendAndRead<MatchList>(
         get(url),
         [parser](std::optional<kit::Json> reply) -> MatchList {
             if (!reply) {
-                std::cerr << "FootballAPIModel: the match list request failed" << std::endl;
+                KIT_LOG_ERROR() << "FootballAPIModel: the match list request failed";
                 return {};
             }
             auto list = LenientJson::member(*reply, "list");
             if (!isArrayOfObjects(list)) {
-                std::cerr << "FootballAPIModel: the match list reply holds no list of matches" << std::endl;
+                KIT_LOG_ERROR() << "FootballAPIModel: the match list reply holds no list of matches";
                 return {};
             }
             return parser(*list);
@@ -109,12 +109,12 @@ kit::RequestToken FootballAPIModel::requestFootballDatasource(const std::string&
     auto request = kit::HttpRequest::postForm(url,
         { { "app_tag", datasourceAppTag }, { "store", "itunes" }, { "total", total }, { "from_index", "0" } });
     request.timeoutSeconds = timeLimitSeconds;
-    std::cerr << " start getFootballDatasource" << std::endl;
+    KIT_LOG_ERROR() << " start getFootballDatasource";
     return sendAndRead<std::vector<VideoItem>>(
         std::move(request),
         [parser = std::move(parser)](std::optional<kit::Json> reply) -> std::vector<VideoItem> {
             if (!reply || LenientJson::integer(*reply, "status") != 200) {
-                std::cerr << "getFootballDatasource fail" << std::endl;
+                KIT_LOG_ERROR() << "getFootballDatasource fail";
                 return {};
             }
             return parser(LenientJson::array(*reply, "matchs"));

@@ -6,11 +6,11 @@
 #include "Sports/Data/FootballUtils.h"
 #include "Sports/Data/KickOffText.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 #include "kit/services/UserNotificationCenter.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -63,7 +63,7 @@ void FootballDBModel::pendingMatchReminderIds(ReminderIdsCompletion completion)
         [completion = std::move(completion)](std::vector<kit::NotificationRequest> requests) {
             std::vector<std::string> identifiers;
             for (const auto& request : requests) {
-                std::cout << "match setted Noti: " << request.identifier << "\n";
+                KIT_LOG_INFO() << "match setted Noti: " << request.identifier << "\n";
                 identifiers.push_back(request.identifier);
             }
             completion(std::move(identifiers));

@@ -2,9 +2,9 @@
 
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 #include "kit/base/TimeZone.h"
 
-#include <iostream>
 #include <vector>
 
 namespace {
@@ -36,7 +36,7 @@ std::optional<kit::Json> FootballUtils::jsonDictionary(const std::string& text)
 {
     auto value = kit::parseJson(text);
     if (!value) {
-        std::cerr << "FootballUtils: malformed or too deeply nested JSON" << std::endl;
+        KIT_LOG_ERROR() << "FootballUtils: malformed or too deeply nested JSON";
         return std::nullopt;
     }
     if (!value->is_object())

@@ -4,9 +4,9 @@
 #include "Core/Constant.h"
 #include "Views/IconSegment.h"
 #include "Views/TextSegment.h"
+#include "kit/base/Log.h"
 #include "kit/image/NamedImage.h"
 
-#include <iostream>
 
 MatchDetailTabView::MatchDetailTabView()
     : MatchDetailTabView(kit::Rect { 0, 0, screenBounds().width(), height })
@@ -21,7 +21,7 @@ MatchDetailTabView::MatchDetailTabView(const kit::Rect& frame)
 
 void MatchDetailTabView::setupViews()
 {
-    std::cout << "frame : " << frame().x() << ", " << frame().y() << ", " << frame().width() << ", " << frame().height() << "\n";
+    KIT_LOG_INFO() << "frame : " << frame().x() << ", " << frame().y() << ", " << frame().width() << ", " << frame().height() << "\n";
     const auto& items = CMSConfig::settings().matchDetailSegmentItems;
     if (!items || items->empty())
         return;

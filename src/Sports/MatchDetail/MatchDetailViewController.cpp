@@ -7,7 +7,7 @@
 #include "Core/Utils.h"
 #include "Home/VideoViewCell.h"
 #include "Sports/Data/FootballDBModel.h"
-#include "Sports/MatchDetail/MatchDetailHandOver.h"
+#include "Sports/MatchDetail/MatchDetailScreens.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "Sports/MatchDetail/MatchDetailTabView.h"
 #include "Sports/MatchDetail/MatchDetailWebView.h"
@@ -15,6 +15,7 @@
 #include "Sports/Rows/RowParts.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
+#include "kit/base/Log.h"
 #include "kit/cloud/DataSnapshot.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Url.h"
@@ -23,7 +24,6 @@
 #include "kit/ui/Nib.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -100,15 +100,15 @@ void MatchDetailViewController::viewDidLoad()
         // The screen's own timer: a screen closed before it fires asks nothing.
         m_permissionTimer = kit::Timer::scheduled(permissionDelay, false, [](kit::Timer&) {
             if (!Utils::boolValue(MatchReminderBell::enabledKey))
-                MatchDetailHandOver::services().registerForPushNotifications();
+                ShellOperations::shared().registerForPush();
         });
     }
-    MatchDetailHandOver::services().trackScreenEvent("MatchDetail", "Open");
+    ShellOperations::shared().trackScreen("MatchDetail", "Open");
 }
 
 void MatchDetailViewController::viewDidAppear(bool)
 {
-    MatchDetailHandOver::services().showInterstitialIfNeeded();
+    ShellOperations::shared().interstitialGate();
 }
 
 void MatchDetailViewController::viewDidDisappear(bool)
@@ -127,7 +127,7 @@ void MatchDetailViewController::viewDidDisappear(bool)
 
 double MatchDetailViewController::pageHeight()
 {
-    return screenBounds().height() - heightAbovePages - MatchDetailHandOver::services().bannerHeight();
+    return screenBounds().height() - heightAbovePages - ShellOperations::shared().currentBannerHeight();
 }
 
 kit::Rect MatchDetailViewController::pageFrame(int index, double width, double height)
@@ -195,7 +195,7 @@ void MatchDetailViewController::setupPages()
             const auto address = pageAddress(item, *currMatch);
             if (!page || !address)
                 continue;
-            std::cout << "match url = " << *address << "\n";
+            KIT_LOG_INFO() << "match url = " << *address << "\n";
             if (kit::Url::fromString(*address))
                 page->loadAddress(*address);
         } else if (item.type == "search") {
@@ -336,13 +336,13 @@ void MatchDetailViewController::didTappedOnNotiWithButton(kit::Button& button)
 
 void MatchDetailViewController::didTappedSearchVideoWithKeyword(const std::string& keyword)
 {
-    pushController(MatchDetailHandOver::services().makeVideoSearch(keyword));
+    pushController(MatchDetailScreens::makeVideoSearch(keyword));
 }
 
 void MatchDetailViewController::didTappedPredictScore()
 {
     if (currMatch && currMatch->status == "Fixture") {
-        pushController(MatchDetailHandOver::services().makeGuessScore(currMatch));
+        pushController(MatchDetailScreens::makeGuessScore(currMatch));
         return;
     }
     didTappedShareScore();
@@ -350,7 +350,7 @@ void MatchDetailViewController::didTappedPredictScore()
 
 void MatchDetailViewController::didTappedShareScore()
 {
-    auto screen = MatchDetailHandOver::services().makeSharePredict(currMatch);
+    auto screen = MatchDetailScreens::makeSharePredict(currMatch);
     AnaEvent::logEvent("open-share-predict-score");
     pushController(screen);
 }
@@ -404,7 +404,7 @@ std::optional<double> MatchDetailViewController::heightForFooter(kit::TableView&
 
 void MatchDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
-    auto& handOver = MatchDetailHandOver::services();
+    const auto& shell = ShellOperations::shared();
     const bool native = CMSConfig::settings().isEnableNativeVideo;
     std::optional<VideoItem> played;
     if (isLiveSection(path.section)) {
@@ -412,17 +412,17 @@ void MatchDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath pat
             return;
         played = liveItems[static_cast<size_t>(path.row)];
         if (native)
-            handOver.playVideo(*played, std::nullopt);
+            shell.play(*played, std::nullopt);
         else
-            handOver.playVideoInSystemPlayer(*played);
+            shell.playInSystemPlayer(*played);
     } else {
         if (path.row < 0 || static_cast<size_t>(path.row) >= videoItems.size())
             return;
         played = videoItems[static_cast<size_t>(path.row)];
         if (native)
-            handOver.playVideo(*played, videoItems);
+            shell.play(*played, videoItems);
         else
-            handOver.playVideoInSystemPlayer(*played);
+            shell.playInSystemPlayer(*played);
     }
     AnaEvent::logEvent("category-video-" + played->videoId.value_or(""));
 }

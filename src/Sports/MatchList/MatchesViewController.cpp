@@ -8,21 +8,27 @@
 #include "Core/Utils.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballUtils.h"
+#include "Sports/MatchDetail/MatchDetailViewController.h"
+#include "Sports/Matches/MatchViewCell.h"
+#include "Sports/Matches/ScoreHeaderCellView.h"
+#include "Sports/Predict/GuessScoreNumberViewController.h"
+#include "Sports/Predict/SharePredictScoreVC.h"
 #include "Sports/RowNibs/SportsRowNibs.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/OverlayInsets.h"
 #include "kit/base/Calendar.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
 #include <algorithm>
-#include <iostream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -257,7 +263,7 @@ void MatchesViewController::scrollToToday()
 
 void MatchesViewController::shouldReloadData()
 {
-    std::cout << "shouldReloadData" << std::endl;
+    KIT_LOG_INFO() << "shouldReloadData";
     kit::Date now = kit::Date::now();
     if (kit::Calendar::current().wholeHoursBetween(homeOpenTime, now) < reloadHours) {
         if (ReloadFlags::shared().isShouldReload) {
@@ -265,7 +271,7 @@ void MatchesViewController::shouldReloadData()
                 table->reloadData();
         }
     } else {
-        std::cout << "shouldReloadData reloaded" << std::endl;
+        KIT_LOG_INFO() << "shouldReloadData reloaded";
         homeOpenTime = now;
         // Always the general list, also on a round's screen.
         requestMatchList();
@@ -297,4 +303,100 @@ void MatchesViewController::viewDidDisappear(bool animated)
     // Left, not merely covered: popped or dismissed.
     if (isBeingDismissed() || (!parent() && !presentingViewController()))
         m_load.cancel();
+}
+
+// The matches screen as its table's data source and delegate: a section per
+// day, fixed heights, and a tap routed by the two settings.
+namespace {
+
+constexpr const char* plainCellIdentifier = "tableviewcell";
+constexpr const char* cardAction = "open-share-predict-score";
+
+} // namespace
+
+std::shared_ptr<Match> MatchesViewController::match(kit::IndexPath path) const
+{
+    if (path.section < 0 || static_cast<size_t>(path.section) >= matchSections.size())
+        return nullptr;
+    auto day = allMatches.find(matchSections[static_cast<size_t>(path.section)]);
+    if (day == allMatches.end() || path.row < 0 || static_cast<size_t>(path.row) >= day->second.size())
+        return nullptr;
+    return day->second[static_cast<size_t>(path.row)];
+}
+
+int MatchesViewController::numberOfSections(kit::TableView&) { return static_cast<int>(matchSections.size()); }
+
+int MatchesViewController::numberOfRows(kit::TableView&, int section)
+{
+    if (section < 0 || static_cast<size_t>(section) >= matchSections.size())
+        return 0;
+    auto day = allMatches.find(matchSections[static_cast<size_t>(section)]);
+    return day == allMatches.end() ? 0 : static_cast<int>(day->second.size());
+}
+
+std::optional<double> MatchesViewController::heightForRow(kit::TableView&, kit::IndexPath) { return rowHeight; }
+
+std::optional<double> MatchesViewController::heightForHeader(kit::TableView&, int) { return headerHeight; }
+
+std::shared_ptr<kit::View> MatchesViewController::viewForHeader(kit::TableView&, int section)
+{
+    auto header = std::make_shared<ScoreHeaderCellView>();
+    if (section >= 0 && static_cast<size_t>(section) < matchSectionTitles.size()) {
+        if (auto title = header->lblLeageName())
+            title->setText(matchSectionTitles[static_cast<size_t>(section)]);
+    }
+    return header;
+}
+
+std::shared_ptr<kit::TableViewCell> MatchesViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
+{
+    auto shown = match(path);
+    if (!shown) {
+        auto cell = table.dequeueReusableCell(plainCellIdentifier);
+        if (!cell) {
+            table.registerClass<kit::TableViewCell>(plainCellIdentifier);
+            cell = table.dequeueReusableCell(plainCellIdentifier);
+        }
+        return cell;
+    }
+    bool live = shown->status == "Playing";
+    const char* identifier = live ? MatchViewCell::liveReuseIdentifier : MatchViewCell::reuseIdentifier;
+    auto cell = table.dequeueReusableCell(identifier);
+    if (!cell) {
+        table.registerNib(live ? MatchViewCell::liveNibName : MatchViewCell::nibName, identifier);
+        cell = table.dequeueReusableCell(identifier);
+    }
+    if (!cell)
+        return nullptr;
+    cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
+    cell->contentView()->setFrame(cell->bounds());
+    if (auto row = std::dynamic_pointer_cast<MatchViewCell>(cell))
+        row->configure(shown);
+    return cell;
+}
+
+void MatchesViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+{
+    auto tapped = match(path);
+    auto navigation = navigationController();
+    if (!tapped || !navigation)
+        return;
+    const auto& settings = CMSConfig::settings();
+    std::shared_ptr<kit::ViewController> target;
+    if (settings.isEnableLogo) {
+        target = kit::Nib::instantiateController(MatchDetailViewController::nibName);
+        if (auto detail = std::dynamic_pointer_cast<MatchDetailViewController>(target))
+            detail->currMatch = tapped;
+    } else if (settings.isEnablePredict && tapped->status == "Fixture") {
+        target = kit::Nib::instantiateController(GuessScoreNumberViewController::nibName);
+        if (auto guess = std::dynamic_pointer_cast<GuessScoreNumberViewController>(target))
+            guess->currMatch = tapped;
+    } else {
+        target = kit::Storyboard(SharePredictScoreVC::storyboardName).instantiate(SharePredictScoreVC::identifier);
+        if (auto card = std::dynamic_pointer_cast<SharePredictScoreVC>(target))
+            card->currMatch = tapped;
+        AnaEvent::logEvent(cardAction);
+    }
+    if (target)
+        navigation->push(target, true);
 }

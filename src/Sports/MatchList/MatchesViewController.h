@@ -106,7 +106,7 @@ public:
 
     void didClickedLeftButton() override;
 
-    // Table (in MatchesViewControllerTable.cpp).
+    // Table.
     int numberOfSections(kit::TableView&) override;
     int numberOfRows(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;

@@ -14,6 +14,7 @@
 #include "Views/OverlayInsets.h"
 #include "Views/SectionHeaderView.h"
 #include "Views/StarRatingView.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/draw/ControlLooks.h"
 #include "kit/image/NamedImage.h"
@@ -26,7 +27,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -87,7 +87,7 @@ const std::vector<PlaylistItem>& NewsDetailViewController::newsDetailSections()
 void NewsDetailViewController::viewDidLoad()
 {
     if (!newsItem) {
-        std::cerr << "newsItem hasn't set yet\n";
+        KIT_LOG_ERROR() << "newsItem hasn't set yet\n";
         return;
     }
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;

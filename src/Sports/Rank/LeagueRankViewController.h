@@ -103,7 +103,7 @@ public:
     void loadRounds(const PlaylistItem& item);
     void reloadIfNeeded();
 
-    // Table data source and delegate (in LeagueRankTable.cpp).
+    // Table data source and delegate.
     int numberOfSections(kit::TableView&) override;
     int numberOfRows(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;

@@ -1,8 +1,8 @@
 #include "Sports/Rank/LeagueViewCell.h"
 
 #include "Sports/Rank/CheckRowParts.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 LeagueViewCell::LeagueViewCell(std::string identifier)
     : kit::TableViewCell(kit::TableViewCell::Style::Default, std::move(identifier))
@@ -17,7 +17,7 @@ void LeagueViewCell::checkClickedWithSender(kit::Button&)
         CheckRowParts::toggle(currLeague->isSelected, btnCheck().get());
 }
 
-void LeagueViewCell::testWithSender(kit::Button&) { std::cout << "test" << std::endl; }
+void LeagueViewCell::testWithSender(kit::Button&) { KIT_LOG_INFO() << "test"; }
 
 void LeagueViewCell::layoutSubviews()
 {

@@ -1,12 +1,12 @@
 #include "Sports/Reminder/NotificationModel.h"
 
 #include "kit/base/Bundle.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/services/UserNotificationCenter.h"
 
 #include <array>
 #include <charconv>
-#include <iostream>
 
 namespace {
 
@@ -47,7 +47,7 @@ std::optional<kit::NotificationAttachment> iconAttachment()
         return std::nullopt;
     auto attachment = kit::NotificationAttachment::fromFile(NotificationModel::attachmentIdentifier, *file);
     if (!attachment)
-        std::cout << "attachment not found." << std::endl;
+        KIT_LOG_INFO() << "attachment not found.";
     return attachment;
 }
 
@@ -110,7 +110,7 @@ void NotificationModel::addMatchNotification(const Match& match)
         return;
     kit::UserNotificationCenter::current().add(std::move(*request), [](std::optional<std::string> error) {
         if (error)
-            std::cout << *error << std::endl;
+            KIT_LOG_INFO() << *error;
     });
 }
 
@@ -127,7 +127,7 @@ void NotificationModel::loadPendingMatchIds(FootballDBModel::ReminderIdsCompleti
         [completion = std::move(completion)](std::vector<kit::NotificationRequest> requests) mutable {
             std::vector<std::string> identifiers;
             for (const auto& request : requests) {
-                std::cout << "match setted Noti:" << request.identifier << std::endl;
+                KIT_LOG_INFO() << "match setted Noti:" << request.identifier;
                 identifiers.push_back(request.identifier);
             }
             // The centre answers on its own queue; the match lists belong to the main queue.

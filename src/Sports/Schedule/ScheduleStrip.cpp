@@ -3,8 +3,8 @@
 #include "Core/Constant.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleRowNibs.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 ScheduleStrip::ScheduleStrip(kit::Size tileSize)
     : m_tileSize(tileSize)
@@ -60,7 +60,7 @@ void ScheduleStrip::didSelectedScheduleAlertItemWithMatchItem(const std::shared_
     for (auto& match : scheduleItems) {
         if (match && match->matchId == matchItem->matchId) {
             match->isAddedNoti = matchItem->isAddedNoti;
-            std::cout << "schedule reminder " << match->matchId.value_or("") << ": " << match->isAddedNoti << "\n";
+            KIT_LOG_INFO() << "schedule reminder " << match->matchId.value_or("") << ": " << match->isAddedNoti << "\n";
             return;
         }
     }

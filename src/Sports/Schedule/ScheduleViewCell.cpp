@@ -1,8 +1,8 @@
 #include "Sports/Schedule/ScheduleViewCell.h"
 
 #include "Core/Constant.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 ScheduleViewCell::ScheduleViewCell()
     : kit::TableViewCell(kit::TableViewCell::Style::Default, nibName)
@@ -24,7 +24,7 @@ void ScheduleViewCell::awakeFromNib()
 void ScheduleViewCell::setSelected(bool selected, bool animated)
 {
     kit::TableViewCell::setSelected(selected, animated);
-    std::cout << "CollectionViewCell setSelected\n";
+    KIT_LOG_INFO() << "CollectionViewCell setSelected\n";
 }
 
 void ScheduleViewCell::didSelectedScheduleAlertItemWithMatchItem(const std::shared_ptr<Match>& matchItem)

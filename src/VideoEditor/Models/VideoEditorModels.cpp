@@ -7,6 +7,7 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 #include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
 #include "kit/media/ImageGenerator.h"
@@ -14,7 +15,6 @@
 #include "kit/media/MediaTime.h"
 
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <mutex>
 
@@ -126,7 +126,7 @@ void VideoEditorModels::fetchCloudVideoURL(const kit::PhotoAsset& asset, URLComp
 {
     kit::PhotoVideoRequestOptions options;
     options.networkAccessAllowed = true;
-    options.progress = [](double fraction) { std::cout << "progress: " << fraction << std::endl; };
+    options.progress = [](double fraction) { KIT_LOG_INFO() << "progress: " << fraction; };
     auto shared = std::make_shared<URLCompletion>(std::move(completion));
     requestVideo(asset, options,
         [shared](std::optional<std::filesystem::path> url, kit::PhotoRequestInfo) { (*shared)(std::move(url)); });
@@ -145,7 +145,7 @@ VideoItem VideoEditorModels::makeVideoItem(const std::string& url, const kit::Ph
         item.videoTitle = formatter.string(asset.creationDate);
     }
     item.videoURL = url;
-    std::cout << "asset.localIdentifier = " << asset.localIdentifier << std::endl;
+    KIT_LOG_INFO() << "asset.localIdentifier = " << asset.localIdentifier;
     item.videoId = asset.localIdentifier;
     item.videoType = "local";
     return item;
@@ -160,7 +160,7 @@ kit::ImagePtr VideoEditorModels::thumbnailImage(const std::filesystem::path& vid
     kit::MediaError error;
     auto image = generator.copyImage(kit::MediaTime::fromSeconds(seconds, 600), nullptr, &error);
     if (!image)
-        std::cerr << "*** Error generating thumbnail: " << error.message << std::endl;
+        KIT_LOG_ERROR() << "*** Error generating thumbnail: " << error.message;
     return image;
 }
 
@@ -185,7 +185,7 @@ std::optional<std::string> VideoEditorModels::saveImage(const kit::Image& image,
     if (saved)
         savePhotoItem(*saved);
     else
-        std::cerr << "Could not save the picture in Documents" << std::endl;
+        KIT_LOG_ERROR() << "Could not save the picture in Documents";
     albumDone.requireRun("VideoEditorModels::saveImage");
     kit::PhotoLibrary::shared().saveImage(image,
         [done = std::make_shared<decltype(albumDone)>(std::move(albumDone))](std::optional<std::string> albumError) {

@@ -1,8 +1,9 @@
-// Further operations on existing videos: join, reverse, cut and add audio.
-// Each writes outputFileName + ".m4v" in Documents and reports once.
-#include "VideoEditor/VideoGenerator.h"
-#include "VideoEditor/VideoGeneratorRun.h"
+#include "VideoEditor/VideoGeneratorOperation.h"
 
+#include "VideoEditor/VideoGeneratorFiles.h"
+#include "VideoEditor/VideoGeneratorState.h"
+
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/media/AssetReader.h"
 #include "kit/media/Composition.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 using namespace video_generator_detail;
@@ -51,37 +51,50 @@ void removeEmptyTracks(kit::Composition& composition)
 
 } // namespace
 
-void VideoGenerator::exportToTarget(const std::shared_ptr<Operation>& operation, std::shared_ptr<kit::Asset> asset,
-    const std::optional<std::pair<double, double>>& range)
+VideoGeneratorOperation::VideoGeneratorOperation(VideoGenerator::Completion completion)
+    : m_settings(VideoGenerator::settings())
+    , m_completion(std::move(completion))
 {
-    auto target = outputFile(operation->settings.outputFileName);
+    m_completion.requireRun("a video generator operation");
+}
+
+void VideoGeneratorOperation::report(VideoGeneratorResult result)
+{
+    if (m_reported.exchange(true))
+        return;
+    kit::mainQueue().async([completion = std::move(m_completion), result = std::move(result)]() mutable {
+        if (completion)
+            completion(std::move(result));
+    });
+}
+
+void VideoGeneratorOperation::exportToTarget(std::shared_ptr<kit::Asset> asset, const std::optional<std::pair<double, double>>& range)
+{
+    auto target = outputFile(m_settings.outputFileName);
     if (!target)
-        return operation->report(VideoGeneratorResult::failure(
+        return report(VideoGeneratorResult::failure(
             documentsFolder() ? CustomError::kInvalidOutputFileName : CustomError::kFailedToFetchDirectory));
     removeIfPresent(*target);
-    auto session = kit::ExportSession::make(std::move(asset), presetFor(operation->settings));
+    auto session = kit::ExportSession::make(std::move(asset), presetFor(m_settings));
     if (!session)
-        return operation->report(VideoGeneratorResult::failure(CustomError::kFailedToStartAssetExportSession));
+        return report(VideoGeneratorResult::failure(CustomError::kFailedToStartAssetExportSession));
     session->setOutputURL(target->string());
     session->setOutputFileType(kit::FileType::Mpeg4);
     session->setShouldOptimizeForNetworkUse(true);
     if (range)
         session->setTimeRange(kit::TimeRange::fromStartEnd(
             kit::MediaTime::fromSeconds(range->first, 600), kit::MediaTime::fromSeconds(range->second, 600)));
-    session->exportAsynchronously([operation, session, url = *target] {
+    session->exportAsynchronously([operation = shared_from_this(), session, url = *target] {
         if (session->status() != kit::ExportSession::Status::Completed)
             return operation->report(VideoGeneratorResult::failure(exportFailure(*session)));
-        std::cout << "finished" << std::endl;
+        KIT_LOG_INFO() << "finished";
         operation->report(VideoGeneratorResult::success(url));
     });
 }
 
-void VideoGenerator::joinVideos(std::vector<std::filesystem::path> videoURLs, Completion completion)
+void VideoGeneratorOperation::joinVideos(std::vector<std::filesystem::path> videoURLs, VideoGenerator::Completion completion)
 {
-    auto operation = std::make_shared<Operation>();
-    operation->settings = settings();
-    operation->completion = std::move(completion);
-    operation->completion.requireRun("a video generator operation");
+    auto operation = std::make_shared<VideoGeneratorOperation>(std::move(completion));
 
     std::vector<std::shared_ptr<kit::Asset>> assets;
     for (const auto& url : videoURLs)
@@ -111,16 +124,13 @@ void VideoGenerator::joinVideos(std::vector<std::filesystem::path> videoURLs, Co
         cursor += length;
     }
     removeEmptyTracks(*composition);
-    exportToTarget(operation, composition, std::nullopt);
+    operation->exportToTarget(composition, std::nullopt);
 }
 
-void VideoGenerator::cutVideo(std::filesystem::path videoURL, std::optional<double> startSeconds,
-    std::optional<double> endSeconds, Completion completion)
+void VideoGeneratorOperation::cutVideo(std::filesystem::path videoURL, std::optional<double> startSeconds,
+    std::optional<double> endSeconds, VideoGenerator::Completion completion)
 {
-    auto operation = std::make_shared<Operation>();
-    operation->settings = settings();
-    operation->completion = std::move(completion);
-    operation->completion.requireRun("a video generator operation");
+    auto operation = std::make_shared<VideoGeneratorOperation>(std::move(completion));
     if (startSeconds && *startSeconds < 0)
         return operation->report(VideoGeneratorResult::failure(CustomError::kFailedToReadStartTime));
     if (!documentsFolder())
@@ -129,15 +139,13 @@ void VideoGenerator::cutVideo(std::filesystem::path videoURL, std::optional<doub
     double length = timeOrZero(asset->duration()).seconds();
     double start = startSeconds.value_or(0);
     double end = std::min(endSeconds.value_or(length), length);
-    exportToTarget(operation, asset, std::make_pair(start, end));
+    operation->exportToTarget(asset, std::make_pair(start, end));
 }
 
-void VideoGenerator::addAudioToVideo(std::filesystem::path videoURL, std::filesystem::path audioURL, Completion completion)
+void VideoGeneratorOperation::addAudioToVideo(std::filesystem::path videoURL, std::filesystem::path audioURL,
+    VideoGenerator::Completion completion)
 {
-    auto operation = std::make_shared<Operation>();
-    operation->settings = settings();
-    operation->completion = std::move(completion);
-    operation->completion.requireRun("a video generator operation");
+    auto operation = std::make_shared<VideoGeneratorOperation>(std::move(completion));
 
     auto video = kit::Asset::make(videoURL.string());
     auto audio = kit::Asset::make(audioURL.string());
@@ -152,30 +160,30 @@ void VideoGenerator::addAudioToVideo(std::filesystem::path videoURL, std::filesy
         kit::MediaError error;
         if (!videoTrack.insertTimeRange(range, pictures.front(), kit::MediaTime::zero(), &error)
             || !audioTrack.insertTimeRange(range, sounds.front(), kit::MediaTime::zero(), &error))
-            std::cerr << error.description() << std::endl;
+            KIT_LOG_ERROR() << error.description();
         videoTrack.setPreferredTransform(pictures.front().preferredTransform);
     }
     removeEmptyTracks(*composition);
-    exportToTarget(operation, composition, std::nullopt);
+    operation->exportToTarget(composition, std::nullopt);
 }
 
-void VideoGenerator::reverseVideo(std::filesystem::path videoURL, Completion completion)
+void VideoGeneratorOperation::reverseVideo(const std::shared_ptr<VideoGeneratorState>& state, std::filesystem::path videoURL,
+    VideoGenerator::Completion completion)
 {
-    auto operation = std::make_shared<Operation>();
-    operation->settings = settings();
-    operation->completion = std::move(completion);
-    operation->completion.requireRun("a video generator operation");
-    reverseQueue().async([this, operation, videoURL] { reverseOnQueue(operation, videoURL); });
+    auto operation = std::make_shared<VideoGeneratorOperation>(std::move(completion));
+    // The block holds the operation, not the generator, which may be gone before it runs.
+    state->reverseQueue().async([operation, videoURL] { operation->reverseOnQueue(videoURL); });
 }
 
-void VideoGenerator::reverseOnQueue(const std::shared_ptr<Operation>& operation, const std::filesystem::path& videoURL)
+void VideoGeneratorOperation::reverseOnQueue(const std::filesystem::path& videoURL)
 {
+    auto operation = shared_from_this();
     auto fail = [&](VideoGeneratorFailure failure) { operation->report(VideoGeneratorResult::failure(std::move(failure))); };
     if (!isKeptVideo(videoURL, false))
         return fail(CustomError::kUnsupportedVideoType);
     if (!documentsFolder())
         return fail(CustomError::kFailedToFetchDirectory);
-    auto target = outputFile(operation->settings.outputFileName);
+    auto target = outputFile(m_settings.outputFileName);
     if (!target)
         return fail(CustomError::kInvalidOutputFileName);
     if (!removeIfPresent(*target))
