@@ -55,8 +55,9 @@ struct LookupCaches {
 
 LookupCaches& lookupCaches()
 {
-    static LookupCaches caches;
-    return caches;
+    // Never destroyed: a worker may still lay text out while the process exits.
+    static auto* caches = new LookupCaches;
+    return *caches;
 }
 
 std::string lowercase(std::string text)
@@ -209,8 +210,9 @@ FontSpec FontLibrary::resolveOrFallback(const Font& font)
 
 FontSpec FontLibrary::systemFont(double size, int weight)
 {
-    static const std::string systemFamily = family("Open Sans").value_or("sans-serif");
-    return FontSpec { systemFamily, weight, false, size };
+    // Never destroyed, as the caches above.
+    static const auto* systemFamily = new std::string(family("Open Sans").value_or("sans-serif"));
+    return FontSpec { *systemFamily, weight, false, size };
 }
 
 PangoFontDescription* FontLibrary::description(const FontSpec& spec)

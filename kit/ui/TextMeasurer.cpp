@@ -8,8 +8,9 @@ namespace kit {
 namespace {
 TextMeasurer& installed()
 {
-    static TextMeasurer measurer;
-    return measurer;
+    // Never destroyed: a worker may still measure text while the process exits.
+    static auto* measurer = new TextMeasurer;
+    return *measurer;
 }
 
 size_t codePoints(const std::string& text, size_t from, size_t to)

@@ -3,13 +3,14 @@
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
+#include "App/InterstitialController.h"
+#include "App/SmartBannerAdView.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
 #include "Video/PlayerViewController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
-#include <iostream>
 
 namespace {
 
@@ -108,4 +109,34 @@ std::shared_ptr<kit::ViewController> AppDelegate::topViewController(std::shared_
         controller = presented;
     }
     return nullptr;
+}
+
+InterstitialController& AppDelegate::interstitials()
+{
+    if (!m_interstitials)
+        m_interstitials = std::make_shared<InterstitialController>(*this);
+    return *m_interstitials;
+}
+
+bool AppDelegate::isShowingFullAd() { return interstitials().isShowing(); }
+
+void AppDelegate::showInterstitialIfNeeded() { interstitials().showIfNeeded(); }
+
+void AppDelegate::showInterstitial() { interstitials().show(); }
+
+void AppDelegate::loadInterstitial() { interstitials().load(); }
+
+void AppDelegate::interstitialDidReceive() { interstitials().didReceive(); }
+
+void AppDelegate::interstitialWillPresent() { interstitials().willPresent(); }
+
+void AppDelegate::interstitialDidDismiss() { interstitials().didDismiss(); }
+
+void AppDelegate::interstitialDidFail() { interstitials().didFail(); }
+
+std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
+{
+    if (!m_smartBannerAdView)
+        m_smartBannerAdView = std::make_shared<SmartBannerAdView>(kit::Rect {});
+    return m_smartBannerAdView;
 }

@@ -59,13 +59,10 @@ class CustomNavigationViewController;
 class BannerAdView;
 class PlayerViewController;
 class SmartBannerAdView;
-namespace kit {
-class InterstitialAd;
-class InterstitialAdDelegate;
-}
 class SystemPlayerViewController;
 class AudioPlayerViewController;
 class AudioMiniPlayerView;
+class InterstitialController;
 struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
@@ -97,7 +94,6 @@ public:
     std::shared_ptr<RemoteConfigReader> configReader;
 
     std::optional<RadioItem> currentRadioChannel;
-    std::optional<kit::Date> interstitalAdShowTime;
     std::optional<VideoItem> currentVideoItem;
     // The background play limit, from entering the background with a
     // playing video until the next return to the foreground.
@@ -105,10 +101,8 @@ public:
     bool enableAllOrientation = false;
     bool isRadioPlaying = false;
     bool isMenuOpening = false;
-    bool isShowingFullAd = false;
     // True after an offline start, for the rest of the process.
     bool isUseOffline = false;
-    int numberRequestFullAd = 0;
     bool hasInitMiniPlayerView = false;
     bool isUseUTCTimeZone = false;
     int attemptRequestCount = 0;
@@ -278,14 +272,12 @@ public:
     // above the bottom safe-area edge) and shows or hides the tab bar.
     void setTabbarVisible(bool visible);
 
-    // Interstitials (AppDelegateAds.cpp). The gate counts calls in the user
-    // defaults, keeps the minimum minutes after the last dismissed ad, never
-    // shows over a video playing in background mode or the open side menu,
-    // and tries one ad early in the first run. At most three requests go out
-    // until one brings an ad. The callbacks cover and restore the players.
-
-    // The ad last requested; none after each dismissal or failure.
-    std::shared_ptr<kit::InterstitialAd> interstitialAd;
+    // Interstitials, kept by the interstitial controller (its gate, request
+    // cap and what an ad does to the players).
+    InterstitialController& interstitials();
+    // True from the ad's about-to-present callback until it is dismissed or
+    // fails.
+    bool isShowingFullAd();
     // Called on screen changes and item taps all over the app.
     void showInterstitialIfNeeded();
     // Shows the loaded ad from the top screen, or requests one.
@@ -318,12 +310,7 @@ private:
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
 
-    // What an interstitial does to the players and overlays around it.
-    void coverPlayersForAd();
-    void restorePlayersAfterAd();
-    void restorePlayersAfterFailedAd();
-    void restoreAudioAfterAd();
-    std::shared_ptr<kit::InterstitialAdDelegate> m_interstitialListener;
+    std::shared_ptr<InterstitialController> m_interstitials;
     std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
 };
 

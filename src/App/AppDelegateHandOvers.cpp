@@ -28,16 +28,16 @@
 #include "kit/playback/StreamResolver.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Log.h"
 
 #include <algorithm>
-#include <iostream>
 #include <random>
 
 void AppDelegate::setBannerHidden(bool hidden)
 {
     if (!CMSConfig::settings().admob.isEnableBanner)
         return;
-    bannerAdView()->setHidden(isShowingFullAd || hidden);
+    bannerAdView()->setHidden(isShowingFullAd() || hidden);
     overlaysDidChange();
 }
 
@@ -260,7 +260,7 @@ void AppDelegate::showMiniPlayer()
         return;
     if (topViewController() == audioPlayerVC())
         return;
-    if (playerVC()->state() != stateOfVC::hidden || isShowingFullAd)
+    if (playerVC()->state() != stateOfVC::hidden || isShowingFullAd())
         return;
     if (!hasInitMiniPlayerView) {
         hasInitMiniPlayerView = true;
@@ -287,7 +287,7 @@ void AppDelegate::hideMiniPlayer()
 {
     if (!hasInitMiniPlayerView || !currentRadioChannel)
         return;
-    std::cout << "hide mini player OK" << std::endl;
+    KIT_LOG_INFO() << "hide mini player OK";
     auto mini = miniPlayerView();
     mini->setHidden(true);
     isRadioPlaying = AudioPlayer::shared().isPlaying();

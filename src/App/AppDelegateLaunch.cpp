@@ -22,8 +22,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -146,20 +146,20 @@ bool AppDelegate::openURL(const std::string& url, const kit::Json& /*options*/)
     auto source = localPath(url);
     std::error_code error;
     if (!source || !fs::is_regular_file(fs::symlink_status(*source, error))) {
-        std::cerr << "Ignored an opened URL that is not an existing local file: " << url << std::endl;
+        KIT_LOG_ERROR() << "Ignored an opened URL that is not an existing local file: " << url;
         return false;
     }
     fs::path stored = *source;
     if (!kit::AppPaths::isInside(*source, kit::AppPaths::documents())) {
         auto destination = importDestination(*source);
         if (!destination || !kit::copyFileWhole(*source, *destination, error)) {
-            std::cerr << "Could not copy the opened file " << source->string() << " into Documents"
-                      << (error ? ": " + error.message() : std::string()) << std::endl;
+            KIT_LOG_ERROR() << "Could not copy the opened file " << source->string() << " into Documents"
+                      << (error ? ": " + error.message() : std::string());
             return false;
         }
         stored = *destination;
     }
-    std::cout << "import url = " << url << std::endl;
+    KIT_LOG_INFO() << "import url = " << url;
     importingURL = stored;
     openImportScreen(stored);
     return true;

@@ -14,8 +14,8 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/services/RemoteNotifications.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 namespace {
 
@@ -29,7 +29,7 @@ void printMessageId(const kit::Json& payload)
     auto id = payload.find(AppDelegate::gcmMessageIDKey);
     if (id == payload.end())
         return;
-    std::cout << "Message ID: " << (id->is_string() ? id->get<std::string>() : id->dump()) << std::endl;
+    KIT_LOG_INFO() << "Message ID: " << (id->is_string() ? id->get<std::string>() : id->dump());
 }
 
 // Logs a first-time permission action: only until a request has completed once.
@@ -181,7 +181,7 @@ void AppDelegate::didReceive(kit::UserNotificationCenter&, const kit::Notificati
 {
     const auto& payload = response.notification.request.content.userInfo;
     printMessageId(payload);
-    std::cout << payload.dump() << std::endl;
+    KIT_LOG_INFO() << payload.dump();
     if (completion)
         completion();
 }
@@ -196,7 +196,7 @@ void AppDelegate::didEnterBackground()
         // The timer dies with the app delegate, so it never calls a dead one.
         bgTimer = kit::Timer::scheduled(seconds, false, [this](kit::Timer&) { pauseAudio(); });
     }
-    std::cout << "applicationDidEnterBackground" << std::endl;
+    KIT_LOG_INFO() << "applicationDidEnterBackground";
 }
 
 void AppDelegate::pauseAudio()
@@ -207,7 +207,7 @@ void AppDelegate::pauseAudio()
 
 void AppDelegate::willEnterForeground()
 {
-    std::cout << "applicationWillEnterForeground" << std::endl;
+    KIT_LOG_INFO() << "applicationWillEnterForeground";
     if (currentRadioChannel) {
         // The audio views catch up with what played while the app was away.
         auto screen = audioPlayerVC();
@@ -220,7 +220,7 @@ void AppDelegate::willEnterForeground()
     if (bgTimer) {
         bgTimer->invalidate();
         bgTimer.reset();
-        std::cout << "release timer" << std::endl;
+        KIT_LOG_INFO() << "release timer";
     }
     if (CMSConfig::settings().isEnableTrackingUser)
         kit::Analytics::logEvent(AnalyticsEvents::appOpen);

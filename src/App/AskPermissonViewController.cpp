@@ -15,9 +15,9 @@
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
+#include "kit/base/Log.h"
 
 #include <algorithm>
-#include <iostream>
 
 void AskPermissonViewController::registerNib()
 {
@@ -149,7 +149,7 @@ void AskPermissonViewController::requestPermission()
     library.requestAuthorization([weakSelf](kit::PhotoAuthorizationStatus status) {
         bool granted = status == kit::PhotoAuthorizationStatus::Authorized;
         if (!granted)
-            std::cout << "restriced manually" << std::endl;
+            KIT_LOG_INFO() << "restriced manually";
         kit::mainQueue().async([weakSelf, granted] {
             auto self = weakSelf.lock();
             if (!self)

@@ -10,8 +10,8 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 BannerAdView::BannerAdView(const kit::Rect& frame)
     : kit::View(frame)
@@ -93,23 +93,23 @@ void BannerAdView::updatePosition(bool show)
     setFrame({ 0, y, screen.width, height });
 }
 
-void BannerAdView::adViewDidReceiveAd(kit::BannerView&) { std::cout << "adViewDidReceiveAd" << std::endl; }
+void BannerAdView::adViewDidReceiveAd(kit::BannerView&) { KIT_LOG_INFO() << "adViewDidReceiveAd"; }
 
 void BannerAdView::adViewDidFailToReceiveAd(kit::BannerView&, const kit::AdError& error)
 {
-    std::cout << "adViewDidFailToReceiveAd" << std::endl;
-    std::cout << "error = " << error.debugDescription() << std::endl;
+    KIT_LOG_INFO() << "adViewDidFailToReceiveAd";
+    KIT_LOG_INFO() << "error = " << error.debugDescription();
     AnaEvent::logEvent(AnalyticsActions::loadedFailBannerAd);
 }
 
-void BannerAdView::adViewWillPresentScreen(kit::BannerView&) { std::cout << "adViewWillPresentScreen" << std::endl; }
+void BannerAdView::adViewWillPresentScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewWillPresentScreen"; }
 
-void BannerAdView::adViewWillDismissScreen(kit::BannerView&) { std::cout << "adViewWillDismissScreen" << std::endl; }
+void BannerAdView::adViewWillDismissScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewWillDismissScreen"; }
 
-void BannerAdView::adViewDidDismissScreen(kit::BannerView&) { std::cout << "adViewDidDismissScreen" << std::endl; }
+void BannerAdView::adViewDidDismissScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewDidDismissScreen"; }
 
 void BannerAdView::adViewWillLeaveApplication(kit::BannerView&)
 {
-    std::cout << "adViewWillLeaveApplication" << std::endl;
+    KIT_LOG_INFO() << "adViewWillLeaveApplication";
     AnaEvent::logEvent(AnalyticsActions::bannerAdClicked);
 }

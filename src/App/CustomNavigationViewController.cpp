@@ -12,9 +12,9 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Log.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -105,7 +105,7 @@ void CustomNavigationViewController::resetPlayerFrame()
 {
     if (!m_isNeedToResetPlayerFrame || !m_playerView)
         return;
-    std::cout << "resetPlayerFrame" << std::endl;
+    KIT_LOG_INFO() << "resetPlayerFrame";
     m_playerView->setFrame({ fullScreenOrigin, mainScreenSize() });
     m_isNeedToResetPlayerFrame = false;
 }

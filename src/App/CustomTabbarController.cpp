@@ -8,8 +8,8 @@
 #include "Video/PlayerViewController.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 using kit::RemoteControlEvent;
 
@@ -127,7 +127,7 @@ void CustomTabbarController::perform(RemoteAction action)
     case RemoteAction::Nothing:
         return;
     case RemoteAction::DefaultAction:
-        std::cout << "default action" << std::endl;
+        KIT_LOG_INFO() << "default action";
         return;
     default:
         if (auto& performer = remoteActionPerformer())

@@ -7,8 +7,8 @@
 #include "kit/services/MobileAds.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/ViewController.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 NativeAdCollectionViewCell::NativeAdCollectionViewCell()
     : kit::CollectionViewCell(kit::Rect { { 0, 0 }, kit::AdSize::fullBanner().size })
@@ -75,7 +75,7 @@ void NativeAdCollectionViewCell::setAdSize(const PlaylistItem& item)
 
 void NativeAdCollectionViewCell::adViewDidReceiveAd(kit::BannerView& banner)
 {
-    std::cout << "adViewDidReceiveAd\n";
+    KIT_LOG_INFO() << "adViewDidReceiveAd";
     isLoadedAd = true;
     banner.setHidden(false);
     if (auto listener = delegate.lock())
@@ -84,21 +84,22 @@ void NativeAdCollectionViewCell::adViewDidReceiveAd(kit::BannerView& banner)
 
 void NativeAdCollectionViewCell::adViewDidFailToReceiveAd(kit::BannerView& banner, const kit::AdError& error)
 {
-    std::cout << "adViewDidFailToReceiveAd\nerror = " << error.debugDescription() << "\n";
+    KIT_LOG_INFO() << "adViewDidFailToReceiveAd";
+    KIT_LOG_INFO() << "error = " << error.debugDescription();
     banner.setHidden(true);
     if (auto listener = delegate.lock())
         listener->didLoadedAdWithIsSuccess(false);
 }
 
-void NativeAdCollectionViewCell::adViewWillPresentScreen(kit::BannerView&) { std::cout << "adViewWillPresentScreen\n"; }
+void NativeAdCollectionViewCell::adViewWillPresentScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewWillPresentScreen"; }
 
-void NativeAdCollectionViewCell::adViewWillDismissScreen(kit::BannerView&) { std::cout << "adViewWillDismissScreen\n"; }
+void NativeAdCollectionViewCell::adViewWillDismissScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewWillDismissScreen"; }
 
-void NativeAdCollectionViewCell::adViewDidDismissScreen(kit::BannerView&) { std::cout << "adViewDidDismissScreen\n"; }
+void NativeAdCollectionViewCell::adViewDidDismissScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewDidDismissScreen"; }
 
 void NativeAdCollectionViewCell::adViewWillLeaveApplication(kit::BannerView&)
 {
-    std::cout << "adViewWillLeaveApplication\n";
+    KIT_LOG_INFO() << "adViewWillLeaveApplication";
     AnaEvent::logEvent(AnalyticsActions::nativeAdClicked);
     if (auto listener = delegate.lock())
         listener->didClickedAd();

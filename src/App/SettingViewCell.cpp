@@ -12,8 +12,8 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 namespace {
 bool storedFlag(const char* key, bool fallback)
@@ -125,7 +125,7 @@ void SettingViewCell::switchChanged()
     if (!toggle || !currentSettingItem)
         return;
     const bool on = toggle->isOn();
-    std::cout << "value = " << (on ? "true" : "false") << '\n';
+    KIT_LOG_INFO() << "value = " << (on ? "true" : "false");
     auto& settings = CMSConfig::settings();
     const std::string& key = currentSettingItem->key;
     if (key == "background") {

@@ -28,9 +28,9 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Log.h"
 
 #include <algorithm>
-#include <iostream>
 
 const std::vector<SideMenuTableView::Destination>& SideMenuTableView::destinations()
 {
@@ -275,8 +275,8 @@ void SideMenuTableView::open(const Destination& destination, const PlaylistItem&
         screen = kit::Nib::instantiateController(destination.identifier);
     }
     if (!screen) {
-        std::cerr << "side menu: no screen registered for \"" << item.type << "\" ("
-                  << destination.storyboard.value_or("nib") << "/" << destination.identifier << ")\n";
+        KIT_LOG_ERROR() << "side menu: no screen registered for \"" << item.type << "\" ("
+                  << destination.storyboard.value_or("nib") << "/" << destination.identifier << ")";
         return;
     }
     if (destination.receivesItem) {

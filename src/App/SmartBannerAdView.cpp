@@ -6,8 +6,8 @@
 #include "kit/services/MobileAds.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/ViewController.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 SmartBannerAdView::SmartBannerAdView(const kit::Rect& frame) : kit::View(frame) { setupView(); }
 
@@ -51,7 +51,7 @@ void SmartBannerAdView::loadBanner(const std::shared_ptr<kit::ViewController>& r
 
 void SmartBannerAdView::adViewDidReceiveAd(kit::BannerView& banner)
 {
-    std::cout << "adViewDidReceiveAd\n";
+    KIT_LOG_INFO() << "adViewDidReceiveAd";
     isLoadedAd = true;
     banner.setHidden(false);
     if (auto listener = delegate.lock())
@@ -60,21 +60,22 @@ void SmartBannerAdView::adViewDidReceiveAd(kit::BannerView& banner)
 
 void SmartBannerAdView::adViewDidFailToReceiveAd(kit::BannerView& banner, const kit::AdError& error)
 {
-    std::cout << "adViewDidFailToReceiveAd\nerror = " << error.debugDescription() << "\n";
+    KIT_LOG_INFO() << "adViewDidFailToReceiveAd";
+    KIT_LOG_INFO() << "error = " << error.debugDescription();
     banner.setHidden(true);
     if (auto listener = delegate.lock())
         listener->didLoadedAdWithIsSuccess(false);
 }
 
-void SmartBannerAdView::adViewWillPresentScreen(kit::BannerView&) { std::cout << "adViewWillPresentScreen\n"; }
+void SmartBannerAdView::adViewWillPresentScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewWillPresentScreen"; }
 
-void SmartBannerAdView::adViewWillDismissScreen(kit::BannerView&) { std::cout << "adViewWillDismissScreen\n"; }
+void SmartBannerAdView::adViewWillDismissScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewWillDismissScreen"; }
 
-void SmartBannerAdView::adViewDidDismissScreen(kit::BannerView&) { std::cout << "adViewDidDismissScreen\n"; }
+void SmartBannerAdView::adViewDidDismissScreen(kit::BannerView&) { KIT_LOG_INFO() << "adViewDidDismissScreen"; }
 
 void SmartBannerAdView::adViewWillLeaveApplication(kit::BannerView&)
 {
-    std::cout << "adViewWillLeaveApplication\n";
+    KIT_LOG_INFO() << "adViewWillLeaveApplication";
     AnaEvent::logEvent(AnalyticsActions::smartBannerAdClicked);
     if (auto listener = delegate.lock())
         listener->didClickedAd();

@@ -1,5 +1,6 @@
 // The interstitial gate, the request cap and the ad's life cycle.
 #include "AdsTestSupport.h"
+#include "App/InterstitialController.h"
 #include "MediaFixtures.h"
 
 #include "App/BannerAdView.h"
@@ -36,11 +37,11 @@ protected:
         appDelegate().loadInterstitial();
         runFor(kit::MobileAds::shared().loadDelay());
     }
-    bool adOnScreen() const { return appDelegate().interstitialAd && appDelegate().interstitialAd->screen(); }
+    bool adOnScreen() const { return appDelegate().interstitials().ad() && appDelegate().interstitials().ad()->screen(); }
     // Taps the ad's close button and lets the dismissal finish.
     void closeAd()
     {
-        appDelegate().interstitialAd->screen()->onClose();
+        appDelegate().interstitials().ad()->screen()->onClose();
         runFor(1);
     }
     std::string initAppFlag() const { return kit::UserDefaults::standard().stringForKey(hasShowInitApp).value_or(""); }
@@ -50,12 +51,12 @@ TEST_F(InterstitialGateTest, FreshInstallWithAReadyAdShowsItAtTheFirstGateCall)
 {
     showScreen();
     loadAd();
-    ASSERT_TRUE(appDelegate().interstitialAd->isReady());
+    ASSERT_TRUE(appDelegate().interstitials().ad()->isReady());
 
     appDelegate().showInterstitialIfNeeded();
     EXPECT_TRUE(adOnScreen());
     EXPECT_EQ(initAppFlag(), "1");
-    EXPECT_TRUE(appDelegate().isShowingFullAd);
+    EXPECT_TRUE(appDelegate().isShowingFullAd());
     EXPECT_TRUE(appDelegate().playerVC()->isShowingVideoAds());
     // Counted to 2 by the gate, then back to 1 as the ad presents.
     EXPECT_EQ(counter(), 1);
@@ -70,7 +71,7 @@ TEST_F(InterstitialGateTest, AnEarlyAdNotLoadedInTimeIsNeverTriedAgain)
     EXPECT_FALSE(adOnScreen());
     // The attempt asked for an ad, which is ready now.
     runFor(kit::MobileAds::shared().loadDelay());
-    ASSERT_TRUE(appDelegate().interstitialAd && appDelegate().interstitialAd->isReady());
+    ASSERT_TRUE(appDelegate().interstitials().ad() && appDelegate().interstitials().ad()->isReady());
 
     appDelegate().showInterstitialIfNeeded();
     EXPECT_FALSE(adOnScreen());
@@ -83,7 +84,7 @@ TEST_F(InterstitialGateTest, SpacingAfterADismissalCountsMinuteBoundaries)
     showScreen();
     loadAd();
     kit::UserDefaults::standard().setString(hasShowInitApp, "1");
-    appDelegate().interstitalAdShowTime = kit::Date::fromSeconds(tenOClock - 90); // 09:58:30: two boundaries ago
+    appDelegate().interstitials().setShowTime(kit::Date::fromSeconds(tenOClock - 90)); // 09:58:30: two boundaries ago
     setCounter(5);
 
     appDelegate().showInterstitialIfNeeded();
@@ -143,7 +144,7 @@ TEST_F(InterstitialGateTest, TheFourthLoadWithoutAnAdSendsNoRequest)
         runFor(ads.loadDelay());
     }
     EXPECT_EQ(ads.requestCount(), 3);
-    EXPECT_EQ(appDelegate().numberRequestFullAd, 4);
+    EXPECT_EQ(appDelegate().interstitials().requestCount(), 4);
 }
 
 TEST_F(InterstitialGateTest, AReceivedAdReopensTheCap)
@@ -154,7 +155,7 @@ TEST_F(InterstitialGateTest, AReceivedAdReopensTheCap)
         appDelegate().loadInterstitial();
         runFor(ads.loadDelay());
     }
-    EXPECT_EQ(appDelegate().numberRequestFullAd, 0);
+    EXPECT_EQ(appDelegate().interstitials().requestCount(), 0);
     appDelegate().loadInterstitial();
     EXPECT_EQ(ads.requestCount(), 4);
 }
@@ -170,10 +171,10 @@ TEST_F(InterstitialGateTest, ADismissalRestoresThePlayersAndRequestsTheNextAd)
 
     clock->set(tenOClock + 20);
     closeAd();
-    EXPECT_FALSE(appDelegate().isShowingFullAd);
+    EXPECT_FALSE(appDelegate().isShowingFullAd());
     EXPECT_FALSE(appDelegate().playerVC()->isShowingVideoAds());
-    ASSERT_TRUE(appDelegate().interstitalAdShowTime);
-    EXPECT_GE(appDelegate().interstitalAdShowTime->secondsSince1970, tenOClock + 20);
+    ASSERT_TRUE(appDelegate().interstitials().showTime());
+    EXPECT_GE(appDelegate().interstitials().showTime()->secondsSince1970, tenOClock + 20);
     EXPECT_EQ(kit::MobileAds::shared().requestCount(), requests + 1);
     EXPECT_EQ(countAction("InterstitialDismiss"), 1);
     EXPECT_EQ(counter(), 1);
@@ -189,12 +190,12 @@ TEST_F(InterstitialGateTest, AFailureToPresentKeepsTheCounterAndTheShowTime)
     appDelegate().showInterstitialIfNeeded();
     runFor(0.1);
     EXPECT_EQ(countAction("InterstitialFail"), 1);
-    EXPECT_FALSE(appDelegate().isShowingFullAd);
+    EXPECT_FALSE(appDelegate().isShowingFullAd());
     EXPECT_EQ(counter(), 5);
-    EXPECT_FALSE(appDelegate().interstitalAdShowTime);
+    EXPECT_FALSE(appDelegate().interstitials().showTime());
     // A new request is on its way.
-    EXPECT_TRUE(appDelegate().interstitialAd);
-    EXPECT_FALSE(appDelegate().interstitialAd->isReady());
+    EXPECT_TRUE(appDelegate().interstitials().ad());
+    EXPECT_FALSE(appDelegate().interstitials().ad()->isReady());
 }
 
 namespace {

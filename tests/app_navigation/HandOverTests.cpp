@@ -2,6 +2,7 @@
 // chooser, the audio player and its mini player, and the window's overlay
 // order after each.
 #include "NavigationTestSupport.h"
+#include "App/InterstitialController.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -152,7 +153,7 @@ TEST_F(HandOverTest, MiniPlayerShowsOnlyWhenEveryConditionHolds)
         if (c.channel)
             delegate.currentRadioChannel = channel();
         delegate.playerVC()->presentation().assignState(c.video);
-        delegate.isShowingFullAd = c.fullAd;
+        delegate.interstitials().setShowing(c.fullAd);
         delegate.showMiniPlayer();
         EXPECT_EQ(delegate.hasInitMiniPlayerView, c.shows);
         EXPECT_EQ(windowIndex(delegate.miniPlayerView().get()) >= 0, c.shows);

@@ -1,6 +1,7 @@
 // The floating player's places: parked, minimized corner, full screen and
 // the drag path between them; and the banner strip's place.
 #include "NavigationTestSupport.h"
+#include "App/InterstitialController.h"
 
 #include "MediaFixtures.h"
 
@@ -150,10 +151,10 @@ TEST_F(NavigationTest, BannerHidesWhileAFullScreenAdShowsAndGoesBackWhenAsked)
     banner->updatePosition(false);
     EXPECT_EQ(windowIndex(banner.get()), 0);
 
-    appDelegate().isShowingFullAd = true;
+    appDelegate().interstitials().setShowing(true);
     appDelegate().setBannerHidden(false);
     EXPECT_TRUE(banner->isHidden());
-    appDelegate().isShowingFullAd = false;
+    appDelegate().interstitials().setShowing(false);
     appDelegate().setBannerHidden(false);
     EXPECT_FALSE(banner->isHidden());
 }

@@ -3,6 +3,7 @@
 #include "SampleFixture.h"
 
 #include "App/AppDelegate.h"
+#include "App/InterstitialController.h"
 #include "App/AppScreens.h"
 #include "App/CustomTabbarController.h"
 #include "kit/base/AppPaths.h"
@@ -69,7 +70,7 @@ protected:
             runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
             kit::testing::tap(*button);
         }
-        runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
+        runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
         runFor(0.5);
     }
 

@@ -9,6 +9,7 @@
 #include "SampleFixture.h"
 
 #include "App/AppDelegate.h"
+#include "App/InterstitialController.h"
 #include "App/AppScreens.h"
 #include "App/CustomTabbarController.h"
 #include "App/SideMenuPresenter.h"
@@ -211,7 +212,7 @@ protected:
             if (view->identifier() == "adCloseButton" && view->window()) {
                 runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
                 kit::testing::tap(*view);
-                runUntil([] { return !appDelegate().isShowingFullAd; }, 3);
+                runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
                 runFor(0.5);
                 return;
             }
@@ -396,7 +397,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
     // The first run's early interstitial.
     runUntil([&] {
         kit::mainRunLoop().runFor(0.1);
-        return appDelegate().isShowingFullAd;
+        return appDelegate().isShowingFullAd();
     }, 3);
     closeTourInterstitial();
     for (const auto& stop : tourStops()) {

@@ -8,7 +8,6 @@
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
-#include <chrono>
 #include <cmath>
 
 using kit::testing::ScriptedReply;
@@ -353,19 +352,9 @@ TEST_F(FootballClientTest, SectionGetsReadTheirRepliesWithTheirParsersAndComplet
     EXPECT_EQ(calls, 4);
 }
 
-namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
-
-// A long match list is read on a worker: no turn of the main loop comes near
-// the cost of reading the reply, which is measured on this thread first.
-// (Real time is measured, never waited for: the loop turns without sleeping.)
-TEST_F(FootballClientTest, ATwelveThousandMatchListLeavesTheMainLoopResponsive)
+// A long match list is read on a worker and handed over on the main queue,
+// so reading it never holds up a turn of the main loop.
+TEST_F(FootballClientTest, ATwelveThousandMatchListIsReadOnAWorkerAndHandedOverOnTheMainQueue)
 {
     kit::Json list = kit::Json::array();
     for (int i = 0; i < 12000; ++i) {
@@ -376,25 +365,31 @@ TEST_F(FootballClientTest, ATwelveThousandMatchListLeavesTheMainLoopResponsive)
     std::string body = kit::Json { { "list", list } }.dump();
     server.reply(listPath, ScriptedReply::text(body));
 
-    auto readStart = std::chrono::steady_clock::now();
-    size_t readHere = parseMatchList(kit::Json::parse(body)["list"]).size();
-    double readCost = secondsSince(readStart);
-    ASSERT_EQ(readHere, 12000u);
-
     std::optional<MatchList> received;
-    FootballAPIModel::getMatchesForMatchList([&](MatchList matches) { received = std::move(matches); }).detach();
-    double longestTurn = 0;
-    auto waitStart = std::chrono::steady_clock::now();
-    while (!received && secondsSince(waitStart) < 60) {
-        auto turnStart = std::chrono::steady_clock::now();
-        kit::mainRunLoop().runOnce(0);
-        longestTurn = std::max(longestTurn, secondsSince(turnStart));
-    }
-    ASSERT_TRUE(received);
+    bool deliveredOnMain = false;
+    FootballAPIModel::getMatchesForMatchList([&](MatchList matches) {
+        deliveredOnMain = kit::isMainThread();
+        received = std::move(matches);
+    }).detach();
+    ASSERT_TRUE(runUntil([&] { return received.has_value(); }, 60));
     EXPECT_EQ(received->size(), 12000u);
-    EXPECT_LT(longestTurn, readCost / 4) << "reading here took " << readCost << " s";
-    RecordProperty("longestMainTurnMs", std::to_string(longestTurn * 1000));
-    RecordProperty("readCostMs", std::to_string(readCost * 1000));
+    EXPECT_TRUE(deliveredOnMain);
+
+    // The same reading path with a reader that says where it ran.
+    std::optional<bool> readOnMain;
+    std::optional<size_t> read;
+    FootballAPIModel::requestFootballJSON<MatchList>(
+        server.url(listPath),
+        [&readOnMain](const kit::Json& reply) {
+            readOnMain = kit::isMainThread();
+            return parseMatchList(reply["list"]);
+        },
+        [&read](MatchList matches) { read = matches.size(); })
+        .detach();
+    ASSERT_TRUE(runUntil([&] { return read.has_value(); }, 60));
+    EXPECT_EQ(*read, 12000u);
+    ASSERT_TRUE(readOnMain.has_value());
+    EXPECT_FALSE(*readOnMain) << "the reply is read on a worker";
 }
 
 // A dropped or cancelled token ends the request: its completion never runs,

@@ -348,14 +348,23 @@ TEST_F(MatchesTest, ARoundWithNoMatchShowsTheMessage)
 
 TEST_F(MatchesTest, AFailedListTakesTheCoverAwayAsSoonAsItsAnswerComes)
 {
-    for (const auto& reply : { ScriptedReply::text("<html>busy</html>"), ScriptedReply::text(R"({"status": 200})"),
+    for (auto reply : { ScriptedReply::text("<html>busy</html>"), ScriptedReply::text(R"({"status": 200})"),
              ScriptedReply::text("down", 500) }) {
-        server.reply(listPath, reply);
+        // Each row's reply is held until released, on a server of its own
+        // (a release lets every later reply of a server through).
+        kit::testing::LoopbackServer held;
+        reply.stallAfter = 1;
+        held.reply(listPath, reply);
+        CMSConfig::settings().liveScorePath = held.url(std::string(listPath) + "?start=%@");
         openScreen();
         auto cover = LoadingOverlay::shared().viewBg;
         ASSERT_TRUE(cover && cover->superview());
-        // No clock time passes: only the client's answer can uncover the screen.
-        EXPECT_TRUE(runUntil([&] { return !cover->superview(); }));
+        ASSERT_TRUE(runUntil([&] { return held.requestCount(listPath) == 1; }, 60));
+        runFor(1);
+        EXPECT_TRUE(cover->superview()) << "a second passing does not uncover the screen, only the answer";
+        held.releaseStalls();
+        EXPECT_TRUE(runUntil([&] { return !cover->superview(); }, 60));
         EXPECT_TRUE(screen->matchSections.empty());
+        held.stop();
     }
 }

@@ -110,6 +110,18 @@ private:
     std::optional<std::filesystem::path> m_savedBundleRoot;
 };
 
+// The pixels in which two pictures of the same size differ (all of them when the sizes differ).
+size_t makerSlidesDifferingPixels(const kit::Image& first, const kit::Image& second)
+{
+    if (first.pixelWidth() != second.pixelWidth() || first.pixelHeight() != second.pixelHeight())
+        return static_cast<size_t>(std::max(first.pixelWidth() * first.pixelHeight(), second.pixelWidth() * second.pixelHeight()));
+    size_t differing = 0;
+    for (int y = 0; y < first.pixelHeight(); ++y)
+        for (int x = 0; x < first.pixelWidth(); ++x)
+            differing += first.pixel(x, y) != second.pixel(x, y);
+    return differing;
+}
+
 } // namespace
 
 TEST_F(MakeScoreVideoTest, ThreeMatchesMakeThreeSlidesAndOneStoredVideo)
@@ -123,8 +135,11 @@ TEST_F(MakeScoreVideoTest, ThreeMatchesMakeThreeSlidesAndOneStoredVideo)
     EXPECT_TRUE(maker->audioURL().has_value()) << "the built-in track";
     EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
     EXPECT_EQ(maker->btnPlayVideo()->title(kit::ControlState::Normal), "Make Video");
-    // Each slide was drawn from its own match: the slides differ.
-    EXPECT_NE(maker->imageItems()[0]->pixel(375, 211), 0u);
+    // Each slide was drawn from its own match: whole slides differ, by more than a stray pixel.
+    const auto& slides = maker->imageItems();
+    for (size_t a = 0; a < slides.size(); ++a)
+        for (size_t b = a + 1; b < slides.size(); ++b)
+            EXPECT_GT(makerSlidesDifferingPixels(*slides[a], *slides[b]), 200u) << "slides " << a << " and " << b;
 
     ASSERT_TRUE(make(maker));
     EXPECT_EQ(VideoGenerator::settings().videoLengthLimit, 15.0);

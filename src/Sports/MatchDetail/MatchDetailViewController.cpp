@@ -16,6 +16,7 @@
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakBind.h"
 #include "kit/cloud/DataSnapshot.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Url.h"
@@ -204,11 +205,8 @@ void MatchDetailViewController::setupPages()
         }
     }
     tabbarScrollView->setContentOffset({ 0, 0 });
-    std::weak_ptr<MatchDetailTabView> tabs = matchDetailTabbar;
-    m_delays.add(Utils::delay(0.5, [tabs] {
-        if (auto menu = tabs.lock())
-            menu->selectIndex(0);
-    }));
+    if (matchDetailTabbar)
+        m_delays.add(Utils::delay(0.5, kit::weakBind(matchDetailTabbar, [](MatchDetailTabView& menu) { menu.selectIndex(0); })));
 }
 
 void MatchDetailViewController::observeLiveVideos()
@@ -219,16 +217,15 @@ void MatchDetailViewController::observeLiveVideos()
         return;
     // The observer must not keep the screen alive: the screen owns the
     // handle, and dropping the screen ends the observation.
-    std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
-    m_liveObservation = root->child(*path).observe(kit::DataEventType::value, [weakSelf](const kit::DataSnapshot& snapshot) {
-        FootballDBModel::loadLiveVideos(snapshot, [weakSelf](std::vector<VideoItem> live) {
-            auto self = weakSelf.lock();
-            if (!self || live.empty())
-                return;
-            self->liveItems = std::move(live);
-            self->reloadVideos();
-        });
-    });
+    m_liveObservation = root->child(*path).observe(kit::DataEventType::value,
+        kit::weakBind(*this, [](MatchDetailViewController& screen, const kit::DataSnapshot& snapshot) {
+            FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(screen, [](MatchDetailViewController& self, std::vector<VideoItem> live) {
+                if (live.empty())
+                    return;
+                self.liveItems = std::move(live);
+                self.reloadVideos();
+            }));
+        }));
 }
 
 std::string MatchDetailViewController::relatedVideoKeyword(const Match& match)
@@ -253,21 +250,19 @@ void MatchDetailViewController::loadRelatedVideos()
 
 void MatchDetailViewController::searchWithPageClient(const std::string& keyword)
 {
-    std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
-    m_search = youtubeAPIModel->searchVideos(keyword, "", [weakSelf](std::optional<std::vector<VideoItem>> items, std::optional<std::string>) {
-        setNetworkActivity(false);
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        self->m_search.detach(); // answered
-        if (!items || items->empty()) {
-            // Once only: the flag never returns to true.
-            self->isMYTDefaultSearch = false;
-            self->loadRelatedVideos();
-            return;
-        }
-        self->appendVideos(*items);
-    });
+    // The screen owns the token: once it is gone the answer never comes.
+    m_search = youtubeAPIModel->searchVideos(keyword, "",
+        kit::weakBind(*this, [](MatchDetailViewController& self, std::optional<std::vector<VideoItem>> items, std::optional<std::string>) {
+            setNetworkActivity(false);
+            self.m_search.detach(); // answered
+            if (!items || items->empty()) {
+                // Once only: the flag never returns to true.
+                self.isMYTDefaultSearch = false;
+                self.loadRelatedVideos();
+                return;
+            }
+            self.appendVideos(*items);
+        }));
 }
 
 void MatchDetailViewController::searchWithDataAPI(const std::string& keyword)
@@ -276,24 +271,20 @@ void MatchDetailViewController::searchWithDataAPI(const std::string& keyword)
         setNetworkActivity(false);
         return;
     }
-    std::weak_ptr<MatchDetailViewController> weakSelf = sharedAs<MatchDetailViewController>();
+    // The screen owns the tokens: once it is gone the answers never come.
     auto client = youtubeModel;
     m_search = client->requestSearchVideos(keyword, nextpageToken, "relevance",
-        [weakSelf, client](std::vector<VideoItem> items, std::string videoIds, std::string) {
+        kit::weakBind(*this, [client](MatchDetailViewController& self, std::vector<VideoItem> items, std::string videoIds, std::string) {
             setNetworkActivity(false);
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            self->m_search.detach(); // answered
+            self.m_search.detach(); // answered
             if (items.empty())
                 return;
-            self->m_details = client->loadVideoDetail(std::move(items), videoIds, [weakSelf](std::vector<VideoItem> detailed) {
-                if (auto screen = weakSelf.lock()) {
-                    screen->m_details.detach();
-                    screen->appendVideos(detailed);
-                }
-            });
-        });
+            self.m_details = client->loadVideoDetail(std::move(items), videoIds,
+                kit::weakBind(self, [](MatchDetailViewController& screen, std::vector<VideoItem> detailed) {
+                    screen.m_details.detach();
+                    screen.appendVideos(detailed);
+                }));
+        }));
 }
 
 void MatchDetailViewController::appendVideos(const std::vector<VideoItem>& items)
@@ -327,11 +318,11 @@ void MatchDetailViewController::didTappedOnBack()
 
 void MatchDetailViewController::didTappedOnNotiWithButton(kit::Button& button)
 {
-    std::weak_ptr<kit::View> weakButton = button.sharedView();
-    MatchReminderBell::tap(currMatch, MatchReminderBell::detailActions(), [weakButton](bool lit) {
-        if (auto bell = std::dynamic_pointer_cast<kit::Button>(weakButton.lock()))
-            RowParts::showBell(*bell, lit);
-    });
+    MatchReminderBell::tap(currMatch, MatchReminderBell::detailActions(),
+        kit::weakBind(button.sharedView(), [](kit::View& view, bool lit) {
+            if (auto* bell = dynamic_cast<kit::Button*>(&view))
+                RowParts::showBell(*bell, lit);
+        }));
 }
 
 void MatchDetailViewController::didTappedSearchVideoWithKeyword(const std::string& keyword)

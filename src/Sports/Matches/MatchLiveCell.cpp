@@ -3,6 +3,7 @@
 #include "Sports/Reminder/MatchReminderBell.h"
 #include "Sports/Rows/RowParts.h"
 #include "Views/AppFont.h"
+#include "kit/base/WeakBind.h"
 
 MatchLiveCell::MatchLiveCell()
     : kit::TableViewCell(kit::TableViewCell::Style::Default, nibName)
@@ -25,11 +26,7 @@ void MatchLiveCell::watchLiveClicked()
     auto match = currMatch;
     if (!match || match->status == "Played")
         return;
-    std::weak_ptr<kit::Button> weakBell = btnHighlight;
-    auto bell = [weakBell](bool lit) {
-        if (auto button = weakBell.lock())
-            RowParts::showBell(*button, lit);
-    };
+    auto bell = kit::weakBind(std::weak_ptr<kit::Button>(btnHighlight), [](kit::Button& button, bool lit) { RowParts::showBell(button, lit); });
     const MatchReminderBell::Actions noActions;
     if (match->isAddedNoti) {
         MatchReminderBell::turnOff(match, noActions, bell);

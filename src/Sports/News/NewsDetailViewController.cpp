@@ -15,6 +15,7 @@
 #include "Views/SectionHeaderView.h"
 #include "Views/StarRatingView.h"
 #include "kit/base/Log.h"
+#include "kit/base/WeakBind.h"
 #include "kit/base/Queue.h"
 #include "kit/draw/ControlLooks.h"
 #include "kit/image/NamedImage.h"
@@ -117,12 +118,10 @@ void NewsDetailViewController::viewDidLoad()
 
     auto swipe = std::make_shared<kit::SwipeGestureRecognizer>();
     swipe->direction = kit::SwipeDirection::Right;
-    std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
-    swipe->addTarget([weakSelf](kit::GestureRecognizer& recognizer) {
-        auto self = weakSelf.lock();
-        if (self && recognizer.state() == kit::GestureRecognizer::Recognized)
-            self->guestureSwiped();
-    });
+    swipe->addTarget(kit::weakBind(*this, [](NewsDetailViewController& self, kit::GestureRecognizer& recognizer) {
+        if (recognizer.state() == kit::GestureRecognizer::Recognized)
+            self.guestureSwiped();
+    }));
     view()->addGestureRecognizer(swipe);
 
     newsShowInterstitialIfNeeded();
@@ -135,23 +134,18 @@ void NewsDetailViewController::setupTopBar()
     navigationView = std::make_shared<kit::View>(kit::Rect { 0, minY, screen.width(), barHeight });
     navigationView->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     const kit::Color content = barContentColor();
-    std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
 
     auto back = makeGlyphButton("chevron-left", 20, content);
     back->setFrame({ 4, 0, barHeight, barHeight });
     back->setIdentifier("btnBack");
-    back->addAction(kit::ControlEvent::TouchUpInside, [weakSelf](kit::Control&) {
-        if (auto self = weakSelf.lock())
-            self->btnBack_Clicked();
-    });
+    back->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](NewsDetailViewController& self, kit::Control&) { self.btnBack_Clicked(); }));
     auto share = makeGlyphButton("share-nodes", 20, content);
     share->setFrame({ screen.width() - barHeight - 4, 0, barHeight, barHeight });
     share->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
     share->setIdentifier("btnShare");
-    share->addAction(kit::ControlEvent::TouchUpInside, [weakSelf](kit::Control&) {
-        if (auto self = weakSelf.lock())
-            self->showShareSheet();
-    });
+    share->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](NewsDetailViewController& self, kit::Control&) { self.showShareSheet(); }));
     m_lblTopTitle = makeLabel(appFont("-Semibold", 17), kit::TextAlignment::Center);
     m_lblTopTitle->setFrame({ barHeight + 12, 0, screen.width() - 2 * (barHeight + 12), barHeight });
     m_lblTopTitle->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
@@ -182,11 +176,10 @@ void NewsDetailViewController::setupSections()
     m_table->setDelegate(sharedAs<kit::TableViewDelegate>());
     m_table->reloadData();
     if (relatedNewsItems.empty()) {
-        std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
-        m_delays.add(Utils::delay(1.0, [weakSelf] {
-            if (auto self = weakSelf.lock(); self && !self->m_left)
-                self->loadRelatedNews();
-        }));
+        m_delays.add(Utils::delay(1.0, kit::weakBind(*this, [](NewsDetailViewController& self) {
+            if (!self.m_left)
+                self.loadRelatedNews();
+        })));
     }
 }
 
@@ -204,17 +197,16 @@ void NewsDetailViewController::loadRelatedNews()
         }
     if (!item || item->key.empty())
         return;
-    std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
-    m_relatedLoad = FirebaseDBModel::loadNewsList(item->key, relatedCount(*item), [weakSelf, sectionIndex](std::vector<NewsItem> items) {
-        auto self = weakSelf.lock();
-        if (!self || !self->newsItem)
-            return;
-        for (auto& article : items)
-            if (article.title != self->newsItem->title)
-                self->relatedNewsItems.push_back(std::move(article));
-        if (self->m_table && sectionIndex >= 0)
-            self->m_table->reloadSections({ sectionIndex }, kit::TableViewRowAnimation::Automatic);
-    });
+    m_relatedLoad = FirebaseDBModel::loadNewsList(item->key, relatedCount(*item),
+        kit::weakBind(*this, [sectionIndex](NewsDetailViewController& self, std::vector<NewsItem> items) {
+            if (!self.newsItem)
+                return;
+            for (auto& article : items)
+                if (article.title != self.newsItem->title)
+                    self.relatedNewsItems.push_back(std::move(article));
+            if (self.m_table && sectionIndex >= 0)
+                self.m_table->reloadSections({ sectionIndex }, kit::TableViewRowAnimation::Automatic);
+        }));
 }
 
 const PlaylistItem* NewsDetailViewController::sectionAt(int section)
@@ -361,12 +353,10 @@ std::shared_ptr<kit::View> NewsDetailViewController::ratingView()
     if (auto tint = CMSConfig::settings().themeStyle.bgColorNavigationBar)
         m_ratingControl->tintColor = *tint;
     m_ratingControl->setValue(0); // draws the stars in the tint
-    std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
-    m_ratingControl->addAction(kit::ControlEvent::ValueChanged, [weakSelf](kit::Control& control) {
-        auto self = weakSelf.lock();
-        if (auto stars = dynamic_cast<StarRatingView*>(&control); self && stars)
-            self->ratingView_ChangeValue(stars->value());
-    });
+    m_ratingControl->addAction(kit::ControlEvent::ValueChanged, kit::weakBind(*this, [](NewsDetailViewController& self, kit::Control& control) {
+        if (auto stars = dynamic_cast<StarRatingView*>(&control))
+            self.ratingView_ChangeValue(stars->value());
+    }));
     m_ratingView->addSubview(m_ratingControl);
     return m_ratingView;
 }
@@ -428,18 +418,18 @@ void NewsDetailViewController::prepareBody(double tableWidth)
         m_body = readAndLayOut();
         return;
     }
-    std::weak_ptr<NewsDetailViewController> weakSelf = sharedAs<NewsDetailViewController>();
-    kit::globalQueue().async([weakSelf, readAndLayOut = std::move(readAndLayOut)] {
+    // Bound here, on the main thread; the worker only carries it back.
+    auto show = kit::weakBind(*this, [](NewsDetailViewController& self, const std::shared_ptr<const Body>& body) {
+        // A body for a width no longer asked for is dropped.
+        if (self.m_bodyWidth != body->tableWidth)
+            return;
+        self.m_body = body;
+        if (self.m_table)
+            self.m_table->reloadData();
+    });
+    kit::globalQueue().async([show, readAndLayOut = std::move(readAndLayOut)] {
         std::shared_ptr<const Body> body = readAndLayOut();
-        kit::mainQueue().async([weakSelf, body] {
-            auto self = weakSelf.lock();
-            // A body for a width no longer asked for is dropped.
-            if (!self || self->m_bodyWidth != body->tableWidth)
-                return;
-            self->m_body = body;
-            if (self->m_table)
-                self->m_table->reloadData();
-        });
+        kit::mainQueue().async([show, body]() mutable { show(body); });
     });
 }
 

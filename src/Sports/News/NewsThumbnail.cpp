@@ -1,5 +1,6 @@
 #include "Sports/News/NewsThumbnail.h"
 
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Url.h"
@@ -11,9 +12,6 @@ kit::RequestToken loadNewsThumbnail(const std::shared_ptr<kit::ImageView>& image
     kit::ImagePtr placeholder = kit::namedImage("default.png");
     if (!placeholder)
         return {};
-    std::weak_ptr<kit::ImageView> weakView = imageView;
-    return kit::ImageLoader::shared().setImage(*thumbnail, placeholder, [weakView](kit::ImagePtr image) {
-        if (auto view = weakView.lock())
-            view->setImage(std::move(image));
-    });
+    return kit::ImageLoader::shared().setImage(*thumbnail, placeholder,
+        kit::weakBind(imageView, [](kit::ImageView& view, kit::ImagePtr image) { view.setImage(std::move(image)); }));
 }

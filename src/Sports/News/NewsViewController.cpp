@@ -5,6 +5,7 @@
 #include "Core/FirebaseDBModel.h"
 #include "Sports/News/NewsDetailViewController.h"
 #include "Sports/News/NewsScreenServices.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 
@@ -34,11 +35,9 @@ void NewsViewController::viewDidLoad()
 void NewsViewController::loadNews(const PlaylistItem& item)
 {
     showLoadingOverlay();
-    std::weak_ptr<NewsViewController> weakSelf = sharedAs<NewsViewController>();
-    FirebaseDBModel::loadNewsList(item.key, databaseArticleCount, [weakSelf](std::vector<NewsItem> items) {
-        if (auto self = weakSelf.lock())
-            self->didLoadNews(std::move(items));
-    }).detach();
+    FirebaseDBModel::loadNewsList(item.key, databaseArticleCount,
+        kit::weakBind(*this, [](NewsViewController& self, std::vector<NewsItem> items) { self.didLoadNews(std::move(items)); }))
+        .detach();
 }
 
 void NewsViewController::didSelectRow(kit::TableView&, kit::IndexPath path)

@@ -8,6 +8,7 @@
 #include "Sports/News/NewsDetailViewController.h"
 #include "Sports/News/NewsScreenServices.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
@@ -51,12 +52,9 @@ void SportNewsViewController::viewDidLoad()
 void SportNewsViewController::loadNews(const PlaylistItem& item)
 {
     showLoadingOverlay();
-    std::weak_ptr<SportNewsViewController> weakSelf = sharedAs<SportNewsViewController>();
-    auto deliver = [weakSelf](std::vector<NewsItem> items) {
-        kit::mainQueue().async([weakSelf, items = std::move(items)]() mutable {
-            if (auto self = weakSelf.lock())
-                self->didLoadNews(std::move(items));
-        });
+    auto show = kit::weakBind(*this, [](SportNewsViewController& self, std::vector<NewsItem> items) { self.didLoadNews(std::move(items)); });
+    auto deliver = [show](std::vector<NewsItem> items) {
+        kit::mainQueue().async([show, items = std::move(items)]() mutable { show(std::move(items)); });
     };
     if (isWebSource(item.key))
         m_load = FootballAPIModel::getNews(item.key, deliver);
@@ -100,16 +98,12 @@ void SportNewsViewController::pullRefreshViewDidChangeState(PullRefreshView& vie
         break;
     case PullRefreshState::loading: {
         message->setText("Updating...");
-        std::weak_ptr<SportNewsViewController> weakSelf = sharedAs<SportNewsViewController>();
-        m_delays.add(Utils::delay(1.0, [weakSelf] {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            if (self->m_pullRefresh)
-                self->m_pullRefresh->finishLoading();
-            if (self->sectionItem)
-                self->loadNews(*self->sectionItem);
-        }));
+        m_delays.add(Utils::delay(1.0, kit::weakBind(*this, [](SportNewsViewController& self) {
+            if (self.m_pullRefresh)
+                self.m_pullRefresh->finishLoading();
+            if (self.sectionItem)
+                self.loadNews(*self.sectionItem);
+        })));
         break;
     }
     case PullRefreshState::idle:

@@ -15,6 +15,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
@@ -422,19 +423,16 @@ void GuessScoreNumberViewController::btnBet_Clicked()
     }
     status->setHidden(false);
     status->setAlpha(0);
-    std::weak_ptr<kit::Button> weakCancel = m_btnCancel;
     kit::View::animate(
         fadeSeconds,
         [this, status] {
             status->setAlpha(1);
             setPredicted(true);
         },
-        [weakCancel](bool) {
-            if (auto cancel = weakCancel.lock()) {
-                cancel->setTag(otherMatchesTag);
-                cancel->setTitle("Guess other matches");
-            }
-        });
+        kit::weakBind(std::weak_ptr<kit::Button>(m_btnCancel), [](kit::Button& cancel, bool) {
+            cancel.setTag(otherMatchesTag);
+            cancel.setTitle("Guess other matches");
+        }));
 }
 
 // Rewrites the stored guess when there is one, else adds it; true when the
@@ -480,11 +478,8 @@ void GuessScoreNumberViewController::btnShare_Clicked()
 
 void GuessScoreNumberViewController::btnLove_Clicked()
 {
-    std::weak_ptr<kit::Button> weakBell = m_btnLove;
-    MatchReminderBell::tap(currMatch, MatchReminderBell::detailActions(), [weakBell](bool lit) {
-        if (auto bell = weakBell.lock())
-            RowParts::showBell(*bell, lit);
-    });
+    MatchReminderBell::tap(currMatch, MatchReminderBell::detailActions(),
+        kit::weakBind(std::weak_ptr<kit::Button>(m_btnLove), [](kit::Button& bell, bool lit) { RowParts::showBell(bell, lit); }));
     AnaEvent::logEvent(actionNotifyClicked);
 }
 

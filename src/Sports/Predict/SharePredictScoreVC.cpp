@@ -12,6 +12,7 @@
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/draw/Renderer.h"
 #include "kit/image/ImageIO.h"
 #include "kit/ui/NavigationBar.h"
@@ -368,19 +369,19 @@ void SharePredictScoreVC::share_Clicked()
             sheet->popoverPresentation.sourceRect = button->frame();
         }
     }
-    std::weak_ptr<kit::ViewController> weakSelf = sharedController();
-    sheet->setCompletion([weakSelf](std::optional<std::string> activityType, bool completed, std::optional<std::string> error) {
+    auto finished = kit::weakBind(*this, [](SharePredictScoreVC& self, std::optional<std::string> activityType, bool completed,
+                                              std::optional<std::string> error) { self.shareFinished(std::move(activityType), completed, std::move(error)); });
+    sheet->setCompletion([finished](std::optional<std::string> activityType, bool completed, std::optional<std::string> error) mutable {
         kit::NavigationBarAppearance::global().hidden = true;
-        if (auto self = std::dynamic_pointer_cast<SharePredictScoreVC>(weakSelf.lock()))
-            self->shareFinished(std::move(activityType), completed, std::move(error));
+        finished(std::move(activityType), completed, std::move(error));
     });
     kit::NavigationBarAppearance::global().hidden = false;
-    std::weak_ptr<kit::ActivityIndicatorView> weakIndicator = indicator;
-    present(sheet, true, [weakIndicator] {
-        if (auto shown = weakIndicator.lock()) {
-            shown->stopAnimating();
-            shown->setHidden(true);
-        }
+    auto hideIndicator = kit::weakBind(indicator, [](kit::ActivityIndicatorView& shown) {
+        shown.stopAnimating();
+        shown.setHidden(true);
+    });
+    present(sheet, true, [hideIndicator]() mutable {
+        hideIndicator();
         AnaEvent::logEvent(actionSharePresent);
     });
 }
@@ -410,13 +411,12 @@ void SharePredictScoreVC::showConfirmation(const std::string& message)
     label->setClipsToBounds(true);
     label->setIdentifier("lblConfirmation");
     root->addSubview(label);
-    std::weak_ptr<kit::ViewController> weakSelf = sharedController();
+    auto nextStep = kit::weakBind(*this, [](SharePredictScoreVC& self) { self.ratingStep(); });
     kit::View::animate(
         3.0, 1.0, kit::AnimationOptions::CurveEaseOut, [label] { label->setAlpha(0); },
-        [label, weakSelf](bool) {
+        [label, nextStep](bool) mutable {
             label->removeFromSuperview();
-            if (auto self = std::dynamic_pointer_cast<SharePredictScoreVC>(weakSelf.lock()))
-                self->ratingStep();
+            nextStep();
         });
 }
 

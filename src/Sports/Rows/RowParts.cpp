@@ -2,6 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Sports/Reminder/MatchReminderBell.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Url.h"
@@ -25,11 +26,10 @@ kit::RequestToken loadTeamLogo(kit::ImageView& view, const std::optional<std::st
         view.setImage(placeholder);
         return {};
     }
-    std::weak_ptr<kit::View> weakView = view.sharedView();
-    return kit::ImageLoader::shared().setImage(*logo, placeholder, [weakView](kit::ImagePtr image) {
-        if (auto target = std::dynamic_pointer_cast<kit::ImageView>(weakView.lock()))
-            target->setImage(std::move(image));
-    });
+    return kit::ImageLoader::shared().setImage(*logo, placeholder, kit::weakBind(view.sharedView(), [](kit::View& target, kit::ImagePtr image) {
+        if (auto* imageView = dynamic_cast<kit::ImageView*>(&target))
+            imageView->setImage(std::move(image));
+    }));
 }
 
 std::shared_ptr<kit::Label> label(const kit::Font& font, kit::TextAlignment alignment)

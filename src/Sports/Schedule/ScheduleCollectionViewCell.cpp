@@ -5,6 +5,7 @@
 #include "Sports/Reminder/MatchReminderBell.h"
 #include "Sports/Rows/RowParts.h"
 #include "Views/AppFont.h"
+#include "kit/base/WeakBind.h"
 
 ScheduleCollectionViewCell::ScheduleCollectionViewCell(const kit::Rect& frame)
     : kit::CollectionViewCell(frame)
@@ -65,11 +66,11 @@ void ScheduleCollectionViewCell::configure(const std::shared_ptr<Match>& match)
 
 void ScheduleCollectionViewCell::btnBell_ClickedWithSender(kit::Button& sender)
 {
-    std::weak_ptr<kit::View> weakSender = sender.sharedView();
-    MatchReminderBell::tap(currentShedule, MatchReminderBell::detailActions(), [weakSender](bool lit) {
-        if (auto button = std::dynamic_pointer_cast<kit::Button>(weakSender.lock()))
-            RowParts::showBell(*button, lit);
-    });
+    MatchReminderBell::tap(currentShedule, MatchReminderBell::detailActions(),
+        kit::weakBind(sender.sharedView(), [](kit::View& view, bool lit) {
+            if (auto* button = dynamic_cast<kit::Button*>(&view))
+                RowParts::showBell(*button, lit);
+        }));
 }
 
 void ScheduleCollectionViewCell::layoutSubviews()

@@ -1,5 +1,5 @@
-// Interstitials: the show gate, loading under the request cap, and what the
-// ad's life cycle does to the players and overlays around it.
+#include "App/InterstitialController.h"
+
 #include "App/AppDelegate.h"
 
 #include "App/CustomNavigationViewController.h"
@@ -16,8 +16,8 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/services/InterstitialAd.h"
 #include "kit/ui/Window.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 namespace {
 
@@ -41,6 +41,14 @@ private:
     AppDelegate& m_owner;
 };
 
+// The floating player's view in the window, when both exist.
+const kit::View* floatingPlayerView(AppDelegate& app)
+{
+    if (!app.window)
+        return nullptr;
+    return app.navigationVC()->playerView().get();
+}
+
 bool isPlayerOnScreen(const PlayerViewController& player)
 {
     return player.state() == stateOfVC::minimized || player.state() == stateOfVC::fullScreen;
@@ -48,26 +56,31 @@ bool isPlayerOnScreen(const PlayerViewController& player)
 
 } // namespace
 
-void AppDelegate::showInterstitialIfNeeded()
+InterstitialController::InterstitialController(AppDelegate& app)
+    : m_app(app)
+{
+}
+
+void InterstitialController::showIfNeeded()
 {
     const auto& admob = CMSConfig::settings().admob;
     if (!admob.isEnableInterstitial)
         return;
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
-    const bool playingInBackground = playerVC()->background().isPlayingInBGMode();
+    const bool playingInBackground = m_app.playerVC()->background().isPlayingInBGMode();
 
-    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !isMenuOpening) {
-        if (!interstitalAdShowTime) {
-            showInterstitial();
+    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening) {
+        if (!m_showTime) {
+            show();
             return;
         }
-        if (Utils::minutesBetween(*interstitalAdShowTime, kit::Date::now()) < admob.minTimeToShowInterstitial) {
+        if (Utils::minutesBetween(*m_showTime, kit::Date::now()) < admob.minTimeToShowInterstitial) {
             // The counter stays high, so the next call checks the time again.
             AnaEvent::logEvent(AnalyticsActions::interstitialSkippedShow);
             return;
         }
         AnaEvent::logEvent(AnalyticsActions::interstitialMeetTime);
-        showInterstitial();
+        show();
         return;
     }
 
@@ -80,119 +93,103 @@ void AppDelegate::showInterstitialIfNeeded()
         return;
     defaults.setString(hasShowInitAppKey, "1");
     defaults.synchronize();
-    showInterstitial();
+    show();
 }
 
-void AppDelegate::showInterstitial()
+void InterstitialController::show()
 {
     if (!CMSConfig::settings().admob.isEnableInterstitial)
         return;
-    if (!interstitialAd || !interstitialAd->isReady()) {
-        loadInterstitial();
+    if (!m_ad || !m_ad->isReady()) {
+        load();
         return;
     }
-    auto top = topViewController();
+    auto top = AppDelegate::topViewController();
     if (!top)
         return;
     // Keep the ad alive through its own callbacks, which may replace it.
-    auto ad = interstitialAd;
+    auto ad = m_ad;
     ad->present(top);
     AnaEvent::logEvent(AnalyticsActions::interstitalShowTopVC);
 }
 
-void AppDelegate::loadInterstitial()
+void InterstitialController::load()
 {
-    if (numberRequestFullAd >= maximumRequestsWithoutAd) {
-        ++numberRequestFullAd;
+    if (m_requests >= maximumRequestsWithoutAd) {
+        ++m_requests;
         return;
     }
-    if (!m_interstitialListener)
-        m_interstitialListener = std::make_shared<InterstitialListener>(*this);
-    interstitialAd = kit::InterstitialAd::create(CMSConfig::settings().admob.interstitialID);
-    interstitialAd->setDelegate(m_interstitialListener);
-    interstitialAd->load(kit::AdRequest {});
-    ++numberRequestFullAd;
+    if (!m_listener)
+        m_listener = std::make_shared<InterstitialListener>(m_app);
+    m_ad = kit::InterstitialAd::create(CMSConfig::settings().admob.interstitialID);
+    m_ad->setDelegate(m_listener);
+    m_ad->load(kit::AdRequest {});
+    ++m_requests;
 }
 
-void AppDelegate::interstitialDidReceive()
+void InterstitialController::didReceive()
 {
-    std::cout << "interstitialDidReceiveAd\n";
-    numberRequestFullAd = 0;
+    KIT_LOG_INFO() << "interstitialDidReceiveAd";
+    m_requests = 0;
 }
 
-void AppDelegate::interstitialWillPresent()
+void InterstitialController::willPresent()
 {
-    std::cout << "interstitialWillPresentScreen\n";
-    playerVC()->setShowingVideoAds(true);
-    coverPlayersForAd();
+    KIT_LOG_INFO() << "interstitialWillPresentScreen";
+    m_app.playerVC()->setShowingVideoAds(true);
+    coverPlayers();
     auto& defaults = kit::UserDefaults::standard();
     defaults.setObject(Utils::interstitialCounterKey, 1);
     defaults.synchronize();
 }
 
-void AppDelegate::interstitialDidDismiss()
+void InterstitialController::didDismiss()
 {
-    playerVC()->setShowingVideoAds(false);
-    restorePlayersAfterAd();
-    interstitialAd.reset();
-    loadInterstitial();
-    isShowingFullAd = false;
-    setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
-    interstitalAdShowTime = kit::Date::now();
-    restoreAudioAfterAd();
+    m_app.playerVC()->setShowingVideoAds(false);
+    restorePlayers();
+    m_ad.reset();
+    load();
+    m_showing = false;
+    m_app.setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    m_showTime = kit::Date::now();
+    restoreAudio();
     AnaEvent::logEvent(AnalyticsActions::interstitialDismiss);
 }
 
-void AppDelegate::interstitialDidFail()
+void InterstitialController::didFail()
 {
-    restorePlayersAfterFailedAd();
-    interstitialAd.reset();
-    isShowingFullAd = false;
-    loadInterstitial();
-    setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    restorePlayersAfterFailure();
+    m_ad.reset();
+    m_showing = false;
+    load();
+    m_app.setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
     AnaEvent::logEvent(AnalyticsActions::interstitialFail);
 }
 
-std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
-{
-    if (!m_smartBannerAdView)
-        m_smartBannerAdView = std::make_shared<SmartBannerAdView>(kit::Rect {});
-    return m_smartBannerAdView;
-}
 
-// The floating player's view in the window, when both exist.
-namespace {
-const kit::View* floatingPlayerView(AppDelegate& app)
+void InterstitialController::coverPlayers()
 {
-    if (!app.window)
-        return nullptr;
-    return app.navigationVC()->playerView().get();
-}
-}
-
-void AppDelegate::coverPlayersForAd()
-{
-    auto player = playerVC();
+    auto player = m_app.playerVC();
     if (isPlayerOnScreen(*player)) {
-        if (auto view = floatingPlayerView(*this))
-            window->sendSubviewToBack(view);
+        if (auto view = floatingPlayerView(m_app))
+            m_app.window->sendSubviewToBack(view);
         player->pauseVideo();
     }
-    isShowingFullAd = true;
-    setBannerHidden(true);
-    hideMiniPlayer();
+    m_showing = true;
+    m_app.setBannerHidden(true);
+    m_app.hideMiniPlayer();
 }
 
-void AppDelegate::restorePlayersAfterAd()
+void InterstitialController::restorePlayers()
 {
-    auto player = playerVC();
+    auto player = m_app.playerVC();
     if (!isPlayerOnScreen(*player))
         return;
     auto container = player->playerContainerView();
     if (container)
         container->hideControls();
-    if (auto view = floatingPlayerView(*this))
-        window->bringSubviewToFront(view);
+    if (auto view = floatingPlayerView(m_app))
+        m_app.window->bringSubviewToFront(view);
     if (container) {
         // The ad paused the video (or kept a video that became ready meanwhile from starting).
         container->isForcePaused = false;
@@ -200,30 +197,30 @@ void AppDelegate::restorePlayersAfterAd()
         player->setupAudioSession();
     }
     if (player->state() == stateOfVC::fullScreen) {
-        setTabbarVisible(false);
+        m_app.setTabbarVisible(false);
         kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
     }
 }
 
-void AppDelegate::restorePlayersAfterFailedAd()
+void InterstitialController::restorePlayersAfterFailure()
 {
-    auto player = playerVC();
+    auto player = m_app.playerVC();
     if (!isPlayerOnScreen(*player))
         return;
-    if (auto view = floatingPlayerView(*this))
-        window->bringSubviewToFront(view);
+    if (auto view = floatingPlayerView(m_app))
+        m_app.window->bringSubviewToFront(view);
     if (auto container = player->playerContainerView()) {
         container->isForcePaused = false;
         container->play();
     }
 }
 
-void AppDelegate::restoreAudioAfterAd()
+void InterstitialController::restoreAudio()
 {
-    if (std::dynamic_pointer_cast<AudioPlayerViewController>(topViewController())) {
+    if (std::dynamic_pointer_cast<AudioPlayerViewController>(AppDelegate::topViewController())) {
         // Through the shared player, which keeps audio paused while a video is on screen.
         AudioPlayer::shared().play();
         return;
     }
-    showMiniPlayer();
+    m_app.showMiniPlayer();
 }

@@ -1,0 +1,66 @@
+// InterstitialController: the app's full-screen ads: the show gate, loading
+// under the request cap, and what the ad's life cycle does to the players
+// and overlays around it.
+//
+// The gate counts calls in the user defaults, keeps the minimum minutes
+// after the last dismissed ad, never shows over a video playing in
+// background mode or the open side menu, and tries one ad early in the
+// first run. At most three requests go out until one brings an ad. The app
+// delegate owns the one instance and answers its Part operations with it.
+// Main thread only.
+#pragma once
+
+#include "kit/base/Date.h"
+
+#include <memory>
+#include <optional>
+
+class AppDelegate;
+namespace kit {
+class InterstitialAd;
+class InterstitialAdDelegate;
+}
+
+class InterstitialController {
+public:
+    explicit InterstitialController(AppDelegate& app);
+
+    void showIfNeeded();
+    // Shows the loaded ad from the top screen, or requests one.
+    void show();
+    // Requests an ad unless the request cap is reached.
+    void load();
+
+    // The ad's callbacks.
+    void didReceive();
+    void willPresent();
+    void didDismiss();
+    void didFail();
+
+    // The ad last requested; none after each dismissal or failure.
+    const std::shared_ptr<kit::InterstitialAd>& ad() const { return m_ad; }
+    // When the last ad was dismissed; none since launch.
+    const std::optional<kit::Date>& showTime() const { return m_showTime; }
+    // Another dismissal time, as one at launch or an earlier run left it.
+    void setShowTime(std::optional<kit::Date> time) { m_showTime = time; }
+    // From the about-to-present callback until the dismissed or failed one.
+    bool isShowing() const { return m_showing; }
+    // Marks an ad as on screen (or gone) without its callbacks, so the
+    // overlays can be checked against one.
+    void setShowing(bool showing) { m_showing = showing; }
+    // Requests since the last received ad.
+    int requestCount() const { return m_requests; }
+
+private:
+    void coverPlayers();
+    void restorePlayers();
+    void restorePlayersAfterFailure();
+    void restoreAudio();
+
+    AppDelegate& m_app;
+    std::shared_ptr<kit::InterstitialAd> m_ad;
+    std::shared_ptr<kit::InterstitialAdDelegate> m_listener;
+    std::optional<kit::Date> m_showTime;
+    bool m_showing = false;
+    int m_requests = 0;
+};
