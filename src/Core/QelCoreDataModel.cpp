@@ -4,10 +4,11 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/RadioFavouriteModel.h"
 #include "Core/StoreAccess.h"
+#include "kit/base/Checks.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
 using kit::FetchRequest;
@@ -51,6 +52,7 @@ QelCoreDataModel& QelCoreDataModel::shared()
 
 void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -59,11 +61,12 @@ void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
     row->setValue("updateTime", kit::Date::now());
     row->setValue("type", item.type);
     if (saveOrLog(*context, AnalyticsActions::coreDataAddError))
-        std::cout << "saved!" << std::endl;
+        KIT_LOG_INFO() << "saved!";
 }
 
 void QelCoreDataModel::addMediaItem(const MediaItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -86,6 +89,7 @@ void QelCoreDataModel::addMediaItem(const MediaItem& item)
 
 void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string& key)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -116,6 +120,7 @@ void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string&
 
 void QelCoreDataModel::removeMediaItem(const std::string& mediaId)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -137,6 +142,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMadeVideoItems() {
 
 std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMediaItems(const std::string* type)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};
@@ -149,7 +155,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMediaItems(const s
         AnaEvent::logEvent(AnalyticsActions::coreDataLoadError);
         return {};
     }
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<std::shared_ptr<MediaItem>> items;
     items.reserve(rows->size());
     for (const auto& row : *rows) {
@@ -175,6 +181,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMediaItems(const s
 
 std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadRecordItems()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};
@@ -183,7 +190,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadRecordItems()
         AnaEvent::logEvent(AnalyticsActions::coreDataLoadError);
         return {};
     }
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<std::shared_ptr<MediaItem>> items;
     items.reserve(rows->size());
     for (const auto& row : *rows) {

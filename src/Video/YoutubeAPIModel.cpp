@@ -101,7 +101,7 @@ void YoutubeAPIModel::fetchVideoDetail(const std::string& videoId, DetailComplet
     KIT_LOG_INFO() << "new video detail urlString = " << url;
     m_client
         .sendForJson(request(url),
-            [completion = std::move(completion)](kit::JsonResult result) {
+            [completion = std::move(completion)](kit::JsonResult result) mutable {
                 if (!completion)
                     return;
                 completion(result.value ? readWatchReply(*result.value) : std::nullopt);
@@ -123,7 +123,7 @@ kit::RequestToken YoutubeAPIModel::fetchPage(const std::string& label, const std
 {
     KIT_LOG_INFO() << label << " " << url;
     return m_client.sendForJson(request(url),
-            [reader = std::move(reader), completion = std::move(completion)](kit::JsonResult result) {
+            [reader = std::move(reader), completion = std::move(completion)](kit::JsonResult result) mutable {
                 if (!completion)
                     return;
                 auto page = result.value ? reader(*result.value) : std::nullopt;

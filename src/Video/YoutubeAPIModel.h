@@ -27,6 +27,8 @@
 // lets a caller hand it another one (tests subclass it).
 #pragma once
 
+#include "kit/base/OnceCallback.h"
+
 #include "Core/VideoItem.h"
 #include "kit/base/Json.h"
 #include "kit/net/HttpClient.h"
@@ -40,8 +42,8 @@
 class YoutubeAPIModel {
 public:
     using ListCompletion
-        = std::function<void(std::optional<std::vector<VideoItem>> videos, std::optional<std::string> continuation)>;
-    using DetailCompletion = std::function<void(std::optional<VideoItem> video)>;
+        = kit::OnceCallback<void(std::optional<std::vector<VideoItem>> videos, std::optional<std::string> continuation)>;
+    using DetailCompletion = kit::OnceCallback<void(std::optional<VideoItem> video)>;
 
     // A page that was read: its videos (never empty) and next continuation.
     struct Page {

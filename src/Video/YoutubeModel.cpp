@@ -50,7 +50,7 @@ void addMaxResults(Query& query)
 // flight and releases `done`, which is then never called.
 struct Call final : kit::Cancellable {
     Call(std::string label, std::string path, std::function<Query(const std::string& key)> query,
-        std::function<void(const Json*)> done)
+        kit::OnceCallback<void(const Json*)> done)
         : label(std::move(label))
         , path(std::move(path))
         , query(std::move(query))
@@ -71,7 +71,7 @@ struct Call final : kit::Cancellable {
     std::string label;
     std::string path;
     std::function<Query(const std::string& key)> query;
-    std::function<void(const Json*)> done;
+    kit::OnceCallback<void(const Json*)> done;
     kit::RequestToken attempt;
 };
 
@@ -116,7 +116,7 @@ using EndpointsPtr = std::shared_ptr<const YoutubeModel::Endpoints>;
 // One data-API call; `done` gets the reply, or null after a transport
 // failure or the last refused attempt.
 kit::RequestToken getData(const EndpointsPtr& endpoints, const std::string& label, const std::string& path,
-    std::function<Query(const std::string& key)> query, std::function<void(const Json*)> done)
+    std::function<Query(const std::string& key)> query, kit::OnceCallback<void(const Json*)> done)
 {
     auto call = std::make_shared<Call>(label, path, std::move(query), std::move(done));
     sendAttempt(endpoints, call, 1);
@@ -141,7 +141,7 @@ void playlistFromDataAPI(const EndpointsPtr& endpoints, PlaylistItem playlist, c
 }
 
 void channelDetail(const EndpointsPtr& endpoints, const std::string& channelId,
-    std::function<void(std::string)> completion)
+    kit::OnceCallback<void(std::string)> completion)
 {
     getData(
         endpoints, "Channel detail urlString =", "/youtube/v3/channels",
@@ -149,7 +149,7 @@ void channelDetail(const EndpointsPtr& endpoints, const std::string& channelId,
             return Query { { "part", "snippet" }, { "id", encoded(channelId) }, { "maxResults", "1" },
                 { "pageToken", "" }, { "key", key } };
         },
-        [completion = std::move(completion)](const Json* reply) {
+        [completion = std::move(completion)](const Json* reply) mutable {
             completion(reply ? YoutubeReplies::readChannelDetailReply(*reply) : std::string());
         })
         .detach();
@@ -191,7 +191,7 @@ kit::RequestToken YoutubeModel::requestSearchVideos(const std::string& keyword, 
                     { "order", encoded(order) } });
             return query;
         },
-        [completion = orNothing(std::move(completion))](const Json* reply) {
+        [completion = orNothing(std::move(completion))](const Json* reply) mutable {
             auto page = reply ? YoutubeReplies::readSearchReply(*reply) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken));
         });
@@ -206,7 +206,7 @@ kit::RequestToken YoutubeModel::loadVideoDetail(std::vector<VideoItem> items, co
         [=](const std::string& key) {
             return Query { { "id", encoded(videoIds) }, { "key", key }, { "part", "statistics,contentDetails" } };
         },
-        [shared, completion = orNothing(std::move(completion))](const Json* reply) {
+        [shared, completion = orNothing(std::move(completion))](const Json* reply) mutable {
             completion(reply ? YoutubeReplies::readDetailsReply(*reply, std::move(*shared)) : std::move(*shared));
         });
 }
@@ -223,7 +223,7 @@ void YoutubeModel::requestRelatedVideos(const std::string& videoId, const std::s
             query.emplace_back("pageToken", encoded(pageToken));
             return query;
         },
-        [completion = orNothing(std::move(completion))](const Json* reply) {
+        [completion = orNothing(std::move(completion))](const Json* reply) mutable {
             auto page = reply ? YoutubeReplies::readSearchReply(*reply) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken));
         })
@@ -278,7 +278,7 @@ void YoutubeModel::requestChannelVideos(const std::string& channelId, const std:
             return Query { { "channelId", encoded(channelId) }, { "part", "snippet" }, { "order", "date" },
                 { "maxResults", encoded(pageSize) }, { "pageToken", encoded(pageToken) }, { "key", key } };
         },
-        [channelId, completion = orNothing(std::move(completion))](const Json* reply) {
+        [channelId, completion = orNothing(std::move(completion))](const Json* reply) mutable {
             auto page = reply ? YoutubeReplies::readChannelVideosReply(*reply, channelId) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken));
         })
@@ -294,7 +294,7 @@ void YoutubeModel::requestTrendingVideos(const std::string& pageSize, const std:
             return Query { { "part", "snippet" }, { "chart", "mostPopular" }, { "maxResults", encoded(pageSize) },
                 { "order", "date" }, { "key", key }, { "pageToken", encoded(pageToken) } };
         },
-        [completion = orNothing(std::move(completion))](const Json* reply) {
+        [completion = orNothing(std::move(completion))](const Json* reply) mutable {
             auto page = reply ? YoutubeReplies::readTrendingReply(*reply) : VideoPage();
             completion(std::move(page.videos), std::move(page.ids), std::move(page.nextPageToken));
         })
@@ -309,7 +309,7 @@ void YoutubeModel::searchPlaylist(const std::string& keyword, PlaylistSearchComp
             return Query { { "part", "snippet" }, { "type", "playlist" }, { "maxResults", "20" },
                 { "q", encoded(keyword) }, { "key", key } };
         },
-        [completion = orNothing(std::move(completion))](const Json* reply) {
+        [completion = orNothing(std::move(completion))](const Json* reply) mutable {
             auto page = reply ? YoutubeReplies::readPlaylistSearchReply(*reply) : std::nullopt;
             if (!page) {
                 completion(std::nullopt, std::nullopt);
@@ -328,7 +328,7 @@ void YoutubeModel::requestSingleVideo(const std::string& videoId, VideoCompletio
             return Query { { "part", "id%2Csnippet%2CcontentDetails%2Cstatistics" }, { "id", encoded(videoId) },
                 { "key", key } };
         },
-        [videoId, completion = orNothing(std::move(completion))](const Json* reply) {
+        [videoId, completion = orNothing(std::move(completion))](const Json* reply) mutable {
             completion(reply ? YoutubeReplies::readSingleVideoReply(*reply, videoId) : std::nullopt);
         })
         .detach();
@@ -342,13 +342,13 @@ void YoutubeModel::requestChannelInfo(const std::string& videoId, ChannelComplet
         [=](const std::string& key) {
             return Query { { "part", "snippet" }, { "id", encoded(videoId) }, { "key", key } };
         },
-        [endpoints, completion = orNothing(std::move(completion))](const Json* reply) {
+        [endpoints, completion = orNothing(std::move(completion))](const Json* reply) mutable {
             ChannelItem channel;
             if (!reply || !YoutubeReplies::readChannelInfoReply(*reply, channel)) {
                 completion(std::move(channel));
                 return;
             }
-            channelDetail(endpoints, channel.channelId, [channel, completion](std::string image) mutable {
+            channelDetail(endpoints, channel.channelId, [channel, completion = std::move(completion)](std::string image) mutable {
                 channel.channelImage = std::move(image);
                 completion(std::move(channel));
             });
@@ -369,7 +369,7 @@ void YoutubeModel::searchSuggestionKeyword(const std::string& keyword, Suggestio
     KIT_LOG_INFO() << "searchSuggestionKeyword urlString = " << url;
     m_endpoints->client
         .get(url,
-            [completion = orNothing(std::move(completion))](kit::HttpResult result) {
+            [completion = orNothing(std::move(completion))](kit::HttpResult result) mutable {
                 completion(result.ok() ? YoutubeReplies::readSuggestions(result.reply.body) : std::vector<std::string>());
             })
         .detach();

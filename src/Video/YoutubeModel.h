@@ -32,6 +32,7 @@
 #include "Core/VideoItem.h"
 #include "Video/ChannelItem.h"
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/net/HttpClient.h"
 
 #include <functional>
@@ -46,17 +47,17 @@ class YoutubeAPIModel;
 class YoutubeModel {
 public:
     // A page: the videos, their ids joined by ",", and the next page token.
-    using SearchCompletion = std::function<void(std::vector<VideoItem> items, std::string videoIds, std::string nextPageToken)>;
+    using SearchCompletion = kit::OnceCallback<void(std::vector<VideoItem> items, std::string videoIds, std::string nextPageToken)>;
     using PageCompletion = SearchCompletion;
-    using DetailCompletion = std::function<void(std::vector<VideoItem> items)>;
-    using PlaylistCompletion = std::function<void(std::vector<VideoItem> items, std::string videoIds,
+    using DetailCompletion = kit::OnceCallback<void(std::vector<VideoItem> items)>;
+    using PlaylistCompletion = kit::OnceCallback<void(std::vector<VideoItem> items, std::string videoIds,
         std::string nextPageToken, PlaylistItem playlist)>;
     using PlaylistSearchCompletion
-        = std::function<void(std::optional<std::vector<PlaylistItem>> playlists, std::optional<std::string> nextPageToken)>;
-    using VideoCompletion = std::function<void(std::optional<VideoItem> video)>;
-    using ChannelCompletion = std::function<void(ChannelItem channel)>;
-    using TextCompletion = std::function<void(std::string text)>;
-    using SuggestionsCompletion = std::function<void(std::vector<std::string> suggestions)>;
+        = kit::OnceCallback<void(std::optional<std::vector<PlaylistItem>> playlists, std::optional<std::string> nextPageToken)>;
+    using VideoCompletion = kit::OnceCallback<void(std::optional<VideoItem> video)>;
+    using ChannelCompletion = kit::OnceCallback<void(ChannelItem channel)>;
+    using TextCompletion = kit::OnceCallback<void(std::string text)>;
+    using SuggestionsCompletion = kit::OnceCallback<void(std::vector<std::string> suggestions)>;
 
     enum class PlaylistSource { dataAPI, pageJSON };
 

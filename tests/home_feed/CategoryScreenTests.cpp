@@ -264,6 +264,9 @@ TEST_F(CategoryScreenTest, ChannelAndTrendingPagesAppendDetailedVideos)
     client->detailAnswer(client->detailItems);
     EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "a", "b" }));
     EXPECT_TRUE(screen->isShouldLoadMore);
+    const auto asked = client->calls.size();
+    screen->loadData();
+    ASSERT_GT(client->calls.size(), asked) << "the next page is asked for";
     client->pageAnswer({}, "", "");
     EXPECT_FALSE(screen->isShouldLoadMore) << "an empty page ends paging";
 }
@@ -392,11 +395,11 @@ TEST_F(CategoryScreenTest, SegmentsAreTheSourceTheRelatedItemsAndTheLatestBookma
     EXPECT_EQ(opened.note, "25") << "the opener's item keeps its note";
     EXPECT_EQ(screen->segmentHeigth, 40);
 
-    client->playlistAnswer(videos({ "a" }), "", "T", source("playlist", "PL1"));
     const auto before = client->calls.size();
     screen->didSelectedSegmentItemWithItem(source("playlist", "PL1"));
     EXPECT_EQ(client->calls.size(), before) << "the current segment reloads nothing";
-    auto stale = client->playlistAnswer;
+    // The first source's request is still out when the bar changes source.
+    auto stale = std::move(client->playlistAnswer);
     screen->segment->menuItems->setSelectedSegmentIndex(1); // a choice on the bar reaches the screen
     EXPECT_TRUE(screen->videoItems.empty());
     EXPECT_EQ(screen->currentPageIndex, 1);

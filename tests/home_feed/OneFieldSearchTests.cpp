@@ -80,18 +80,20 @@ public:
     kit::RequestToken requestSearchVideos(const std::string& keyword, const std::string&, const std::string&,
         SearchCompletion completion) override
     {
-        return kit::RequestToken(hold("search " + keyword, [completion](const std::string& id) {
-            completion({ videoWithId(id) }, id, std::string());
+        return kit::RequestToken(hold("search " + keyword, [completion = std::make_shared<SearchCompletion>(std::move(completion))](const std::string& id) {
+            (*completion)({ videoWithId(id) }, id, std::string());
         }));
     }
     kit::RequestToken loadVideoDetail(std::vector<VideoItem> items, const std::string& ids, DetailCompletion completion) override
     {
-        return kit::RequestToken(hold("detail " + ids, [items, completion](const std::string&) { completion(items); }));
+        return kit::RequestToken(hold("detail " + ids, [items, completion = std::make_shared<DetailCompletion>(std::move(completion))](const std::string&) { (*completion)(items); }));
     }
     // No token: this call cannot be cancelled.
     void requestTrendingVideos(const std::string&, const std::string&, PageCompletion completion) override
     {
-        hold("trending", [completion](const std::string& id) { completion({ videoWithId(id) }, id, std::string()); });
+        hold("trending", [completion = std::make_shared<PageCompletion>(std::move(completion))](const std::string& id) {
+            (*completion)({ videoWithId(id) }, id, std::string());
+        });
     }
 
     // Answers the first unanswered call named `what` (with a video `id` where

@@ -425,6 +425,8 @@ TEST_F(SearchScreenTest, SuggestionsReplaceTheResults)
     ASSERT_EQ(client->calls, std::vector<std::string> { "suggest x" });
     client->suggestionAnswer({});
     EXPECT_EQ(screen->results().videosArray().size(), 1u) << "an empty answer changes nothing";
+    type("b");
+    ASSERT_EQ(client->calls.back(), "suggest xb");
     client->suggestionAnswer({ "x factor", "xbox" });
     EXPECT_TRUE(screen->results().videosArray().empty());
     EXPECT_TRUE(screen->results().currentKeyword().empty());

@@ -40,7 +40,7 @@ public:
         ids.push_back(videoIds);
         for (auto& item : items)
             item.videoViewCount = "9 views";
-        pending.push_back([items, completion] { completion(items); });
+        pending.push_back([items, completion = std::make_shared<DetailCompletion>(std::move(completion))] { (*completion)(items); });
         return {};
     }
     void answer()

@@ -38,7 +38,9 @@ public:
     {
         playlists.push_back(playlistId);
         auto videos = answer;
-        kit::mainQueue().async([videos, completion] { completion(videos, videos ? std::optional<std::string>("C2") : std::nullopt); });
+        kit::mainQueue().async([videos, completion = std::move(completion)]() mutable {
+            completion(videos, videos ? std::optional<std::string>("C2") : std::nullopt);
+        });
     }
 };
 

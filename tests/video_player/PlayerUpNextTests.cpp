@@ -82,8 +82,9 @@ public:
         PlaylistCompletion completion) override
     {
         calls.push_back("playlist:" + playlist.key + ":" + pageSize);
-        pages.push_back([completion, playlist](std::vector<VideoItem> items, std::string videoIds, std::string token) {
-            completion(std::move(items), std::move(videoIds), std::move(token), playlist);
+        pages.push_back([completion = std::make_shared<PlaylistCompletion>(std::move(completion)), playlist](
+                            std::vector<VideoItem> items, std::string videoIds, std::string token) {
+            (*completion)(std::move(items), std::move(videoIds), std::move(token), playlist);
         });
     }
     // Details come back at once, marked.
@@ -250,7 +251,7 @@ TEST_F(PlayerUpNextTest, RepliesForAnEarlierSourceOrVideoAreDropped)
     controller->setCurrentItem(upNextVideo("abcdefghijk"));
     controller->upNext().setCurrentVideoSegmentItem(entry("mostPopular"));
     controller->upNext().loadRelatedVideos();
-    auto pending = dataAPI->pages.back();
+    auto pending = std::move(dataAPI->pages.back());
     controller->closePlayer();
     pending(videos({ "late" }), "late", "");
     EXPECT_TRUE(controller->queue().videoItems().empty());
