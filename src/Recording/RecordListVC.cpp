@@ -322,7 +322,7 @@ void RecordListVC::didClickedPlay(const MediaItem& item, bool isPlay)
         m_hasRegisterObserver = true;
     }
     AudioShell::shared().hideMiniPlayer();
-    if (auto video = PlayerViewController::shared(); video && video->state == stateOfVC::minimized)
+    if (auto video = PlayerViewController::shared(); video && video->state() == stateOfVC::minimized)
         video->closePlayer();
     if (item.fileURL)
         player.loadLocalAudio(*item.fileURL);
