@@ -43,7 +43,7 @@ void AudioHandOver::presentAudioPlayer()
 {
     if (m_app.hasInitMiniPlayerView)
         hideMiniPlayer();
-    if (m_app.playerVC()->state == stateOfVC::minimized)
+    if (m_app.playerVC()->state() == stateOfVC::minimized)
         m_app.playerVC()->closePlayer();
     auto top = AppDelegate::topViewController();
     if (!top)
@@ -65,7 +65,7 @@ void AudioHandOver::showMiniPlayer()
         return;
     if (AppDelegate::topViewController() == m_app.audioPlayerVC())
         return;
-    if (m_app.playerVC()->state != stateOfVC::hidden || m_app.isShowingFullAd())
+    if (m_app.playerVC()->state() != stateOfVC::hidden || m_app.isShowingFullAd())
         return;
     if (!m_app.hasInitMiniPlayerView) {
         m_app.hasInitMiniPlayerView = true;
