@@ -56,10 +56,7 @@ void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<Ra
     auto& app = appDelegate();
     app.showMiniPlayer();
     auto mini = app.miniPlayerView();
-    mini->clearItems();
-    mini->channelItem = item;
-    mini->radioItems = list;
-    mini->currentIndex = index;
+    mini->setChannelItems(item, list, index);
     mini->setPlayingChannel(item);
     app.currentRadioChannel = item;
 }

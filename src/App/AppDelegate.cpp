@@ -5,6 +5,7 @@
 #include "App/CustomTabbarController.h"
 #include "App/InterstitialController.h"
 #include "App/SmartBannerAdView.h"
+#include "App/VideoHandOver.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
 #include "Video/PlayerViewController.h"
@@ -139,4 +140,26 @@ std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
     if (!m_smartBannerAdView)
         m_smartBannerAdView = std::make_shared<SmartBannerAdView>(kit::Rect {});
     return m_smartBannerAdView;
+}
+
+VideoHandOver& AppDelegate::videoHandOver()
+{
+    if (!m_videoHandOver)
+        m_videoHandOver = std::make_shared<VideoHandOver>(*this);
+    return *m_videoHandOver;
+}
+
+void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+    const std::optional<PlaylistItem>& relatedPlaylist)
+{
+    videoHandOver().play(item, list, relatedPlaylist);
+}
+
+void AppDelegate::playVideosShuffled(const std::vector<VideoItem>& list) { videoHandOver().playShuffled(list); }
+
+void AppDelegate::playVideoInSystemPlayer(const VideoItem& item) { videoHandOver().playInSystemPlayer(item); }
+
+void AppDelegate::presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
+{
+    videoHandOver().presentChoosePlaylist(section, video);
 }

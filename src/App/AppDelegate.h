@@ -63,6 +63,7 @@ class SystemPlayerViewController;
 class AudioPlayerViewController;
 class AudioMiniPlayerView;
 class InterstitialController;
+class VideoHandOver;
 struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
@@ -213,7 +214,9 @@ public:
     // container then reopens under the current app home).
     static void resetShared();
 
-    // Hand-overs: playback and the window's overlays (AppDelegateHandOvers.cpp).
+    // Hand-overs: playback and the window's overlays. Videos go to the video
+    // hand-over.
+    VideoHandOver& videoHandOver();
 
     // Plays the item in the floating player; a related playlist empties the
     // player's lists, a list becomes its play list. Hides the mini player
@@ -305,8 +308,7 @@ private:
     std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
     std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
     std::shared_ptr<SystemPlayerViewController> m_playerViewController;
-    std::vector<kit::ObserverToken> m_chooserObservers;
-    kit::RequestToken m_streamRequest;
+    std::shared_ptr<VideoHandOver> m_videoHandOver;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
 

@@ -7,6 +7,7 @@
 #include "App/AppHomeHandOver.h"
 #include "App/AppShell.h"
 #include "App/AppVideoShell.h"
+#include "App/VideoHandOver.h"
 
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -51,17 +52,6 @@ void AppDelegate::setTabbarVisible(bool visible)
     overlaysDidChange();
 }
 
-namespace {
-constexpr double systemPlayerBannerPause = 5;
-
-void reportToTracker(const char* screen, const VideoItem& item)
-{
-    if (item.videoId)
-        appDelegate().navigationVC()->trackScreenEvent(screen, *item.videoId);
-}
-
-void restoreBanner() { appDelegate().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner); }
-} // namespace
 
 std::shared_ptr<AudioPlayerViewController> AppDelegate::audioPlayerVC()
 {
@@ -93,7 +83,7 @@ void AppDelegate::installShellHooks()
     // Every movie-player screen, whoever presented it, gives the overlays
     // back when it closes.
     SystemPlayerViewController::willDisappearHook() = [] {
-        restoreBanner();
+        VideoHandOver::restoreBanner();
         appDelegate().showMiniPlayer();
     };
     AppShell::installWindowHooks();
@@ -110,121 +100,10 @@ void AppDelegate::installShellOperations()
 
 void AppDelegate::installAudioShell() { AppAudioShell::install(); }
 
-void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-    const std::optional<PlaylistItem>& relatedPlaylist)
-{
-    auto player = playerVC();
-    if (relatedPlaylist) {
-        player->playlistItems.clear();
-        player->videoItems.clear();
-        player->relatedPlaylist = relatedPlaylist;
-    } else if (list) {
-        player->relatedPlaylist.reset();
-        player->playlistItems = *list;
-    } else {
-        player->playlistItems.clear();
-        player->videoItems.clear();
-    }
-    hideMiniPlayer();
-    player->isShufflePlay = false;
-    player->playVideoItem(item);
-    reportToTracker("native-player", item);
-}
-
-void AppDelegate::playVideosShuffled(const std::vector<VideoItem>& list)
-{
-    if (list.empty())
-        return;
-    static std::mt19937 generator { std::random_device {}() };
-    std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
-    const auto& item = list[pick(generator)];
-    auto player = playerVC();
-    hideMiniPlayer();
-    player->isShufflePlay = true;
-    player->relatedPlaylist.reset();
-    player->playlistItems = list;
-    player->playVideoItem(item);
-    reportToTracker("native-player-shuffle", item);
-}
-
-void AppDelegate::playVideoInSystemPlayer(const VideoItem& item)
-{
-    hideMiniPlayer();
-    setBannerHidden(true);
-    m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
-    currentVideoItem = item;
-    auto top = topViewController();
-    if (!top)
-        return;
-    auto screen = playerViewController();
-    std::weak_ptr<SystemPlayerViewController> weakScreen = screen;
-    std::weak_ptr<AppDelegate> weakSelf = shared();
-    top->present(screen, true, [weakSelf, item, weakScreen] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        // False when the text is not a URL; a closed screen plays nothing.
-        auto play = [weakScreen](const std::string& text) {
-            if (!kit::Url::fromString(text))
-                return false;
-            if (auto screen = weakScreen.lock()) {
-                screen->setPlayer(kit::Player::make(text));
-                if (auto& player = screen->player())
-                    player->play();
-            }
-            return true;
-        };
-        auto id = item.videoId.value_or("");
-        if (!play(item.videoURL.value_or("")) && !id.empty()) {
-            kit::Application::shared().isNetworkActivityIndicatorVisible = true;
-            // The resolver asks the address and headers the settings give.
-            self->m_streamRequest = YoutubeUtils::streamResolver().resolve(id, [play, id](auto video, auto error) {
-                YoutubeUtils::chooseStreamURL(video, error, [play, id](std::string text) {
-                    kit::Application::shared().isNetworkActivityIndicatorVisible = false;
-                    if (!play(text))
-                        AnaEvent::logEvent(AnalyticsActions::unplayablePrefix + id);
-                });
-            });
-        }
-        reportToTracker("player", item);
-    });
-}
-
-void AppDelegate::presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
-{
-    auto top = topViewController();
-    if (!top)
-        return;
-    auto chooser = kit::Storyboard(ChoosePlaylistVC::storyboardName).instantiate<ChoosePlaylistVC>(ChoosePlaylistVC::identifier);
-    if (!chooser)
-        return;
-    chooser->isDismiss = true;
-    chooser->sectionItem = section;
-    chooser->addVideoItem = video;
-    std::weak_ptr<kit::ViewController> weakTop = top;
-    std::weak_ptr<AppDelegate> weakSelf = shared();
-    top->present(chooser, true, [weakSelf, weakTop] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        // The token is ours and the screen is held weakly, so a screen that
-        // is gone is never called.
-        self->m_chooserObservers.push_back(kit::NotificationCenter::defaultCenter().addObserver(
-            ChoosePlaylistVC::addVideoNotification, [weakTop](const kit::Notification&) {
-                if (auto list = std::dynamic_pointer_cast<VideoAddedReloading>(weakTop.lock()))
-                    list->reloadAfterVideoAdded();
-            }));
-    });
-}
-
 void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
     auto screen = audioPlayerVC();
-    screen->mediaItem = item;
-    screen->mediaItems = list;
-    screen->currentIndex = index;
-    screen->channelItem.reset();
-    screen->radioItems.clear();
+    screen->setMediaItems(item, list, index);
     if (hasInitMiniPlayerView) {
         if (auto channel = miniPlayerView()->channelItem)
             screen->setupChannel(*channel);
@@ -237,11 +116,7 @@ void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<Me
 void AppDelegate::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
 {
     auto screen = audioPlayerVC();
-    screen->channelItem = channel;
-    screen->radioItems = list;
-    screen->currentIndex = index;
-    screen->mediaItem.reset();
-    screen->mediaItems.reset();
+    screen->setChannelItems(channel, list, index);
     if (hasInitMiniPlayerView) {
         if (miniPlayerView()->channelItem)
             screen->setupChannel(channel);

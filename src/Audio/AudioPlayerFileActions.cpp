@@ -51,7 +51,7 @@ AudioPlayerFileActions::AudioPlayerFileActions(AudioPlayerViewController& screen
 
 void AudioPlayerFileActions::didSelectedOnDownload()
 {
-    if (m_screen.mediaItem)
+    if (m_screen.mediaItem())
         requestReview("request-media-rating");
     else if (fileItemHasDuration() && CMSConfig::settings().isEnableDownloadAudio)
         toggleDownload();
@@ -61,10 +61,10 @@ void AudioPlayerFileActions::didSelectedOnDownload()
 
 void AudioPlayerFileActions::toggleDownload()
 {
-    if (!m_screen.channelItem)
+    if (!m_screen.channelItem())
         return;
     // The item tapped on, whatever the screen shows by the time an answer comes.
-    RadioItem item = *m_screen.channelItem;
+    RadioItem item = *m_screen.channelItem();
     if (AudioDownloads::isDownloaded(item.channelID)) {
         didRemoveSound(item);
     } else {
@@ -85,7 +85,7 @@ void AudioPlayerFileActions::didDownloadSound(const RadioItem& item, const std::
     AudioDownloads::record(item, fileName);
     AudioDownloads::saveWaveformPicture(item, fileName);
     Utils::showToast("Downloaded audio successful");
-    if (isShownItem(m_screen.channelItem, item))
+    if (isShownItem(m_screen.channelItem(), item))
         m_screen.audioControlPlayerView->setDownloaded(true);
     m_screen.audioControlPlayerView->setDownloading(false);
     if (m_isShouldShowShare) {
@@ -113,7 +113,7 @@ void AudioPlayerFileActions::didRemoveSound(const RadioItem& item)
         return;
     }
     sharedMediaHelper().removeImage(item.channelID);
-    if (isShownItem(m_screen.channelItem, item))
+    if (isShownItem(m_screen.channelItem(), item))
         m_screen.audioControlPlayerView->setDownloaded(false);
     Utils::showToast("Removed");
     AnaEvent::logEvent("audio-player-file-removed");
@@ -122,15 +122,15 @@ void AudioPlayerFileActions::didRemoveSound(const RadioItem& item)
 void AudioPlayerFileActions::didSelectedOnShare()
 {
     // The screen shares its own item, not the one the controls name.
-    if (!m_screen.channelItem)
+    if (!m_screen.channelItem())
         return;
     if (!CMSConfig::settings().isEnableDownloadAudio) {
-        auto url = kit::Url::fromString(m_screen.channelItem->channelUrl);
+        auto url = kit::Url::fromString(m_screen.channelItem()->channelUrl);
         shareAudio(url ? std::optional<std::string>(url->string()) : std::nullopt);
         return;
     }
-    KIT_LOG_INFO() << "audioItem.channelID = " << m_screen.channelItem->channelID;
-    if (auto stored = IdMarks::text(m_screen.channelItem->channelID))
+    KIT_LOG_INFO() << "audioItem.channelID = " << m_screen.channelItem()->channelID;
+    if (auto stored = IdMarks::text(m_screen.channelItem()->channelID))
         if (auto file = sharedMediaHelper().localAudioFileURL(*stored)) {
             shareAudio(file->string());
             return;
@@ -163,8 +163,8 @@ void AudioPlayerFileActions::shareAudio(const std::optional<std::string>& url)
     else if (!CMSConfig::settings().itunesURL.empty())
         items.push_back(kit::ActivityItem::makeText(CMSConfig::settings().itunesURL));
     auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
-    if (m_screen.channelItem)
-        sheet->subject = m_screen.channelItem->channelName;
+    if (m_screen.channelItem())
+        sheet->subject = m_screen.channelItem()->channelName;
     if (isIPad()) {
         sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
         sheet->popoverPresentation.sourceView = m_screen.view();

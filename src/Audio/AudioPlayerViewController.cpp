@@ -155,16 +155,16 @@ void AudioPlayerViewController::viewDidLoad()
         }));
     if (CMSConfig::settings().isEnablePlayInBackground)
         setupAudioSession();
-    if (channelItem)
-        ShellOperations::shared().trackScreen("audio-player", channelItem->channelName);
+    if (m_channelItem)
+        ShellOperations::shared().trackScreen("audio-player", m_channelItem->channelName);
 }
 
 void AudioPlayerViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     displayRadioData();
-    if (channelItem)
-        KIT_LOG_INFO() << channelItem->channelUrl;
+    if (m_channelItem)
+        KIT_LOG_INFO() << m_channelItem->channelUrl;
     audioControlPlayerView->addAudioObservers();
     ShellOperations::shared().interstitialGate();
     ShellOperations::shared().tabbarVisible(false);
@@ -190,15 +190,15 @@ bool AudioPlayerViewController::setupAudioSession()
 
 void AudioPlayerViewController::displayRadioData()
 {
-    if (mediaItem)
-        channelItem = radioItemFromMedia(*mediaItem);
-    if (!channelItem)
+    if (m_mediaItem)
+        m_channelItem = radioItemFromMedia(*m_mediaItem);
+    if (!m_channelItem)
         return;
     auto& shell = AudioShell::shared();
     if (auto current = shell.currentChannel()) {
-        KIT_LOG_INFO() << "radioItem.channelUrl = " << channelItem->channelUrl
+        KIT_LOG_INFO() << "radioItem.channelUrl = " << m_channelItem->channelUrl
                        << " kAppDelegate.currentRadioChannel =" << current->channelUrl;
-        if (current->channelUrl == channelItem->channelUrl) {
+        if (current->channelUrl == m_channelItem->channelUrl) {
             KIT_LOG_INFO() << "displayRadioData same url";
             if (shell.radioPlaying()) {
                 KIT_LOG_INFO() << "displayRadioData same url resume";
@@ -208,7 +208,7 @@ void AudioPlayerViewController::displayRadioData()
             return;
         }
     }
-    RadioItem item = *channelItem;
+    RadioItem item = *m_channelItem;
     setupChannel(item);
     shell.setCurrentChannel(item);
     updateNowPlayingInfo();
@@ -226,9 +226,9 @@ void AudioPlayerViewController::setupChannel(const RadioItem& channel)
     m_imageRequest = {};
     bool shown = false;
     if (channel.channelImageUrl.empty()) {
-        if (mediaItem) {
-            if (auto image = sharedMediaHelper().loadImage(mediaItem->mediaId)) {
-                m_shownImage = mediaItem->mediaId + ".png";
+        if (m_mediaItem) {
+            if (auto image = sharedMediaHelper().loadImage(m_mediaItem->mediaId)) {
+                m_shownImage = m_mediaItem->mediaId + ".png";
                 displayChannelImage(image);
                 shown = true;
             }
@@ -265,7 +265,7 @@ void AudioPlayerViewController::playChannel(const RadioItem& channel)
     auto& audio = AudioPlayer::shared();
     auto& controls = *audioControlPlayerView;
     if (file) {
-        if (mediaItem)
+        if (m_mediaItem)
             controls.showRatingButton(true);
         else
             controls.setDownloaded(true);
@@ -276,17 +276,17 @@ void AudioPlayerViewController::playChannel(const RadioItem& channel)
             startLoading();
             audio.playLocalOrRemote(*file, channel.channelUrl);
         }
-    } else if (mediaItem) {
+    } else if (m_mediaItem) {
         controls.showRatingButton(true);
         if (sameChannel) {
             audio.play();
             controls.refreshDuration();
         } else {
             startLoading();
-            audio.playLocalOrRemote(mediaItem->fileName, channel.channelUrl);
+            audio.playLocalOrRemote(m_mediaItem->fileName, channel.channelUrl);
         }
         // The next time this file plays as a downloaded one.
-        IdMarks::setText(mediaItem->mediaId, mediaItem->fileName);
+        IdMarks::setText(m_mediaItem->mediaId, m_mediaItem->fileName);
     } else {
         controls.setDownloaded(false);
         if (sameChannel) {
@@ -303,9 +303,9 @@ void AudioPlayerViewController::playChannel(const RadioItem& channel)
 void AudioPlayerViewController::updateLikeButton()
 {
     auto& like = audioControlPlayerView->btnLike;
-    if (!like || !channelItem)
+    if (!like || !m_channelItem)
         return;
-    bool liked = kit::UserDefaults::standard().stringForKey(favouriteKeyPrefix + channelItem->channelID).has_value();
+    bool liked = kit::UserDefaults::standard().stringForKey(favouriteKeyPrefix + m_channelItem->channelID).has_value();
     like->setImage(kit::namedImage(liked ? "liked" : "like"));
     like->setTag(liked ? 2 : 1);
 }
@@ -379,10 +379,10 @@ void AudioPlayerViewController::updatePlayButton()
 
 void AudioPlayerViewController::reloadChannelInfo()
 {
-    if (!channelItem || !isViewLoaded())
+    if (!m_channelItem || !isViewLoaded())
         return;
-    chanelInfoView->configure(*channelItem);
-    m_reloadImageRequest = kit::ImageLoader::shared().load(channelItem->channelImageUrl,
+    chanelInfoView->configure(*m_channelItem);
+    m_reloadImageRequest = kit::ImageLoader::shared().load(m_channelItem->channelImageUrl,
         kit::weakBind(*this, [](AudioPlayerViewController& self, kit::ImagePtr image) {
             if (image && self.audioCarouselView)
                 self.audioCarouselView->displayChannelImage(image);
@@ -391,20 +391,20 @@ void AudioPlayerViewController::reloadChannelInfo()
 
 void AudioPlayerViewController::reloadStream()
 {
-    if (!channelItem)
+    if (!m_channelItem)
         return;
     startLoading();
     audioControlPlayerView->resetProgress();
-    AudioPlayer::shared().loadAudio(channelItem->channelUrl);
+    AudioPlayer::shared().loadAudio(m_channelItem->channelUrl);
 }
 
 void AudioPlayerViewController::didReloadPlayer()
 {
-    if (!channelItem)
+    if (!m_channelItem)
         return;
-    if (auto file = IdMarks::text(channelItem->channelID)) {
+    if (auto file = IdMarks::text(m_channelItem->channelID)) {
         startLoading();
-        AudioPlayer::shared().playLocalOrRemote(*file, channelItem->channelUrl);
+        AudioPlayer::shared().playLocalOrRemote(*file, m_channelItem->channelUrl);
         return;
     }
     reloadStream();
@@ -413,19 +413,19 @@ void AudioPlayerViewController::didReloadPlayer()
 void AudioPlayerViewController::didSelectedOnDismiss()
 {
     KIT_LOG_INFO() << "didSelectedOnDismiss";
-    if (!channelItem)
+    if (!m_channelItem)
         return;
     removeHideMiniPlayerKey();
     auto& shell = AudioShell::shared();
-    shell.dismissAudioPlayer(*channelItem);
+    shell.dismissAudioPlayer(*m_channelItem);
     audioControlPlayerView->removeAudioObservers();
     auto mini = shell.miniBarView();
     if (!mini)
         return;
-    if (mediaItem)
-        mini->setMediaItems(*mediaItem, mediaItems.value_or(std::vector<MediaItem> {}), currentIndex);
+    if (m_mediaItem)
+        mini->setMediaItems(*m_mediaItem, m_mediaItems.value_or(std::vector<MediaItem> {}), m_currentIndex);
     else
-        mini->setChannelItems(*channelItem, radioItems, currentIndex);
+        mini->setChannelItems(*m_channelItem, m_radioItems, m_currentIndex);
     mini->updateDurationDisplay();
     mini->addAudioObservers();
 }
@@ -437,10 +437,10 @@ void AudioPlayerViewController::btnClose_Clicked()
     AudioPlayer::shared().pause();
     removeHideMiniPlayerKey();
     audioControlPlayerView->removeAudioObservers();
-    channelItem.reset();
-    mediaItem.reset();
-    mediaItems.reset();
-    radioItems.clear();
+    m_channelItem.reset();
+    m_mediaItem.reset();
+    m_mediaItems.reset();
+    m_radioItems.clear();
     AudioShell::shared().setCurrentChannel(std::nullopt);
     if (CMSConfig::settings().isEnablePlayInBackground)
         kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
@@ -485,25 +485,25 @@ void AudioPlayerViewController::catchNotification(const kit::Notification& notif
 
 void AudioPlayerViewController::didSelectedOnLike()
 {
-    if (!channelItem)
+    if (!m_channelItem)
         return;
     auto& shell = AudioShell::shared();
-    if (shell.addFavourite(*channelItem)) {
+    if (shell.addFavourite(*m_channelItem)) {
         auto& defaults = kit::UserDefaults::standard();
-        defaults.setString(favouriteKeyPrefix + channelItem->channelID, "1");
+        defaults.setString(favouriteKeyPrefix + m_channelItem->channelID, "1");
         defaults.synchronize();
     }
 }
 
 void AudioPlayerViewController::didSelectedOnUnlike()
 {
-    if (!channelItem) {
+    if (!m_channelItem) {
         KIT_LOG_INFO() << "fail";
         return;
     }
     auto& shell = AudioShell::shared();
-    bool removed = shell.removeFavourite(channelItem->channelID);
-    didRemoveFavourite(removed, *channelItem);
+    bool removed = shell.removeFavourite(m_channelItem->channelID);
+    didRemoveFavourite(removed, *m_channelItem);
 }
 
 void AudioPlayerViewController::didRemoveFavourite(bool success, const RadioItem& item)
@@ -531,18 +531,18 @@ int fullPlayerPreviousIndex(int index, size_t count) { return index > 0 ? index 
 
 void AudioPlayerViewController::playItemAtIndex(int index)
 {
-    if (mediaItems) {
-        if (index < 0 || index >= static_cast<int>(mediaItems->size()))
+    if (m_mediaItems) {
+        if (index < 0 || index >= static_cast<int>(m_mediaItems->size()))
             return;
-        mediaItem = (*mediaItems)[static_cast<size_t>(index)];
+        m_mediaItem = (*m_mediaItems)[static_cast<size_t>(index)];
     } else {
-        if (radioItems.empty())
+        if (m_radioItems.empty())
             return;
-        if (index < 0 || index >= static_cast<int>(radioItems.size())) {
+        if (index < 0 || index >= static_cast<int>(m_radioItems.size())) {
             KIT_LOG_INFO() << "out of index 111";
             return;
         }
-        channelItem = radioItems[static_cast<size_t>(index)];
+        m_channelItem = m_radioItems[static_cast<size_t>(index)];
     }
     AudioPlayer::shared().pause();
     displayRadioData();
@@ -552,26 +552,26 @@ void AudioPlayerViewController::playItemAtIndex(int index)
 
 void AudioPlayerViewController::playNext()
 {
-    if (radioItems.size() >= 2) {
-        currentIndex = fullPlayerNextIndex(currentIndex, radioItems.size());
+    if (m_radioItems.size() >= 2) {
+        m_currentIndex = fullPlayerNextIndex(m_currentIndex, m_radioItems.size());
     } else {
-        if (!mediaItems)
+        if (!m_mediaItems)
             return;
-        currentIndex = mediaItems->size() < 2 ? 0 : fullPlayerNextIndex(currentIndex, mediaItems->size());
+        m_currentIndex = m_mediaItems->size() < 2 ? 0 : fullPlayerNextIndex(m_currentIndex, m_mediaItems->size());
     }
-    playItemAtIndex(currentIndex);
+    playItemAtIndex(m_currentIndex);
 }
 
 void AudioPlayerViewController::playPrevious()
 {
-    if (radioItems.size() >= 2) {
-        currentIndex = fullPlayerPreviousIndex(currentIndex, radioItems.size());
+    if (m_radioItems.size() >= 2) {
+        m_currentIndex = fullPlayerPreviousIndex(m_currentIndex, m_radioItems.size());
     } else {
-        if (!mediaItems || mediaItems->size() < 2)
+        if (!m_mediaItems || m_mediaItems->size() < 2)
             return;
-        currentIndex = fullPlayerPreviousIndex(currentIndex, mediaItems->size());
+        m_currentIndex = fullPlayerPreviousIndex(m_currentIndex, m_mediaItems->size());
     }
-    playItemAtIndex(currentIndex);
+    playItemAtIndex(m_currentIndex);
 }
 
 void AudioPlayerViewController::didFinishedPlayAudio()
@@ -611,6 +611,24 @@ void AudioPlayerViewController::remoteControlReceived(const kit::RemoteControlEv
         KIT_LOG_INFO() << "default action";
         break;
     }
+}
+
+void AudioPlayerViewController::setChannelItems(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
+{
+    m_channelItem = channel;
+    m_radioItems = list;
+    m_currentIndex = index;
+    m_mediaItem.reset();
+    m_mediaItems.reset();
+}
+
+void AudioPlayerViewController::setMediaItems(const MediaItem& item, const std::vector<MediaItem>& list, int index)
+{
+    m_mediaItem = item;
+    m_mediaItems = list;
+    m_currentIndex = index;
+    m_channelItem.reset();
+    m_radioItems.clear();
 }
 
 AudioPlayerFileActions& AudioPlayerViewController::fileActions()

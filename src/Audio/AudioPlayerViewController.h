@@ -70,12 +70,18 @@ public:
 
     // The item shown and played, and its place in the active list: the media
     // list when one is set, else the radio list.
-    std::optional<RadioItem> channelItem;
-    int currentIndex = 0;
+    const std::optional<RadioItem>& channelItem() const { return m_channelItem; }
+    int currentIndex() const { return m_currentIndex; }
+    const std::vector<RadioItem>& radioItems() const { return m_radioItems; }
+    const std::optional<MediaItem>& mediaItem() const { return m_mediaItem; }
+    const std::optional<std::vector<MediaItem>>& mediaItems() const { return m_mediaItems; }
     kit::Point initialTouchPoint;
-    std::vector<RadioItem> radioItems;
-    std::optional<MediaItem> mediaItem;
-    std::optional<std::vector<MediaItem>> mediaItems;
+
+    // The hand-overs keep one list in use: a radio list drops the media
+    // list and item, a media list drops the channel and empties the radio
+    // list.
+    void setChannelItems(const RadioItem& channel, const std::vector<RadioItem>& list, int index);
+    void setMediaItems(const MediaItem& item, const std::vector<MediaItem>& list, int index);
 
     // A media file shown as a channel: id, title and file name.
     static RadioItem radioItemFromMedia(const MediaItem& media);
@@ -143,6 +149,11 @@ private:
     void startLoading();
     std::shared_ptr<kit::ViewController> selfPointer();
 
+    std::optional<RadioItem> m_channelItem;
+    int m_currentIndex = 0;
+    std::vector<RadioItem> m_radioItems;
+    std::optional<MediaItem> m_mediaItem;
+    std::optional<std::vector<MediaItem>> m_mediaItems;
     std::string m_shownImage;
     kit::ObserverToken m_statusObserver;
     kit::RequestToken m_imageRequest;

@@ -145,18 +145,18 @@ void CMSConfig::loadConfig(const std::shared_ptr<RemoteConfigReader>& reader, Co
     // Without the switch the built-in manifest is the safe choice.
     bool useManifest = useCMS.is_null() || booleanReading(useCMS) == std::optional<bool>(false);
     if (useManifest) {
-        applyManifest(configDidLoad);
+        applyManifest(std::move(configDidLoad));
         return;
     }
     auto path = kit::jsonString(*plist, "BRANDING_URL");
     if (!path || path->empty()) {
         report("BRANDING_URL in Branding/CMSConfig.plist is missing or not text; using the built-in manifest.");
-        applyManifest(configDidLoad);
+        applyManifest(std::move(configDidLoad));
         return;
     }
     if (!reader) {
         report("no database reader is available; using the built-in manifest.");
-        applyManifest(configDidLoad);
+        applyManifest(std::move(configDidLoad));
         return;
     }
     startRemoteRead(*reader, *path, std::move(configDidLoad));
@@ -170,27 +170,27 @@ void CMSConfig::startRemoteRead(RemoteConfigReader& reader, const std::string& p
         path,
         [load](const Json& value) {
             if (finish(*load))
-                handleRemoteConfig(value, load->configDidLoad);
+                handleRemoteConfig(value, std::move(load->configDidLoad));
         },
         [load, path](const std::string& reason) {
             if (!finish(*load))
                 return;
             report("reading the settings node \"" + path + "\" was refused (" + reason
                 + "); using the built-in manifest.");
-            applyManifest(load->configDidLoad);
+            applyManifest(std::move(load->configDidLoad));
         });
     kit::mainQueue().asyncAfter(remoteReadTimeout, [load, path] {
         if (!finish(*load))
             return;
         report("the settings node \"" + path + "\" did not answer in time; using the built-in manifest.");
-        applyManifest(load->configDidLoad);
+        applyManifest(std::move(load->configDidLoad));
     });
 }
 
-void CMSConfig::handleRemoteConfig(const Json& value, const Completion& completion)
+void CMSConfig::handleRemoteConfig(const Json& value, Completion completion)
 {
     if (value.is_null()) {
-        applyManifest(completion);
+        applyManifest(std::move(completion));
         return;
     }
     applyConfig(value);
@@ -218,7 +218,7 @@ std::optional<Json> CMSConfig::readManifest()
     return document;
 }
 
-bool CMSConfig::applyManifest(const Completion& completion)
+bool CMSConfig::applyManifest(Completion completion)
 {
     auto document = readManifest();
     if (!document)

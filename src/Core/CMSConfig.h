@@ -19,14 +19,14 @@
 #include "Core/CMSSettings.h"
 #include "Core/RemoteConfigReader.h"
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class CMSConfig {
 public:
-    using Completion = std::function<void()>;
+    using Completion = kit::OnceCallback<void()>;
 
     static constexpr double remoteReadTimeout = 10.0;
 
@@ -41,10 +41,10 @@ public:
     // `reader` may be null only when the plist selects the manifest.
     static void loadConfig(const std::shared_ptr<RemoteConfigReader>& reader, Completion configDidLoad);
     // Applies the database's answer (null: the manifest instead), then runs `completion`.
-    static void handleRemoteConfig(const kit::Json& value, const Completion& completion);
+    static void handleRemoteConfig(const kit::Json& value, Completion completion);
     // Reads and applies the manifest, then runs `completion`; false (with a
     // message, completion not run) when the manifest is missing or broken.
-    static bool applyManifest(const Completion& completion);
+    static bool applyManifest(Completion completion);
     // The built-in manifest, or nullopt after printing why not.
     static std::optional<kit::Json> readManifest();
 

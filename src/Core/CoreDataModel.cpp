@@ -5,8 +5,8 @@
 #include "Core/RandomText.h"
 #include "Core/StoreAccess.h"
 #include "Core/StoreContainer.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 
 using kit::FetchRequest;
 using kit::ManagedObject;
@@ -135,7 +135,7 @@ bool CoreDataModel::saveGuessMatchItem(const GuessMatchItem& item)
     row->setValue("updateTime", kit::Date::now());
     if (!saveOrLog(*context, Actions::coreDataAddError))
         return false;
-    std::cout << "saved saveGuessMatchItem" << std::endl;
+    KIT_LOG_INFO() << "saved saveGuessMatchItem";
     return true;
 }
 
@@ -155,7 +155,7 @@ bool CoreDataModel::updateGuessMatchItem(const GuessMatchItem& item)
     row.setValue("updateTime", kit::Date::now());
     if (!saveOrLog(*context, Actions::coreDataAddError))
         return false;
-    std::cout << "updated GuessMatchItem" << std::endl;
+    KIT_LOG_INFO() << "updated GuessMatchItem";
     return true;
 }
 
@@ -185,7 +185,7 @@ void CoreDataModel::addVideoToPlaylist(const VideoItem& item)
     if (!item.playlistID || !item.videoId)
         return;
     if (isVideoInPlaylist(*item.videoId, *item.playlistID)) {
-        std::cout << "VideoItem is Exist" << std::endl;
+        KIT_LOG_INFO() << "VideoItem is Exist";
         return;
     }
     auto context = viewContext();
@@ -194,7 +194,7 @@ void CoreDataModel::addVideoToPlaylist(const VideoItem& item)
     fillPlaylistVideoRow(*context->insert(videoEntityTableName), item, item.playlistID, item.videoType);
     if (!saveOrLog(*context, Actions::coreDataAddError))
         return;
-    std::cout << "saved!" << std::endl;
+    KIT_LOG_INFO() << "saved!";
     // The playlist shows the thumbnail of the video added last.
     std::optional<std::string> icon;
     if (item.videoThumbnail && !item.videoThumbnail->empty())
@@ -231,7 +231,7 @@ std::vector<VideoItem> CoreDataModel::loadVideoItemsOfType(const std::optional<s
     auto rows = fetchOrLog(*context, request, Actions::coreDataLoadError);
     if (!rows)
         return {};
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<VideoItem> items;
     items.reserve(rows->size());
     for (const auto& row : *rows)
@@ -249,7 +249,7 @@ std::vector<VideoItem> CoreDataModel::loadPlaylistVideos(const std::string& play
         Actions::coreDataLoadError);
     if (!rows)
         return {};
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<VideoItem> items;
     items.reserve(rows->size());
     for (const auto& row : *rows) {
@@ -268,7 +268,7 @@ void CoreDataModel::removeVideoFromPlaylist(const std::string& playlistID, const
                        .where(Predicate::equal("videoId", videoId) && Predicate::equal("playlistID", playlistID));
     if (!removeFirstMatch(*context, request))
         return;
-    std::cout << "saved!" << std::endl;
+    KIT_LOG_INFO() << "saved!";
     setReloadFlags();
 }
 
@@ -297,7 +297,7 @@ void CoreDataModel::touchPlaylistVideo(const std::string& videoId, const std::st
         return;
     rows->front()->setValue("updateTime", kit::Date::now());
     if (saveOrLog(*context, Actions::coreDataAddError))
-        std::cout << "Updated time for video id = " << videoId << std::endl;
+        KIT_LOG_INFO() << "Updated time for video id = " << videoId;
 }
 
 std::size_t CoreDataModel::countPlaylistVideos(const std::string& playlistID)
@@ -340,7 +340,7 @@ void CoreDataModel::addRecentVideo(const VideoItem& item, const std::string& pla
         return;
     fillPlaylistVideoRow(*context->insert(videoEntityTableName), item, playlistID, std::string("recent"));
     if (saveOrLog(*context, Actions::coreDataAddError))
-        std::cout << "saved-addRecentVideoToPlaylist" << std::endl;
+        KIT_LOG_INFO() << "saved-addRecentVideoToPlaylist";
 }
 
 // MARK: favourite videos
@@ -348,7 +348,7 @@ void CoreDataModel::addRecentVideo(const VideoItem& item, const std::string& pla
 void CoreDataModel::addFavouriteVideo(const RecentVideoItem& item, VideoLocalKind kind)
 {
     if (isFavouriteVideo(item.videoId, kind)) {
-        std::cout << "VideoItem is Exist --> Not add" << std::endl;
+        KIT_LOG_INFO() << "VideoItem is Exist --> Not add";
         return;
     }
     auto context = viewContext();
@@ -364,7 +364,7 @@ void CoreDataModel::addFavouriteVideo(const RecentVideoItem& item, VideoLocalKin
     row->setValue("date", kit::Date::now());
     row->setValue("type", rawText(kind));
     if (saveOrLog(*context, Actions::coreDataAddError))
-        std::cout << "saved!" << std::endl;
+        KIT_LOG_INFO() << "saved!";
 }
 
 void CoreDataModel::removeFavouriteVideo(const std::string& videoId, VideoLocalKind kind)
@@ -374,7 +374,7 @@ void CoreDataModel::removeFavouriteVideo(const std::string& videoId, VideoLocalK
         return;
     auto request = FetchRequest(videoTableName).where(Predicate::equal("videoId", videoId) && Predicate::equal("type", rawText(kind)));
     if (removeFirstMatch(*context, request))
-        std::cout << "saved!" << std::endl;
+        KIT_LOG_INFO() << "saved!";
 }
 
 std::vector<VideoItem> CoreDataModel::loadFavouriteVideos(VideoLocalKind kind)
@@ -389,7 +389,7 @@ std::vector<VideoItem> CoreDataModel::loadFavouriteVideos(VideoLocalKind kind)
     auto rows = fetchOrLog(*context, request, Actions::coreDataLoadError);
     if (!rows)
         return {};
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<VideoItem> items;
     items.reserve(rows->size());
     for (const auto& row : *rows) {
@@ -434,7 +434,7 @@ void CoreDataModel::saveSearchKeyword(const std::string& keyword)
     row->setValue("keyword", keyword);
     row->setValue("searchDate", kit::Date::now());
     if (saveOrLog(*context, Actions::coreDataAddError))
-        std::cout << "saved!" << std::endl;
+        KIT_LOG_INFO() << "saved!";
 }
 
 void CoreDataModel::touchSearchKeyword(const std::string& keyword)
@@ -553,7 +553,7 @@ RadioItem CoreDataModel::loadAudioRecordItem(const std::string& recordId)
         Actions::coreDataLoadError);
     if (!rows)
         return item;
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     if (!rows->empty())
         item = radioItemFromRecordRow(*rows->front());
     return item;
@@ -567,7 +567,7 @@ std::vector<RadioItem> CoreDataModel::loadAudioRecordItems()
     auto rows = fetchOrLog(*context, FetchRequest(audioRecordTableName).sortedBy("recordDate", false), Actions::coreDataLoadError);
     if (!rows)
         return {};
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<RadioItem> items;
     items.reserve(rows->size());
     for (const auto& row : *rows)
@@ -615,7 +615,7 @@ void CoreDataModel::addPlaylist(const PlaylistItem& item)
     row->setValue("updateTime", kit::Date::now());
     row->setValue("type", item.type);
     if (saveOrLog(*context, Actions::coreDataAddError))
-        std::cout << "saved!" << std::endl;
+        KIT_LOG_INFO() << "saved!";
 }
 
 void CoreDataModel::renamePlaylist(const PlaylistItem& item)

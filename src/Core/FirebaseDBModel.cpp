@@ -121,7 +121,7 @@ private:
 
 template <class Item>
 kit::RequestToken queryLimitedLast(const std::string& path, unsigned count, FirebaseDBModel::ListCompletion<Item> completion,
-    void (*parse)(const kit::DataSnapshot&, const FirebaseDBModel::ListCompletion<Item>&))
+    void (*parse)(const kit::DataSnapshot&, FirebaseDBModel::ListCompletion<Item>))
 {
     auto read = std::make_shared<ListRead<Item>>(std::move(completion));
     // The read answers exactly once: with the snapshot, or with a refusal.
@@ -129,7 +129,7 @@ kit::RequestToken queryLimitedLast(const std::string& path, unsigned count, Fire
         kit::DataEventType::value,
         [read, parse](const kit::DataSnapshot& snapshot) {
             if (auto completion = read->take())
-                parse(snapshot, completion);
+                parse(snapshot, std::move(completion));
         },
         [read](const kit::DatabaseError&) {
             if (auto completion = read->take())
@@ -146,7 +146,7 @@ void FirebaseDBModel::readSnapshotValue(const kit::DataSnapshot& snapshot,
     handler(snapshot.value());
 }
 
-void FirebaseDBModel::parseVideoList(const kit::DataSnapshot& snapshot, const ListCompletion<VideoItem>& completion)
+void FirebaseDBModel::parseVideoList(const kit::DataSnapshot& snapshot, ListCompletion<VideoItem> completion)
 {
     auto items = parseNewestFirst<VideoItem>(snapshot, parseVideoItem);
     for (auto& item : items)
@@ -154,20 +154,20 @@ void FirebaseDBModel::parseVideoList(const kit::DataSnapshot& snapshot, const Li
     completion(std::move(items));
 }
 
-void FirebaseDBModel::parseNewsList(const kit::DataSnapshot& snapshot, const ListCompletion<NewsItem>& completion)
+void FirebaseDBModel::parseNewsList(const kit::DataSnapshot& snapshot, ListCompletion<NewsItem> completion)
 {
     completion(parseNewestFirst<NewsItem>(snapshot, parseNewsItem));
 }
 
 void FirebaseDBModel::parseSectionItems(const kit::DataSnapshot& snapshot,
-    const ListCompletion<PlaylistItem>& completion)
+    ListCompletion<PlaylistItem> completion)
 {
     // An empty node still answers, so the settings screen's overlay goes away.
     completion(::parseSectionItems(snapshot.value()));
 }
 
 void FirebaseDBModel::parseStringList(const kit::DataSnapshot& snapshot,
-    const ListCompletion<std::string>& completion)
+    ListCompletion<std::string> completion)
 {
     std::vector<std::string> texts;
     if (snapshot.value().is_array()) {
@@ -178,13 +178,13 @@ void FirebaseDBModel::parseStringList(const kit::DataSnapshot& snapshot,
     completion(std::move(texts));
 }
 
-void FirebaseDBModel::parseRadioList(const kit::DataSnapshot& snapshot, const ListCompletion<RadioItem>& completion)
+void FirebaseDBModel::parseRadioList(const kit::DataSnapshot& snapshot, ListCompletion<RadioItem> completion)
 {
     completion(parseChildItems(snapshot, parseRadioItem));
 }
 
 void FirebaseDBModel::parseChannelList(const kit::DataSnapshot& snapshot,
-    const ListCompletion<RadioItem>& completion)
+    ListCompletion<RadioItem> completion)
 {
     completion(parseChildItems(snapshot, parseChannelItem));
 }

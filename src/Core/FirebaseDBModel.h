@@ -15,6 +15,7 @@
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/cloud/DataSnapshot.h"
 #include "kit/net/RequestToken.h"
 
@@ -26,7 +27,7 @@
 class FirebaseDBModel {
 public:
     template <class Item>
-    using ListCompletion = std::function<void(std::vector<Item>)>;
+    using ListCompletion = kit::OnceCallback<void(std::vector<Item>)>;
 
     // The user-activity types the app writes.
     static constexpr const char* activityFeelingNews = "Feeling News";
@@ -36,17 +37,17 @@ public:
     static void readSnapshotValue(const kit::DataSnapshot&, const std::function<void(const kit::Json&)>& handler);
 
     // Newest child first, priority above 0, each marked "firebase"; no sort.
-    static void parseVideoList(const kit::DataSnapshot&, const ListCompletion<VideoItem>&);
+    static void parseVideoList(const kit::DataSnapshot&, ListCompletion<VideoItem>);
     // Newest child first, priority above 0; no sort.
-    static void parseNewsList(const kit::DataSnapshot&, const ListCompletion<NewsItem>&);
+    static void parseNewsList(const kit::DataSnapshot&, ListCompletion<NewsItem>);
     // An array of items: priority above 0, lowest priority first (stable).
-    static void parseSectionItems(const kit::DataSnapshot&, const ListCompletion<PlaylistItem>&);
+    static void parseSectionItems(const kit::DataSnapshot&, ListCompletion<PlaylistItem>);
     // An array of texts, in order; other elements are left out.
-    static void parseStringList(const kit::DataSnapshot&, const ListCompletion<std::string>&);
+    static void parseStringList(const kit::DataSnapshot&, ListCompletion<std::string>);
     // Radio-channel and channel records: priority above 0, highest first,
     // equal priorities in the database's order.
-    static void parseRadioList(const kit::DataSnapshot&, const ListCompletion<RadioItem>&);
-    static void parseChannelList(const kit::DataSnapshot&, const ListCompletion<RadioItem>&);
+    static void parseRadioList(const kit::DataSnapshot&, ListCompletion<RadioItem>);
+    static void parseChannelList(const kit::DataSnapshot&, ListCompletion<RadioItem>);
 
     // Reads the last `count` children of `path` and parses them as above.
     // A refused or failed read answers with an empty list. Cancelling the

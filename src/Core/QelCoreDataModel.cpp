@@ -5,9 +5,9 @@
 #include "Core/RadioFavouriteModel.h"
 #include "Core/StoreAccess.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
 using kit::FetchRequest;
@@ -59,7 +59,7 @@ void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
     row->setValue("updateTime", kit::Date::now());
     row->setValue("type", item.type);
     if (saveOrLog(*context, AnalyticsActions::coreDataAddError))
-        std::cout << "saved!" << std::endl;
+        KIT_LOG_INFO() << "saved!";
 }
 
 void QelCoreDataModel::addMediaItem(const MediaItem& item)
@@ -149,7 +149,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMediaItems(const s
         AnaEvent::logEvent(AnalyticsActions::coreDataLoadError);
         return {};
     }
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<std::shared_ptr<MediaItem>> items;
     items.reserve(rows->size());
     for (const auto& row : *rows) {
@@ -183,7 +183,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadRecordItems()
         AnaEvent::logEvent(AnalyticsActions::coreDataLoadError);
         return {};
     }
-    std::cout << rows->size() << std::endl;
+    KIT_LOG_INFO() << rows->size();
     std::vector<std::shared_ptr<MediaItem>> items;
     items.reserve(rows->size());
     for (const auto& row : *rows) {

@@ -9,6 +9,7 @@
 #include "kit/base/Bundle.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/TextCase.h"
 #include "kit/base/UserDefaults.h"
@@ -22,7 +23,6 @@
 #include "kit/ui/Window.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string_view>
 
 namespace {
@@ -256,15 +256,15 @@ std::string Utils::appVersion()
     return "1.0";
 }
 
-void Utils::checkURLStatus(const std::string& url, std::function<void(bool)> completion)
+void Utils::checkURLStatus(const std::string& url, kit::OnceCallback<void(bool)> completion)
 {
     // The probe outlives its caller's scope on purpose: the answer comes
     // back on the system queue whatever the caller does meanwhile.
     auto token = kit::HttpClient::shared().get(
         url,
-        [completion = std::move(completion)](kit::HttpResult result) {
+        [completion = std::move(completion)](kit::HttpResult result) mutable {
             if (result.reply.status != 0)
-                std::cout << "statusCode = " << result.reply.status << std::endl;
+                KIT_LOG_INFO() << "statusCode = " << result.reply.status;
             const bool available = result.ok() && result.reply.status == 200;
             if (completion)
                 completion(available);

@@ -18,7 +18,6 @@
 #include "kit/base/RunLoop.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,7 +98,7 @@ public:
     // Fetches `url` and answers whether its final status (after redirects)
     // is 200; errors, non-HTTP addresses and other statuses answer false.
     // The completion runs exactly once, on a worker queue, never the main one.
-    static void checkURLStatus(const std::string& url, std::function<void(bool)> completion);
+    static void checkURLStatus(const std::string& url, kit::OnceCallback<void(bool)> completion);
     // The value of the first "v" query item; none without one or its value.
     static std::optional<std::string> videoIdFromURL(const std::string& url);
     // True for media-server, ".m3u8", ".mp4" and ".MOV" addresses (case-sensitive).

@@ -11,6 +11,7 @@
 #include "Sports/Data/FootballDBModel.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,12 +44,10 @@ bool mentionsLive(std::string title)
 template <typename Step>
 auto guarded(CategoryViewController& screen, Step step)
 {
-    std::weak_ptr<CategoryViewController> weak = std::static_pointer_cast<CategoryViewController>(screen.shared_from_this());
-    return [weak, generation = screen.sourceGeneration(), step](auto&&... answer) {
-        auto self = weak.lock();
-        if (self && self->sourceGeneration() == generation)
-            step(*self, std::forward<decltype(answer)>(answer)...);
-    };
+    return kit::weakBind(screen, [generation = screen.sourceGeneration(), step](CategoryViewController& self, auto&&... answer) {
+        if (self.sourceGeneration() == generation)
+            step(self, std::forward<decltype(answer)>(answer)...);
+    });
 }
 
 } // namespace
@@ -274,13 +273,9 @@ void CategoryViewController::observeLiveVideos()
     auto node = root->child(*path);
     if (!node.isValid())
         return;
-    std::weak_ptr<CategoryViewController> weak = std::static_pointer_cast<CategoryViewController>(shared_from_this());
-    m_liveObserver = node.observe(kit::DataEventType::value, [weak](const kit::DataSnapshot& snapshot) {
-        FootballDBModel::loadLiveVideos(snapshot, [weak](std::vector<VideoItem> videos) {
-            if (auto self = weak.lock())
-                self->didLoadLiveVideos(std::move(videos));
-        });
-    });
+    m_liveObserver = node.observe(kit::DataEventType::value, kit::weakBind(*this, [](CategoryViewController& self, const kit::DataSnapshot& snapshot) {
+        FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(self, &CategoryViewController::didLoadLiveVideos));
+    }));
 }
 
 bool CategoryViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)

@@ -7,6 +7,7 @@
 #include "Home/ViewAllCollectionViewCell.h"
 #include "kit/base/Queue.h"
 #include "Sounds/CarouselItemCollectionViewCell.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/Nib.h"
 
 class CorouselCollectionViewCell::Strip : public kit::CollectionViewDataSource,
@@ -94,11 +95,9 @@ void CorouselCollectionViewCell::awakeFromNib()
 
 void CorouselCollectionViewCell::setAudioItems(const std::vector<RadioItem>& items, const PlaylistItem& section)
 {
-    std::weak_ptr<kit::View> weakSelf = sharedView();
-    kit::mainQueue().async([weakSelf, items, section] {
-        if (auto self = std::dynamic_pointer_cast<CorouselCollectionViewCell>(weakSelf.lock()))
-            self->applyAudioItems(items, section);
-    });
+    kit::mainQueue().async(kit::weakBind(*this, [items, section](CorouselCollectionViewCell& self) {
+        self.applyAudioItems(items, section);
+    }));
 }
 
 void CorouselCollectionViewCell::applyAudioItems(const std::vector<RadioItem>& items, const PlaylistItem& section)

@@ -5,6 +5,7 @@
 #include "Core/FirebaseDBModel.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballDBModel.h"
+#include "kit/base/Log.h"
 #include "kit/net/Url.h"
 #include "Core/CoreDataModel.h"
 #include "Core/Utils.h"
@@ -18,7 +19,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -156,12 +156,11 @@ void HomeFeedLoader::loadVideoSection(size_t index, bool nextPage)
             self.endPage(index);
             return;
         }
-        self.withDetails(std::move(videos), ids, [weak = self.weak_from_this(), generation, index, nextPage, next](std::vector<VideoItem> detailed) {
-            auto loader = weak.lock();
-            if (!loader || generation != loader->m_generation)
-                return;
-            loader->storeVideoPage(index, std::move(detailed), next, nextPage);
-        });
+        self.withDetails(std::move(videos), ids,
+            kit::weakBind(self, [generation, index, nextPage, next](HomeFeedLoader& loader, std::vector<VideoItem> detailed) {
+                if (generation == loader.m_generation)
+                    loader.storeVideoPage(index, std::move(detailed), next, nextPage);
+            }));
     };
     if (section.type == "playlist") {
         const std::string size = section.note.value_or("20");
@@ -218,13 +217,12 @@ void HomeFeedLoader::loadBanner(const PlaylistItem& section)
     auto store = [generation](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids) {
         if (videos.empty() || generation != self.m_generation)
             return;
-        self.withDetails(std::move(videos), ids, [weak = self.weak_from_this(), generation](std::vector<VideoItem> detailed) {
-            auto loader = weak.lock();
-            if (!loader || generation != loader->m_generation)
+        self.withDetails(std::move(videos), ids, kit::weakBind(self, [generation](HomeFeedLoader& loader, std::vector<VideoItem> detailed) {
+            if (generation != loader.m_generation)
                 return;
-            loader->bannerItems = keptVideos(std::move(detailed));
-            loader->changed();
-        });
+            loader.bannerItems = keptVideos(std::move(detailed));
+            loader.changed();
+        }));
     };
     if (section.note == "channel") {
         m_client->requestChannelVideos(section.key, "10", "",
@@ -247,13 +245,12 @@ void HomeFeedLoader::loadRelated(const PlaylistItem& section)
         kit::weakBind(*this, [generation](HomeFeedLoader& self, std::vector<VideoItem> videos, std::string ids, std::string) {
             if (videos.empty() || generation != self.m_generation)
                 return;
-            self.withDetails(std::move(videos), ids, [weak = self.weak_from_this(), generation](std::vector<VideoItem> detailed) {
-                auto loader = weak.lock();
-                if (!loader || generation != loader->m_generation)
+            self.withDetails(std::move(videos), ids, kit::weakBind(self, [generation](HomeFeedLoader& loader, std::vector<VideoItem> detailed) {
+                if (generation != loader.m_generation)
                     return;
-                loader->relatedVideoItems = std::move(detailed);
-                loader->changed();
-            });
+                loader.relatedVideoItems = std::move(detailed);
+                loader.changed();
+            }));
         }));
 }
 
@@ -297,7 +294,7 @@ void HomeFeedLoader::loadLocalRadio(const PlaylistItem& section)
     if (records.empty())
         return;
     if (section.key == "all" || section.key == "news")
-        std::cout << "Number of items is: " << records.size() << std::endl;
+        KIT_LOG_INFO() << "Number of items is: " << records.size();
     if (section.key == "news")
         std::erase_if(records, [&](const kit::Json& record) {
             return !record.is_object() || !record.contains("kind") || !record["kind"].is_string()
@@ -424,19 +421,19 @@ void HomeFeedLoader::loadUpcomingMatches(const PlaylistItem& section)
     if (!node)
         return;
     const long long limit = noteLimit(section.note, defaultUpcomingLimit);
-    std::weak_ptr<HomeFeedLoader> weak = weak_from_this();
-    node->queryLimitedToFirst(50).observeSingleEvent(kit::DataEventType::value, [weak, limit](const kit::DataSnapshot& snapshot) {
-        FootballDBModel::loadUpcomingMatches(snapshot, std::make_shared<std::vector<std::shared_ptr<Match>>>(), limit,
-            [weak](std::vector<std::shared_ptr<Match>> matches) {
-                // The reminder lookup may answer off the main queue.
-                kit::mainQueue().async([weak, matches = std::move(matches)]() mutable {
-                    if (auto loader = weak.lock()) {
-                        loader->scheduleMatches = std::move(matches);
-                        loader->changed();
-                    }
-                });
+    node->queryLimitedToFirst(50).observeSingleEvent(kit::DataEventType::value,
+        kit::weakBind(*this, [limit](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
+            auto store = kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<std::shared_ptr<Match>> matches) {
+                loader.scheduleMatches = std::move(matches);
+                loader.changed();
             });
-    });
+            FootballDBModel::loadUpcomingMatches(snapshot, std::make_shared<std::vector<std::shared_ptr<Match>>>(), limit,
+                [store](std::vector<std::shared_ptr<Match>> matches) {
+                    // The reminder lookup may answer off the main queue: the
+                    // loader is reached on the main queue only.
+                    kit::mainQueue().async([store, matches = std::move(matches)]() mutable { store(std::move(matches)); });
+                });
+        }));
 }
 
 void HomeFeedLoader::loadHighlight(size_t index, const PlaylistItem& section)

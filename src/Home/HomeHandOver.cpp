@@ -1,6 +1,7 @@
 #include "Home/HomeHandOver.h"
 
 #include "Audio/AudioShell.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/ScreenEdgePanGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
 
@@ -38,14 +39,13 @@ void HomeHandOver::placeBannerAboveTabBar()
 
 void HomeHandOver::attachSideMenuSwipe(kit::ViewController& screen)
 {
-    std::weak_ptr<kit::Responder> weakScreen = screen.shared_from_this();
-    screen.view()->addGestureRecognizer(std::make_shared<kit::ScreenEdgePanGestureRecognizer>([weakScreen](kit::GestureRecognizer& pan) {
-        auto target = std::dynamic_pointer_cast<kit::ViewController>(weakScreen.lock());
-        if (!target || pan.state() != kit::GestureRecognizer::State::Began)
-            return;
-        if (auto services = installed())
-            services->showSideMenu(*target);
-    }));
+    screen.view()->addGestureRecognizer(std::make_shared<kit::ScreenEdgePanGestureRecognizer>(
+        kit::weakBind(screen, [](kit::ViewController& target, kit::GestureRecognizer& pan) {
+            if (pan.state() != kit::GestureRecognizer::State::Began)
+                return;
+            if (auto services = installed())
+                services->showSideMenu(target);
+        })));
 }
 
 bool HomeHandOver::playSound(const RadioItem& item, const std::vector<RadioItem>& list, int index)

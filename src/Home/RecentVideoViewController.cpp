@@ -10,11 +10,11 @@
 #include "Home/VideoViewCell.h"
 #include "Video/YoutubeModel.h"
 #include "Views/SharedViewNibs.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
-#include <iostream>
 
 void RecentVideoViewController::registerScene()
 {
@@ -102,7 +102,7 @@ void RecentVideoViewController::loadFavouriteVideoItems()
         hideLoading();
         return;
     }
-    std::cout << "VideosCountRecent = " << recentVideos.size() << std::endl;
+    KIT_LOG_INFO() << "VideosCountRecent = " << recentVideos.size();
     messageView->setHidden(true);
     std::vector<VideoItem> items;
     std::string ids;

@@ -1,5 +1,6 @@
 #include "Home/VideoThumbnail.h"
 
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Url.h"
@@ -16,11 +17,8 @@ kit::RequestToken loadVideoThumbnail(const std::shared_ptr<kit::ImageView>& imag
     kit::ImagePtr placeholder = kit::namedImage("default.png");
     if (!placeholder)
         return {};
-    std::weak_ptr<kit::ImageView> weakView = imageView;
-    return kit::ImageLoader::shared().setImage(*text, placeholder, [weakView](kit::ImagePtr image) {
-        if (auto view = weakView.lock())
-            view->setImage(std::move(image));
-    });
+    return kit::ImageLoader::shared().setImage(*text, placeholder,
+        kit::weakBind(imageView, [](kit::ImageView& view, kit::ImagePtr image) { view.setImage(std::move(image)); }));
 }
 
 std::string highQualityThumbnail(const std::string& url)

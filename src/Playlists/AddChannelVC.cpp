@@ -7,6 +7,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Storyboard.h"
@@ -49,11 +50,8 @@ void AddChannelVC::loadView()
     containerView->addSubview(btnAddPlaylist);
     view()->addSubview(headerView);
     view()->addSubview(containerView);
-    std::weak_ptr<AddChannelVC> weak = std::dynamic_pointer_cast<AddChannelVC>(shared_from_this());
-    btnAddPlaylist->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto dialog = weak.lock())
-            dialog->savePlaylist();
-    });
+    btnAddPlaylist->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](AddChannelVC& dialog, kit::Control&) { dialog.savePlaylist(); }));
 }
 
 void AddChannelVC::viewDidLayoutSubviews()

@@ -13,14 +13,15 @@
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
 #include "Views/SectionCollectionReusableView.h"
+#include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
-#include <iostream>
 
 namespace {
 
@@ -129,11 +130,8 @@ void ChoosePlaylistVC::loadView()
     view()->addSubview(noDataView);
     view()->addSubview(headerView);
     headerView->addSubview(btnDone);
-    std::weak_ptr<ChoosePlaylistVC> weak = self();
-    btnDone->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto screen = weak.lock())
-            screen->btnAddPlaylist_Clicked();
-    });
+    btnDone->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](ChoosePlaylistVC& screen, kit::Control&) { screen.btnAddPlaylist_Clicked(); }));
 }
 
 void ChoosePlaylistVC::viewDidLayoutSubviews()
@@ -267,11 +265,11 @@ void ChoosePlaylistVC::savePlaylistChanges()
                 defaults.removeObject(mark);
             else
                 defaults.setString(mark, "1");
-            std::cout << "Remove video in playlist = " << playlist.key << std::endl;
+            KIT_LOG_INFO() << "Remove video in playlist = " << playlist.key;
             changed = true;
         } else if (playlist.priority == keptAfterUndo) {
             store.touchPlaylistVideo(videoId, playlist.key);
-            std::cout << "updated video to playlist = " << playlist.key << std::endl;
+            KIT_LOG_INFO() << "updated video to playlist = " << playlist.key;
         } else if (playlist.priority == toAdd) {
             // Each playlist stores its own copy, carrying its own id.
             VideoItem copy = *addVideoItem;
@@ -281,7 +279,7 @@ void ChoosePlaylistVC::savePlaylistChanges()
             if (!store.isVideoInPlaylist(videoId, playlist.key))
                 continue;
             defaults.setString(mark, "1");
-            std::cout << "added video to playlist = " << playlist.key << std::endl;
+            KIT_LOG_INFO() << "added video to playlist = " << playlist.key;
             changed = true;
         }
     }
@@ -299,21 +297,16 @@ void ChoosePlaylistVC::presentAddPlaylist(const std::optional<PlaylistItem>& pla
     auto top = kit::topViewController();
     if (dialog && top) {
         dialog->sectionItem = playlist;
-        std::weak_ptr<ChoosePlaylistVC> weak = self();
-        top->present(dialog, true, [weak] {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
+        top->present(dialog, true, kit::weakBind(*this, [](ChoosePlaylistVC& screen) {
             // One observer, owned by the chooser, however often the dialog opens.
-            screen->m_addPlaylistObserver = kit::NotificationCenter::defaultCenter().addObserver(
-                AddChannelVC::addPlaylistNotification, [weak](const kit::Notification&) {
-                    auto chooser = weak.lock();
-                    if (!chooser || !chooser->addVideoItem)
+            screen.m_addPlaylistObserver = kit::NotificationCenter::defaultCenter().addObserver(
+                AddChannelVC::addPlaylistNotification, kit::weakBind(screen, [](ChoosePlaylistVC& chooser, const kit::Notification&) {
+                    if (!chooser.addVideoItem)
                         return;
-                    chooser->shouldAutoAddVideo = true;
-                    chooser->loadPlaylistItems();
-                });
-        });
+                    chooser.shouldAutoAddVideo = true;
+                    chooser.loadPlaylistItems();
+                }));
+        }));
     }
     AnaEvent::logEvent("lc-playlist-choosevc-present-addpl");
 }

@@ -90,11 +90,8 @@ void LocalPlaylistCollectionViewCell::configure(const PlaylistItem& item)
     if (!placeholder || !thumbnail)
         return;
     if (item.thumbnail && kit::Url::fromString(*item.thumbnail)) {
-        std::weak_ptr<kit::ImageView> weak = thumbnail;
-        m_thumbnailLoad = kit::ImageLoader::shared().setImage(*item.thumbnail, placeholder, [weak](kit::ImagePtr image) {
-            if (auto view = weak.lock())
-                view->setImage(std::move(image));
-        });
+        m_thumbnailLoad = kit::ImageLoader::shared().setImage(*item.thumbnail, placeholder,
+            kit::weakBind(thumbnail, [](kit::ImageView& view, kit::ImagePtr image) { view.setImage(std::move(image)); }));
     } else {
         m_thumbnailLoad = {};
         thumbnail->setImage(placeholder);

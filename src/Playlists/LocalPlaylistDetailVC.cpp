@@ -82,10 +82,7 @@ void LocalPlaylistDetailVC::loadView()
     btnAddPlaylist = makeGlyphButton("plus", 18, barContentColor());
     auto on = [this](const std::shared_ptr<kit::Button>& button, void (LocalPlaylistDetailVC::*action)()) {
         button->addAction(kit::ControlEvent::TouchUpInside,
-            [weak = std::weak_ptr<kit::Responder>(weak_from_this()), action](kit::Control&) {
-                if (auto self = std::dynamic_pointer_cast<LocalPlaylistDetailVC>(weak.lock()))
-                    ((*self).*action)();
-            });
+            kit::weakBind(*this, [action](LocalPlaylistDetailVC& self, kit::Control&) { (self.*action)(); }));
     };
     on(btnRemoveAll, &LocalPlaylistDetailVC::confirmRemoveAllVideos);
     on(btnPlay, &LocalPlaylistDetailVC::playRandomVideo);

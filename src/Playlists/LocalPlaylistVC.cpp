@@ -74,10 +74,7 @@ void LocalPlaylistVC::loadView()
     btnMenu = makeGlyphButton("bars", 18, barContentColor());
     btnAddPlaylist = makeGlyphButton("plus", 18, barContentColor());
     btnAddPlaylist->addAction(kit::ControlEvent::TouchUpInside,
-        [weak = std::weak_ptr<kit::Responder>(weak_from_this())](kit::Control&) {
-            if (auto self = std::dynamic_pointer_cast<LocalPlaylistVC>(weak.lock()))
-                self->presentPlaylistDialog(std::nullopt);
-        });
+        kit::weakBind(*this, [](LocalPlaylistVC& self, kit::Control&) { self.presentPlaylistDialog(std::nullopt); }));
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> {collectionDataView, noDataView, headerView,
              btnMenu, btnAddPlaylist})
         root->addSubview(view);

@@ -2,6 +2,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Views/AppFont.h"
+#include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
 
@@ -41,12 +42,8 @@ void VideoInfoCollectionViewCell::configure(const VideoItem& video)
     auto thumbnail = imgThumbnail.lock();
     if (!thumbnail || !video.videoThumbnail || video.videoThumbnail->empty())
         return;
-    std::weak_ptr<kit::ImageView> weak = thumbnail;
     m_thumbnailLoad = kit::ImageLoader::shared().setImage(*video.videoThumbnail, kit::namedImage("default.png"),
-        [weak](kit::ImagePtr image) {
-            if (auto view = weak.lock())
-                view->setImage(image);
-        });
+        kit::weakBind(thumbnail, [](kit::ImageView& view, kit::ImagePtr image) { view.setImage(image); }));
 }
 
 void VideoInfoCollectionViewCell::layoutSubviews()

@@ -27,6 +27,8 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
 
+#include <algorithm>
+
 void RecordViewController::registerScene()
 {
     kit::Storyboard::registerClass<RecordViewController>(storyboardName, identifier);
@@ -68,7 +70,7 @@ void RecordViewController::viewDidLoad()
         panel->delegate = self;
     const double screenHeight = kit::Screen::main().bounds().height();
     if (screenHeight < 600) {
-        m_recordViewHeight = 340;
+        m_recordViewHeight = shortRecordViewHeight;
     } else if (screenHeight > 800) {
         m_recordViewHeight = 450;
         m_recordMenuViewPadding = 50;
@@ -482,14 +484,28 @@ void RecordViewController::viewDidLayoutSubviews()
     if (auto menuButton = btnMenu())
         menuButton->setFrame({ 4, 0, 44, 44 });
     double y = header ? header->frame().maxY() : 64;
+    // The menu stays clear of the window's banner and mini player, or its
+    // tiles cannot be tapped (a tall phone with both): the gap above it gives
+    // way first, then the panel, down to its height on a short screen.
+    const double menuTop = bounds.height() - ShellOperations::shared().bottomOverlayCover(*view()) - SoundMenuEditorView::height;
+    double padding = m_recordMenuViewPadding;
+    double panelHeight = m_recordViewHeight;
+    double overflow = y + panelHeight + sizeHeight + padding - menuTop;
+    if (overflow > 0) {
+        const double gap = std::min(overflow, padding);
+        padding -= gap;
+        overflow -= gap;
+    }
+    if (overflow > 0)
+        panelHeight -= std::min(overflow, std::max(0.0, panelHeight - shortRecordViewHeight));
     if (auto panel = recordView())
-        panel->setFrame({ 0, y, bounds.width(), m_recordViewHeight });
-    y += m_recordViewHeight;
+        panel->setFrame({ 0, y, bounds.width(), panelHeight });
+    y += panelHeight;
     if (auto size = lblFileSize())
         size->setFrame({ margin, y, bounds.width() - 2 * margin, sizeHeight });
     if (auto share = btnShare())
         share->setFrame({ bounds.width() - margin - sizeHeight, y, sizeHeight, sizeHeight });
-    y += sizeHeight + m_recordMenuViewPadding;
+    y += sizeHeight + padding;
     if (auto menu = voiceRecordMenuEditorView())
         menu->setFrame({ 0, y, bounds.width(), SoundMenuEditorView::height });
 }

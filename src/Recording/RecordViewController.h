@@ -127,6 +127,8 @@ private:
     std::optional<std::string> m_recordFileName;
     std::shared_ptr<MediaItem> m_currentMediaItem;
     int64_t m_audioDuration = 0;
+    // The panel's height on a short screen, the least it is given.
+    static constexpr double shortRecordViewHeight = 340;
     double m_recordViewHeight = VoiceRecordView::height;
     double m_recordMenuViewPadding = 20;
 

@@ -17,18 +17,18 @@
 #include "Views/DPArrowMenuViewModel.h"
 #include "Views/DPConfiguration.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/View.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class DPArrowMenu : public kit::GestureRecognizerDelegate, public std::enable_shared_from_this<DPArrowMenu> {
 public:
-    using Done = std::function<void(int index)>;
-    using Cancel = std::function<void()>;
+    using Done = kit::OnceCallback<void(int index)>;
+    using Cancel = kit::OnceCallback<void()>;
 
     DPArrowMenu();
 

@@ -1,7 +1,7 @@
 // DPArrowMenuView: the arrow menu's panel. It draws a rounded outline with
 // a triangular arrow on its top (up) or bottom (down) edge in a shape layer
-// below a table of DPPopOverMenuCell rows, and reports a chosen row through
-// `done`. The controller (DPArrowMenu) sets its frame, rows and direction
+// below a table of DPPopOverMenuCell rows, and reports the first chosen row
+// through `done`. The controller (DPArrowMenu) sets its frame, rows and direction
 // and then asks it to lay out and draw; the panel computes no geometry of
 // its own beyond its bounds.
 #pragma once
@@ -9,18 +9,18 @@
 #include "Views/DPArrowMenuLayout.h"
 #include "Views/DPArrowMenuViewModel.h"
 #include "Views/DPConfiguration.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/ui/BezierPath.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/TableView.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 class DPArrowMenuView : public kit::Control, public kit::TableViewDataSource, public kit::TableViewDelegate {
 public:
-    using Done = std::function<void(int index)>;
+    using Done = kit::OnceCallback<void(int index)>;
 
     explicit DPArrowMenuView(const kit::Rect& frame = {});
 

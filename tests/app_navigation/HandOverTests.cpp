@@ -289,9 +289,9 @@ TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheM
     runFor(1);
     auto screen = delegate.audioPlayerVC();
     EXPECT_EQ(root->presentedViewController(), screen);
-    EXPECT_EQ(screen->currentIndex, 1);
-    EXPECT_EQ(screen->radioItems.size(), 2u);
-    EXPECT_FALSE(screen->mediaItems);
+    EXPECT_EQ(screen->currentIndex(), 1);
+    EXPECT_EQ(screen->radioItems().size(), 2u);
+    EXPECT_FALSE(screen->mediaItems());
     EXPECT_EQ(delegate.playerVC()->state, stateOfVC::hidden);
     EXPECT_TRUE(delegate.playerVC()->playlistItems.empty());
     EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
@@ -330,12 +330,12 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     delegate.presentMediaPlayer(memo, { memo }, 0);
     runFor(1);
     EXPECT_EQ(root->presentedViewController(), screen);
-    EXPECT_TRUE(screen->radioItems.empty());
-    ASSERT_TRUE(screen->mediaItems);
-    EXPECT_EQ(screen->mediaItems->size(), 1u);
+    EXPECT_TRUE(screen->radioItems().empty());
+    ASSERT_TRUE(screen->mediaItems());
+    EXPECT_EQ(screen->mediaItems()->size(), 1u);
     // The file plays as a channel made from it.
-    ASSERT_TRUE(screen->channelItem);
-    EXPECT_EQ(screen->channelItem->channelID, "memo");
+    ASSERT_TRUE(screen->channelItem());
+    EXPECT_EQ(screen->channelItem()->channelID, "memo");
     EXPECT_EQ(delegate.currentRadioChannel->channelName, "Memo");
     EXPECT_EQ(delegate.currentRadioChannel->channelUrl, "memo.m4a");
     EXPECT_EQ(screen->chanelInfoView->lblChannelInfor->text(), "Memo");

@@ -126,18 +126,14 @@ protected:
     void presentRadio(const std::vector<RadioItem>& list, int index)
     {
         screen = AudioPlayerViewController::instantiateFromNib();
-        screen->channelItem = list[static_cast<size_t>(index)];
-        screen->radioItems = list;
-        screen->currentIndex = index;
+        screen->setChannelItems(list[static_cast<size_t>(index)], list, index);
         root->present(screen, false);
         runFor(0.1);
     }
     void presentMedia(const std::vector<MediaItem>& list, int index)
     {
         screen = AudioPlayerViewController::instantiateFromNib();
-        screen->mediaItem = list[static_cast<size_t>(index)];
-        screen->mediaItems = list;
-        screen->currentIndex = index;
+        screen->setMediaItems(list[static_cast<size_t>(index)], list, index);
         root->present(screen, false);
         runFor(0.1);
     }
@@ -190,6 +186,28 @@ protected:
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
 };
 
+TEST_F(PlayerScreenTest, EachHandOverKeepsOnlyItsOwnListInUse)
+{
+    auto player = AudioPlayerViewController::instantiateFromNib();
+    const std::vector<RadioItem> sounds { soundItem("a", "http://127.0.0.1:9/a.mp3"), soundItem("b", "http://127.0.0.1:9/b.mp3") };
+    const std::vector<MediaItem> files { file("x"), file("y"), file("z") };
+
+    player->setMediaItems(files[2], files, 2);
+    player->setChannelItems(sounds[1], sounds, 1);
+    EXPECT_EQ(player->channelItem()->channelID, "b");
+    EXPECT_EQ(player->radioItems().size(), 2u);
+    EXPECT_EQ(player->currentIndex(), 1);
+    EXPECT_FALSE(player->mediaItem()) << "a radio list drops the media item";
+    EXPECT_FALSE(player->mediaItems()) << "and the media list";
+
+    player->setMediaItems(files[0], files, 0);
+    EXPECT_EQ(player->mediaItem()->mediaId, "x");
+    EXPECT_EQ(player->mediaItems()->size(), 3u);
+    EXPECT_EQ(player->currentIndex(), 0);
+    EXPECT_FALSE(player->channelItem()) << "a media list drops the channel";
+    EXPECT_TRUE(player->radioItems().empty()) << "and empties the radio list";
+}
+
 TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
 {
     std::vector<RadioItem> channels {soundItem("a", "a.wav"), soundItem("b", "b.wav"), soundItem("c", "c.wav")};
@@ -228,9 +246,9 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
             screen->didSelectedOnNext();
         else
             screen->didSelectedOnPrevious();
-        EXPECT_EQ(screen->currentIndex, row.index);
-        ASSERT_TRUE(screen->channelItem);
-        EXPECT_EQ(screen->channelItem->channelID, row.shown);
+        EXPECT_EQ(screen->currentIndex(), row.index);
+        ASSERT_TRUE(screen->channelItem());
+        EXPECT_EQ(screen->channelItem()->channelID, row.shown);
         ASSERT_TRUE(current);
         EXPECT_EQ(current->channelID, row.shown);
         screen->dismiss(false);
@@ -303,9 +321,9 @@ TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything
     screen->btnClose->sendActions(kit::ControlEvent::TouchUpInside);
     runFor(0.5);
     EXPECT_FALSE(current);
-    EXPECT_FALSE(screen->channelItem);
-    EXPECT_TRUE(screen->radioItems.empty());
-    EXPECT_FALSE(screen->mediaItems);
+    EXPECT_FALSE(screen->channelItem());
+    EXPECT_TRUE(screen->radioItems().empty());
+    EXPECT_FALSE(screen->mediaItems());
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(calls, std::vector<std::string> {});

@@ -16,6 +16,18 @@
 #include "App/SideMenuTableView.h"
 #include "App/TabMenuButton.h"
 #include "Views/LoadingOverlay.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioShell.h"
+#include "Recording/AudioRecordItemViewCell.h"
+#include "Recording/VoiceRecordView.h"
+#include "Sounds/SoundCollectionViewCell.h"
+#include "Views/DPArrowMenu.h"
+#include "kit/base/AppPaths.h"
+#include "kit/host/PermissionAlert.h"
+#include "kit/media/AudioFile.h"
+#include "kit/playback/AudioCaptureSource.h"
+#include "kit/playback/Player.h"
 #include "kit/services/MobileAds.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Renderer.h"
@@ -34,6 +46,7 @@
 #include "kit/ui/Window.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -55,6 +68,13 @@ struct TourStop {
     std::string name; // what the tap opens; empty: the start screen itself
     std::function<bool(kit::View& startRoot)> tap;
     TourShows shows = tourContent;
+    // Steps taken first from the start screen, each on the window (a tap,
+    // an answered alert); the tap is made on the screen they lead to.
+    std::vector<std::function<bool(kit::Window&)>> via = {};
+    // What the stop's action did, judged once the stop shows.
+    std::function<void(kit::Window&, kit::ViewController& shown)> check = nullptr;
+    // The tap acts where it is made (plays, opens a menu) and opens no screen.
+    bool opensScreen = true;
 };
 
 bool tourTapIdentifier(kit::View& root, const std::string& identifier)
@@ -82,14 +102,15 @@ bool tourTapFirstCell(kit::View& root)
     return false;
 }
 
-// The row or tile showing `text`, once the screen shows it: a label takes
-// no touches, its cell does.
+// The row, tile or button showing `text`, once the screen shows it: a
+// label takes no touches, what holds it does.
 bool tourTapCellWithText(kit::View& root, const std::string& text)
 {
     for (int step = 0; step < 50; ++step) {
         root.layoutIfNeeded();
         for (auto view = kit::testing::findByText(root, text); view; view = view->superview())
-            if (dynamic_cast<kit::CollectionViewCell*>(view.get()) || dynamic_cast<kit::TableViewCell*>(view.get()))
+            if (dynamic_cast<kit::CollectionViewCell*>(view.get()) || dynamic_cast<kit::TableViewCell*>(view.get())
+                || dynamic_cast<kit::Control*>(view.get()))
                 return view->window() && kit::testing::tap(*view);
         kit::mainRunLoop().drain();
         kit::mainRunLoop().runFor(0.1);
@@ -97,11 +118,166 @@ bool tourTapCellWithText(kit::View& root, const std::string& text)
     return false;
 }
 
+// Audio stops: the steps and checks of the radio, sound board, audio
+// player, audio tool and recorder stops.
+void tourRunFor(double seconds)
+{
+    kit::mainRunLoop().drain();
+    kit::mainRunLoop().runFor(seconds);
+}
+
+// Answers the alert on screen, once it comes, with the action of that title.
+bool tourAnswerAlert(const std::string& action)
+{
+    for (int step = 0; step < 50 && !kit::testing::presentedAlert(); ++step)
+        tourRunFor(0.1);
+    return kit::testing::answerAlert(action);
+}
+
+// The first visible view of type T in the window that passes `pick`.
+template <typename T>
+std::shared_ptr<T> tourFindShown(kit::View& root, const std::function<bool(T&)>& pick = nullptr)
+{
+    root.layoutIfNeeded();
+    for (auto& view : kit::testing::findAll<T>(root)) {
+        bool shown = view->window() != nullptr;
+        for (kit::View* v = view.get(); shown && v; v = v->superview().get())
+            shown = !v->isHidden() && v->alpha() > 0.01;
+        if (shown && (!pick || pick(*view)))
+            return view;
+    }
+    return nullptr;
+}
+
+// The audio files in Documents with their lengths in seconds.
+std::map<std::string, double> tourAudioFiles()
+{
+    std::map<std::string, double> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(kit::AppPaths::documents(), error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".m4a")
+            if (auto file = kit::AudioFile::openForReading(it->path().string()))
+                files[it->path().filename().string()] = static_cast<double>(file->length()) / file->fileFormat().sampleRate;
+    return files;
+}
+
+// Runs the app until `done`: transfers take real time, timers the clock's.
+bool tourSettle(const std::function<bool()>& done)
+{
+    for (int step = 0; step < 100; ++step) {
+        if (kit::mainRunLoop().runUntil(done, 0.05))
+            return true;
+        tourRunFor(0.1);
+    }
+    return done();
+}
+
+// The shared audio player's clock moves: the item plays.
+void tourExpectAudioPlays(const std::string& what)
+{
+    auto& player = AudioPlayer::shared().player;
+    ASSERT_TRUE(player) << what;
+    // The loopback transfer is real: wait until a second and a half lies
+    // ahead of the clock, then move the clock one second.
+    auto buffered = [&] {
+        auto item = player->currentItem();
+        auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
+        return player->rate() > 0 && !ranges.empty()
+            && ranges.back().end().seconds() >= player->currentTime().seconds() + 1.5;
+    };
+    ASSERT_TRUE(kit::mainRunLoop().runUntil(buffered, 20)) << what << ": it plays";
+    const double before = player->currentTime().seconds();
+    tourRunFor(1.0);
+    EXPECT_GT(player->currentTime().seconds(), before + 0.5) << what << ": its clock moves";
+}
+
 const std::vector<TourStop>& tourStops()
 {
     auto identifier = [](std::string id) { return [id](kit::View& root) { return tourTapIdentifier(root, id); }; };
     auto text = [](std::string shown) { return [shown](kit::View& root) { return kit::testing::tapText(root, shown); }; };
     auto cell = [](std::string shown) { return [shown](kit::View& root) { return tourTapCellWithText(root, shown); }; };
+    // A row of the menu a step opened over the window.
+    auto menuRow = [](std::string shown) {
+        return [shown](kit::View& root) { return root.window() && tourTapCellWithText(*root.window(), shown); };
+    };
+    // Steps and checks of the audio stops.
+    using Step = std::function<bool(kit::Window&)>;
+    using Check = std::function<void(kit::Window&, kit::ViewController&)>;
+    auto onWindow = [](std::function<bool(kit::View&)> tap) -> Step { return [tap](kit::Window& window) { return tap(window); }; };
+    auto answer = [](std::string action) -> Step { return [action](kit::Window&) { return tourAnswerAlert(action); }; };
+    // The microphone prompt comes only while nobody has answered it yet;
+    // once it is answered the take runs.
+    auto answerIfAsked = [](std::string action) -> Step {
+        return [action](kit::Window& window) {
+            auto panel = tourFindShown<VoiceRecordView>(window);
+            if (!panel || !tourSettle([&] {
+                    return kit::testing::presentedAlert() || panel->currentRecordStatus() != RecordStatus::inactive;
+                }))
+                return false;
+            if (kit::testing::presentedAlert() && !kit::testing::answerAlert(action))
+                return false;
+            return tourSettle([&] { return panel->currentRecordStatus() == RecordStatus::recording; });
+        };
+    };
+    auto wait = [](double seconds) -> Step { return [seconds](kit::Window&) { tourRunFor(seconds); return true; }; };
+    // The recorder's button: starts a take, or ends the running one.
+    auto recordButton = [](kit::View& root) {
+        auto panel = tourFindShown<VoiceRecordView>(root);
+        auto button = panel ? panel->btnRecord() : nullptr;
+        if (!button)
+            return false;
+        const auto before = panel->currentRecordStatus();
+        kit::testing::tap(*button);
+        // The first press may ask for the microphone instead.
+        return tourSettle([&] { return panel->currentRecordStatus() != before || kit::testing::presentedAlert(); });
+    };
+    auto soundMenu = [](kit::View& root) {
+        auto row = tourFindShown<SoundCollectionViewCell>(root);
+        auto button = row ? row->btnDownload.lock() : nullptr;
+        return button && kit::testing::tap(*button);
+    };
+    auto fileMenu = [](kit::View& root) {
+        auto row = tourFindShown<AudioRecordItemViewCell>(root);
+        auto button = row ? row->btnMore.lock() : nullptr;
+        return button && kit::testing::tap(*button);
+    };
+    auto miniMenu = [](kit::View&) {
+        auto bar = AudioShell::shared().miniBarView();
+        return bar && bar->window() && !bar->isHidden() && bar->btnMore && kit::testing::tap(*bar->btnMore);
+    };
+    Check audioPlays = [](kit::Window&, kit::ViewController&) { tourExpectAudioPlays("the item"); };
+    Check closeMenu = [](kit::Window& window, kit::ViewController&) {
+        // A tap beside the menu closes it.
+        auto menu = DPArrowMenu::shared();
+        ASSERT_TRUE(menu->isOnScreen());
+        const auto frame = menu->popMenuFrame();
+        const double height = window.bounds().height();
+        window.touches().tap({ 5, frame.midY() > height / 2 ? 5 : height - 5 });
+        EXPECT_TRUE(kit::mainRunLoop().runUntil([&] { return !menu->isOnScreen(); }, 3)) << "the menu closes";
+    };
+    Check soundPlays = [](kit::Window& window, kit::ViewController&) {
+        auto current = AudioShell::shared().currentChannel();
+        EXPECT_EQ(current ? current->channelName : "", "Terrace chant");
+        auto bar = AudioShell::shared().miniBarView();
+        EXPECT_TRUE(bar && bar->window() == &window && !bar->isHidden()) << "the mini player shows";
+        tourExpectAudioPlays("the sound");
+    };
+    Check soundDownloads = [](kit::Window& window, kit::ViewController&) {
+        ASSERT_TRUE(tourTapCellWithText(window, "Download"));
+        EXPECT_TRUE(tourSettle([] { return std::filesystem::exists(kit::AppPaths::documents() / "chant.mp3"); }))
+            << "the sound is downloaded under its own name";
+    };
+    Check takeSaved = [](kit::Window&, kit::ViewController&) {
+        const auto files = tourAudioFiles();
+        ASSERT_EQ(files.size(), 1u) << "one saved take";
+        EXPECT_GT(files.begin()->second, 1.5) << files.begin()->first << " holds the take";
+    };
+    Check takeRemoved = [](kit::Window&, kit::ViewController&) {
+        ASSERT_EQ(tourAudioFiles().size(), 1u);
+        ASSERT_TRUE(tourAnswerAlert("Remove"));
+        tourRunFor(0.5);
+        EXPECT_TRUE(tourAudioFiles().empty()) << "the take's file is gone";
+    };
     static const std::vector<TourStop> stops = {
         // The tabs.
         { "HomeViewController", "", nullptr },
@@ -134,10 +310,6 @@ const std::vector<TourStop>& tourStops()
         // One tap into the audio tools, sound boards and radio.
         { "MixAudioViewController", "track chooser", text("Add Tracks"),
             tourMessage("You have not any audio files yet. Let click on the Record Button then back here later!") },
-        { "CategoryChannelsViewController", "", nullptr, tourMessage("News Channels") },
-        { "CategoryChannelsViewController", "audio player", tourTapFirstCell },
-        { "SoundCategoryVC", "local category", cell("Chants"), tourMessage("Terrace chant") },
-        { "SoundCategoryVC", "cloud category", cell("Goal calls"), tourMessage("What a goal!") },
         // The side menu's destinations (every row that opens a screen).
         { "menu:score", "", nullptr },
         { "menu:rank", "", nullptr },
@@ -161,6 +333,34 @@ const std::vector<TourStop>& tourStops()
         { "MoreViewController", "first row", tourTapFirstCell },
         { "CategoryViewController", "search", identifier("btnSearch") },
         { "menu:firebase", "search", identifier("btnSearch") },
+        // Radio, sound boards, the audio players, the audio tools and the
+        // recorder, in the order a person meets them: the first station opens
+        // the full player, whose dismissal leaves the mini player; a sound
+        // downloaded here lists under Downloads; a take recorded here fills the
+        // audio files, their menus and the track chooser.
+        { "CategoryChannelsViewController", "", nullptr, tourMessage("News Channels") },
+        { "CategoryChannelsViewController", "audio player", tourTapFirstCell, tourContent, {}, audioPlays },
+        { "menu:radio", "audio player from a radio category", tourTapFirstCell, tourContent, {}, audioPlays },
+        { "SoundCategoryVC", "the mini player's menu", miniMenu, tourMessage("Full"), {}, closeMenu, false },
+        { "SoundCategoryVC", "local category", cell("Chants"), tourMessage("Terrace chant") },
+        { "SoundCategoryVC", "cloud category", cell("Goal calls"), tourMessage("What a goal!") },
+        { "SoundCategoryVC", "a sound in the mini player", cell("Terrace chant"), tourContent, { onWindow(cell("Chants")) },
+            soundPlays, false },
+        { "SoundCategoryVC", "a sound's menu", soundMenu, tourMessage("Download"), { onWindow(cell("Chants")) },
+            soundDownloads, false },
+        { "SoundViewController", "", nullptr, tourMessage("Terrace chant") },
+        { "RecordViewController", "trim", cell("Trim"), tourContent,
+            { onWindow(recordButton), answerIfAsked("OK"), wait(3), onWindow(recordButton), answer("Save") }, takeSaved },
+        { "RecordViewController", "voice changer", cell("Effects"), tourMessage("Echo") },
+        { "RecordViewController", "note", cell("Note"), tourContent },
+        { "RecordViewController", "share", cell("Share"), tourMessage("Open") },
+        { "RecordListVC", "", nullptr, tourContent },
+        { "RecordListVC", "an audio file's menu", fileMenu, tourMessage("Audio Effects"), {}, closeMenu, false },
+        { "RecordListVC", "audio player for a file", menuRow("Listen"), tourContent, { onWindow(fileMenu) }, audioPlays },
+        { "RecordListVC", "trim a file", menuRow("Edit Audio"), tourContent, { onWindow(fileMenu) } },
+        { "RecordListVC", "voice changer for a file", menuRow("Audio Effects"), tourMessage("Echo"), { onWindow(fileMenu) } },
+        { "MixAudioViewController", "track chooser with a take", text("Add Tracks"), tourContent },
+        { "RecordViewController", "remove the take", cell("Remove"), tourMessage("Confirm"), {}, takeRemoved, false },
     };
     return stops;
 }
@@ -181,6 +381,9 @@ protected:
         SideMenuPresenter::reset();
         kit::Reachability::setOverride(std::nullopt);
         kit::PhotoLibrary::reset();
+        kit::AudioCaptureSource::setDefaultFactory(nullptr);
+        kit::PermissionAlert::uninstall();
+        DPArrowMenu::resetShared();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
         SampleFixture::TearDown();
     }
@@ -192,6 +395,10 @@ protected:
         kit::Reachability::setOverride(true);
         kit::PhotoLibrary::shared().setFolder(mediaFolder() / "Photos");
         kit::PhotoLibrary::shared().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+        // The microphone hears a tone, so a take holds sound; its prompt is
+        // the desktop's alert in the window.
+        kit::AudioCaptureSource::setDefaultFactory([] { return kit::AudioCaptureSource::makeTone(); });
+        kit::PermissionAlert::install();
         registerAppScreens();
         // Interstitials have tests of their own; one landing over a screen
         // while the tour leaves it would only make the tour's verdict late.
@@ -405,6 +612,13 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         auto start = openStart(stop.start);
         ASSERT_TRUE(start) << "the start screen opens";
         closeTourInterstitial();
+        const auto opened = start;
+        for (size_t step = 0; step < stop.via.size(); ++step) {
+            ASSERT_TRUE(stop.via[step](*window)) << "step " << step + 1 << " on the way";
+            runFor(1);
+            closeTourInterstitial();
+            start = visible();
+        }
         auto screen = start;
         if (stop.tap) {
             // A person taps once the screen has settled: no loading cover, and its rows in when the tap picks one.
@@ -414,15 +628,31 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
             runFor(1);
             closeTourInterstitial();
             screen = visible();
-            ASSERT_NE(screen, start) << "the tap opened a screen";
+            if (stop.opensScreen) {
+                ASSERT_NE(screen, start) << "the tap opened a screen";
+            }
         }
         EXPECT_TRUE(screen->view()->window()) << "on screen";
-        EXPECT_TRUE(settle([&] { return shows(*screen->view(), stop.shows); }))
+        // What a tap that opens no screen shows (a menu, the mini player) lies over the window.
+        auto& shown = stop.opensScreen ? *screen->view() : static_cast<kit::View&>(*window);
+        EXPECT_TRUE(settle([&] { return shows(shown, stop.shows); }))
             << (stop.shows.message ? std::string("shows \"") + stop.shows.message + "\"" : "shows content");
+        if (stop.check)
+            stop.check(*window, *screen);
+        if (!stop.opensScreen) {
+            if (stop.start.starts_with("menu:")) {
+                EXPECT_TRUE(leave(opened, menuOpener)) << "can be left, back to where it was opened; on screen: "
+                                                       << typeid(*visible()).name();
+            }
+            continue;
+        }
         if (stop.tap || stop.start.starts_with("menu:")) {
             // Back from a side-menu destination is back in the app, on the screen the menu was opened over.
             auto backTo = stop.tap ? start : menuOpener;
             EXPECT_TRUE(leave(screen, backTo)) << "can be left, back to where it was opened";
+            if (stop.tap && stop.start.starts_with("menu:")) {
+                EXPECT_TRUE(leave(start, menuOpener)) << "the side-menu destination can be left too";
+            }
         }
     }
 

@@ -19,7 +19,7 @@ protected:
 
     template <class Item>
     std::vector<Item> parse(const std::string& path,
-        void (*parser)(const kit::DataSnapshot&, const FirebaseDBModel::ListCompletion<Item>&))
+        void (*parser)(const kit::DataSnapshot&, FirebaseDBModel::ListCompletion<Item>))
     {
         std::vector<Item> items;
         parser(read(path), [&](std::vector<Item> list) { items = std::move(list); });

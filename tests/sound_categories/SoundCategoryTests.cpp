@@ -228,12 +228,13 @@ TEST_F(SoundCategoryTest, RemoteNextAndPreviousStepTheFullAudioPlayer)
 {
     auto player = AudioPlayerViewController::instantiateFromNib();
     ASSERT_TRUE(player);
+    std::vector<RadioItem> sounds;
     for (const char* id : { "a", "b", "c" }) {
         RadioItem sound;
         sound.channelID = id;
-        player->radioItems.push_back(sound);
+        sounds.push_back(sound);
     }
-    player->currentIndex = 0;
+    player->setChannelItems(sounds[0], sounds, 0);
     FakeAudioShell::installed().audioPlayerVC = [player] { return player; };
     auto screen = open();
 
@@ -241,15 +242,15 @@ TEST_F(SoundCategoryTest, RemoteNextAndPreviousStepTheFullAudioPlayer)
     event.type = kit::RemoteControlEvent::RemoteControl;
     event.subtype = kit::RemoteControlEvent::NextTrack;
     screen->remoteControlReceived(event);
-    EXPECT_EQ(player->currentIndex, 1);
-    ASSERT_TRUE(player->channelItem);
-    EXPECT_EQ(player->channelItem->channelID, "b");
+    EXPECT_EQ(player->currentIndex(), 1);
+    ASSERT_TRUE(player->channelItem());
+    EXPECT_EQ(player->channelItem()->channelID, "b");
 
     event.subtype = kit::RemoteControlEvent::PreviousTrack;
     screen->remoteControlReceived(event);
     screen->remoteControlReceived(event);
-    EXPECT_EQ(player->currentIndex, 2) << "back past the first item wraps to the last";
-    EXPECT_EQ(player->channelItem->channelID, "c");
+    EXPECT_EQ(player->currentIndex(), 2) << "back past the first item wraps to the last";
+    EXPECT_EQ(player->channelItem()->channelID, "c");
 }
 
 } // namespace
