@@ -182,6 +182,13 @@ void RunLoop::drain()
     }
 }
 
+bool RunLoop::waitForQueuedBlock(double limit)
+{
+    std::unique_lock lock(m_mutex);
+    auto limitDuration = std::chrono::duration<double>(std::max(0.0, limit));
+    return m_wake.wait_for(lock, limitDuration, [this] { return !m_ready.empty(); });
+}
+
 void RunLoop::runFor(double seconds)
 {
     Clock& c = clock();

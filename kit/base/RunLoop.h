@@ -47,6 +47,9 @@ public:
     bool runUntil(const std::function<bool()>& done, double limit = 5.0);
     // Runs blocks that are due now until none is left.
     void drain();
+    // Waits up to `limit` real seconds, running nothing, until a block is
+    // queued to run now (tests: "the reply has been posted"). Returns whether one is.
+    bool waitForQueuedBlock(double limit = 5.0);
     // Due time of the earliest delayed block (monotonic), if any.
     std::optional<double> nextDueTime() const;
 

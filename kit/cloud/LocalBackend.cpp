@@ -121,19 +121,15 @@ void LocalBackend::deliver(uint64_t listenerId)
 {
     // The value is read when the block runs, so several writes in one turn
     // end in values that all show the latest tree.
-    std::weak_ptr<LocalBackend> weakSelf = weak_from_this();
-    mainQueue().async([weakSelf, listenerId] {
-        auto self = weakSelf.lock();
-        if (!self)
+    mainQueue().async(weakBind(*this, [listenerId](LocalBackend& self) {
+        auto it = self.m_listeners.find(listenerId);
+        if (it == self.m_listeners.end())
             return;
-        auto it = self->m_listeners.find(listenerId);
-        if (it == self->m_listeners.end())
-            return;
-        Json value = JsonTree::applyQuery(JsonTree::get(self->m_tree, it->second.path), it->second.query);
+        Json value = JsonTree::applyQuery(JsonTree::get(self.m_tree, it->second.path), it->second.query);
         auto onValue = it->second.onValue;
         if (onValue)
             onValue(value);
-    });
+    }));
 }
 
 void LocalBackend::unlisten(uint64_t id) { m_listeners.erase(id); }

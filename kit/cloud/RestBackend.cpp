@@ -188,10 +188,9 @@ void RestBackend::connect(uint64_t listenerId)
     size_t limit = m_maxReplyBytes;
     auto parser = std::make_shared<EventStreamParser>(
         [weakSelf, listenerId](const std::string& event, const std::string& data) {
-            mainQueue().async([weakSelf, listenerId, event, data] {
-                if (auto self = weakSelf.lock())
-                    self->handleEvent(listenerId, event, data);
-            });
+            mainQueue().async(weakBind(weakSelf, [listenerId, event, data](RestBackend& self) {
+                self.handleEvent(listenerId, event, data);
+            }));
         },
         [weakSelf, listenerId, limit] {
             // A line or event without end: stop reading and tell the observer once.
@@ -210,10 +209,9 @@ void RestBackend::connect(uint64_t listenerId)
             parser->feed(bytes);
     };
     request.onDone = [weakSelf, listenerId](long status, std::optional<std::string> error) {
-        mainQueue().async([weakSelf, listenerId, status, error = std::move(error)] {
-            if (auto self = weakSelf.lock())
-                self->streamEnded(listenerId, status, error);
-        });
+        mainQueue().async(weakBind(weakSelf, [listenerId, status, error = std::move(error)](RestBackend& self) {
+            self.streamEnded(listenerId, status, error);
+        }));
     };
     listener->connected = true;
     listener->heard = false;
@@ -223,25 +221,21 @@ void RestBackend::connect(uint64_t listenerId)
 
 void RestBackend::watch(uint64_t listenerId, uint64_t connection)
 {
-    std::weak_ptr<RestBackend> weakSelf = weak_from_this();
-    mainQueue().asyncAfter(quietLimit, [weakSelf, listenerId, connection] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        auto it = self->m_listeners.find(listenerId);
-        if (it == self->m_listeners.end() || it->second->connection != connection || !it->second->connected)
+    mainQueue().asyncAfter(quietLimit, weakBind(*this, [listenerId, connection](RestBackend& self) {
+        auto it = self.m_listeners.find(listenerId);
+        if (it == self.m_listeners.end() || it->second->connection != connection || !it->second->connected)
             return;
         auto listener = it->second;
         if (listener->heard) {
             listener->heard = false;
-            self->watch(listenerId, connection);
+            self.watch(listenerId, connection);
             return;
         }
         KIT_LOG_ERROR() << "kit/cloud: the stream for " << listener->path.string() << " went silent; reconnecting";
-        self->m_worker->cancel(listener->transferId);
+        self.m_worker->cancel(listener->transferId);
         listener->connected = false;
-        self->streamFailed(listenerId);
-    });
+        self.streamFailed(listenerId);
+    }));
 }
 
 void RestBackend::handleEvent(uint64_t listenerId, const std::string& event, const std::string& data)
@@ -325,11 +319,9 @@ void RestBackend::streamFailed(uint64_t listenerId)
     double delay = reconnectDelay;
     for (int i = 1; i < listener->failures && delay < maxReconnectDelay; ++i)
         delay *= 2;
-    std::weak_ptr<RestBackend> weakSelf = weak_from_this();
-    mainQueue().asyncAfter(std::min(delay, maxReconnectDelay), [weakSelf, listenerId] {
-        if (auto self = weakSelf.lock())
-            self->connect(listenerId);
-    });
+    mainQueue().asyncAfter(std::min(delay, maxReconnectDelay), weakBind(*this, [listenerId](RestBackend& self) {
+        self.connect(listenerId);
+    }));
 }
 
 void RestBackend::finishWithError(uint64_t listenerId, DatabaseError error)

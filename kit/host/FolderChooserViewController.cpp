@@ -64,11 +64,9 @@ void FolderChooserViewController::viewDidLoad()
     m_cancel = std::make_shared<Button>();
     m_cancel->setTitle(cancelTitle);
     m_cancel->setTitleColor(Color::rgba(0, 0.48, 1));
-    std::weak_ptr<FolderChooserViewController> weak = sharedAs<FolderChooserViewController>();
-    m_cancel->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->finish(std::nullopt);
-    });
+    m_cancel->addAction(ControlEvent::TouchUpInside, weakBind(*this, [](FolderChooserViewController& self, Control&) {
+        self.finish(std::nullopt);
+    }));
     view()->addSubview(m_cancel);
     m_table = std::make_shared<TableView>();
     m_table->registerClass<TableViewCell>(cellIdentifier);

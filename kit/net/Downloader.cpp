@@ -241,15 +241,12 @@ RequestToken Downloader::download(const std::string& url, const std::string& fil
     request.stallSeconds = m_limits.idleSeconds;
     request.bodyFile = transfer.temporary;
     std::weak_ptr<Shared> weakShared = m_shared;
-    request.progress = [weakShared, url](int64_t received, int64_t expected) {
-        auto shared = weakShared.lock();
-        if (!shared)
-            return;
-        std::lock_guard lock(shared->mutex);
-        if (auto found = shared->transfers.find(url); found != shared->transfers.end())
+    request.progress = weakBind(weakShared, [url](Shared& shared, int64_t received, int64_t expected) {
+        std::lock_guard lock(shared.mutex);
+        if (auto found = shared.transfers.find(url); found != shared.transfers.end())
             for (auto& each : found->second.waiters)
                 each->postProgress(received, expected);
-    };
+    });
     auto temporary = transfer.temporary;
     transfer.request = m_client.send(
         std::move(request),

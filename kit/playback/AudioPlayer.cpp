@@ -126,11 +126,7 @@ void AudioPlayer::update()
     if (!m_playing)
         return;
     double left = std::max(0.0, m_duration - currentTime());
-    std::weak_ptr<AudioPlayer> weak = weak_from_this();
-    m_endTimer = Timer::scheduled(left, false, [weak](Timer&) {
-        if (auto self = weak.lock())
-            self->reachedEnd();
-    });
+    m_endTimer = Timer::scheduled(left, false, weakBind(*this, [](AudioPlayer& self, Timer&) { self.reachedEnd(); }));
 }
 
 void AudioPlayer::reachedEnd()
@@ -162,10 +158,7 @@ void AudioPlayer::startCheck()
             failed = read < 0;
         }
         if (failed)
-            mainQueue().async([weak, error] {
-                if (auto self = weak.lock())
-                    self->decodeFailed(error);
-            });
+            mainQueue().async(weakBind(weak, [error](AudioPlayer& self) { self.decodeFailed(error); }));
     });
 }
 

@@ -29,11 +29,9 @@ void EmbeddedVideoPlayer::load(const std::string& videoId)
     stop();
     m_videoId = videoId;
     setState(State::Loading);
-    std::weak_ptr<EmbeddedVideoPlayer> weak = weak_from_this();
-    m_request = m_resolver.resolve(videoId, [weak](std::optional<VideoStreams> streams, std::optional<MediaError> error) {
-        if (auto self = weak.lock())
-            self->resolved(std::move(streams), std::move(error));
-    });
+    m_request = m_resolver.resolve(videoId, weakBind(*this, [](EmbeddedVideoPlayer& self, std::optional<VideoStreams> streams, std::optional<MediaError> error) {
+        self.resolved(std::move(streams), std::move(error));
+    }));
 }
 
 void EmbeddedVideoPlayer::resolved(std::optional<VideoStreams> streams, std::optional<MediaError> error)
@@ -48,21 +46,14 @@ void EmbeddedVideoPlayer::resolved(std::optional<VideoStreams> streams, std::opt
         return;
     }
     auto item = PlayerItem::make(m_streamURL);
-    std::weak_ptr<EmbeddedVideoPlayer> weak = weak_from_this();
     auto& center = NotificationCenter::defaultCenter();
     m_statusObserver = center.addObserver(
         PlayerItem::statusDidChangeNotification,
-        [weak](const Notification&) {
-            if (auto self = weak.lock())
-                self->itemStatusChanged();
-        },
+        weakBind(*this, [](EmbeddedVideoPlayer& self, const Notification&) { self.itemStatusChanged(); }),
         item.get());
     m_endObserver = center.addObserver(
         PlayerItem::didPlayToEndTimeNotification,
-        [weak](const Notification&) {
-            if (auto self = weak.lock())
-                self->setState(State::Ended);
-        },
+        weakBind(*this, [](EmbeddedVideoPlayer& self, const Notification&) { self.setState(State::Ended); }),
         item.get());
     m_player->replaceCurrentItem(item);
 }

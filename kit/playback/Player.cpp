@@ -62,11 +62,7 @@ void Player::attach()
 {
     if (!m_item)
         return;
-    std::weak_ptr<Player> weak = weak_from_this();
-    m_item->m_onBufferChange = [weak] {
-        if (auto self = weak.lock())
-            self->bufferChanged();
-    };
+    m_item->m_onBufferChange = weakBind(*this, [](Player& self) { self.bufferChanged(); });
     if (auto* stream = m_item->stream()) {
         if (m_item->m_time != MediaTime::zero())
             stream->seek(0); // played before: this player starts it from zero
@@ -106,13 +102,9 @@ void Player::replaceCurrentItem(PlayerItemPtr item)
     m_clock.setTime(MediaTime::zero());
     attach();
     if (m_item) {
-        std::weak_ptr<Player> weak = weak_from_this();
         m_statusObserver = NotificationCenter::defaultCenter().addObserver(
             PlayerItem::statusDidChangeNotification,
-            [weak](const Notification&) {
-                if (auto self = weak.lock())
-                    self->itemStatusChanged();
-            },
+            weakBind(*this, [](Player& self, const Notification&) { self.itemStatusChanged(); }),
             m_item.get());
     }
     update();
@@ -262,20 +254,17 @@ void Player::update(bool)
     m_endTimer.reset();
     m_stallTimer.reset();
     if (moving) {
-        std::weak_ptr<Player> weak = weak_from_this();
         if (auto seconds = m_clock.secondsUntil(m_item->duration())) {
-            m_endTimer = Timer::scheduled(*seconds, false, [weak](Timer&) {
-                if (auto self = weak.lock())
-                    self->reachedEnd();
-            });
+            m_endTimer = Timer::scheduled(*seconds, false, weakBind(*this, [](Player& self, Timer&) {
+                self.reachedEnd();
+            }));
         }
         if (!m_item->bufferReachedEnd()) {
             MediaTime bufferEnd = MediaTime::fromSeconds(m_item->bufferedEnd(), 600);
             double seconds = m_clock.secondsUntil(bufferEnd).value_or(0);
-            m_stallTimer = Timer::scheduled(seconds, false, [weak](Timer&) {
-                if (auto self = weak.lock())
-                    self->stall();
-            });
+            m_stallTimer = Timer::scheduled(seconds, false, weakBind(*this, [](Player& self, Timer&) {
+                self.stall();
+            }));
         }
     }
     if (stream) {
@@ -365,22 +354,18 @@ PlayerObserverToken Player::addPeriodicTimeObserver(const MediaTime& interval, s
 
 void Player::fireTimeObservers()
 {
-    std::weak_ptr<Player> weak = weak_from_this();
-    mainQueue().async([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    mainQueue().async(weakBind(*this, [](Player& self) {
         std::vector<uint64_t> ids;
-        for (const auto& [id, observer] : self->m_observers)
+        for (const auto& [id, observer] : self.m_observers)
             ids.push_back(id);
         for (uint64_t id : ids) {
-            auto found = self->m_observers.find(id); // an earlier block may have removed it
-            if (found == self->m_observers.end())
+            auto found = self.m_observers.find(id); // an earlier block may have removed it
+            if (found == self.m_observers.end())
                 continue;
             auto block = found->second.block;
-            block(self->currentTime());
+            block(self.currentTime());
         }
-    });
+    }));
 }
 
 void Player::removeObserver(uint64_t id)

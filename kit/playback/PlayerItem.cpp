@@ -25,19 +25,16 @@ PlayerItem::~PlayerItem() = default;
 
 void PlayerItem::load()
 {
-    std::weak_ptr<PlayerItem> weak = weak_from_this();
     if (!dynamic_cast<Composition*>(m_asset.get())) {
-        m_stream = media_detail::ItemStream::open(url(), [weak] {
-            if (auto self = weak.lock())
-                self->streamChanged();
-        });
+        m_stream = media_detail::ItemStream::open(url(), weakBind(*this, [](PlayerItem& self) {
+            self.streamChanged();
+        }));
         return;
     }
     // A composition is put together in memory: its facts load without reading media.
-    m_asset->loadValuesAsynchronously({"playable", "duration", "tracks"}, [weak] {
-        if (auto self = weak.lock())
-            self->finishLoading();
-    });
+    m_asset->loadValuesAsynchronously({"playable", "duration", "tracks"}, weakBind(*this, [](PlayerItem& self) {
+        self.finishLoading();
+    }));
 }
 
 void PlayerItem::streamChanged()

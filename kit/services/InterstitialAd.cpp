@@ -22,11 +22,10 @@ void InterstitialAd::load(const AdRequest&)
             m_adUnitId.empty() ? "Invalid request: no ad unit id." : "Cannot load an interstitial more than once." };
         if (m_loadStarted)
             error.code = AdError::Code::AdAlreadyUsed;
-        mainQueue().async([weak, error] {
-            if (auto ad = weak.lock())
-                if (auto delegate = ad->delegate())
-                    delegate->interstitialDidFailToReceiveAd(*ad, error);
-        });
+        mainQueue().async(weakBind(weak, [error](InterstitialAd& ad) {
+            if (auto delegate = ad.delegate())
+                delegate->interstitialDidFailToReceiveAd(ad, error);
+        }));
         return;
     }
     m_loadStarted = true;
@@ -53,11 +52,10 @@ void InterstitialAd::failToPresent(const char* reason)
 {
     KIT_LOG_ERROR() << "kit/services: interstitial cannot be presented: " << reason;
     std::weak_ptr<InterstitialAd> weak = weak_from_this();
-    mainQueue().async([weak] {
-        if (auto ad = weak.lock())
-            if (auto delegate = ad->delegate())
-                delegate->interstitialDidFailToPresentScreen(*ad);
-    });
+    mainQueue().async(weakBind(weak, [](InterstitialAd& ad) {
+        if (auto delegate = ad.delegate())
+            delegate->interstitialDidFailToPresentScreen(ad);
+    }));
 }
 
 void InterstitialAd::present(const std::shared_ptr<ViewController>& rootViewController)
@@ -71,18 +69,14 @@ void InterstitialAd::present(const std::shared_ptr<ViewController>& rootViewCont
     m_used = true;
     std::weak_ptr<InterstitialAd> weak = weak_from_this();
     m_screen = std::make_shared<AdScreenViewController>("Test Ad\nInterstitial " + m_adUnitId);
-    m_screen->onClose = [weak] {
-        if (auto ad = weak.lock())
-            ad->close();
-    };
-    m_screen->onTapAd = [weak] {
-        auto ad = weak.lock();
-        if (!ad)
-            return;
+    m_screen->onClose = weakBind(weak, [](InterstitialAd& ad) {
+        ad.close();
+    });
+    m_screen->onTapAd = weakBind(weak, [](InterstitialAd& ad) {
         KIT_LOG_DEBUG() << "kit/services: interstitial tapped; a real device would now open the advertiser's page";
-        if (auto delegate = ad->delegate())
-            delegate->interstitialWillLeaveApplication(*ad);
-    };
+        if (auto delegate = ad.delegate())
+            delegate->interstitialWillLeaveApplication(ad);
+    });
     if (auto delegate = this->delegate())
         delegate->interstitialWillPresentScreen(*this);
     rootViewController->present(m_screen, true);
@@ -96,14 +90,11 @@ void InterstitialAd::close()
     if (auto delegate = this->delegate())
         delegate->interstitialWillDismissScreen(*this);
     std::weak_ptr<InterstitialAd> weak = weak_from_this();
-    screen->dismiss(true, [weak] {
-        auto ad = weak.lock();
-        if (!ad)
-            return;
-        ad->m_screen.reset();
-        if (auto delegate = ad->delegate())
-            delegate->interstitialDidDismissScreen(*ad);
-    });
+    screen->dismiss(true, weakBind(weak, [](InterstitialAd& ad) {
+        ad.m_screen.reset();
+        if (auto delegate = ad.delegate())
+            delegate->interstitialDidDismissScreen(ad);
+    }));
 }
 
 } // namespace kit

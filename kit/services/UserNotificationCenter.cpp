@@ -193,10 +193,9 @@ void UserNotificationCenter::requestAuthorization(unsigned options, Authorizatio
     if (policy == AuthorizationPolicy::Ask && prompt) {
         std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
         mainQueue().async([weak, prompt, options, completion = std::move(completion)]() mutable {
-            prompt(options, [weak, options, completion = std::move(completion)](bool granted) mutable {
-                if (auto center = weak.lock())
-                    center->answerAuthorization(options, granted, std::move(completion));
-            });
+            prompt(options, weakBind(weak, [options, completion = std::move(completion)](UserNotificationCenter& center, bool granted) mutable {
+                center.answerAuthorization(options, granted, std::move(completion));
+            }));
         });
         return;
     }
@@ -278,10 +277,9 @@ void UserNotificationCenter::schedule(const std::string& identifier, uint64_t ge
 {
     std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
     double delay = std::max(0.0, at.timeIntervalSinceNow());
-    mainQueue().asyncAfter(delay, [weak, identifier, generation] {
-        if (auto center = weak.lock())
-            center->fire(identifier, generation);
-    });
+    mainQueue().asyncAfter(delay, weakBind(weak, [identifier, generation](UserNotificationCenter& center) {
+        center.fire(identifier, generation);
+    }));
 }
 
 void UserNotificationCenter::fire(const std::string& identifier, uint64_t generation)

@@ -155,11 +155,9 @@ bool ActivityViewController::perform(const std::string& type)
         askForFolder();
         return true;
     }
-    std::weak_ptr<ActivityViewController> weak = sharedAs<ActivityViewController>();
-    Application::shared().openURL(*targetToOpen(), [weak, type](bool opened) {
-        if (auto self = weak.lock())
-            self->finish(type, opened, opened ? std::nullopt : std::optional<std::string>("no program could open it"));
-    });
+    Application::shared().openURL(*targetToOpen(), weakBind(*this, [type](ActivityViewController& self, bool opened) {
+        self.finish(type, opened, opened ? std::nullopt : std::optional<std::string>("no program could open it"));
+    }));
     return true;
 }
 
@@ -249,14 +247,12 @@ bool ActivityViewController::pressKey(const KeyPress& press)
 
 void ActivityViewController::loadView()
 {
-    std::weak_ptr<ActivityViewController> weak = sharedAs<ActivityViewController>();
     // The backdrop is a control: a touch anywhere outside the card cancels.
     auto backdrop = std::make_shared<Control>(Screen::main().bounds());
     backdrop->setBackgroundColor(Color::black().withAlpha(0.4));
-    backdrop->addAction(ControlEvent::TouchDown, [weak](Control&) {
-        if (auto self = weak.lock())
-            self->cancel();
-    });
+    backdrop->addAction(ControlEvent::TouchDown, weakBind(*this, [](ActivityViewController& self, Control&) {
+        self.cancel();
+    }));
     setView(backdrop);
 
     m_card = std::make_shared<View>();
@@ -290,15 +286,12 @@ void ActivityViewController::loadView()
         button->setTitleColor(Color::rgba(0, 0.48, 1));
         button->titleLabel()->setFont(Font::system(17, isCancel ? FontWeight::Semibold : FontWeight::Regular));
         button->setFrame({ 0, y, width, rowHeight });
-        button->addAction(ControlEvent::TouchUpInside, [weak, type](Control&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        button->addAction(ControlEvent::TouchUpInside, weakBind(*this, [type](ActivityViewController& self, Control&) {
             if (type.empty())
-                self->cancel();
+                self.cancel();
             else
-                self->perform(type);
-        });
+                self.perform(type);
+        }));
         auto rule = std::make_shared<View>(Rect { 0, y, width, 0.5 });
         rule->setBackgroundColor(Color::rgba(0.8, 0.8, 0.8));
         m_card->addSubview(rule);

@@ -144,7 +144,6 @@ void AlertController::buildContent()
         if (a->style() == AlertAction::Style::Cancel)
             ordered.insert(m_actions.size() == 2 && !sheet ? ordered.begin() : ordered.end(), a);
     bool sideBySide = !sheet && ordered.size() == 2;
-    std::weak_ptr<AlertController> weak = sharedAs<AlertController>();
     for (size_t i = 0; i < ordered.size(); ++i) {
         auto action = ordered[i];
         auto button = Button::make(Button::Type::System);
@@ -157,10 +156,9 @@ void AlertController::buildContent()
             button->setFrame({ i * width / 2, y, width / 2, buttonHeight });
         else
             button->setFrame({ 0, y + i * buttonHeight, width, buttonHeight });
-        button->addAction(ControlEvent::TouchUpInside, [weak, action](Control&) {
-            if (auto self = weak.lock())
-                self->perform(action);
-        });
+        button->addAction(ControlEvent::TouchUpInside, weakBind(*this, [action](AlertController& self, Control&) {
+            self.perform(action);
+        }));
         m_card->addSubview(button);
     }
     y += sideBySide ? buttonHeight : buttonHeight * static_cast<double>(ordered.size());

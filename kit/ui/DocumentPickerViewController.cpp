@@ -53,16 +53,12 @@ void DocumentPickerViewController::viewDidAppear(bool animated)
     FileChooserRequest request;
     request.types = m_types;
     request.allowsMultipleSelection = allowsMultipleSelection;
-    std::weak_ptr<DocumentPickerViewController> weak = sharedAs<DocumentPickerViewController>();
-    chooser->choose(request, *this, [weak](std::optional<std::vector<std::string>> files) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    chooser->choose(request, *this, weakBind(*this, [](DocumentPickerViewController& self, std::optional<std::vector<std::string>> files) {
         if (files && !files->empty())
-            self->pick(std::move(*files));
+            self.pick(std::move(*files));
         else
-            self->cancel();
-    });
+            self.cancel();
+    }));
 }
 
 bool DocumentPickerViewController::answer(std::function<void(DocumentPickerDelegate&)> tell)

@@ -69,11 +69,9 @@ void ImagePickerController::viewDidAppear(bool animated)
     if (!isSourceTypeAvailable(sourceType)) {
         m_asked = true;
         auto alert = AlertController::make(noCameraTitle, noCameraMessage);
-        std::weak_ptr<ImagePickerController> weak = sharedAs<ImagePickerController>();
-        alert->addAction(AlertAction::make("OK", AlertAction::Style::Cancel, [weak](AlertAction&) {
-            if (auto self = weak.lock())
-                self->cancel();
-        }));
+        alert->addAction(AlertAction::make("OK", AlertAction::Style::Cancel, weakBind(*this, [](ImagePickerController& self, AlertAction&) {
+            self.cancel();
+        })));
         present(alert, true);
         return;
     }
@@ -85,16 +83,12 @@ void ImagePickerController::viewDidAppear(bool animated)
     request.source = sourceType == SourceType::Camera ? FileChooserRequest::Source::Camera
                                                       : FileChooserRequest::Source::PhotoLibrary;
     request.types = mediaTypes;
-    std::weak_ptr<ImagePickerController> weak = sharedAs<ImagePickerController>();
-    chooser->choose(request, *this, [weak](std::optional<std::vector<std::string>> files) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    chooser->choose(request, *this, weakBind(*this, [](ImagePickerController& self, std::optional<std::vector<std::string>> files) {
         if (files && !files->empty())
-            self->picked(*files);
+            self.picked(*files);
         else
-            self->cancel();
-    });
+            self.cancel();
+    }));
 }
 
 void ImagePickerController::picked(const std::vector<std::string>& files)

@@ -61,10 +61,9 @@ uint64_t Layer::addTransition(Transition transition)
     m_transitions.push_back(std::move(transition));
     Animator::transitionStarted(this);
     std::weak_ptr<Layer> weak = weak_from_this();
-    mainQueue().asyncAfter(m_transitions.back().duration, [weak, id] {
-        if (auto layer = weak.lock())
-            layer->endTransition(id);
-    });
+    mainQueue().asyncAfter(m_transitions.back().duration, weakBind(weak, [id](Layer& layer) {
+        layer.endTransition(id);
+    }));
     return id;
 }
 

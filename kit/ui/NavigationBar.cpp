@@ -34,10 +34,9 @@ std::shared_ptr<Button> NavigationBar::makeItemButton(const std::shared_ptr<BarB
     button->setTag(item->tag);
     button->setTitleColor(item->tintColor.value_or(NavigationBarAppearance::global().tintColor.value_or(tintColor())));
     std::weak_ptr<BarButtonItem> weak = item;
-    button->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
-        if (auto target = weak.lock())
-            target->trigger();
-    });
+    button->addAction(ControlEvent::TouchUpInside, weakBind(weak, [](BarButtonItem& target, Control&) {
+        target.trigger();
+    }));
     return button;
 }
 

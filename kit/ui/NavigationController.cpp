@@ -57,11 +57,7 @@ void NavigationController::layoutContent()
         std::function<void()> onBack;
         if (m_stack.size() > 1) {
             backTitle = m_stack[m_stack.size() - 2]->navigationItem().title;
-            std::weak_ptr<NavigationController> weak = sharedAs<NavigationController>();
-            onBack = [weak] {
-                if (auto self = weak.lock())
-                    self->pop(true);
-            };
+            onBack = weakBind(*this, [](NavigationController& self) { self.pop(true); });
         }
         m_bar->show(top->navigationItem(), backTitle, std::move(onBack));
     }

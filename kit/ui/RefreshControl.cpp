@@ -24,11 +24,9 @@ void RefreshControl::attach(const std::shared_ptr<ScrollView>& scrollView)
     scrollView->alwaysBounceVertical = true;
     setFrame({ 0, -m_height, scrollView->bounds().width(), m_height });
     scrollView->addSubview(std::static_pointer_cast<View>(shared_from_this()));
-    std::weak_ptr<RefreshControl> weakSelf = std::static_pointer_cast<RefreshControl>(shared_from_this());
-    scrollView->panGestureRecognizer()->addTarget([weakSelf](GestureRecognizer& pan) {
-        if (auto self = weakSelf.lock())
-            self->followPan(pan);
-    });
+    scrollView->panGestureRecognizer()->addTarget(weakBind(*this, [](RefreshControl& self, GestureRecognizer& pan) {
+        self.followPan(pan);
+    }));
 }
 
 void RefreshControl::layoutSubviews()
@@ -93,12 +91,10 @@ void RefreshControl::startLoading()
     scrollView->setContentOffset({ scrollView->contentOffset().x, -insets.top });
     setState(State::Loading);
     unsigned long long load = ++m_loads;
-    std::weak_ptr<RefreshControl> weakSelf = std::static_pointer_cast<RefreshControl>(shared_from_this());
     if (auto listener = delegate.lock()) {
-        listener->refreshControlDidStartLoading(*this, [weakSelf, load] {
-            if (auto self = weakSelf.lock())
-                self->finishLoading(load);
-        });
+        listener->refreshControlDidStartLoading(*this, weakBind(*this, [load](RefreshControl& self) {
+            self.finishLoading(load);
+        }));
     } else {
         finishLoading(load);
     }

@@ -137,14 +137,12 @@ void TabBar::layoutSubviews()
         }
         std::weak_ptr<TabBarController> weak = m_controller;
         bool isMore = hasMore && i + 1 == list.size();
-        button->addAction(ControlEvent::TouchUpInside, [weak, i, isMore](Control&) {
-            if (auto controller = weak.lock()) {
-                if (isMore)
-                    controller->selectMoreFromTabBar();
-                else
-                    controller->selectFromTabBar(static_cast<int>(i));
-            }
-        });
+        button->addAction(ControlEvent::TouchUpInside, weakBind(weak, [i, isMore](TabBarController& controller, Control&) {
+            if (isMore)
+                controller.selectMoreFromTabBar();
+            else
+                controller.selectFromTabBar(static_cast<int>(i));
+        }));
         addSubview(button);
         m_buttons.push_back(button);
     }

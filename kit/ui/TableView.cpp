@@ -233,10 +233,9 @@ void TableView::updateSectionIndex()
         m_indexView = std::make_shared<TableIndexView>();
         m_indexView->setIdentifier("sectionIndex");
         std::weak_ptr<TableView> weak = std::static_pointer_cast<TableView>(sharedView());
-        m_indexView->addAction(ControlEvent::ValueChanged, [weak](Control& control) {
-            if (auto table = weak.lock())
-                table->scrollToIndexTitle(static_cast<TableIndexView&>(control).chosenIndex());
-        });
+        m_indexView->addAction(ControlEvent::ValueChanged, weakBind(weak, [](TableView& table, Control& control) {
+            table.scrollToIndexTitle(static_cast<TableIndexView&>(control).chosenIndex());
+        }));
         addSubview(m_indexView);
     }
     if (titles != m_indexView->titles())

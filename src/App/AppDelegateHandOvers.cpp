@@ -130,7 +130,7 @@ void AppDelegate::presentAudioPlayer()
 {
     if (hasInitMiniPlayerView)
         hideMiniPlayer();
-    if (playerVC()->state == stateOfVC::minimized)
+    if (playerVC()->state() == stateOfVC::minimized)
         playerVC()->closePlayer();
     auto top = topViewController();
     if (!top)
@@ -152,7 +152,7 @@ void AppDelegate::showMiniPlayer()
         return;
     if (topViewController() == audioPlayerVC())
         return;
-    if (playerVC()->state != stateOfVC::hidden || isShowingFullAd())
+    if (playerVC()->state() != stateOfVC::hidden || isShowingFullAd())
         return;
     if (!hasInitMiniPlayerView) {
         hasInitMiniPlayerView = true;
@@ -238,7 +238,7 @@ double AppDelegate::overlayCover(const kit::View& view) const
         consider(m_miniPlayerView.get());
     // The minimized video covers the screen's bottom corner with its picture
     // (the rest of its box lets taps through).
-    if (m_playerVC && m_playerVC->state == stateOfVC::minimized && m_navigationVC)
+    if (m_playerVC && m_playerVC->state() == stateOfVC::minimized && m_navigationVC)
         if (auto floating = m_navigationVC->playerView())
             if (auto picture = m_playerVC->playerContainerView())
                 considerPart(floating.get(), picture->convert(picture->bounds(), window.get()));
@@ -259,7 +259,7 @@ void AppDelegate::bringOverlaysToFront()
         window->bringSubviewToFront(miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(bannerAdView().get());
-    if (playerVC()->state == stateOfVC::minimized)
+    if (playerVC()->state() == stateOfVC::minimized)
         if (auto& view = navigationVC()->playerView())
             window->bringSubviewToFront(view.get());
     overlaysDidChange();

@@ -74,13 +74,13 @@ void AppShell::playVideosShuffled(const std::vector<VideoItem>& list) { appDeleg
 
 void AppShell::playVideoInSystemPlayer(const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); }
 
-stateOfVC AppShell::videoPlayerState() { return appDelegate().playerVC()->state; }
+stateOfVC AppShell::videoPlayerState() { return appDelegate().playerVC()->state(); }
 
 bool AppShell::isVideoPlayerActive()
 {
     if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
         return true;
-    return appDelegate().playerVC()->state == stateOfVC::minimized;
+    return appDelegate().playerVC()->state() == stateOfVC::minimized;
 }
 
 bool AppShell::resumeVideo()
@@ -102,9 +102,9 @@ void AppShell::playNextVideo() { appDelegate().playerVC()->playNext(); }
 void AppShell::playPreviousVideo()
 {
     auto player = appDelegate().playerVC();
-    if (!player->currentItem)
+    if (!player->currentItem())
         return;
-    if (auto previous = player->previousVideoItem(*player->currentItem))
+    if (auto previous = player->previousVideoItem(*player->currentItem()))
         player->playVideoItem(*previous);
 }
 

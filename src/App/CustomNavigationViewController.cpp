@@ -37,7 +37,7 @@ void CustomNavigationViewController::setupPlayerView()
     auto player = appDelegate().playerVC();
     m_playerView = player->view();
     m_playerView->setFrame({ hiddenInitOrigin(), mainScreenSize() });
-    player->delegate = std::static_pointer_cast<CustomNavigationViewController>(shared_from_this());
+    player->presentation().setDelegate(std::static_pointer_cast<CustomNavigationViewController>(shared_from_this()));
     if (auto window = kit::Application::shared().keyWindow()) {
         window->addSubview(m_playerView);
         window->bringSubviewToFront(m_playerView.get());

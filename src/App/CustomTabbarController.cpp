@@ -97,7 +97,7 @@ void CustomTabbarController::viewDidLoad()
 unsigned CustomTabbarController::supportedInterfaceOrientations() const
 {
     appDelegate().enableAllOrientation = true;
-    if (appDelegate().playerVC()->state == stateOfVC::fullScreen) {
+    if (appDelegate().playerVC()->state() == stateOfVC::fullScreen) {
         if (auto selected = selectedViewController())
             return selected->supportedInterfaceOrientations();
         return kit::InterfaceOrientationMask::AllButUpsideDown;

@@ -51,7 +51,7 @@ const kit::View* floatingPlayerView(AppDelegate& app)
 
 bool isPlayerOnScreen(const PlayerViewController& player)
 {
-    return player.state == stateOfVC::minimized || player.state == stateOfVC::fullScreen;
+    return player.state() == stateOfVC::minimized || player.state() == stateOfVC::fullScreen;
 }
 
 } // namespace
@@ -67,7 +67,7 @@ void InterstitialController::showIfNeeded()
     if (!admob.isEnableInterstitial)
         return;
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
-    const bool playingInBackground = m_app.playerVC()->isPlayingInBGMode;
+    const bool playingInBackground = m_app.playerVC()->background().isPlayingInBGMode();
 
     if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening) {
         if (!m_showTime) {
@@ -136,7 +136,7 @@ void InterstitialController::didReceive()
 void InterstitialController::willPresent()
 {
     KIT_LOG_INFO() << "interstitialWillPresentScreen";
-    m_app.playerVC()->isShowingVideoAds = true;
+    m_app.playerVC()->setShowingVideoAds(true);
     coverPlayers();
     auto& defaults = kit::UserDefaults::standard();
     defaults.setObject(Utils::interstitialCounterKey, 1);
@@ -145,7 +145,7 @@ void InterstitialController::willPresent()
 
 void InterstitialController::didDismiss()
 {
-    m_app.playerVC()->isShowingVideoAds = false;
+    m_app.playerVC()->setShowingVideoAds(false);
     restorePlayers();
     m_ad.reset();
     load();
@@ -196,7 +196,7 @@ void InterstitialController::restorePlayers()
         container->play();
         player->setupAudioSession();
     }
-    if (player->state == stateOfVC::fullScreen) {
+    if (player->state() == stateOfVC::fullScreen) {
         m_app.setTabbarVisible(false);
         kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
     }

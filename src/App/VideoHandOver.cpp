@@ -37,21 +37,8 @@ void VideoHandOver::restoreBanner() { appDelegate().setBannerHidden(!CMSConfig::
 void VideoHandOver::play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
     const std::optional<PlaylistItem>& relatedPlaylist)
 {
-    auto player = m_app.playerVC();
-    if (relatedPlaylist) {
-        player->playlistItems.clear();
-        player->videoItems.clear();
-        player->relatedPlaylist = relatedPlaylist;
-    } else if (list) {
-        player->relatedPlaylist.reset();
-        player->playlistItems = *list;
-    } else {
-        player->playlistItems.clear();
-        player->videoItems.clear();
-    }
     m_app.hideMiniPlayer();
-    player->isShufflePlay = false;
-    player->playVideoItem(item);
+    m_app.playerVC()->playVideoItem(item, PlayerHandOver { relatedPlaylist, list, false });
     reportToTracker("native-player", item);
 }
 
@@ -62,12 +49,8 @@ void VideoHandOver::playShuffled(const std::vector<VideoItem>& list)
     static std::mt19937 generator { std::random_device {}() };
     std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
     const auto& item = list[pick(generator)];
-    auto player = m_app.playerVC();
     m_app.hideMiniPlayer();
-    player->isShufflePlay = true;
-    player->relatedPlaylist.reset();
-    player->playlistItems = list;
-    player->playVideoItem(item);
+    m_app.playerVC()->playVideoItem(item, PlayerHandOver { std::nullopt, list, true });
     reportToTracker("native-player-shuffle", item);
 }
 

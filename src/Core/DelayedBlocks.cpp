@@ -1,9 +1,11 @@
 #include "Core/DelayedBlocks.h"
+#include "kit/base/Checks.h"
 
 #include <algorithm>
 
 void DelayedBlocks::add(std::unique_ptr<kit::Timer> delay)
 {
+    KIT_ASSERT_MAIN_THREAD();
     std::erase_if(m_delays, [](const auto& held) { return !held->isValid(); });
     if (delay)
         m_delays.push_back(std::move(delay));
@@ -11,6 +13,7 @@ void DelayedBlocks::add(std::unique_ptr<kit::Timer> delay)
 
 void DelayedBlocks::cancel()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // Moved out first: a timer's destruction never reaches back into this list.
     auto delays = std::move(m_delays);
     m_delays.clear();

@@ -1,5 +1,6 @@
 #include "Core/IdMarks.h"
 
+#include "kit/base/Checks.h"
 #include "kit/base/UserDefaults.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ bool idMarkRefused(const std::string& id)
 
 std::optional<std::string> text(const std::string& id)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (idMarkRefused(id))
         return std::nullopt;
     return kit::UserDefaults::standard().stringForKey(id);
@@ -51,6 +53,7 @@ bool has(const std::string& id)
 
 bool setText(const std::string& id, const std::string& value)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (idMarkRefused(id))
         return false;
     auto& defaults = kit::UserDefaults::standard();
@@ -61,6 +64,7 @@ bool setText(const std::string& id, const std::string& value)
 
 void remove(const std::string& id)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (idMarkRefused(id))
         return;
     auto& defaults = kit::UserDefaults::standard();

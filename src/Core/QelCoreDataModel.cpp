@@ -4,6 +4,7 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/RadioFavouriteModel.h"
 #include "Core/StoreAccess.h"
+#include "kit/base/Checks.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/base/Log.h"
 
@@ -51,6 +52,7 @@ QelCoreDataModel& QelCoreDataModel::shared()
 
 void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -64,6 +66,7 @@ void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
 
 void QelCoreDataModel::addMediaItem(const MediaItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -86,6 +89,7 @@ void QelCoreDataModel::addMediaItem(const MediaItem& item)
 
 void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string& key)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -116,6 +120,7 @@ void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string&
 
 void QelCoreDataModel::removeMediaItem(const std::string& mediaId)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -137,6 +142,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMadeVideoItems() {
 
 std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMediaItems(const std::string* type)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};
@@ -175,6 +181,7 @@ std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadMediaItems(const s
 
 std::vector<std::shared_ptr<MediaItem>> QelCoreDataModel::loadRecordItems()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};

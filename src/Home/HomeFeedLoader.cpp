@@ -5,6 +5,7 @@
 #include "Core/FirebaseDBModel.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballDBModel.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/net/Url.h"
 #include "Core/CoreDataModel.h"
@@ -84,6 +85,7 @@ bool HomeFeedLoader::isShouldLoadMore() const
 
 void HomeFeedLoader::loadHomeData()
 {
+    KIT_ASSERT_MAIN_THREAD();
     homeOpenTime = kit::Date::now();
     ++m_generation;
     // The radio sections build their shared list afresh, in section order.
@@ -125,6 +127,7 @@ void HomeFeedLoader::loadHomeData()
 
 bool HomeFeedLoader::loadNextPage()
 {
+    KIT_ASSERT_MAIN_THREAD();
     bool asked = false;
     for (auto& [index, page] : videoPages) {
         if (page.hasMore && !page.loading) {
@@ -315,6 +318,7 @@ void HomeFeedLoader::loadLocalRadio(const PlaylistItem& section)
 
 void HomeFeedLoader::changed()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (onChange)
         onChange();
 }

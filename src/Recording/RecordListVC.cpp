@@ -55,6 +55,29 @@ private:
     std::weak_ptr<RecordListVC> m_screen;
 };
 
+namespace {
+
+// The imported file's waveform picture, drawn on a worker and saved under its media id.
+void saveImportWaveform(const std::filesystem::path& url, const std::string& mediaId)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = { screenBounds().width() - 10, 70 };
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    configuration.scale = kit::Screen::main().scale();
+    kit::WaveformImageRenderer::render(url.string(), configuration,
+        [mediaId](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, mediaId);
+        },
+        kit::sharedGlobalQueue());
+}
+
+} // namespace
+
 void RecordListVC::registerScene()
 {
     kit::Storyboard::registerClass<RecordListVC>(storyboardName, identifier);
@@ -299,7 +322,7 @@ void RecordListVC::didClickedPlay(const MediaItem& item, bool isPlay)
         m_hasRegisterObserver = true;
     }
     AudioShell::shared().hideMiniPlayer();
-    if (auto video = PlayerViewController::shared(); video && video->state == stateOfVC::minimized)
+    if (auto video = PlayerViewController::shared(); video && video->state() == stateOfVC::minimized)
         video->closePlayer();
     if (item.fileURL)
         player.loadLocalAudio(*item.fileURL);
@@ -557,7 +580,7 @@ void RecordListVC::didSaveImportedFile(bool success, const std::optional<std::fi
     item.fileSize = bytes;
     item.fileSizeText = MediaHelper::fileSizeText(bytes);
     QelCoreDataModel::shared().addMediaItem(item);
-    saveWaveformThumbnail(*url, mediaId);
+    saveImportWaveform(*url, mediaId);
     ShellOperations::shared().importDone();
     Utils::showToast("Import audio file successful!");
     const auto& items = segmentItems();
@@ -569,22 +592,4 @@ void RecordListVC::didSaveImportedFile(bool success, const std::optional<std::fi
         break;
     }
     AnaEvent::logEvent("record-list-imported-audio-file-success");
-}
-
-void RecordListVC::saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId)
-{
-    const auto& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { screenBounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    kit::WaveformImageRenderer::render(url.string(), configuration,
-        [mediaId](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, mediaId);
-        },
-        kit::sharedGlobalQueue());
 }

@@ -128,7 +128,6 @@ private:
     void presentMediaPlayer(const MediaItem& item);
     void didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url, const std::string& mediaId,
         const std::string& name, const std::filesystem::path& picked);
-    static void saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId);
 
     std::optional<std::vector<PlaylistItem>> m_segmentItems;
     std::shared_ptr<MenuSegmentView> m_segment;

@@ -1,54 +1,45 @@
-// The player's camera-roll queue: the photo library's videos the browser
-// handed over, stepped through in order and wrapping at both ends.
-#include "Video/PlayerViewController.h"
+#include "Video/PlayerAssetQueue.h"
 
-#include "Core/AnaEvent.h"
-#include "Video/VideoActions.h"
 #include "VideoEditor/Models/VideoEditorModels.h"
 #include "kit/base/Queue.h"
 
-void PlayerViewController::playNextAsset()
+#include <algorithm>
+
+void PlayerAssetQueue::forgetCurrentAsset()
 {
-    if (assetItems.empty())
-        return;
-    int last = static_cast<int>(assetItems.size()) - 1;
-    int index = currentAssetVideoIndex.value_or(0);
-    currentAssetVideoIndex = index < last ? index + 1 : 0;
-    fetchAsset(static_cast<size_t>(*currentAssetVideoIndex));
-    AnaEvent::logEvent(VideoActions::playNextAssetVideo);
+    m_currentVideoAsset.reset();
+    m_currentAssetVideoIndex.reset();
 }
 
-void PlayerViewController::playPreviousAsset()
+std::optional<size_t> PlayerAssetQueue::stepNext()
 {
-    if (assetItems.empty())
-        return;
-    int index = currentAssetVideoIndex.value_or(0);
-    int previous = index > 0 ? index - 1 : static_cast<int>(assetItems.size()) - 1;
-    currentAssetVideoIndex = std::min(previous, static_cast<int>(assetItems.size()) - 1);
-    fetchAsset(static_cast<size_t>(*currentAssetVideoIndex));
-    AnaEvent::logEvent(VideoActions::playPreAssetVideo);
+    if (m_assetItems.empty())
+        return std::nullopt;
+    int last = static_cast<int>(m_assetItems.size()) - 1;
+    int index = m_currentAssetVideoIndex.value_or(0);
+    m_currentAssetVideoIndex = index < last ? index + 1 : 0;
+    return static_cast<size_t>(*m_currentAssetVideoIndex);
 }
 
-void PlayerViewController::fetchAsset(size_t index)
+std::optional<size_t> PlayerAssetQueue::stepPrevious()
 {
-    const kit::PhotoAsset asset = assetItems[index];
-    // The fetch answers on the photo library's queue.
+    if (m_assetItems.empty())
+        return std::nullopt;
+    int index = m_currentAssetVideoIndex.value_or(0);
+    int previous = index > 0 ? index - 1 : static_cast<int>(m_assetItems.size()) - 1;
+    m_currentAssetVideoIndex = std::min(previous, static_cast<int>(m_assetItems.size()) - 1);
+    return static_cast<size_t>(*m_currentAssetVideoIndex);
+}
+
+void PlayerAssetQueue::fetch(size_t index, FetchCompletion completion) const
+{
+    if (index >= m_assetItems.size())
+        return;
+    const kit::PhotoAsset asset = m_assetItems[index];
     VideoEditorModels::fetchVideoItem(asset,
-        VideoEditorModels::ItemCompletion([weakSelf = weakAs<PlayerViewController>(), asset](std::optional<VideoItem> item) {
-            kit::mainQueue().async([weakSelf, asset, item] {
-                if (auto self = weakSelf.lock())
-                    self->playFetchedAsset(item, asset);
+        VideoEditorModels::ItemCompletion([asset, completion = std::move(completion)](std::optional<VideoItem> item) mutable {
+            kit::mainQueue().async([asset, item = std::move(item), completion = std::move(completion)]() mutable {
+                std::move(completion)(std::move(item), asset);
             });
         }));
-}
-
-void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item, const kit::PhotoAsset& asset)
-{
-    if (!item)
-        return;
-    currentVideoAsset = asset;
-    currentItem = *item;
-    playVideoItem(*item);
-    layoutPlayerView();
-    setTableHeader(emptyView());
 }

@@ -138,9 +138,9 @@ void PlayerContainerView::showMessage()
         std::string title;
         std::string url;
         if (auto controller = PlayerViewController::shared()) {
-            if (controller->currentItem)
-                title = controller->currentItem->videoTitle.value_or("");
-            url = controller->currentPreparePlayVideoURL;
+            if (controller->currentItem())
+                title = controller->currentItem()->videoTitle.value_or("");
+            url = controller->currentPreparePlayVideoURL();
         }
         FirebaseDBModel::addUserActivity("VideoFail", title + " # " + withoutQuery(url));
     }));
@@ -321,12 +321,10 @@ void PlayerContainerView::tapPlayerScreen()
     auto controller = PlayerViewController::shared();
     if (!controller)
         return;
-    switch (controller->state) {
+    switch (controller->state()) {
     case stateOfVC::minimized:
-        controller->state = stateOfVC::fullScreen;
-        if (auto placer = controller->delegate.lock())
-            placer->animatePlayerView(stateOfVC::fullScreen);
-        controller->updateLayoutForState();
+        controller->presentation().setState(stateOfVC::fullScreen);
+        controller->presentation().updateLayoutForState();
         break;
     case stateOfVC::fullScreen:
         if (!isMovedProgressPoint)

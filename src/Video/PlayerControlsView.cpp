@@ -223,7 +223,7 @@ void PlayerControlsView::btnCloseVideoClick(const kit::View& sender)
     auto player = PlayerViewController::shared();
     if (sender.tag() == minimiseTag) {
         if (player)
-            player->minimizePlayer();
+            player->presentation().minimizePlayer();
         AnaEvent::logEvent(VideoActions::controlCloseVideo);
         return;
     }
@@ -234,10 +234,10 @@ void PlayerControlsView::btnCloseVideoClick(const kit::View& sender)
 void PlayerControlsView::btnZoomClick()
 {
     auto player = PlayerViewController::shared();
-    bool isFullscreen = player && player->isFullscreen;
+    bool isFullscreen = player && player->presentation().isFullscreen();
     setZoomIcon(!isFullscreen);
     if (player)
-        player->setDeviceOrientation(isFullscreen ? DeviceOrientation::portrait : DeviceOrientation::landscapeRight);
+        player->presentation().setDeviceOrientation(isFullscreen ? DeviceOrientation::portrait : DeviceOrientation::landscapeRight);
     AnaEvent::logEvent(VideoActions::controlRotateClicked);
 }
 
@@ -251,7 +251,7 @@ void PlayerControlsView::reloadClick()
 void PlayerControlsView::shareClick()
 {
     if (auto player = PlayerViewController::shared())
-        player->shareVideo();
+        player->presentation().shareVideo();
     AnaEvent::logEvent(VideoActions::controlShareVideo);
 }
 

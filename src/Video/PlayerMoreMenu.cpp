@@ -1,11 +1,4 @@
-// The player's more menu: the current video's audio is downloaded (resolved
-// to its sound-only stream, fetched into Documents, its soundtrack extracted,
-// recorded with a waveform picture), listened to and removed; a camera-roll
-// video goes to the audio extractor; the current frame is saved.
-//
-// Each step carries the video the user tapped on, so the record describes
-// that video whatever plays when the download ends.
-#include "Video/PlayerViewController.h"
+#include "Video/PlayerMoreMenu.h"
 
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
@@ -18,7 +11,9 @@
 #include "Sounds/NetworkManager.h"
 #include "Video/DetailCellLook.h"
 #include "Video/PlayerContainerView.h"
+#include "Video/PlayerDetailTable.h"
 #include "Video/PlayerView.h"
+#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Video/YoutubeUtils.h"
 #include "VideoEditor/Models/VideoAssetReceiver.h"
@@ -45,7 +40,7 @@ namespace {
 
 std::optional<std::string> storedAudio(const std::string& videoId)
 {
-    return kit::UserDefaults::standard().stringForKey(PlayerViewController::audioKey(videoId));
+    return kit::UserDefaults::standard().stringForKey(PlayerMoreMenu::audioKey(videoId));
 }
 
 // The waveform picture beside a downloaded audio, "audio-" + video id + ".png".
@@ -61,7 +56,7 @@ void renderWaveform(const std::string& fileName, const std::string& videoId)
     configuration.backgroundColor = *theme.bgColorNavigationBar;
     configuration.scale = kit::Screen::main().scale();
     kit::WaveformImageRenderer::render(file->string(), configuration,
-        [name = PlayerViewController::audioKey(videoId)](kit::ImagePtr image) {
+        [name = PlayerMoreMenu::audioKey(videoId)](kit::ImagePtr image) {
             if (image)
                 sharedMediaHelper().saveImage(*image, name);
         },
@@ -70,16 +65,21 @@ void renderWaveform(const std::string& fileName, const std::string& videoId)
 
 } // namespace
 
-void PlayerViewController::updateMoreButton(bool show)
+PlayerMoreMenu::PlayerMoreMenu(PlayerViewController& player)
+    : m_player(player)
 {
-    auto header = videoInfoHeader();
-    if (!header || !currentItem)
+}
+
+void PlayerMoreMenu::updateMoreButton(bool show)
+{
+    auto header = m_player.detailTable().videoInfoHeader();
+    if (!header || !m_player.currentItem())
         return;
     auto more = header->btnMore.lock();
     if (!more)
         return;
     more->setHidden(!(CMSConfig::settings().isEnableDownloadVideo && show));
-    std::string id = currentVideoId();
+    std::string id = m_player.currentVideoId();
     if (id.empty())
         return;
     bool downloaded = storedAudio(id).has_value();
@@ -87,69 +87,69 @@ void PlayerViewController::updateMoreButton(bool show)
     more->setTitleColor(downloaded ? DetailCellLook::highlightColor() : kit::Color::white());
 }
 
-DPArrowMenuViewModels PlayerViewController::moreMenuItems() const
+DPArrowMenuViewModels PlayerMoreMenu::moreMenuItems() const
 {
-    if (!currentItem)
+    if (!m_player.currentItem())
         return {};
-    if (storedAudio(currentVideoId()))
+    if (storedAudio(m_player.currentVideoId()))
         return { std::make_shared<DPArrowMenuViewModel>("Listen audio", "headphones", std::nullopt),
             std::make_shared<DPArrowMenuViewModel>("Remove audio", "trash", std::nullopt) };
     return { std::make_shared<DPArrowMenuViewModel>("Download audio", "cloud-download", std::nullopt) };
 }
 
-DPArrowMenuViewModels PlayerViewController::exportMenuItems() const
+DPArrowMenuViewModels PlayerMoreMenu::exportMenuItems() const
 {
     return { std::make_shared<DPArrowMenuViewModel>("Export Audio", "audiofile", std::nullopt) };
 }
 
-void PlayerViewController::videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender)
+void PlayerMoreMenu::showMoreMenu(const std::shared_ptr<kit::Button>& sender)
 {
-    if (!currentItem)
+    if (!m_player.currentItem())
         return;
     auto rows = moreMenuItems();
     if (rows.empty())
         return;
     DPArrowMenu::shared()->showArrowMenu(sender, std::nullopt, rows,
-        kit::weakBind(*this, [](PlayerViewController& self, int index) { self.didSelectMoreMenuItem(index); }),
+        kit::weakBind(*this, [](PlayerMoreMenu& self, int index) { self.didSelectMoreMenuItem(index); }),
         [] { AnaEvent::logEvent(VideoActions::playerMoreCancel); });
 }
 
-void PlayerViewController::videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>& sender)
+void PlayerMoreMenu::showExportMenu(const std::shared_ptr<kit::Button>& sender)
 {
-    if (!currentVideoAsset)
+    if (!m_player.assets().currentVideoAsset())
         return;
     auto rows = exportMenuItems();
     if (rows.empty())
         return;
     DPArrowMenu::shared()->showArrowMenu(sender, std::nullopt, rows,
-        kit::weakBind(*this, [](PlayerViewController& self, int) {
-            if (self.currentVideoAsset)
-                self.openExtractAudio(*self.currentVideoAsset);
+        kit::weakBind(*this, [](PlayerMoreMenu& self, int) {
+            if (self.m_player.assets().currentVideoAsset())
+                self.openExtractAudio(*self.m_player.assets().currentVideoAsset());
         }),
         [] {});
 }
 
-void PlayerViewController::videoHeaderDidTapCaptureFrame()
+void PlayerMoreMenu::captureFrame()
 {
-    if (!currentItem || !currentItem->videoURL || currentItem->videoURL->empty())
+    if (!m_player.currentItem() || !m_player.currentItem()->videoURL || m_player.currentItem()->videoURL->empty())
         return;
     if (kit::PhotoLibrary::shared().authorizationStatus() != kit::PhotoAuthorizationStatus::Authorized)
         return;
-    saveVideoFrame(true, *currentItem->videoURL);
+    saveVideoFrame(true, *m_player.currentItem()->videoURL);
 }
 
-void PlayerViewController::didSelectMoreMenuItem(int index)
+void PlayerMoreMenu::didSelectMoreMenuItem(int index)
 {
-    if (!currentItem)
+    if (!m_player.currentItem())
         return;
-    const std::string id = currentVideoId();
+    const std::string id = m_player.currentVideoId();
     const std::string key = audioKey(id);
     if (!id.empty() && storedAudio(id)) {
         if (index == 0) {
             RadioItem record = CoreDataModel::shared().loadAudioRecordItem(key);
             if (record.channelUrl.empty())
                 return;
-            closePlayer();
+            m_player.closePlayer();
             auto& audio = AudioShell::shared();
             audio.presentRadio(record, {}, 0);
             audio.setCurrentChannel(record);
@@ -165,13 +165,13 @@ void PlayerViewController::didSelectMoreMenuItem(int index)
     AnaEvent::logEvent(VideoActions::playerDownloadAudio);
 }
 
-void PlayerViewController::confirmDownloadAudio(const std::string& videoId)
+void PlayerMoreMenu::confirmDownloadAudio(const std::string& videoId)
 {
-    if (!currentItem || currentVideoId() != videoId)
+    if (!m_player.currentItem() || m_player.currentVideoId() != videoId)
         return;
     // The video tapped on, whatever plays by the time the download ends.
-    VideoItem item = *currentItem;
-    auto container = playerContainerView();
+    VideoItem item = *m_player.currentItem();
+    auto container = m_player.playerContainerView();
     int duration = container ? container->durationSeconds() : 0;
     auto& defaults = kit::UserDefaults::standard();
     if (defaults.stringForKey(askedConfirmDownloadKey) && duration <= quietDownloadSeconds) {
@@ -183,7 +183,7 @@ void PlayerViewController::confirmDownloadAudio(const std::string& videoId)
         "Download audio from this video will be taken some minutes. Are you want to download it?");
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel));
     alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::Default,
-        kit::weakBind(*this, [item](PlayerViewController& self, kit::AlertAction&) {
+        kit::weakBind(*this, [item](PlayerMoreMenu& self, kit::AlertAction&) {
             kit::Application::shared().isNetworkActivityIndicatorVisible = true;
             self.downloadVideoAudio(item);
             self.updateMoreButton(false);
@@ -191,24 +191,24 @@ void PlayerViewController::confirmDownloadAudio(const std::string& videoId)
             defaults.setString(askedConfirmDownloadKey, "1");
             defaults.synchronize();
         })));
-    present(alert, true);
+    m_player.present(alert, true);
 }
 
-void PlayerViewController::downloadVideoAudio(const VideoItem& item)
+void PlayerMoreMenu::downloadVideoAudio(const VideoItem& item)
 {
     const std::string id = item.videoId.value_or("");
-    if (auto header = videoInfoHeader())
+    if (auto header = m_player.detailTable().videoInfoHeader())
         header->showLoading(true);
     // Set whether or not the info row is on screen: the download must still be recorded.
     m_isDownloading = true;
     m_audioResolveToken = YoutubeUtils::streamResolver().resolve(id,
-        kit::weakBind(*this, [item](PlayerViewController& self, std::optional<kit::VideoStreams> streams, std::optional<kit::MediaError> error) {
+        kit::weakBind(*this, [item](PlayerMoreMenu& self, std::optional<kit::VideoStreams> streams, std::optional<kit::MediaError> error) {
             YoutubeUtils::chooseAudioStreamURL(streams, error,
                 [&self, &item](std::optional<std::string> url) { self.didResolveAudioStream(url, item); });
         }));
 }
 
-void PlayerViewController::didResolveAudioStream(const std::optional<std::string>& url, const VideoItem& item)
+void PlayerMoreMenu::didResolveAudioStream(const std::optional<std::string>& url, const VideoItem& item)
 {
     if (!url || url->empty()) {
         // A video without a sound-only stream: nothing to fetch.
@@ -218,27 +218,27 @@ void PlayerViewController::didResolveAudioStream(const std::optional<std::string
     const std::string id = item.videoId.value_or("");
     std::string name = Utils::sanitizeFileName(kit::lowercased(item.videoTitle.value_or(""))) + "-" + id;
     NetworkManager::shared().downloadAudio(*url, name,
-        kit::weakBind(*this, [item](PlayerViewController& self, bool success, std::string fileName) {
+        kit::weakBind(*this, [item](PlayerMoreMenu& self, bool success, std::string fileName) {
             self.didDownloadVideoFile(success, fileName, item);
         }));
 }
 
-void PlayerViewController::didDownloadVideoFile(bool success, const std::string& fileName, const VideoItem& item)
+void PlayerMoreMenu::didDownloadVideoFile(bool success, const std::string& fileName, const VideoItem& item)
 {
     if (!success || !isDownloading()) {
         endDownloading();
         return;
     }
-    sharedMediaHelper().extractAudioFromVideoFile(fileName,
-        [weakSelf = weakAs<PlayerViewController>(), item, fileName](bool extracted, std::optional<std::string> output) {
-            kit::mainQueue().async([weakSelf, item, fileName, extracted, output] {
-                if (auto self = weakSelf.lock())
-                    self->didExtractAudio(extracted, output, item, fileName);
-            });
-        });
+    auto extracted = kit::weakBind(*this, [item, fileName](PlayerMoreMenu& self, bool done, std::optional<std::string> output) {
+        self.didExtractAudio(done, output, item, fileName);
+    });
+    // The extraction answers on its own queue.
+    sharedMediaHelper().extractAudioFromVideoFile(fileName, [extracted](bool done, std::optional<std::string> output) {
+        kit::mainQueue().async([extracted, done, output]() mutable { extracted(done, output); });
+    });
 }
 
-void PlayerViewController::didExtractAudio(bool success, const std::optional<std::string>& outputName,
+void PlayerMoreMenu::didExtractAudio(bool success, const std::optional<std::string>& outputName,
     const VideoItem& item, const std::string& downloadedName)
 {
     endDownloading();
@@ -265,7 +265,7 @@ void PlayerViewController::didExtractAudio(bool success, const std::optional<std
     finishDownload(true);
 }
 
-void PlayerViewController::finishDownload(bool stored)
+void PlayerMoreMenu::finishDownload(bool stored)
 {
     if (!stored) {
         Utils::showToast("Downloading the audio failed");
@@ -279,15 +279,15 @@ void PlayerViewController::finishDownload(bool stored)
     AnaEvent::logEvent(VideoActions::playerDownloaded);
 }
 
-void PlayerViewController::endDownloading()
+void PlayerMoreMenu::endDownloading()
 {
     m_isDownloading = false;
     kit::Application::shared().isNetworkActivityIndicatorVisible = false;
-    if (auto header = videoInfoHeader())
+    if (auto header = m_player.detailTable().videoInfoHeader())
         header->showLoading(false);
 }
 
-void PlayerViewController::removeDownloadedAudio(const std::string& key)
+void PlayerMoreMenu::removeDownloadedAudio(const std::string& key)
 {
     auto& defaults = kit::UserDefaults::standard();
     auto stored = defaults.stringForKey(key);
@@ -314,9 +314,9 @@ void PlayerViewController::removeDownloadedAudio(const std::string& key)
     ReloadFlags::shared().isShouldReload = true;
 }
 
-void PlayerViewController::openExtractAudio(const kit::PhotoAsset& asset)
+void PlayerMoreMenu::openExtractAudio(const kit::PhotoAsset& asset)
 {
-    closePlayer();
+    m_player.closePlayer();
     auto extractor = kit::Storyboard("VideoEditor").instantiate("ExtractAudioVC");
     auto top = kit::topViewController();
     auto navigation = top ? top->navigationController() : nullptr;
@@ -327,12 +327,12 @@ void PlayerViewController::openExtractAudio(const kit::PhotoAsset& asset)
     navigation->push(extractor, true);
 }
 
-void PlayerViewController::saveVideoFrame(bool confirmed, const std::string& videoURL)
+void PlayerMoreMenu::saveVideoFrame(bool confirmed, const std::string& videoURL)
 {
     if (!confirmed)
         return;
     double seconds = 0;
-    auto container = playerContainerView();
+    auto container = m_player.playerContainerView();
     if (auto native = container ? container->playerView() : nullptr)
         seconds = native->player()->currentTime().seconds();
     const std::string filePrefix = "file://";
@@ -344,10 +344,10 @@ void PlayerViewController::saveVideoFrame(bool confirmed, const std::string& vid
         return;
     VideoEditorModels::saveImage(*image,
         kit::OnceCallback<void(std::optional<std::string>)>(kit::weakBind(*this,
-            [](PlayerViewController& self, std::optional<std::string> error) { self.imageSaved(error); })));
+            [](PlayerMoreMenu& self, std::optional<std::string> error) { self.imageSaved(error); })));
 }
 
-void PlayerViewController::imageSaved(const std::optional<std::string>& error)
+void PlayerMoreMenu::imageSaved(const std::optional<std::string>& error)
 {
     if (!error) {
         Utils::showToast("Your photo has been saved to your gallery.");
@@ -355,5 +355,11 @@ void PlayerViewController::imageSaved(const std::optional<std::string>& error)
     }
     auto alert = kit::AlertController::make("Save error", *error);
     alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::Default));
-    present(alert, true);
+    m_player.present(alert, true);
+}
+
+void PlayerMoreMenu::itemChanged()
+{
+    if (m_isDownloading)
+        m_isDownloading = false;
 }

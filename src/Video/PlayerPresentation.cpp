@@ -1,6 +1,4 @@
-// The player's presentation: its states, the pan gesture, rotation and the
-// share sheet.
-#include "Video/PlayerViewController.h"
+#include "Video/PlayerPresentation.h"
 
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
@@ -8,19 +6,21 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
+#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Views/LayoutFunctions.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
-#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/ActivityViewController.h"
+#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
-kit::AffineTransform minimizedTransform(const kit::View& view, double fraction)
+kit::AffineTransform playerMinimizedTransform(const kit::View& view, double fraction)
 {
     double scale = 1 - 0.5 * fraction;
     kit::Rect bounds = view.bounds();
@@ -30,18 +30,18 @@ kit::AffineTransform minimizedTransform(const kit::View& view, double fraction)
 
 } // namespace
 
-void PlayerViewController::setState(stateOfVC newState)
+void PlayerPresentation::setState(stateOfVC newState)
 {
-    state = newState;
-    if (auto placer = delegate.lock())
+    m_state = newState;
+    if (auto placer = m_delegate.lock())
         placer->animatePlayerView(newState);
 }
 
-void PlayerViewController::minimizePlayer()
+void PlayerPresentation::minimizePlayer()
 {
     ShellOperations::shared().tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
-    state = stateOfVC::minimized;
-    auto container = playerContainerView();
+    m_state = stateOfVC::minimized;
+    auto container = m_player.playerContainerView();
     if (!container)
         return;
     container->hideControls();
@@ -49,37 +49,14 @@ void PlayerViewController::minimizePlayer()
     updateLayoutForState();
 }
 
-void PlayerViewController::closePlayer()
+void PlayerPresentation::updateLayoutForState()
 {
-    pauseVideo();
-    currentItem = VideoItem {};
-    state = stateOfVC::hidden;
-    ShellOperations::shared().tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
-    m_playerEndedUrl.clear();
-    isShowingVideoAds = false;
-    setState(stateOfVC::hidden);
-    m_rememberOffsetTimmer.reset();
-    playlistItems.clear();
-    videoItems.clear();
-    relatedPlaylist.reset();
-    currentVideoSegmentItem.reset();
-    m_upNextObservation.remove();
-    ++m_upNextCount;
-    if (CMSConfig::settings().isEnablePlayInBackground)
-        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
-    ++m_openCount;
-    m_resolveToken.cancel();
-    clearNativeItem();
-}
-
-void PlayerViewController::updateLayoutForState()
-{
-    auto container = playerContainerView();
-    auto own = view();
-    if (!container || state == stateOfVC::hidden)
+    auto container = m_player.playerContainerView();
+    auto own = m_player.view();
+    if (!container || m_state == stateOfVC::hidden)
         return;
-    auto table = tblVideoDetail();
-    if (state == stateOfVC::fullScreen) {
+    auto table = m_player.tblVideoDetail();
+    if (m_state == stateOfVC::fullScreen) {
         own->setBackgroundColor(kit::Color::black());
         if (auto close = container->btnClose())
             close->setHidden(true);
@@ -90,8 +67,8 @@ void PlayerViewController::updateLayoutForState()
                     table->setAlpha(1);
                 own->setTransform(kit::AffineTransform::identity());
             },
-            kit::weakBind(*this, [](PlayerViewController& self, bool) {
-                if (auto later = self.playerContainerView())
+            kit::weakBind(*this, [](PlayerPresentation& self, bool) {
+                if (auto later = self.m_player.playerContainerView())
                     later->hideControls();
                 ShellOperations::shared().tabbarVisible(false);
             }));
@@ -106,7 +83,7 @@ void PlayerViewController::updateLayoutForState()
             parent->bringSubviewToFront(close.get());
     }
     own->setBackgroundColor(kit::Color::clear());
-    kit::AffineTransform target = minimizedTransform(*own, 1);
+    kit::AffineTransform target = playerMinimizedTransform(*own, 1);
     kit::View::animate(layoutDuration, [own, table, target] {
         if (table)
             table->setAlpha(0);
@@ -114,56 +91,56 @@ void PlayerViewController::updateLayoutForState()
     });
 }
 
-kit::Rect PlayerViewController::playerFrame()
+kit::Rect PlayerPresentation::playerFrame()
 {
-    auto container = playerContainerView();
+    auto container = m_player.playerContainerView();
     if (!container)
-        return view()->frame();
+        return m_player.view()->frame();
     kit::Rect screen = screenBounds();
     kit::Point origin = container->frame().origin;
-    if (isFullscreen)
+    if (m_isFullscreen)
         return { origin, { screen.height(), screen.width() } };
     double height = screen.width() * 9 / 16 + (isIPhoneX() ? 60 : 0);
     return { origin, { screen.width(), height } };
 }
 
-void PlayerViewController::layoutPlayerView()
+void PlayerPresentation::layoutPlayerView()
 {
-    auto container = playerContainerView();
+    auto container = m_player.playerContainerView();
     if (!container)
         return;
     kit::Rect frame = playerFrame();
-    double top = isNotchDevice() && !isFullscreen ? 44 : 0;
+    double top = isNotchDevice() && !m_isFullscreen ? 44 : 0;
     kit::View::animate(
         layoutDuration,
         [container, frame, top] { container->setFrame({ frame.x(), top, frame.width(), frame.height() }); },
-        kit::weakBind(*this, [](PlayerViewController& self, bool) {
-            auto later = self.playerContainerView();
+        kit::weakBind(*this, [](PlayerPresentation& self, bool) {
+            auto later = self.m_player.playerContainerView();
             if (auto native = later ? later->playerView() : nullptr)
-                native->layoutLoadingView(self.isFullscreen);
+                native->layoutLoadingView(self.m_isFullscreen);
         }));
 }
 
-void PlayerViewController::scaleDetailView(double fraction)
+void PlayerPresentation::scaleDetailView(double fraction)
 {
-    if (auto table = tblVideoDetail())
+    if (auto table = m_player.tblVideoDetail())
         table->setAlpha(0);
-    view()->setTransform(minimizedTransform(*view(), fraction));
+    m_player.view()->setTransform(playerMinimizedTransform(*m_player.view(), fraction));
 }
 
-void PlayerViewController::minimizeGesture(kit::GestureRecognizer::State phase, kit::Point translation, kit::Point velocity)
+void PlayerPresentation::minimizeGesture(kit::GestureRecognizer::State phase, kit::Point translation, kit::Point velocity)
 {
     const auto& settings = CMSConfig::settings();
-    auto container = playerContainerView();
-    if ((!settings.isEnablePlayerGesture && state == stateOfVC::fullScreen) || isFullscreen || !container)
+    auto container = m_player.playerContainerView();
+    if ((!settings.isEnablePlayerGesture && m_state == stateOfVC::fullScreen) || m_isFullscreen || !container)
         return;
     kit::Rect screen = screenBounds();
     if (phase == kit::GestureRecognizer::State::Began) {
-        direction = std::abs(velocity.x) >= std::abs(velocity.y) ? Direction::left : Direction::up;
+        m_direction = std::abs(velocity.x) >= std::abs(velocity.y) ? Direction::left : Direction::up;
         container->hideControls();
     }
-    auto placer = delegate.lock();
-    switch (state) {
+    auto placer = m_delegate.lock();
+    switch (m_state) {
     case stateOfVC::fullScreen: {
         double fraction = std::abs(translation.y) / screen.height();
         scaleDetailView(fraction);
@@ -174,7 +151,7 @@ void PlayerViewController::minimizeGesture(kit::GestureRecognizer::State phase, 
         break;
     }
     case stateOfVC::minimized:
-        if (direction == Direction::left) {
+        if (m_direction == Direction::left) {
             if (placer)
                 placer->movePlayerView(stateOfVC::hidden, translation.x);
             m_sidewaysDrag = true;
@@ -195,37 +172,37 @@ void PlayerViewController::minimizeGesture(kit::GestureRecognizer::State phase, 
     if (phase != kit::GestureRecognizer::State::Ended)
         return;
     if (m_sidewaysDrag) {
-        if (view()->frame().x() < hideDragShare * screen.width()) {
-            state = stateOfVC::hidden;
+        if (m_player.view()->frame().x() < hideDragShare * screen.width()) {
+            m_state = stateOfVC::hidden;
             updateLayoutForState();
             setState(stateOfVC::hidden);
-            pauseVideo();
-            clearNativeItem();
+            m_player.pauseVideo();
+            m_player.clearNativeItem();
         } else {
             setState(stateOfVC::minimized);
             updateLayoutForState();
         }
     } else {
         ShellOperations::shared().tabbarVisible(settings.isEnableShowTabbar);
-        state = m_panEndState;
+        m_state = m_panEndState;
         updateLayoutForState();
         setState(m_panEndState);
     }
     m_sidewaysDrag = false;
-    std::cout << "minimizeGesture end" << std::endl;
+    KIT_LOG_INFO() << "minimizeGesture end";
 }
 
-void PlayerViewController::setDeviceOrientation(DeviceOrientation orientation) { rotatedPlayerView(orientation); }
+void PlayerPresentation::setDeviceOrientation(DeviceOrientation orientation) { rotatedPlayerView(orientation); }
 
-void PlayerViewController::rotatedPlayerView(DeviceOrientation orientation)
+void PlayerPresentation::rotatedPlayerView(DeviceOrientation orientation)
 {
-    auto container = playerContainerView();
-    if (state != stateOfVC::fullScreen || !container)
+    auto container = m_player.playerContainerView();
+    if (m_state != stateOfVC::fullScreen || !container)
         return;
     auto controls = container->playerControl();
     const bool pad = kit::Screen::main().isPad();
     if (orientation == DeviceOrientation::landscapeLeft || orientation == DeviceOrientation::landscapeRight) {
-        isFullscreen = true;
+        m_isFullscreen = true;
         ++m_rotationCount;
         layoutPlayerView();
         if (controls) {
@@ -243,7 +220,7 @@ void PlayerViewController::rotatedPlayerView(DeviceOrientation orientation)
     }
     if (orientation != DeviceOrientation::portrait)
         return;
-    isFullscreen = false;
+    m_isFullscreen = false;
     ++m_rotationCount;
     if (pad)
         container->setTranslatesAutoresizingMaskIntoConstraints(true);
@@ -260,23 +237,23 @@ void PlayerViewController::rotatedPlayerView(DeviceOrientation orientation)
         parent->sendSubviewToBack(container.get());
 }
 
-void PlayerViewController::shareVideo()
+void PlayerPresentation::shareVideo()
 {
-    auto container = playerContainerView();
+    auto container = m_player.playerContainerView();
     if (!container)
         return;
     std::vector<kit::ActivityItem> items;
     const auto& settings = CMSConfig::settings();
-    std::string title = currentItem ? currentItem->videoTitle.value_or("") : "";
-    if (currentItem && currentItem->videoType == "local" && currentItem->videoURL && !currentItem->videoURL->empty()
+    std::string title = m_player.currentItem() ? m_player.currentItem()->videoTitle.value_or("") : "";
+    if (m_player.currentItem() && m_player.currentItem()->videoType == "local" && m_player.currentItem()->videoURL && !m_player.currentItem()->videoURL->empty()
         && !title.empty()) {
-        items.push_back(kit::ActivityItem::makeFile(*currentItem->videoURL));
+        items.push_back(kit::ActivityItem::makeFile(*m_player.currentItem()->videoURL));
         items.push_back(kit::ActivityItem::makeText(title));
     } else if (!settings.itunesURL.empty()) {
         items.push_back(kit::ActivityItem::makeText(settings.itunesURL));
     }
     auto sheet = std::make_shared<kit::ActivityViewController>(items);
-    pauseVideo();
+    m_player.pauseVideo();
     sheet->subject = title;
     ShellOperations::shared().bannerHidden(true);
     sheet->setCompletion([](std::optional<std::string> activity, bool completed, std::optional<std::string> error) {
@@ -286,6 +263,24 @@ void PlayerViewController::shareVideo()
             AnaEvent::logEvent(activity ? std::string(VideoActions::sharedVideo) + "-" + *activity : VideoActions::sharedVideo);
         ShellOperations::shared().bannerHidden(false);
     });
-    present(sheet, true);
+    m_player.present(sheet, true);
     AnaEvent::logEvent(VideoActions::videoShare);
+}
+
+void PlayerPresentation::installPanGesture(PlayerContainerView& container)
+{
+    m_panRecognizer = std::make_shared<kit::PanGestureRecognizer>(
+        kit::weakBind(m_player, [](PlayerViewController& player, kit::GestureRecognizer& recognizer) {
+            auto pan = static_cast<kit::PanGestureRecognizer*>(&recognizer);
+            auto window = player.view()->window();
+            player.presentation().minimizeGesture(recognizer.state(), pan->translation(window), pan->velocity(window));
+        }));
+    container.addGestureRecognizer(m_panRecognizer);
+}
+
+void PlayerPresentation::assignState(stateOfVC newState) { m_state = newState; }
+
+PlayerPresentation::PlayerPresentation(PlayerViewController& player)
+    : m_player(player)
+{
 }

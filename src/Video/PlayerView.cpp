@@ -7,6 +7,7 @@
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
+#include "kit/base/Log.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
@@ -14,7 +15,6 @@
 #include "kit/ui/Nib.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -49,7 +49,7 @@ PlayerView::PlayerView(const kit::Rect& frame)
     kit::Nib::loadInto(nibName, *this);
 }
 
-PlayerView::~PlayerView() { std::cout << "Player deinit" << std::endl; }
+PlayerView::~PlayerView() { KIT_LOG_INFO() << "Player deinit"; }
 
 void PlayerView::startPlayVideo(const std::string& url, const std::shared_ptr<PlayerContainerView>& container)
 {
@@ -70,7 +70,7 @@ void PlayerView::startPlayVideo(const std::string& url, const std::shared_ptr<Pl
         if (auto controls = container->playerControl())
             controls->resetProgress();
     }
-    std::cout << "startPlayVideo URL = " << url << std::endl;
+    KIT_LOG_INFO() << "startPlayVideo URL = " << url;
 }
 
 void PlayerView::clearPlayerItem()
@@ -144,7 +144,7 @@ void PlayerView::asynchronouslyLoadURLAsset(const kit::AssetPtr& asset)
             for (const char* key : { playableKey, protectedContentKey }) {
                 kit::MediaError error;
                 if (loaded->statusOfValue(key, &error) == kit::Asset::KeyStatus::Failed) {
-                    std::cout << "asynchronouslyLoadURLAsset error = " << error.description() << std::endl;
+                    KIT_LOG_INFO() << "asynchronouslyLoadURLAsset error = " << error.description();
                     self.failToPlay();
                     return;
                 }
@@ -156,7 +156,7 @@ void PlayerView::asynchronouslyLoadURLAsset(const kit::AssetPtr& asset)
                 }));
                 return;
             }
-            std::cout << "asynchronouslyLoadURLAsset newAsset = " << loaded->url() << std::endl;
+            KIT_LOG_INFO() << "asynchronouslyLoadURLAsset newAsset = " << loaded->url();
             self.failToPlay();
         }));
 }
@@ -242,7 +242,7 @@ void PlayerView::bufferingChanged()
                 return;
             self.hideLoading();
             auto controller = PlayerViewController::shared();
-            if (self.isForcePaused() || (controller && controller->state == stateOfVC::hidden))
+            if (self.isForcePaused() || (controller && controller->state() == stateOfVC::hidden))
                 return;
             self.play();
         })));
@@ -261,7 +261,7 @@ void PlayerView::play()
     if (isPlaying())
         return;
     auto controller = PlayerViewController::shared();
-    if (!controller || controller->isShowingVideoAds || !controller->canPlayVideo())
+    if (!controller || controller->isShowingVideoAds() || !controller->canPlayVideo())
         return;
     m_player->play();
 }
@@ -331,11 +331,11 @@ void PlayerView::playerDidFinishPlaying(const kit::Notification& notification)
         return;
     }
     auto controller = PlayerViewController::shared();
-    if (controller && controller->isRepeatPlay) {
+    if (controller && controller->queue().isRepeatPlay()) {
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
         return;
     }
-    std::cout << "playerDidFinishPlaying deny " << std::endl;
+    KIT_LOG_INFO() << "playerDidFinishPlaying deny ";
 }
 
 void PlayerView::detectPanPlayerView(kit::GestureRecognizer& recognizer)

@@ -9,24 +9,28 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
+#include "Video/PlayerDetailLoader.h"
+#include "Video/PlayerDetailTable.h"
+#include "Video/PlayerMoreMenu.h"
+#include "Video/PlayerUpNextSource.h"
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerRoute.h"
 #include "Video/VideoActions.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "Video/YoutubeUtils.h"
+#include "kit/base/Log.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/MediaAccess.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
-#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Window.h"
 
-#include <iostream>
 
 namespace {
 
@@ -71,6 +75,17 @@ std::shared_ptr<PlayerViewController> PlayerViewController::instantiateFromNib()
 
 std::shared_ptr<PlayerViewController> PlayerViewController::shared() { return sharedPlayer().lock(); }
 
+PlayerViewController::PlayerViewController()
+    : m_presentation(std::make_shared<PlayerPresentation>(*this))
+    , m_detailTable(std::make_shared<PlayerDetailTable>(*this))
+    , m_upNext(std::make_shared<PlayerUpNextSource>(*this))
+    , m_detailLoader(std::make_shared<PlayerDetailLoader>(*this))
+    , m_moreMenu(std::make_shared<PlayerMoreMenu>(*this))
+{
+}
+
+PlayerViewController::~PlayerViewController() = default;
+
 void PlayerViewController::loadView()
 {
     kit::Rect screen = screenBounds();
@@ -84,9 +99,8 @@ void PlayerViewController::loadView()
         screen.height() - container->frame().height() }, kit::TableView::Style::Plain);
     table->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
     table->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
-    auto self = sharedAs<PlayerViewController>();
-    table->setDataSource(self);
-    table->setDelegate(self);
+    table->setDataSource(m_detailTable);
+    table->setDelegate(m_detailTable);
     root->addSubview(table);
     m_tblVideoDetail = table;
 
@@ -104,16 +118,11 @@ void PlayerViewController::loadView()
     setView(root);
 }
 
-void PlayerViewController::setPlayerContainerView(const std::shared_ptr<PlayerContainerView>& container)
-{
-    m_playerContainerView = container;
-}
-
 // Opening.
 
 void PlayerViewController::setupPlayerView()
 {
-    layoutPlayerView();
+    m_presentation->layoutPlayerView();
     registerObservers();
     auto container = playerContainerView();
     if (!container)
@@ -124,15 +133,8 @@ void PlayerViewController::setupPlayerView()
         table->setFrame({ frame.x(), top, frame.width(),
             screenBounds().height() - top - ShellOperations::shared().currentBannerHeight() });
     }
-    if (CMSConfig::settings().isEnablePlayerGesture) {
-        m_panRecognizer = std::make_shared<kit::PanGestureRecognizer>(
-            kit::weakBind(*this, [](PlayerViewController& self, kit::GestureRecognizer& recognizer) {
-                auto pan = static_cast<kit::PanGestureRecognizer*>(&recognizer);
-                auto window = self.view()->window();
-                self.minimizeGesture(recognizer.state(), pan->translation(window), pan->velocity(window));
-            }));
-        container->addGestureRecognizer(m_panRecognizer);
-    }
+    if (CMSConfig::settings().isEnablePlayerGesture)
+        m_presentation->installPanGesture(*container);
 }
 
 void PlayerViewController::registerObservers()
@@ -146,9 +148,9 @@ void PlayerViewController::registerObservers()
                 self.handlePlayToEnd(notification.object.get<std::string>());
         }));
     m_resignObserver = center.addObserver(kit::Application::willResignActiveNotification,
-        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.appMovedToBackground(); }));
+        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.m_background.appMovedToBackground(); }));
     m_activeObserver = center.addObserver(kit::Application::didBecomeActiveNotification,
-        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.appDidBecomeActive(); }));
+        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.m_background.appDidBecomeActive(); }));
 }
 
 void PlayerViewController::clearNativeItem()
@@ -164,7 +166,7 @@ void PlayerViewController::clearNativeItem()
 void PlayerViewController::resetPlayer()
 {
     m_playerEndedUrl.clear();
-    isShowingVideoAds = false;
+    m_isShowingVideoAds = false;
     auto container = playerContainerView();
     if (!container)
         return;
@@ -176,10 +178,15 @@ void PlayerViewController::resetPlayer()
         m_webPlayer->stop();
     clearNativeItem();
     container->hideMessage();
-    m_rememberOffsetTimmer.reset();
-    if (m_isDownloading)
-        m_isDownloading = false;
+    m_offsets.stopTimer();
+    m_moreMenu->itemChanged();
     m_resolveToken.cancel();
+}
+
+void PlayerViewController::playVideoItem(const VideoItem& item, const PlayerHandOver& from)
+{
+    m_queue.handOver(from);
+    playVideoItem(item);
 }
 
 void PlayerViewController::playVideoItem(const VideoItem& item)
@@ -190,7 +197,7 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         return;
     if (item.videoId && item.videoId->empty()) {
         AnaEvent::logEvent(AnalyticsActions::playerCanNotOpenVideo);
-        loadRelatedVideos();
+        m_upNext->loadRelatedVideos();
         return;
     }
     if (!m_didSetupPlayerView) {
@@ -198,18 +205,17 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         m_didSetupPlayerView = true;
     }
     resetPlayer();
-    currentItem = item;
+    m_currentItem = item;
     ++m_openCount;
     openVideo();
-    if (isPlayingInBGMode) {
+    if (m_background.isPlayingInBGMode()) {
         AnaEvent::logEvent(AnalyticsActions::playerPlayingInBgMode);
-        loadRelatedVideos();
+        m_upNext->loadRelatedVideos();
         return;
     }
-    if (currentVideoAsset && !item.videoType) {
-        currentVideoAsset.reset();
-        currentAssetVideoIndex.reset();
-        layoutPlayerView();
+    if (m_assets.currentVideoAsset() && !item.videoType) {
+        m_assets.forgetCurrentAsset();
+        m_presentation->layoutPlayerView();
     }
     container->showLoading();
     if (auto controls = container->playerControl()) {
@@ -220,13 +226,12 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         if (auto live = controls->lblLive())
             live->setHidden(!item.isLive);
     }
-    setupVideoSegment();
+    m_upNext->setupVideoSegment();
     const auto& settings = CMSConfig::settings();
-    isFavoritesVideo = item.videoId && IdMarks::has(*item.videoId);
-    isShouldShowMore = settings.isEnableAddToPlaylist;
-    reloadDetail();
+    m_detailTable->setVideoMarks(item.videoId && IdMarks::has(*item.videoId), settings.isEnableAddToPlaylist);
+    m_detailTable->reloadDetail();
     auto& shell = ShellOperations::shared();
-    if (state == stateOfVC::fullScreen)
+    if (state() == stateOfVC::fullScreen)
         shell.tabbarVisible(false);
     shell.bannerHidden(!settings.admob.isEnableBanner);
     // In front of the window, after the tab bar and banner have been placed.
@@ -234,9 +239,9 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         own->superview()->bringSubviewToFront(own.get());
     shell.interstitialGate();
     if (settings.isEnableDownloadVideo)
-        updateMoreButton(false);
+        m_moreMenu->updateMoreButton(false);
     shell.trackScreen("Player", item.videoId.value_or(""));
-    loadRelatedVideos();
+    m_upNext->loadRelatedVideos();
 }
 
 void PlayerViewController::playMediaFile(const MediaItem& media)
@@ -253,17 +258,17 @@ void PlayerViewController::openVideo()
     auto container = playerContainerView();
     if (!container)
         return;
-    if (!currentItem) {
+    if (!m_currentItem) {
         container->showMessage();
         return;
     }
-    PlayerRoute route = routeForItem(*currentItem);
+    PlayerRoute route = routeForItem(*m_currentItem);
     if (route.kind == PlayerRoute::Kind::stream)
         playStreamURL(route.target);
     else
-        loadVideo(*currentItem);
-    setState(stateOfVC::fullScreen);
-    updateLayoutForState();
+        loadVideo(*m_currentItem);
+    m_presentation->setState(stateOfVC::fullScreen);
+    m_presentation->updateLayoutForState();
 }
 
 void PlayerViewController::loadVideo(const VideoItem& item)
@@ -276,7 +281,7 @@ void PlayerViewController::loadVideo(const VideoItem& item)
         return;
     }
     uint64_t opened = m_openCount;
-    bool background = isPlayingInBGMode;
+    bool background = m_background.isPlayingInBGMode();
     m_resolveToken = YoutubeUtils::streamResolver().resolve(videoId,
         kit::weakBind(*this, [opened, background, videoId](PlayerViewController& self,
                                  std::optional<kit::VideoStreams> streams, std::optional<kit::MediaError> error) {
@@ -294,7 +299,7 @@ void PlayerViewController::loadVideo(const VideoItem& item)
                     self.playStreamURL(url);
             });
         }));
-    fetchVideoDetails(item);
+    m_detailLoader->fetchVideoDetails(item);
 }
 
 void PlayerViewController::handleResolvedStream(const std::string& url, const std::string& videoId)
@@ -303,11 +308,11 @@ void PlayerViewController::handleResolvedStream(const std::string& url, const st
         playStreamURL(url);
         return;
     }
-    std::cout << "Can't parse stream url" << std::endl;
+    KIT_LOG_INFO() << "Can't parse stream url";
     if (auto container = playerContainerView())
         container->showMessage();
     AnaEvent::logEvent(std::string(VideoActions::videoErrorPrefix) + videoId);
-    if (isPlayingInBGMode)
+    if (m_background.isPlayingInBGMode())
         playNext();
     else
         playInWebPlayer(videoId);
@@ -320,19 +325,19 @@ void PlayerViewController::playStreamURL(const std::string& url)
         return;
     // Only what kit's media rules open: http(s) and the app's own folders.
     if (!kit::MediaAccess::resolve(url)) {
-        currentPreparePlayVideoURL = url;
+        m_currentPreparePlayVideoURL = url;
         container->showMessage();
         return;
     }
-    if (isPlayingInBGMode) {
-        currentPreparePlayVideoURL = url;
+    if (m_background.isPlayingInBGMode()) {
+        m_currentPreparePlayVideoURL = url;
         container->playURL(url);
         return;
     }
     container->hideMessage();
     pauseVideo();
     container->isForcePaused = false;
-    currentPreparePlayVideoURL = url;
+    m_currentPreparePlayVideoURL = url;
     auto controls = container->playerControl();
     if (url.find(".m3u8") == std::string::npos) {
         container->playURL(url);
@@ -341,22 +346,23 @@ void PlayerViewController::playStreamURL(const std::string& url)
         return;
     }
     uint64_t opened = m_openCount;
-    Utils::checkURLStatus(url, [weakSelf = weak_from_this(), opened, url](bool reachable) {
-        kit::mainQueue().async([weakSelf, opened, url, reachable] {
-            auto self = std::static_pointer_cast<PlayerViewController>(weakSelf.lock());
-            if (!self || opened != self->m_openCount)
-                return;
-            auto container = self->playerContainerView();
-            if (!container)
-                return;
-            if (!reachable) {
-                container->showMessage();
-                return;
-            }
-            container->playURL(url);
-            if (auto controls = container->playerControl())
-                controls->setDuration("live");
-        });
+    auto probed = kit::weakBind(*this, [opened, url](PlayerViewController& self, bool reachable) {
+        if (opened != self.m_openCount)
+            return;
+        auto later = self.playerContainerView();
+        if (!later)
+            return;
+        if (!reachable) {
+            later->showMessage();
+            return;
+        }
+        later->playURL(url);
+        if (auto laterControls = later->playerControl())
+            laterControls->setDuration("live");
+    });
+    // The probe answers on a worker queue.
+    Utils::checkURLStatus(url, [probed](bool reachable) {
+        kit::mainQueue().async([probed, reachable]() mutable { probed(reachable); });
     });
 }
 
@@ -372,11 +378,11 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
     if (web)
         web->setPlayer(m_webPlayer->player());
     m_webPlayer->onReady = kit::weakBind(*this, [](PlayerViewController& self) {
-        std::cout << "playerViewDidBecomeReady" << std::endl;
+        KIT_LOG_INFO() << "playerViewDidBecomeReady";
         std::string id = self.currentVideoId();
         if (CMSConfig::settings().isEnablePlayInBackground)
-            self.updateNowPlayingInfo();
-        if (self.currentItem) {
+            self.m_background.updateNowPlayingInfo();
+        if (self.m_currentItem) {
             auto& defaults = kit::UserDefaults::standard();
             defaults.setString(recentPlayedKey, id);
             defaults.synchronize();
@@ -387,7 +393,7 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
         self.m_webPlayer->play();
     });
     m_webPlayer->onError = kit::weakBind(*this, [](PlayerViewController& self, const kit::MediaError&) {
-        if (self.currentItem)
+        if (self.m_currentItem)
             AnaEvent::logEvent(std::string(VideoActions::ytPlayFailPrefix) + self.currentVideoId());
     });
     m_webPlayer->load(videoId);
@@ -396,7 +402,7 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
 void PlayerViewController::readyPlayVideoNotification(const kit::Notification& notification)
 {
     std::string object = notification.object.is_string() ? notification.object.get<std::string>() : "";
-    std::cout << "readyPlayVideoNotification = " << object << std::endl;
+    KIT_LOG_INFO() << "readyPlayVideoNotification = " << object;
     if (!playerContainerView())
         return;
     handleReadyToPlay(object == "1");
@@ -408,7 +414,7 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     const auto& settings = CMSConfig::settings();
     std::string id = currentVideoId();
     if (!ready) {
-        if (isPlayingInBGMode) {
+        if (m_background.isPlayingInBGMode()) {
             playNext();
             return;
         }
@@ -416,7 +422,7 @@ void PlayerViewController::handleReadyToPlay(bool ready)
             if (auto later = self.playerContainerView())
                 later->hideControls();
         })));
-        if (!currentItem)
+        if (!m_currentItem)
             return;
         AnaEvent::logEvent(std::string(VideoActions::playFailPrefix) + id);
         if (id.size() == 11) {
@@ -428,19 +434,18 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     if (settings.isEnablePlayInBackground)
         kit::mainQueue().async(kit::weakBind(*this, [](PlayerViewController& self) {
             self.setupAudioSession();
-            self.updateNowPlayingInfo();
+            self.m_background.updateNowPlayingInfo();
         }));
-    if (isPlayingInBGMode)
+    if (m_background.isPlayingInBGMode())
         return;
-    if (isShowingVideoAds)
+    if (m_isShowingVideoAds)
         pauseVideo();
     if (auto controls = container->playerControl())
         controls->setPlaying(true);
-    loadChannelInfo();
-    resumeStoredOffset();
+    m_detailLoader->loadChannelInfo();
+    m_offsets.resumeStoredOffset();
     if (settings.isEnableRemeberOffset)
-        m_rememberOffsetTimmer = kit::Timer::scheduled(60, true,
-            kit::weakBind(*this, [](PlayerViewController& self, kit::Timer&) { self.saveVideoOffset(); }));
+        m_offsets.startTimer();
     m_delays.add(Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
         if (auto later = self.playerContainerView())
             later->restartAutoHideTimer();
@@ -449,14 +454,14 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     auto& defaults = kit::UserDefaults::standard();
     defaults.setString(recentPlayedKey, id);
     defaults.synchronize();
-    if (settings.isEnableFavourite && currentItem)
-        CoreDataModel::shared().addRecentVideo(*currentItem, QelUtils::recentPlaylistKey());
+    if (settings.isEnableFavourite && m_currentItem)
+        CoreDataModel::shared().addRecentVideo(*m_currentItem, QelUtils::recentPlaylistKey());
     AnaEvent::logEvent(std::string(VideoActions::readyPlayPrefix) + id);
 }
 
 std::string PlayerViewController::currentVideoId() const
 {
-    return currentItem ? currentItem->videoId.value_or("") : "";
+    return m_currentItem ? m_currentItem->videoId.value_or("") : "";
 }
 
 // Playing.
@@ -494,7 +499,7 @@ void PlayerViewController::togglePlayPause()
 bool PlayerViewController::canPlayVideo() const
 {
     auto container = playerContainerView();
-    if (!container || state == stateOfVC::hidden)
+    if (!container || state() == stateOfVC::hidden)
         return false;
     auto message = container->messageView();
     return !message || message->isHidden();
@@ -502,8 +507,8 @@ bool PlayerViewController::canPlayVideo() const
 
 void PlayerViewController::reloadVideo()
 {
-    auto key = offsetKey(currentVideoId());
-    if (currentItem && CMSConfig::settings().isEnableRemeberOffset && key) {
+    auto key = PlayerResumeOffsets::offsetKey(currentVideoId());
+    if (m_currentItem && CMSConfig::settings().isEnableRemeberOffset && key) {
         auto& defaults = kit::UserDefaults::standard();
         defaults.removeObject(*key);
         defaults.synchronize();
@@ -520,4 +525,158 @@ void PlayerViewController::setupAudioSession()
         return;
     kit::Application::shared().beginReceivingRemoteControlEvents();
     becomeFirstResponder();
+}
+
+void PlayerViewController::closePlayer()
+{
+    pauseVideo();
+    m_currentItem = VideoItem {};
+    m_presentation->assignState(stateOfVC::hidden);
+    ShellOperations::shared().tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
+    m_playerEndedUrl.clear();
+    m_isShowingVideoAds = false;
+    m_presentation->setState(stateOfVC::hidden);
+    m_offsets.stopTimer();
+    m_queue.clear();
+    m_upNext->stop();
+    if (CMSConfig::settings().isEnablePlayInBackground)
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
+    ++m_openCount;
+    m_resolveToken.cancel();
+    clearNativeItem();
+}
+
+// The queue, end of item and remote controls.
+
+void PlayerViewController::playNext()
+{
+    VideoItem next = m_currentItem ? m_queue.nextItem(m_currentItem) : VideoItem {};
+    if (!next.videoId.value_or("").empty()) {
+        AnaEvent::logEvent(AnalyticsActions::playNextVideo);
+        playVideoItem(next);
+        return;
+    }
+    if (m_assets.currentVideoAsset()) {
+        AnaEvent::logEvent(AnalyticsActions::playNextAsset);
+        playNextAsset();
+    }
+}
+
+void PlayerViewController::handlePlayToEnd(const std::string& url)
+{
+    KIT_LOG_INFO() << "PlayerItemDidPlayToEndTimeNotification";
+    if (!Utils::isNativePlayableURL(url)) {
+        AnaEvent::logEvent(VideoActions::invalidVideoUrl);
+        return;
+    }
+    auto container = playerContainerView();
+    if (m_queue.isRepeatPlay()) {
+        if (container) {
+            if (auto native = container->playerView())
+                native->seekTo(0);
+            container->isForcePaused = false;
+            container->play();
+        }
+        if (m_currentItem)
+            ShellOperations::shared().trackScreen("player-repeat", currentVideoId());
+        return;
+    }
+    if (url == m_playerEndedUrl)
+        return;
+    // The offset to clear is the ended item's, taken before the next one starts.
+    std::string endedId = currentVideoId();
+    if (m_currentItem && m_currentItem->videoType == "local")
+        playNextAsset();
+    else
+        playNext();
+    m_offsets.forgetOffset(endedId);
+    m_playerEndedUrl = url;
+    // Nothing plays on (the queue's end, or the next item still loading):
+    // the buttons offer play again.
+    if (!isPlaying()) {
+        if (auto controls = container ? container->playerControl() : nullptr)
+            controls->setPlaying(false);
+        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
+    }
+    AnaEvent::logEvent(VideoActions::videoEnded);
+}
+
+void PlayerViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
+{
+    if (event.type != kit::RemoteControlEvent::RemoteControl)
+        return;
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        if (auto container = playerContainerView()) {
+            container->isForcePaused = false;
+            container->play();
+        }
+        break;
+    case kit::RemoteControlEvent::Pause:
+        pauseVideo();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+        playNext();
+        break;
+    default:
+        break;
+    }
+    AnaEvent::logEvent(VideoActions::playerRemoteEvent);
+}
+
+// The camera-roll queue.
+
+void PlayerViewController::playNextAsset()
+{
+    auto index = m_assets.stepNext();
+    if (!index)
+        return;
+    playAsset(*index);
+    AnaEvent::logEvent(VideoActions::playNextAssetVideo);
+}
+
+void PlayerViewController::playPreviousAsset()
+{
+    auto index = m_assets.stepPrevious();
+    if (!index)
+        return;
+    playAsset(*index);
+    AnaEvent::logEvent(VideoActions::playPreAssetVideo);
+}
+
+void PlayerViewController::playAsset(size_t index)
+{
+    if (index >= m_assets.assetItems().size())
+        return;
+    m_assets.setCurrentAssetVideoIndex(static_cast<int>(index));
+    m_assets.fetch(index, kit::weakBind(*this, &PlayerViewController::playFetchedAsset));
+}
+
+void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item, const kit::PhotoAsset& asset)
+{
+    if (!item)
+        return;
+    m_assets.setCurrentVideoAsset(asset);
+    m_currentItem = *item;
+    playVideoItem(*item);
+    m_presentation->layoutPlayerView();
+    m_detailTable->setTableHeader(m_detailTable->emptyView());
+}
+
+// The clients.
+
+std::shared_ptr<YoutubeModel> PlayerViewController::dataClient() const
+{
+    return m_youtubeModel ? m_youtubeModel : YoutubeModel::shared();
+}
+
+std::shared_ptr<YoutubeAPIModel> PlayerViewController::pageClient() const
+{
+    return m_youtubeAPIModel ? m_youtubeAPIModel : YoutubeAPIModel::shared();
+}
+
+void PlayerViewController::setVideoClients(std::shared_ptr<YoutubeModel> data, std::shared_ptr<YoutubeAPIModel> page)
+{
+    m_youtubeModel = std::move(data);
+    m_youtubeAPIModel = std::move(page);
 }

@@ -8,11 +8,11 @@
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
+#include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Nib.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 
@@ -106,7 +106,7 @@ void VideoControlPlayerViewCell::observePlayerStatus()
 {
     m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(PlayerNotifications::updateStatus,
         kit::weakBind(*this, [](VideoControlPlayerViewCell& self, const kit::Notification&) {
-            std::cout << "PlayerUpdateStatusNotify" << std::endl;
+            KIT_LOG_INFO() << "PlayerUpdateStatusNotify";
             self.refreshPlayButton();
         }));
 }
@@ -138,14 +138,14 @@ void VideoControlPlayerViewCell::refreshModes()
     auto player = PlayerViewController::shared();
     if (!player)
         return;
-    if (player->isShufflePlay) {
+    if (player->queue().isShufflePlay()) {
         colour(btnShuffle, true);
         colour(btnRepeat, false);
-        player->isRepeatPlay = false;
-    } else if (player->isRepeatPlay) {
+        player->queue().setRepeatPlay(false);
+    } else if (player->queue().isRepeatPlay()) {
         colour(btnRepeat, true);
         colour(btnShuffle, false);
-        player->isShufflePlay = false;
+        player->queue().setShufflePlay(false);
     } else {
         colour(btnShuffle, false);
     }
@@ -185,15 +185,15 @@ void VideoControlPlayerViewCell::toggleShuffle()
     auto player = PlayerViewController::shared();
     if (!player)
         return;
-    if (player->isShufflePlay) {
+    if (player->queue().isShufflePlay()) {
         colour(btnShuffle, false);
-        player->isShufflePlay = false;
+        player->queue().setShufflePlay(false);
         return;
     }
     colour(btnShuffle, true);
     colour(btnRepeat, false);
-    player->isShufflePlay = true;
-    player->isRepeatPlay = false;
+    player->queue().setShufflePlay(true);
+    player->queue().setRepeatPlay(false);
 }
 
 void VideoControlPlayerViewCell::toggleRepeat()
@@ -201,15 +201,15 @@ void VideoControlPlayerViewCell::toggleRepeat()
     auto player = PlayerViewController::shared();
     if (!player)
         return;
-    if (player->isRepeatPlay) {
+    if (player->queue().isRepeatPlay()) {
         colour(btnRepeat, false);
-        player->isRepeatPlay = false;
+        player->queue().setRepeatPlay(false);
         return;
     }
     colour(btnRepeat, true);
     colour(btnShuffle, false);
-    player->isShufflePlay = false;
-    player->isRepeatPlay = true;
+    player->queue().setShufflePlay(false);
+    player->queue().setRepeatPlay(true);
 }
 
 void VideoControlPlayerViewCell::togglePlay()
@@ -234,12 +234,12 @@ void VideoControlPlayerViewCell::playPrevious()
     auto player = PlayerViewController::shared();
     if (!player)
         return;
-    if (player->currentItem) {
-        if (auto previous = player->previousVideoItem(*player->currentItem)) {
+    if (player->currentItem()) {
+        if (auto previous = player->previousVideoItem(*player->currentItem())) {
             player->playVideoItem(*previous);
             return;
         }
     }
-    if (player->currentVideoAsset)
+    if (player->assets().currentVideoAsset())
         player->playPreviousAsset();
 }

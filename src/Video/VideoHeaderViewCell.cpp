@@ -137,7 +137,7 @@ void VideoHeaderViewCell::btnFeeling_Clicked() { openStorePageFromDetail(); }
 void VideoHeaderViewCell::btnShare_Clicked()
 {
     if (auto player = PlayerViewController::shared())
-        player->shareVideo();
+        player->presentation().shareVideo();
     AnaEvent::logEvent(VideoActions::infoShareClicked);
 }
 

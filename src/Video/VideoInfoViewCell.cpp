@@ -274,7 +274,7 @@ void VideoInfoViewCell::btnFeeling_Clicked() { openStorePageFromDetail(); }
 void VideoInfoViewCell::btnShare_Clicked()
 {
     if (auto player = PlayerViewController::shared())
-        player->shareVideo();
+        player->presentation().shareVideo();
     AnaEvent::logEvent(VideoActions::infoShareClicked);
 }
 

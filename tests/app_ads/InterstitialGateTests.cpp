@@ -57,7 +57,7 @@ TEST_F(InterstitialGateTest, FreshInstallWithAReadyAdShowsItAtTheFirstGateCall)
     EXPECT_TRUE(adOnScreen());
     EXPECT_EQ(initAppFlag(), "1");
     EXPECT_TRUE(appDelegate().isShowingFullAd());
-    EXPECT_TRUE(appDelegate().playerVC()->isShowingVideoAds);
+    EXPECT_TRUE(appDelegate().playerVC()->isShowingVideoAds());
     // Counted to 2 by the gate, then back to 1 as the ad presents.
     EXPECT_EQ(counter(), 1);
     EXPECT_EQ(countAction("Interstitalshowtopvc"), 1);
@@ -117,7 +117,7 @@ TEST_F(InterstitialGateTest, TheSideMenuAndBackgroundPlayOnlyCount)
     EXPECT_FALSE(adOnScreen());
 
     appDelegate().isMenuOpening = false;
-    appDelegate().playerVC()->isPlayingInBGMode = true;
+    appDelegate().playerVC()->background().setPlayingInBGModeForTesting(true);
     appDelegate().showInterstitialIfNeeded();
     EXPECT_EQ(counter(), 7);
     EXPECT_FALSE(adOnScreen());
@@ -172,7 +172,7 @@ TEST_F(InterstitialGateTest, ADismissalRestoresThePlayersAndRequestsTheNextAd)
     clock->set(tenOClock + 20);
     closeAd();
     EXPECT_FALSE(appDelegate().isShowingFullAd());
-    EXPECT_FALSE(appDelegate().playerVC()->isShowingVideoAds);
+    EXPECT_FALSE(appDelegate().playerVC()->isShowingVideoAds());
     ASSERT_TRUE(appDelegate().interstitials().showTime());
     EXPECT_GE(appDelegate().interstitials().showTime()->secondsSince1970, tenOClock + 20);
     EXPECT_EQ(kit::MobileAds::shared().requestCount(), requests + 1);
@@ -215,7 +215,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
     auto player = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
     ASSERT_TRUE(player);
-    player->state = stateOfVC::fullScreen;
+    player->presentation().assignState(stateOfVC::fullScreen);
     loadAd();
     int updates = 0;
     auto token = kit::NotificationCenter::defaultCenter().addObserver(
@@ -223,7 +223,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
 
     appDelegate().showInterstitial();
     ASSERT_TRUE(adOnScreen());
-    EXPECT_TRUE(player->isShowingVideoAds);
+    EXPECT_TRUE(player->isShowingVideoAds());
     EXPECT_EQ(player->pauses, 1);
     EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
     // The banner stays hidden whatever asks for it while the ad covers the screen.
@@ -231,7 +231,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
     EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
 
     closeAd();
-    EXPECT_FALSE(player->isShowingVideoAds);
+    EXPECT_FALSE(player->isShowingVideoAds());
     EXPECT_TRUE(appDelegate().tabbarVC()->isTabBarHidden());
     EXPECT_EQ(updates, 1);
     EXPECT_FALSE(appDelegate().bannerAdView()->isHidden());
@@ -281,7 +281,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
     ASSERT_TRUE(adOnScreen());
     audio->pause();
     // A video is minimized on screen when the ad closes.
-    video->state = stateOfVC::minimized;
+    video->presentation().assignState(stateOfVC::minimized);
     closeAd();
     EXPECT_EQ(audio->rate(), 0) << "audio does not play over a shown video";
     AudioPlayer::shared().player = nullptr;
@@ -298,7 +298,7 @@ TEST_F(InterstitialGateTest, AVideoThatBecameReadyUnderTheAdPlaysOnceTheAdIsClos
     player->loadViewIfNeeded();
     auto container = player->playerContainerView();
     ASSERT_TRUE(container);
-    player->state = stateOfVC::fullScreen;
+    player->presentation().assignState(stateOfVC::fullScreen);
     loadAd();
     appDelegate().showInterstitial();
     ASSERT_TRUE(adOnScreen());

@@ -77,7 +77,7 @@ TEST_F(NavigationTest, StateChangesMoveThePlayerViewAndRestoreTheFullFrameOnce)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame(), (kit::Rect { -375, 667, 375, 667 }));
     EXPECT_EQ(windowIndex(view.get()), static_cast<long>(window->subviews().size()) - 1);
-    EXPECT_EQ(appDelegate().playerVC()->delegate.lock(), host);
+    EXPECT_EQ(appDelegate().playerVC()->presentation().delegate().lock(), host);
 
     host->animatePlayerView(stateOfVC::minimized);
     runFor(0.3);
@@ -197,9 +197,9 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
         return container->playerView()->isReadyToPlay();
     }));
     auto minimize = [&] {
-        player->minimizePlayer();
+        player->presentation().minimizePlayer();
         runFor(1);
-        ASSERT_EQ(player->state, stateOfVC::minimized);
+        ASSERT_EQ(player->state(), stateOfVC::minimized);
     };
 
     minimize();
@@ -214,14 +214,14 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
 
     ASSERT_TRUE(kit::testing::tap(*container));
     runFor(1);
-    EXPECT_EQ(player->state, stateOfVC::fullScreen) << "a tap on the body opens it";
+    EXPECT_EQ(player->state(), stateOfVC::fullScreen) << "a tap on the body opens it";
     EXPECT_EQ(floating->frame(), (kit::Rect { 0, 0, 375, 667 }));
 
     minimize();
     ASSERT_FALSE(container->btnClose()->isHidden());
     ASSERT_TRUE(kit::testing::tap(*container->btnClose()));
     runFor(1);
-    EXPECT_EQ(player->state, stateOfVC::hidden) << "a tap on the × closes it";
+    EXPECT_EQ(player->state(), stateOfVC::hidden) << "a tap on the × closes it";
     EXPECT_EQ(tapsBeneath, 0);
 }
 
@@ -237,7 +237,7 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
     auto player = appDelegate().playerVC();
     auto container = player->playerContainerView();
     ASSERT_TRUE(container);
-    player->state = stateOfVC::minimized;
+    player->presentation().assignState(stateOfVC::minimized);
     container->playURL("file://" + kit::testing::makeColourVideo("keys.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 30));
     ASSERT_TRUE(runUntil([&] {
         runFor(0.1);
@@ -256,11 +256,11 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
     VideoItem first, second;
     first.videoId = "first";
     second.videoId = "second";
-    player->videoItems = { first, second };
-    player->currentItem = first;
+    player->queue().setVideoItems({ first, second });
+    player->setCurrentItem(first);
     press(kit::RemoteControlEvent::NextTrack);
-    ASSERT_TRUE(player->currentItem);
-    EXPECT_EQ(player->currentItem->videoId, "second");
+    ASSERT_TRUE(player->currentItem());
+    EXPECT_EQ(player->currentItem()->videoId, "second");
 }
 
 namespace {
@@ -314,11 +314,11 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
             runFor(0.1);
             return container->playerView()->isReadyToPlay();
         }));
-        player->minimizePlayer();
+        player->presentation().minimizePlayer();
         slides->matchItems = { cornerTestMatch(1), cornerTestMatch(2) };
         slides->reloadListState();
         runFor(1);
-        ASSERT_EQ(player->state, stateOfVC::minimized);
+        ASSERT_EQ(player->state(), stateOfVC::minimized);
 
         // Just under the picture, where the player's box still reaches.
         const kit::Rect picture = container->convert(container->bounds(), nullptr);
@@ -340,7 +340,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         EXPECT_GE(maker->imageItems().front()->pixelWidth(), fullWidth);
         ASSERT_TRUE(kit::testing::tap(*maker->btnPlayVideo())) << "\"Make Video\" takes its tap";
         EXPECT_EQ(maker->lblMessage()->text(), "Exporting Video...");
-        EXPECT_EQ(player->state, stateOfVC::minimized);
+        EXPECT_EQ(player->state(), stateOfVC::minimized);
         EXPECT_TRUE(runUntil([] { return !VideoGenerator::shared().isGenerating(); }, 120));
         runFor(0.1);
         player->closePlayer();

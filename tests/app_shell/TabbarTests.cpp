@@ -74,7 +74,7 @@ TEST_F(ShellTest, TheTabBarAllowsLandscapeOnlyForAFullScreenVideo)
     EXPECT_TRUE(appDelegate().enableAllOrientation);
     EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::AllButUpsideDown);
 
-    appDelegate().playerVC()->state = stateOfVC::fullScreen;
+    appDelegate().playerVC()->presentation().assignState(stateOfVC::fullScreen);
     EXPECT_EQ(tabs()->supportedInterfaceOrientations(), tabs()->selectedViewController()->supportedInterfaceOrientations());
 }
 
@@ -114,7 +114,7 @@ TEST_F(ShellTest, RemoteControlEventsReachTheTabBarAndFollowThePlayerState)
 
     send(RemoteControlEvent::Play);
     send(RemoteControlEvent::NextTrack);
-    appDelegate().playerVC()->state = stateOfVC::minimized;
+    appDelegate().playerVC()->presentation().assignState(stateOfVC::minimized);
     send(RemoteControlEvent::Pause);
     send(RemoteControlEvent::NextTrack);
     send(RemoteControlEvent::PreviousTrack);

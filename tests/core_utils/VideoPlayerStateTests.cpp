@@ -14,11 +14,11 @@ TEST_F(VideoPlayerStateTest, TheNewPlayerIsHiddenAndKept)
 {
     auto player = appDelegate().playerVC();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->state, stateOfVC::hidden);
-    EXPECT_EQ(player->direction, Direction::none);
-    EXPECT_TRUE(player->playlistItems.empty());
-    EXPECT_FALSE(player->isShufflePlay);
-    EXPECT_FALSE(player->isPlayingInBGMode);
+    EXPECT_EQ(player->state(), stateOfVC::hidden);
+    EXPECT_EQ(player->presentation().direction(), Direction::none);
+    EXPECT_TRUE(player->queue().playlistItems().empty());
+    EXPECT_FALSE(player->queue().isShufflePlay());
+    EXPECT_FALSE(player->background().isPlayingInBGMode());
     EXPECT_EQ(appDelegate().playerVC(), player);
 }
 
@@ -29,12 +29,12 @@ TEST_F(VideoPlayerStateTest, ActiveWhenMinimizedOrOnTop)
     EXPECT_NE(appDelegate().playerVC(), nullptr) << "the test made the player";
 
     auto player = appDelegate().playerVC();
-    player->state = stateOfVC::minimized;
+    player->presentation().assignState(stateOfVC::minimized);
     EXPECT_TRUE(QelUtils::isVideoPlayerActive());
-    player->state = stateOfVC::fullScreen;
+    player->presentation().assignState(stateOfVC::fullScreen);
     EXPECT_FALSE(QelUtils::isVideoPlayerActive());
 
-    player->state = stateOfVC::hidden;
+    player->presentation().assignState(stateOfVC::hidden);
     show(player);
     EXPECT_TRUE(QelUtils::isVideoPlayerActive()) << "the player screen itself is on top";
 }
@@ -42,7 +42,7 @@ TEST_F(VideoPlayerStateTest, ActiveWhenMinimizedOrOnTop)
 TEST_F(VideoPlayerStateTest, ARegisteredNibBuilderMakesThePlayer)
 {
     auto made = std::make_shared<PlayerViewController>();
-    made->isShufflePlay = true;
+    made->queue().setShufflePlay(true);
     kit::Nib::registerController(PlayerViewController::nibName, [made] { return made; });
     EXPECT_EQ(appDelegate().playerVC(), made);
     // The registry outlives the test; put the plain builder back.

@@ -181,8 +181,9 @@ TEST_F(HttpClientTest, CancelledRequestNeverCallsBack)
         ASSERT_TRUE(runUntil([&] { return server.requestCount("/slow") == 1; }));
     } // dropped before the reply
     // A reply already queued on main is not delivered after cancel() either.
+    mainRunLoop().drain();
     auto token = HttpClient::shared().get(server.url("/fast"), [&](HttpResult) { ++calls; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(mainRunLoop().waitForQueuedBlock()) << "the reply is queued on main";
     token.cancel();
     mainRunLoop().drain();
     // Wait past the slow reply, with a request that completes as a marker.

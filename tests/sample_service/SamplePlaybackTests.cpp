@@ -63,7 +63,7 @@ TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
     auto controller = PlayerViewController::instantiateFromNib();
     auto container = PlayerContainerView::make();
     controller->setPlayerContainerView(container);
-    controller->state = stateOfVC::minimized;
+    controller->presentation().assignState(stateOfVC::minimized);
     std::vector<std::string> ready, ended;
     auto& center = kit::NotificationCenter::defaultCenter();
     auto readyObserver = center.addObserver(PlayerNotifications::readyPlayVideo,
@@ -104,7 +104,7 @@ TEST_F(SamplePlaybackTest, TheLiveVideoPlaysOnFromOneSegmentIntoTheNext)
     auto controller = PlayerViewController::instantiateFromNib();
     auto container = PlayerContainerView::make();
     controller->setPlayerContainerView(container);
-    controller->state = stateOfVC::minimized;
+    controller->presentation().assignState(stateOfVC::minimized);
     container->playURL(live);
     auto player = container->playerView()->player();
     ASSERT_TRUE(runUntil([&] { return player->status() == kit::Player::Status::ReadyToPlay; }, 20));

@@ -27,36 +27,38 @@ protected:
             std::string clip = makeClip(name);
             fs::rename(clip.substr(std::string("file://").size()), library.folder() / name);
         }
+        std::vector<kit::PhotoAsset> assets;
         for (const char* name : { "a.mp4", "b.mp4", "c.mp4" })
             if (auto asset = library.asset(name))
-                controller->assetItems.push_back(*asset);
+                assets.push_back(*asset);
+        controller->assets().setAssetItems(assets);
     }
     // Until the player holds the asset's item.
     bool playing(const std::string& id)
     {
-        return runUntil([&] { return controller->currentItem && controller->currentItem->videoId == id; }, 10);
+        return runUntil([&] { return controller->currentItem() && controller->currentItem()->videoId == id; }, 10);
     }
 };
 
 TEST_F(PlayerAssetQueueTest, StepsWrapAtBothEndsAndPlayTheFetchedVideo)
 {
-    ASSERT_EQ(controller->assetItems.size(), 3u);
-    controller->currentAssetVideoIndex = 2;
+    ASSERT_EQ(controller->assets().assetItems().size(), 3u);
+    controller->assets().setCurrentAssetVideoIndex(2);
     controller->playNextAsset();
-    EXPECT_EQ(controller->currentAssetVideoIndex, 0);
+    EXPECT_EQ(controller->assets().currentAssetVideoIndex(), 0);
     ASSERT_TRUE(playing("a.mp4"));
-    EXPECT_EQ(controller->currentItem->videoType, "local");
-    ASSERT_TRUE(controller->currentVideoAsset);
-    EXPECT_EQ(controller->currentVideoAsset->localIdentifier, "a.mp4");
+    EXPECT_EQ(controller->currentItem()->videoType, "local");
+    ASSERT_TRUE(controller->assets().currentVideoAsset());
+    EXPECT_EQ(controller->assets().currentVideoAsset()->localIdentifier, "a.mp4");
 
     // The control row's previous goes back through the camera roll when no list item comes before.
     registerPlayerDetailNibs();
     auto cell = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
     cell->handleControl(VideoControlPlayerViewCell::previous);
-    EXPECT_EQ(controller->currentAssetVideoIndex, 2);
+    EXPECT_EQ(controller->assets().currentAssetVideoIndex(), 2);
     ASSERT_TRUE(playing("c.mp4"));
     controller->playPreviousAsset();
-    EXPECT_EQ(controller->currentAssetVideoIndex, 1);
+    EXPECT_EQ(controller->assets().currentAssetVideoIndex(), 1);
     ASSERT_TRUE(playing("b.mp4"));
 
     // The list's own next: none in the play list, so the camera roll goes on.

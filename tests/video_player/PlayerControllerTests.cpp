@@ -39,12 +39,12 @@ protected:
     {
         PlayerTest::SetUp();
         controller->view();
-        controller->state = stateOfVC::hidden;
+        controller->presentation().assignState(stateOfVC::hidden);
         container = controller->playerContainerView();
         playerView = container->playerView();
         controls = container->playerControl();
         placer = std::make_shared<RecordingPlacer>(controller);
-        controller->delegate = placer;
+        controller->presentation().setDelegate(placer);
         auto& shell = FakeShell::installed();
         shell.setTabbarVisible = [this](bool visible) { tabbar.push_back(visible); };
         shell.setBannerHidden = [this](bool hidden) { banner.push_back(hidden); };
@@ -73,7 +73,7 @@ protected:
         for (const auto& [translation, velocity] : moves) {
             if (++index == moves.size())
                 phase = kit::GestureRecognizer::State::Ended;
-            controller->minimizeGesture(phase, translation, velocity);
+            controller->presentation().minimizeGesture(phase, translation, velocity);
             phase = kit::GestureRecognizer::State::Changed;
         }
     }
@@ -125,8 +125,8 @@ TEST_F(PlayerControllerTest, ADirectFilePlaysAtOnceWithAZeroDuration)
     controller->playVideoItem(item("local-clip", clip));
     ASSERT_TRUE(waitForReadyReports(1));
     EXPECT_EQ(readyReports.front(), "1");
-    EXPECT_EQ(controller->state, stateOfVC::fullScreen);
-    EXPECT_EQ(controller->currentPreparePlayVideoURL, clip);
+    EXPECT_EQ(controller->state(), stateOfVC::fullScreen);
+    EXPECT_EQ(controller->currentPreparePlayVideoURL(), clip);
     EXPECT_TRUE(logged("ready-play-local-clip"));
 }
 
@@ -179,9 +179,9 @@ TEST_F(PlayerControllerTest, TheWebPlayerSettingSkipsTheResolver)
 
 TEST_F(PlayerControllerTest, ANativeFailureOfAServiceVideoFallsBackToTheWebPlayer)
 {
-    controller->currentItem = item("abcdefghijk");
+    controller->setCurrentItem(item("abcdefghijk"));
     controller->view();
-    controller->state = stateOfVC::fullScreen;
+    controller->presentation().assignState(stateOfVC::fullScreen);
     controller->playVideoItem(item("abcdefghijk", makeBrokenFile()));
     ASSERT_TRUE(waitForReadyReports(1));
     runFor(0);
@@ -208,15 +208,15 @@ TEST_F(PlayerControllerTest, AResolverReplyForAnEarlierItemIsDropped)
     runFor(0);
     EXPECT_TRUE(controller->ytPlayerView()->isHidden());
     EXPECT_FALSE(logged("video-error-abcdefghijk"));
-    EXPECT_EQ(controller->currentPreparePlayVideoURL, clip);
+    EXPECT_EQ(controller->currentPreparePlayVideoURL(), clip);
 }
 
 TEST_F(PlayerControllerTest, TheShellIsToldOfOpeningAndClosing)
 {
     CMSConfig::settings().admob.isEnableBanner = false;
-    controller->isShufflePlay = true;
-    controller->isRepeatPlay = true;
-    controller->state = stateOfVC::fullScreen;
+    controller->queue().setShufflePlay(true);
+    controller->queue().setRepeatPlay(true);
+    controller->presentation().assignState(stateOfVC::fullScreen);
     controller->playVideoItem(item("abc", makeClip()));
     EXPECT_EQ(tabbar, (std::vector<bool> { false }));
     EXPECT_EQ(banner, (std::vector<bool> { true }));
@@ -226,43 +226,43 @@ TEST_F(PlayerControllerTest, TheShellIsToldOfOpeningAndClosing)
 
     tabbar.clear();
     controller->closePlayer();
-    EXPECT_EQ(controller->state, stateOfVC::hidden);
+    EXPECT_EQ(controller->state(), stateOfVC::hidden);
     EXPECT_EQ(placer->states.back(), stateOfVC::hidden);
     EXPECT_EQ(tabbar, (std::vector<bool> { true }));
-    EXPECT_TRUE(controller->isShufflePlay);
-    EXPECT_TRUE(controller->isRepeatPlay);
+    EXPECT_TRUE(controller->queue().isShufflePlay());
+    EXPECT_TRUE(controller->queue().isRepeatPlay());
     EXPECT_FALSE(playerView->player()->currentItem());
 }
 
 TEST_F(PlayerControllerTest, PansMoveBetweenStatesAtTheirThresholds)
 {
-    controller->state = stateOfVC::fullScreen;
+    controller->presentation().assignState(stateOfVC::fullScreen);
     double width = screenBounds().width();
     // Any vertical pan that ends toggles, however short.
     pan({ { { 0, 1 }, { 0, 100 } }, { { 0, 5 }, { 0, 100 } } });
-    EXPECT_EQ(controller->state, stateOfVC::minimized);
+    EXPECT_EQ(controller->state(), stateOfVC::minimized);
     pan({ { { 0, -1 }, { 0, -100 } }, { { 0, -5 }, { 0, -100 } } });
-    EXPECT_EQ(controller->state, stateOfVC::fullScreen);
+    EXPECT_EQ(controller->state(), stateOfVC::fullScreen);
 
     struct Row {
         double share;
         stateOfVC expected;
     } rows[] = { { 0.24, stateOfVC::hidden }, { 0.26, stateOfVC::minimized } };
     for (const auto& row : rows) {
-        controller->state = stateOfVC::minimized;
+        controller->presentation().assignState(stateOfVC::minimized);
         // The view ends at x = width / 2 - |t.x| - 10.
         double translation = width / 2 - 10 - row.share * width;
         pan({ { { -1, 0 }, { -300, 10 } }, { { -translation, 0 }, { -300, 10 } } });
-        EXPECT_EQ(controller->state, row.expected) << row.share;
+        EXPECT_EQ(controller->state(), row.expected) << row.share;
     }
 
     CMSConfig::settings().isEnablePlayerGesture = false;
-    controller->state = stateOfVC::fullScreen;
+    controller->presentation().assignState(stateOfVC::fullScreen);
     pan({ { { 0, 1 }, { 0, 100 } }, { { 0, 50 }, { 0, 100 } } });
-    EXPECT_EQ(controller->state, stateOfVC::fullScreen) << "the full-screen player ignores pans";
-    controller->state = stateOfVC::minimized;
+    EXPECT_EQ(controller->state(), stateOfVC::fullScreen) << "the full-screen player ignores pans";
+    controller->presentation().assignState(stateOfVC::minimized);
     pan({ { { 0, -1 }, { 0, -100 } }, { { 0, -50 }, { 0, -100 } } });
-    EXPECT_EQ(controller->state, stateOfVC::fullScreen) << "the minimized one can still be dragged";
+    EXPECT_EQ(controller->state(), stateOfVC::fullScreen) << "the minimized one can still be dragged";
 }
 
 TEST_F(PlayerControllerTest, RotationSizesThePlayerOnPhoneAndPad)
@@ -271,23 +271,23 @@ TEST_F(PlayerControllerTest, RotationSizesThePlayerOnPhoneAndPad)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         kit::Rect screen = screenBounds();
-        controller->state = stateOfVC::minimized;
-        controller->rotatedPlayerView(DeviceOrientation::landscapeLeft);
-        EXPECT_FALSE(controller->isFullscreen) << "nothing while minimized";
+        controller->presentation().assignState(stateOfVC::minimized);
+        controller->presentation().rotatedPlayerView(DeviceOrientation::landscapeLeft);
+        EXPECT_FALSE(controller->presentation().isFullscreen()) << "nothing while minimized";
 
-        controller->state = stateOfVC::fullScreen;
-        controller->rotatedPlayerView(DeviceOrientation::landscapeRight);
+        controller->presentation().assignState(stateOfVC::fullScreen);
+        controller->presentation().rotatedPlayerView(DeviceOrientation::landscapeRight);
         runFor(0.5);
-        EXPECT_TRUE(controller->isFullscreen);
+        EXPECT_TRUE(controller->presentation().isFullscreen());
         EXPECT_EQ(container->frame().size, (kit::Size { screen.height(), screen.width() }));
         EXPECT_EQ(controls->zoomIconName(), "zoom_in");
 
-        controller->rotatedPlayerView(DeviceOrientation::faceUp);
-        EXPECT_TRUE(controller->isFullscreen) << "face up changes nothing";
+        controller->presentation().rotatedPlayerView(DeviceOrientation::faceUp);
+        EXPECT_TRUE(controller->presentation().isFullscreen()) << "face up changes nothing";
 
-        controller->rotatedPlayerView(DeviceOrientation::portrait);
+        controller->presentation().rotatedPlayerView(DeviceOrientation::portrait);
         runFor(0.5);
-        EXPECT_FALSE(controller->isFullscreen);
+        EXPECT_FALSE(controller->presentation().isFullscreen());
         EXPECT_EQ(container->frame().size, (kit::Size { screen.width(), screen.width() * 9 / 16 }));
         EXPECT_EQ(controls->zoomIconName(), "zoom_out");
     }

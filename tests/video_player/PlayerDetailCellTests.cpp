@@ -88,21 +88,22 @@ TEST_F(PlayerDetailCellTest, ShuffleAndRepeatExcludeEachOther)
         { false, false, VideoControlPlayerViewCell::repeat, false, true },
     };
     for (const auto& c : cases) {
-        controller->isShufflePlay = c.shuffle;
-        controller->isRepeatPlay = c.repeat;
+        controller->queue().setShufflePlay(c.shuffle);
+        controller->queue().setRepeatPlay(c.repeat);
         cell->handleControl(c.tag);
-        EXPECT_EQ(controller->isShufflePlay, c.shuffleAfter) << c.tag << c.shuffle << c.repeat;
-        EXPECT_EQ(controller->isRepeatPlay, c.repeatAfter) << c.tag << c.shuffle << c.repeat;
+        EXPECT_EQ(controller->queue().isShufflePlay(), c.shuffleAfter) << c.tag << c.shuffle << c.repeat;
+        EXPECT_EQ(controller->queue().isRepeatPlay(), c.repeatAfter) << c.tag << c.shuffle << c.repeat;
         EXPECT_EQ(cell->btnShuffle.lock()->titleColor(kit::ControlState::Normal), c.shuffleAfter ? on : off);
         if (c.repeatAfter || c.shuffleAfter) {
             EXPECT_EQ(cell->btnRepeat.lock()->titleColor(kit::ControlState::Normal), c.repeatAfter ? on : off);
         }
     }
     // Both flags set elsewhere: a refresh keeps shuffle and drops repeat.
-    controller->isShufflePlay = controller->isRepeatPlay = true;
+    controller->queue().setShufflePlay(true);
+    controller->queue().setRepeatPlay(true);
     cell->refreshModes();
-    EXPECT_TRUE(controller->isShufflePlay);
-    EXPECT_FALSE(controller->isRepeatPlay);
+    EXPECT_TRUE(controller->queue().isShufflePlay());
+    EXPECT_FALSE(controller->queue().isRepeatPlay());
     EXPECT_EQ(count("play-control-shuffle-clicked"), 2u);
     EXPECT_EQ(count("play-control-repeat-clicked"), 3u);
 }
@@ -119,7 +120,7 @@ TEST_F(PlayerDetailCellTest, ControlRowFollowsThePlayStateAndIsNotKeptAliveByIts
 
     // Previous with nothing before: nothing plays, the action is still logged.
     cell->handleControl(VideoControlPlayerViewCell::previous);
-    EXPECT_FALSE(controller->currentItem);
+    EXPECT_FALSE(controller->currentItem());
     EXPECT_EQ(count("play-control-backward-clicked"), 1u);
 
     std::weak_ptr<VideoControlPlayerViewCell> weakCell = cell;
@@ -215,7 +216,7 @@ TEST_F(PlayerDetailCellTest, AddToPlaylistUsesTheVideoTheRowShows)
     cell->configure(shown, false);
     VideoItem playing;
     playing.videoId = "otherVideo2";
-    controller->currentItem = playing;
+    controller->setCurrentItem(playing);
     cell->btnSaveVideo_Click();
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->videoId, "shownVideo1");
@@ -321,17 +322,17 @@ TEST_F(PlayerDetailCellTest, AFavouriteVideoNeverTouchesTheSettingItsIdNames)
     VideoItem item;
     item.videoId = "makevideo";
     item.videoTitle = "Match";
-    controller->currentItem = item;
-    controller->favouriteVideo(true, "video");
+    controller->setCurrentItem(item);
+    controller->detailTable().favouriteVideo(true, "video");
     EXPECT_EQ(defaults.stringForKey("makevideo"), "Kp3x9");
-    controller->favouriteVideo(false, "video");
+    controller->detailTable().favouriteVideo(false, "video");
     EXPECT_EQ(defaults.stringForKey("makevideo"), "Kp3x9");
 
     item.videoId = "kmSample001";
-    controller->currentItem = item;
-    controller->favouriteVideo(true, "video");
+    controller->setCurrentItem(item);
+    controller->detailTable().favouriteVideo(true, "video");
     EXPECT_EQ(defaults.stringForKey("kmSample001"), "1");
-    controller->favouriteVideo(false, "video");
+    controller->detailTable().favouriteVideo(false, "video");
     EXPECT_FALSE(defaults.hasKey("kmSample001"));
 }
 

@@ -61,7 +61,7 @@ protected:
         auto& theme = CMSConfig::settings().themeStyle;
         theme.highlightColor = kit::Color::rgba(0, 1, 0);
         theme.bgColorNavigationBar = kit::Color::rgba(0.1, 0.1, 0.1);
-        controller->currentItem = tapped();
+        controller->setCurrentItem(tapped());
     }
     void TearDown() override
     {
@@ -95,7 +95,7 @@ protected:
         info.type = "videoInfo";
         CMSConfig::settings().videoRelatedSections = { info };
         auto table = controller->tblVideoDetail();
-        return std::dynamic_pointer_cast<VideoInfoViewCell>(controller->cellForRow(*table, { 0, 0 }));
+        return std::dynamic_pointer_cast<VideoInfoViewCell>(controller->detailTable().cellForRow(*table, { 0, 0 }));
     }
 
     std::shared_ptr<kit::Window> window;
@@ -104,24 +104,24 @@ protected:
 TEST_F(PlayerMoreMenuTest, MenuRowsFollowTheItemAndTheStoredAudio)
 {
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(rows(controller->moreMenuItems()), (Rows { { "Download audio", "cloud-download" } }));
+    EXPECT_EQ(rows(controller->moreMenu().moreMenuItems()), (Rows { { "Download audio", "cloud-download" } }));
     kit::UserDefaults::standard().setString("audio-" + videoId, "audio-x.m4a");
-    EXPECT_EQ(rows(controller->moreMenuItems()), (Rows { { "Listen audio", "headphones" }, { "Remove audio", "trash" } }));
-    EXPECT_EQ(rows(controller->exportMenuItems()), (Rows { { "Export Audio", "audiofile" } }));
-    controller->currentItem.reset();
-    EXPECT_TRUE(controller->moreMenuItems().empty());
+    EXPECT_EQ(rows(controller->moreMenu().moreMenuItems()), (Rows { { "Listen audio", "headphones" }, { "Remove audio", "trash" } }));
+    EXPECT_EQ(rows(controller->moreMenu().exportMenuItems()), (Rows { { "Export Audio", "audiofile" } }));
+    controller->setCurrentItem(std::nullopt);
+    EXPECT_TRUE(controller->moreMenu().moreMenuItems().empty());
 
     // The more button shows only with the download setting on; its glyph marks the stored audio.
-    controller->currentItem = tapped();
+    controller->setCurrentItem(tapped());
     auto header = infoRow();
     ASSERT_TRUE(header);
     auto more = header->btnMore.lock();
-    controller->updateMoreButton(true);
+    controller->moreMenu().updateMoreButton(true);
     EXPECT_TRUE(more->isHidden());
     CMSConfig::settings().isEnableDownloadVideo = true;
-    controller->updateMoreButton(false);
+    controller->moreMenu().updateMoreButton(false);
     EXPECT_TRUE(more->isHidden());
-    controller->updateMoreButton(true);
+    controller->moreMenu().updateMoreButton(true);
     EXPECT_FALSE(more->isHidden());
     EXPECT_EQ(more->titleColor(kit::ControlState::Normal), kit::Color::rgba(0, 1, 0));
 }
@@ -137,31 +137,31 @@ TEST_F(PlayerMoreMenuTest, TheDownloadQuestionComesForLongVideosAndUntilTheFirst
     for (const auto& c : cases) {
         auto& defaults = kit::UserDefaults::standard();
         if (c.askedBefore)
-            defaults.setString(PlayerViewController::askedConfirmDownloadKey, "1");
+            defaults.setString(PlayerMoreMenu::askedConfirmDownloadKey, "1");
         else
-            defaults.removeObject(PlayerViewController::askedConfirmDownloadKey);
+            defaults.removeObject(PlayerMoreMenu::askedConfirmDownloadKey);
         setDuration(c.seconds);
-        controller->didSelectMoreMenuItem(0);
+        controller->moreMenu().didSelectMoreMenuItem(0);
         auto alert = question();
         EXPECT_EQ(static_cast<bool>(alert), c.asks) << c.seconds;
-        EXPECT_EQ(controller->isDownloading(), !c.asks) << c.seconds;
+        EXPECT_EQ(controller->moreMenu().isDownloading(), !c.asks) << c.seconds;
         if (alert) {
             EXPECT_EQ(alert->alertTitle(), "Download Audio");
             alert->perform("Cancel");
             runFor(1);
-            EXPECT_FALSE(controller->isDownloading());
+            EXPECT_FALSE(controller->moreMenu().isDownloading());
         }
         // No stream address setting: the resolver finds nothing and the download ends.
         runFor(1);
-        EXPECT_FALSE(controller->isDownloading()) << c.seconds;
+        EXPECT_FALSE(controller->moreMenu().isDownloading()) << c.seconds;
     }
     // "OK" starts the download and keeps the answer.
-    kit::UserDefaults::standard().removeObject(PlayerViewController::askedConfirmDownloadKey);
-    controller->didSelectMoreMenuItem(0);
+    kit::UserDefaults::standard().removeObject(PlayerMoreMenu::askedConfirmDownloadKey);
+    controller->moreMenu().didSelectMoreMenuItem(0);
     ASSERT_TRUE(question());
     question()->perform("OK");
     runFor(1);
-    EXPECT_EQ(kit::UserDefaults::standard().stringForKey(PlayerViewController::askedConfirmDownloadKey), "1");
+    EXPECT_EQ(kit::UserDefaults::standard().stringForKey(PlayerMoreMenu::askedConfirmDownloadKey), "1");
     EXPECT_FALSE(question());
 }
 
@@ -189,14 +189,14 @@ TEST_F(PlayerMoreMenuTest, ADownloadServedOnLoopbackIsRecordedForTheTappedVideo)
     FakeShell::installed().setTabBadge = [&](const std::optional<std::string>& value, const std::string& type) {
         badges.push_back(value.value_or("") + ":" + type);
     };
-    kit::UserDefaults::standard().setString(PlayerViewController::askedConfirmDownloadKey, "1");
-    controller->didSelectMoreMenuItem(0);
-    EXPECT_TRUE(controller->isDownloading());
+    kit::UserDefaults::standard().setString(PlayerMoreMenu::askedConfirmDownloadKey, "1");
+    controller->moreMenu().didSelectMoreMenuItem(0);
+    EXPECT_TRUE(controller->moreMenu().isDownloading());
     // Another video plays before the download ends.
     VideoItem other;
     other.videoId = "zzzzzzzzzzz";
     other.videoTitle = "Other";
-    controller->currentItem = other;
+    controller->setCurrentItem(other);
 
     const std::string key = "audio-" + videoId;
     ASSERT_TRUE(runUntil([&] { return kit::UserDefaults::standard().stringForKey(key).has_value(); }, 20));
@@ -209,7 +209,7 @@ TEST_F(PlayerMoreMenuTest, ADownloadServedOnLoopbackIsRecordedForTheTappedVideo)
     EXPECT_EQ(record.channelUrl, "https://img.example/derby.jpg");
     EXPECT_EQ(record.frequency, "2:00");
     EXPECT_FALSE(record.channelContent.empty());
-    EXPECT_FALSE(controller->isDownloading());
+    EXPECT_FALSE(controller->moreMenu().isDownloading());
     ASSERT_TRUE(runUntil([&] { return fs::exists(kit::AppPaths::documents() / (key + ".png")); }, 20));
     EXPECT_GT(fs::file_size(kit::AppPaths::documents() / (key + ".png")), 0u);
     EXPECT_EQ(toasts().back(), "Downloaded audio successful");
@@ -232,18 +232,18 @@ TEST_F(PlayerMoreMenuTest, RemoveDeletesTheStoredFileTheRecordAndTheMark)
 
     // A stored name that is no plain file name: nothing is touched, the failure shows.
     defaults.setString(key, "../audio-derby.m4a");
-    controller->didSelectMoreMenuItem(1);
+    controller->moreMenu().didSelectMoreMenuItem(1);
     EXPECT_EQ(toasts().back(), "Removing the audio failed");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(CoreDataModel::shared().loadAudioRecordItem(key).channelID, key);
 
     defaults.setString(key, "audio-derby.m4a");
-    controller->didSelectMoreMenuItem(1);
+    controller->moreMenu().didSelectMoreMenuItem(1);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(defaults.stringForKey(key));
     EXPECT_TRUE(CoreDataModel::shared().loadAudioRecordItem(key).channelID.empty());
     EXPECT_EQ(toasts().back(), "Removed successful");
-    EXPECT_EQ(controller->moreMenuItems().size(), 1u);
+    EXPECT_EQ(controller->moreMenu().moreMenuItems().size(), 1u);
 }
 
 TEST_F(PlayerMoreMenuTest, SavingAFrameWritesAStillThroughThePhotoLibrary)
@@ -257,8 +257,8 @@ TEST_F(PlayerMoreMenuTest, SavingAFrameWritesAStillThroughThePhotoLibrary)
         return files;
     };
     size_t before = count();
-    controller->saveVideoFrame(false, makeClip());
-    controller->saveVideoFrame(true, "file:///no/such/video.mp4");
+    controller->moreMenu().saveVideoFrame(false, makeClip());
+    controller->moreMenu().saveVideoFrame(true, "file:///no/such/video.mp4");
     runFor(0.5);
     EXPECT_EQ(count(), before);
 
@@ -266,14 +266,14 @@ TEST_F(PlayerMoreMenuTest, SavingAFrameWritesAStillThroughThePhotoLibrary)
     auto& library = kit::PhotoLibrary::shared();
     library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Denied);
     std::string frameClip = makeClip("frame.mp4");
-    controller->saveVideoFrame(true, frameClip);
+    controller->moreMenu().saveVideoFrame(true, frameClip);
     ASSERT_TRUE(runUntil([&] { return static_cast<bool>(question()); }, 10));
     EXPECT_EQ(question()->alertTitle(), "Save error");
     question()->perform("OK");
     runFor(1);
 
     library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
-    controller->saveVideoFrame(true, frameClip);
+    controller->moreMenu().saveVideoFrame(true, frameClip);
     ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }, 10));
     EXPECT_EQ(count(), before + 1);
     EXPECT_EQ(toasts().back(), "Your photo has been saved to your gallery.");
@@ -305,7 +305,7 @@ TEST_F(PlayerMoreMenuTest, TheExtractorOpensOnTheChosenVideo)
     kit::PhotoAsset asset;
     asset.localIdentifier = "clip-7";
     asset.file = "/photos/clip-7.mp4";
-    controller->openExtractAudio(asset);
+    controller->moreMenu().openExtractAudio(asset);
     runFor(1);
     auto extractor = std::dynamic_pointer_cast<ExtractorStandIn>(navigation->topViewController());
     ASSERT_TRUE(extractor);

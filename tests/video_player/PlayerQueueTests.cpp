@@ -53,7 +53,7 @@ protected:
 
 TEST_F(PlayerQueueTest, NextAndPreviousWrapAroundTheQueue)
 {
-    controller->videoItems = { video("A"), video("B"), video("C") };
+    controller->queue().setVideoItems({ video("A"), video("B"), video("C") });
     struct Row {
         const char* current;
         const char* next;
@@ -65,28 +65,28 @@ TEST_F(PlayerQueueTest, NextAndPreviousWrapAroundTheQueue)
         { "X", "A", "C" }, // not in the queue
     };
     for (const auto& row : rows) {
-        controller->currentItem = video(row.current);
-        EXPECT_EQ(idOf(controller->nextVideoItem()), row.next) << row.current;
+        controller->setCurrentItem(video(row.current));
+        EXPECT_EQ(idOf(controller->queue().nextItem(controller->currentItem())), row.next) << row.current;
         EXPECT_EQ(idOf(controller->previousVideoItem(video(row.current))), row.previous) << row.current;
     }
-    controller->videoItems.clear();
-    EXPECT_EQ(idOf(controller->nextVideoItem()), "");
+    controller->queue().setVideoItems({});
+    EXPECT_EQ(idOf(controller->queue().nextItem(controller->currentItem())), "");
     EXPECT_EQ(idOf(controller->previousVideoItem(video("A"))), "none");
 }
 
 TEST_F(PlayerQueueTest, ShuffleNeverPicksTheCurrentItemAndStopsWithoutAnother)
 {
-    controller->isShufflePlay = true;
-    controller->currentItem = video("A");
-    controller->videoItems = { video("A"), video("B") };
+    controller->queue().setShufflePlay(true);
+    controller->setCurrentItem(video("A"));
+    controller->queue().setVideoItems({ video("A"), video("B") });
     for (size_t draw : { 0u, 1u, 5u }) {
-        controller->randomIndex = [draw](size_t) { return draw; };
-        EXPECT_EQ(idOf(controller->nextVideoItem()), "B");
+        controller->queue().setRandomIndex([draw](size_t) { return draw; });
+        EXPECT_EQ(idOf(controller->queue().nextItem(controller->currentItem())), "B");
     }
-    controller->videoItems = { video("A") };
-    EXPECT_EQ(idOf(controller->nextVideoItem()), "") << "no other item: nothing next, no endless draw";
-    controller->videoItems.clear();
-    EXPECT_EQ(idOf(controller->nextVideoItem()), "");
+    controller->queue().setVideoItems({ video("A") });
+    EXPECT_EQ(idOf(controller->queue().nextItem(controller->currentItem())), "") << "no other item: nothing next, no endless draw";
+    controller->queue().setVideoItems({});
+    EXPECT_EQ(idOf(controller->queue().nextItem(controller->currentItem())), "");
 }
 
 TEST_F(PlayerQueueTest, TwoEndNoticesForOneItemStartOneNextItemAndClearTheEndedOffset)
@@ -95,10 +95,10 @@ TEST_F(PlayerQueueTest, TwoEndNoticesForOneItemStartOneNextItemAndClearTheEndedO
     defaults.setDouble("Offset_A", 300);
     defaults.setDouble("Offset_B", 400);
     controller->playVideoItem(video("A"));
-    controller->videoItems = { video("A"), video("B") };
+    controller->queue().setVideoItems({ video("A"), video("B") });
     postEnd("https://cdn.example/a.mp4");
     postEnd("https://cdn.example/a.mp4");
-    EXPECT_EQ(idOf(controller->currentItem), "B");
+    EXPECT_EQ(idOf(controller->currentItem()), "B");
     EXPECT_EQ(count("play-next-video"), 1);
     EXPECT_EQ(count("video-ended"), 1);
     EXPECT_FALSE(defaults.object("Offset_A")) << "the ended item's offset goes";
@@ -106,18 +106,18 @@ TEST_F(PlayerQueueTest, TwoEndNoticesForOneItemStartOneNextItemAndClearTheEndedO
 
     postEnd("https://other.example/page");
     EXPECT_EQ(count("invalid-video-url"), 1);
-    EXPECT_EQ(idOf(controller->currentItem), "B");
+    EXPECT_EQ(idOf(controller->currentItem()), "B");
 }
 
 TEST_F(PlayerQueueTest, RepeatPlaysTheItemAgainAndLeavesTheQueue)
 {
-    controller->isRepeatPlay = true;
+    controller->queue().setRepeatPlay(true);
     controller->playVideoItem(video("A"));
-    controller->videoItems = { video("A"), video("B") };
+    controller->queue().setVideoItems({ video("A"), video("B") });
     container->isForcePaused = true;
     postEnd("https://cdn.example/a.mp4");
     postEnd("https://cdn.example/a.mp4");
-    EXPECT_EQ(idOf(controller->currentItem), "A");
+    EXPECT_EQ(idOf(controller->currentItem()), "A");
     EXPECT_FALSE(container->isForcePaused);
     EXPECT_EQ(count("video-ended"), 0);
     EXPECT_EQ(count("play-next-video"), 0);
@@ -149,7 +149,7 @@ TEST_F(PlayerQueueTest, OffsetsAreKeptOnlyWithinTheirBounds)
     CMSConfig::settings().isEnableRemeberOffset = true;
     // Twenty minutes of two pictures: cheap to make, long enough to seek in.
     std::string clip = "file://" + kit::testing::makeColourVideo("long.mp4", 32, 18, { { 0, 0xFF000000u }, { 1, 0xFFFFFFFFu } }, 1200);
-    controller->currentItem = video("longvideo01");
+    controller->setCurrentItem(video("longvideo01"));
     playAndWaitForReady(clip);
     ASSERT_TRUE(waitForItem());
     struct Row {
@@ -172,19 +172,19 @@ TEST_F(PlayerQueueTest, OffsetsAreKeptOnlyWithinTheirBounds)
         playerView->player()->seek(kit::MediaTime::fromSeconds(row.position, 600));
         runFor(0);
         ASSERT_NEAR(playerView->player()->currentTime().seconds(), row.position, 0.01);
-        controller->saveVideoOffset();
+        controller->offsets().saveVideoOffset();
         EXPECT_EQ(defaults.object("Offset_longvideo01").has_value(), row.kept) << row.duration << " " << row.position;
     }
 
     // An id that is no plain id never becomes a key.
-    EXPECT_EQ(PlayerViewController::offsetKey("abc_DEF-123"), "Offset_abc_DEF-123");
+    EXPECT_EQ(PlayerResumeOffsets::offsetKey("abc_DEF-123"), "Offset_abc_DEF-123");
     for (const char* id : { "", "../x", "a b", "a/b", "Ωmega" })
-        EXPECT_FALSE(PlayerViewController::offsetKey(id)) << id;
+        EXPECT_FALSE(PlayerResumeOffsets::offsetKey(id)) << id;
 }
 
 TEST_F(PlayerQueueTest, RemoteControlsMapToPlayPauseAndNext)
 {
-    controller->videoItems = { video("A"), video("B") };
+    controller->queue().setVideoItems({ video("A"), video("B") });
     struct Row {
         kit::RemoteControlEvent::Subtype subtype;
         bool forcePausedAfter;
@@ -199,13 +199,13 @@ TEST_F(PlayerQueueTest, RemoteControlsMapToPlayPauseAndNext)
     };
     long logged = 0;
     for (const auto& row : rows) {
-        controller->currentItem = video("A");
+        controller->setCurrentItem(video("A"));
         container->isForcePaused = true;
         kit::RemoteControlEvent event;
         event.subtype = row.subtype;
         controller->remoteControlReceived(event);
         EXPECT_EQ(container->isForcePaused, row.forcePausedAfter) << row.subtype;
-        EXPECT_EQ(idOf(controller->currentItem), row.currentAfter) << row.subtype;
+        EXPECT_EQ(idOf(controller->currentItem()), row.currentAfter) << row.subtype;
         EXPECT_EQ(count("player-remoteevent"), ++logged);
     }
 }
@@ -217,9 +217,9 @@ TEST_F(PlayerQueueTest, TheLockScreenShowsTitleArtworkAndDuration)
     server.reply("/thumb.png", kit::testing::ScriptedReply::text(*kit::encodePNG(picture)));
     VideoItem item = video("A");
     item.videoThumbnail = server.url("/thumb.png");
-    controller->currentItem = item;
+    controller->setCurrentItem(item);
     controls->timeProgress()->setMaximumValue(95.6);
-    controller->updateNowPlayingInfo();
+    controller->background().updateNowPlayingInfo();
     auto& center = kit::NowPlayingInfoCenter::defaultCenter();
     ASSERT_TRUE(runUntil([&] { return center.nowPlayingInfo().has_value(); }));
     auto info = *center.nowPlayingInfo();
@@ -236,11 +236,11 @@ TEST_F(PlayerQueueTest, WithoutBackgroundPlayResigningPausesAndReturningKeepsThe
     playAndWaitForReady(makeClip());
     runFor(1);
     ASSERT_TRUE(controller->isPlaying());
-    controller->appMovedToBackground();
-    EXPECT_TRUE(controller->isPlayingInBGMode);
+    controller->background().appMovedToBackground();
+    EXPECT_TRUE(controller->background().isPlayingInBGMode());
     EXPECT_FALSE(controller->isPlaying());
-    controller->appDidBecomeActive();
-    EXPECT_FALSE(controller->isPlayingInBGMode);
+    controller->background().appDidBecomeActive();
+    EXPECT_FALSE(controller->background().isPlayingInBGMode());
     EXPECT_TRUE(container->isForcePaused);
     runFor(2);
     EXPECT_FALSE(controller->isPlaying());

@@ -39,7 +39,7 @@ void PlayerTest::SetUp()
     controller = PlayerViewController::instantiateFromNib();
     container = PlayerContainerView::make();
     controller->setPlayerContainerView(container);
-    controller->state = stateOfVC::fullScreen;
+    controller->presentation().assignState(stateOfVC::fullScreen);
     playerView = container->playerView();
     controls = container->playerControl();
     auto& center = kit::NotificationCenter::defaultCenter();

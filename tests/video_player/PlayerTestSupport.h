@@ -4,6 +4,10 @@
 #pragma once
 
 #include "Video/PlayerContainerView.h"
+#include "Video/PlayerDetailLoader.h"
+#include "Video/PlayerDetailTable.h"
+#include "Video/PlayerMoreMenu.h"
+#include "Video/PlayerUpNextSource.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"

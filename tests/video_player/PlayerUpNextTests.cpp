@@ -125,8 +125,7 @@ protected:
         PlayerTest::SetUp();
         registerHomeCellNibs();
         controller->view();
-        controller->youtubeModel = dataAPI;
-        controller->youtubeAPIModel = pageClient;
+        controller->setVideoClients(dataAPI, pageClient);
     }
     void TearDown() override
     {
@@ -193,15 +192,15 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
     };
     for (const auto& c : cases) {
         dataAPI->calls.clear();
-        controller->currentItem = upNextVideo(c.id);
-        controller->currentVideoSegmentItem = c.segment;
-        controller->relatedPlaylist = c.related;
-        controller->playlistItems = c.queue;
-        controller->videoItems = c.shown;
-        controller->currentChannelItem = c.channel;
-        controller->loadRelatedVideos();
+        controller->setCurrentItem(upNextVideo(c.id));
+        controller->upNext().setCurrentVideoSegmentItem(c.segment);
+        controller->queue().setRelatedPlaylist(c.related);
+        controller->queue().setPlaylistItems(c.queue);
+        controller->queue().setVideoItems(c.shown);
+        controller->detailLoader().setCurrentChannelItem(c.channel);
+        controller->upNext().loadRelatedVideos();
         EXPECT_EQ(dataAPI->calls, c.calls) << c.name;
-        EXPECT_EQ(ids(controller->videoItems), c.after) << c.name;
+        EXPECT_EQ(ids(controller->queue().videoItems()), c.after) << c.name;
     }
     // A live video from a screen without a list shows the live list instead.
     useDatabase({ { "live", { { "a", liveRecord("a") } } } });
@@ -209,71 +208,71 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
     dataAPI->calls.clear();
     auto live = upNextVideo(id11);
     live.isLive = true;
-    controller->currentItem = live;
-    controller->currentVideoSegmentItem.reset();
-    controller->relatedPlaylist.reset();
-    controller->videoItems.clear();
-    controller->loadRelatedVideos();
-    ASSERT_TRUE(runUntil([&] { return !controller->videoItems.empty(); }));
-    EXPECT_EQ(ids(controller->videoItems), std::vector<std::string> { "a" });
+    controller->setCurrentItem(live);
+    controller->upNext().setCurrentVideoSegmentItem(std::nullopt);
+    controller->queue().setRelatedPlaylist(std::nullopt);
+    controller->queue().setVideoItems({});
+    controller->upNext().loadRelatedVideos();
+    ASSERT_TRUE(runUntil([&] { return !controller->queue().videoItems().empty(); }));
+    EXPECT_EQ(ids(controller->queue().videoItems()), std::vector<std::string> { "a" });
     EXPECT_TRUE(dataAPI->calls.empty());
 
     // The Live tab after the Popular tab: the live list, not the popular rows.
-    controller->currentItem = upNextVideo(id11);
-    controller->currentVideoSegmentItem = entry("mostPopular");
-    controller->loadRelatedVideos();
+    controller->setCurrentItem(upNextVideo(id11));
+    controller->upNext().setCurrentVideoSegmentItem(entry("mostPopular"));
+    controller->upNext().loadRelatedVideos();
     dataAPI->pages.back()(videos({ "p1", "p2" }), "p1,p2", "");
-    ASSERT_EQ(ids(controller->videoItems), (std::vector<std::string> { "p1", "p2" }));
-    controller->didSelectedSegmentItemWithItem(entry("live"));
-    EXPECT_TRUE(controller->videoItems.empty()) << "no popular rows under Live while the live list loads";
-    ASSERT_TRUE(runUntil([&] { return !controller->videoItems.empty(); }));
-    EXPECT_EQ(ids(controller->videoItems), std::vector<std::string> { "a" });
+    ASSERT_EQ(ids(controller->queue().videoItems()), (std::vector<std::string> { "p1", "p2" }));
+    controller->detailTable().didSelectedSegmentItemWithItem(entry("live"));
+    EXPECT_TRUE(controller->queue().videoItems().empty()) << "no popular rows under Live while the live list loads";
+    ASSERT_TRUE(runUntil([&] { return !controller->queue().videoItems().empty(); }));
+    EXPECT_EQ(ids(controller->queue().videoItems()), std::vector<std::string> { "a" });
     kit::Database::reset();
 }
 
 TEST_F(PlayerUpNextTest, RepliesForAnEarlierSourceOrVideoAreDropped)
 {
-    controller->currentItem = upNextVideo("abcdefghijk");
-    controller->currentVideoSegmentItem = entry("related");
-    controller->loadRelatedVideos();
-    controller->didSelectedSegmentItemWithItem(entry("mostPopular"));
+    controller->setCurrentItem(upNextVideo("abcdefghijk"));
+    controller->upNext().setCurrentVideoSegmentItem(entry("related"));
+    controller->upNext().loadRelatedVideos();
+    controller->detailTable().didSelectedSegmentItemWithItem(entry("mostPopular"));
     ASSERT_EQ(dataAPI->pages.size(), 2u);
     // The trending list answers first; the earlier related reply comes late.
     dataAPI->pages[1](videos({ "t1", "t2" }), "t1,t2", "");
     dataAPI->pages[0](videos({ "r1" }), "r1", "");
-    EXPECT_EQ(ids(controller->videoItems), (std::vector<std::string> { "t1", "t2" }));
-    EXPECT_EQ(controller->videoItems[0].videoViewCount, "9 views");
+    EXPECT_EQ(ids(controller->queue().videoItems()), (std::vector<std::string> { "t1", "t2" }));
+    EXPECT_EQ(controller->queue().videoItems()[0].videoViewCount, "9 views");
     // An empty list leaves the rows in place.
-    controller->loadRelatedVideos();
+    controller->upNext().loadRelatedVideos();
     dataAPI->pages.back()({}, "", "");
-    EXPECT_EQ(controller->videoItems.size(), 2u);
+    EXPECT_EQ(controller->queue().videoItems().size(), 2u);
 
     // The player closed while a reply was on its way.
-    controller->currentItem = upNextVideo("abcdefghijk");
-    controller->currentVideoSegmentItem = entry("mostPopular");
-    controller->loadRelatedVideos();
+    controller->setCurrentItem(upNextVideo("abcdefghijk"));
+    controller->upNext().setCurrentVideoSegmentItem(entry("mostPopular"));
+    controller->upNext().loadRelatedVideos();
     auto pending = std::move(dataAPI->pages.back());
     controller->closePlayer();
     pending(videos({ "late" }), "late", "");
-    EXPECT_TRUE(controller->videoItems.empty());
+    EXPECT_TRUE(controller->queue().videoItems().empty());
 }
 
 TEST_F(PlayerUpNextTest, AnOldDatabaseListNoLongerReplacesTheRows)
 {
     auto root = useDatabase({ { "live", { { "a", liveRecord("a") } } } });
-    controller->currentItem = upNextVideo("abcdefghijk");
-    controller->relatedPlaylist = entry("live", "live");
-    controller->loadRelatedVideos();
-    ASSERT_TRUE(runUntil([&] { return controller->videoItems.size() == 1; }));
+    controller->setCurrentItem(upNextVideo("abcdefghijk"));
+    controller->queue().setRelatedPlaylist(entry("live", "live"));
+    controller->upNext().loadRelatedVideos();
+    ASSERT_TRUE(runUntil([&] { return controller->queue().videoItems().size() == 1; }));
     root.child("live/b").setValue(liveRecord("b"));
-    ASSERT_TRUE(runUntil([&] { return controller->videoItems.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return controller->queue().videoItems().size() == 2; }));
 
     // Another segment: the database list stops replacing the rows.
-    controller->didSelectedSegmentItemWithItem(entry("mostPopular"));
+    controller->detailTable().didSelectedSegmentItemWithItem(entry("mostPopular"));
     dataAPI->pages.back()(videos({ "t1" }), "t1", "");
     root.child("live/c").setValue(liveRecord("c"));
     runFor(0.5);
-    EXPECT_EQ(ids(controller->videoItems), std::vector<std::string> { "t1" });
+    EXPECT_EQ(ids(controller->queue().videoItems()), std::vector<std::string> { "t1" });
     kit::Database::reset();
 }
 
@@ -297,20 +296,20 @@ TEST_F(PlayerUpNextTest, DetailsAreFetchedOnlyForThinItemsWithThePlaylistSetting
         dataAPI->calls.clear();
         api.playlistURL = c.playlistURL;
         api.videoURL = c.videoURL;
-        controller->fetchVideoDetails(upNextVideo("abcdefghijk", c.views));
+        controller->detailLoader().fetchVideoDetails(upNextVideo("abcdefghijk", c.views));
         EXPECT_EQ(pageClient->calls, c.page) << c.name;
         EXPECT_EQ(dataAPI->calls, c.data) << c.name;
     }
     // The page client finds nothing: the data API is asked; its item becomes current.
     api.playlistURL = "p";
     api.videoURL = "v";
-    controller->currentItem = upNextVideo("abcdefghijk");
-    controller->fetchVideoDetails(*controller->currentItem);
+    controller->setCurrentItem(upNextVideo("abcdefghijk"));
+    controller->detailLoader().fetchVideoDetails(*controller->currentItem());
     dataAPI->calls.clear();
     pageClient->details.back()(std::nullopt);
     EXPECT_EQ(dataAPI->calls, std::vector<std::string> { "single:abcdefghijk" });
     dataAPI->singles.back()(upNextVideo("abcdefghijk", "77 views"));
-    EXPECT_EQ(controller->currentItem->videoViewCount, "77 views");
+    EXPECT_EQ(controller->currentItem()->videoViewCount, "77 views");
 
     // The web player setting ends the opening before any details request.
     CMSConfig::settings().isEnableYTWebPlayer = true;
@@ -328,36 +327,37 @@ TEST_F(PlayerUpNextTest, RowsPerSectionFollowTheSettingsAndTheChosenSegment)
         entry("asset"), entry("unknown") };
     auto table = controller->tblVideoDetail();
     ASSERT_TRUE(table);
-    controller->currentItem = upNextVideo("v3");
-    controller->videoItems.clear();
+    controller->setCurrentItem(upNextVideo("v3"));
+    std::vector<VideoItem> twenty;
     for (int i = 0; i < 20; ++i)
-        controller->videoItems.push_back(upNextVideo("v" + std::to_string(i)));
-    controller->assetItems.resize(2);
-    controller->currentVideoSegmentItem = entry("mostPopular");
+        twenty.push_back(upNextVideo("v" + std::to_string(i)));
+    controller->queue().setVideoItems(twenty);
+    controller->assets().setAssetItems(std::vector<kit::PhotoAsset>(2));
+    controller->upNext().setCurrentVideoSegmentItem(entry("mostPopular"));
     auto rows = [&] {
         std::vector<int> counts;
-        for (int section = 0; section < controller->numberOfSections(*table); ++section)
-            counts.push_back(controller->numberOfRows(*table, section));
+        for (int section = 0; section < controller->detailTable().numberOfSections(*table); ++section)
+            counts.push_back(controller->detailTable().numberOfRows(*table, section));
         return counts;
     };
     EXPECT_EQ(rows(), (std::vector<int> { 1, 1, 0, 20, 2, 0 }));
-    controller->currentVideoSegmentItem = entry("related");
+    controller->upNext().setCurrentVideoSegmentItem(entry("related"));
     EXPECT_EQ(rows(), (std::vector<int> { 1, 1, 20, 20, 2, 0 }));
-    EXPECT_EQ(controller->heightForRow(*table, { 5, 0 }), 0);
-    EXPECT_EQ(controller->numberOfRows(*table, 9), 0);
+    EXPECT_EQ(controller->detailTable().heightForRow(*table, { 5, 0 }), 0);
+    EXPECT_EQ(controller->detailTable().numberOfRows(*table, 9), 0);
 
     // The row of the playing video is highlighted; the others are not.
-    auto playing = std::dynamic_pointer_cast<VideoViewCell>(controller->cellForRow(*table, { 3, 3 }));
-    auto other = std::dynamic_pointer_cast<VideoViewCell>(controller->cellForRow(*table, { 3, 4 }));
+    auto playing = std::dynamic_pointer_cast<VideoViewCell>(controller->detailTable().cellForRow(*table, { 3, 3 }));
+    auto other = std::dynamic_pointer_cast<VideoViewCell>(controller->detailTable().cellForRow(*table, { 3, 4 }));
     ASSERT_TRUE(playing && other);
     EXPECT_FALSE(playing->highlightView.lock()->isHidden());
     EXPECT_TRUE(other->highlightView.lock()->isHidden());
-    EXPECT_TRUE(std::dynamic_pointer_cast<VideoInfoViewCell>(controller->cellForRow(*table, { 0, 0 })));
-    EXPECT_EQ(controller->videoInfoHeader().get(), controller->cellForRow(*table, { 0, 0 }).get());
+    EXPECT_TRUE(std::dynamic_pointer_cast<VideoInfoViewCell>(controller->detailTable().cellForRow(*table, { 0, 0 })));
+    EXPECT_EQ(controller->detailTable().videoInfoHeader().get(), controller->detailTable().cellForRow(*table, { 0, 0 }).get());
 
     // A tap plays the row's video.
-    controller->didSelectRow(*table, { 3, 5 });
-    EXPECT_EQ(controller->currentItem->videoId, "v5");
+    controller->detailTable().didSelectRow(*table, { 3, 5 });
+    EXPECT_EQ(controller->currentItem()->videoId, "v5");
     EXPECT_NE(std::find(actions().begin(), actions().end(), "videodetail-video-playlist-clicked"), actions().end());
 }
 
@@ -366,34 +366,34 @@ TEST_F(PlayerUpNextTest, SegmentHeaderIsChosenOnceAndKeptFromItemToItem)
     auto table = controller->tblVideoDetail();
     auto& settings = CMSConfig::settings();
     settings.videoSengmentItems = { entry("related") };
-    controller->currentItem = upNextVideo("abcdefghijk");
-    controller->setupVideoSegment();
-    EXPECT_EQ(table->tableHeaderView(), controller->emptyView());
-    ASSERT_TRUE(controller->currentVideoSegmentItem);
-    EXPECT_EQ(controller->currentVideoSegmentItem->type, "related");
+    controller->setCurrentItem(upNextVideo("abcdefghijk"));
+    controller->upNext().setupVideoSegment();
+    EXPECT_EQ(table->tableHeaderView(), controller->detailTable().emptyView());
+    ASSERT_TRUE(controller->upNext().currentVideoSegmentItem());
+    EXPECT_EQ(controller->upNext().currentVideoSegmentItem()->type, "related");
 
-    controller->currentVideoSegmentItem.reset();
+    controller->upNext().setCurrentVideoSegmentItem(std::nullopt);
     settings.videoSengmentItems = { entry("related"), entry("mostPopular") };
-    controller->videoItems = videos({ "a", "b" });
-    controller->setupVideoSegment();
-    EXPECT_EQ(table->tableHeaderView(), controller->videoSegmentView());
-    EXPECT_EQ(ids(controller->playlistItems), (std::vector<std::string> { "a", "b" }));
-    controller->currentVideoSegmentItem = entry("mostPopular");
-    controller->setupVideoSegment();
-    EXPECT_EQ(controller->currentVideoSegmentItem->type, "mostPopular");
+    controller->queue().setVideoItems(videos({ "a", "b" }));
+    controller->upNext().setupVideoSegment();
+    EXPECT_EQ(table->tableHeaderView(), controller->detailTable().videoSegmentView());
+    EXPECT_EQ(ids(controller->queue().playlistItems()), (std::vector<std::string> { "a", "b" }));
+    controller->upNext().setCurrentVideoSegmentItem(entry("mostPopular"));
+    controller->upNext().setupVideoSegment();
+    EXPECT_EQ(controller->upNext().currentVideoSegmentItem()->type, "mostPopular");
 }
 
 TEST_F(PlayerUpNextTest, FavouriteSwitchWritesAndRemovesTheRecordAndTheMark)
 {
     auto& store = CoreDataModel::shared();
     auto& defaults = kit::UserDefaults::standard();
-    controller->videoInfoDidChangeFavorite(true);
+    controller->detailTable().videoInfoDidChangeFavorite(true);
     EXPECT_FALSE(store.isFavouriteVideo("", VideoLocalKind::favorite));
 
     auto item = upNextVideo("abcdefghijk");
     item.videoThumbnail = "https://img.example/t.jpg";
-    controller->currentItem = item;
-    controller->videoInfoDidChangeFavorite(true);
+    controller->setCurrentItem(item);
+    controller->detailTable().videoInfoDidChangeFavorite(true);
     EXPECT_TRUE(store.isFavouriteVideo("abcdefghijk", VideoLocalKind::favorite));
     EXPECT_EQ(defaults.stringForKey("abcdefghijk"), "1");
     auto favourites = store.loadFavouriteVideos(VideoLocalKind::favorite);
@@ -401,11 +401,11 @@ TEST_F(PlayerUpNextTest, FavouriteSwitchWritesAndRemovesTheRecordAndTheMark)
     EXPECT_EQ(favourites[0].videoTitle, "Video abcdefghijk");
     EXPECT_EQ(favourites[0].videoType, "video");
 
-    controller->videoInfoDidChangeFavorite(false);
+    controller->detailTable().videoInfoDidChangeFavorite(false);
     EXPECT_FALSE(store.isFavouriteVideo("abcdefghijk", VideoLocalKind::favorite));
     EXPECT_FALSE(defaults.stringForKey("abcdefghijk"));
 
-    controller->videoHeaderDidChangeFavorite(true);
+    controller->detailTable().videoHeaderDidChangeFavorite(true);
     EXPECT_EQ(store.loadFavouriteVideos(VideoLocalKind::favorite)[0].videoType, "local");
 }
 

@@ -62,7 +62,7 @@ TEST_F(PlayerViewTest, AnEndIsReportedOncePerItemAndAgainOnlyWithRepeat)
     runFor(3);
     EXPECT_EQ(endReports.size(), 1u);
 
-    controller->isRepeatPlay = true;
+    controller->queue().setRepeatPlay(true);
     playerView->player()->seek(kit::MediaTime::zero());
     playerView->player()->play();
     runFor(3);
@@ -82,7 +82,7 @@ TEST_F(PlayerViewTest, OtherPlayersItemsEndingAreNotReported)
 TEST_F(PlayerViewTest, SettingUpAgainAfterALongTimeStillReportsOneEnd)
 {
     // With repeat on, a second registration would report the end twice.
-    controller->isRepeatPlay = true;
+    controller->queue().setRepeatPlay(true);
     playAndWaitForReady(makeClip("first.mp4"));
     clock->advance(PlayerView::setupLifetime + 60);
     std::string second = makeClip("second.mp4");
@@ -97,8 +97,8 @@ TEST_F(PlayerViewTest, AFailureWritesOneRecordWithoutTheAddressQuery)
 {
     VideoItem item;
     item.videoTitle = "Goal of the week";
-    controller->currentItem = item;
-    controller->currentPreparePlayVideoURL = "https://media.example/v.mp4?sig=SECRET&expire=1";
+    controller->setCurrentItem(item);
+    controller->setCurrentPreparePlayVideoURL("https://media.example/v.mp4?sig=SECRET&expire=1");
     playAndWaitForReady(makeBrokenFile());
     runFor(0);
     auto records = failureRecords();

@@ -1,6 +1,4 @@
-// The player's detail table: sections from the settings, the info, control,
-// video and photo-library rows, taps, and the favourite switch.
-#include "Video/PlayerViewController.h"
+#include "Video/PlayerDetailTable.h"
 
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
@@ -8,52 +6,61 @@
 #include "Core/CoreDataModel.h"
 #include "Core/IdMarks.h"
 #include "Video/AssetItemViewCell.h"
+#include "Video/PlayerDetailLoader.h"
 #include "Video/PlayerDetailNibs.h"
+#include "Video/PlayerMoreMenu.h"
+#include "Video/PlayerUpNextSource.h"
+#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Video/VideoControlPlayerViewCell.h"
 #include "Video/VideoRowCell.h"
 
 namespace {
 
-constexpr double sectionEdgeHeight = 0.1;
+constexpr double detailSectionEdgeHeight = 0.1;
 
-std::shared_ptr<kit::View> onePointView()
+std::shared_ptr<kit::View> detailOnePointView()
 {
     return std::make_shared<kit::View>(kit::Rect { 0, 0, screenBounds().width(), 1 });
 }
 
-bool sameId(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
+bool sameDetailId(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
 
 } // namespace
 
-const std::vector<PlaylistItem>& PlayerViewController::videoRelatedSections()
+PlayerDetailTable::PlayerDetailTable(PlayerViewController& player)
+    : m_player(player)
+{
+}
+
+const std::vector<PlaylistItem>& PlayerDetailTable::videoRelatedSections()
 {
     if (!m_videoRelatedSections)
         m_videoRelatedSections = CMSConfig::settings().videoRelatedSections;
     return *m_videoRelatedSections;
 }
 
-const std::shared_ptr<VideoSegmentView>& PlayerViewController::videoSegmentView()
+const std::shared_ptr<VideoSegmentView>& PlayerDetailTable::videoSegmentView()
 {
     if (!m_videoSegmentView)
         m_videoSegmentView = std::make_shared<VideoSegmentView>();
     return m_videoSegmentView;
 }
 
-const std::shared_ptr<kit::View>& PlayerViewController::emptyView()
+const std::shared_ptr<kit::View>& PlayerDetailTable::emptyView()
 {
     if (!m_emptyView)
-        m_emptyView = onePointView();
+        m_emptyView = detailOnePointView();
     return m_emptyView;
 }
 
-void PlayerViewController::reloadDetail()
+void PlayerDetailTable::reloadDetail()
 {
-    if (auto table = tblVideoDetail())
+    if (auto table = m_player.tblVideoDetail())
         table->reloadData();
 }
 
-std::string PlayerViewController::sectionType(int section)
+std::string PlayerDetailTable::sectionType(int section)
 {
     const auto& sections = videoRelatedSections();
     if (section < 0 || section >= static_cast<int>(sections.size()))
@@ -61,23 +68,23 @@ std::string PlayerViewController::sectionType(int section)
     return sections[static_cast<size_t>(section)].type;
 }
 
-int PlayerViewController::numberOfSections(kit::TableView&) { return static_cast<int>(videoRelatedSections().size()); }
+int PlayerDetailTable::numberOfSections(kit::TableView&) { return static_cast<int>(videoRelatedSections().size()); }
 
-int PlayerViewController::numberOfRows(kit::TableView&, int section)
+int PlayerDetailTable::numberOfRows(kit::TableView&, int section)
 {
     std::string type = sectionType(section);
     if (type == "videoInfo" || type == "control")
         return 1;
     if (type == "playlist")
-        return currentVideoSegmentItem && currentVideoSegmentItem->type == "related" ? static_cast<int>(videoItems.size()) : 0;
+        return m_player.upNext().currentVideoSegmentItem() && m_player.upNext().currentVideoSegmentItem()->type == "related" ? static_cast<int>(m_player.queue().videoItems().size()) : 0;
     if (type == "related")
-        return static_cast<int>(videoItems.size());
+        return static_cast<int>(m_player.queue().videoItems().size());
     if (type == "asset")
-        return static_cast<int>(assetItems.size());
+        return static_cast<int>(m_player.assets().assetItems().size());
     return 0;
 }
 
-std::optional<double> PlayerViewController::heightForRow(kit::TableView&, kit::IndexPath path)
+std::optional<double> PlayerDetailTable::heightForRow(kit::TableView&, kit::IndexPath path)
 {
     std::string type = sectionType(path.section);
     if (type == "videoInfo")
@@ -89,13 +96,13 @@ std::optional<double> PlayerViewController::heightForRow(kit::TableView&, kit::I
     return 0;
 }
 
-std::optional<double> PlayerViewController::heightForHeader(kit::TableView&, int) { return sectionEdgeHeight; }
-std::optional<double> PlayerViewController::heightForFooter(kit::TableView&, int) { return sectionEdgeHeight; }
+std::optional<double> PlayerDetailTable::heightForHeader(kit::TableView&, int) { return detailSectionEdgeHeight; }
+std::optional<double> PlayerDetailTable::heightForFooter(kit::TableView&, int) { return detailSectionEdgeHeight; }
 // A view of its own per place: one view cannot sit in several places.
-std::shared_ptr<kit::View> PlayerViewController::viewForHeader(kit::TableView&, int) { return onePointView(); }
-std::shared_ptr<kit::View> PlayerViewController::viewForFooter(kit::TableView&, int) { return onePointView(); }
+std::shared_ptr<kit::View> PlayerDetailTable::viewForHeader(kit::TableView&, int) { return detailOnePointView(); }
+std::shared_ptr<kit::View> PlayerDetailTable::viewForFooter(kit::TableView&, int) { return detailOnePointView(); }
 
-std::shared_ptr<kit::TableViewCell> PlayerViewController::dequeueCell(kit::TableView& table, const std::string& type, const std::string& nib)
+std::shared_ptr<kit::TableViewCell> PlayerDetailTable::dequeueCell(kit::TableView& table, const std::string& type, const std::string& nib)
 {
     const std::string identifier = type + "videoCell";
     auto cell = table.dequeueReusableCell(identifier);
@@ -109,19 +116,19 @@ std::shared_ptr<kit::TableViewCell> PlayerViewController::dequeueCell(kit::Table
     return cell;
 }
 
-std::shared_ptr<kit::TableViewCell> PlayerViewController::infoCell(kit::TableView& table)
+std::shared_ptr<kit::TableViewCell> PlayerDetailTable::infoCell(kit::TableView& table)
 {
-    if (!currentItem)
+    if (!m_player.currentItem())
         return std::make_shared<kit::TableViewCell>(kit::TableViewCell::Style::Default, "emptycell");
-    auto self = sharedAs<PlayerViewController>();
-    if (currentItem->videoType == "local") {
+    auto self = shared_from_this();
+    if (m_player.currentItem()->videoType == "local") {
         auto cell = dequeueCell(table, "videoInfolocal", VideoHeaderViewCell::nibName);
         if (auto header = std::dynamic_pointer_cast<VideoHeaderViewCell>(cell)) {
             header->delegate = self;
-            header->isFavoritedVideo = isFavoritesVideo;
+            header->isFavoritedVideo = m_isFavoritesVideo;
             if (auto title = header->lblVideoTitle.lock())
-                title->setText(currentItem->videoTitle.value_or(""));
-            header->setFavorite(isFavoritesVideo);
+                title->setText(m_player.currentItem()->videoTitle.value_or(""));
+            header->setFavorite(m_isFavoritesVideo);
         }
         return cell;
     }
@@ -131,15 +138,15 @@ std::shared_ptr<kit::TableViewCell> PlayerViewController::infoCell(kit::TableVie
         return cell;
     m_videoInfoHeader = info;
     info->delegate = self;
-    info->configure(*currentItem, isFavoritesVideo);
-    if (currentChannelItem)
-        info->showChannel(*currentChannelItem);
-    if (m_isDownloading.value_or(false))
+    info->configure(*m_player.currentItem(), m_isFavoritesVideo);
+    if (m_player.detailLoader().currentChannelItem())
+        info->showChannel(*m_player.detailLoader().currentChannelItem());
+    if (m_player.moreMenu().isDownloading())
         info->showLoading(true);
     return cell;
 }
 
-std::shared_ptr<kit::TableViewCell> PlayerViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
+std::shared_ptr<kit::TableViewCell> PlayerDetailTable::cellForRow(kit::TableView& table, kit::IndexPath path)
 {
     std::string type = sectionType(path.section);
     const size_t row = static_cast<size_t>(std::max(0, path.row));
@@ -155,23 +162,23 @@ std::shared_ptr<kit::TableViewCell> PlayerViewController::cellForRow(kit::TableV
     if (type == "playlist" || type == "related") {
         auto cell = dequeueCell(table, type, type == "playlist" ? "VideoViewCell" : "VideoItemViewCell");
         auto videoRow = std::dynamic_pointer_cast<VideoRowCell>(cell);
-        if (!videoRow || row >= videoItems.size())
+        if (!videoRow || row >= m_player.queue().videoItems().size())
             return cell;
-        const VideoItem& item = videoItems[row];
+        const VideoItem& item = m_player.queue().videoItems()[row];
         videoRow->configure(item);
-        if (isShouldShowMore)
+        if (m_isShouldShowMore)
             videoRow->setShowMore(true);
-        if (currentItem && sameId(item.videoId, currentItem->videoId))
+        if (m_player.currentItem() && sameDetailId(item.videoId, m_player.currentItem()->videoId))
             videoRow->showHighlight(CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::clear()));
         return cell;
     }
     if (type == "asset") {
         auto cell = dequeueCell(table, type, AssetItemViewCell::nibName);
         auto assetRow = std::dynamic_pointer_cast<AssetItemViewCell>(cell);
-        if (assetRow && row < assetItems.size()) {
-            const auto& asset = assetItems[row];
+        if (assetRow && row < m_player.assets().assetItems().size()) {
+            const auto& asset = m_player.assets().assetItems()[row];
             assetRow->setAsset(asset);
-            bool playing = currentItem && currentItem->videoId == asset.localIdentifier;
+            bool playing = m_player.currentItem() && m_player.currentItem()->videoId == asset.localIdentifier;
             if (auto highlight = assetRow->highlightView.lock())
                 highlight->setHidden(!playing);
         }
@@ -181,7 +188,7 @@ std::shared_ptr<kit::TableViewCell> PlayerViewController::cellForRow(kit::TableV
     return dequeueCell(table, type, {});
 }
 
-void PlayerViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
+void PlayerDetailTable::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
     // The settings' own list, as the taps always read it.
     const auto& sections = CMSConfig::settings().videoRelatedSections;
@@ -190,30 +197,29 @@ void PlayerViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
     const std::string& type = sections[static_cast<size_t>(path.section)].type;
     const size_t row = static_cast<size_t>(path.row);
     if (type == "playlist" || type == "related") {
-        if (row >= videoItems.size())
+        if (row >= m_player.queue().videoItems().size())
             return;
-        VideoItem item = videoItems[row];
-        playVideoItem(item);
+        VideoItem item = m_player.queue().videoItems()[row];
+        m_player.playVideoItem(item);
         AnaEvent::logEvent(type == "playlist" ? VideoActions::detailRelatedClicked : VideoActions::detailPlaylistClicked);
         return;
     }
-    if (type == "asset" && row < assetItems.size()) {
-        currentAssetVideoIndex = path.row;
-        fetchAsset(row);
+    if (type == "asset" && row < m_player.assets().assetItems().size()) {
+        m_player.playAsset(row);
         AnaEvent::logEvent(VideoActions::detailAssetClicked);
     }
 }
 
-void PlayerViewController::favouriteVideo(bool isFavourite, const std::string& source)
+void PlayerDetailTable::favouriteVideo(bool isFavourite, const std::string& source)
 {
     // Without a current item, or one without an id, there is nothing to key the mark by.
-    if (!currentItem || !currentItem->videoId || currentItem->videoId->empty())
+    if (!m_player.currentItem() || !m_player.currentItem()->videoId || m_player.currentItem()->videoId->empty())
         return;
-    const std::string id = *currentItem->videoId;
+    const std::string id = *m_player.currentItem()->videoId;
     if (isFavourite) {
         RecentVideoItem record;
-        record.videoTitle = currentItem->videoTitle.value_or("");
-        record.thumbnail = currentItem->videoThumbnail.value_or("");
+        record.videoTitle = m_player.currentItem()->videoTitle.value_or("");
+        record.thumbnail = m_player.currentItem()->videoThumbnail.value_or("");
         record.videoId = id;
         record.date = kit::Date::now();
         record.type = "favorite";
@@ -224,32 +230,53 @@ void PlayerViewController::favouriteVideo(bool isFavourite, const std::string& s
         CoreDataModel::shared().removeFavouriteVideo(id, VideoLocalKind::favorite);
         IdMarks::remove(id);
     }
-    isFavoritesVideo = isFavourite;
+    m_isFavoritesVideo = isFavourite;
 }
 
 // The detail rows' delegates.
 
-void PlayerViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
+void PlayerDetailTable::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
-    currentVideoSegmentItem = item;
-    loadRelatedVideos();
+    m_player.upNext().setCurrentVideoSegmentItem(item);
+    m_player.upNext().loadRelatedVideos();
 }
 
-void PlayerViewController::videoInfoDidChangeFavorite(bool isFavorite) { favouriteVideo(isFavorite, "video"); }
+void PlayerDetailTable::videoInfoDidChangeFavorite(bool isFavorite) { favouriteVideo(isFavorite, "video"); }
 
-void PlayerViewController::videoHeaderDidChangeFavorite(bool isFavorite) { favouriteVideo(isFavorite, "local"); }
+void PlayerDetailTable::videoHeaderDidChangeFavorite(bool isFavorite) { favouriteVideo(isFavorite, "local"); }
 
-void PlayerViewController::videoInfoDidTapChannel()
+void PlayerDetailTable::videoInfoDidTapChannel()
 {
     const auto& segments = CMSConfig::settings().videoSengmentItems;
     for (size_t index = 0; index < segments.size(); ++index) {
         if (segments[index].type != "channel")
             continue;
-        currentVideoSegmentItem = segments[index];
+        m_player.upNext().setCurrentVideoSegmentItem(segments[index]);
         if (index > 0)
             videoSegmentView()->selectIndex(static_cast<int>(index));
         return;
     }
 }
 
-void PlayerViewController::videoHeaderDidTapGetFrame() { }
+void PlayerDetailTable::videoHeaderDidTapGetFrame() { }
+
+void PlayerDetailTable::videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender) { m_player.moreMenu().showMoreMenu(sender); }
+
+void PlayerDetailTable::videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>& sender)
+{
+    m_player.moreMenu().showExportMenu(sender);
+}
+
+void PlayerDetailTable::videoHeaderDidTapCaptureFrame() { m_player.moreMenu().captureFrame(); }
+
+void PlayerDetailTable::setTableHeader(const std::shared_ptr<kit::View>& header)
+{
+    if (auto table = m_player.tblVideoDetail(); table && table->tableHeaderView() != header)
+        table->setTableHeaderView(header);
+}
+
+void PlayerDetailTable::setVideoMarks(bool isFavoritesVideo, bool isShouldShowMore)
+{
+    m_isFavoritesVideo = isFavoritesVideo;
+    m_isShouldShowMore = isShouldShowMore;
+}

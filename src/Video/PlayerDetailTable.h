@@ -1,0 +1,87 @@
+// PlayerDetailTable: the table below the video.
+//
+// Its sections come from the settings list videoRelatedSections, copied at
+// first use ("videoInfo", "control", "playlist", "related", "asset"); its
+// header is the segment bar (or a 1-point empty view); it lists the info
+// row, the control row, the up-next videos and the photo-library rows. A
+// tapped video plays, a tapped asset plays from the camera roll; the
+// favourite switch of the info and header rows marks the current video. It
+// is the data source and delegate of the table and of the detail rows, and
+// hands the rows' more, export and frame buttons to the more menu. Main
+// thread only.
+#pragma once
+
+#include "Core/PlaylistItem.h"
+#include "Video/VideoHeaderViewCell.h"
+#include "Video/VideoInfoViewCell.h"
+#include "Video/VideoSegmentView.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/TableView.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PlayerViewController;
+
+class PlayerDetailTable : public std::enable_shared_from_this<PlayerDetailTable>,
+                          public kit::TableViewDataSource,
+                          public kit::TableViewDelegate,
+                          public VideoSegmentViewDelegate,
+                          public VideoInfoViewCellDelegate,
+                          public VideoHeaderViewCellDelegate {
+public:
+    explicit PlayerDetailTable(PlayerViewController& player);
+
+    // The settings' section list, copied at first use.
+    const std::vector<PlaylistItem>& videoRelatedSections();
+    const std::shared_ptr<VideoSegmentView>& videoSegmentView();
+    const std::shared_ptr<kit::View>& emptyView();
+    // The last info row handed out, while the table keeps it.
+    std::shared_ptr<VideoInfoViewCell> videoInfoHeader() const { return m_videoInfoHeader.lock(); }
+    void setTableHeader(const std::shared_ptr<kit::View>& header);
+    void reloadDetail();
+
+    // Whether the current video is a favourite, and the add-to-playlist
+    // setting's copy; both set for every item.
+    bool isFavoritesVideo() const { return m_isFavoritesVideo; }
+    bool isShouldShowMore() const { return m_isShouldShowMore; }
+    void setVideoMarks(bool isFavoritesVideo, bool isShouldShowMore);
+    // Marks or unmarks the current video as a favourite ("video" or "local").
+    void favouriteVideo(bool isFavourite, const std::string& source);
+
+    // Table data source and delegate.
+    int numberOfSections(kit::TableView&) override;
+    int numberOfRows(kit::TableView&, int section) override;
+    std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;
+    std::optional<double> heightForRow(kit::TableView&, kit::IndexPath) override;
+    std::optional<double> heightForHeader(kit::TableView&, int section) override;
+    std::optional<double> heightForFooter(kit::TableView&, int section) override;
+    std::shared_ptr<kit::View> viewForHeader(kit::TableView&, int section) override;
+    std::shared_ptr<kit::View> viewForFooter(kit::TableView&, int section) override;
+    void didSelectRow(kit::TableView&, kit::IndexPath) override;
+
+    // The detail rows' delegates.
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
+    void videoInfoDidChangeFavorite(bool isFavorite) override;
+    void videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender) override;
+    void videoInfoDidTapChannel() override;
+    void videoHeaderDidChangeFavorite(bool isFavorite) override;
+    void videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>& sender) override;
+    void videoHeaderDidTapCaptureFrame() override;
+    void videoHeaderDidTapGetFrame() override;
+
+private:
+    std::string sectionType(int section);
+    std::shared_ptr<kit::TableViewCell> dequeueCell(kit::TableView& table, const std::string& type, const std::string& nib);
+    std::shared_ptr<kit::TableViewCell> infoCell(kit::TableView& table);
+
+    PlayerViewController& m_player;
+    std::optional<std::vector<PlaylistItem>> m_videoRelatedSections;
+    std::shared_ptr<VideoSegmentView> m_videoSegmentView;
+    std::shared_ptr<kit::View> m_emptyView;
+    std::weak_ptr<VideoInfoViewCell> m_videoInfoHeader;
+    bool m_isFavoritesVideo = false;
+    bool m_isShouldShowMore = true;
+};
