@@ -5,6 +5,7 @@
 #include "App/CustomTabbarController.h"
 #include "App/InterstitialController.h"
 #include "App/SmartBannerAdView.h"
+#include "App/AudioHandOver.h"
 #include "App/VideoHandOver.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
@@ -163,3 +164,30 @@ void AppDelegate::presentChoosePlaylist(const std::optional<PlaylistItem>& secti
 {
     videoHandOver().presentChoosePlaylist(section, video);
 }
+
+AudioHandOver& AppDelegate::audioHandOver()
+{
+    if (!m_audioHandOver)
+        m_audioHandOver = std::make_shared<AudioHandOver>(*this);
+    return *m_audioHandOver;
+}
+
+void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
+{
+    audioHandOver().presentMediaPlayer(item, list, index);
+}
+
+void AppDelegate::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
+{
+    audioHandOver().presentRadioPlayer(channel, list, index);
+}
+
+void AppDelegate::presentAudioPlayer() { audioHandOver().presentAudioPlayer(); }
+
+void AppDelegate::dismissAudioPlayer(const RadioItem& item) { audioHandOver().dismissAudioPlayer(item); }
+
+void AppDelegate::showMiniPlayer() { audioHandOver().showMiniPlayer(); }
+
+void AppDelegate::hideMiniPlayer() { audioHandOver().hideMiniPlayer(); }
+
+void AppDelegate::addMiniPlayerToWindow() { audioHandOver().addMiniPlayerToWindow(); }

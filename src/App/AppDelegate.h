@@ -64,6 +64,7 @@ class AudioPlayerViewController;
 class AudioMiniPlayerView;
 class InterstitialController;
 class VideoHandOver;
+class AudioHandOver;
 struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
@@ -217,6 +218,8 @@ public:
     // Hand-overs: playback and the window's overlays. Videos go to the video
     // hand-over.
     VideoHandOver& videoHandOver();
+    // The audio players and the mini player go to the audio hand-over.
+    AudioHandOver& audioHandOver();
 
     // Plays the item in the floating player; a related playlist empties the
     // player's lists, a list becomes its play list. Hides the mini player
@@ -309,6 +312,7 @@ private:
     std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
     std::shared_ptr<SystemPlayerViewController> m_playerViewController;
     std::shared_ptr<VideoHandOver> m_videoHandOver;
+    std::shared_ptr<AudioHandOver> m_audioHandOver;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
 

@@ -1,5 +1,3 @@
-// The home feed's data source and flow layout: items, cells, sizes and
-// section headers, each by the type of the section's item.
 #include "Core/CMSConfig.h"
 #include "Audio/AudioShell.h"
 #include "Core/Constant.h"
@@ -8,6 +6,7 @@
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeFeedListener.h"
 #include "Home/HomeHandOver.h"
+#include "Home/HomeFeedLayout.h"
 #include "Home/HomeViewController.h"
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Home/VideoCarouselCollectionViewCell.h"
@@ -21,6 +20,7 @@
 #include "Views/DeepLinkCollectionViewCell.h"
 #include "Views/SectionCollectionReusableView.h"
 #include "kit/image/NamedImage.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/services/AdSize.h"
 
 namespace {
@@ -66,28 +66,88 @@ bool hasMoreButton(const std::string& type)
 
 } // namespace
 
-const PlaylistItem* HomeViewController::sectionItem(int section) const
+HomeFeedLayout::HomeFeedLayout(HomeViewController& screen)
+    : m_screen(screen)
 {
-    if (!feed || section < 0 || section >= static_cast<int>(feed->sections().size()))
-        return nullptr;
-    return &feed->sections()[static_cast<size_t>(section)];
 }
 
-const std::vector<VideoItem>& HomeViewController::videoItems(int section) const
+void HomeFeedLayout::setupLayout()
+{
+    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
+    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
+    layout->minimumInteritemSpacing = 0;
+    layout->minimumLineSpacing = 5;
+    layout->sectionInset = { 5, 0, 0, 5 };
+    layout->headerReferenceSize = { screenBounds().width(), 90 };
+    m_screen.collectionDataView->setLayout(layout);
+    const auto& bar = CMSConfig::settings().themeStyle.bgColorNavigationBar;
+    m_screen.view()->setBackgroundColor(bar);
+    m_screen.collectionDataView->setBackgroundColor(bar ? std::optional(bar->withAlpha(0.9)) : std::nullopt);
+}
+
+void HomeFeedLayout::registerSectionCells()
+{
+    for (const auto& section : m_screen.feed->sections()) {
+        const std::string& type = section.type;
+        if (type == "banner")
+            m_screen.collectionDataView->registerNib(VideoCarouselCollectionViewCell::nibName, m_screen.playlistCollectionViewCell);
+        else if (type == "playlist" || type == "channel")
+            m_screen.collectionDataView->registerNib(VideoCollectionViewCell::nibName, m_screen.videoItemCellId);
+        else if (type == "related")
+            m_screen.collectionDataView->registerNib(CarouselVideoCollectionViewCell::nibName, m_screen.carouselVideCollectionViewCell);
+        else if (type == "recent")
+            m_screen.collectionDataView->registerNib(SingleChannelCollectionViewCell::nibName, m_screen.recentChannelCollectionViewCell);
+        else if (type == "carousel")
+            m_screen.collectionDataView->registerNib(CorouselCollectionViewCell::nibName, section.key.empty() ? m_screen.carouselCellId : section.key);
+        else if (type == "highlight")
+            m_screen.collectionDataView->registerNib(VideoCollectionViewCell::nibName, m_screen.highlightCellId);
+        else if (type == "channels")
+            m_screen.collectionDataView->registerNib(ChannelCollectionViewCell::nibName, m_screen.channelCollectionViewCell);
+        else if (type == "news")
+            m_screen.collectionDataView->registerNib(NewsCollectionViewCell::nibName, m_screen.newsCellId);
+        else if (type == "upnextmatches")
+            m_screen.collectionDataView->registerNib(HomeScheduleCollectionViewCell::nibName, m_screen.homeScheduleCollectionViewCell);
+        else if (type == "schedule")
+            m_screen.collectionDataView->registerNib(ScheduleCollectionViewCell::nibName, m_screen.scheduleCellId);
+        else if (type == "menuItem") {
+            m_screen.collectionDataView->registerNib(CategoryCollectionViewCell::nibName, m_screen.cellCateID);
+            m_screen.cellCategoryWidth = screenBounds().width() / m_screen.numberOfColumn - m_screen.padding;
+            m_screen.cellCategoryHeight = isIPad() ? 150 : m_screen.cellCategoryWidth - 6 * m_screen.padding;
+        } else if (type == "nativeAd")
+            m_screen.collectionDataView->registerNib(HomeHandOver::nativeAdNibName, m_screen.nativeAdCellID);
+        else if (type == "deepLink")
+            m_screen.collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, m_screen.deepLinkCellId);
+    }
+    m_screen.collectionDataView->registerNib(RadioCollectionViewCell::nibName, m_screen.cellId);
+    m_screen.collectionDataView->registerNib(SoundCollectionViewCell::nibName, m_screen.cellSoundId);
+    m_screen.collectionDataView->registerNib(SoundCollectionViewCell::thumbNibName, m_screen.cellSoundThumbId);
+    m_screen.collectionDataView->registerNib(VideoCollectionViewCell::nibName, m_screen.videoCellId);
+    m_screen.collectionDataView->registerSupplementaryNib(
+        SectionCollectionReusableView::nibName, kit::CollectionViewFlowLayout::elementKindSectionHeader, m_screen.headerID);
+}
+
+const PlaylistItem* HomeFeedLayout::sectionItem(int section) const
+{
+    if (!m_screen.feed || section < 0 || section >= static_cast<int>(m_screen.feed->sections().size()))
+        return nullptr;
+    return &m_screen.feed->sections()[static_cast<size_t>(section)];
+}
+
+const std::vector<VideoItem>& HomeFeedLayout::videoItems(int section) const
 {
     static const std::vector<VideoItem> none;
-    if (!feed)
+    if (!m_screen.feed)
         return none;
-    auto page = feed->videoPages.find(static_cast<size_t>(section));
-    return page == feed->videoPages.end() ? none : page->second.videos;
+    auto page = m_screen.feed->videoPages.find(static_cast<size_t>(section));
+    return page == m_screen.feed->videoPages.end() ? none : page->second.videos;
 }
 
-int HomeViewController::numberOfSections(kit::CollectionView&)
+int HomeFeedLayout::numberOfSections() const
 {
-    return feed ? static_cast<int>(feed->sections().size()) : 0;
+    return m_screen.feed ? static_cast<int>(m_screen.feed->sections().size()) : 0;
 }
 
-int HomeViewController::numberOfItems(kit::CollectionView&, int section)
+int HomeFeedLayout::numberOfItems(int section) const
 {
     const PlaylistItem* item = sectionItem(section);
     if (!item)
@@ -99,32 +159,32 @@ int HomeViewController::numberOfItems(kit::CollectionView&, int section)
     if (type == "playlist" || type == "channel")
         return countOf(videoItems(section).size());
     if (type == "local" || type == "firebase")
-        return countOf(feed->radioItems.size());
+        return countOf(m_screen.feed->radioItems.size());
     if (type == "sound")
-        return countOf(feed->soundItems.size());
+        return countOf(m_screen.feed->soundItems.size());
     if (type == "live")
-        return countOf(feed->liveItems.size());
+        return countOf(m_screen.feed->liveItems.size());
     if (type == "highlight")
-        return countOf(feed->highlightItems.size());
+        return countOf(m_screen.feed->highlightItems.size());
     if (type == "schedule")
-        return countOf(feed->scheduleMatches.size());
+        return countOf(m_screen.feed->scheduleMatches.size());
     if (type == "menuItem")
-        return countOf(categoryItems.size());
+        return countOf(m_screen.categoryItems.size());
     if (type == "category")
-        return countOf(feed->roundItems.size());
+        return countOf(m_screen.feed->roundItems.size());
     if (type == "recent")
-        return feed->recentPlayedVideo ? 1 : 0;
+        return m_screen.feed->recentPlayedVideo ? 1 : 0;
     if (type == "news")
-        return feed->newsItems.empty() ? 0 : 1;
+        return m_screen.feed->newsItems.empty() ? 0 : 1;
     if (type == "carousel") {
-        auto sounds = feed->carouselSectionItems.find(item->key);
-        return sounds != feed->carouselSectionItems.end() && !sounds->second.empty() ? 1 : 0;
+        auto sounds = m_screen.feed->carouselSectionItems.find(item->key);
+        return sounds != m_screen.feed->carouselSectionItems.end() && !sounds->second.empty() ? 1 : 0;
     }
     // "asset": the photo list is never filled.
     return 0;
 }
 
-std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::CollectionView& view, kit::IndexPath path)
+std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::CollectionView& view, kit::IndexPath path)
 {
     auto plain = [] { return std::make_shared<kit::CollectionViewCell>(); };
     const PlaylistItem* item = sectionItem(path.section);
@@ -132,16 +192,16 @@ std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::Co
         return plain();
     const std::string& type = item->type;
     const int row = path.row;
-    auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
+    auto self = std::static_pointer_cast<HomeViewController>(m_screen.shared_from_this());
 
     if (type == "banner") {
-        if (auto cell = dequeueAs<VideoCarouselCollectionViewCell>(view, playlistCollectionViewCell, path)) {
-            cell->configure(feed->bannerItems);
+        if (auto cell = dequeueAs<VideoCarouselCollectionViewCell>(view, m_screen.playlistCollectionViewCell, path)) {
+            cell->configure(m_screen.feed->bannerItems);
             return cell;
         }
     } else if (type == "playlist" || type == "channel" || type == "live" || type == "highlight") {
-        const auto& list = type == "live" ? feed->liveItems : type == "highlight" ? feed->highlightItems : videoItems(path.section);
-        const std::string& identifier = type == "live" ? videoCellId : type == "highlight" ? highlightCellId : videoItemCellId;
+        const auto& list = type == "live" ? m_screen.feed->liveItems : type == "highlight" ? m_screen.feed->highlightItems : videoItems(path.section);
+        const std::string& identifier = type == "live" ? m_screen.videoCellId : type == "highlight" ? m_screen.highlightCellId : m_screen.videoItemCellId;
         auto video = entry(list, row);
         if (!video)
             return plain();
@@ -150,37 +210,37 @@ std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::Co
             return cell;
         }
     } else if (type == "related") {
-        if (auto cell = dequeueAs<CarouselVideoCollectionViewCell>(view, carouselVideCollectionViewCell, path)) {
-            cell->configure(feed->relatedVideoItems);
+        if (auto cell = dequeueAs<CarouselVideoCollectionViewCell>(view, m_screen.carouselVideCollectionViewCell, path)) {
+            cell->configure(m_screen.feed->relatedVideoItems);
             return cell;
         }
     } else if (type == "channels") {
-        if (auto cell = dequeueAs<ChannelCollectionViewCell>(view, channelCollectionViewCell, path)) {
+        if (auto cell = dequeueAs<ChannelCollectionViewCell>(view, m_screen.channelCollectionViewCell, path)) {
             cell->delegate = std::weak_ptr<ChannelCollectionViewCellDelegate>(self);
             cell->configure(*item);
             return cell;
         }
     } else if (type == "menuItem") {
-        auto category = entry(categoryItems, row);
+        auto category = entry(m_screen.categoryItems, row);
         if (!category)
             return plain();
-        if (auto cell = dequeueAs<CategoryCollectionViewCell>(view, cellCateID, path)) {
+        if (auto cell = dequeueAs<CategoryCollectionViewCell>(view, m_screen.cellCateID, path)) {
             cell->configure(*category);
             return cell;
         }
     } else if (type == "recent") {
-        if (auto cell = dequeueAs<SingleChannelCollectionViewCell>(view, recentChannelCollectionViewCell, path)) {
+        if (auto cell = dequeueAs<SingleChannelCollectionViewCell>(view, m_screen.recentChannelCollectionViewCell, path)) {
             cell->delegate = std::weak_ptr<SingleChannelCollectionViewCellDelegate>(self);
             cell->configureSection(*item);
-            if (feed->recentPlayedVideo)
-                cell->configureVideo(*feed->recentPlayedVideo);
+            if (m_screen.feed->recentPlayedVideo)
+                cell->configureVideo(*m_screen.feed->recentPlayedVideo);
             return cell;
         }
     } else if (type == "sound") {
-        auto sound = entry(feed->soundItems, row);
+        auto sound = entry(m_screen.feed->soundItems, row);
         if (!sound)
             return plain();
-        const std::string& identifier = sound->channelImageUrl.empty() ? cellSoundId : cellSoundThumbId;
+        const std::string& identifier = sound->channelImageUrl.empty() ? m_screen.cellSoundId : m_screen.cellSoundThumbId;
         if (auto cell = dequeueAs<SoundCollectionViewCell>(view, identifier, path)) {
             cell->configure(*sound);
             const auto current = AudioShell::shared().currentChannel();
@@ -195,51 +255,51 @@ std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::Co
             return cell;
         }
     } else if (type == "carousel") {
-        const std::string& identifier = item->key.empty() ? carouselCellId : item->key;
+        const std::string& identifier = item->key.empty() ? m_screen.carouselCellId : item->key;
         if (auto cell = dequeueAs<CorouselCollectionViewCell>(view, identifier, path)) {
             cell->delegate = std::weak_ptr<CarouselCellDelegate>(self);
-            auto sounds = feed->carouselSectionItems.find(item->key);
-            if (sounds != feed->carouselSectionItems.end() && !sounds->second.empty())
+            auto sounds = m_screen.feed->carouselSectionItems.find(item->key);
+            if (sounds != m_screen.feed->carouselSectionItems.end() && !sounds->second.empty())
                 cell->setAudioItems(sounds->second, *item);
             return cell;
         }
     } else if (type == "local" || type == "firebase") {
-        auto radio = entry(feed->radioItems, row);
+        auto radio = entry(m_screen.feed->radioItems, row);
         if (!radio)
             return plain();
-        if (auto cell = dequeueAs<RadioCollectionViewCell>(view, cellId, path)) {
+        if (auto cell = dequeueAs<RadioCollectionViewCell>(view, m_screen.cellId, path)) {
             cell->configure(*radio);
             return cell;
         }
     } else if (type == "news") {
-        auto news = entry(feed->newsItems, row);
+        auto news = entry(m_screen.feed->newsItems, row);
         if (!news)
             return plain();
-        if (auto cell = dequeueAs<NewsCollectionViewCell>(view, newsCellId, path)) {
+        if (auto cell = dequeueAs<NewsCollectionViewCell>(view, m_screen.newsCellId, path)) {
             cell->configure(*news);
             return cell;
         }
     } else if (type == "schedule") {
-        auto match = entry(feed->scheduleMatches, row);
+        auto match = entry(m_screen.feed->scheduleMatches, row);
         if (!match)
             return plain();
-        if (auto cell = dequeueAs<ScheduleCollectionViewCell>(view, scheduleCellId, path)) {
+        if (auto cell = dequeueAs<ScheduleCollectionViewCell>(view, m_screen.scheduleCellId, path)) {
             cell->configure(*match);
             return cell;
         }
     } else if (type == "nativeAd") {
-        if (auto cell = view.dequeueReusableCell(nativeAdCellID, path)) {
+        if (auto cell = view.dequeueReusableCell(m_screen.nativeAdCellID, path)) {
             HomeHandOver::configureNativeAd(*cell, *item);
             return cell;
         }
     } else if (type == "deepLink") {
-        if (auto cell = dequeueAs<DeepLinkCollectionViewCell>(view, deepLinkCellId, path)) {
+        if (auto cell = dequeueAs<DeepLinkCollectionViewCell>(view, m_screen.deepLinkCellId, path)) {
             cell->configure(*item);
             return cell;
         }
     } else if (type == "upnextmatches") {
-        if (auto cell = dequeueAs<HomeScheduleCollectionViewCell>(view, homeScheduleCollectionViewCell, path)) {
-            cell->scheduleItems() = feed->scheduleMatches;
+        if (auto cell = dequeueAs<HomeScheduleCollectionViewCell>(view, m_screen.homeScheduleCollectionViewCell, path)) {
+            cell->scheduleItems() = m_screen.feed->scheduleMatches;
             cell->scheduleCollectionView()->reloadData();
             cell->delegate = std::weak_ptr<HomeScheduleViewCellDelegate>(self);
             return cell;
@@ -248,7 +308,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::Co
     return plain();
 }
 
-std::optional<kit::Size> HomeViewController::sizeForItem(kit::CollectionView&, kit::IndexPath path)
+std::optional<kit::Size> HomeFeedLayout::sizeForItem(kit::IndexPath path) const
 {
     const PlaylistItem* item = sectionItem(path.section);
     if (!item)
@@ -261,51 +321,46 @@ std::optional<kit::Size> HomeViewController::sizeForItem(kit::CollectionView&, k
         return kit::Size { width, carouselItemSize().height };
     if (type == "playlist" || type == "channel" || type == "live" || type == "highlight" || type == "asset"
         || type == "local" || type == "firebase")
-        return kit::Size { cellWidth, cellHeight };
+        return kit::Size { m_screen.cellWidth, m_screen.cellHeight };
     if (type == "menuItem")
-        return kit::Size { cellCategoryWidth, cellCategoryHeight };
+        return kit::Size { m_screen.cellCategoryWidth, m_screen.cellCategoryHeight };
     if (type == "recent")
-        return kit::Size { cellWidth, channelItemSize().height + 60 };
+        return kit::Size { m_screen.cellWidth, channelItemSize().height + 60 };
     if (type == "channels")
-        return kit::Size { cellWidth, channelItemSize().height + 70 };
+        return kit::Size { m_screen.cellWidth, channelItemSize().height + 70 };
     if (type == "sound") {
-        auto sound = entry(feed->soundItems, path.row);
-        return kit::Size { cellWidth, sound && !sound->channelImageUrl.empty() ? 75 : cellSoundHight };
+        auto sound = entry(m_screen.feed->soundItems, path.row);
+        return kit::Size { m_screen.cellWidth, sound && !sound->channelImageUrl.empty() ? 75 : m_screen.cellSoundHight };
     }
     if (type == "category")
-        return kit::Size { cellWidth, cellRoundHeight };
+        return kit::Size { m_screen.cellWidth, m_screen.cellRoundHeight };
     if (type == "news")
-        return kit::Size { cellWidth, newsRowHeight() };
+        return kit::Size { m_screen.cellWidth, newsRowHeight() };
     if (type == "schedule" || type == "deepLink" || type == "upnextmatches")
-        return kit::Size { cellWidth, 110 };
+        return kit::Size { m_screen.cellWidth, 110 };
     if (type == "nativeAd")
-        return nativeAdSize(item->note).value_or(kit::Size { cellWidth, cellHeight });
+        return nativeAdSize(item->note).value_or(kit::Size { m_screen.cellWidth, m_screen.cellHeight });
     return kit::Size { 0, 0 };
 }
 
-std::optional<kit::EdgeInsets> HomeViewController::insetForSection(kit::CollectionView&, int)
-{
-    return kit::EdgeInsets { 5, 5, 0, 5 };
-}
-
-std::optional<kit::Size> HomeViewController::referenceSizeForHeader(kit::CollectionView&, int section)
+std::optional<kit::Size> HomeFeedLayout::referenceSizeForHeader(int section) const
 {
     const PlaylistItem* item = sectionItem(section);
     if (!item || item->priority < headerPriority || item->icon == "gone")
         return kit::Size { 0, 0 };
     if (item->type == "carousel") {
-        auto sounds = feed->carouselSectionItems.find(item->key);
-        if (sounds != feed->carouselSectionItems.end() && sounds->second.empty())
+        auto sounds = m_screen.feed->carouselSectionItems.find(item->key);
+        if (sounds != m_screen.feed->carouselSectionItems.end() && sounds->second.empty())
             return kit::Size { 0, 0 };
     }
     return kit::Size { screenBounds().width(), headerHeight };
 }
 
-std::shared_ptr<kit::ReusableView> HomeViewController::viewForSupplementaryElement(kit::CollectionView& view,
+std::shared_ptr<kit::ReusableView> HomeFeedLayout::viewForSupplementaryElement(kit::CollectionView& view,
     const std::string& kind, kit::IndexPath path)
 {
     auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(
-        view.dequeueReusableSupplementaryView(kind, headerID, path));
+        view.dequeueReusableSupplementaryView(kind, m_screen.headerID, path));
     if (!header)
         return std::make_shared<kit::ReusableView>();
     const PlaylistItem* item = sectionItem(path.section);
@@ -318,7 +373,7 @@ std::shared_ptr<kit::ReusableView> HomeViewController::viewForSupplementaryEleme
         title->setText(item->title);
     const bool more = hasMoreButton(item->type);
     if (more) {
-        header->delegate = listener();
+        header->delegate = m_screen.listener();
         header->currentSection = *item;
     }
     if (auto button = header->btnMore())

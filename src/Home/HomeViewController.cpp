@@ -17,6 +17,9 @@
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
 #include "Home/HomeCellParts.h"
+#include "Home/HomeFeedLayout.h"
+#include "Home/HomeFeedRouter.h"
+#include "Home/HomeFeedScroller.h"
 #include "Home/HomeFeedListener.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
@@ -70,6 +73,9 @@ HomeViewController::HomeViewController()
     , cellHeight(isIPad() ? 150 : 90)
     , cellSoundHight(isIPad() ? 75 : 50)
     , cellRoundHeight(isIPad() ? 75 : 50)
+    , m_layout(*this)
+    , m_router(*this, m_layout)
+    , m_scroller(*this)
 {
 }
 
@@ -90,14 +96,20 @@ void HomeViewController::viewDidLoad()
     collectionDataView = std::make_shared<kit::CollectionView>(root.bounds(), nullptr);
     root.addSubview(collectionDataView);
     root.addSubview(m_headerArea);
-    setupLayout();
+    m_layout.setupLayout();
     collectionDataView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
     collectionDataView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
 
     if (!feed)
         feed = std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections, videoClient);
     categoryItems = sectionItemsOrFallback(CMSConfig::settings().categorySections, "categorySections").value_or(PlaylistItems {});
-    feed->onChange = kit::weakBind(*this, [](HomeViewController& screen) { screen.reloadCollectionOnMain(); });
+    // The loader may report from a worker; the collection reloads on main.
+    feed->onChange = kit::weakBind(*this, [](HomeViewController& screen) {
+        kit::mainQueue().async(kit::weakBind(screen, [](HomeViewController& self) {
+            if (self.collectionDataView)
+                self.collectionDataView->reloadData();
+        }));
+    });
     feed->onPageEnd = kit::weakBind(*this, [](HomeViewController& screen) {
         screen.isLoadingPaging = false;
         if (screen.loadingBottom)
@@ -171,73 +183,10 @@ void HomeViewController::viewDidLayoutSubviews()
     keepClearOfWindowOverlays(*collectionDataView);
 }
 
-void HomeViewController::setupLayout()
-{
-    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
-    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
-    layout->minimumInteritemSpacing = 0;
-    layout->minimumLineSpacing = 5;
-    layout->sectionInset = { 5, 0, 0, 5 };
-    layout->headerReferenceSize = { screenBounds().width(), 90 };
-    collectionDataView->setLayout(layout);
-    const auto& bar = CMSConfig::settings().themeStyle.bgColorNavigationBar;
-    view()->setBackgroundColor(bar);
-    collectionDataView->setBackgroundColor(bar ? std::optional(bar->withAlpha(0.9)) : std::nullopt);
-}
-
-void HomeViewController::registerSectionCells()
-{
-    for (const auto& section : feed->sections()) {
-        const std::string& type = section.type;
-        if (type == "banner")
-            collectionDataView->registerNib(VideoCarouselCollectionViewCell::nibName, playlistCollectionViewCell);
-        else if (type == "playlist" || type == "channel")
-            collectionDataView->registerNib(VideoCollectionViewCell::nibName, videoItemCellId);
-        else if (type == "related")
-            collectionDataView->registerNib(CarouselVideoCollectionViewCell::nibName, carouselVideCollectionViewCell);
-        else if (type == "recent")
-            collectionDataView->registerNib(SingleChannelCollectionViewCell::nibName, recentChannelCollectionViewCell);
-        else if (type == "carousel")
-            collectionDataView->registerNib(CorouselCollectionViewCell::nibName, section.key.empty() ? carouselCellId : section.key);
-        else if (type == "highlight")
-            collectionDataView->registerNib(VideoCollectionViewCell::nibName, highlightCellId);
-        else if (type == "channels")
-            collectionDataView->registerNib(ChannelCollectionViewCell::nibName, channelCollectionViewCell);
-        else if (type == "news")
-            collectionDataView->registerNib(NewsCollectionViewCell::nibName, newsCellId);
-        else if (type == "upnextmatches")
-            collectionDataView->registerNib(HomeScheduleCollectionViewCell::nibName, homeScheduleCollectionViewCell);
-        else if (type == "schedule")
-            collectionDataView->registerNib(ScheduleCollectionViewCell::nibName, scheduleCellId);
-        else if (type == "menuItem") {
-            collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
-            cellCategoryWidth = screenBounds().width() / numberOfColumn - padding;
-            cellCategoryHeight = isIPad() ? 150 : cellCategoryWidth - 6 * padding;
-        } else if (type == "nativeAd")
-            collectionDataView->registerNib(HomeHandOver::nativeAdNibName, nativeAdCellID);
-        else if (type == "deepLink")
-            collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, deepLinkCellId);
-    }
-    collectionDataView->registerNib(RadioCollectionViewCell::nibName, cellId);
-    collectionDataView->registerNib(SoundCollectionViewCell::nibName, cellSoundId);
-    collectionDataView->registerNib(SoundCollectionViewCell::thumbNibName, cellSoundThumbId);
-    collectionDataView->registerNib(VideoCollectionViewCell::nibName, videoCellId);
-    collectionDataView->registerSupplementaryNib(
-        SectionCollectionReusableView::nibName, kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
-}
-
 void HomeViewController::loadHomeData()
 {
     if (feed)
         feed->loadHomeData();
-}
-
-void HomeViewController::reloadCollectionOnMain()
-{
-    kit::mainQueue().async(kit::weakBind(*this, [](HomeViewController& screen) {
-        if (screen.collectionDataView)
-            screen.collectionDataView->reloadData();
-    }));
 }
 
 void HomeViewController::viewDidAppear(bool animated)
@@ -346,3 +295,112 @@ void HomeViewController::updateNowPlayingInfo()
     }
     m_artworkLoad = kit::ImageLoader::shared().load(channel->channelImageUrl, apply);
 }
+
+void HomeViewController::registerSectionCells() { m_layout.registerSectionCells(); }
+
+int HomeViewController::numberOfSections(kit::CollectionView&) { return m_layout.numberOfSections(); }
+
+int HomeViewController::numberOfItems(kit::CollectionView&, int section) { return m_layout.numberOfItems(section); }
+
+std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::CollectionView& view, kit::IndexPath path)
+{
+    return m_layout.cellForItem(view, path);
+}
+
+std::shared_ptr<kit::ReusableView> HomeViewController::viewForSupplementaryElement(kit::CollectionView& view,
+    const std::string& kind, kit::IndexPath path)
+{
+    return m_layout.viewForSupplementaryElement(view, kind, path);
+}
+
+std::optional<kit::Size> HomeViewController::sizeForItem(kit::CollectionView&, kit::IndexPath path)
+{
+    return m_layout.sizeForItem(path);
+}
+
+std::optional<kit::EdgeInsets> HomeViewController::insetForSection(kit::CollectionView&, int)
+{
+    return kit::EdgeInsets { 5, 5, 0, 5 };
+}
+
+std::optional<kit::Size> HomeViewController::referenceSizeForHeader(kit::CollectionView&, int section)
+{
+    return m_layout.referenceSizeForHeader(section);
+}
+
+void HomeViewController::didSelectSectionItem(kit::IndexPath path) { m_router.didSelectSectionItem(path); }
+
+void HomeViewController::openSectionItem(const PlaylistItem& item) { m_router.openSectionItem(item); }
+
+void HomeViewController::openDeepLink(const PlaylistItem& item) { m_router.openDeepLink(item); }
+
+void HomeViewController::openMatch(const std::shared_ptr<Match>& match) { m_router.openMatch(match); }
+
+void HomeViewController::openSearch() { m_router.openSearch(); }
+
+void HomeViewController::openFavourites() { m_router.openFavourites(); }
+
+void HomeViewController::viewAll(const PlaylistItem& section) { m_router.viewAll(section); }
+
+void HomeViewController::playRadioItem(const RadioItem& item) { m_router.playRadioItem(item); }
+
+void HomeViewController::didSelectItem(kit::CollectionView&, kit::IndexPath path) { m_router.didSelectSectionItem(path); }
+
+void HomeViewController::didSelectedViewAllWithSection(const PlaylistItem& section) { m_router.openSoundScreen(section); }
+
+void HomeViewController::didSelectedCellItemWithSoundItem(const RadioItem&)
+{
+    if (collectionDataView)
+        collectionDataView->reloadData();
+}
+
+void HomeViewController::didSelectedChannelItemWithItem(const PlaylistItem& item) { didSelectedViewAllWithSection(item); }
+
+void HomeViewController::didSelectedScheduleItemWithMatchItem(const std::shared_ptr<Match>& match) { m_router.openMatch(match); }
+
+void HomeViewController::didSelectedPlayWithRadioItem(const RadioItem& item) { m_router.playRadioItem(item); }
+
+void HomeViewController::setRecentPlayedVideo(std::optional<VideoItem> video)
+{
+    if (feed)
+        feed->recentPlayedVideo = std::move(video);
+}
+
+void HomeViewController::refreshControlDidPull(kit::RefreshControl& control, kit::Point offset, double threshold)
+{
+    control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
+}
+
+void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
+{
+    control.messageLabel()->setText("Updating...");
+    AnaEvent::logEvent("home-pull-to-reload");
+    m_delays.add(Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) mutable {
+        completion();
+        screen.loadHomeData();
+    })));
+}
+
+void HomeViewController::refreshControlDidReset(kit::RefreshControl& control)
+{
+    control.messageLabel()->setText(std::string());
+}
+
+void HomeViewController::scrollViewDidScroll(kit::ScrollView& scrollView) { m_scroller.resizeHeaderOnScroll(scrollView); }
+
+void HomeViewController::scrollViewDidEndDecelerating(kit::ScrollView&) { m_scroller.snapHeader(); }
+
+void HomeViewController::scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate)
+{
+    if (!willDecelerate)
+        m_scroller.snapHeader();
+}
+
+bool HomeViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
+{
+    return m_scroller.loadNextPageIfNeeded(scrollView);
+}
+
+void HomeViewController::resizeHeaderOnScroll(kit::ScrollView& scrollView) { m_scroller.resizeHeaderOnScroll(scrollView); }
+
+void HomeViewController::setHeaderHeight(double height) { m_scroller.setHeaderHeight(height); }

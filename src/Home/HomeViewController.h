@@ -12,18 +12,20 @@
 // marked, scrolls to the top and hides it. Remote controls go through
 // handleRemoteControl with the prefix "home". Observers are owned tokens.
 //
-// The feed's layout (HomeFeedLayout.cpp): items, cells, sizes and headers
-// per section type. Its taps (HomeFeedRouting.cpp): the tap table, the
-// route switch by item type, deep links, view-all, sound tiles and pull to
-// refresh. Its scrolling (HomeFeedScrolling.cpp): a further page near the
-// end, and the title bar folding with the scroll and snapping when it
-// stops. Main thread only.
+// The screen keeps its operations and hands the work to objects it owns:
+// HomeFeedLayout (items, cells, sizes and headers per section type),
+// HomeFeedRouter (what a tap opens) and HomeFeedScroller (a further page
+// near the end, and the title bar folding with the scroll). Pull to refresh
+// and the cells' delegate calls stay here. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
 #include "Home/CarouselCellDelegate.h"
 #include "Home/ChannelCollectionViewCell.h"
+#include "Home/HomeFeedLayout.h"
 #include "Home/HomeFeedLoader.h"
+#include "Home/HomeFeedRouter.h"
+#include "Home/HomeFeedScroller.h"
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Sounds/SoundCollectionViewCellDelegate.h"
 #include "Sports/Schedule/HomeScheduleViewCellDelegate.h"
@@ -122,7 +124,6 @@ public:
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;
 
     void loadHomeData() override;
-    void reloadCollectionOnMain();
     void registerSectionCells();
     void showReloadButton(bool show, bool markStale);
     void btnReload_Clicked();
@@ -142,21 +143,16 @@ public:
     std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
     std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
     std::optional<kit::Size> referenceSizeForHeader(kit::CollectionView&, int section) override;
-    // A "playlist" or "channel" section's videos (each keeps its own list).
-    const std::vector<VideoItem>& videoItems(int section) const;
 
     // Taps and routes.
     void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
     void didSelectSectionItem(kit::IndexPath path);
-    void didSelectMenuItem(kit::IndexPath path);
     void openSectionItem(const PlaylistItem& item);
     void openDeepLink(const PlaylistItem& item);
     void openMatch(const std::shared_ptr<Match>& match);
     void openSearch();
     void openFavourites();
-    void openSoundScreen(const PlaylistItem& item);
     void viewAll(const PlaylistItem& section);
-    void playSoundItem(const RadioItem& item, int index);
     void playRadioItem(const RadioItem& item);
     void didSelectedViewAllWithSection(const PlaylistItem& section) override;
     void didSelectedCellItemWithSoundItem(const RadioItem& item) override;
@@ -174,20 +170,17 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
     bool loadNextPageIfNeeded(kit::ScrollView& scrollView);
     void resizeHeaderOnScroll(kit::ScrollView& scrollView);
-    void snapHeader();
-    void collapseHeader();
-    void expandHeader();
     void setHeaderHeight(double height);
+
+    // The title bar's and the section headers' delegate, made on first use.
+    const std::shared_ptr<HomeFeedListener>& listener();
 
 private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
-    void setupLayout();
-    void layoutIfLoaded();
-    // The title bar's and the section headers' delegate, made on first use.
-    const std::shared_ptr<HomeFeedListener>& listener();
-    void pushScreen(const std::shared_ptr<kit::ViewController>& screen);
-    const PlaylistItem* sectionItem(int section) const;
+    HomeFeedLayout m_layout;
+    HomeFeedRouter m_router;
+    HomeFeedScroller m_scroller;
     // The owned delegate of the title bar and the section headers.
     std::shared_ptr<HomeFeedListener> m_listener;
     kit::ObserverToken m_didBecomeActive;

@@ -8,6 +8,8 @@
 #include "kit/net/Url.h"
 #include "kit/ui/Nib.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* placeholderName = "default";
@@ -76,6 +78,45 @@ std::shared_ptr<kit::View> RadioCollectionViewCell::loadNib(kit::Responder*)
     cell->highlightView = highlight;
     cell->awakeFromNib();
     return cell;
+}
+
+void RadioCollectionViewCell::layoutSubviews()
+{
+    kit::CollectionViewCell::layoutSubviews();
+    // The nib lays out a row 300 points wide: a logo of 70 beside the names.
+    // A grid tile of a third of a phone's width has no room beside the logo,
+    // so the names go under it, as wide as the tile.
+    constexpr double stackedBelowWidth = 200;
+    const kit::Rect bounds = contentView()->bounds();
+    if (!imvChannel || !lblChannelTitle || !lblChannelFrequency)
+        return;
+    if (bounds.width() >= stackedBelowWidth) {
+        // The nib's row, also for a cell that was a narrow tile before.
+        imvChannel->setFrame({10, 10, 70, 70});
+        imvChannel->layer().cornerRadius = 35;
+        lblChannelTitle->setFrame({90, 20, bounds.width() - 140, 24});
+        lblChannelTitle->setTextAlignment(kit::TextAlignment::Natural);
+        lblChannelFrequency->setFrame({90, 48, bounds.width() - 140, 20});
+        lblChannelFrequency->setTextAlignment(kit::TextAlignment::Natural);
+        if (btnLike) {
+            btnLike->setFrame({bounds.width() - 44, 23, 44, 44});
+            btnLike->setHidden(false);
+        }
+        return;
+    }
+    constexpr double inset = 4;
+    constexpr double titleHeight = 18;
+    constexpr double frequencyHeight = 15;
+    const double side = std::max(0.0, std::min(bounds.width() - 2 * inset, bounds.height() - titleHeight - frequencyHeight - 3 * inset));
+    imvChannel->setFrame({(bounds.width() - side) / 2, inset, side, side});
+    imvChannel->layer().cornerRadius = side / 2;
+    const double textWidth = bounds.width() - 2 * inset;
+    lblChannelTitle->setFrame({inset, inset + side + inset, textWidth, titleHeight});
+    lblChannelTitle->setTextAlignment(kit::TextAlignment::Center);
+    lblChannelFrequency->setFrame({inset, lblChannelTitle->frame().maxY(), textWidth, frequencyHeight});
+    lblChannelFrequency->setTextAlignment(kit::TextAlignment::Center);
+    if (btnLike)
+        btnLike->setHidden(true);
 }
 
 void RadioCollectionViewCell::awakeFromNib()

@@ -38,6 +38,8 @@ public:
 
     void awakeFromNib();
     void configure(const RadioItem& item);
+    // A tile narrower than the nib's row stacks the logo over the names.
+    void layoutSubviews() override;
 
 private:
     kit::RequestToken m_logo;

@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/ImageLoader.h"
@@ -16,6 +17,7 @@ PlayerBackgroundPlay::PlayerBackgroundPlay(PlayerViewController& player)
 
 void PlayerBackgroundPlay::appMovedToBackground()
 {
+    KIT_ASSERT_MAIN_THREAD();
     KIT_LOG_INFO() << "appMovedToBackground";
     auto container = m_player.playerContainerView();
     if (!container)

@@ -6,6 +6,7 @@
 #include "Video/PlayerViewController.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
+#include "kit/base/Checks.h"
 #include "kit/base/WeakBind.h"
 
 PlayerDetailLoader::PlayerDetailLoader(PlayerViewController& player)
@@ -23,6 +24,7 @@ void PlayerDetailLoader::takeVideo(uint64_t opened, std::optional<VideoItem> vid
 
 void PlayerDetailLoader::fetchVideoDetails(const VideoItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto& api = CMSConfig::settings().youtubeAPI;
     if (!item.videoViewCount.empty() || !api.playlistURL || api.playlistURL->empty())
         return;
@@ -51,6 +53,7 @@ void PlayerDetailLoader::fetchVideoDetails(const VideoItem& item)
 
 void PlayerDetailLoader::loadChannelInfo()
 {
+    KIT_ASSERT_MAIN_THREAD();
     std::string id = m_player.currentVideoId();
     if (id.size() != 11)
         return;

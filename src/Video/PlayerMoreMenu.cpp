@@ -20,6 +20,7 @@
 #include "VideoEditor/Models/VideoEditorModels.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "Views/DPArrowMenu.h"
+#include "kit/base/Checks.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/base/TextCase.h"
@@ -196,6 +197,7 @@ void PlayerMoreMenu::confirmDownloadAudio(const std::string& videoId)
 
 void PlayerMoreMenu::downloadVideoAudio(const VideoItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const std::string id = item.videoId.value_or("");
     if (auto header = m_player.detailTable().videoInfoHeader())
         header->showLoading(true);
@@ -241,6 +243,7 @@ void PlayerMoreMenu::didDownloadVideoFile(bool success, const std::string& fileN
 void PlayerMoreMenu::didExtractAudio(bool success, const std::optional<std::string>& outputName,
     const VideoItem& item, const std::string& downloadedName)
 {
+    KIT_ASSERT_MAIN_THREAD();
     endDownloading();
     // A failed extraction keeps the downloaded file as the audio.
     std::string file = success && outputName ? *outputName : downloadedName;

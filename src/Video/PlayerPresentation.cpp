@@ -9,6 +9,7 @@
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Views/LayoutFunctions.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/ActivityViewController.h"
@@ -32,6 +33,7 @@ kit::AffineTransform playerMinimizedTransform(const kit::View& view, double frac
 
 void PlayerPresentation::setState(stateOfVC newState)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_state = newState;
     if (auto placer = m_delegate.lock())
         placer->animatePlayerView(newState);

@@ -8,6 +8,7 @@
 #include "Video/PlayerDetailTable.h"
 #include "Video/PlayerViewController.h"
 #include "Video/YoutubeModel.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 
@@ -55,6 +56,7 @@ void PlayerUpNextSource::setupVideoSegment()
 
 void PlayerUpNextSource::loadRelatedVideos()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // A new choice of source: the list it replaces stops following its database child.
     ++m_upNextCount;
     m_upNextObservation.remove();

@@ -19,6 +19,7 @@
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "Video/YoutubeUtils.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
@@ -191,6 +192,7 @@ void PlayerViewController::playVideoItem(const VideoItem& item, const PlayerHand
 
 void PlayerViewController::playVideoItem(const VideoItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     loadViewIfNeeded();
     auto container = playerContainerView();
     if (!container)
@@ -529,6 +531,7 @@ void PlayerViewController::setupAudioSession()
 
 void PlayerViewController::closePlayer()
 {
+    KIT_ASSERT_MAIN_THREAD();
     pauseVideo();
     m_currentItem = VideoItem {};
     m_presentation->assignState(stateOfVC::hidden);
@@ -654,6 +657,7 @@ void PlayerViewController::playAsset(size_t index)
 
 void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item, const kit::PhotoAsset& asset)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!item)
         return;
     m_assets.setCurrentVideoAsset(asset);

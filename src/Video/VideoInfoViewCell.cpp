@@ -170,8 +170,8 @@ void VideoInfoViewCell::awakeFromNib()
     const std::pair<std::weak_ptr<kit::Button>, const char*> counted[] = {
         { btnLike, "thumbs-up" }, { btnDislike, "thumbs-down" }, { btnViewNumber, "eye" }
     };
-    for (const auto& [weakButton, glyph] : counted) {
-        if (auto button = weakButton.lock()) {
+    for (const auto& [place, glyph] : counted) {
+        if (auto button = place.lock()) {
             DetailCellLook::setGlyph(*button, glyph, fontSize);
             button->setTitleColor(control);
         }
@@ -216,12 +216,8 @@ void VideoInfoViewCell::showChannel(const ChannelItem& channel)
     auto thumbnail = imgThumbnail.lock();
     if (!thumbnail || channel.channelImage.empty() || !kit::Url::fromString(channel.channelImage))
         return;
-    std::weak_ptr<kit::ImageView> weakView = thumbnail;
     m_channelImage = kit::ImageLoader::shared().setImage(channel.channelImage, kit::namedImage("ic-idea"),
-        [weakView](kit::ImagePtr image) {
-            if (auto view = weakView.lock())
-                view->setImage(std::move(image));
-        });
+        kit::weakBind(thumbnail, [](kit::ImageView& view, kit::ImagePtr image) { view.setImage(std::move(image)); }));
 }
 
 void VideoInfoViewCell::setFavorite(bool isFavorite)

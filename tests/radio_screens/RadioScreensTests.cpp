@@ -327,6 +327,40 @@ TEST_F(RadioScreensTest, AsATabTheCategoryIsTheKeyOfItsTabItem)
     }
 }
 
+// A tile of the three-column grid (about 107 by 113 points on a phone)
+// stacks the logo over the name and the frequency, each inside the tile and
+// as wide as it, so a channel's name is not cut to its first letters.
+TEST_F(RadioScreensTest, AGridTileStacksItsLogoOverTheNames)
+{
+    registerRadioCellNibs();
+    auto tile = kit::Nib::load<RadioCollectionViewCell>(RadioCollectionViewCell::nibName);
+    ASSERT_TRUE(tile);
+    tile->configure(RadioModel::parseRadioItem(record("x", 1)));
+    tile->setFrame({0, 0, 107, 113});
+    tile->layoutIfNeeded();
+    const kit::Rect bounds = tile->bounds();
+    auto inside = [&](const kit::View& view) {
+        const kit::Rect frame = view.convert(view.bounds(), tile.get());
+        return frame.minX() >= 0 && frame.minY() >= 0 && frame.maxX() <= bounds.width() && frame.maxY() <= bounds.height();
+    };
+    const kit::Rect logo = tile->imvChannel->convert(tile->imvChannel->bounds(), tile.get());
+    const kit::Rect title = tile->lblChannelTitle->convert(tile->lblChannelTitle->bounds(), tile.get());
+    const kit::Rect frequency = tile->lblChannelFrequency->convert(tile->lblChannelFrequency->bounds(), tile.get());
+    EXPECT_TRUE(inside(*tile->imvChannel) && inside(*tile->lblChannelTitle) && inside(*tile->lblChannelFrequency));
+    EXPECT_EQ(logo.width(), logo.height());
+    EXPECT_NEAR(logo.midX(), bounds.width() / 2, 1);
+    EXPECT_EQ(tile->imvChannel->layer().cornerRadius, logo.width() / 2) << "a round logo";
+    EXPECT_GE(title.minY(), logo.maxY());
+    EXPECT_GE(frequency.minY(), title.maxY());
+    EXPECT_GE(title.width(), bounds.width() - 10);
+
+    // A wide tile keeps the logo beside the names.
+    tile->setFrame({0, 0, 300, 90});
+    tile->layoutIfNeeded();
+    EXPECT_EQ(tile->imvChannel->frame(), (kit::Rect {10, 10, 70, 70}));
+    EXPECT_EQ(tile->lblChannelTitle->frame().x(), 90);
+}
+
 TEST_F(RadioScreensTest, HistoryIsMostRecentFirstWithAnEmptyState)
 {
     auto screen = kit::Storyboard(HistoryViewController::storyboardName)

@@ -246,4 +246,40 @@ TEST_F(PlayerQueueTest, WithoutBackgroundPlayResigningPausesAndReturningKeepsThe
     EXPECT_FALSE(controller->isPlaying());
 }
 
+// What a screen hands over sets the lists as the player's callers always
+// did: a related list empties both lists, a plain list forgets the source
+// list and leaves the up-next queue, nothing empties both and keeps the
+// source list; shuffle follows the hand-over.
+TEST(PlayerQueueHandOver, EachHandOverSetsTheListsByItsRule)
+{
+    PlaylistItem related;
+    related.title = "Related";
+    struct Row {
+        const char* what;
+        PlayerHandOver from;
+        size_t playlist;
+        size_t upNext;
+        bool hasRelated;
+        bool shuffle;
+    };
+    const Row rows[] = {
+        { "related list", { related, std::vector<VideoItem> { video("a"), video("b") }, false }, 0, 0, true, false },
+        { "plain list", { std::nullopt, std::vector<VideoItem> { video("a"), video("b") }, false }, 2, 1, false, false },
+        { "shuffled list", { std::nullopt, std::vector<VideoItem> { video("a"), video("b") }, true }, 2, 1, false, true },
+        { "nothing", { std::nullopt, std::nullopt, false }, 0, 0, true, false },
+    };
+    for (const auto& row : rows) {
+        PlayerQueue queue;
+        queue.setPlaylistItems({ video("old") });
+        queue.setVideoItems({ video("next") });
+        queue.setRelatedPlaylist(related);
+        queue.setShufflePlay(!row.shuffle);
+        queue.handOver(row.from);
+        EXPECT_EQ(queue.playlistItems().size(), row.playlist) << row.what;
+        EXPECT_EQ(queue.videoItems().size(), row.upNext) << row.what;
+        EXPECT_EQ(queue.relatedPlaylist().has_value(), row.hasRelated) << row.what;
+        EXPECT_EQ(queue.isShufflePlay(), row.shuffle) << row.what;
+    }
+}
+
 } // namespace

@@ -1,8 +1,3 @@
-// What a tap on the home feed does: the tap table by section type, the
-// route switch by item type, deep links, view-all, the title bar's buttons,
-// sound tiles and pull to refresh. Screens are made by their registered
-// nib or storyboard name (several belong to libraries above this one) and
-// pushed on the feed's navigation controller.
 #include "Core/AnaEvent.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioShell.h"
@@ -10,7 +5,8 @@
 #include "Core/CMSConfig.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/Utils.h"
-#include "Home/HomeFeedListener.h"
+#include "Home/HomeFeedLayout.h"
+#include "Home/HomeFeedRouter.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeViewController.h"
 #include "Sports/News/NewsDetailViewController.h"
@@ -55,58 +51,39 @@ const typename List::value_type* routedEntry(const List& list, int row)
 
 } // namespace
 
-HomeFeedListener::HomeFeedListener(std::weak_ptr<HomeViewController> screen)
-    : m_screen(std::move(screen))
+HomeFeedRouter::HomeFeedRouter(HomeViewController& screen, const HomeFeedLayout& layout)
+    : m_screen(screen)
+    , m_layout(layout)
 {
 }
 
-void HomeFeedListener::didSelectedOnSearch()
+void HomeFeedRouter::pushScreen(const std::shared_ptr<kit::ViewController>& screen)
 {
-    if (auto screen = m_screen.lock())
-        screen->openSearch();
-}
-
-void HomeFeedListener::didSelectedOnFavorite()
-{
-    if (auto screen = m_screen.lock())
-        screen->openFavourites();
-}
-
-void HomeFeedListener::didSelectedMoreWithSectionItem(const PlaylistItem& sectionItem)
-{
-    if (auto screen = m_screen.lock())
-        screen->viewAll(sectionItem);
-}
-
-void HomeViewController::pushScreen(const std::shared_ptr<kit::ViewController>& screen)
-{
-    auto navigation = navigationController();
+    auto navigation = m_screen.navigationController();
     if (screen && navigation)
         navigation->push(screen, true);
 }
 
-void HomeViewController::didSelectItem(kit::CollectionView&, kit::IndexPath path) { didSelectSectionItem(path); }
-
-void HomeViewController::didSelectSectionItem(kit::IndexPath path)
+void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
 {
-    const PlaylistItem* section = sectionItem(path.section);
+    const PlaylistItem* section = m_layout.sectionItem(path.section);
     if (!section)
         return;
     const std::string& type = section->type;
     const int row = path.row;
     if (type == "sound") {
-        if (auto sound = routedEntry(feed->soundItems, row))
+        if (auto sound = routedEntry(m_screen.feed->soundItems, row))
             playSoundItem(*sound, row);
     } else if (type == "menuItem") {
         didSelectMenuItem(path);
     } else if (type == "category") {
-        if (auto round = routedEntry(feed->roundItems, row))
+        if (auto round = routedEntry(m_screen.feed->roundItems, row))
             pushScreen(given(fromStoryboard("Sports", "MatchesViewController"), *round));
     } else if (type == "local" || type == "firebase") {
-        if (auto radio = routedEntry(feed->radioItems, row))
-            AudioShell::shared().presentRadio(*radio, feed->radioItems, row);
+        if (auto radio = routedEntry(m_screen.feed->radioItems, row))
+            AudioShell::shared().presentRadio(*radio, m_screen.feed->radioItems, row);
     } else if (isVideoList(type)) {
-        const auto& list = type == "live" ? feed->liveItems : type == "highlight" ? feed->highlightItems : videoItems(path.section);
+        const auto& list = type == "live" ? m_screen.feed->liveItems : type == "highlight" ? m_screen.feed->highlightItems : m_layout.videoItems(path.section);
         auto video = routedEntry(list, row);
         if (!video)
             return;
@@ -117,29 +94,29 @@ void HomeViewController::didSelectSectionItem(kit::IndexPath path)
         else
             ShellOperations::shared().play(*video, list, std::nullopt);
     } else if (type == "news") {
-        if (feed->newsItems.empty())
+        if (m_screen.feed->newsItems.empty())
             return;
         auto detail = std::dynamic_pointer_cast<NewsDetailViewController>(fromNib(NewsDetailViewController::nibName));
         if (!detail)
             return;
-        detail->newsItem = feed->newsItems.front();
-        detail->relatedNewsItems = feed->newsItems;
+        detail->newsItem = m_screen.feed->newsItems.front();
+        detail->relatedNewsItems = m_screen.feed->newsItems;
         pushScreen(detail);
     } else if (type == "schedule") {
-        if (auto match = routedEntry(feed->scheduleMatches, row))
+        if (auto match = routedEntry(m_screen.feed->scheduleMatches, row))
             openMatch(*match);
     } else if (type == "deepLink") {
         openDeepLink(*section);
     }
 }
 
-void HomeViewController::didSelectMenuItem(kit::IndexPath path)
+void HomeFeedRouter::didSelectMenuItem(kit::IndexPath path)
 {
-    if (auto category = routedEntry(categoryItems, path.row))
+    if (auto category = routedEntry(m_screen.categoryItems, path.row))
         openSectionItem(*category);
 }
 
-void HomeViewController::openSectionItem(const PlaylistItem& item)
+void HomeFeedRouter::openSectionItem(const PlaylistItem& item)
 {
     const std::string& type = item.type;
     if (type == "playlist" || type == "firebase" || type == "mostPopular" || type == "customSection" || type == "channel"
@@ -156,14 +133,14 @@ void HomeViewController::openSectionItem(const PlaylistItem& item)
     else if (type == "sound" || type == "banner")
         openSoundScreen(item);
     else if (type == "carousel")
-        didSelectedViewAllWithSection(item);
+        m_screen.didSelectedViewAllWithSection(item);
     else if (type == "web")
         pushScreen(given(fromNib("WebViewController"), item));
     else if (type == "deepLink")
         openDeepLink(item);
 }
 
-void HomeViewController::openDeepLink(const PlaylistItem& item)
+void HomeFeedRouter::openDeepLink(const PlaylistItem& item)
 {
     if (!item.subnote)
         return;
@@ -177,21 +154,21 @@ void HomeViewController::openDeepLink(const PlaylistItem& item)
     openSectionItem(link);
 }
 
-void HomeViewController::openMatch(const std::shared_ptr<Match>& match)
+void HomeFeedRouter::openMatch(const std::shared_ptr<Match>& match)
 {
     pushScreen(HomeHandOver::makeMatchScreen(match, CMSConfig::settings().isEnableSearch));
 }
 
-void HomeViewController::openSearch() { pushScreen(fromNib("SearchVideoViewController")); }
+void HomeFeedRouter::openSearch() { pushScreen(fromNib("SearchVideoViewController")); }
 
-void HomeViewController::openFavourites() { pushScreen(fromStoryboard("Main", "RadioFavouriteViewController")); }
+void HomeFeedRouter::openFavourites() { pushScreen(fromStoryboard("Main", "RadioFavouriteViewController")); }
 
-void HomeViewController::openSoundScreen(const PlaylistItem& item)
+void HomeFeedRouter::openSoundScreen(const PlaylistItem& item)
 {
     pushScreen(given(fromStoryboard("Main", "SoundViewController"), item));
 }
 
-void HomeViewController::viewAll(const PlaylistItem& section)
+void HomeFeedRouter::viewAll(const PlaylistItem& section)
 {
     const std::string& type = section.type;
     if (type == "carousel")
@@ -199,38 +176,18 @@ void HomeViewController::viewAll(const PlaylistItem& section)
     else if (type == "playlist" || type == "channel" || type == "related")
         pushScreen(given(fromNib("CategoryViewController"), section));
     else if (type == "upnextmatches")
-        openScheduleList(section);
+        m_screen.openScheduleList(section);
 }
 
-void HomeViewController::didSelectedViewAllWithSection(const PlaylistItem& section) { openSoundScreen(section); }
-
-void HomeViewController::didSelectedCellItemWithSoundItem(const RadioItem&)
+void HomeFeedRouter::playSoundItem(const RadioItem& item, int index)
 {
-    if (collectionDataView)
-        collectionDataView->reloadData();
+    if (HomeHandOver::playSound(item, m_screen.feed->soundItems, index))
+        m_screen.updateNowPlayingInfo();
+    if (m_screen.collectionDataView)
+        m_screen.collectionDataView->reloadData();
 }
 
-void HomeViewController::didSelectedChannelItemWithItem(const PlaylistItem& item) { didSelectedViewAllWithSection(item); }
-
-void HomeViewController::didSelectedScheduleItemWithMatchItem(const std::shared_ptr<Match>& match) { openMatch(match); }
-
-void HomeViewController::didSelectedPlayWithRadioItem(const RadioItem& item) { playRadioItem(item); }
-
-void HomeViewController::setRecentPlayedVideo(std::optional<VideoItem> video)
-{
-    if (feed)
-        feed->recentPlayedVideo = std::move(video);
-}
-
-void HomeViewController::playSoundItem(const RadioItem& item, int index)
-{
-    if (HomeHandOver::playSound(item, feed->soundItems, index))
-        updateNowPlayingInfo();
-    if (collectionDataView)
-        collectionDataView->reloadData();
-}
-
-void HomeViewController::playRadioItem(const RadioItem& item)
+void HomeFeedRouter::playRadioItem(const RadioItem& item)
 {
     const auto current = AudioShell::shared().currentChannel();
     if (current && current->channelID == item.channelID) {
@@ -238,36 +195,17 @@ void HomeViewController::playRadioItem(const RadioItem& item)
     } else if (current) {
         // Another sound's button starts that sound.
         int index = 0;
-        for (size_t at = 0; at < feed->soundItems.size(); ++at)
-            if (feed->soundItems[at].channelID == item.channelID) {
+        for (size_t at = 0; at < m_screen.feed->soundItems.size(); ++at)
+            if (m_screen.feed->soundItems[at].channelID == item.channelID) {
                 index = static_cast<int>(at);
                 break;
             }
         playSoundItem(item, index);
         return;
     } else {
-        AudioShell::shared().presentRadio(item, feed->soundItems, 0);
+        AudioShell::shared().presentRadio(item, m_screen.feed->soundItems, 0);
     }
-    if (collectionDataView)
-        collectionDataView->reloadData();
+    if (m_screen.collectionDataView)
+        m_screen.collectionDataView->reloadData();
 }
 
-void HomeViewController::refreshControlDidPull(kit::RefreshControl& control, kit::Point offset, double threshold)
-{
-    control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
-}
-
-void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
-{
-    control.messageLabel()->setText("Updating...");
-    AnaEvent::logEvent("home-pull-to-reload");
-    m_delays.add(Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) mutable {
-        completion();
-        screen.loadHomeData();
-    })));
-}
-
-void HomeViewController::refreshControlDidReset(kit::RefreshControl& control)
-{
-    control.messageLabel()->setText(std::string());
-}
