@@ -59,6 +59,7 @@ void CategoryViewController::registerScene()
 
 CategoryViewController::CategoryViewController()
     : isShouldShowMore(CMSConfig::settings().isEnableAddToPlaylist)
+    , m_segmentBar(*this)
 {
 }
 
@@ -142,7 +143,7 @@ void CategoryViewController::viewDidLoad()
 
     setupBookmarkButton();
     loadData();
-    setupSegmentContainer();
+    m_segmentBar.setupSegmentContainer();
 }
 
 void CategoryViewController::viewDidAppear(bool animated)
@@ -333,3 +334,37 @@ void CategoryViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
         ShellOperations::shared().playInSystemPlayer(item);
     AnaEvent::logEvent("category-video-" + item.videoId.value_or(""));
 }
+
+void CategoryViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
+{
+    if (currentSegmentItem && item.key == currentSegmentItem->key)
+        return;
+    ++m_generation;
+    videoItems.clear();
+    currentPageIndex = 1;
+    nextpageToken.clear();
+    currentSegmentItem = item;
+    sectionItem = item;
+    loadData();
+}
+
+void CategoryViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
+{
+    if (loadNextPageIfNeeded(scrollView))
+        return;
+    updateSegmentHeader(scrollView);
+}
+
+void CategoryViewController::scrollViewDidEndDecelerating(kit::ScrollView&) { m_segmentBar.snapSegmentHeader(); }
+
+void CategoryViewController::scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate)
+{
+    if (!willDecelerate)
+        m_segmentBar.snapSegmentHeader();
+}
+
+const std::vector<PlaylistItem>& CategoryViewController::segmentItems() { return m_segmentBar.segmentItems(); }
+
+void CategoryViewController::updateSegmentHeader(kit::ScrollView& scrollView) { m_segmentBar.updateSegmentHeader(scrollView); }
+
+void CategoryViewController::setSegmentHeight(double height) { m_segmentBar.setSegmentHeight(height); }

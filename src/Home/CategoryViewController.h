@@ -10,11 +10,12 @@
 // "CategoryViewController3", which look their own item up in the settings'
 // tab list. A title holding "live" adds a block of live videos above the
 // list. Loading and paging: CategoryLoading.cpp; the segment menu and its
-// folding bar: CategorySegments.cpp. The opener's item is copied, so the
+// folding bar: CategorySegmentBar, which it owns. The opener's item is copied, so the
 // screen never changes it. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
+#include "Home/CategorySegmentBar.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
@@ -127,16 +128,10 @@ public:
     void didLoadDatasourceVideos(std::vector<VideoItem> videos);
     void didLoadLiveVideos(std::vector<VideoItem> videos);
 
-    // Segments and their bar (CategorySegments.cpp).
+    // Segments and their bar (handed to CategorySegmentBar).
     const std::vector<PlaylistItem>& segmentItems();
-    std::vector<PlaylistItem> makeSegmentItems() const;
-    void setupSegmentContainer();
-    void setupSegmentMenu();
     void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void updateSegmentHeader(kit::ScrollView& scrollView);
-    void snapSegmentHeader();
-    void collapseSegmentHeader();
-    void expandSegmentHeader();
     void setSegmentHeight(double height);
     // Bumped when the source changes: answers asked for before are dropped.
     unsigned sourceGeneration() const { return m_generation; }
@@ -148,6 +143,7 @@ public:
 private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the first load's cover
+    CategorySegmentBar m_segmentBar;
     enum class Detail { channel, append };
     // A page of the channel, trending and related sources.
     void didLoadVideoPage(std::vector<VideoItem> videos, const std::string& ids, const std::string& token, Detail detail);
@@ -159,7 +155,6 @@ private:
     // Finds the tab's own item in the settings' tab list.
     bool lookUpTabItem();
 
-    std::optional<std::vector<PlaylistItem>> m_segmentItems;
     std::optional<kit::DatabaseObservation> m_liveObserver;
     unsigned m_generation = 0;
 };
