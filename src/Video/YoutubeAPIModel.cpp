@@ -4,6 +4,7 @@
 #include "Core/Constant.h"
 #include "Video/JsonWalk.h"
 #include "Video/YoutubeReplies.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/net/CharacterSet.h"
 
@@ -58,6 +59,7 @@ YoutubeAPIModel::YoutubeAPIModel(kit::HttpClient& client, std::string root)
 kit::RequestToken YoutubeAPIModel::searchVideos(const std::string& keyword, const std::string& continuation,
     ListCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!continuation.empty()) {
         fetchSearchContinuation(continuation, std::move(completion));
         return {};
@@ -69,6 +71,7 @@ kit::RequestToken YoutubeAPIModel::searchVideos(const std::string& keyword, cons
 
 void YoutubeAPIModel::fetchSearchContinuation(const std::string& continuation, ListCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     fetchContinuation(root() + "results?ctoken=", continuation, "itemSectionContinuation", "compactVideoRenderer",
         std::move(completion));
 }
@@ -76,6 +79,7 @@ void YoutubeAPIModel::fetchSearchContinuation(const std::string& continuation, L
 void YoutubeAPIModel::fetchPlaylistVideos(const std::string& playlistId, const std::string& continuation,
     ListCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!continuation.empty()) {
         fetchPlaylistContinuation(continuation, std::move(completion));
         return;
@@ -87,12 +91,14 @@ void YoutubeAPIModel::fetchPlaylistVideos(const std::string& playlistId, const s
 
 void YoutubeAPIModel::fetchPlaylistContinuation(const std::string& continuation, ListCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     fetchContinuation(root() + "playlist?ctoken=", continuation, "playlistVideoListContinuation",
         "playlistVideoRenderer", std::move(completion));
 }
 
 void YoutubeAPIModel::fetchVideoDetail(const std::string& videoId, DetailCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto& prefix = CMSConfig::settings().youtubeAPI.videoURL;
     // The id goes into the format's "%@" when it has one, else after it.
     auto format = prefix ? *prefix : root() + "watch?pbj=1&v=";

@@ -5,6 +5,7 @@
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeReplies.h"
 #include "Video/YoutubeUtils.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/net/CharacterSet.h"
 
@@ -181,6 +182,7 @@ YoutubeModel::YoutubeModel(kit::HttpClient& client, std::string apiRoot, std::st
 kit::RequestToken YoutubeModel::requestSearchVideos(const std::string& keyword, const std::string& pageToken,
     const std::string& order, SearchCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return getData(
         m_endpoints, "search urlString =", "/youtube/v3/search",
         [=](const std::string& key) {
@@ -200,6 +202,7 @@ kit::RequestToken YoutubeModel::requestSearchVideos(const std::string& keyword, 
 kit::RequestToken YoutubeModel::loadVideoDetail(std::vector<VideoItem> items, const std::string& videoIds,
     DetailCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto shared = std::make_shared<std::vector<VideoItem>>(std::move(items));
     return getData(
         m_endpoints, "loadVideoDetail urlString =", "/youtube/v3/videos",
@@ -214,6 +217,7 @@ kit::RequestToken YoutubeModel::loadVideoDetail(std::vector<VideoItem> items, co
 void YoutubeModel::requestRelatedVideos(const std::string& videoId, const std::string& pageToken,
     PageCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     getData(
         m_endpoints, "related urlString =", "/youtube/v3/search",
         [=](const std::string& key) {
@@ -245,6 +249,7 @@ YoutubeModel::PlaylistSource YoutubeModel::playlistSource(const PlaylistItem& pl
 void YoutubeModel::requestPlaylistVideos(PlaylistItem playlist, const std::string& pageToken,
     const std::string& pageSize, PlaylistCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     completion = orNothing(std::move(completion));
     auto endpoints = m_endpoints;
     if (playlistSource(playlist) == PlaylistSource::dataAPI) {
@@ -272,6 +277,7 @@ void YoutubeModel::requestPlaylistVideos(PlaylistItem playlist, const std::strin
 void YoutubeModel::requestChannelVideos(const std::string& channelId, const std::string& pageSize,
     const std::string& pageToken, PageCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     getData(
         m_endpoints, "Channel urlString =", "/youtube/v3/search",
         [=](const std::string& key) {
@@ -288,6 +294,7 @@ void YoutubeModel::requestChannelVideos(const std::string& channelId, const std:
 void YoutubeModel::requestTrendingVideos(const std::string& pageSize, const std::string& pageToken,
     PageCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     getData(
         m_endpoints, "trending urlString =", "/youtube/v3/videos",
         [=](const std::string& key) {
@@ -303,6 +310,7 @@ void YoutubeModel::requestTrendingVideos(const std::string& pageSize, const std:
 
 void YoutubeModel::searchPlaylist(const std::string& keyword, PlaylistSearchCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     getData(
         m_endpoints, "searchPlaylist = ", "/youtube/v3/search",
         [=](const std::string& key) {
@@ -322,6 +330,7 @@ void YoutubeModel::searchPlaylist(const std::string& keyword, PlaylistSearchComp
 
 void YoutubeModel::requestSingleVideo(const std::string& videoId, VideoCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     getData(
         m_endpoints, "urlString single = ", "/youtube/v3/videos",
         [=](const std::string& key) {
@@ -336,6 +345,7 @@ void YoutubeModel::requestSingleVideo(const std::string& videoId, VideoCompletio
 
 void YoutubeModel::requestChannelInfo(const std::string& videoId, ChannelCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto endpoints = m_endpoints;
     getData(
         m_endpoints, "Channel Info urlString =", "/youtube/v3/videos",
@@ -358,11 +368,13 @@ void YoutubeModel::requestChannelInfo(const std::string& videoId, ChannelComplet
 
 void YoutubeModel::requestChannelDetail(const std::string& channelId, TextCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     channelDetail(m_endpoints, channelId, orNothing(std::move(completion)));
 }
 
 void YoutubeModel::searchSuggestionKeyword(const std::string& keyword, SuggestionsCompletion completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto base = chosen(m_endpoints->suggestionURL, CMSConfig::settings().youtubeAPI.suggestionURL,
         defaultSuggestionURL);
     const auto url = base + "?hl=en&ds=yt&q=" + encoded(keyword) + "&output=firefox";

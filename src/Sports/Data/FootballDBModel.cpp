@@ -28,7 +28,7 @@ void readText(const kit::Json& record, const char* key, std::optional<std::strin
 
 } // namespace
 
-void FootballDBModel::loadPriorityVideos(const kit::DataSnapshot& snapshot, const VideosCompletion& completion)
+void FootballDBModel::loadPriorityVideos(const kit::DataSnapshot& snapshot, VideosCompletion completion)
 {
     std::vector<VideoItem> videos;
     for (const auto& child : snapshot.children()) {
@@ -40,7 +40,7 @@ void FootballDBModel::loadPriorityVideos(const kit::DataSnapshot& snapshot, cons
     completion(std::move(videos));
 }
 
-void FootballDBModel::loadLiveVideos(const kit::DataSnapshot& snapshot, const VideosCompletion& completion)
+void FootballDBModel::loadLiveVideos(const kit::DataSnapshot& snapshot, VideosCompletion completion)
 {
     std::vector<VideoItem> videos;
     for (const auto& child : reversedSnapshotChildren(snapshot)) {
@@ -60,7 +60,7 @@ void FootballDBModel::loadLiveVideos(const kit::DataSnapshot& snapshot, const Vi
 void FootballDBModel::pendingMatchReminderIds(ReminderIdsCompletion completion)
 {
     kit::UserNotificationCenter::current().getPendingNotificationRequests(
-        [completion = std::move(completion)](std::vector<kit::NotificationRequest> requests) {
+        [completion = std::move(completion)](std::vector<kit::NotificationRequest> requests) mutable {
             std::vector<std::string> identifiers;
             for (const auto& request : requests) {
                 KIT_LOG_INFO() << "match setted Noti: " << request.identifier << "\n";
@@ -81,8 +81,8 @@ void FootballDBModel::loadUpcomingMatches(const kit::DataSnapshot& snapshot, Mat
     }
     auto children = snapshot.children();
     auto parse = [children = std::move(children), holder, limit, completion = std::move(completion)](
-                     std::vector<std::string> reminderIds) {
-        parseUpcomingMatches(reminderIds, children, holder, limit, completion);
+                     std::vector<std::string> reminderIds) mutable {
+        parseUpcomingMatches(reminderIds, children, holder, limit, std::move(completion));
     };
     if (!loadReminderIds) {
         parse({});
@@ -93,7 +93,7 @@ void FootballDBModel::loadUpcomingMatches(const kit::DataSnapshot& snapshot, Mat
 
 void FootballDBModel::parseUpcomingMatches(const std::vector<std::string>& reminderIds,
     const std::vector<kit::DataSnapshot>& children, const MatchListHolder& holder, long long limit,
-    const MatchesCompletion& completion)
+    MatchesCompletion completion)
 {
     MatchList& list = *holder;
     for (const auto& child : children) {

@@ -27,6 +27,7 @@
 #include "Core/VideoItem.h"
 #include "Sports/Data/MatchListParsing.h"
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/cloud/DataSnapshot.h"
 
 #include <functional>
@@ -36,12 +37,12 @@
 
 class FootballDBModel {
 public:
-    using VideosCompletion = std::function<void(std::vector<VideoItem>)>;
-    using MatchesCompletion = std::function<void(MatchList)>;
+    using VideosCompletion = kit::OnceCallback<void(std::vector<VideoItem>)>;
+    using MatchesCompletion = kit::OnceCallback<void(MatchList)>;
     // The match list being built for one database request; the caller makes
     // a new, empty one per request.
     using MatchListHolder = std::shared_ptr<MatchList>;
-    using ReminderIdsCompletion = std::function<void(std::vector<std::string>)>;
+    using ReminderIdsCompletion = kit::OnceCallback<void(std::vector<std::string>)>;
     // Gathers the identifiers of the pending match reminders (each one a
     // match id) and answers once, on any queue.
     using ReminderIdsLoader = std::function<void(ReminderIdsCompletion)>;
@@ -50,8 +51,8 @@ public:
     // identifiers are match ids. Answers on the centre's queue, not main.
     static void pendingMatchReminderIds(ReminderIdsCompletion completion);
 
-    static void loadPriorityVideos(const kit::DataSnapshot& snapshot, const VideosCompletion& completion);
-    static void loadLiveVideos(const kit::DataSnapshot& snapshot, const VideosCompletion& completion);
+    static void loadPriorityVideos(const kit::DataSnapshot& snapshot, VideosCompletion completion);
+    static void loadLiveVideos(const kit::DataSnapshot& snapshot, VideosCompletion completion);
 
     // With children, asks `loadReminderIds` (null: no reminders) and then
     // runs parseUpcomingMatches on the queue it answers on. With the default
@@ -67,7 +68,7 @@ public:
     // limit + 1 matches; a negative limit gives none.
     static void parseUpcomingMatches(const std::vector<std::string>& reminderIds,
         const std::vector<kit::DataSnapshot>& children, const MatchListHolder& holder, long long limit,
-        const MatchesCompletion& completion);
+        MatchesCompletion completion);
 
     // One upcoming-match record. A kick-off before the current second gives
     // a match with only the local `start_play` and priority 0. Otherwise the

@@ -131,7 +131,7 @@ void NotificationModel::loadPendingMatchIds(FootballDBModel::ReminderIdsCompleti
                 identifiers.push_back(request.identifier);
             }
             // The centre answers on its own queue; the match lists belong to the main queue.
-            kit::mainQueue().async([completion = std::move(completion), identifiers = std::move(identifiers)] {
+            kit::mainQueue().async([completion = std::move(completion), identifiers = std::move(identifiers)]() mutable {
                 if (completion)
                     completion(identifiers);
             });
@@ -144,7 +144,7 @@ void NotificationModel::loadScheduledMatchIds(std::vector<kit::DataSnapshot> chi
     if (!holder)
         holder = std::make_shared<MatchList>();
     loadPendingMatchIds([children = std::move(children), holder = std::move(holder), limit,
-                            completion = std::move(completion)](std::vector<std::string> identifiers) {
-        FootballDBModel::parseUpcomingMatches(identifiers, children, holder, limit, completion);
+                            completion = std::move(completion)](std::vector<std::string> identifiers) mutable {
+        FootballDBModel::parseUpcomingMatches(identifiers, children, holder, limit, std::move(completion));
     });
 }
