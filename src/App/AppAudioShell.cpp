@@ -71,8 +71,8 @@ bool AppAudioShell::addFavourite(const RadioItem& item) { return RadioModel::add
 
 bool AppAudioShell::removeFavourite(const std::string& channelID) { return RadioModel::removeFavourite(channelID); }
 
-// Remote play and next with the video player in front are left to the
-// player's own controls; only pause reaches it from here.
+// Only pause reaches the video player from the audio screens' remote
+// controls; play and next do nothing here (unchanged for now).
 void AppAudioShell::resumeVideo() { }
 
 void AppAudioShell::pauseVideo() { appDelegate().playerVC()->pauseVideo(); }
