@@ -60,6 +60,7 @@ void CategoryViewController::registerScene()
 CategoryViewController::CategoryViewController()
     : isShouldShowMore(CMSConfig::settings().isEnableAddToPlaylist)
     , m_segmentBar(*this)
+    , m_videoLoader(*this)
 {
 }
 
@@ -368,3 +369,12 @@ const std::vector<PlaylistItem>& CategoryViewController::segmentItems() { return
 void CategoryViewController::updateSegmentHeader(kit::ScrollView& scrollView) { m_segmentBar.updateSegmentHeader(scrollView); }
 
 void CategoryViewController::setSegmentHeight(double height) { m_segmentBar.setSegmentHeight(height); }
+
+void CategoryViewController::loadData() { m_videoLoader.loadData(); }
+
+bool CategoryViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
+{
+    return m_videoLoader.loadNextPageIfNeeded(scrollView);
+}
+
+void CategoryViewController::didLoadLiveVideos(std::vector<VideoItem> videos) { m_videoLoader.didLoadLiveVideos(std::move(videos)); }

@@ -9,13 +9,14 @@
 // the "Main" scenes "CategoryViewController", "CategoryViewController2" and
 // "CategoryViewController3", which look their own item up in the settings'
 // tab list. A title holding "live" adds a block of live videos above the
-// list. Loading and paging: CategoryLoading.cpp; the segment menu and its
-// folding bar: CategorySegmentBar, which it owns. The opener's item is copied, so the
-// screen never changes it. Main thread only.
+// list. Loading and paging go to CategoryVideoLoader, the segment menu and
+// its folding bar to CategorySegmentBar, both owned by the screen. The
+// opener's item is copied, so the screen never changes it. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
 #include "Home/CategorySegmentBar.h"
+#include "Home/CategoryVideoLoader.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
@@ -115,18 +116,12 @@ public:
     std::optional<double> heightForFooter(kit::TableView&, int) override;
     void didSelectRow(kit::TableView&, kit::IndexPath) override;
 
-    // Loading (CategoryLoading.cpp).
+    // Loading (handed to CategoryVideoLoader).
     void loadData();
     bool loadNextPageIfNeeded(kit::ScrollView& scrollView);
-    void observeLiveVideos();
-    void loadRelatedVideos(const PlaylistItem& item);
-    void didLoadPlaylistVideos(std::vector<VideoItem> videos, const std::string& ids, const std::string& token);
-    void didLoadPlaylistDetails(std::vector<VideoItem> videos);
-    void didLoadChannelDetails(std::vector<VideoItem> videos);
-    void appendVideoDetails(std::vector<VideoItem> videos);
-    void didLoadDatabaseVideos(std::vector<VideoItem> videos);
-    void didLoadDatasourceVideos(std::vector<VideoItem> videos);
     void didLoadLiveVideos(std::vector<VideoItem> videos);
+    // The loader its completions reach while this screen lives.
+    CategoryVideoLoader& videoLoader() { return m_videoLoader; }
 
     // Segments and their bar (handed to CategorySegmentBar).
     const std::vector<PlaylistItem>& segmentItems();
@@ -144,17 +139,6 @@ private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the first load's cover
     CategorySegmentBar m_segmentBar;
-    enum class Detail { channel, append };
-    // A page of the channel, trending and related sources.
-    void didLoadVideoPage(std::vector<VideoItem> videos, const std::string& ids, const std::string& token, Detail detail);
-    void applyPageToken(const std::string& token);
-    void endPaging();
-    void scrollToTopIfWidgets();
-    void reloadTable();
-    YoutubeModel& client();
-    // Finds the tab's own item in the settings' tab list.
-    bool lookUpTabItem();
-
-    std::optional<kit::DatabaseObservation> m_liveObserver;
+    CategoryVideoLoader m_videoLoader;
     unsigned m_generation = 0;
 };
