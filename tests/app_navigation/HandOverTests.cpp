@@ -476,6 +476,31 @@ private:
     std::shared_ptr<Heard> m_heard;
 };
 
+// The shared audio player's sound goes to a card that counts what it hears.
+std::shared_ptr<CountingSoundCard::Heard> listenThroughCountingCard()
+{
+    auto heard = std::make_shared<CountingSoundCard::Heard>();
+    AudioPlayer::shared().player = kit::Player::make(nullptr, std::make_unique<CountingSoundCard>(heard));
+    return heard;
+}
+
+// A sound board's sound: three seconds of tone that `server` serves.
+template <typename Server>
+RadioItem servedSound(Server& server, const std::string& name, const std::string& title)
+{
+    kit::testing::ScriptedReply reply;
+    reply.headers = { { "Content-Type", "audio/wav" } };
+    std::ifstream file(kit::testing::makeTone(name + ".wav", 3.0, 440, 8000), std::ios::binary);
+    reply.body.assign(std::istreambuf_iterator<char>(file), {});
+    server.reply("/sounds/" + name + ".wav", reply);
+    RadioItem sound;
+    sound.channelID = name;
+    sound.channelName = title;
+    sound.type = "sound";
+    sound.channelUrl = server.url("/sounds/" + name + ".wav");
+    return sound;
+}
+
 } // namespace
 
 // A sound tapped on a sound board before any mini player exists: the full
@@ -483,18 +508,8 @@ private:
 TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
 {
     ASSERT_FALSE(appDelegate().hasInitMiniPlayerView);
-    auto heard = std::make_shared<CountingSoundCard::Heard>();
-    AudioPlayer::shared().player = kit::Player::make(nullptr, std::make_unique<CountingSoundCard>(heard));
-    kit::testing::ScriptedReply reply;
-    reply.headers = { { "Content-Type", "audio/wav" } };
-    std::ifstream file(kit::testing::makeTone("whistle.wav", 3.0, 440, 8000), std::ios::binary);
-    reply.body.assign(std::istreambuf_iterator<char>(file), {});
-    server.reply("/sounds/whistle.wav", reply);
-    RadioItem sound;
-    sound.channelID = "whistle";
-    sound.channelName = "Whistle";
-    sound.type = "sound";
-    sound.channelUrl = server.url("/sounds/whistle.wav");
+    auto heard = listenThroughCountingCard();
+    RadioItem sound = servedSound(server, "whistle", "Whistle");
 
     SoundPlayback::play(sound, { sound }, 0);
     runFor(1);
@@ -541,18 +556,8 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     auto bar = appDelegate().miniPlayerView();
     ASSERT_TRUE(bar->isHidden());
 
-    auto heard = std::make_shared<CountingSoundCard::Heard>();
-    AudioPlayer::shared().player = kit::Player::make(nullptr, std::make_unique<CountingSoundCard>(heard));
-    kit::testing::ScriptedReply reply;
-    reply.headers = { { "Content-Type", "audio/wav" } };
-    std::ifstream file(kit::testing::makeTone("horn.wav", 3.0, 440, 8000), std::ios::binary);
-    reply.body.assign(std::istreambuf_iterator<char>(file), {});
-    server.reply("/sounds/horn.wav", reply);
-    RadioItem sound;
-    sound.channelID = "horn";
-    sound.channelName = "Horn";
-    sound.type = "sound";
-    sound.channelUrl = server.url("/sounds/horn.wav");
+    auto heard = listenThroughCountingCard();
+    RadioItem sound = servedSound(server, "horn", "Horn");
 
     SoundPlayback::play(sound, { sound }, 0);
     runFor(0.5);
