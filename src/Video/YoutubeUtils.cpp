@@ -30,7 +30,7 @@ std::mt19937& randomEngine()
 } // namespace
 
 void YoutubeUtils::chooseStreamURL(const std::optional<kit::VideoStreams>& video,
-    const std::optional<kit::MediaError>& error, const std::function<void(std::string)>& completion)
+    const std::optional<kit::MediaError>& error, kit::OnceCallback<void(std::string)> completion)
 {
     if (!video) {
         KIT_LOG_INFO() << "parse stream error = " << (error ? error->description() : std::string("none"));
@@ -60,7 +60,7 @@ kit::StreamResolver YoutubeUtils::streamResolver()
 }
 
 void YoutubeUtils::chooseAudioStreamURL(const std::optional<kit::VideoStreams>& video,
-    const std::optional<kit::MediaError>&, const std::function<void(std::optional<std::string>)>& completion)
+    const std::optional<kit::MediaError>&, kit::OnceCallback<void(std::optional<std::string>)> completion)
 {
     if (!video) {
         completion(std::nullopt);

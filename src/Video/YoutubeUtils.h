@@ -19,18 +19,18 @@
 // the page-JSON requests (pageClientHeaders).
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/playback/StreamResolver.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
 class YoutubeUtils {
 public:
     static void chooseStreamURL(const std::optional<kit::VideoStreams>& video, const std::optional<kit::MediaError>& error,
-        const std::function<void(std::string)>& completion);
+        kit::OnceCallback<void(std::string)> completion);
     static void chooseAudioStreamURL(const std::optional<kit::VideoStreams>& video,
-        const std::optional<kit::MediaError>& error, const std::function<void(std::optional<std::string>)>& completion);
+        const std::optional<kit::MediaError>& error, kit::OnceCallback<void(std::optional<std::string>)> completion);
 
     static std::string apiKey();
     static void removeFailedKey(const std::string& key);
