@@ -8,6 +8,7 @@
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/cloud/Database.h"
 #include "kit/draw/IconFont.h"
 #include "kit/ui/Button.h"
@@ -87,33 +88,27 @@ void SettingViewController::loadSettingItems()
     if (paths.appSettings.empty())
         paths.appSettings = defaultSettingsPath;
     auto root = appDelegate().refDatabase.value_or(kit::Database::database().reference());
-    std::weak_ptr<kit::Responder> weakSelf = weak_from_this();
-    auto deliver = [weakSelf](PlaylistItems items) {
-        if (auto self = std::dynamic_pointer_cast<SettingViewController>(weakSelf.lock()))
-            self->didLoadSettingItems(std::move(items));
-    };
+    auto deliver = kit::weakBind(*this, [](SettingViewController& self, PlaylistItems items) {
+        self.didLoadSettingItems(std::move(items));
+    });
     root.child(paths.appSettings)
         .observeSingleEvent(
             kit::DataEventType::value,
             [deliver](const kit::DataSnapshot& snapshot) { FirebaseDBModel::parseSectionItems(snapshot, deliver); },
             // A refused read would otherwise leave the overlay up for good.
-            [deliver](const kit::DatabaseError&) { deliver({}); });
+            [deliver](const kit::DatabaseError&) { deliver(PlaylistItems {}); });
 
     appDelegate().navigationVC()->trackScreenEvent(screenName, "Open");
 }
 
 void SettingViewController::didLoadSettingItems(PlaylistItems items)
 {
-    std::weak_ptr<kit::Responder> weakSelf = weak_from_this();
-    kit::mainQueue().async([weakSelf, items = std::move(items)]() mutable {
-        auto self = std::dynamic_pointer_cast<SettingViewController>(weakSelf.lock());
-        if (!self)
-            return;
-        self->m_cover.hide();
-        self->settingItems = std::move(items);
-        if (auto table = self->tblData())
+    kit::mainQueue().async(kit::weakBind(*this, [items = std::move(items)](SettingViewController& self) mutable {
+        self.m_cover.hide();
+        self.settingItems = std::move(items);
+        if (auto table = self.tblData())
             table->reloadData();
-    });
+    }));
 }
 
 std::shared_ptr<kit::TableViewCell> SettingViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
