@@ -6,8 +6,10 @@
 #include "Core/CMSConfig.h"
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/draw/IconFont.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/AlertController.h"
@@ -15,7 +17,6 @@
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
-#include "kit/base/Log.h"
 
 #include <algorithm>
 
@@ -129,11 +130,7 @@ void AskPermissonViewController::dismis_Clicked()
 
 void AskPermissonViewController::scheduleOnMain(void (AskPermissonViewController::*step)())
 {
-    std::weak_ptr<AskPermissonViewController> weakSelf = sharedAs<AskPermissonViewController>();
-    kit::mainQueue().async([weakSelf, step] {
-        if (auto self = weakSelf.lock())
-            ((*self).*step)();
-    });
+    kit::mainQueue().async(kit::weakBind(*this, [step](AskPermissonViewController& self) { (self.*step)(); }));
 }
 
 void AskPermissonViewController::requestPermission()
@@ -143,22 +140,19 @@ void AskPermissonViewController::requestPermission()
         scheduleOnMain(&AskPermissonViewController::finish);
         return;
     }
-    std::weak_ptr<AskPermissonViewController> weakSelf = sharedAs<AskPermissonViewController>();
-    // The answer comes on the library's own queue: only hand the next step
-    // to the main queue from there.
-    library.requestAuthorization([weakSelf](kit::PhotoAuthorizationStatus status) {
+    // The answer comes on the library's own queue: the bound step is made
+    // here, on the main thread, and only handed to the main queue from there.
+    auto next = kit::weakBind(*this, [](AskPermissonViewController& self, bool granted) {
+        if (granted)
+            self.finish();
+        else
+            self.showDeniedAlert();
+    });
+    library.requestAuthorization([next](kit::PhotoAuthorizationStatus status) {
         bool granted = status == kit::PhotoAuthorizationStatus::Authorized;
         if (!granted)
             KIT_LOG_INFO() << "restriced manually";
-        kit::mainQueue().async([weakSelf, granted] {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            if (granted)
-                self->finish();
-            else
-                self->showDeniedAlert();
-        });
+        kit::mainQueue().async([next, granted] { next(granted); });
     });
 }
 

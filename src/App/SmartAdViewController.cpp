@@ -6,6 +6,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Views/AppFont.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
@@ -52,11 +53,8 @@ void SmartAdViewController::loadView()
         (screen.width() - skipButtonWidth) / 2, containerY + SmartBannerAdView::height + gap, skipButtonWidth, skipButtonHeight });
     skip->setBorderWidth(1);
     skip->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
-    std::weak_ptr<SmartAdViewController> weak = std::dynamic_pointer_cast<SmartAdViewController>(shared_from_this());
-    skip->addAction(kit::ControlEvent::TouchUpInside, [weak](kit::Control&) {
-        if (auto self = weak.lock())
-            self->skip_ClickedWithSender();
-    });
+    skip->addAction(kit::ControlEvent::TouchUpInside,
+        kit::weakBind(*this, [](SmartAdViewController& self, kit::Control&) { self.skip_ClickedWithSender(); }));
 
     root->addSubview(title);
     root->addSubview(container);
