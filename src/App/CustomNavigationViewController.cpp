@@ -7,12 +7,13 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Log.h"
+#include "kit/base/WeakBind.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/Url.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
-#include "kit/base/Log.h"
 
 #include <cmath>
 
@@ -50,28 +51,25 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
     if (!window || !m_playerView)
         return;
     window->bringSubviewToFront(m_playerView.get());
-    std::weak_ptr<kit::Window> weakWindow = window;
-    auto weakSelf = std::weak_ptr<CustomNavigationViewController>(
-        std::static_pointer_cast<CustomNavigationViewController>(shared_from_this()));
+    std::weak_ptr<kit::Window> shownIn = window;
     auto view = m_playerView;
     switch (state) {
     case stateOfVC::minimized: {
         auto origin = minimizedOrigin();
         kit::View::animate(
             moveDuration, [view, origin] { view->setFrame({ origin, view->frame().size }); },
-            [weakSelf, weakWindow](bool) {
-                auto self = weakSelf.lock();
-                if (!self || !self->m_playerView)
+            kit::weakBind(*this, [shownIn](CustomNavigationViewController& self, bool) {
+                if (!self.m_playerView)
                     return;
-                auto frame = self->m_playerView->frame();
+                auto frame = self.m_playerView->frame();
                 frame.size.height = mainScreenSize().width / 2 * videoAspect + bannerHeight();
-                self->m_playerView->setFrame(frame);
-                self->m_isNeedToResetPlayerFrame = true;
-                if (auto window = weakWindow.lock())
+                self.m_playerView->setFrame(frame);
+                self.m_isNeedToResetPlayerFrame = true;
+                if (auto window = shownIn.lock())
                     bringBannerToFront(*window);
                 // The screen beneath keeps its actions clear of the corner.
                 appDelegate().overlaysDidChange();
-            });
+            }));
         break;
     }
     case stateOfVC::fullScreen:
@@ -79,14 +77,11 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
         kit::View::animateSpring(
             moveDuration, 0, 1.0, 5.0, kit::AnimationOptions::BeginFromCurrentState,
             [view] { view->setFrame({ fullScreenOrigin, view->frame().size }); },
-            [weakSelf, weakWindow](bool) {
-                auto self = weakSelf.lock();
-                if (!self)
-                    return;
-                self->resetPlayerFrame();
-                if (auto window = weakWindow.lock())
+            kit::weakBind(*this, [shownIn](CustomNavigationViewController& self, bool) {
+                self.resetPlayerFrame();
+                if (auto window = shownIn.lock())
                     bringBannerToFront(*window);
-            });
+            }));
         break;
     case stateOfVC::hidden: {
         auto origin = hiddenOrigin();
