@@ -298,6 +298,8 @@ public:
     std::shared_ptr<SmartBannerAdView> smartBannerAdView();
 
 private:
+    // This delegate when it is the shared one; empty for one made apart.
+    std::weak_ptr<AppDelegate> sharedSelf();
     void becomeNotificationDelegate();
     // Logs the first grant or denial and registers for push messages when
     // the status is neither; `recordsAnswer` also stores the answer under

@@ -11,8 +11,10 @@
 #include "Recording/TakeRecovery.h"
 #include "VorOrovur/ImportAudioViewController.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Log.h"
 #include "kit/base/TemporaryFiles.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/cloud/Database.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Reachability.h"
@@ -22,7 +24,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
-#include "kit/base/Log.h"
 
 #include <system_error>
 
@@ -91,15 +92,18 @@ bool AppDelegate::didFinishLaunching(const kit::Json& /*options*/)
     refDatabase = kit::Database::database().reference();
     if (!configReader)
         configReader = std::make_shared<DatabaseRemoteConfigReader>(*refDatabase);
-    std::weak_ptr<AppDelegate> weakSelf = shared().get() == this ? shared() : nullptr;
-    CMSConfig::loadConfig(configReader, [weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->configDidLoad();
-    });
+    CMSConfig::loadConfig(configReader, kit::weakBind(sharedSelf(), [](AppDelegate& self) { self.configDidLoad(); }));
 
     checkInternetConnection();
     application.beginReceivingRemoteControlEvents();
     return true;
+}
+
+// This delegate as the shared one holds it; none for a delegate made apart
+// from it, whose answers then go nowhere.
+std::weak_ptr<AppDelegate> AppDelegate::sharedSelf()
+{
+    return shared().get() == this ? shared() : nullptr;
 }
 
 bool AppDelegate::isConnectedToNetwork() { return kit::Reachability::isReachable(); }
@@ -118,11 +122,8 @@ void AppDelegate::checkInternetConnection()
     }
     auto alert = kit::AlertController::make("Internet Problem", "Please check your internet connection");
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel));
-    std::weak_ptr<AppDelegate> weakSelf = shared().get() == this ? shared() : nullptr;
-    alert->addAction(kit::AlertAction::make("Use Offline", kit::AlertAction::Style::Default, [weakSelf](kit::AlertAction&) {
-        if (auto self = weakSelf.lock())
-            self->startOfflineMode();
-    }));
+    alert->addAction(kit::AlertAction::make("Use Offline", kit::AlertAction::Style::Default,
+        kit::weakBind(sharedSelf(), [](AppDelegate& self, kit::AlertAction&) { self.startOfflineMode(); })));
     if (window && window->rootViewController())
         window->rootViewController()->present(alert, true);
     AnaEvent::logEvent(AnalyticsActions::appNoInternetDetected);
