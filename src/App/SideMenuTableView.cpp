@@ -15,8 +15,10 @@
 #include "Core/MenuItemReceiver.h"
 #include "Core/Utils.h"
 #include "Views/LoadingOverlay.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 #include "kit/services/BannerView.h"
 #include "kit/services/MobileAds.h"
@@ -28,7 +30,6 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
-#include "kit/base/Log.h"
 
 #include <algorithm>
 
@@ -333,11 +334,7 @@ void SideMenuTableView::checkNotificationPermission()
 
 void SideMenuTableView::showNotificationAlert(const std::string& message, bool withSettingsAction)
 {
-    std::weak_ptr<kit::Responder> weakSelf = weak_from_this();
-    kit::mainQueue().async([weakSelf, message, withSettingsAction] {
-        auto self = std::dynamic_pointer_cast<SideMenuTableView>(weakSelf.lock());
-        if (!self)
-            return;
+    kit::mainQueue().async(kit::weakBind(*this, [message, withSettingsAction](SideMenuTableView& self) {
         auto alert = kit::AlertController::make("Notification", message);
         if (withSettingsAction) {
             alert->addAction(kit::AlertAction::make("Cancel"));
@@ -346,6 +343,6 @@ void SideMenuTableView::showNotificationAlert(const std::string& message, bool w
         } else {
             alert->addAction(kit::AlertAction::make("OK"));
         }
-        self->present(alert, true);
-    });
+        self.present(alert, true);
+    }));
 }
