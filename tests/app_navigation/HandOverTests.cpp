@@ -410,6 +410,38 @@ TEST_F(HandOverTest, SharedAudioNeverResumesOverAVideo)
     EXPECT_TRUE(audio.isPlaying());
 }
 
+namespace {
+
+// A sound board's sound: three seconds of tone that `server` serves.
+template <typename Server>
+RadioItem servedSound(Server& server, const std::string& name, const std::string& title)
+{
+    kit::testing::ScriptedReply reply;
+    reply.headers = { { "Content-Type", "audio/wav" } };
+    std::ifstream file(kit::testing::makeTone(name + ".wav", 3.0, 440, 8000), std::ios::binary);
+    reply.body.assign(std::istreambuf_iterator<char>(file), {});
+    server.reply("/sounds/" + name + ".wav", reply);
+    RadioItem sound;
+    sound.channelID = name;
+    sound.channelName = title;
+    sound.type = "sound";
+    sound.channelUrl = server.url("/sounds/" + name + ".wav");
+    return sound;
+}
+
+// Whether the shared audio player has its sound read whole and ready, so a
+// slow read on a busy machine cannot hold the item's time back.
+bool soundReadWhole()
+{
+    auto& player = AudioPlayer::shared().player;
+    auto item = player ? player->currentItem() : nullptr;
+    auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
+    return player && player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty()
+        && ranges.back().end().seconds() >= 2.9;
+}
+
+} // namespace
+
 // A sound tapped on a sound board while a radio channel holds the mini
 // player: the sound plays there, its clock moves, and the bar shows its
 // length, not the radio's "Live".
@@ -417,27 +449,11 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
 {
     startRadio();
     auto bar = appDelegate().miniPlayerView();
-    kit::testing::ScriptedReply reply;
-    reply.headers = { { "Content-Type", "audio/wav" } };
-    std::ifstream file(kit::testing::makeTone("goal.wav", 3.0, 440, 8000), std::ios::binary);
-    reply.body.assign(std::istreambuf_iterator<char>(file), {});
-    server.reply("/sounds/goal.wav", reply);
-    RadioItem sound;
-    sound.channelID = "goal";
-    sound.channelName = "Goal";
-    sound.type = "sound";
-    sound.channelUrl = server.url("/sounds/goal.wav");
+    RadioItem sound = servedSound(server, "goal", "Goal");
 
     SoundPlayback::play(sound, { sound }, 0);
-    // The whole sound is read before the clock moves, so a slow read on a
-    // busy machine cannot hold the item's time back.
-    ASSERT_TRUE(runUntil([&] {
-        auto& player = AudioPlayer::shared().player;
-        auto item = player ? player->currentItem() : nullptr;
-        auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
-        return player && player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty()
-            && ranges.back().end().seconds() >= 2.9;
-    }, 10));
+    // The whole sound is read before the clock moves.
+    ASSERT_TRUE(runUntil(soundReadWhole, 10));
     EXPECT_TRUE(runUntil([&] { return bar->lblDuration->text() == "00:03"; }))
         << "the sound's length, not \"Live\": " << bar->lblDuration->text();
     ASSERT_TRUE(appDelegate().currentRadioChannel);
@@ -484,23 +500,6 @@ std::shared_ptr<CountingSoundCard::Heard> listenThroughCountingCard()
     return heard;
 }
 
-// A sound board's sound: three seconds of tone that `server` serves.
-template <typename Server>
-RadioItem servedSound(Server& server, const std::string& name, const std::string& title)
-{
-    kit::testing::ScriptedReply reply;
-    reply.headers = { { "Content-Type", "audio/wav" } };
-    std::ifstream file(kit::testing::makeTone(name + ".wav", 3.0, 440, 8000), std::ios::binary);
-    reply.body.assign(std::istreambuf_iterator<char>(file), {});
-    server.reply("/sounds/" + name + ".wav", reply);
-    RadioItem sound;
-    sound.channelID = name;
-    sound.channelName = title;
-    sound.type = "sound";
-    sound.channelUrl = server.url("/sounds/" + name + ".wav");
-    return sound;
-}
-
 } // namespace
 
 // A sound tapped on a sound board before any mini player exists: the full
@@ -516,13 +515,7 @@ TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
     auto screen = appDelegate().audioPlayerVC();
     ASSERT_TRUE(screen->view()->window()) << "the full player is on screen";
     auto controls = screen->audioControlPlayerView;
-    ASSERT_TRUE(runUntil([&] {
-        auto& player = AudioPlayer::shared().player;
-        auto item = player ? player->currentItem() : nullptr;
-        auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
-        return player && player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty()
-            && ranges.back().end().seconds() >= 2.9;
-    }, 10));
+    ASSERT_TRUE(runUntil(soundReadWhole, 10));
     EXPECT_TRUE(runUntil([&] { return controls->lblDuration->text() == "00:03"; }))
         << "the sound's length: " << controls->lblDuration->text();
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
@@ -563,13 +556,7 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     runFor(0.5);
     EXPECT_FALSE(bar->isHidden()) << "the bar shows the sound that plays";
     EXPECT_GE(windowIndex(bar.get()), 0);
-    ASSERT_TRUE(runUntil([&] {
-        auto& player = AudioPlayer::shared().player;
-        auto item = player ? player->currentItem() : nullptr;
-        auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
-        return player && player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty()
-            && ranges.back().end().seconds() >= 2.9;
-    }, 10));
+    ASSERT_TRUE(runUntil(soundReadWhole, 10));
     EXPECT_TRUE(runUntil([&] { return bar->lblDuration->text() == "00:03"; }))
         << "the sound's length: " << bar->lblDuration->text();
     EXPECT_EQ(bar->lblDuration->textColor(), kit::Color::white()) << "a length, not the radio's red \"Live\"";
