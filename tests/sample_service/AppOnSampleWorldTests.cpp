@@ -6,6 +6,7 @@
 #include "App/InterstitialController.h"
 #include "App/AppScreens.h"
 #include "App/CustomTabbarController.h"
+#include "App/TabMenuButton.h"
 #include "kit/base/AppPaths.h"
 #include "kit/draw/Renderer.h"
 #include "kit/image/ImageIO.h"
@@ -14,6 +15,7 @@
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
@@ -25,6 +27,16 @@
 #include <map>
 
 namespace {
+
+// The tab menu button under `view` (the last, as a tap would find it on top).
+std::shared_ptr<kit::Button> menuButtonIn(kit::View& view)
+{
+    std::shared_ptr<kit::Button> found;
+    for (auto& button : kit::testing::findAll<kit::Button>(view))
+        if (button->identifier() == TabMenuButton::identifier)
+            found = button;
+    return found;
+}
 
 class AppOnSampleWorldTest : public SampleFixture {
 protected:
@@ -358,10 +370,8 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
 #include "App/SettingViewController.h"
 #include "App/SideMenuPresenter.h"
 #include "App/SideMenuTableView.h"
-#include "App/TabMenuButton.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Sports/News/SportNewsViewController.h"
-#include "kit/ui/Button.h"
 
 namespace {
 bool isInside(const std::shared_ptr<kit::View>& view, const kit::View& ancestor)
@@ -392,10 +402,7 @@ TEST_F(AppOnSampleWorldTest, TheSideMenuStaysAboveTheBannerAfterADestinationClos
     ASSERT_FALSE(banner->isHidden());
     ASSERT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "over the tab screens the banner is in front";
 
-    std::shared_ptr<kit::Button> menuButton;
-    for (auto& button : kit::testing::findAll<kit::Button>(*matches->view()))
-        if (button->identifier() == TabMenuButton::identifier)
-            menuButton = button;
+    auto menuButton = menuButtonIn(*matches->view());
     ASSERT_TRUE(menuButton && kit::testing::tap(*menuButton));
     runFor(1);
     auto menu = SideMenuPresenter::shared().menuScreen();
@@ -528,10 +535,7 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
     }, 15));
     // The side-menu button and the header's title share the bar: side by side.
     kit::Application::shared().keyWindow()->layoutIfNeeded();
-    std::shared_ptr<kit::Button> menuButton;
-    for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
-        if (button->identifier() == TabMenuButton::identifier)
-            menuButton = button;
+    auto menuButton = menuButtonIn(*home->view());
     auto title = home->headerView ? home->headerView->lblTopTitle() : nullptr;
     ASSERT_TRUE(menuButton && title);
     auto window = kit::Application::shared().keyWindow();
@@ -705,10 +709,7 @@ TEST_F(AppOnSampleWorldTest, NoTabsFirstScreenShowsAButtonOfItsOwnUnderTheMenuBu
         closeInterstitial(0);
         window->layoutIfNeeded();
         auto& root = *navigation->viewControllers().front()->view();
-        std::shared_ptr<kit::Button> menuButton;
-        for (auto& button : kit::testing::findAll<kit::Button>(root))
-            if (button->identifier() == TabMenuButton::identifier)
-                menuButton = button;
+        auto menuButton = menuButtonIn(root);
         if (!menuButton)
             continue;
         ++checked;
@@ -738,10 +739,7 @@ TEST_F(AppOnSampleWorldTest, TheOpenSideMenuClosesByItsMenuButtonAndByEscape)
     auto window = kit::Application::shared().keyWindow();
     auto openMenu = [&] {
         window->layoutIfNeeded();
-        std::shared_ptr<kit::Button> menuButton;
-        for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
-            if (button->identifier() == TabMenuButton::identifier)
-                menuButton = button;
+        auto menuButton = menuButtonIn(*home->view());
         EXPECT_TRUE(menuButton && kit::testing::tap(*menuButton));
         runFor(1);
         auto menu = SideMenuPresenter::shared().menuScreen();
@@ -805,10 +803,7 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveThe
     }, 10)) << "the first sections' titles";
 
     // The corner where the menu button shows, drawn with and without it.
-    std::shared_ptr<kit::Button> menuButton;
-    for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
-        if (button->identifier() == TabMenuButton::identifier)
-            menuButton = button;
+    auto menuButton = menuButtonIn(*home->view());
     ASSERT_TRUE(menuButton);
     const kit::Rect corner = menuButton->convert(menuButton->bounds(), window.get());
     auto cornerPixels = [&] {
@@ -871,10 +866,7 @@ TEST_F(AppOnSampleWorldTest, OnASideMenuDestinationTheBannerSitsAtTheBottomWithN
         ASSERT_TRUE(home);
         closeInterstitial(0);
         window->layoutIfNeeded();
-        std::shared_ptr<kit::Button> menuButton;
-        for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
-            if (button->identifier() == TabMenuButton::identifier)
-                menuButton = button;
+        auto menuButton = menuButtonIn(*home->view());
         ASSERT_TRUE(menuButton && kit::testing::tap(*menuButton));
         runFor(1);
         auto menu = SideMenuPresenter::shared().menuScreen();
