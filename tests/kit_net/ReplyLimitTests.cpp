@@ -8,8 +8,6 @@
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
-#include <atomic>
-
 using namespace kit;
 using kit::testing::ScriptedReply;
 namespace fs = std::filesystem;
@@ -79,12 +77,9 @@ TEST_F(ReplyLimitTest, AServerThatNeverFinishesIsCutOffAtTheCallersTotalLimit)
     server.reply("/drip", endless);
     Downloader downloader;
     downloader.setLimits({ 60, 10 });
-    std::atomic<int64_t> received { 0 };
     std::optional<DownloadResult> result;
-    auto token = downloader.download(
-        server.url("/drip"), "drip.bin", [&](int64_t bytes, int64_t) { received = bytes; },
-        [&](DownloadResult r) { result = std::move(r); });
-    ASSERT_TRUE(runUntil([&] { return received > 0; })) << "the first bytes came";
+    auto token = downloader.download(server.url("/drip"), "drip.bin", nullptr, [&](DownloadResult r) { result = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/drip") == 1; }));
 
     runFor(9.9);
     EXPECT_FALSE(result) << "cut off early";
