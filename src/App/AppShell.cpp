@@ -90,8 +90,7 @@ bool AppShell::resumeVideo()
     auto container = appDelegate().playerVC()->playerContainerView();
     if (!container)
         return false;
-    container->isForcePaused = false;
-    container->play();
+    container->resumeByRequest();
     return true;
 }
 
