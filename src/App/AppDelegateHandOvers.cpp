@@ -80,12 +80,8 @@ std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
 
 void AppDelegate::installShellHooks()
 {
-    // Every movie-player screen, whoever presented it, gives the overlays
-    // back when it closes.
-    SystemPlayerViewController::willDisappearHook() = [] {
-        VideoHandOver::restoreBanner();
-        appDelegate().showMiniPlayer();
-    };
+    // AppVideoShell also gives the overlays back when any movie-player
+    // screen closes, whoever presented it.
     AppShell::installWindowHooks();
     installAudioShell();
     AppHomeHandOver::install();

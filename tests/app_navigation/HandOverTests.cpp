@@ -14,6 +14,7 @@
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
+#include "Video/VideoShell.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/ui/Window.h"
@@ -67,7 +68,7 @@ protected:
     void TearDown() override
     {
         AudioPlayer::shared().player.reset();
-        SystemPlayerViewController::willDisappearHook() = nullptr;
+        VideoShell::reset();
         NavigationTest::TearDown();
     }
 
