@@ -373,8 +373,8 @@ std::shared_ptr<kit::ReusableView> HomeFeedLayout::viewForSupplementaryElement(k
         title->setText(item->title);
     const bool more = hasMoreButton(item->type);
     if (more) {
-        header->delegate = m_screen.listener();
-        header->currentSection = *item;
+        header->setDelegate(m_screen.listener());
+        header->setCurrentSection(*item);
     }
     if (auto button = header->btnMore())
         button->setHidden(!more);
