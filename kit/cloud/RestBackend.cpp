@@ -184,22 +184,16 @@ void RestBackend::connect(uint64_t listenerId)
     if (it == m_listeners.end() || it->second->connected)
         return;
     auto listener = it->second;
-    std::weak_ptr<RestBackend> weakSelf = weak_from_this();
     size_t limit = m_maxReplyBytes;
     auto parser = std::make_shared<EventStreamParser>(
-        [weakSelf, listenerId](const std::string& event, const std::string& data) {
-            mainQueue().async(weakBind(weakSelf, [listenerId, event, data](RestBackend& self) {
-                self.handleEvent(listenerId, event, data);
-            }));
+        [handle = weakBind(*this, &RestBackend::handleEvent), listenerId](const std::string& event, const std::string& data) {
+            mainQueue().async([handle, listenerId, event, data] { handle(listenerId, event, data); });
         },
-        [weakSelf, listenerId, limit] {
-            // A line or event without end: stop reading and tell the observer once.
-            mainQueue().async([weakSelf, listenerId, limit] {
-                if (auto self = weakSelf.lock())
-                    self->finishWithError(listenerId, { DatabaseError::Code::network,
-                        "An event from the database is larger than " + std::to_string(limit) + " bytes" });
-            });
-        },
+        // A line or event without end: stop reading and tell the observer once.
+        [tooLarge = weakBind(*this, [listenerId, limit](RestBackend& self) {
+            self.finishWithError(listenerId, { DatabaseError::Code::network,
+                "An event from the database is larger than " + std::to_string(limit) + " bytes" });
+        })] { mainQueue().async(tooLarge); },
         limit);
     CurlWorker::Request request;
     request.url = url(listener->path, listener->query);
@@ -208,10 +202,8 @@ void RestBackend::connect(uint64_t listenerId)
         if (status == 200)
             parser->feed(bytes);
     };
-    request.onDone = [weakSelf, listenerId](long status, std::optional<std::string> error) {
-        mainQueue().async(weakBind(weakSelf, [listenerId, status, error = std::move(error)](RestBackend& self) {
-            self.streamEnded(listenerId, status, error);
-        }));
+    request.onDone = [ended = weakBind(*this, &RestBackend::streamEnded), listenerId](long status, std::optional<std::string> error) {
+        mainQueue().async([ended, listenerId, status, error = std::move(error)] { ended(listenerId, status, error); });
     };
     listener->connected = true;
     listener->heard = false;

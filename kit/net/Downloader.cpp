@@ -248,18 +248,21 @@ RequestToken Downloader::download(const std::string& url, const std::string& fil
                 each->postProgress(received, expected);
     });
     auto temporary = transfer.temporary;
+    // The transfer's waiters, taken while the downloader still lives; its
+    // temporary file is cleaned up either way.
+    auto takeWaiters = weakBind(weakShared, [url](Shared& shared, std::vector<std::shared_ptr<Waiter>>& waiters) {
+        std::lock_guard lock(shared.mutex);
+        if (auto found = shared.transfers.find(url); found != shared.transfers.end()) {
+            waiters = std::move(found->second.waiters);
+            found->second.request.detach();
+            shared.transfers.erase(found);
+        }
+    });
     transfer.request = m_client.send(
         std::move(request),
-        [weakShared, url, temporary](HttpResult result) {
+        [takeWaiters, temporary](HttpResult result) {
             std::vector<std::shared_ptr<Waiter>> waiters;
-            if (auto shared = weakShared.lock()) {
-                std::lock_guard lock(shared->mutex);
-                if (auto found = shared->transfers.find(url); found != shared->transfers.end()) {
-                    waiters = std::move(found->second.waiters);
-                    found->second.request.detach();
-                    shared->transfers.erase(found);
-                }
-            }
+            takeWaiters(waiters);
             std::error_code error;
             if (!result.ok() || waiters.empty()) {
                 fs::remove(temporary, error);

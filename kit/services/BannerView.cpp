@@ -2,6 +2,7 @@
 
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/services/AdScreenViewController.h"
 #include "kit/ui/Label.h"
 
@@ -31,23 +32,18 @@ void BannerView::setAdSize(AdSize size)
 void BannerView::load(const AdRequest&)
 {
     uint64_t load = ++m_load;
-    std::weak_ptr<View> weak = sharedView();
     if (m_adUnitId.empty()) {
-        mainQueue().async([weak, load] {
-            auto view = std::static_pointer_cast<BannerView>(weak.lock());
-            if (!view || view->m_load != load)
+        mainQueue().async(weakBind(*this, [load](BannerView& view) {
+            if (view.m_load != load)
                 return;
-            if (auto delegate = view->delegate())
-                delegate->adViewDidFailToReceiveAd(*view, AdError { AdError::Code::InvalidRequest, "Invalid request: no ad unit id." });
-        });
+            if (auto delegate = view.delegate())
+                delegate->adViewDidFailToReceiveAd(view, AdError { AdError::Code::InvalidRequest, "Invalid request: no ad unit id." });
+        }));
         return;
     }
     auto& ads = MobileAds::shared();
     bool fills = ads.nextRequestFills();
-    mainQueue().asyncAfter(ads.loadDelay(), [weak, load, fills] {
-        if (auto view = std::static_pointer_cast<BannerView>(weak.lock()))
-            view->received(load, fills);
-    });
+    mainQueue().asyncAfter(ads.loadDelay(), weakBind(*this, [load, fills](BannerView& view) { view.received(load, fills); }));
 }
 
 void BannerView::received(uint64_t load, bool fills)
@@ -87,12 +83,8 @@ void BannerView::tapped()
             delegate->adViewWillLeaveApplication(*this);
         return;
     }
-    std::weak_ptr<View> weak = sharedView();
     m_screen = std::make_shared<AdScreenViewController>("Test Ad\nAdvertiser's page");
-    m_screen->onClose = [weak] {
-        if (auto view = std::static_pointer_cast<BannerView>(weak.lock()))
-            view->closeScreen();
-    };
+    m_screen->onClose = weakBind(*this, &BannerView::closeScreen);
     if (delegate)
         delegate->adViewWillPresentScreen(*this);
     root->present(m_screen, true);
@@ -105,15 +97,11 @@ void BannerView::closeScreen()
         return;
     if (auto delegate = this->delegate())
         delegate->adViewWillDismissScreen(*this);
-    std::weak_ptr<View> weak = sharedView();
-    screen->dismiss(true, [weak] {
-        auto view = std::static_pointer_cast<BannerView>(weak.lock());
-        if (!view)
-            return;
-        view->m_screen.reset();
-        if (auto delegate = view->delegate())
-            delegate->adViewDidDismissScreen(*view);
-    });
+    screen->dismiss(true, weakBind(*this, [](BannerView& view) {
+        view.m_screen.reset();
+        if (auto delegate = view.delegate())
+            delegate->adViewDidDismissScreen(view);
+    }));
 }
 
 } // namespace kit

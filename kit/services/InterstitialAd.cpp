@@ -2,6 +2,7 @@
 
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/services/AdScreenViewController.h"
 
 
@@ -16,13 +17,12 @@ InterstitialAd::InterstitialAd(std::string adUnitId) : m_adUnitId(std::move(adUn
 
 void InterstitialAd::load(const AdRequest&)
 {
-    std::weak_ptr<InterstitialAd> weak = weak_from_this();
     if (m_loadStarted || m_adUnitId.empty()) {
         AdError error { AdError::Code::InvalidRequest,
             m_adUnitId.empty() ? "Invalid request: no ad unit id." : "Cannot load an interstitial more than once." };
         if (m_loadStarted)
             error.code = AdError::Code::AdAlreadyUsed;
-        mainQueue().async(weakBind(weak, [error](InterstitialAd& ad) {
+        mainQueue().async(weakBind(*this, [error](InterstitialAd& ad) {
             if (auto delegate = ad.delegate())
                 delegate->interstitialDidFailToReceiveAd(ad, error);
         }));
@@ -31,28 +31,24 @@ void InterstitialAd::load(const AdRequest&)
     m_loadStarted = true;
     auto& ads = MobileAds::shared();
     bool fills = ads.nextRequestFills();
-    mainQueue().asyncAfter(ads.loadDelay(), [weak, fills] {
-        auto ad = weak.lock();
-        if (!ad)
-            return;
+    mainQueue().asyncAfter(ads.loadDelay(), weakBind(*this, [fills](InterstitialAd& ad) {
         if (fills) {
-            ad->m_ready = true;
-            KIT_LOG_DEBUG() << "kit/services: interstitial for " << ad->m_adUnitId << " received (simulated)";
-            if (auto delegate = ad->delegate())
-                delegate->interstitialDidReceiveAd(*ad);
+            ad.m_ready = true;
+            KIT_LOG_DEBUG() << "kit/services: interstitial for " << ad.m_adUnitId << " received (simulated)";
+            if (auto delegate = ad.delegate())
+                delegate->interstitialDidReceiveAd(ad);
         } else {
-            KIT_LOG_DEBUG() << "kit/services: interstitial for " << ad->m_adUnitId << " not filled (simulated)";
-            if (auto delegate = ad->delegate())
-                delegate->interstitialDidFailToReceiveAd(*ad, AdError { AdError::Code::NoFill, "Request Error: No ad to show." });
+            KIT_LOG_DEBUG() << "kit/services: interstitial for " << ad.m_adUnitId << " not filled (simulated)";
+            if (auto delegate = ad.delegate())
+                delegate->interstitialDidFailToReceiveAd(ad, AdError { AdError::Code::NoFill, "Request Error: No ad to show." });
         }
-    });
+    }));
 }
 
 void InterstitialAd::failToPresent(const char* reason)
 {
     KIT_LOG_ERROR() << "kit/services: interstitial cannot be presented: " << reason;
-    std::weak_ptr<InterstitialAd> weak = weak_from_this();
-    mainQueue().async(weakBind(weak, [](InterstitialAd& ad) {
+    mainQueue().async(weakBind(*this, [](InterstitialAd& ad) {
         if (auto delegate = ad.delegate())
             delegate->interstitialDidFailToPresentScreen(ad);
     }));
@@ -67,12 +63,11 @@ void InterstitialAd::present(const std::shared_ptr<ViewController>& rootViewCont
     if (MobileAds::shared().presentFails())
         return failToPresent("told to fail");
     m_used = true;
-    std::weak_ptr<InterstitialAd> weak = weak_from_this();
     m_screen = std::make_shared<AdScreenViewController>("Test Ad\nInterstitial " + m_adUnitId);
-    m_screen->onClose = weakBind(weak, [](InterstitialAd& ad) {
+    m_screen->onClose = weakBind(*this, [](InterstitialAd& ad) {
         ad.close();
     });
-    m_screen->onTapAd = weakBind(weak, [](InterstitialAd& ad) {
+    m_screen->onTapAd = weakBind(*this, [](InterstitialAd& ad) {
         KIT_LOG_DEBUG() << "kit/services: interstitial tapped; a real device would now open the advertiser's page";
         if (auto delegate = ad.delegate())
             delegate->interstitialWillLeaveApplication(ad);
@@ -89,8 +84,7 @@ void InterstitialAd::close()
         return;
     if (auto delegate = this->delegate())
         delegate->interstitialWillDismissScreen(*this);
-    std::weak_ptr<InterstitialAd> weak = weak_from_this();
-    screen->dismiss(true, weakBind(weak, [](InterstitialAd& ad) {
+    screen->dismiss(true, weakBind(*this, [](InterstitialAd& ad) {
         ad.m_screen.reset();
         if (auto delegate = ad.delegate())
             delegate->interstitialDidDismissScreen(ad);

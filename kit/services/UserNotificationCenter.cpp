@@ -191,12 +191,10 @@ void UserNotificationCenter::requestAuthorization(unsigned options, Authorizatio
     auto prompt = m_prompt;
     lock.unlock();
     if (policy == AuthorizationPolicy::Ask && prompt) {
-        std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
-        mainQueue().async([weak, prompt, options, completion = std::move(completion)]() mutable {
-            prompt(options, weakBind(weak, [options, completion = std::move(completion)](UserNotificationCenter& center, bool granted) mutable {
-                center.answerAuthorization(options, granted, std::move(completion));
-            }));
+        auto answer = weakBind(*this, [options, completion = std::move(completion)](UserNotificationCenter& center, bool granted) mutable {
+            center.answerAuthorization(options, granted, std::move(completion));
         });
+        mainQueue().async([prompt, options, answer = std::move(answer)]() mutable { prompt(options, std::move(answer)); });
         return;
     }
     bool granted = policy != AuthorizationPolicy::Deny;
@@ -275,9 +273,8 @@ void UserNotificationCenter::add(NotificationRequest request, ErrorCompletion co
 
 void UserNotificationCenter::schedule(const std::string& identifier, uint64_t generation, Date at)
 {
-    std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
     double delay = std::max(0.0, at.timeIntervalSinceNow());
-    mainQueue().asyncAfter(delay, weakBind(weak, [identifier, generation](UserNotificationCenter& center) {
+    mainQueue().asyncAfter(delay, weakBind(*this, [identifier, generation](UserNotificationCenter& center) {
         center.fire(identifier, generation);
     }));
 }
@@ -383,13 +380,11 @@ bool UserNotificationCenter::open(const std::string& identifier, std::string act
     }
     if (!notification)
         return false;
-    std::weak_ptr<UserNotificationCenter> weak = weak_from_this();
-    mainQueue().async([weak, response = NotificationResponse { *notification, std::move(actionIdentifier) }] {
-        auto center = weak.lock();
-        auto delegate = center ? center->delegate() : nullptr;
-        if (delegate)
-            delegate->didReceive(*center, response, [] { });
-    });
+    auto response = NotificationResponse { *notification, std::move(actionIdentifier) };
+    mainQueue().async(weakBind(*this, [response = std::move(response)](UserNotificationCenter& center) {
+        if (auto delegate = center.delegate())
+            delegate->didReceive(center, response, [] { });
+    }));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 #include "kit/services/HtmlTitle.h"
 #include "kit/ui/ImageView.h"
@@ -63,6 +64,13 @@ webengine::Engine* sharedEngine()
     return engine;
 }
 
+// Runs a view-bound call on the main queue with arguments from the engine's thread.
+template <typename ToView, typename... Args>
+void postToWebView(const ToView& toView, Args... args)
+{
+    mainQueue().async([toView, ... args = std::move(args)]() mutable { toView(std::move(args)...); });
+}
+
 } // namespace
 
 // One engine page and the way back from the engine's thread: every event
@@ -72,10 +80,26 @@ class WebPageConnection {
 public:
     WebPageConnection(WebView& view, webengine::Engine& engine)
     {
-        std::weak_ptr<View> weak = view.sharedView();
         auto latest = m_latest;
+        auto showLatest = weakBind(view, [latest](WebView& view) {
+            std::vector<uint8_t> pixels;
+            int width = 0, height = 0;
+            {
+                std::lock_guard lock(latest->mutex);
+                pixels = std::move(*latest->pixels);
+                latest->pixels.reset();
+                width = latest->width;
+                height = latest->height;
+            }
+            if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height) * 4)
+                return;
+            double points = view.bounds().width();
+            auto image = std::make_shared<Image>(width, height, points > 0 ? width / points : 1.0);
+            std::memcpy(image->data(), pixels.data(), size_t(width) * size_t(height) * 4);
+            view.showFrame(std::move(image));
+        });
         webengine::PageEvents events;
-        events.frame = [weak, latest](std::vector<uint8_t> pixels, int width, int height) {
+        events.frame = [showLatest, latest](std::vector<uint8_t> pixels, int width, int height) {
             bool post = false;
             {
                 std::lock_guard lock(latest->mutex);
@@ -85,42 +109,16 @@ public:
                 latest->height = height;
             }
             if (post)
-                mainQueue().async([weak, latest] {
-                    std::vector<uint8_t> pixels;
-                    int width = 0, height = 0;
-                    {
-                        std::lock_guard lock(latest->mutex);
-                        pixels = std::move(*latest->pixels);
-                        latest->pixels.reset();
-                        width = latest->width;
-                        height = latest->height;
-                    }
-                    auto view = std::static_pointer_cast<WebView>(weak.lock());
-                    if (!view || width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height) * 4)
-                        return;
-                    double points = view->bounds().width();
-                    auto image = std::make_shared<Image>(width, height, points > 0 ? width / points : 1.0);
-                    std::memcpy(image->data(), pixels.data(), size_t(width) * size_t(height) * 4);
-                    view->showFrame(std::move(image));
-                });
+                mainQueue().async(showLatest);
         };
-        events.titleChanged = [weak](uint64_t navigation, std::string title) {
-            mainQueue().async([weak, navigation, title = std::move(title)]() mutable {
-                if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-                    view->titleChanged(navigation, std::move(title));
-            });
+        events.titleChanged = [toView = weakBind(view, &WebView::titleChanged)](uint64_t navigation, std::string title) {
+            postToWebView(toView, navigation, std::move(title));
         };
-        events.navigationRequested = [weak](std::string url) {
-            mainQueue().async([weak, url = std::move(url)] {
-                if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-                    view->navigationRequested(url);
-            });
+        events.navigationRequested = [toView = weakBind(view, &WebView::navigationRequested)](std::string url) {
+            postToWebView(toView, std::move(url));
         };
-        events.navigationRefused = [weak](std::string url) {
-            mainQueue().async([weak, url = std::move(url)] {
-                if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-                    view->navigationRefused(url);
-            });
+        events.navigationRefused = [toView = weakBind(view, &WebView::navigationRefused)](std::string url) {
+            postToWebView(toView, std::move(url));
         };
         std::string error;
         Rect bounds = view.bounds();
@@ -270,24 +268,19 @@ void WebView::load(const UrlRequest& request)
     m_request.cancel();
     uint64_t navigation = ++m_navigation;
     m_loading = true;
-    std::weak_ptr<View> weak = sharedView();
-    mainQueue().async([weak, navigation] {
-        auto view = std::static_pointer_cast<WebView>(weak.lock());
-        if (!view || view->m_navigation != navigation)
+    mainQueue().async(weakBind(*this, [navigation](WebView& view) {
+        if (view.m_navigation != navigation)
             return;
-        if (auto delegate = view->navigationDelegate())
-            delegate->webViewDidStartProvisionalNavigation(*view);
-    });
+        if (auto delegate = view.navigationDelegate())
+            delegate->webViewDidStartProvisionalNavigation(view);
+    }));
 
     auto url = Url::fromString(request.url);
     if (!url || !url->isHttp()) {
         WebError error { url ? WebError::Code::UnsupportedUrl : WebError::Code::BadUrl,
             url ? "unsupported URL (only http and https pages load here)" : "bad URL", request.url };
         KIT_LOG_ERROR() << "kit/services: web view refused to load " << request.url << ": " << error.message;
-        mainQueue().async([weak, navigation, error] {
-            if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-                view->fail(navigation, error);
-        });
+        mainQueue().async(weakBind(*this, [navigation, error](WebView& view) { view.fail(navigation, error); }));
         return;
     }
 
@@ -303,12 +296,12 @@ void WebView::load(const UrlRequest& request)
     case UrlRequestCachePolicy::ReturnCacheDataElseLoad: http.setHeader("Cache-Control", "max-stale"); break;
     case UrlRequestCachePolicy::ReturnCacheDataDontLoad: http.setHeader("Cache-Control", "only-if-cached"); break;
     }
-    m_request = m_client.send(std::move(http), [weak, navigation, requested = request.url](HttpResult result) {
-        if (result.reply.finalUrl.empty())
-            result.reply.finalUrl = requested;
-        if (auto view = std::static_pointer_cast<WebView>(weak.lock()))
-            view->finish(navigation, result);
-    });
+    m_request = m_client.send(std::move(http),
+        weakBind(*this, [navigation, requested = request.url](WebView& view, HttpResult result) {
+            if (result.reply.finalUrl.empty())
+                result.reply.finalUrl = requested;
+            view.finish(navigation, result);
+        }));
 }
 
 void WebView::stopLoading()

@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/RateAppUtils.h"
+#include "App/VideoHandOver.h"
 
 void AppVideoShell::install()
 {
@@ -15,3 +16,9 @@ void AppVideoShell::presentChoosePlaylist(const std::optional<PlaylistItem>& sec
 }
 
 void AppVideoShell::requestReviewOnce() { RateAppUtils::requestReviewOnce(); }
+
+void AppVideoShell::systemPlayerWillDisappear()
+{
+    VideoHandOver::restoreBanner();
+    appDelegate().showMiniPlayer();
+}

@@ -1,6 +1,8 @@
-// AppVideoShell: the app's side of the video cells' shell: the app
-// delegate's add-to-playlists chooser and the rating helper's one review
-// request. install() puts the process's one instance in VideoShell.
+// AppVideoShell: the app's side of the video screens' shell: the app
+// delegate's add-to-playlists chooser, the rating helper's one review
+// request, and the banner and mini player given back when a platform
+// player screen closes. install() puts the process's one instance in
+// VideoShell.
 #pragma once
 
 #include "Video/VideoShell.h"
@@ -11,4 +13,5 @@ public:
 
     void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) override;
     void requestReviewOnce() override;
+    void systemPlayerWillDisappear() override;
 };

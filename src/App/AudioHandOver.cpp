@@ -18,7 +18,7 @@ void AudioHandOver::presentMediaPlayer(const MediaItem& item, const std::vector<
     auto screen = m_app.audioPlayerVC();
     screen->setMediaItems(item, list, index);
     if (m_hasInitMiniPlayerView) {
-        if (auto channel = m_app.miniPlayerView()->channelItem)
+        if (auto channel = m_app.miniPlayerView()->channelItem())
             screen->setupChannel(*channel);
         if (m_app.currentRadioChannel())
             m_app.miniPlayerView()->clearItems();
@@ -31,7 +31,7 @@ void AudioHandOver::presentRadioPlayer(const RadioItem& channel, const std::vect
     auto screen = m_app.audioPlayerVC();
     screen->setChannelItems(channel, list, index);
     if (m_hasInitMiniPlayerView) {
-        if (m_app.miniPlayerView()->channelItem)
+        if (m_app.miniPlayerView()->channelItem())
             screen->setupChannel(channel);
         if (m_app.currentRadioChannel())
             m_app.miniPlayerView()->clearItems();

@@ -5,9 +5,10 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
+#include "Core/Utils.h"
 #include "Views/AppFont.h"
-#include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/services/StoreReview.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -169,10 +170,10 @@ void RateAppViewController::rateApp()
             indicator->startAnimating();
         }
         kit::StoreReview::requestReview();
-        kit::mainQueue().asyncAfter(indicatorSeconds, [weakIndicator = m_activityIndicator] {
-            if (auto indicator = weakIndicator.lock())
+        m_delays.add(Utils::delay(indicatorSeconds, kit::weakBind(*this, [](RateAppViewController& self) {
+            if (auto indicator = self.activityIndicator())
                 indicator->stopAnimating();
-        });
+        })));
         defaults.setString(storeKitKey, "1");
         defaults.synchronize();
         AnaEvent::logEvent(AnalyticsActions::showStoreKitRateView);

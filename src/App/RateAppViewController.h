@@ -6,10 +6,12 @@
 // page from then on when an appID is set; every rate tap counts in
 // "kHasRatedApp", also when nothing could be opened. Skip leaves the page:
 // dismissed when it was presented, else popped (to the root with
-// isBackRoot). The window banner is hidden while the page shows.
-// Main thread only.
+// isBackRoot). The window banner is hidden while the page shows. The
+// indicator's five-second stop is the page's own: a page that has gone
+// leaves nothing scheduled. Main thread only.
 #pragma once
 
+#include "Core/DelayedBlocks.h"
 #include "Views/StarRatingView.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
@@ -57,4 +59,6 @@ private:
     std::weak_ptr<kit::Button> m_btnSkip;
     std::weak_ptr<kit::ActivityIndicatorView> m_activityIndicator;
     std::weak_ptr<StarRatingView> m_ratingView;
+    // The indicator's stop, five seconds after a prompt; dropped with the page.
+    DelayedBlocks m_delays;
 };

@@ -1,21 +1,14 @@
 #include "App/ShellHooks.h"
 
 #include "App/AppAudioShell.h"
-#include "App/AppDelegate.h"
 #include "App/AppHomeHandOver.h"
 #include "App/AppShell.h"
 #include "App/AppVideoShell.h"
-#include "App/VideoHandOver.h"
-#include "Video/SystemPlayerViewController.h"
 
 void ShellHooks::install()
 {
-    // Every movie-player screen, whoever presented it, gives the overlays
-    // back when it closes.
-    SystemPlayerViewController::willDisappearHook() = [] {
-        VideoHandOver::restoreBanner();
-        appDelegate().showMiniPlayer();
-    };
+    // AppVideoShell also gives the overlays back when any movie-player
+    // screen closes, whoever presented it.
     AppShell::installWindowHooks();
     AppAudioShell::install();
     AppHomeHandOver::install();

@@ -2,8 +2,9 @@
 // reach the app without linking it: the shell operations (players, tab
 // bar, notification permission, the camera roll's permission page, the
 // database root), the audio players' and mini bar's shell, the window
-// hooks a launched app adds, and the closing of every platform
-// movie-player screen bringing the banner and the mini player back.
+// hooks a launched app adds, and the video shell (through which the
+// closing of every platform movie-player screen brings the banner and the
+// mini player back).
 // Installing again replaces what was installed. Main thread only.
 #pragma once
 

@@ -314,22 +314,17 @@ void SideMenuTableView::shareApp()
 
 void SideMenuTableView::checkNotificationPermission()
 {
-    std::weak_ptr<kit::Responder> weakSelf = weak_from_this();
     // The app delegate answers on the main queue, so the push registration
     // (which registers the application for remote messages) starts there too.
-    appDelegate().notificationPermissionState([weakSelf](int state) {
-        if (state == 0) {
+    // A menu that is gone by then asks nothing.
+    appDelegate().notificationPermissionState(kit::weakBind(*this, [](SideMenuTableView& self, int state) {
+        if (state == 0)
             appDelegate().registerForPushNotifications();
-            return;
-        }
-        auto self = std::dynamic_pointer_cast<SideMenuTableView>(weakSelf.lock());
-        if (!self)
-            return;
-        if (state == 1)
-            self->showNotificationAlert(grantedMessage, false);
+        else if (state == 1)
+            self.showNotificationAlert(grantedMessage, false);
         else
-            self->showNotificationAlert(deniedMessage, true);
-    });
+            self.showNotificationAlert(deniedMessage, true);
+    }));
 }
 
 void SideMenuTableView::showNotificationAlert(const std::string& message, bool withSettingsAction)

@@ -85,18 +85,10 @@ void SmartAdViewController::viewDidLoad()
     skip->setTitleColor(kit::Color::white());
     skip->setTitle(localized(freeAppTitle));
     skip->setAlpha(0);
-    std::weak_ptr<kit::View> weakSkip = skip;
-    std::weak_ptr<SmartAdViewController> weak = std::dynamic_pointer_cast<SmartAdViewController>(shared_from_this());
     kit::View::animate(
         skipFadeSeconds, 0, kit::AnimationOptions::None,
-        [weakSkip] {
-            if (auto button = weakSkip.lock())
-                button->setAlpha(1);
-        },
-        [weak](bool) {
-            if (auto self = weak.lock())
-                self->m_skipButtonShown = true;
-        });
+        kit::weakBind(*skip, [](EmptyCustomBorderButton& button) { button.setAlpha(1); }),
+        kit::weakBind(*this, [](SmartAdViewController& self, bool) { self.m_skipButtonShown = true; }));
 
     appDelegate().navigationVC()->trackScreenEvent(screenName, "open");
 }

@@ -1,6 +1,7 @@
 #include "Audio/AudioMiniPlayerView.h"
 
-#include "Audio/AudioDownloads.h"
+#include "Audio/AudioMiniPlayerMoreMenu.h"
+#include "Audio/AudioNowPlaying.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
@@ -11,16 +12,11 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Views/AppFont.h"
-#include "Views/DPArrowMenu.h"
 #include "Views/NibParts.h"
 #include "kit/base/Checks.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
-#include "kit/net/ImageLoader.h"
-#include "kit/playback/AudioSession.h"
-#include "kit/playback/NowPlayingInfoCenter.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/VisualEffectView.h"
 
@@ -85,23 +81,23 @@ void AudioMiniPlayerView::setupView()
         content->setBackgroundColor(kit::Color::clear());
         addSubview(content);
     }
-    if (timeProgress) {
+    if (m_timeProgress) {
         auto thumb = kit::namedImage("circle_s");
-        timeProgress->setThumbImage(thumb, kit::ControlState::Normal);
-        timeProgress->setThumbImage(thumb, kit::ControlState::Highlighted);
-        timeProgress->setMinimumValue(0);
+        m_timeProgress->setThumbImage(thumb, kit::ControlState::Normal);
+        m_timeProgress->setThumbImage(thumb, kit::ControlState::Highlighted);
+        m_timeProgress->setMinimumValue(0);
     }
     if (auto color = CMSConfig::settings().themeStyle.bgColorNavigationBar)
         setBackgroundColor(color->withAlpha(0.9));
-    if (backgroundView && kit::namedImageExists("launchicon")) {
-        backgroundView->setImage(kit::namedImage("launchicon"));
+    if (m_backgroundView && kit::namedImageExists("launchicon")) {
+        m_backgroundView->setImage(kit::namedImage("launchicon"));
         auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-        blur->setFrame(backgroundView->bounds());
+        blur->setFrame(m_backgroundView->bounds());
         blur->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
-        backgroundView->addSubview(blur);
+        m_backgroundView->addSubview(blur);
     }
-    if (btnMore)
-        btnMore->setHidden(!CMSConfig::settings().isEnableDownloadAudio);
+    if (m_btnMore)
+        m_btnMore->setHidden(!CMSConfig::settings().isEnableDownloadAudio);
     setPlayImage(false);
 }
 
@@ -150,13 +146,13 @@ std::shared_ptr<kit::View> AudioMiniPlayerView::loadNib(kit::Responder* owner)
     content->addSubview(more);
 
     if (auto bar = dynamic_cast<AudioMiniPlayerView*>(owner)) {
-        bar->backgroundView = background;
-        bar->btnPlay = play;
-        bar->loadingIndicator = indicator;
-        bar->lblProgress = progress;
-        bar->timeProgress = slider;
-        bar->lblDuration = duration;
-        bar->btnMore = more;
+        bar->m_backgroundView = background;
+        bar->m_btnPlay = play;
+        bar->m_loadingIndicator = indicator;
+        bar->m_lblProgress = progress;
+        bar->m_timeProgress = slider;
+        bar->m_lblDuration = duration;
+        bar->m_btnMore = more;
         play->addAction(kit::ControlEvent::TouchUpInside, [bar](kit::Control&) { bar->btnPlay_Clicked(); });
         slider->addAction(kit::ControlEvent::ValueChanged, [bar](kit::Control&) { bar->progressChanged(); });
         full->addAction(kit::ControlEvent::TouchUpInside, [bar](kit::Control&) { bar->btnPresentRadioVC_Clicked(); });
@@ -168,33 +164,33 @@ std::shared_ptr<kit::View> AudioMiniPlayerView::loadNib(kit::Responder* owner)
 void AudioMiniPlayerView::setChannelItems(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
     clearItems();
-    channelItem = item;
-    radioItems = list;
-    currentIndex = index;
+    m_channelItem = item;
+    m_radioItems = list;
+    m_currentIndex = index;
 }
 
 void AudioMiniPlayerView::setMediaItems(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
     clearItems();
-    mediaItem = item;
-    mediaItems = list;
-    currentIndex = index;
+    m_mediaItem = item;
+    m_mediaItems = list;
+    m_currentIndex = index;
 }
 
 void AudioMiniPlayerView::clearItems()
 {
-    channelItem.reset();
-    radioItems.clear();
-    currentIndex.reset();
-    mediaItem.reset();
-    mediaItems.reset();
-    if (!isAddNotification)
+    m_channelItem.reset();
+    m_radioItems.clear();
+    m_currentIndex.reset();
+    m_mediaItem.reset();
+    m_mediaItems.reset();
+    if (!m_isAddNotification)
         addAudioObservers();
 }
 
 void AudioMiniPlayerView::addAudioObservers()
 {
-    if (isAddNotification)
+    if (m_isAddNotification)
         return;
     auto& center = kit::NotificationCenter::defaultCenter();
     // The tokens are the bar's own, so a bar that goes hears nothing more.
@@ -206,18 +202,18 @@ void AudioMiniPlayerView::addAudioObservers()
     // A pause from a media key or at an item's end changes no notice of
     // the bar's own: the button follows the player's rate.
     m_rateObserver = AudioPlayer::shared().observeRate([this] { updatePlayButton(); });
-    isAddNotification = true;
+    m_isAddNotification = true;
 }
 
 void AudioMiniPlayerView::removeAudioObservers()
 {
-    if (!isAddNotification)
+    if (!m_isAddNotification)
         return;
     m_readyObserver.reset();
     m_progressObserver.reset();
     m_endObserver.reset();
     m_rateObserver.reset();
-    isAddNotification = false;
+    m_isAddNotification = false;
 }
 
 void AudioMiniPlayerView::playChannelItem(const RadioItem& item)
@@ -230,13 +226,13 @@ void AudioMiniPlayerView::playChannelItem(const RadioItem& item)
             startLoading();
             audio.playLocalOrRemote(*name, item.channelUrl);
         }
-    } else if (mediaItem) {
+    } else if (m_mediaItem) {
         startLoading();
-        if (mediaItem->fileURL) {
-            audio.loadLocalAudio(*mediaItem->fileURL);
+        if (m_mediaItem->fileURL) {
+            audio.loadLocalAudio(*m_mediaItem->fileURL);
         } else {
             audio.pause();
-            audio.playLocalOrRemote(mediaItem->fileName, item.channelUrl);
+            audio.playLocalOrRemote(m_mediaItem->fileName, item.channelUrl);
         }
     } else if (!isCurrentChannel(item)) {
         startLoading();
@@ -258,9 +254,9 @@ void AudioMiniPlayerView::playChannelItem(const RadioItem& item)
 
 void AudioMiniPlayerView::playCurrentChannel()
 {
-    if (!channelItem)
+    if (!m_channelItem)
         return;
-    resumeChannel(*channelItem);
+    resumeChannel(*m_channelItem);
     if (!AudioShell::shared().radioPlaying()) {
         startLoading();
         m_delays.add(Utils::delay(2, kit::weakBind(*this, [](AudioMiniPlayerView& self) { self.stopLoading(); })));
@@ -285,7 +281,7 @@ void AudioMiniPlayerView::resumeChannel(const RadioItem& item)
 void AudioMiniPlayerView::setPlayingChannel(const RadioItem& channel)
 {
     updatePlayButton();
-    channelItem = channel;
+    m_channelItem = channel;
 }
 
 void AudioMiniPlayerView::updatePlayButton() { setPlayImage(AudioPlayer::shared().isPlaying()); }
@@ -293,22 +289,22 @@ void AudioMiniPlayerView::updatePlayButton() { setPlayImage(AudioPlayer::shared(
 void AudioMiniPlayerView::setPlayImage(bool playing)
 {
     m_showsPlaying = playing;
-    if (btnPlay)
-        btnPlay->setImage(kit::namedImage(playing ? "ic_pause" : "ic_play"));
+    if (m_btnPlay)
+        m_btnPlay->setImage(kit::namedImage(playing ? "ic_pause" : "ic_play"));
 }
 
 void AudioMiniPlayerView::startLoading()
 {
-    if (!loadingIndicator)
+    if (!m_loadingIndicator)
         return;
-    loadingIndicator->setHidden(false);
-    loadingIndicator->startAnimating();
+    m_loadingIndicator->setHidden(false);
+    m_loadingIndicator->startAnimating();
 }
 
 void AudioMiniPlayerView::stopLoading()
 {
-    if (loadingIndicator)
-        loadingIndicator->stopAnimating();
+    if (m_loadingIndicator)
+        m_loadingIndicator->stopAnimating();
 }
 
 void AudioMiniPlayerView::readyToLoadAudio(const kit::Json& object)
@@ -325,12 +321,12 @@ void AudioMiniPlayerView::readyToLoadAudio(const kit::Json& object)
         }
         if (value > 0) {
             // A length after a stream's red "Live" reads as any other length.
-            if (self.lblDuration) {
-                self.lblDuration->setText(Utils::formatDuration(static_cast<long long>(value)));
-                self.lblDuration->setTextColor(kit::Color::white());
+            if (self.m_lblDuration) {
+                self.m_lblDuration->setText(Utils::formatDuration(static_cast<long long>(value)));
+                self.m_lblDuration->setTextColor(kit::Color::white());
             }
-            if (self.timeProgress)
-                self.timeProgress->setMaximumValue(value);
+            if (self.m_timeProgress)
+                self.m_timeProgress->setMaximumValue(value);
         }
         self.togglePlay();
         if (CMSConfig::settings().isEnablePlayInBackground)
@@ -342,10 +338,10 @@ void AudioMiniPlayerView::updateProgress(const kit::Json& object)
 {
     long long ticks = object.is_number() ? object.get<long long>() : 0;
     kit::mainQueue().async(kit::weakBind(*this, [ticks](AudioMiniPlayerView& self) {
-        if (self.lblProgress)
-            self.lblProgress->setText(Utils::formatDuration(ticks));
-        if (self.timeProgress)
-            self.timeProgress->setValue(static_cast<double>(ticks));
+        if (self.m_lblProgress)
+            self.m_lblProgress->setText(Utils::formatDuration(ticks));
+        if (self.m_timeProgress)
+            self.m_timeProgress->setValue(static_cast<double>(ticks));
     }));
 }
 
@@ -368,22 +364,19 @@ void AudioMiniPlayerView::playerDidFinishPlaying()
 
 void AudioMiniPlayerView::playNext()
 {
-    if (mediaItems && mediaItems->size() >= 2) {
-        if (!currentIndex)
+    if (m_mediaItems && m_mediaItems->size() >= 2) {
+        if (!m_currentIndex)
             return;
-        currentIndex = nextIndex(*currentIndex, mediaItems->size());
-        mediaItem = (*mediaItems)[static_cast<size_t>(*currentIndex)];
-        RadioItem file;
-        file.channelID = mediaItem->mediaId;
-        file.channelName = mediaItem->title;
-        file.channelUrl = mediaItem->fileName;
-        channelItem = file;
+        m_currentIndex = nextIndex(*m_currentIndex, m_mediaItems->size());
+        m_mediaItem = (*m_mediaItems)[static_cast<size_t>(*m_currentIndex)];
+        RadioItem file = AudioPlayerViewController::radioItemFromMedia(*m_mediaItem);
+        m_channelItem = file;
         playChannelItem(file);
         return;
     }
-    if (radioItems.size() >= 2 && currentIndex) {
-        currentIndex = nextIndex(*currentIndex, radioItems.size());
-        playChannelItem(radioItems[static_cast<size_t>(*currentIndex)]);
+    if (m_radioItems.size() >= 2 && m_currentIndex) {
+        m_currentIndex = nextIndex(*m_currentIndex, m_radioItems.size());
+        playChannelItem(m_radioItems[static_cast<size_t>(*m_currentIndex)]);
     }
 }
 
@@ -405,12 +398,12 @@ void AudioMiniPlayerView::resetProgress()
     audio.pause();
     audio.seek(0);
     setPlayImage(false);
-    if (timeProgress) {
-        timeProgress->setValue(0);
-        timeProgress->setMinimumValue(0);
+    if (m_timeProgress) {
+        m_timeProgress->setValue(0);
+        m_timeProgress->setMinimumValue(0);
     }
-    if (lblProgress)
-        lblProgress->setText(Utils::formatDuration(0));
+    if (m_lblProgress)
+        m_lblProgress->setText(Utils::formatDuration(0));
 }
 
 void AudioMiniPlayerView::updateDurationDisplay()
@@ -420,15 +413,15 @@ void AudioMiniPlayerView::updateDurationDisplay()
     if (audio.player && audio.player->currentItem())
         duration = audio.player->currentItem()->asset()->duration().seconds();
     if (duration > 0) {
-        if (lblDuration) {
-            lblDuration->setText(Utils::formatDuration(static_cast<long long>(duration)));
-            lblDuration->setTextColor(kit::Color::white());
+        if (m_lblDuration) {
+            m_lblDuration->setText(Utils::formatDuration(static_cast<long long>(duration)));
+            m_lblDuration->setTextColor(kit::Color::white());
         }
-        if (timeProgress)
-            timeProgress->setMaximumValue(duration);
-    } else if (lblDuration) {
-        lblDuration->setTextColor(kit::Color::rgba(1, 0, 0));
-        lblDuration->setText(liveText);
+        if (m_timeProgress)
+            m_timeProgress->setMaximumValue(duration);
+    } else if (m_lblDuration) {
+        m_lblDuration->setTextColor(kit::Color::rgba(1, 0, 0));
+        m_lblDuration->setText(liveText);
     }
     updatePlayButton();
 }
@@ -436,17 +429,17 @@ void AudioMiniPlayerView::updateDurationDisplay()
 void AudioMiniPlayerView::openFullPlayer()
 {
     auto& shell = AudioShell::shared();
-    if (mediaItems && currentIndex) {
-        if (mediaItem)
-            shell.presentMedia(*mediaItem, *mediaItems, *currentIndex);
-    } else if (radioItems.empty() || !currentIndex) {
+    if (m_mediaItems && m_currentIndex) {
+        if (m_mediaItem)
+            shell.presentMedia(*m_mediaItem, *m_mediaItems, *m_currentIndex);
+    } else if (m_radioItems.empty() || !m_currentIndex) {
         shell.presentAudioPlayer();
-    } else if (channelItem) {
-        shell.presentRadio(*channelItem, radioItems, *currentIndex);
+    } else if (m_channelItem) {
+        shell.presentRadio(*m_channelItem, m_radioItems, *m_currentIndex);
     }
-    if (channelItem) {
+    if (m_channelItem) {
         if (auto screen = shell.fullPlayer())
-            screen->setupChannel(*channelItem);
+            screen->setupChannel(*m_channelItem);
     }
 }
 
@@ -454,8 +447,8 @@ void AudioMiniPlayerView::btnPlay_Clicked() { togglePlay(); }
 
 void AudioMiniPlayerView::progressChanged()
 {
-    if (timeProgress)
-        AudioPlayer::shared().seek(static_cast<float>(timeProgress->value()));
+    if (m_timeProgress)
+        AudioPlayer::shared().seek(static_cast<float>(m_timeProgress->value()));
 }
 
 void AudioMiniPlayerView::btnPresentRadioVC_Clicked()
@@ -464,119 +457,17 @@ void AudioMiniPlayerView::btnPresentRadioVC_Clicked()
     AnaEvent::logEvent("audio-mini-show-full");
 }
 
+AudioMiniPlayerMoreMenu& AudioMiniPlayerView::moreMenu()
+{
+    if (!m_moreMenu)
+        m_moreMenu = std::make_shared<AudioMiniPlayerMoreMenu>(*this);
+    return *m_moreMenu;
+}
+
 void AudioMiniPlayerView::btnMoreAction_Clicked()
 {
-    showMoreMenu();
+    moreMenu().showMoreMenu(m_btnMore);
     AnaEvent::logEvent("mini-audio-show-more");
-}
-
-// The mini bar's more menu: play the next file, download or remove the
-// current sound, open the full player, close the bar.
-namespace {
-
-bool hasDownload(const RadioItem& item) { return AudioDownloads::isDownloaded(item.channelID); }
-
-// Whether the shared player holds an item of known length (a sound, not a stream).
-bool currentItemHasDuration()
-{
-    const auto& player = AudioPlayer::shared().player;
-    return player && player->currentItem() && player->currentItem()->asset()->duration().seconds() > 0;
-}
-
-} // namespace
-
-DPArrowMenuViewModels& AudioMiniPlayerView::moreRows()
-{
-    if (!moreActionModel) {
-        DPArrowMenuViewModels rows;
-        if (mediaItem)
-            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Play Next", "next", std::nullopt));
-        else if (currentItemHasDuration() && channelItem && hasDownload(*channelItem))
-            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Remove Audio", "trash", std::nullopt));
-        else if (currentItemHasDuration() && channelItem)
-            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Download Audio", "save", std::nullopt));
-        else
-            rows.push_back(std::make_shared<DPArrowMenuViewModel>("Live", "live", std::nullopt));
-        rows.push_back(std::make_shared<DPArrowMenuViewModel>("Full", "up-arrow", std::nullopt));
-        rows.push_back(std::make_shared<DPArrowMenuViewModel>("Close", "close", std::nullopt));
-        moreActionModel = std::move(rows);
-    }
-    return *moreActionModel;
-}
-
-void AudioMiniPlayerView::showMoreMenu()
-{
-    auto& rows = moreRows();
-    if (rows.empty())
-        return;
-    DPArrowMenu::shared()->showArrowMenu(btnMore, std::nullopt, rows,
-        kit::weakBind(*this, [](AudioMiniPlayerView& self, int index) { self.handleMoreAction(index); }),
-        [] { AnaEvent::logEvent("mini-audio-more-cancel"); });
-}
-
-void AudioMiniPlayerView::handleMoreAction(int index)
-{
-    switch (index) {
-    case 0:
-        if (mediaItem) {
-            playNext();
-        } else if (currentItemHasDuration()) {
-            downloadOrRemoveSound();
-            AnaEvent::logEvent("mini-audio-player-download");
-        } else {
-            openFullPlayer();
-        }
-        break;
-    case 1:
-        openFullPlayer();
-        AnaEvent::logEvent("mini-audio-player-full");
-        break;
-    case 2:
-        AudioShell::shared().hideMiniPlayer();
-        break;
-    default:
-        break;
-    }
-}
-
-void AudioMiniPlayerView::downloadOrRemoveSound()
-{
-    if (!channelItem)
-        return;
-    // The sound tapped on, whatever the bar plays by the time an answer comes.
-    RadioItem sound = *channelItem;
-    if (AudioDownloads::isDownloaded(sound.channelID)) {
-        if (!AudioDownloads::remove(sound)) {
-            Utils::showToast("Removing the audio failed");
-            return;
-        }
-        Utils::showToast("Removed successful");
-        refreshMoreMenu();
-        return;
-    }
-    AudioShell::shared().download(sound.channelUrl,
-        kit::weakBind(*this, [sound](AudioMiniPlayerView& self, bool success, std::string fileName) {
-            self.didDownloadSound(sound, success, fileName);
-        }));
-}
-
-void AudioMiniPlayerView::didDownloadSound(const RadioItem& sound, bool success, const std::string& fileName)
-{
-    if (!success)
-        return;
-    AudioDownloads::record(sound, fileName);
-    Utils::showToast("Downloaded successful");
-    refreshMoreMenu();
-}
-
-void AudioMiniPlayerView::refreshMoreMenu()
-{
-    auto& rows = moreRows();
-    if (rows.empty() || !channelItem)
-        return;
-    bool downloaded = hasDownload(*channelItem);
-    rows[0]->title = downloaded ? "Remove this sound" : "Download this sound";
-    rows[0]->imageName = downloaded ? "trash" : "save";
 }
 
 // The mini bar's lock-screen information: the current channel's name and
@@ -586,38 +477,12 @@ void AudioMiniPlayerView::updateNowPlaying()
     auto channel = AudioShell::shared().currentChannel();
     if (!channel)
         return;
-    if (channel->channelImageUrl.empty()) {
-        if (auto icon = kit::namedImage("launchicon"))
-            setNowPlaying(*channel, icon);
-        return;
-    }
     // A picture that cannot be had leaves the lock screen as it was.
-    m_artworkRequest = kit::ImageLoader::shared().load(channel->channelImageUrl,
+    m_artworkRequest = AudioNowPlaying::loadArtwork(*channel,
         kit::weakBind(*this, [channel = *channel](AudioMiniPlayerView& self, kit::ImagePtr image) {
-            if (image)
-                self.setNowPlaying(channel, image);
+            self.setupAudioSession();
+            AudioNowPlaying::publish(channel, image);
         }));
 }
 
-void AudioMiniPlayerView::setNowPlaying(const RadioItem& channel, const kit::ImagePtr& artwork)
-{
-    setupAudioSession();
-    kit::NowPlayingInfo info;
-    info.title = channel.channelName;
-    info.artist = channel.frequency;
-    info.artwork = std::make_shared<kit::Image>(*artwork);
-    info.duration = 0;
-    kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
-}
-
-bool AudioMiniPlayerView::setupAudioSession()
-{
-    auto& session = kit::AudioSession::shared();
-    if (!session.setCategory(kit::AudioSession::Category::Playback, kit::AudioSession::Mode::Default, 0))
-        return false;
-    if (!session.setActive(true))
-        return false;
-    kit::Application::shared().beginReceivingRemoteControlEvents();
-    becomeFirstResponder();
-    return true;
-}
+bool AudioMiniPlayerView::setupAudioSession() { return AudioNowPlaying::setupAudioSession(*this); }

@@ -7,15 +7,16 @@
 // that an ended item can repeat or go on to the next one (by the stored
 // repeat mode), and listens to the shared player's readiness, progress and
 // end-of-item notices while it is in use. A failed load stops the spinner,
-// shows a failure and leaves play and pause alone. Its more menu downloads
-// or removes the current sound; after readiness it refreshes the
-// lock-screen information when background play is on. Main thread only.
+// shows a failure and leaves play and pause alone. Its lists and index are
+// set only through the setters, which keep one kind of list in use. Its
+// more menu (AudioMiniPlayerMoreMenu) downloads or removes the current
+// sound; after readiness it refreshes the lock-screen information
+// (AudioNowPlaying) when background play is on. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
-#include "Views/DPArrowMenuViewModel.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -29,6 +30,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class AudioMiniPlayerMoreMenu;
 
 class AudioMiniPlayerView : public kit::View {
 public:
@@ -46,23 +49,25 @@ public:
     // Builds the nib's content (registered under nibName).
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
-    std::shared_ptr<kit::Button> btnPlay;
-    std::shared_ptr<kit::Button> btnMore;
-    std::shared_ptr<kit::Slider> timeProgress;
-    std::shared_ptr<kit::Label> lblProgress;
-    std::shared_ptr<kit::Label> lblDuration;
-    std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator;
-    std::shared_ptr<kit::ImageView> backgroundView;
+    // Outlets, filled from the nib.
+    const std::shared_ptr<kit::Button>& btnPlay() const { return m_btnPlay; }
+    const std::shared_ptr<kit::Button>& btnMore() const { return m_btnMore; }
+    const std::shared_ptr<kit::Slider>& timeProgress() const { return m_timeProgress; }
+    const std::shared_ptr<kit::Label>& lblProgress() const { return m_lblProgress; }
+    const std::shared_ptr<kit::Label>& lblDuration() const { return m_lblDuration; }
+    const std::shared_ptr<kit::ActivityIndicatorView>& loadingIndicator() const { return m_loadingIndicator; }
+    const std::shared_ptr<kit::ImageView>& backgroundView() const { return m_backgroundView; }
 
-    std::optional<RadioItem> channelItem;
-    // The channel or sound list the item came from (empty: none).
-    std::vector<RadioItem> radioItems;
-    std::optional<int> currentIndex;
-    bool isAddNotification = false;
-    std::optional<MediaItem> mediaItem;
-    std::optional<std::vector<MediaItem>> mediaItems;
-    // The more menu's rows, built at its first opening.
-    std::optional<DPArrowMenuViewModels> moreActionModel;
+    // The item the bar stands for, the list it came from with its index,
+    // and, when the bar plays local files, the file and the file list.
+    const std::optional<RadioItem>& channelItem() const { return m_channelItem; }
+    // The channel or sound list (empty: none).
+    const std::vector<RadioItem>& radioItems() const { return m_radioItems; }
+    std::optional<int> currentIndex() const { return m_currentIndex; }
+    const std::optional<MediaItem>& mediaItem() const { return m_mediaItem; }
+    const std::optional<std::vector<MediaItem>>& mediaItems() const { return m_mediaItems; }
+    // The three audio notices are heard.
+    bool isAddNotification() const { return m_isAddNotification; }
 
     // Lists: each setter clears the other kind.
     void setChannelItems(const RadioItem& item, const std::vector<RadioItem>& list, int index);
@@ -75,6 +80,8 @@ public:
     void playChannelItem(const RadioItem& item);
     // Resumes the bar's item when the bar is shown again.
     void playCurrentChannel();
+    // The item the bar stands for after the full player was dismissed or the
+    // app came back: the play button follows the player, the lists stay.
     void setPlayingChannel(const RadioItem& channel);
     void updatePlayButton();
     // Total time from the shared player's item, or "Live" in red.
@@ -94,12 +101,8 @@ public:
     void btnPresentRadioVC_Clicked();
     void btnMoreAction_Clicked();
 
-    // The more menu.
-    void showMoreMenu();
-    void handleMoreAction(int index);
-    void downloadOrRemoveSound();
-    void refreshMoreMenu();
-    DPArrowMenuViewModels& moreRows();
+    // The more menu: next file, download or removal, full player, close.
+    AudioMiniPlayerMoreMenu& moreMenu();
 
     // Lock-screen information from the current channel.
     void updateNowPlaying();
@@ -120,8 +123,22 @@ private:
     void startLoading();
     void stopLoading();
     void resumeChannel(const RadioItem& item);
-    void didDownloadSound(const RadioItem& sound, bool success, const std::string& fileName);
-    void setNowPlaying(const RadioItem& channel, const kit::ImagePtr& artwork);
+
+    std::shared_ptr<kit::Button> m_btnPlay;
+    std::shared_ptr<kit::Button> m_btnMore;
+    std::shared_ptr<kit::Slider> m_timeProgress;
+    std::shared_ptr<kit::Label> m_lblProgress;
+    std::shared_ptr<kit::Label> m_lblDuration;
+    std::shared_ptr<kit::ActivityIndicatorView> m_loadingIndicator;
+    std::shared_ptr<kit::ImageView> m_backgroundView;
+
+    std::optional<RadioItem> m_channelItem;
+    std::vector<RadioItem> m_radioItems;
+    std::optional<int> m_currentIndex;
+    std::optional<MediaItem> m_mediaItem;
+    std::optional<std::vector<MediaItem>> m_mediaItems;
+    bool m_isAddNotification = false;
+    std::shared_ptr<AudioMiniPlayerMoreMenu> m_moreMenu;
 
     bool m_showsPlaying = false;
     kit::ObserverToken m_readyObserver;

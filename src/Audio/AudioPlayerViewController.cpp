@@ -2,6 +2,7 @@
 
 #include "Audio/AudioCarouselView.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioNowPlaying.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerFileActions.h"
 #include "Audio/AudioPlayerUtils.h"
@@ -17,9 +18,7 @@
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/playback/AudioSession.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/VisualEffectView.h"
@@ -176,17 +175,7 @@ void AudioPlayerViewController::viewDidDisappear(bool animated)
     ShellOperations::shared().tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
 }
 
-bool AudioPlayerViewController::setupAudioSession()
-{
-    auto& session = kit::AudioSession::shared();
-    if (!session.setCategory(kit::AudioSession::Category::Playback, kit::AudioSession::Mode::Default, 0))
-        return false;
-    if (!session.setActive(true))
-        return false;
-    kit::Application::shared().beginReceivingRemoteControlEvents();
-    becomeFirstResponder();
-    return true;
-}
+bool AudioPlayerViewController::setupAudioSession() { return AudioNowPlaying::setupAudioSession(*this); }
 
 void AudioPlayerViewController::displayRadioData()
 {
@@ -351,24 +340,8 @@ void AudioPlayerViewController::updateNowPlayingInfo()
     auto channel = AudioShell::shared().currentChannel();
     if (!channel)
         return;
-    auto publish = [](const RadioItem& item, const kit::ImagePtr& artwork) {
-        kit::NowPlayingInfo info;
-        info.title = item.channelName;
-        info.artist = item.frequency;
-        info.artwork = std::make_shared<kit::Image>(*artwork);
-        info.duration = 0;
-        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
-    };
-    if (channel->channelImageUrl.empty()) {
-        if (auto icon = kit::namedImage("launchicon"))
-            publish(*channel, icon);
-        return;
-    }
-    m_artworkRequest = kit::ImageLoader::shared().load(channel->channelImageUrl,
-        kit::weakBind(*this, [publish, item = *channel](AudioPlayerViewController&, kit::ImagePtr image) {
-            if (image)
-                publish(item, image);
-        }));
+    m_artworkRequest = AudioNowPlaying::loadArtwork(*channel,
+        [item = *channel](kit::ImagePtr image) { AudioNowPlaying::publish(item, image); });
 }
 
 void AudioPlayerViewController::updatePlayButton()

@@ -5,6 +5,7 @@
 #include "Core/RandomText.h"
 #include "Core/StoreAccess.h"
 #include "Core/StoreContainer.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 
 
@@ -124,6 +125,7 @@ CoreDataModel& CoreDataModel::shared()
 
 bool CoreDataModel::saveGuessMatchItem(const GuessMatchItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return false;
@@ -141,6 +143,7 @@ bool CoreDataModel::saveGuessMatchItem(const GuessMatchItem& item)
 
 bool CoreDataModel::updateGuessMatchItem(const GuessMatchItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context || !item.matchId)
         return false;
@@ -161,6 +164,7 @@ bool CoreDataModel::updateGuessMatchItem(const GuessMatchItem& item)
 
 std::optional<GuessMatchItem> CoreDataModel::loadGuessMatchItem(const std::string& matchId)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return std::nullopt;
@@ -182,6 +186,7 @@ std::optional<GuessMatchItem> CoreDataModel::loadGuessMatchItem(const std::strin
 
 void CoreDataModel::addVideoToPlaylist(const VideoItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!item.playlistID || !item.videoId)
         return;
     if (isVideoInPlaylist(*item.videoId, *item.playlistID)) {
@@ -205,16 +210,19 @@ void CoreDataModel::addVideoToPlaylist(const VideoItem& item)
 
 std::vector<VideoItem> CoreDataModel::loadVideoItems(std::optional<std::size_t> limit)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return loadVideoItemsOfType(std::nullopt, limit);
 }
 
 std::vector<VideoItem> CoreDataModel::loadLocalPlaylistVideos(std::optional<std::size_t> limit)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return loadVideoItemsOfType("lcplaylist", limit);
 }
 
 std::vector<VideoItem> CoreDataModel::loadRecentVideos(std::optional<std::size_t> limit)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return loadVideoItemsOfType("recent", limit);
 }
 
@@ -241,6 +249,7 @@ std::vector<VideoItem> CoreDataModel::loadVideoItemsOfType(const std::optional<s
 
 std::vector<VideoItem> CoreDataModel::loadPlaylistVideos(const std::string& playlistID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};
@@ -261,6 +270,7 @@ std::vector<VideoItem> CoreDataModel::loadPlaylistVideos(const std::string& play
 
 void CoreDataModel::removeVideoFromPlaylist(const std::string& playlistID, const std::string& videoId)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -274,6 +284,7 @@ void CoreDataModel::removeVideoFromPlaylist(const std::string& playlistID, const
 
 void CoreDataModel::removeAllVideosOfPlaylist(const std::string& playlistID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -287,6 +298,7 @@ void CoreDataModel::removeAllVideosOfPlaylist(const std::string& playlistID)
 
 void CoreDataModel::touchPlaylistVideo(const std::string& videoId, const std::string& playlistID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -302,6 +314,7 @@ void CoreDataModel::touchPlaylistVideo(const std::string& videoId, const std::st
 
 std::size_t CoreDataModel::countPlaylistVideos(const std::string& playlistID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return 0;
@@ -315,6 +328,7 @@ std::size_t CoreDataModel::countPlaylistVideos(const std::string& playlistID)
 
 bool CoreDataModel::isVideoInPlaylist(const std::string& videoId, const std::string& playlistID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return false;
@@ -329,6 +343,7 @@ bool CoreDataModel::isVideoInPlaylist(const std::string& videoId, const std::str
 
 void CoreDataModel::addRecentVideo(const VideoItem& item, const std::string& playlistID)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!item.videoId)
         return;
     if (isVideoInPlaylist(*item.videoId, playlistID)) {
@@ -347,6 +362,7 @@ void CoreDataModel::addRecentVideo(const VideoItem& item, const std::string& pla
 
 void CoreDataModel::addFavouriteVideo(const RecentVideoItem& item, VideoLocalKind kind)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (isFavouriteVideo(item.videoId, kind)) {
         KIT_LOG_INFO() << "VideoItem is Exist --> Not add";
         return;
@@ -369,6 +385,7 @@ void CoreDataModel::addFavouriteVideo(const RecentVideoItem& item, VideoLocalKin
 
 void CoreDataModel::removeFavouriteVideo(const std::string& videoId, VideoLocalKind kind)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -379,6 +396,7 @@ void CoreDataModel::removeFavouriteVideo(const std::string& videoId, VideoLocalK
 
 std::vector<VideoItem> CoreDataModel::loadFavouriteVideos(VideoLocalKind kind)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};
@@ -407,6 +425,7 @@ std::vector<VideoItem> CoreDataModel::loadFavouriteVideos(VideoLocalKind kind)
 
 bool CoreDataModel::isFavouriteVideo(const std::string& videoId, VideoLocalKind kind)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return false;
@@ -422,6 +441,7 @@ bool CoreDataModel::isFavouriteVideo(const std::string& videoId, VideoLocalKind 
 
 void CoreDataModel::saveSearchKeyword(const std::string& keyword)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (isSearchKeywordSaved(keyword)) {
         touchSearchKeyword(keyword);
         return;
@@ -439,6 +459,7 @@ void CoreDataModel::saveSearchKeyword(const std::string& keyword)
 
 void CoreDataModel::touchSearchKeyword(const std::string& keyword)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -453,6 +474,7 @@ void CoreDataModel::touchSearchKeyword(const std::string& keyword)
 
 std::vector<std::string> CoreDataModel::loadSearchKeywords()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};
@@ -469,6 +491,7 @@ std::vector<std::string> CoreDataModel::loadSearchKeywords()
 
 bool CoreDataModel::isSearchKeywordSaved(const std::string& keyword)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return false;
@@ -482,6 +505,7 @@ bool CoreDataModel::isSearchKeywordSaved(const std::string& keyword)
 
 void CoreDataModel::removeSearchKeyword(const std::string& keyword)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -492,6 +516,7 @@ void CoreDataModel::removeSearchKeyword(const std::string& keyword)
 
 void CoreDataModel::savePhoto(const PhotoItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -505,6 +530,7 @@ void CoreDataModel::savePhoto(const PhotoItem& item)
 
 void CoreDataModel::addAudioRecordItem(const AudioRecordItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -521,6 +547,7 @@ void CoreDataModel::addAudioRecordItem(const AudioRecordItem& item)
 
 void CoreDataModel::renameAudioRecordItem(const MediaItem& item, const std::string& key)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -537,6 +564,7 @@ void CoreDataModel::renameAudioRecordItem(const MediaItem& item, const std::stri
 
 void CoreDataModel::removeAudioRecordItem(const std::string& recordId)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -545,6 +573,7 @@ void CoreDataModel::removeAudioRecordItem(const std::string& recordId)
 
 RadioItem CoreDataModel::loadAudioRecordItem(const std::string& recordId)
 {
+    KIT_ASSERT_MAIN_THREAD();
     RadioItem item;
     auto context = viewContext();
     if (!context)
@@ -561,6 +590,7 @@ RadioItem CoreDataModel::loadAudioRecordItem(const std::string& recordId)
 
 std::vector<RadioItem> CoreDataModel::loadAudioRecordItems()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return {};
@@ -579,10 +609,15 @@ std::vector<RadioItem> CoreDataModel::loadAudioRecordItems()
 
 std::vector<PlaylistItem> CoreDataModel::loadPlaylists(std::optional<std::size_t> limit)
 {
+    KIT_ASSERT_MAIN_THREAD();
     return loadPlaylistRows("playlist", limit, false);
 }
 
-std::vector<PlaylistItem> CoreDataModel::loadAllPlaylists() { return loadPlaylistRows(std::nullopt, std::nullopt, true); }
+std::vector<PlaylistItem> CoreDataModel::loadAllPlaylists()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    return loadPlaylistRows(std::nullopt, std::nullopt, true);
+}
 
 std::vector<PlaylistItem> CoreDataModel::loadPlaylistRows(const std::optional<std::string>& type, std::optional<std::size_t> limit, bool withNote)
 {
@@ -606,6 +641,7 @@ std::vector<PlaylistItem> CoreDataModel::loadPlaylistRows(const std::optional<st
 
 void CoreDataModel::addPlaylist(const PlaylistItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -620,6 +656,7 @@ void CoreDataModel::addPlaylist(const PlaylistItem& item)
 
 void CoreDataModel::renamePlaylist(const PlaylistItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -633,6 +670,7 @@ void CoreDataModel::renamePlaylist(const PlaylistItem& item)
 
 void CoreDataModel::updatePlaylistIcon(const std::string& key, const std::optional<std::string>& icon)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;
@@ -646,6 +684,7 @@ void CoreDataModel::updatePlaylistIcon(const std::string& key, const std::option
 
 void CoreDataModel::removePlaylist(const std::string& key)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
         return;

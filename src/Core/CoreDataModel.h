@@ -2,7 +2,7 @@
 // playlist and recent videos, favourite videos, search history, saved
 // frames, downloaded-audio records and score guesses.
 //
-// Screens call it directly on the main thread; each operation works on the
+// Screens call it directly on the main thread (checked); each operation works on the
 // app delegate's view context at the moment of the call and saves at once.
 // No failure reaches the caller: a failed fetch or save is logged as one
 // analytics action ("coredata-add-error", "coredata-update-error",

@@ -8,7 +8,7 @@
 // operations hold each service weakly, so a service that is gone counts as
 // not installed: a call then does nothing and a reader answers the neutral
 // value (no banner height, the player hidden, no permission, no page, no
-// database root). Main thread only.
+// database root). Main thread only, and checked.
 #pragma once
 
 #include "Core/ShellServices.h"
@@ -24,20 +24,20 @@ public:
     // Back to no services (tests).
     static void reset();
 
-    void install(std::weak_ptr<WindowChrome> service) { m_chrome = std::move(service); }
-    void install(std::weak_ptr<AdGate> service) { m_adGate = std::move(service); }
-    void install(std::weak_ptr<ScreenTracker> service) { m_tracker = std::move(service); }
-    void install(std::weak_ptr<VideoPlayback> service) { m_playback = std::move(service); }
-    void install(std::weak_ptr<NotificationPermission> service) { m_permission = std::move(service); }
-    void install(std::weak_ptr<AppSession> service) { m_session = std::move(service); }
+    void install(std::weak_ptr<WindowChrome> service);
+    void install(std::weak_ptr<AdGate> service);
+    void install(std::weak_ptr<ScreenTracker> service);
+    void install(std::weak_ptr<VideoPlayback> service);
+    void install(std::weak_ptr<NotificationPermission> service);
+    void install(std::weak_ptr<AppSession> service);
 
     // The services installed now (null while none is).
-    std::shared_ptr<WindowChrome> chrome() const { return m_chrome.lock(); }
-    std::shared_ptr<AdGate> adGate() const { return m_adGate.lock(); }
-    std::shared_ptr<ScreenTracker> tracker() const { return m_tracker.lock(); }
-    std::shared_ptr<VideoPlayback> playback() const { return m_playback.lock(); }
-    std::shared_ptr<NotificationPermission> permission() const { return m_permission.lock(); }
-    std::shared_ptr<AppSession> session() const { return m_session.lock(); }
+    std::shared_ptr<WindowChrome> chrome() const;
+    std::shared_ptr<AdGate> adGate() const;
+    std::shared_ptr<ScreenTracker> tracker() const;
+    std::shared_ptr<VideoPlayback> playback() const;
+    std::shared_ptr<NotificationPermission> permission() const;
+    std::shared_ptr<AppSession> session() const;
 
     void bannerHidden(bool hidden) const;
     void interstitialGate() const;

@@ -81,6 +81,9 @@ std::shared_ptr<kit::View> VideoCollectionViewCell::loadNib()
 
     auto more = std::make_shared<kit::Button>();
     more->setImage(kit::namedImage("ic-more.png"));
+    // Only an owner that offers the menu shows the button; elsewhere a tap
+    // would open nothing.
+    more->setHidden(true);
     more->addAction(kit::ControlEvent::TouchUpInside, kit::weakBind(*cell, [](VideoCollectionViewCell& self, kit::Control&) {
         self.btnMore_Clicked();
     }));

@@ -1,5 +1,6 @@
 #include "Radio/RadioPlayerViewController.h"
 
+#include "Audio/AudioNowPlaying.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerUtils.h"
 #include "Audio/AudioRemoteControl.h"
@@ -13,7 +14,6 @@
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/VisualEffectView.h"
@@ -283,14 +283,8 @@ void RadioPlayerViewController::updateNowPlayingInfo()
     // A picture that cannot be had leaves the lock screen as it was.
     m_artworkRequest = kit::ImageLoader::shared().load(channel->channelImageUrl,
         kit::weakBind(*this, [item = *channel](RadioPlayerViewController&, kit::ImagePtr image) {
-            if (!image)
-                return;
-            kit::NowPlayingInfo info;
-            info.title = item.channelName;
-            info.artist = item.frequency;
-            info.artwork = std::make_shared<kit::Image>(*image);
-            info.duration = 0;
-            kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+            if (image)
+                AudioNowPlaying::publish(item, image);
         }));
 }
 

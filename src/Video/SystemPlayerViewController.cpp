@@ -1,6 +1,7 @@
 #include "Video/SystemPlayerViewController.h"
 
 #include "Core/Utils.h"
+#include "Video/VideoShell.h"
 #include "Views/AppFont.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -67,12 +68,6 @@ std::shared_ptr<kit::Label> timeLabel(kit::TextAlignment alignment)
 
 } // namespace
 
-std::function<void()>& SystemPlayerViewController::willDisappearHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 void SystemPlayerViewController::setPlayer(kit::PlayerPtr player)
 {
     m_player = std::move(player);
@@ -132,8 +127,7 @@ void SystemPlayerViewController::loadView()
 void SystemPlayerViewController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
-    if (auto& hook = willDisappearHook())
-        hook();
+    VideoShell::shared().systemPlayerClosing();
 }
 
 void SystemPlayerViewController::observePlayer()

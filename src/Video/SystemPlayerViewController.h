@@ -6,8 +6,9 @@
 // position bar that seeks and the time left. The button shows "play"
 // whenever the player stands still, also at the clip's end, where it
 // starts the clip again. Whoever presents it gives it a player and starts
-// it. The app hooks the closing of every such screen (willDisappearHook),
-// whoever presented it, to put its own overlays back. Main thread only.
+// it. Every such screen tells the app shell (VideoShell) when it closes,
+// whoever presented it, so the app puts its own overlays back. Main
+// thread only.
 #pragma once
 
 #include "kit/playback/Player.h"
@@ -16,7 +17,6 @@
 #include "kit/ui/Slider.h"
 #include "kit/ui/ViewController.h"
 
-#include <functional>
 #include <memory>
 
 namespace kit {
@@ -25,9 +25,6 @@ class PlayerView;
 
 class SystemPlayerViewController : public kit::ViewController {
 public:
-    // Runs after every instance's own will-disappear handling.
-    static std::function<void()>& willDisappearHook();
-
     const kit::PlayerPtr& player() const { return m_player; }
     void setPlayer(kit::PlayerPtr player);
 

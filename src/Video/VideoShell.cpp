@@ -19,3 +19,9 @@ void VideoShell::reviewOnce() const
     if (auto installed = services())
         installed->requestReviewOnce();
 }
+
+void VideoShell::systemPlayerClosing() const
+{
+    if (auto installed = services())
+        installed->systemPlayerWillDisappear();
+}

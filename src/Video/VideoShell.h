@@ -1,6 +1,6 @@
-// VideoShell: what the video player's detail cells and menus ask of the
-// app shell: the add-to-playlists chooser and a store review asked for at
-// most once.
+// VideoShell: what the video screens ask of the app shell: the
+// add-to-playlists chooser, a store review asked for at most once, and the
+// window's overlays given back whenever a platform player screen closes.
 //
 // The app implements Services and installs it at launch (held weakly);
 // tests install fakes. While none is installed a call does nothing. Main
@@ -20,6 +20,9 @@ public:
         virtual ~Services() = default;
         virtual void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) = 0;
         virtual void requestReviewOnce() = 0;
+        // Runs after every platform player screen's own will-disappear
+        // handling, whoever presented the screen.
+        virtual void systemPlayerWillDisappear() = 0;
     };
 
     static VideoShell& shared();
@@ -31,6 +34,7 @@ public:
 
     void choosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) const;
     void reviewOnce() const;
+    void systemPlayerClosing() const;
 
 private:
     std::weak_ptr<Services> m_services;

@@ -341,6 +341,29 @@ TEST_F(SideMenuTest, NotificationDeniedOffersTheSystemSettings)
     EXPECT_EQ(alert->actions()[1]->style(), kit::AlertAction::Style::Destructive);
 }
 
+// The permission answer comes back after the menu has gone: nobody is asked.
+TEST_F(SideMenuTest, NotificationAnswerAfterTheMenuHasGoneAsksNothing)
+{
+    auto menu = std::make_shared<SideMenuTableView>();
+    menu->checkNotificationPermission();
+    menu.reset();
+    // The centre answers in order, so this later query's answer comes after the menu's.
+    std::optional<int> later;
+    appDelegate().notificationPermissionState([&later](int state) { later = state; });
+    ASSERT_TRUE(runUntil([&later] { return later.has_value(); }));
+    EXPECT_EQ(*later, 0);
+
+    std::optional<kit::AuthorizationStatus> status;
+    kit::UserNotificationCenter::current().getNotificationSettings([&status](kit::NotificationSettings settings) {
+        kit::mainQueue().async([&status, settings] { status = settings.authorizationStatus; });
+    });
+    ASSERT_TRUE(runUntil([&status] { return status.has_value(); }));
+    runFor(1);
+    EXPECT_EQ(*status, kit::AuthorizationStatus::NotDetermined) << "no permission question was put";
+    EXPECT_FALSE(kit::UserDefaults::standard().hasKey("ENABLE_REMOTE_NOTIFICATION"));
+    EXPECT_FALSE(kit::testing::presentedAlert());
+}
+
 TEST_F(SideMenuTest, TheScoreRowPushesAMatchesScreenWithItsTitleAndABackButton)
 {
     MatchesViewController::registerScene();

@@ -14,6 +14,7 @@
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
+#include "Video/VideoShell.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/ui/Window.h"
@@ -67,7 +68,7 @@ protected:
     void TearDown() override
     {
         AudioPlayer::shared().player.reset();
-        SystemPlayerViewController::willDisappearHook() = nullptr;
+        VideoShell::reset();
         NavigationTest::TearDown();
     }
 
@@ -296,13 +297,13 @@ TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheM
     EXPECT_TRUE(delegate.playerVC()->queue().playlistItems().empty());
     EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
     // With a radio channel current, the mini player gives up its items.
-    EXPECT_FALSE(delegate.miniPlayerView()->channelItem);
+    EXPECT_FALSE(delegate.miniPlayerView()->channelItem());
 
     delegate.dismissAudioPlayer(channels[0]);
     runFor(1);
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
-    EXPECT_EQ(delegate.miniPlayerView()->channelItem->channelName, "Radio One");
+    EXPECT_EQ(delegate.miniPlayerView()->channelItem()->channelName, "Radio One");
     EXPECT_EQ(frontOrder().front(), "mini");
 }
 
@@ -345,8 +346,8 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     runFor(1);
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
-    ASSERT_TRUE(delegate.miniPlayerView()->mediaItems);
-    EXPECT_EQ(delegate.miniPlayerView()->channelItem->channelID, "memo");
+    ASSERT_TRUE(delegate.miniPlayerView()->mediaItems());
+    EXPECT_EQ(delegate.miniPlayerView()->channelItem()->channelID, "memo");
 }
 
 TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenItCloses)
@@ -454,13 +455,13 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
     SoundPlayback::play(sound, { sound }, 0);
     // The whole sound is read before the clock moves.
     ASSERT_TRUE(runUntil(soundReadWhole, 10));
-    EXPECT_TRUE(runUntil([&] { return bar->lblDuration->text() == "00:03"; }))
-        << "the sound's length, not \"Live\": " << bar->lblDuration->text();
+    EXPECT_TRUE(runUntil([&] { return bar->lblDuration()->text() == "00:03"; }))
+        << "the sound's length, not \"Live\": " << bar->lblDuration()->text();
     ASSERT_TRUE(appDelegate().currentRadioChannel());
     EXPECT_EQ(appDelegate().currentRadioChannel()->channelID, "goal");
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
-    EXPECT_EQ(bar->lblProgress->text(), "00:02") << "the sound's clock moves";
+    EXPECT_EQ(bar->lblProgress()->text(), "00:02") << "the sound's clock moves";
 }
 
 namespace {
@@ -538,7 +539,7 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     startRadio();
     playAudio(); // the radio plays while the full player opens over the bar
     appDelegate().miniPlayerView()->updateDurationDisplay();
-    ASSERT_EQ(appDelegate().miniPlayerView()->lblDuration->text(), "Live");
+    ASSERT_EQ(appDelegate().miniPlayerView()->lblDuration()->text(), "Live");
     appDelegate().presentAudioPlayer();
     runFor(1);
     auto screen = appDelegate().audioPlayerVC();
@@ -557,12 +558,12 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     EXPECT_FALSE(bar->isHidden()) << "the bar shows the sound that plays";
     EXPECT_GE(windowIndex(bar.get()), 0);
     ASSERT_TRUE(runUntil(soundReadWhole, 10));
-    EXPECT_TRUE(runUntil([&] { return bar->lblDuration->text() == "00:03"; }))
-        << "the sound's length: " << bar->lblDuration->text();
-    EXPECT_EQ(bar->lblDuration->textColor(), kit::Color::white()) << "a length, not the radio's red \"Live\"";
+    EXPECT_TRUE(runUntil([&] { return bar->lblDuration()->text() == "00:03"; }))
+        << "the sound's length: " << bar->lblDuration()->text();
+    EXPECT_EQ(bar->lblDuration()->textColor(), kit::Color::white()) << "a length, not the radio's red \"Live\"";
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
-    EXPECT_EQ(bar->lblProgress->text(), "00:02") << "the sound's clock moves";
+    EXPECT_EQ(bar->lblProgress()->text(), "00:02") << "the sound's clock moves";
     EXPECT_TRUE(runUntil([&] { return heard->frames.load() >= 2 * 8000; }, 10))
         << "two seconds of the sound reached the device: " << heard->frames.load() << " frames";
 }

@@ -310,16 +310,16 @@ TEST_F(PushAndBackgroundTest, ReturningGivesTheMiniPlayerTheCurrentChannel)
     earlier.channelName = "Station One";
     current.channelID = "two";
     current.channelName = "Station Two";
-    appDelegate().miniPlayerView()->channelItem = earlier;
+    appDelegate().miniPlayerView()->setPlayingChannel(earlier);
     appDelegate().setCurrentRadioChannel(current);
     kit::Application::shared().enterBackground();
     kit::Application::shared().enterForeground();
-    ASSERT_TRUE(appDelegate().miniPlayerView()->channelItem);
-    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem->channelID, "two");
+    ASSERT_TRUE(appDelegate().miniPlayerView()->channelItem());
+    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "two");
 
     // Without a channel nothing is handed over.
     appDelegate().setCurrentRadioChannel(std::nullopt);
-    appDelegate().miniPlayerView()->channelItem = earlier;
+    appDelegate().miniPlayerView()->setPlayingChannel(earlier);
     kit::Application::shared().enterForeground();
-    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem->channelID, "one");
+    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "one");
 }

@@ -2,6 +2,7 @@
 
 #include "App/RateAppViewController.h"
 #include "Core/CMSConfig.h"
+#include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/StoreReview.h"
 #include "kit/ui/Application.h"
@@ -83,6 +84,26 @@ TEST_F(RateAppPageTest, FirstTapAsksForPromptAndSpinsFiveSecondsThenStorePage)
     EXPECT_EQ(kit::Application::shared().openedURLs(), std::vector<std::string> { rateStorePage });
     EXPECT_EQ(ratedCount(), 2);
     EXPECT_EQ(actions(), (std::vector<std::string> { "show-rate-view", "request-rating-app" }));
+}
+
+// The indicator's five-second stop belongs to the page: leaving the page
+// while it spins leaves no delayed work behind.
+TEST_F(RateAppPageTest, LeavingWhileTheIndicatorSpinsCancelsItsStop)
+{
+    auto page = pushPage();
+    tapRate(*page);
+    auto indicator = page->activityIndicator();
+    ASSERT_TRUE(indicator->isAnimating());
+    EXPECT_TRUE(kit::mainRunLoop().nextDueTime().has_value());
+
+    navigation->pop(false);
+    runFor(1);
+    std::weak_ptr<RateAppViewController> gone = page;
+    page.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_FALSE(kit::mainRunLoop().nextDueTime().has_value()) << "the stop is still scheduled";
+    runFor(5);
+    EXPECT_TRUE(indicator->isAnimating()) << "the gone page's stop ran";
 }
 
 TEST_F(RateAppPageTest, TapWithNothingToOpenStillCounts)

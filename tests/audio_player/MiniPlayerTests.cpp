@@ -1,5 +1,6 @@
 // The audio mini bar: where it sits, what it plays, what an ended item does,
 // its more menu with downloads and removals, and the lock-screen information.
+#include "Audio/AudioMiniPlayerMoreMenu.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioRemoteControl.h"
@@ -125,7 +126,7 @@ protected:
     // Waits until the shared player has answered the last load.
     void settle()
     {
-        runUntil([&] { return !bar->loadingIndicator->isAnimating(); }, 10);
+        runUntil([&] { return !bar->loadingIndicator()->isAnimating(); }, 10);
         // The installed item opens its media on threads of its own.
         auto& player = AudioPlayer::shared().player;
         runUntil([&] { return !player || player->status() != kit::Player::Status::Unknown; }, 10);
@@ -196,7 +197,7 @@ TEST_F(MiniPlayerTest, PlayChannelItemBranches)
     // Online: loads the stream with the spinner; the item becomes current.
     bar->setChannelItems(online, {online}, 0);
     bar->playChannelItem(online);
-    EXPECT_TRUE(bar->loadingIndicator->isAnimating());
+    EXPECT_TRUE(bar->loadingIndicator()->isAnimating());
     ASSERT_TRUE(current);
     EXPECT_EQ(current->channelID, "s1");
     settle();
@@ -205,7 +206,7 @@ TEST_F(MiniPlayerTest, PlayChannelItemBranches)
 
     // The same channel again starts nothing new.
     bar->playChannelItem(online);
-    EXPECT_FALSE(bar->loadingIndicator->isAnimating());
+    EXPECT_FALSE(bar->loadingIndicator()->isAnimating());
     runFor(0.5);
     EXPECT_EQ(AudioPlayer::shared().playerItem, item);
 
@@ -231,7 +232,7 @@ TEST_F(MiniPlayerTest, PlayChannelItemBranches)
     bar->playChannelItem(asChannel);
     settle();
     EXPECT_NE(AudioPlayer::shared().playerItem->url().find("memo.wav"), std::string::npos);
-    EXPECT_EQ(bar->lblDuration->text(), "00:04");
+    EXPECT_EQ(bar->lblDuration()->text(), "00:04");
 }
 
 TEST_F(MiniPlayerTest, AFailedLoadStopsTheSpinnerShowsAFailureAndTogglesNothing)
@@ -248,7 +249,7 @@ TEST_F(MiniPlayerTest, AFailedLoadStopsTheSpinnerShowsAFailureAndTogglesNothing)
     RadioItem broken = sound("b", server.url("/broken.mp3"));
     bar->playChannelItem(broken);
     settle();
-    EXPECT_FALSE(bar->loadingIndicator->isAnimating());
+    EXPECT_FALSE(bar->loadingIndicator()->isAnimating());
     EXPECT_FALSE(AudioPlayer::shared().isPlaying()) << "the earlier item stays paused";
     EXPECT_FALSE(bar->showsPlaying());
     EXPECT_EQ(toasts(), std::vector<std::string> {"This audio could not be played"});
@@ -307,9 +308,9 @@ TEST_F(EndOfItemTest, RepeatModes)
         EXPECT_EQ(AudioPlayer::shared().isPlaying(), row.playingAfter);
         if (row.video == stateOfVC::minimized) {
             EXPECT_EQ(AudioPlayer::shared().playerItem, ended);
-            EXPECT_NE(bar->lblProgress->text(), "");
+            EXPECT_NE(bar->lblProgress()->text(), "");
         } else if (!row.playingAfter) {
-            EXPECT_EQ(bar->timeProgress->value(), 0);
+            EXPECT_EQ(bar->timeProgress()->value(), 0);
             EXPECT_FALSE(bar->showsPlaying());
         }
         videoState = stateOfVC::hidden;
@@ -332,11 +333,11 @@ TEST_F(MiniPlayerTest, MediaListsGoOnToTheNextFileAndWrap)
     }
     bar->setMediaItems(files[1], files, 1);
     bar->playNext();
-    EXPECT_EQ(bar->currentIndex, 0);
-    ASSERT_TRUE(bar->channelItem);
-    EXPECT_EQ(bar->channelItem->channelID, "f0");
-    EXPECT_EQ(bar->channelItem->channelName, "File 0");
-    EXPECT_EQ(bar->channelItem->channelUrl, "f0.wav");
+    EXPECT_EQ(bar->currentIndex(), 0);
+    ASSERT_TRUE(bar->channelItem());
+    EXPECT_EQ(bar->channelItem()->channelID, "f0");
+    EXPECT_EQ(bar->channelItem()->channelName, "File 0");
+    EXPECT_EQ(bar->channelItem()->channelUrl, "f0.wav");
     settle();
     EXPECT_NE(AudioPlayer::shared().playerItem->url().find("f0.wav"), std::string::npos);
 }
@@ -367,7 +368,7 @@ TEST_F(MiniPlayerTest, MoreMenuFirstRowByStateAndItsRetitling)
             settle();
             current.reset();
         }
-        auto rows = bar->moreRows();
+        auto rows = bar->moreMenu().moreRows();
         EXPECT_EQ(rows.size(), 3u);
         EXPECT_EQ(*rows[1]->title, "Full");
         EXPECT_EQ(*rows[2]->title, "Close");
@@ -380,9 +381,9 @@ TEST_F(MiniPlayerTest, MoreMenuFirstRowByStateAndItsRetitling)
     AudioPlayer::resetShared();
     EXPECT_EQ(firstRow("nothing"), std::make_pair(std::string("Live"), std::string("live")));
     EXPECT_EQ(presented, std::vector<std::string> {});
-    bar->handleMoreAction(0);
+    bar->moreMenu().handleMoreAction(0);
     EXPECT_EQ(presented, std::vector<std::string> {"audio"}) << "a Live row opens the full player";
-    bar->handleMoreAction(2);
+    bar->moreMenu().handleMoreAction(2);
     EXPECT_EQ(presented.back(), "hide");
 }
 
@@ -393,9 +394,9 @@ TEST_F(MiniPlayerTest, DownloadStoresTheTappedSoundAndRemovalDeletesItsStoredFil
     bar->setChannelItems(tapped, {tapped}, 0);
     bar->playChannelItem(tapped);
     settle();
-    bar->moreRows();
+    bar->moreMenu().moreRows();
 
-    bar->handleMoreAction(0);
+    bar->moreMenu().handleMoreAction(0);
     // The bar moves on before the download answers: the record keeps the tapped sound.
     RadioItem other = sound("other", server.url("/other.wav"));
     bar->setChannelItems(other, {other}, 0);
@@ -413,18 +414,18 @@ TEST_F(MiniPlayerTest, DownloadStoresTheTappedSoundAndRemovalDeletesItsStoredFil
     EXPECT_EQ(actions(), std::vector<std::string> {"mini-audio-player-download"});
 
     bar->setChannelItems(tapped, {tapped}, 0);
-    bar->refreshMoreMenu();
-    EXPECT_EQ(*bar->moreRows()[0]->title, "Remove this sound");
+    bar->moreMenu().refreshMoreMenu();
+    EXPECT_EQ(*bar->moreMenu().moreRows()[0]->title, "Remove this sound");
 
     // A copy whose name is not the id with ".mp3" is still the one removed.
     std::ofstream(kit::AppPaths::documents() / "dl.mp3") << "someone else's file";
-    bar->handleMoreAction(0);
+    bar->moreMenu().handleMoreAction(0);
     EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / stored));
     EXPECT_TRUE(fs::exists(kit::AppPaths::documents() / "dl.mp3"));
     EXPECT_TRUE(CoreDataModel::shared().loadAudioRecordItems().empty());
     EXPECT_FALSE(kit::UserDefaults::standard().stringForKey("dl"));
-    EXPECT_EQ(*bar->moreRows()[0]->title, "Download this sound");
-    EXPECT_EQ(*bar->moreRows()[0]->imageName, "save");
+    EXPECT_EQ(*bar->moreMenu().moreRows()[0]->title, "Download this sound");
+    EXPECT_EQ(*bar->moreMenu().moreRows()[0]->imageName, "save");
     EXPECT_EQ(toasts().back(), "Removed successful");
 }
 
@@ -442,7 +443,7 @@ TEST_F(MiniPlayerTest, ARemovalThatFailsIsReportedAndKeepsTheRecord)
     kit::UserDefaults::standard().setString("keep", "keep-folder");
     fs::create_directories(kit::AppPaths::documents() / "keep-folder" / "inside");
 
-    bar->downloadOrRemoveSound();
+    bar->moreMenu().downloadOrRemoveSound();
     EXPECT_EQ(CoreDataModel::shared().loadAudioRecordItems().size(), 1u);
     EXPECT_TRUE(kit::UserDefaults::standard().stringForKey("keep"));
     EXPECT_EQ(toasts().back(), "Removing the audio failed");
@@ -537,7 +538,7 @@ TEST_F(MiniPlayerTest, ThePlayButtonFollowsThePlayerAfterAMediaKeyAndAnEnd)
 {
     FakeShell::installed().isVideoPlayerActive = [] { return false; };
     auto buttonPicture = [&] {
-        auto image = bar->btnPlay->currentImage();
+        auto image = bar->btnPlay()->currentImage();
         return image ? image->name() : std::string();
     };
     auto send = [](kit::RemoteControlEvent::Subtype subtype) {
@@ -573,8 +574,8 @@ TEST_F(MiniPlayerTest, ThePlayButtonFollowsThePlayerAfterAMediaKeyAndAnEnd)
     ASSERT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(1.5);
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
-    EXPECT_EQ(bar->lblProgress->text(), "00:00");
-    EXPECT_EQ(bar->lblDuration->text(), "00:01");
+    EXPECT_EQ(bar->lblProgress()->text(), "00:00");
+    EXPECT_EQ(bar->lblDuration()->text(), "00:01");
     EXPECT_EQ(buttonPicture(), "ic_play") << "the sound has ended";
 }
 

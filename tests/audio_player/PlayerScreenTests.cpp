@@ -297,10 +297,10 @@ TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything
     runFor(0.1);
     EXPECT_EQ(calls, std::vector<std::string> {"dismiss b"});
     ASSERT_TRUE(mini);
-    EXPECT_EQ(mini->radioItems.size(), 2u);
-    EXPECT_EQ(mini->currentIndex, 1);
-    EXPECT_EQ(mini->channelItem->channelID, "b");
-    EXPECT_TRUE(mini->isAddNotification);
+    EXPECT_EQ(mini->radioItems().size(), 2u);
+    EXPECT_EQ(mini->currentIndex(), 1);
+    EXPECT_EQ(mini->channelItem()->channelID, "b");
+    EXPECT_TRUE(mini->isAddNotification());
     EXPECT_FALSE(screen->audioControlPlayerView->isAddedNotification);
     EXPECT_FALSE(kit::UserDefaults::standard().stringForKey(AudioPlayerViewController::hideRadioMiniPlayerKey));
 
@@ -309,10 +309,10 @@ TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything
     presentMedia(files, 1);
     screen->didSelectedOnDismiss();
     runFor(0.1);
-    ASSERT_TRUE(mini->mediaItems);
-    EXPECT_EQ(mini->mediaItems->size(), 2u);
-    EXPECT_EQ(mini->currentIndex, 1);
-    EXPECT_TRUE(mini->radioItems.empty());
+    ASSERT_TRUE(mini->mediaItems());
+    EXPECT_EQ(mini->mediaItems()->size(), 2u);
+    EXPECT_EQ(mini->currentIndex(), 1);
+    EXPECT_TRUE(mini->radioItems().empty());
 
     // Close stops and forgets; the mini bar gets nothing.
     calls.clear();

@@ -139,6 +139,7 @@ TEST_F(HomeCellsTest, TileMoreMenuReportsTheVideoOfTheTapAndNeedsADelegate)
 {
     auto tile = kit::Nib::load<VideoCollectionViewCell>(VideoCollectionViewCell::nibName);
     window->rootViewController()->view()->addSubview(tile);
+    EXPECT_TRUE(tile->btnMore.lock()->isHidden()) << "a feed tile offers no menu it cannot open";
     tile->currentVideoItem = video("first");
     tile->btnMore_Clicked();
     runFor(0.5);

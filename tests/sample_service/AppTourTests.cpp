@@ -243,7 +243,7 @@ const std::vector<TourStop>& tourStops()
     };
     auto miniMenu = [](kit::View&) {
         auto bar = AudioShell::shared().miniBarView();
-        return bar && bar->window() && !bar->isHidden() && bar->btnMore && kit::testing::tap(*bar->btnMore);
+        return bar && bar->window() && !bar->isHidden() && bar->btnMore() && kit::testing::tap(*bar->btnMore());
     };
     Check audioPlays = [](kit::Window&, kit::ViewController&) { tourExpectAudioPlays("the item"); };
     Check closeMenu = [](kit::Window& window, kit::ViewController&) {

@@ -418,3 +418,25 @@ TEST_F(FootballClientTest, ACancelledRequestNeverCompletes)
     auto load = FootballAPIModel::getMatchesForMatchList([&](MatchList) { ++calls; });
     EXPECT_TRUE(runUntil([&] { return calls == 1; }));
 }
+
+// The request and failure lines are the app's console text, unmarked on stdout.
+TEST_F(FootballClientTest, TheConsoleShowsEachRequestAndFailureLineAsItsOwnText)
+{
+    server.reply(listPath, ScriptedReply::text(twoMatches));
+    server.reply("/datasource", ScriptedReply::text(R"({"status": 500})"));
+    setLocalTime(*clock, 2024, 6, 4, 9, 0, 0);
+    testing::internal::CaptureStdout();
+    requestLineOf(MatchRequest::Schedule);
+    requestLineOf(MatchRequest::Chooser);
+    bool done = false;
+    FootballAPIModel::getFootballDatasource(server.url("/datasource"), "10", [&](std::vector<VideoItem>, bool) { done = true; })
+        .detach();
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    auto printed = testing::internal::GetCapturedStdout();
+    auto list = server.url(std::string(listPath));
+    EXPECT_EQ(printed,
+        "link get schedule matches API - " + list + "?start=2024-06-0302:00:00&version=180&platform=iOS&init=1\n"
+        "link get matches API - " + list + "?start=2024-06-0102:00:00&version=180&platform=iOS&init=1\n"
+        " start getFootballDatasource\n"
+        "getFootballDatasource fail\n");
+}

@@ -2,6 +2,8 @@
 // play/pause button that follows playback, a position bar that seeks and
 // "Done" that leaves the screen.
 #include "Video/SystemPlayerViewController.h"
+#include "Video/VideoShell.h"
+#include "Video/testing/FakeVideoShell.h"
 
 #include "../kit_media/MediaFixtures.h"
 
@@ -17,6 +19,12 @@ namespace {
 
 class SystemPlayerTest : public kit::testing::UITest {
 protected:
+    void TearDown() override
+    {
+        VideoShell::reset();
+        kit::testing::UITest::TearDown();
+    }
+
     // Near enough to a colour after H.264's rounding.
     static bool looksLike(uint32_t pixel, uint32_t argb)
     {
@@ -88,6 +96,31 @@ TEST_F(SystemPlayerTest, ShowsTheClipUnderControlsThatPlayPauseSeekAndLeave)
     runFor(1);
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(player->rate(), 0);
+}
+
+TEST_F(SystemPlayerTest, TellsTheShellOnceEachTimeItClosesWhoeverClosesIt)
+{
+    int closings = 0;
+    FakeVideoShell::installed().systemPlayerWillDisappear = [&] { ++closings; };
+    auto root = std::make_shared<kit::ViewController>();
+    show(root);
+    auto screen = std::make_shared<SystemPlayerViewController>();
+
+    root->present(screen, false);
+    runFor(0.5);
+    EXPECT_EQ(closings, 0);
+    ASSERT_TRUE(kit::testing::tapText(*screen->view(), "Done"));
+    runFor(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(closings, 1);
+
+    // Closed by its presenter this time, with no player at all.
+    root->present(screen, false);
+    runFor(0.5);
+    root->dismiss(false);
+    runFor(1);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(closings, 2);
 }
 
 } // namespace

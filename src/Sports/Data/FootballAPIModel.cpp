@@ -84,7 +84,7 @@ kit::RequestToken FootballAPIModel::requestMatches(int daysBack, const char* log
     kit::DateFormatter formatter(startFormat);
     auto startText = FootballUtils::toUTC(formatter.string(*start), startFormat);
     auto url = fillTemplate(CMSConfig::settings().liveScorePath, startText);
-    KIT_LOG_ERROR() << logPrefix << url;
+    KIT_LOG_INFO() << logPrefix << url;
 
     return sendAndRead<MatchList>(
         get(url),
@@ -109,12 +109,12 @@ kit::RequestToken FootballAPIModel::requestFootballDatasource(const std::string&
     auto request = kit::HttpRequest::postForm(url,
         { { "app_tag", datasourceAppTag }, { "store", "itunes" }, { "total", total }, { "from_index", "0" } });
     request.timeoutSeconds = timeLimitSeconds;
-    KIT_LOG_ERROR() << " start getFootballDatasource";
+    KIT_LOG_INFO() << " start getFootballDatasource";
     return sendAndRead<std::vector<VideoItem>>(
         std::move(request),
         [parser = std::move(parser)](std::optional<kit::Json> reply) -> std::vector<VideoItem> {
             if (!reply || LenientJson::integer(*reply, "status") != 200) {
-                KIT_LOG_ERROR() << "getFootballDatasource fail";
+                KIT_LOG_INFO() << "getFootballDatasource fail";
                 return {};
             }
             return parser(LenientJson::array(*reply, "matchs"));

@@ -1,4 +1,4 @@
-// FakeVideoShell: the video cells' shell for tests, one settable call per
+// FakeVideoShell: the video screens' shell for tests, one settable call per
 // operation.
 //
 // FakeVideoShell::installed() installs a fake (a fresh one whenever the
@@ -17,6 +17,7 @@ public:
     std::function<void(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)>
         presentChoosePlaylist;
     std::function<void()> requestReviewOnce;
+    std::function<void()> systemPlayerWillDisappear;
 
     static FakeVideoShell& installed()
     {
@@ -47,6 +48,13 @@ private:
                 m_fake.requestReviewOnce();
             else if (auto before = m_before.lock())
                 before->requestReviewOnce();
+        }
+        void systemPlayerWillDisappear() override
+        {
+            if (m_fake.systemPlayerWillDisappear)
+                m_fake.systemPlayerWillDisappear();
+            else if (auto before = m_before.lock())
+                before->systemPlayerWillDisappear();
         }
 
     private:

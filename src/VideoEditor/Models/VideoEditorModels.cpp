@@ -160,7 +160,7 @@ kit::ImagePtr VideoEditorModels::thumbnailImage(const std::filesystem::path& vid
     kit::MediaError error;
     auto image = generator.copyImage(kit::MediaTime::fromSeconds(seconds, 600), nullptr, &error);
     if (!image)
-        KIT_LOG_ERROR() << "*** Error generating thumbnail: " << error.message;
+        KIT_LOG_INFO() << "*** Error generating thumbnail: " << error.message;
     return image;
 }
 
