@@ -7,6 +7,7 @@
 #include "kit/playback/detail/PlaybackFeeder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace kit {
@@ -46,6 +47,8 @@ AudioPlayer::AudioPlayer(std::string url, std::unique_ptr<AudioOutput> output)
 
 AudioPlayer::~AudioPlayer()
 {
+    if (m_checkStop)
+        *m_checkStop = true;
     PlaybackActivity::report(this, false);
 }
 
@@ -139,12 +142,11 @@ void AudioPlayer::reachedEnd()
 
 void AudioPlayer::startCheck()
 {
-    if (m_checkStarted)
-        return;
-    m_checkStarted = true;
-    std::weak_ptr<AudioPlayer> weak = weak_from_this();
-    std::string url = m_url;
-    globalQueue().async([weak, url] {
+    if (m_checkStop)
+        return; // the file is checked once
+    m_checkStop = std::make_shared<std::atomic<bool>>(false);
+    auto report = weakBind(*this, &AudioPlayer::decodeFailed);
+    globalQueue().async([url = m_url, stop = m_checkStop, report] {
         MediaError error;
         auto decoder = AudioDecoder::open(url, 0, 0, error);
         bool failed = !decoder;
@@ -152,13 +154,13 @@ void AudioPlayer::startCheck()
             std::vector<float> block(8192 * static_cast<size_t>(decoder->channels()));
             int read;
             while ((read = decoder->read(block.data(), 8192, &error)) > 0) {
-                if (weak.expired())
+                if (*stop)
                     return;
             }
             failed = read < 0;
         }
         if (failed)
-            mainQueue().async(weakBind(weak, [error](AudioPlayer& self) { self.decodeFailed(error); }));
+            mainQueue().async([report, error]() mutable { report(error); });
     });
 }
 

@@ -18,6 +18,7 @@
 
 #include "kit/base/RunLoop.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,7 +76,8 @@ private:
     double m_duration = 0;
     int m_channels = 0;
     bool m_playing = false;
-    bool m_checkStarted = false;
+    // Made when the whole-file check starts; set when the player goes, so the check stops early.
+    std::shared_ptr<std::atomic<bool>> m_checkStop;
     bool m_failed = false;
     float m_volume = 1;
     bool m_metering = false;

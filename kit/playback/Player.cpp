@@ -272,12 +272,10 @@ void Player::update(bool)
         stream->setAudioPlaying(moving);
     }
     if (moving && stream && !m_positionTimer) {
-        std::weak_ptr<Player> weak = weak_from_this();
-        m_positionTimer = Timer::scheduled(kPositionInterval, true, [weak](Timer&) {
-            auto self = weak.lock();
-            if (self && self->m_item && self->m_item->stream())
-                self->m_item->stream()->setPosition(self->currentTime().seconds());
-        });
+        m_positionTimer = Timer::scheduled(kPositionInterval, true, weakBind(*this, [](Player& self, Timer&) {
+            if (self.m_item && self.m_item->stream())
+                self.m_item->stream()->setPosition(self.currentTime().seconds());
+        }));
     } else if (!moving) {
         m_positionTimer.reset();
     }
@@ -335,21 +333,19 @@ PlayerObserverToken Player::addPeriodicTimeObserver(const MediaTime& interval, s
     KIT_ASSERT_MAIN_THREAD();
     double seconds = interval.isNumeric() && interval.seconds() > 0 ? interval.seconds() : 1.0;
     uint64_t id = m_nextObserver++;
-    std::weak_ptr<Player> weak = weak_from_this();
     TimeObserver observer;
     observer.block = std::move(block);
-    observer.timer = Timer::scheduled(seconds, true, [weak, id](Timer&) {
-        auto self = weak.lock();
-        if (!self || !self->isPlaying())
+    observer.timer = Timer::scheduled(seconds, true, weakBind(*this, [id](Player& self, Timer&) {
+        if (!self.isPlaying())
             return;
-        auto found = self->m_observers.find(id);
-        if (found == self->m_observers.end())
+        auto found = self.m_observers.find(id);
+        if (found == self.m_observers.end())
             return;
         auto block = found->second.block; // the block may remove its own observer
-        block(self->currentTime());
-    });
+        block(self.currentTime());
+    }));
     m_observers.emplace(id, std::move(observer));
-    return PlayerObserverToken(weak, id);
+    return PlayerObserverToken(weak_from_this(), id);
 }
 
 void Player::fireTimeObservers()

@@ -10,6 +10,7 @@
 #include "kit/ui/Touch.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kit {
 
@@ -70,11 +71,7 @@ void WaveformPlayerView::loadPlayer()
         if (onError)
             onError(error);
     } else {
-        std::weak_ptr<View> weak = sharedView();
-        m_player->onFinishPlaying = [this, weak](bool) {
-            if (weak.lock())
-                updateProgressTimer();
-        };
+        m_player->onFinishPlaying = weakBind(*this, [](WaveformPlayerView& self, bool) { self.updateProgressTimer(); });
         m_player->prepareToPlay();
     }
     drawWaveform();
@@ -95,25 +92,30 @@ void WaveformPlayerView::drawWaveform()
     base.waveColor = m_baseColor;
     WaveformImageRenderer::Configuration progress = base;
     progress.waveColor = m_progressColor;
-    std::weak_ptr<View> weak = sharedView();
-    globalQueue().async([url = m_url, base, progress, weak, generation] {
+    auto show = weakBind(*this, [generation](WaveformPlayerView& self, ImagePtr basePicture, ImagePtr progressPicture,
+                                    const std::optional<MediaError>& failure) {
+        if (self.m_generation != generation)
+            return;
+        if (failure) {
+            if (self.onError)
+                self.onError(*failure);
+            return;
+        }
+        self.m_basePicture = std::move(basePicture);
+        self.m_progressPicture = std::move(progressPicture);
+        self.setNeedsDisplay();
+    });
+    globalQueue().async([url = m_url, base, progress, show] {
         int columns = std::max(1, static_cast<int>(base.size.width * std::max(1.0, base.scale)));
         MediaError error;
         auto peaks = WaveformAnalyzer::peaks(url, columns, &error);
         ImagePtr basePicture = peaks ? WaveformImageRenderer::render(*peaks, base) : nullptr;
         ImagePtr progressPicture = peaks ? WaveformImageRenderer::render(*peaks, progress) : nullptr;
-        mainQueue().async([weak, generation, basePicture, progressPicture, peaks, error] {
-            auto self = std::static_pointer_cast<WaveformPlayerView>(weak.lock());
-            if (!self || self->m_generation != generation)
-                return;
-            if (!peaks) {
-                if (self->onError)
-                    self->onError(error);
-                return;
-            }
-            self->m_basePicture = basePicture;
-            self->m_progressPicture = progressPicture;
-            self->setNeedsDisplay();
+        std::optional<MediaError> failure;
+        if (!peaks)
+            failure = error;
+        mainQueue().async([show, basePicture, progressPicture, failure]() mutable {
+            show(basePicture, progressPicture, failure);
         });
     });
 }

@@ -166,15 +166,14 @@ void ActivityViewController::askForFolder()
     auto prompt = AlertController::make("Save to Folder", "The folder to save into.");
     std::string folder = defaultSaveFolder().string();
     prompt->addTextField([folder](TextField& field) { field.setText(folder); });
-    std::weak_ptr<ActivityViewController> weak = sharedAs<ActivityViewController>();
-    std::weak_ptr<AlertController> weakPrompt = prompt;
+    // The action holds the field, not the prompt that holds the action.
+    auto field = prompt->textFields().empty() ? nullptr : prompt->textFields().front();
     prompt->addAction(AlertAction::make("Cancel", AlertAction::Style::Cancel));
-    prompt->addAction(AlertAction::make("Save", AlertAction::Style::Default, [weak, weakPrompt](AlertAction&) {
-        auto self = weak.lock();
-        auto shown = weakPrompt.lock();
-        if (self && shown && !shown->textFields().empty())
-            self->saveTo(shown->textFields().front()->text());
-    }));
+    prompt->addAction(AlertAction::make("Save", AlertAction::Style::Default,
+        weakBind(*this, [field](ActivityViewController& self, AlertAction&) {
+            if (field)
+                self.saveTo(field->text());
+        })));
     present(prompt, true);
 }
 

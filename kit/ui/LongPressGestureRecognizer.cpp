@@ -10,12 +10,10 @@ void LongPressGestureRecognizer::touchBegan(const Touch& touch)
 {
     GestureRecognizer::touchBegan(touch);
     int generation = ++m_generation;
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    mainQueue().asyncAfter(minimumPressDuration, [weak, generation] {
-        auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
-        if (self && self->m_generation == generation && self->state() == State::Possible && self->m_touchCount > 0)
-            self->setState(State::Began);
-    });
+    mainQueue().asyncAfter(minimumPressDuration, weakBind(*this, [generation](LongPressGestureRecognizer& self) {
+        if (self.m_generation == generation && self.state() == State::Possible && self.m_touchCount > 0)
+            self.setState(State::Began);
+    }));
 }
 
 void LongPressGestureRecognizer::touchMoved(const Touch& touch)

@@ -137,19 +137,20 @@ void NavigationController::show(std::shared_ptr<ViewController> from, std::share
     auto delegate = m_delegate.lock();
     if (delegate && to)
         delegate->willShow(*this, *to, animated);
-    std::weak_ptr<NavigationController> weak = sharedAs<NavigationController>();
-    auto done = [weak, from, to, animated, delegate] {
-        auto self = weak.lock();
-        if (from && from->isViewLoaded()) {
+    // The leaving view shows again even when this controller is gone; the rest needs it.
+    auto settle = weakBind(*this, [from, to, animated, delegate](NavigationController& self) {
+        // Only while it is still ours: a controller that moved to another
+        // container during the transition keeps its view there.
+        if (from && from->isViewLoaded() && self.isViewLoaded() && from->view()->superview() == self.view()
+            && self.topViewController() != from)
+            from->view()->removeFromSuperview();
+        if (delegate && to)
+            delegate->didShow(self, *to, animated);
+    });
+    auto done = [from, settle]() mutable {
+        if (from && from->isViewLoaded())
             from->view()->setHidden(false);
-            // Only while it is still ours: a controller that moved to another
-            // container during the transition keeps its view there.
-            bool ours = self && self->isViewLoaded() && from->view()->superview() == self->view();
-            if (ours && self->topViewController() != from)
-                from->view()->removeFromSuperview();
-        }
-        if (self && delegate && to)
-            delegate->didShow(*self, *to, animated);
+        settle();
     };
     if (isVisible())
         transition(from, to, animated, done);

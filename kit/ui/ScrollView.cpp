@@ -69,14 +69,10 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     setContentOffset(offset);
     if (!animated)
         return;
-    std::weak_ptr<Responder> weak = weak_from_this();
-    mainQueue().asyncAfter(scrollAnimationDuration, [weak] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self)
-            return;
-        if (auto d = self->delegate())
-            d->scrollViewDidEndScrollingAnimation(*self);
-    });
+    mainQueue().asyncAfter(scrollAnimationDuration, weakBind(*this, [](ScrollView& self) {
+        if (auto d = self.delegate())
+            d->scrollViewDidEndScrollingAnimation(self);
+    }));
 }
 
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
@@ -172,15 +168,13 @@ void ScrollView::handlePan(PanGestureRecognizer& pan)
             d->scrollViewWillBeginDecelerating(*this);
         setContentOffset(target);
         int generation = ++m_decelerationGeneration;
-        std::weak_ptr<Responder> weak = weak_from_this();
-        mainQueue().asyncAfter(decelerationDuration, [weak, generation] {
-            auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-            if (!self || self->m_decelerationGeneration != generation)
+        mainQueue().asyncAfter(decelerationDuration, weakBind(*this, [generation](ScrollView& self) {
+            if (self.m_decelerationGeneration != generation)
                 return;
-            self->m_decelerating = false;
-            if (auto delegate = self->delegate())
-                delegate->scrollViewDidEndDecelerating(*self);
-        });
+            self.m_decelerating = false;
+            if (auto delegate = self.delegate())
+                delegate->scrollViewDidEndDecelerating(self);
+        }));
         break;
     }
     default:

@@ -358,18 +358,14 @@ void TabBarController::showSelected(std::shared_ptr<ViewController> from)
         view()->insertSubviewBelow(v, m_tabBar.get());
         layoutContent();
     }
-    auto removeOld = [from, this] {
-        if (from && from != shownController() && from->isViewLoaded() && from->view()->superview() == view())
+    auto removeOld = [from](TabBarController& self) {
+        if (from && from != self.shownController() && from->isViewLoaded() && from->view()->superview() == self.view())
             from->view()->removeFromSuperview();
     };
-    if (isVisible()) {
-        std::weak_ptr<TabBarController> weak = sharedAs<TabBarController>();
-        transition(from, to, false, [weak, removeOld] {
-            if (weak.lock())
-                removeOld();
-        });
-    } else
-        removeOld();
+    if (isVisible())
+        transition(from, to, false, weakBind(*this, removeOld));
+    else
+        removeOld(*this);
 }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::appearanceChildren() const

@@ -1,6 +1,7 @@
 #include "App/AppShell.h"
 
 #include "App/AppDelegate.h"
+#include "App/AppMatchReminders.h"
 #include "App/AskPermissonViewController.h"
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
@@ -24,6 +25,7 @@ void AppShell::installLibraryServices()
     operations.install(std::weak_ptr<VideoPlayback>(shell));
     operations.install(std::weak_ptr<NotificationPermission>(shell));
     operations.install(std::weak_ptr<AppSession>(shell));
+    AppMatchReminders::install();
 }
 
 void AppShell::installWindowHooks()
@@ -88,8 +90,7 @@ bool AppShell::resumeVideo()
     auto container = appDelegate().playerVC()->playerContainerView();
     if (!container)
         return false;
-    container->isForcePaused = false;
-    container->play();
+    container->resumeByRequest();
     return true;
 }
 

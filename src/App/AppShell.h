@@ -6,7 +6,8 @@
 //
 // One instance for the process; ShellOperations holds it weakly.
 // installLibraryServices() installs what the libraries need to reach the
-// players, the tab bar, permission and the session; installWindowHooks()
+// players, the tab bar, permission and the session, and the reminder bell's
+// services (AppMatchReminders); installWindowHooks()
 // adds the banner's hiding, the interstitial gate and the screen tracker,
 // which only a launched app has. Main thread only.
 #pragma once

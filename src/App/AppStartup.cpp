@@ -87,10 +87,8 @@ void installRemoteActions()
     CustomTabbarController::remoteActionPerformer() = [](Action action) {
         switch (action) {
         case Action::ResumeVideo:
-            if (auto container = appDelegate().playerVC()->playerContainerView()) {
-                container->isForcePaused = false;
-                container->play();
-            }
+            if (auto container = appDelegate().playerVC()->playerContainerView())
+                container->resumeByRequest();
             break;
         case Action::NextVideo:
             appDelegate().playerVC()->playNext();

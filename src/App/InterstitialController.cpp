@@ -192,8 +192,7 @@ void InterstitialController::restorePlayers()
         m_app.window()->bringSubviewToFront(view);
     if (container) {
         // The ad paused the video (or kept a video that became ready meanwhile from starting).
-        container->isForcePaused = false;
-        container->play();
+        container->resumeByRequest();
         player->setupAudioSession();
     }
     if (player->state() == stateOfVC::fullScreen) {
@@ -209,10 +208,8 @@ void InterstitialController::restorePlayersAfterFailure()
         return;
     if (auto view = floatingPlayerView(m_app))
         m_app.window()->bringSubviewToFront(view);
-    if (auto container = player->playerContainerView()) {
-        container->isForcePaused = false;
-        container->play();
-    }
+    if (auto container = player->playerContainerView())
+        container->resumeByRequest();
 }
 
 void InterstitialController::restoreAudio()

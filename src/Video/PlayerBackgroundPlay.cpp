@@ -38,11 +38,7 @@ void PlayerBackgroundPlay::appDidBecomeActive()
     auto container = m_player.playerContainerView();
     if (CMSConfig::settings().isEnablePlayInBackground || !container)
         return;
-    if (auto native = container->playerView())
-        native->player()->pause();
-    if (auto controls = container->playerControl())
-        controls->setPlaying(false);
-    container->isForcePaused = true;
+    container->pauseByRequest();
 }
 
 void PlayerBackgroundPlay::updateNowPlayingInfo()

@@ -49,9 +49,9 @@ void PlayerContainerView::setupViews()
         controls->setBackgroundColor(controls->backgroundColor().value_or(kit::Color::black()).withAlpha(0.2));
         if (auto parent = controls->superview())
             parent->bringSubviewToFront(controls.get());
-        controls->delegate = std::static_pointer_cast<PlayerContainerView>(sharedView());
+        controls->setDelegate(std::static_pointer_cast<PlayerContainerView>(sharedView()));
     }
-    isForcePaused = false;
+    m_isForcePaused = false;
     if (auto next = nextVideoView()) {
         next->setHidden(true);
         if (CMSConfig::settings().isAutoPlayNextVideo)
@@ -130,7 +130,7 @@ void PlayerContainerView::showMessage()
             message->setHidden(false);
             message->setAlpha(1);
         }
-        self.isForcePaused = true;
+        self.m_isForcePaused = true;
         if (auto view = self.playerView())
             view->player()->pause();
         if (auto controls = self.playerControl())
@@ -199,7 +199,7 @@ void PlayerContainerView::autoHideControls()
     auto view = playerView();
     auto timer = timerView();
     bool timerPanelOpen = timer && !timer->isHidden();
-    if (view && view->isReadyToPlay() && !isForcePaused && !isMovedProgressPoint && !timerPanelOpen)
+    if (view && view->isReadyToPlay() && !m_isForcePaused && !m_isMovedProgressPoint && !timerPanelOpen)
         fadeControlsOut();
     // It acts once; a tap or a play starts it again.
     if (m_eventTimer)
@@ -221,7 +221,7 @@ void PlayerContainerView::countdownNextVideo()
     if (m_downcountNextVideo < 1) {
         if (label)
             label->setText("5");
-        isForcePaused = false;
+        m_isForcePaused = false;
         play();
         stopNextVideoCountdown();
         if (next)
@@ -240,7 +240,7 @@ void PlayerContainerView::countdownNextVideo()
 void PlayerContainerView::playNextVideoNow()
 {
     stopNextVideoCountdown();
-    isForcePaused = false;
+    m_isForcePaused = false;
     if (auto next = nextVideoView())
         next->setHidden(true);
     play();
@@ -249,7 +249,7 @@ void PlayerContainerView::playNextVideoNow()
 void PlayerContainerView::cancelNextVideo()
 {
     stopNextVideoCountdown();
-    isForcePaused = false;
+    m_isForcePaused = false;
     if (auto next = nextVideoView())
         next->setHidden(true);
     if (auto view = playerView())
@@ -263,8 +263,8 @@ void PlayerContainerView::cancelNextVideo()
 void PlayerContainerView::seekFromSlider(float value)
 {
     kit::mainQueue().async(kit::weakBind(*this, [value](PlayerContainerView& self) {
-        self.isMovedProgressPoint = true;
-        self.m_delays.add(Utils::delay(sliderSeekGuard, kit::weakBind(self, [](PlayerContainerView& later) { later.isMovedProgressPoint = false; })));
+        self.m_isMovedProgressPoint = true;
+        self.m_delays.add(Utils::delay(sliderSeekGuard, kit::weakBind(self, [](PlayerContainerView& later) { later.m_isMovedProgressPoint = false; })));
         if (auto controls = self.playerControl())
             controls->showControls(true);
         if (auto view = self.playerView())
@@ -275,14 +275,28 @@ void PlayerContainerView::seekFromSlider(float value)
 void PlayerContainerView::togglePlayPause()
 {
     if (isPlaying()) {
-        isForcePaused = true;
+        m_isForcePaused = true;
         playerView()->player()->pause();
         if (auto controls = playerControl())
             controls->setPlaying(false);
         return;
     }
-    isForcePaused = false;
+    resumeByRequest();
+}
+
+void PlayerContainerView::resumeByRequest()
+{
+    m_isForcePaused = false;
     play();
+}
+
+void PlayerContainerView::pauseByRequest()
+{
+    if (auto view = playerView())
+        view->player()->pause();
+    if (auto controls = playerControl())
+        controls->setPlaying(false);
+    m_isForcePaused = true;
 }
 
 void PlayerContainerView::stepSeek(bool forward)
@@ -327,7 +341,7 @@ void PlayerContainerView::tapPlayerScreen()
         controller->presentation().updateLayoutForState();
         break;
     case stateOfVC::fullScreen:
-        if (!isMovedProgressPoint)
+        if (!m_isMovedProgressPoint)
             toggleControls();
         break;
     case stateOfVC::hidden:

@@ -36,9 +36,17 @@ public:
     static std::shared_ptr<PlayerContainerView> make(const kit::Rect& frame = { 0, 0, 375, 211 });
     explicit PlayerContainerView(const kit::Rect& frame);
 
-    bool isForcePaused = false;
-    // A slider seek happened less than 3 s ago.
-    bool isMovedProgressPoint = false;
+    // Paused by request (the user, an ad, a failure): automatic resumes
+    // leave the player alone until a play by request clears the flag.
+    bool isForcePaused() const { return m_isForcePaused; }
+    void setForcePaused(bool paused) { m_isForcePaused = paused; }
+    // A play by request: clears the flag, then play().
+    void resumeByRequest();
+    // A pause by request: pauses the player, shows the play image, sets the flag.
+    void pauseByRequest();
+    // A slider seek happened less than 3 s ago (a new item clears it).
+    bool isMovedProgressPoint() const { return m_isMovedProgressPoint; }
+    void setMovedProgressPoint(bool moved) { m_isMovedProgressPoint = moved; }
 
     void playURL(const std::string& url);
     // Starts the player (with its guards), shows the pause image and, when it
@@ -93,4 +101,6 @@ private:
     std::unique_ptr<kit::Timer> m_eventTimer;
     std::unique_ptr<kit::Timer> m_nextVideoTimer;
     int m_downcountNextVideo = 5;
+    bool m_isForcePaused = false;
+    bool m_isMovedProgressPoint = false;
 };

@@ -188,7 +188,7 @@ void PlayerControlsView::seekToSliderValue()
 {
     m_shouldUpdateProgress = true;
     auto slider = timeProgress();
-    if (auto target = delegate.lock(); target && slider)
+    if (auto target = m_delegate.lock(); target && slider)
         target->seekFromSlider(static_cast<float>(slider->value()));
 }
 
@@ -198,7 +198,7 @@ void PlayerControlsView::timeProgressEndChangeValue() { seekToSliderValue(); }
 
 void PlayerControlsView::btnPlayVideoClick()
 {
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->togglePlayPause();
     kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
     AnaEvent::logEvent(VideoActions::controlTogglePlay);
@@ -206,14 +206,14 @@ void PlayerControlsView::btnPlayVideoClick()
 
 void PlayerControlsView::playPreNextVideo(const kit::View& sender)
 {
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->stepSeek(sender.tag() > stepForwardAboveTag);
     AnaEvent::logEvent(VideoActions::controlPreNextOffset);
 }
 
 void PlayerControlsView::btnTimerClick()
 {
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->toggleTimerView();
     AnaEvent::logEvent(VideoActions::controlTimerClicked);
 }

@@ -29,7 +29,9 @@ public:
     PlayerControlsView();
     explicit PlayerControlsView(const kit::Rect& frame);
 
-    std::weak_ptr<PlayerControlDelegate> delegate;
+    // The container, held weakly; it sets itself at its set-up.
+    std::shared_ptr<PlayerControlDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<PlayerControlDelegate> delegate) { m_delegate = std::move(delegate); }
 
     void setPlaying(bool playing);
     void setThumbLarge(bool large);
@@ -92,6 +94,7 @@ private:
     void setupView();
     void seekToSliderValue();
 
+    std::weak_ptr<PlayerControlDelegate> m_delegate;
     std::weak_ptr<kit::View> m_topControlView;
     std::weak_ptr<kit::View> m_bottomControlView;
     std::weak_ptr<kit::Label> m_startTimeLabel;

@@ -66,7 +66,7 @@ void PlayerView::startPlayVideo(const std::string& url, const std::shared_ptr<Pl
     if (container) {
         container->hideMessage();
         showLoading();
-        container->isMovedProgressPoint = false;
+        container->setMovedProgressPoint(false);
         if (auto controls = container->playerControl())
             controls->resetProgress();
     }
@@ -360,7 +360,7 @@ void PlayerView::touchesBegan(const std::vector<kit::Touch*>& touches)
 bool PlayerView::isForcePaused() const
 {
     auto container = m_parentPlayerView.lock();
-    return container && container->isForcePaused;
+    return container && container->isForcePaused();
 }
 
 std::shared_ptr<kit::View> PlayerView::loadNib(kit::Responder* owner)

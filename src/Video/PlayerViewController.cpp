@@ -338,7 +338,7 @@ void PlayerViewController::playStreamURL(const std::string& url)
     }
     container->hideMessage();
     pauseVideo();
-    container->isForcePaused = false;
+    container->setForcePaused(false);
     m_currentPreparePlayVideoURL = url;
     auto controls = container->playerControl();
     if (url.find(".m3u8") == std::string::npos) {
@@ -479,11 +479,7 @@ void PlayerViewController::pauseVideo()
     auto container = playerContainerView();
     if (!container)
         return;
-    if (auto native = container->playerView())
-        native->player()->pause();
-    if (auto controls = container->playerControl())
-        controls->setPlaying(false);
-    container->isForcePaused = true;
+    container->pauseByRequest();
 }
 
 void PlayerViewController::togglePlayPause()
@@ -492,10 +488,8 @@ void PlayerViewController::togglePlayPause()
         pauseVideo();
         return;
     }
-    if (auto container = playerContainerView()) {
-        container->isForcePaused = false;
-        container->play();
-    }
+    if (auto container = playerContainerView())
+        container->resumeByRequest();
 }
 
 bool PlayerViewController::canPlayVideo() const
@@ -577,8 +571,7 @@ void PlayerViewController::handlePlayToEnd(const std::string& url)
         if (container) {
             if (auto native = container->playerView())
                 native->seekTo(0);
-            container->isForcePaused = false;
-            container->play();
+            container->resumeByRequest();
         }
         if (m_currentItem)
             ShellOperations::shared().trackScreen("player-repeat", currentVideoId());
@@ -610,10 +603,8 @@ void PlayerViewController::remoteControlReceived(const kit::RemoteControlEvent& 
         return;
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
-        if (auto container = playerContainerView()) {
-            container->isForcePaused = false;
-            container->play();
-        }
+        if (auto container = playerContainerView())
+            container->resumeByRequest();
         break;
     case kit::RemoteControlEvent::Pause:
         pauseVideo();

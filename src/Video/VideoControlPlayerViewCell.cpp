@@ -223,8 +223,7 @@ void VideoControlPlayerViewCell::togglePlay()
         return;
     }
     if (auto container = player->playerContainerView()) {
-        container->isForcePaused = false;
-        container->play();
+        container->resumeByRequest();
     }
     setPlayGlyph(true);
 }

@@ -7,6 +7,7 @@
 #include "Core/testing/FakeShell.h"
 #include "Sports/MatchDetail/MatchDetailScreens.h"
 #include "Sports/Reminder/MatchReminderBell.h"
+#include "Sports/Reminder/testing/FakeMatchReminders.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/Screen.h"
 
@@ -49,10 +50,9 @@ void MatchDetailTest::SetUp()
     kit::Analytics::addSink(sink);
     MatchDetailViewController::registerScene();
 
-    MatchReminderBell::resetServices();
-    auto& bell = MatchReminderBell::services();
-    bell.requestPermission = [this](std::function<void(bool)> answer) { answer(permissionGranted); };
-    bell.readAuthorized = [](std::function<void(bool)> answer) { answer(false); };
+    auto& bell = FakeMatchReminders::installed();
+    bell.requestPermission = [this](kit::OnceCallback<void(bool)> answer) { answer(permissionGranted); };
+    bell.readAuthorized = [](kit::OnceCallback<void(bool)> answer) { answer(false); };
     bell.addReminder = [this](const Match& match) { added.push_back(match.matchId.value_or("")); };
     bell.removeReminder = [this](const Match& match) { removed.push_back(match.matchId.value_or("")); };
 

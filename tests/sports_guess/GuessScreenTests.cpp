@@ -8,6 +8,7 @@
 #include "Sports/Predict/GuessScoreNumberViewController.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
 #include "Sports/Reminder/MatchReminderBell.h"
+#include "Sports/Reminder/testing/FakeMatchReminders.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/data/ObjectContext.h"
 #include "kit/ui/AlertController.h"
@@ -231,8 +232,9 @@ TEST_F(GuessScreenTest, ShareOpensTheCardAndCancelGoesToTheRoot)
 TEST_F(GuessScreenTest, TheBellTogglesTheReminderThenLogsItsTap)
 {
     std::vector<std::string> reminders;
-    MatchReminderBell::services().addReminder = [&](const Match& match) { reminders.push_back("add " + *match.matchId); };
-    MatchReminderBell::services().removeReminder = [&](const Match& match) { reminders.push_back("remove " + *match.matchId); };
+    auto& services = FakeMatchReminders::installed();
+    services.addReminder = [&](const Match& match) { reminders.push_back("add " + *match.matchId); };
+    services.removeReminder = [&](const Match& match) { reminders.push_back("remove " + *match.matchId); };
     kit::UserDefaults::standard().setBool(MatchReminderBell::enabledKey, true);
     auto screen = open(makeMatch());
     auto bellImage = [&] {

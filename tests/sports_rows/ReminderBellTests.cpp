@@ -2,6 +2,7 @@
 #include "SportsRowsTest.h"
 
 #include "App/AppDelegate.h"
+#include "App/AppMatchReminders.h"
 #include "Core/StoreContainer.h"
 #include "Sports/Matches/MatchLiveCell.h"
 #include "Sports/Matches/MatchViewCell.h"
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(EveryBell, ReminderBell,
 // queue, and the reminder is pending in the centre once the bell is lit.
 TEST_F(SportsRowsTest, DefaultServicesScheduleThroughTheNotificationCentre)
 {
-    MatchReminderBell::resetServices();
+    AppMatchReminders::install();
     auto& centre = kit::UserNotificationCenter::current();
     centre.setAuthorizationPolicy(kit::UserNotificationCenter::AuthorizationPolicy::Grant);
     auto tile = kit::Nib::load<ScheduleCollectionViewCell>(ScheduleCollectionViewCell::nibName);
@@ -191,6 +192,23 @@ TEST_F(SportsRowsTest, DefaultServicesScheduleThroughTheNotificationCentre)
     tile->btnBell()->sendActions(kit::ControlEvent::TouchUpInside);
     EXPECT_FALSE(match->isAddedNoti);
     EXPECT_EQ(pendingIds(), std::vector<std::string> {});
+}
+
+// Before the app has installed the bell's services (or after they are gone)
+// a tap that needs permission asks nobody and leaves the bell unlit.
+TEST_F(SportsRowsTest, WithoutServicesATapThatNeedsPermissionChangesNothing)
+{
+    MatchReminderBell::resetServices();
+    auto tile = kit::Nib::load<ScheduleCollectionViewCell>(ScheduleCollectionViewCell::nibName);
+    auto match = fixture();
+    tile->configure(match);
+    tile->btnBell()->sendActions(kit::ControlEvent::TouchUpInside);
+    runFor(1);
+    EXPECT_EQ(permissionRequests, 0);
+    EXPECT_FALSE(match->isAddedNoti);
+    EXPECT_FALSE(MatchReminderBell::hasMarker(*match));
+    EXPECT_EQ(imageName(tile->btnBell()), "matchTonesUnLight");
+    EXPECT_FALSE(kit::testing::presentedAlert());
 }
 
 TEST_F(SportsRowsTest, RefusalAlertOpensTheSettingsPage)

@@ -3,6 +3,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Sports/Reminder/MatchReminderBell.h"
+#include "Sports/Reminder/testing/FakeMatchReminders.h"
 #include "Sports/RowNibs/SportsRowNibs.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/ViewController.h"
@@ -20,13 +21,12 @@ void SportsRowsTest::SetUp()
     kit::Analytics::addSink(sink);
     registerSportsRowNibs();
 
-    MatchReminderBell::resetServices();
-    auto& services = MatchReminderBell::services();
-    services.requestPermission = [this](std::function<void(bool)> answer) {
+    auto& services = FakeMatchReminders::installed();
+    services.requestPermission = [this](kit::OnceCallback<void(bool)> answer) {
         ++permissionRequests;
         answer(permissionGranted);
     };
-    services.readAuthorized = [this](std::function<void(bool)> answer) { answer(settingsAuthorized); };
+    services.readAuthorized = [this](kit::OnceCallback<void(bool)> answer) { answer(settingsAuthorized); };
     services.addReminder = [this](const Match& match) { added.push_back(match.matchId.value_or("")); };
     services.removeReminder = [this](const Match& match) { removed.push_back(match.matchId.value_or("")); };
     show(std::make_shared<kit::ViewController>());

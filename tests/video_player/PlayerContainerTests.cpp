@@ -67,14 +67,14 @@ TEST_F(PlayerContainerTest, AutoHideKeepsTheControlsAgainstEachGuard)
         std::function<void(PlayerContainerView&)> apply;
     };
     const Row rows[] = {
-        { "paused by request", [](PlayerContainerView& c) { c.isForcePaused = true; } },
-        { "slider seek within 3 s", [](PlayerContainerView& c) { c.isMovedProgressPoint = true; } },
+        { "paused by request", [](PlayerContainerView& c) { c.setForcePaused(true); } },
+        { "slider seek within 3 s", [](PlayerContainerView& c) { c.setMovedProgressPoint(true); } },
         { "timer panel open", [](PlayerContainerView& c) { c.timerView()->setHidden(false); } },
     };
     startClip();
     for (const auto& row : rows) {
-        container->isForcePaused = false;
-        container->isMovedProgressPoint = false;
+        container->setForcePaused(false);
+        container->setMovedProgressPoint(false);
         container->timerView()->setHidden(true);
         controls->showControls(true);
         container->restartAutoHideTimer();
@@ -96,7 +96,7 @@ TEST_F(PlayerContainerTest, PauseByRequestHoldsAgainstAutomaticResumes)
 {
     startClip();
     container->togglePlayPause();
-    EXPECT_TRUE(container->isForcePaused);
+    EXPECT_TRUE(container->isForcePaused());
     EXPECT_FALSE(playerView->isPlaying());
     EXPECT_FALSE(controls->showsPauseImage());
     playerView->seekTo(0.5);
@@ -104,8 +104,26 @@ TEST_F(PlayerContainerTest, PauseByRequestHoldsAgainstAutomaticResumes)
     EXPECT_FALSE(playerView->isPlaying()) << "a seek while paused does not start playback";
 
     container->togglePlayPause();
-    EXPECT_FALSE(container->isForcePaused);
+    EXPECT_FALSE(container->isForcePaused());
     EXPECT_TRUE(playerView->isPlaying());
+    EXPECT_TRUE(container->isAutoHideTimerRunning());
+}
+
+TEST_F(PlayerContainerTest, PauseAndResumeByRequestMoveThePlayerTheImageAndTheFlagTogether)
+{
+    startClip();
+    container->pauseByRequest();
+    EXPECT_FALSE(playerView->isPlaying());
+    EXPECT_FALSE(controls->showsPauseImage());
+    EXPECT_TRUE(container->isForcePaused());
+    playerView->seekTo(0.5);
+    runFor(1);
+    EXPECT_FALSE(playerView->isPlaying()) << "a seek while paused by request does not start playback";
+
+    container->resumeByRequest();
+    EXPECT_FALSE(container->isForcePaused());
+    EXPECT_TRUE(playerView->isPlaying());
+    EXPECT_TRUE(controls->showsPauseImage());
     EXPECT_TRUE(container->isAutoHideTimerRunning());
 }
 

@@ -114,11 +114,11 @@ TEST_F(PlayerQueueTest, RepeatPlaysTheItemAgainAndLeavesTheQueue)
     controller->queue().setRepeatPlay(true);
     controller->playVideoItem(video("A"));
     controller->queue().setVideoItems({ video("A"), video("B") });
-    container->isForcePaused = true;
+    container->setForcePaused(true);
     postEnd("https://cdn.example/a.mp4");
     postEnd("https://cdn.example/a.mp4");
     EXPECT_EQ(idOf(controller->currentItem()), "A");
-    EXPECT_FALSE(container->isForcePaused);
+    EXPECT_FALSE(container->isForcePaused());
     EXPECT_EQ(count("video-ended"), 0);
     EXPECT_EQ(count("play-next-video"), 0);
 }
@@ -200,11 +200,11 @@ TEST_F(PlayerQueueTest, RemoteControlsMapToPlayPauseAndNext)
     long logged = 0;
     for (const auto& row : rows) {
         controller->setCurrentItem(video("A"));
-        container->isForcePaused = true;
+        container->setForcePaused(true);
         kit::RemoteControlEvent event;
         event.subtype = row.subtype;
         controller->remoteControlReceived(event);
-        EXPECT_EQ(container->isForcePaused, row.forcePausedAfter) << row.subtype;
+        EXPECT_EQ(container->isForcePaused(), row.forcePausedAfter) << row.subtype;
         EXPECT_EQ(idOf(controller->currentItem()), row.currentAfter) << row.subtype;
         EXPECT_EQ(count("player-remoteevent"), ++logged);
     }
@@ -241,7 +241,7 @@ TEST_F(PlayerQueueTest, WithoutBackgroundPlayResigningPausesAndReturningKeepsThe
     EXPECT_FALSE(controller->isPlaying());
     controller->background().appDidBecomeActive();
     EXPECT_FALSE(controller->background().isPlayingInBGMode());
-    EXPECT_TRUE(container->isForcePaused);
+    EXPECT_TRUE(container->isForcePaused());
     runFor(2);
     EXPECT_FALSE(controller->isPlaying());
 }

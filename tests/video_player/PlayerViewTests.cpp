@@ -28,7 +28,7 @@ TEST_F(PlayerViewTest, ReportsReadyForAPlayableClipAndNotForABrokenFile)
     EXPECT_EQ(readyReports, (std::vector<std::string> { "1", "0" }));
     runFor(0);
     EXPECT_FALSE(container->messageView()->isHidden());
-    EXPECT_TRUE(container->isForcePaused);
+    EXPECT_TRUE(container->isForcePaused());
     EXPECT_FALSE(controller->canPlayVideo()) << "the message keeps automatic resumes off";
 }
 

@@ -1,6 +1,7 @@
 #include "kit/playback/detail/ItemStream.h"
 
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/media/MediaAccess.h"
 #include "kit/media/detail/FFmpeg.h"
 
@@ -79,12 +80,10 @@ struct ItemStreamState {
 
     void report(const std::shared_ptr<ItemStreamState>& self)
     {
-        std::weak_ptr<ItemStreamState> weak = self;
-        mainQueue().async([weak] {
-            auto state = weak.lock();
-            if (state && !state->aborted && state->onChange)
-                state->onChange();
-        });
+        mainQueue().async(weakBind(self, [](ItemStreamState& state) {
+            if (!state.aborted && state.onChange)
+                state.onChange();
+        }));
     }
 };
 

@@ -1,10 +1,8 @@
 #include "Sports/Reminder/MatchReminderBell.h"
 
 #include "Core/AnaEvent.h"
-#include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
-#include "Sports/Reminder/NotificationModel.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/AlertController.h"
@@ -12,17 +10,9 @@
 
 namespace {
 
-MatchReminderBell::Services defaultServices()
+std::weak_ptr<MatchReminderBell::Services>& installedReminderServices()
 {
-    MatchReminderBell::Services services;
-    services.requestPermission = [](std::function<void(bool)> answer) {
-        ShellOperations::shared().askNotificationPermission(std::move(answer));
-    };
-    services.readAuthorized = [](std::function<void(bool)> answer) {
-        ShellOperations::shared().readNotificationPermission([answer = std::move(answer)](int state) { answer(state == 1); });
-    };
-    services.addReminder = [](const Match& match) { NotificationModel::addMatchNotification(match); };
-    services.removeReminder = [](const Match& match) { NotificationModel::removeMatchNotification(match); };
+    static std::weak_ptr<MatchReminderBell::Services> services;
     return services;
 }
 
@@ -40,13 +30,11 @@ void show(const MatchReminderBell::BellImage& bell, bool lit)
 
 } // namespace
 
-MatchReminderBell::Services& MatchReminderBell::services()
-{
-    static Services shared = defaultServices();
-    return shared;
-}
+void MatchReminderBell::install(std::weak_ptr<Services> services) { installedReminderServices() = std::move(services); }
 
-void MatchReminderBell::resetServices() { services() = defaultServices(); }
+void MatchReminderBell::resetServices() { installedReminderServices().reset(); }
+
+std::shared_ptr<MatchReminderBell::Services> MatchReminderBell::installed() { return installedReminderServices().lock(); }
 
 MatchReminderBell::Actions MatchReminderBell::detailActions()
 {
@@ -82,8 +70,8 @@ void MatchReminderBell::turnOn(const std::shared_ptr<Match>& match, const Action
     ReloadFlags::shared().isShouldReload = true;
     match->isAddedNoti = true;
     show(bell, true);
-    if (services().addReminder)
-        services().addReminder(*match);
+    if (auto services = installed())
+        services->addReminder(*match);
     Utils::showAlert("Match Notification", "This match will be notified before starting 5 minutes.");
     auto& defaults = kit::UserDefaults::standard();
     defaults.setString(markerKey(*match), "1");
@@ -96,8 +84,8 @@ void MatchReminderBell::turnOff(const std::shared_ptr<Match>& match, const Actio
     ReloadFlags::shared().isShouldReload = true;
     match->isAddedNoti = false;
     show(bell, false);
-    if (services().removeReminder)
-        services().removeReminder(*match);
+    if (auto services = installed())
+        services->removeReminder(*match);
     auto& defaults = kit::UserDefaults::standard();
     defaults.removeObject(markerKey(*match));
     defaults.synchronize();
@@ -106,34 +94,34 @@ void MatchReminderBell::turnOff(const std::shared_ptr<Match>& match, const Actio
 
 void MatchReminderBell::askPermission(const std::shared_ptr<Match>& match, const Actions& actions, BellImage bell)
 {
-    auto request = services().requestPermission;
-    if (!request)
+    auto services = installed();
+    if (!services)
         return;
     // Answers may arrive on the system's queue; all effects move to the main queue.
-    request([match, actions, bell](bool granted) {
+    services->requestPermission([match, actions, bell](bool granted) {
         kit::mainQueue().async([match, actions, bell, granted] {
             if (granted) {
                 enableAndTurnOn(match, actions, bell);
                 return;
             }
             show(bell, false);
-            auto readAuthorized = services().readAuthorized;
-            if (!readAuthorized) {
+            auto services = installed();
+            if (!services) {
                 presentEnableNotificationAlert();
                 return;
             }
-            readAuthorized([match, actions, bell](bool authorized) {
+            services->readAuthorized([match, actions, bell](bool authorized) {
                 kit::mainQueue().async([match, actions, bell, authorized] {
                     if (authorized) {
                         enableAndTurnOn(match, actions, bell);
                         return;
                     }
-                    auto askAgain = services().requestPermission;
-                    if (!askAgain) {
+                    auto services = installed();
+                    if (!services) {
                         presentEnableNotificationAlert();
                         return;
                     }
-                    askAgain([](bool) { kit::mainQueue().async([] { presentEnableNotificationAlert(); }); });
+                    services->requestPermission([](bool) { kit::mainQueue().async([] { presentEnableNotificationAlert(); }); });
                 });
             });
         });

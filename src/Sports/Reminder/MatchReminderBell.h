@@ -13,12 +13,15 @@
 // then shows "Enable Notification", whose "OK" opens the app's settings page.
 //
 // The permission answer may come on any queue; every effect (defaults,
-// match, bell, alerts) happens on the main queue. The services (permission,
-// reminders) are function objects so the app wires them and tests steer
-// them; resetServices() restores the defaults.
+// match, bell, alerts) happens on the main queue. What the bell needs of the
+// app (the permission question, the reminders) is Services, which the app
+// implements and installs at launch (held weakly); tests install a fake.
+// While none is installed a tap that needs permission does nothing and no
+// reminder is scheduled or removed.
 #pragma once
 
 #include "Core/Match.h"
+#include "kit/base/OnceCallback.h"
 
 #include <functional>
 #include <memory>
@@ -31,20 +34,21 @@ public:
     static constexpr const char* litImageName = "matchTones";
     static constexpr const char* unlitImageName = "matchTonesUnLight";
 
-    struct Services {
-        // Asks for alert, sound and badge permission; answers once, on any
-        // queue. Default: the app delegate's permission request.
-        std::function<void(std::function<void(bool granted)>)> requestPermission;
-        // Whether the system settings say authorised; answers once, on any
-        // queue. Default: the app delegate's permission state.
-        std::function<void(std::function<void(bool authorized)>)> readAuthorized;
-        // Schedule and remove the local reminder of a match. Default:
-        // NotificationModel.
-        std::function<void(const Match&)> addReminder;
-        std::function<void(const Match&)> removeReminder;
+    class Services {
+    public:
+        virtual ~Services() = default;
+        // Asks for alert, sound and badge permission; answers once, on any queue.
+        virtual void requestPermission(kit::OnceCallback<void(bool granted)> answer) = 0;
+        // Whether the system settings say authorised; answers once, on any queue.
+        virtual void readAuthorized(kit::OnceCallback<void(bool authorized)> answer) = 0;
+        // Schedule and remove the local reminder of a match.
+        virtual void addReminder(const Match& match) = 0;
+        virtual void removeReminder(const Match& match) = 0;
     };
-    static Services& services();
+    static void install(std::weak_ptr<Services> services);
+    // Back to none installed (tests).
     static void resetServices();
+    static std::shared_ptr<Services> installed();
 
     // Analytics actions a bell logs when it turns the reminder on and off;
     // an empty name logs nothing.
