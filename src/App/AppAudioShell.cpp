@@ -5,6 +5,7 @@
 #include "Audio/AudioMiniPlayerView.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
+#include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 
 void AppAudioShell::install()
@@ -71,13 +72,17 @@ bool AppAudioShell::addFavourite(const RadioItem& item) { return RadioModel::add
 
 bool AppAudioShell::removeFavourite(const std::string& channelID) { return RadioModel::removeFavourite(channelID); }
 
-// Only pause reaches the video player from the audio screens' remote
-// controls; play and next do nothing here (unchanged for now).
-void AppAudioShell::resumeVideo() { }
+// The audio screens' remote keys while the video player is active. Play is
+// a play by request: it undoes the pause a key or a tap asked for.
+void AppAudioShell::resumeVideo()
+{
+    if (auto container = appDelegate().playerVC()->playerContainerView())
+        container->resumeByRequest();
+}
 
 void AppAudioShell::pauseVideo() { appDelegate().playerVC()->pauseVideo(); }
 
-void AppAudioShell::playNextVideo() { }
+void AppAudioShell::playNextVideo() { appDelegate().playerVC()->playNext(); }
 
 void AppAudioShell::downloadSound(const std::string& url, AudioShell::SoundDownloaded done)
 {

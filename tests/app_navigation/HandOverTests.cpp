@@ -320,7 +320,7 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     EXPECT_EQ(root->presentedViewController(), screen);
     ASSERT_TRUE(delegate.currentRadioChannel());
     EXPECT_EQ(delegate.currentRadioChannel()->channelID, "two");
-    EXPECT_EQ(screen->chanelInfoView->lblChannelInfor->text(), "Radio One");
+    EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Radio One");
     screen->dismiss(false);
     runFor(0.5);
 
@@ -339,7 +339,7 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     EXPECT_EQ(screen->channelItem()->channelID, "memo");
     EXPECT_EQ(delegate.currentRadioChannel()->channelName, "Memo");
     EXPECT_EQ(delegate.currentRadioChannel()->channelUrl, "memo.m4a");
-    EXPECT_EQ(screen->chanelInfoView->lblChannelInfor->text(), "Memo");
+    EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Memo");
 
     // Dismissing hands the list to the mini player, which shows it.
     screen->didSelectedOnDismiss();
@@ -515,7 +515,7 @@ TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
     runFor(1);
     auto screen = appDelegate().audioPlayerVC();
     ASSERT_TRUE(screen->view()->window()) << "the full player is on screen";
-    auto controls = screen->audioControlPlayerView;
+    auto controls = screen->audioControlPlayerView();
     ASSERT_TRUE(runUntil(soundReadWhole, 10));
     EXPECT_TRUE(runUntil([&] { return controls->lblDuration->text() == "00:03"; }))
         << "the sound's length: " << controls->lblDuration->text();

@@ -10,6 +10,7 @@
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "Core/CMSConfig.h"
+#include "Radio/RadioCategoryViewController.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
@@ -252,6 +253,46 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
     for (int round = 1; round <= 2; ++round) {
         EXPECT_EQ(press(kit::RemoteControlEvent::Pause), 0) << "pause, round " << round;
         EXPECT_NE(press(kit::RemoteControlEvent::Play), 0) << "play, round " << round;
+    }
+
+    VideoItem first, second;
+    first.videoId = "first";
+    second.videoId = "second";
+    player->queue().setVideoItems({ first, second });
+    player->setCurrentItem(first);
+    press(kit::RemoteControlEvent::NextTrack);
+    ASSERT_TRUE(player->currentItem());
+    EXPECT_EQ(player->currentItem()->videoId, "second");
+}
+
+// The radio list hands its media keys to the common audio handling: while
+// the video is minimized, pause, play and next act on the video, and play
+// undoes the key's own pause.
+TEST_F(NavigationTest, MediaKeysOnTheRadioListPlayPauseAndSkipTheMinimizedVideo)
+{
+    appDelegate().installShellHooks();
+    auto host = appDelegate().navigationVC();
+    host->setupPlayerView();
+    auto player = appDelegate().playerVC();
+    auto container = player->playerContainerView();
+    ASSERT_TRUE(container);
+    player->presentation().assignState(stateOfVC::minimized);
+    container->playURL("file://" + kit::testing::makeColourVideo("radiokeys.mp4", 64, 36, { { 0, 0xFF0000FF } }, 30));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.1);
+        return container->playerView()->isPlaying();
+    }));
+    auto radio = std::make_shared<RadioCategoryViewController>();
+    auto press = [&](kit::RemoteControlEvent::Subtype key) {
+        radio->remoteControlReceived({ kit::RemoteControlEvent::RemoteControl, key });
+        runFor(0.1);
+        return container->playerView()->player()->rate();
+    };
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_EQ(press(kit::RemoteControlEvent::Pause), 0) << "pause, round " << round;
+        EXPECT_TRUE(container->isForcePaused());
+        EXPECT_NE(press(kit::RemoteControlEvent::Play), 0) << "play, round " << round;
+        EXPECT_FALSE(container->isForcePaused());
     }
 
     VideoItem first, second;
