@@ -112,11 +112,8 @@ void MixAudioViewController::viewDidLoad()
         });
     if (auto guide = guideView()) {
         guide->setHidden(guideItems().empty());
-        if (!guideItems().empty()) {
-            guide->guideItems = guideItems();
-            if (auto collection = guide->guideCollectionView.lock())
-                collection->reloadData();
-        }
+        if (!guideItems().empty())
+            guide->setGuideItems(guideItems());
     }
     refreshList();
 }
