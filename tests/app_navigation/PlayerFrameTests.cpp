@@ -270,7 +270,7 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
 // undoes the key's own pause.
 TEST_F(NavigationTest, MediaKeysOnTheRadioListPlayPauseAndSkipTheMinimizedVideo)
 {
-    appDelegate().installShellHooks();
+    ShellHooks::install();
     auto host = appDelegate().navigationVC();
     host->setupPlayerView();
     auto player = appDelegate().playerVC();
