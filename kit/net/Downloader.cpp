@@ -1,6 +1,7 @@
 #include "kit/net/Downloader.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/WeakBind.h"
 
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ namespace {
 class Waiter;
 
 struct Download {
+    uint64_t serial = 0; // tells a later transfer of the same URL apart
     fs::path temporary;
     RequestToken request;
     std::vector<std::shared_ptr<Waiter>> waiters;
@@ -37,7 +39,9 @@ struct Downloader::Shared {
     ~Shared();
     std::mutex mutex;
     std::map<std::string, Download> transfers; // by URL
+    uint64_t nextSerial = 1;
     void drop(const std::string& url, const std::shared_ptr<Waiter>& waiter);
+    void timeOut(const std::string& url, uint64_t serial);
 };
 
 namespace {
@@ -194,6 +198,29 @@ void Downloader::Shared::drop(const std::string& url, const std::shared_ptr<Wait
     fs::remove(temporary, error);
 }
 
+void Downloader::Shared::timeOut(const std::string& url, uint64_t serial)
+{
+    RequestToken request;
+    fs::path temporary;
+    std::vector<std::shared_ptr<Waiter>> waiters;
+    {
+        std::lock_guard lock(mutex);
+        auto found = transfers.find(url);
+        if (found == transfers.end() || found->second.serial != serial)
+            return;
+        request = std::move(found->second.request);
+        temporary = found->second.temporary;
+        waiters = std::move(found->second.waiters);
+        transfers.erase(found);
+    }
+    // Outside the lock, as in drop().
+    request.cancel();
+    std::error_code error;
+    fs::remove(temporary, error);
+    for (auto& waiter : waiters)
+        waiter->postResult({ std::nullopt, HttpError { HttpError::Kind::TimedOut, "the download ran past its time limit" } });
+}
+
 Downloader& Downloader::shared()
 {
     static Downloader* downloader = new Downloader();
@@ -231,14 +258,19 @@ RequestToken Downloader::download(const std::string& url, const std::string& fil
     }
 
     auto& transfer = m_shared->transfers[url];
+    transfer.serial = m_shared->nextSerial++;
     transfer.temporary = temporaryPath();
     transfer.waiters.push_back(waiter);
 
     HttpRequest request = HttpRequest::get(url);
     // A large file may take long on a slow link: by default give up only
-    // when it stalls; the caller may also limit the whole download.
-    request.timeoutSeconds = m_limits.totalSeconds > 0 ? m_limits.totalSeconds : 0;
+    // when it stalls; the caller may also limit the whole download, on the
+    // run loop's clock (below) rather than curl's, so that tests can move it.
+    request.timeoutSeconds = 0;
     request.stallSeconds = m_limits.idleSeconds;
+    if (m_limits.totalSeconds > 0)
+        mainQueue().asyncAfter(m_limits.totalSeconds,
+            weakBind(m_shared, [url, serial = transfer.serial](Shared& shared) { shared.timeOut(url, serial); }));
     request.bodyFile = transfer.temporary;
     std::weak_ptr<Shared> weakShared = m_shared;
     request.progress = weakBind(weakShared, [url](Shared& shared, int64_t received, int64_t expected) {

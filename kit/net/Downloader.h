@@ -7,7 +7,7 @@
 // first free numbered name ("clip 2.mp4", "clip 3.mp4" …), and the
 // completion names the path it got. A download ends with TimedOut when no
 // byte arrives for the idle time, or when it runs past the total limit the
-// caller set. Any failure (status, transport, name, disk) removes the
+// caller set (measured on the main run loop's clock, kit::clock()). Any failure (status, transport, name, disk) removes the
 // temporary file and leaves Documents untouched. Two downloads of the same URL
 // at once share one transfer; each caller still gets its own file, progress
 // and completion. Completions (once-callbacks the downloader must run) come

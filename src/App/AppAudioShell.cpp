@@ -5,6 +5,7 @@
 #include "Audio/AudioMiniPlayerView.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
+#include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 
 void AppAudioShell::install()
@@ -19,13 +20,13 @@ void AppAudioShell::install()
     audio.install(std::weak_ptr<AudioShell::SoundFiles>(shell));
 }
 
-std::optional<RadioItem> AppAudioShell::currentRadioChannel() { return appDelegate().currentRadioChannel; }
+std::optional<RadioItem> AppAudioShell::currentRadioChannel() { return appDelegate().currentRadioChannel(); }
 
-void AppAudioShell::setCurrentRadioChannel(const std::optional<RadioItem>& item) { appDelegate().currentRadioChannel = item; }
+void AppAudioShell::setCurrentRadioChannel(const std::optional<RadioItem>& item) { appDelegate().setCurrentRadioChannel(item); }
 
-bool AppAudioShell::isRadioPlaying() { return appDelegate().isRadioPlaying; }
+bool AppAudioShell::isRadioPlaying() { return appDelegate().isRadioPlaying(); }
 
-void AppAudioShell::setRadioPlaying(bool playing) { appDelegate().isRadioPlaying = playing; }
+void AppAudioShell::setRadioPlaying(bool playing) { appDelegate().setRadioPlaying(playing); }
 
 void AppAudioShell::presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
@@ -49,7 +50,7 @@ void AppAudioShell::hideMiniPlayer() { appDelegate().hideMiniPlayer(); }
 
 std::shared_ptr<AudioMiniPlayerView> AppAudioShell::miniPlayerView() { return appDelegate().miniPlayerView(); }
 
-bool AppAudioShell::hasInitMiniPlayerView() { return appDelegate().hasInitMiniPlayerView; }
+bool AppAudioShell::hasInitMiniPlayerView() { return appDelegate().hasInitMiniPlayerView(); }
 
 void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
@@ -58,7 +59,7 @@ void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<Ra
     auto mini = app.miniPlayerView();
     mini->setChannelItems(item, list, index);
     mini->setPlayingChannel(item);
-    app.currentRadioChannel = item;
+    app.setCurrentRadioChannel(item);
 }
 
 double AppAudioShell::tabbarHeight()
@@ -71,13 +72,17 @@ bool AppAudioShell::addFavourite(const RadioItem& item) { return RadioModel::add
 
 bool AppAudioShell::removeFavourite(const std::string& channelID) { return RadioModel::removeFavourite(channelID); }
 
-// Only pause reaches the video player from the audio screens' remote
-// controls; play and next do nothing here (unchanged for now).
-void AppAudioShell::resumeVideo() { }
+// The audio screens' remote keys while the video player is active. Play is
+// a play by request: it undoes the pause a key or a tap asked for.
+void AppAudioShell::resumeVideo()
+{
+    if (auto container = appDelegate().playerVC()->playerContainerView())
+        container->resumeByRequest();
+}
 
 void AppAudioShell::pauseVideo() { appDelegate().playerVC()->pauseVideo(); }
 
-void AppAudioShell::playNextVideo() { }
+void AppAudioShell::playNextVideo() { appDelegate().playerVC()->playNext(); }
 
 void AppAudioShell::downloadSound(const std::string& url, AudioShell::SoundDownloaded done)
 {

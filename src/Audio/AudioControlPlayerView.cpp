@@ -179,9 +179,9 @@ std::shared_ptr<kit::View> AudioControlPlayerView::loadNib(kit::Responder* owner
 
 void AudioControlPlayerView::addAudioObservers()
 {
-    if (isAddedNotification)
+    if (m_isAddedNotification)
         return;
-    isAddedNotification = true;
+    m_isAddedNotification = true;
     auto& center = kit::NotificationCenter::defaultCenter();
     m_readyObserver = center.addObserver(AudioPlayer::readyToLoadAudioNotification,
         [this](const kit::Notification& notification) { readyToLoadAudio(notification.object); });
@@ -195,9 +195,9 @@ void AudioControlPlayerView::addAudioObservers()
 
 void AudioControlPlayerView::removeAudioObservers()
 {
-    if (!isAddedNotification)
+    if (!m_isAddedNotification)
         return;
-    isAddedNotification = false;
+    m_isAddedNotification = false;
     m_readyObserver.reset();
     m_progressObserver.reset();
     m_endObserver.reset();
@@ -342,7 +342,7 @@ void AudioControlPlayerView::showRatingButton(bool show)
 {
     if (!show)
         return;
-    isForcedHideDownload = true;
+    m_isForcedHideDownload = true;
     m_downloadImage = "rateapp";
     if (btnDownload)
         btnDownload->setImage(kit::namedImage(m_downloadImage));
@@ -369,14 +369,14 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
             KIT_LOG_INFO() << "duration = " << value;
         if (object.is_number() && value > 0 && std::isfinite(value)) {
             // Each item decides for itself whether it can be downloaded.
-            self.isForcedHideDownload = false;
+            self.m_isForcedHideDownload = false;
             self.setDurationText(static_cast<long long>(value));
             if (self.timeProgress)
                 self.timeProgress->setMaximumValue(value);
             if (self.lblDuration)
                 self.lblDuration->setTextColor(kit::Color::white());
-            if (CMSConfig::settings().isEnableDownloadAudio && self.channelItem)
-                self.setDownloaded(IdMarks::has(self.channelItem->channelID));
+            if (CMSConfig::settings().isEnableDownloadAudio && self.m_channelItem)
+                self.setDownloaded(IdMarks::has(self.m_channelItem->channelID));
         } else if (object.is_number()) {
             self.showRatingButton(true);
             if (self.lblDuration) {
@@ -393,7 +393,7 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
         }
         setRadioPlaying(true);
         AudioPlayer::shared().play();
-        if (self.isForcedHideDownload) {
+        if (self.m_isForcedHideDownload) {
             if (self.loadingIndicator)
                 self.loadingIndicator->stopAnimating();
         } else {
@@ -421,7 +421,7 @@ void AudioControlPlayerView::playerDidFinishPlaying()
     if (videoPlayerShowing())
         return;
     resetProgress();
-    if (auto owner = delegate.lock())
+    if (auto owner = m_delegate.lock())
         owner->didFinishedPlayAudio();
 }
 
@@ -437,7 +437,7 @@ void AudioControlPlayerView::btnLike_Clicked()
 {
     if (!btnLike)
         return;
-    auto owner = delegate.lock();
+    auto owner = m_delegate.lock();
     if (btnLike->tag() == 1) {
         if (owner)
             owner->didSelectedOnLike();
@@ -454,7 +454,7 @@ void AudioControlPlayerView::btnLike_Clicked()
 
 void AudioControlPlayerView::btnNext_Clicked()
 {
-    if (auto owner = delegate.lock())
+    if (auto owner = m_delegate.lock())
         owner->didSelectedOnNext();
     if (AudioPlayerUtils::shared().isPlaying())
         setPlaying(true);
@@ -462,7 +462,7 @@ void AudioControlPlayerView::btnNext_Clicked()
 
 void AudioControlPlayerView::btnPrevious_Clicked()
 {
-    if (auto owner = delegate.lock())
+    if (auto owner = m_delegate.lock())
         owner->didSelectedOnPrevious();
     if (AudioPlayerUtils::shared().isPlaying())
         setPlaying(true);
@@ -470,14 +470,22 @@ void AudioControlPlayerView::btnPrevious_Clicked()
 
 void AudioControlPlayerView::btnDownload_Clicked()
 {
-    if (auto owner = delegate.lock())
+    if (auto owner = m_delegate.lock())
         owner->didSelectedOnDownload();
 }
 
 void AudioControlPlayerView::btnShare_Clicked()
 {
-    if (!channelItem)
+    if (!m_channelItem)
         return;
-    if (auto owner = delegate.lock())
-        owner->didSelectedOnShare(*channelItem);
+    if (auto owner = m_delegate.lock())
+        owner->didSelectedOnShare(*m_channelItem);
+}
+
+void AudioControlPlayerView::startLoading()
+{
+    if (!loadingIndicator)
+        return;
+    loadingIndicator->setHidden(false);
+    loadingIndicator->startAnimating();
 }

@@ -65,11 +65,14 @@ public:
     std::shared_ptr<kit::Button> btnPrevious;
 
     // The screen; held weakly, as it holds this view.
-    std::weak_ptr<AudioControlPlayerViewDelegate> delegate;
-    std::optional<RadioItem> channelItem;
-    bool isAddedNotification = false;
+    void setDelegate(std::weak_ptr<AudioControlPlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The item shown, which the share button hands over; set by the screen.
+    const std::optional<RadioItem>& channelItem() const { return m_channelItem; }
+    void setChannelItem(const RadioItem& item) { m_channelItem = item; }
+    // The three audio notices are heard.
+    bool isAddedNotification() const { return m_isAddedNotification; }
     // The current item offers no download: the button shows the rating image.
-    bool isForcedHideDownload = false;
+    bool isForcedHideDownload() const { return m_isForcedHideDownload; }
 
     void addAudioObservers();
     void removeAudioObservers();
@@ -85,6 +88,8 @@ public:
     void showRatingButton(bool show);
     void setDownloading(bool downloading);
     void togglePlay();
+    // The loading indicator shows and turns until the item is ready.
+    void startLoading();
 
     // Controls.
     void btnPlay_Clicked();
@@ -113,6 +118,10 @@ private:
     void setDurationText(long long seconds);
     void setProgressText(long long seconds);
 
+    std::weak_ptr<AudioControlPlayerViewDelegate> m_delegate;
+    std::optional<RadioItem> m_channelItem;
+    bool m_isAddedNotification = false;
+    bool m_isForcedHideDownload = false;
     bool m_showsPlaying = false;
     std::string m_downloadImage;
     kit::ObserverToken m_readyObserver;

@@ -369,7 +369,7 @@ void AudioMiniPlayerView::playNext()
             return;
         m_currentIndex = nextIndex(*m_currentIndex, m_mediaItems->size());
         m_mediaItem = (*m_mediaItems)[static_cast<size_t>(*m_currentIndex)];
-        RadioItem file = AudioPlayerViewController::radioItemFromMedia(*m_mediaItem);
+        RadioItem file = AudioPlayerQueue::radioItemFromMedia(*m_mediaItem);
         m_channelItem = file;
         playChannelItem(file);
         return;

@@ -68,7 +68,7 @@ void AudioPlayerFileActions::toggleDownload()
     if (AudioDownloads::isDownloaded(item.channelID)) {
         didRemoveSound(item);
     } else {
-        m_screen.audioControlPlayerView->setDownloading(true);
+        m_screen.audioControlPlayerView()->setDownloading(true);
         AudioShell::shared().download(item.channelUrl,
             kit::weakBind(*this, [item](AudioPlayerFileActions& self, bool success, std::string fileName) {
                 if (success)
@@ -86,8 +86,8 @@ void AudioPlayerFileActions::didDownloadSound(const RadioItem& item, const std::
     AudioDownloads::saveWaveformPicture(item, fileName);
     Utils::showToast("Downloaded audio successful");
     if (isShownItem(m_screen.channelItem(), item))
-        m_screen.audioControlPlayerView->setDownloaded(true);
-    m_screen.audioControlPlayerView->setDownloading(false);
+        m_screen.audioControlPlayerView()->setDownloaded(true);
+    m_screen.audioControlPlayerView()->setDownloading(false);
     if (m_isShouldShowShare) {
         m_isShouldShowShare = false;
         didSelectedOnShare();
@@ -102,7 +102,7 @@ void AudioPlayerFileActions::didDownloadFail(const RadioItem&)
 {
     // A waiting share has nothing to share now.
     m_isShouldShowShare = false;
-    m_screen.audioControlPlayerView->setDownloading(false);
+    m_screen.audioControlPlayerView()->setDownloading(false);
     Utils::showToast("Downloading the audio failed");
 }
 
@@ -114,7 +114,7 @@ void AudioPlayerFileActions::didRemoveSound(const RadioItem& item)
     }
     sharedMediaHelper().removeImage(item.channelID);
     if (isShownItem(m_screen.channelItem(), item))
-        m_screen.audioControlPlayerView->setDownloaded(false);
+        m_screen.audioControlPlayerView()->setDownloaded(false);
     Utils::showToast("Removed");
     AnaEvent::logEvent("audio-player-file-removed");
 }
@@ -168,7 +168,7 @@ void AudioPlayerFileActions::shareAudio(const std::optional<std::string>& url)
     if (isIPad()) {
         sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
         sheet->popoverPresentation.sourceView = m_screen.view();
-        sheet->popoverPresentation.sourceRect = m_screen.audioControlPlayerView->frame();
+        sheet->popoverPresentation.sourceRect = m_screen.audioControlPlayerView()->frame();
     }
     auto& shell = ShellOperations::shared();
     shell.bannerHidden(true);

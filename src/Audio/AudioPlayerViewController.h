@@ -10,12 +10,15 @@
 // Dismissing hands the list and index to the mini bar and keeps playing;
 // closing stops the audio and clears the current channel.
 //
-// The screen hands its file actions (download, remove, share, the rating
-// request behind the download button) to its AudioPlayerFileActions.
-// Main thread only.
+// The screen hands its list to its AudioPlayerQueue, its picture and
+// blurred background to its AudioPlayerPicture and its file actions
+// (download, remove, share, the rating request behind the download button)
+// to its AudioPlayerFileActions. Main thread only.
 #pragma once
 
 #include "Audio/AudioControlPlayerView.h"
+#include "Audio/AudioPlayerPicture.h"
+#include "Audio/AudioPlayerQueue.h"
 #include "Audio/RadioInfoView.h"
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
@@ -46,36 +49,31 @@ public:
     static constexpr const char* favouriteKeyPrefix = "fav-";
     static constexpr const char* updateNotiKey = "updateNotiKey";
     static constexpr const char* notiChangeStatus = "notiChangeStatus";
-    // Tag of the blur behind the content, and of the background picture.
-    static constexpr int blurTag = 10;
-    static constexpr int backgroundTag = 11;
     // A downward pan farther than this dismisses the screen.
     static constexpr double dismissDistance = 100;
 
     // Makes the screen from its nib, registering the builder first when
     // nothing has registered one yet.
     static std::shared_ptr<AudioPlayerViewController> instantiateFromNib();
-    // The nib's content: info header, carousel, picture, controls, timer
-    // panel, close button and the pan to dismiss.
-    static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
-    // Outlets.
-    std::shared_ptr<AudioControlPlayerView> audioControlPlayerView;
-    std::shared_ptr<RadioInfoView> chanelInfoView;
-    std::shared_ptr<AudioCarouselView> audioCarouselView;
-    std::shared_ptr<TimerView> timerView;
-    std::shared_ptr<kit::ImageView> backgroundView;
-    std::shared_ptr<kit::ImageView> imvChannel;
-    std::shared_ptr<kit::Button> btnClose;
+    // Outlets, made with the view.
+    const std::shared_ptr<AudioControlPlayerView>& audioControlPlayerView() const { return m_audioControlPlayerView; }
+    const std::shared_ptr<RadioInfoView>& chanelInfoView() const { return m_chanelInfoView; }
+    const std::shared_ptr<AudioCarouselView>& audioCarouselView() const { return m_audioCarouselView; }
+    const std::shared_ptr<TimerView>& timerView() const { return m_timerView; }
+    const std::shared_ptr<kit::ImageView>& backgroundView() const { return m_backgroundView; }
+    const std::shared_ptr<kit::ImageView>& imvChannel() const { return m_imvChannel; }
+    const std::shared_ptr<kit::Button>& btnClose() const { return m_btnClose; }
 
     // The item shown and played, and its place in the active list: the media
     // list when one is set, else the radio list.
-    const std::optional<RadioItem>& channelItem() const { return m_channelItem; }
-    int currentIndex() const { return m_currentIndex; }
-    const std::vector<RadioItem>& radioItems() const { return m_radioItems; }
-    const std::optional<MediaItem>& mediaItem() const { return m_mediaItem; }
-    const std::optional<std::vector<MediaItem>>& mediaItems() const { return m_mediaItems; }
-    kit::Point initialTouchPoint;
+    const std::optional<RadioItem>& channelItem() const { return m_queue.channelItem(); }
+    int currentIndex() const { return m_queue.currentIndex(); }
+    const std::vector<RadioItem>& radioItems() const { return m_queue.radioItems(); }
+    const std::optional<MediaItem>& mediaItem() const { return m_queue.mediaItem(); }
+    const std::optional<std::vector<MediaItem>>& mediaItems() const { return m_queue.mediaItems(); }
+    // Where the current pan began, in window coordinates.
+    kit::Point initialTouchPoint() const { return m_initialTouchPoint; }
 
     // The hand-overs keep one list in use: a radio list drops the media
     // list and item, a media list drops the channel and empties the radio
@@ -83,13 +81,10 @@ public:
     void setChannelItems(const RadioItem& channel, const std::vector<RadioItem>& list, int index);
     void setMediaItems(const MediaItem& item, const std::vector<MediaItem>& list, int index);
 
-    // A media file shown as a channel: id, title and file name.
-    static RadioItem radioItemFromMedia(const MediaItem& media);
-
     // Life cycle.
+    // The content (AudioPlayerSceneView) with the close button and the pan to dismiss.
     void loadView() override;
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool canBecomeFirstResponder() const override { return true; }
@@ -101,8 +96,8 @@ public:
     void setupChannel(const RadioItem& channel);
     void playChannel(const RadioItem& channel);
     void updateLikeButton();
-    void displayChannelImage(const kit::ImagePtr& image);
-    void setBlurredBackground(const kit::ImagePtr& image);
+    // The item's picture and the blurred background.
+    AudioPlayerPicture& picture();
     void updateNowPlayingInfo();
     // After a return to the foreground.
     void updatePlayButton();
@@ -143,21 +138,22 @@ public:
     bool isShouldShowShare() const;
 
     // What the picture view shows (tests read it, as the images may be missing).
-    std::string shownImageName() const { return m_shownImage; }
+    std::string shownImageName() { return picture().shownImageName(); }
 
 private:
-    void startLoading();
-    std::shared_ptr<kit::ViewController> selfPointer();
+    std::shared_ptr<AudioControlPlayerView> m_audioControlPlayerView;
+    std::shared_ptr<RadioInfoView> m_chanelInfoView;
+    std::shared_ptr<AudioCarouselView> m_audioCarouselView;
+    std::shared_ptr<TimerView> m_timerView;
+    std::shared_ptr<kit::ImageView> m_backgroundView;
+    std::shared_ptr<kit::ImageView> m_imvChannel;
+    std::shared_ptr<kit::Button> m_btnClose;
 
-    std::optional<RadioItem> m_channelItem;
-    int m_currentIndex = 0;
-    std::vector<RadioItem> m_radioItems;
-    std::optional<MediaItem> m_mediaItem;
-    std::optional<std::vector<MediaItem>> m_mediaItems;
-    std::string m_shownImage;
+    AudioPlayerQueue m_queue;
+    kit::Point m_initialTouchPoint;
     kit::ObserverToken m_statusObserver;
-    kit::RequestToken m_imageRequest;
     kit::RequestToken m_artworkRequest;
     kit::RequestToken m_reloadImageRequest;
     std::shared_ptr<AudioPlayerFileActions> m_fileActions;
+    std::shared_ptr<AudioPlayerPicture> m_picture;
 };

@@ -58,52 +58,62 @@ CategoryVideoLoader::CategoryVideoLoader(CategoryViewController& screen)
 
 YoutubeModel& CategoryVideoLoader::client()
 {
-    if (!m_screen.videoClient)
-        m_screen.videoClient = YoutubeModel::shared();
-    return *m_screen.videoClient;
+    if (!m_client)
+        m_client = YoutubeModel::shared();
+    return *m_client;
+}
+
+void CategoryVideoLoader::restart()
+{
+    m_videoItems.clear();
+    m_currentPageIndex = 1;
+    m_nextpageToken.clear();
 }
 
 void CategoryVideoLoader::loadData()
 {
-    m_screen.loadingData = true;
-    if (!m_screen.sectionItem) {
+    m_loadingData = true;
+    if (!m_screen.sectionItem()) {
         if (lookUpTabItem())
             loadData();
         return;
     }
-    const PlaylistItem item = *m_screen.sectionItem;
-    if (m_screen.lblHeaderTitle)
-        m_screen.lblHeaderTitle->setText(item.title);
+    const PlaylistItem item = *m_screen.sectionItem();
+    if (m_screen.lblHeaderTitle())
+        m_screen.lblHeaderTitle()->setText(item.title);
     const std::string& type = item.type;
     if (type == "firebase") {
-        FirebaseDBModel::loadVideoList(item.key, static_cast<unsigned>(m_screen.currentPageIndex) * m_screen.databasePageSize,
+        FirebaseDBModel::loadVideoList(item.key, static_cast<unsigned>(m_currentPageIndex) * CategoryViewController::databasePageSize,
             guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos) {
                 self.videoLoader().didLoadDatabaseVideos(std::move(videos));
             }))
             .detach();
     } else if (type == "channel") {
-        client().requestChannelVideos(item.key, m_screen.pageSize, m_screen.nextpageToken,
+        client().requestChannelVideos(item.key, CategoryViewController::pageSize, m_nextpageToken,
             guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
                 self.videoLoader().didLoadVideoPage(std::move(videos), ids, token, Detail::channel);
             }));
         m_screen.updateBookmarkButton();
     } else if (type == "mostPopular") {
-        client().requestTrendingVideos(m_screen.pageSize, m_screen.nextpageToken,
+        client().requestTrendingVideos(CategoryViewController::pageSize, m_nextpageToken,
             guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
                 self.videoLoader().didLoadVideoPage(std::move(videos), ids, token, Detail::append);
             }));
     } else if (type == "related") {
         loadRelatedVideos(item);
     } else if (type == "customSection") {
-        FootballAPIModel::getFootballDatasource(item.key, m_screen.pageSize, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, bool) {
+        FootballAPIModel::getFootballDatasource(item.key, CategoryViewController::pageSize, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, bool) {
             self.videoLoader().didLoadDatasourceVideos(std::move(videos));
         })).detach();
     } else {
-        client().requestPlaylistVideos(item, m_screen.nextpageToken, m_screen.pageSize,
+        client().requestPlaylistVideos(item, m_nextpageToken, CategoryViewController::pageSize,
             guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token, PlaylistItem playlist) {
                 // The client may have moved the playlist to the data API.
-                if (self.sectionItem && self.sectionItem->key == playlist.key)
-                    self.sectionItem->subnote = playlist.subnote;
+                if (self.sectionItem() && self.sectionItem()->key == playlist.key) {
+                    auto moved = *self.sectionItem();
+                    moved.subnote = playlist.subnote;
+                    self.showSource(moved);
+                }
                 self.videoLoader().didLoadPlaylistVideos(std::move(videos), ids, token);
             }));
         m_screen.updateBookmarkButton();
@@ -115,16 +125,19 @@ void CategoryVideoLoader::loadData()
 
 bool CategoryVideoLoader::lookUpTabItem()
 {
-    if (m_screen.tabIdentifier.empty())
+    if (m_screen.tabIdentifier().empty())
         return false;
     const auto& tabs = CMSConfig::settings().tabbarControllerSections;
     if (!tabs)
         return false;
     // Each tab scene shows the tab item naming it.
+    std::optional<PlaylistItem> found;
     for (const auto& tab : *tabs)
-        if (tab.type == m_screen.tabIdentifier)
-            m_screen.sectionItem = tab;
-    return m_screen.sectionItem.has_value();
+        if (tab.type == m_screen.tabIdentifier())
+            found = tab;
+    if (found)
+        m_screen.showSource(*found);
+    return found.has_value();
 }
 
 void CategoryVideoLoader::loadRelatedVideos(const PlaylistItem& item)
@@ -134,42 +147,43 @@ void CategoryVideoLoader::loadRelatedVideos(const PlaylistItem& item)
         videoId = item.key;
     if (videoId.empty())
         return;
-    client().requestRelatedVideos(videoId, m_screen.nextpageToken, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
+    client().requestRelatedVideos(videoId, m_nextpageToken, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
         self.videoLoader().didLoadVideoPage(std::move(videos), ids, token, Detail::append);
     }));
 }
 
 void CategoryVideoLoader::applyPageToken(const std::string& token)
 {
-    if (token.empty() || token == m_screen.nextpageToken) {
-        m_screen.isShouldLoadMore = false;
+    if (token.empty() || token == m_nextpageToken) {
+        m_isShouldLoadMore = false;
         return;
     }
-    m_screen.nextpageToken = token;
-    m_screen.isShouldLoadMore = true;
+    m_nextpageToken = token;
+    m_isShouldLoadMore = true;
 }
 
 void CategoryVideoLoader::endPaging()
 {
-    if (!m_screen.isLoadingPaging)
+    if (!m_isLoadingPaging)
         return;
-    if (m_screen.loadingBottom)
-        m_screen.loadingBottom->stopAnimating();
-    m_screen.isLoadingPaging = false;
-    m_screen.loadingData = false;
+    if (m_screen.loadingBottom())
+        m_screen.loadingBottom()->stopAnimating();
+    m_isLoadingPaging = false;
+    m_loadingData = false;
 }
 
 void CategoryVideoLoader::scrollToTopIfWidgets()
 {
-    if (!CMSConfig::settings().isEnableWidgets || !m_screen.tblData || m_screen.tblData->numberOfSections() == 0 || m_screen.tblData->numberOfRows(0) == 0)
+    const auto& table = m_screen.tblData();
+    if (!CMSConfig::settings().isEnableWidgets || !table || table->numberOfSections() == 0 || table->numberOfRows(0) == 0)
         return;
-    m_screen.tblData->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, false);
+    table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, false);
 }
 
 void CategoryVideoLoader::reloadTable()
 {
-    if (m_screen.tblData)
-        m_screen.tblData->reloadData();
+    if (m_screen.tblData())
+        m_screen.tblData()->reloadData();
 }
 
 void CategoryVideoLoader::didLoadPlaylistVideos(std::vector<VideoItem> videos, const std::string& ids, const std::string& token)
@@ -177,17 +191,17 @@ void CategoryVideoLoader::didLoadPlaylistVideos(std::vector<VideoItem> videos, c
     if (videos.empty()) {
         Utils::showAlert("No data", "This playlist has not data. Please try other!");
         // A failed or empty page ends the load, so the list can load again.
-        m_screen.loadingData = false;
+        m_loadingData = false;
     } else if (ids.empty()) {
-        m_screen.videoItems.insert(m_screen.videoItems.end(), videos.begin(), videos.end());
+        m_videoItems.insert(m_videoItems.end(), videos.begin(), videos.end());
         if (token.empty()) {
-            m_screen.isShouldLoadMore = false;
+            m_isShouldLoadMore = false;
         } else {
-            m_screen.nextpageToken = token;
-            m_screen.isShouldLoadMore = true;
+            m_nextpageToken = token;
+            m_isShouldLoadMore = true;
         }
         reloadTable();
-        m_screen.loadingData = false;
+        m_loadingData = false;
         scrollToTopIfWidgets();
     } else {
         client().loadVideoDetail(std::move(videos), ids, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> detailed) {
@@ -201,13 +215,13 @@ void CategoryVideoLoader::didLoadPlaylistVideos(std::vector<VideoItem> videos, c
 void CategoryVideoLoader::didLoadPlaylistDetails(std::vector<VideoItem> videos)
 {
     auto shown = kept(std::move(videos));
-    m_screen.videoItems.insert(m_screen.videoItems.end(), shown.begin(), shown.end());
-    if (m_screen.videoItems.empty()) {
+    m_videoItems.insert(m_videoItems.end(), shown.begin(), shown.end());
+    if (m_videoItems.empty()) {
         Utils::showAlert("No data", "This playlist has not data. Please try other!");
         return;
     }
     reloadTable();
-    m_screen.loadingData = false;
+    m_loadingData = false;
     scrollToTopIfWidgets();
 }
 
@@ -235,23 +249,23 @@ void CategoryVideoLoader::didLoadChannelDetails(std::vector<VideoItem> videos)
 void CategoryVideoLoader::appendVideoDetails(std::vector<VideoItem> videos)
 {
     auto shown = kept(std::move(videos));
-    m_screen.videoItems.insert(m_screen.videoItems.end(), shown.begin(), shown.end());
+    m_videoItems.insert(m_videoItems.end(), shown.begin(), shown.end());
     reloadTable();
-    m_screen.loadingData = false;
+    m_loadingData = false;
 }
 
 void CategoryVideoLoader::didLoadDatabaseVideos(std::vector<VideoItem> videos)
 {
-    m_screen.videoItems = std::move(videos);
+    m_videoItems = std::move(videos);
     reloadTable();
-    ++m_screen.currentPageIndex;
+    ++m_currentPageIndex;
     endPaging();
 }
 
 void CategoryVideoLoader::didLoadDatasourceVideos(std::vector<VideoItem> videos)
 {
     if (!videos.empty()) {
-        m_screen.videoItems = std::move(videos);
+        m_videoItems = std::move(videos);
         reloadTable();
     }
     endPaging();
@@ -261,7 +275,7 @@ void CategoryVideoLoader::didLoadLiveVideos(std::vector<VideoItem> videos)
 {
     if (videos.empty())
         return;
-    m_screen.liveItems = std::move(videos);
+    m_liveItems = std::move(videos);
     reloadTable();
 }
 
@@ -284,16 +298,16 @@ void CategoryVideoLoader::observeLiveVideos()
 
 bool CategoryVideoLoader::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 {
-    if (scrollView.contentOffset().y < scrollView.contentSize().height - scrollView.frame().height() - m_screen.pagingDistance)
+    if (scrollView.contentOffset().y < scrollView.contentSize().height - scrollView.frame().height() - CategoryViewController::pagingDistance)
         return false;
-    if (m_screen.loadingData || !m_screen.isShouldLoadMore)
+    if (m_loadingData || !m_isShouldLoadMore)
         return false;
-    m_screen.isLoadingPaging = true;
-    if (m_screen.loadingBottom) {
-        m_screen.loadingBottom->setHidden(false);
-        m_screen.loadingBottom->startAnimating();
+    m_isLoadingPaging = true;
+    if (m_screen.loadingBottom()) {
+        m_screen.loadingBottom()->setHidden(false);
+        m_screen.loadingBottom()->startAnimating();
     }
-    m_screen.loadingData = true;
+    m_loadingData = true;
     loadData();
     AnaEvent::logEvent("category-paging");
     return true;

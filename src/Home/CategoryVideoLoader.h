@@ -1,8 +1,8 @@
 // CategoryVideoLoader: how the category list fills, owned by the screen:
-// the source by the item's type, the page state, the completions, the
-// paging trigger and the live block. It fills the screen's lists and page
-// fields; completions reach it only while the screen lives and shows the
-// source they were asked for. Main thread only.
+// the source by the item's type, the completions, the paging trigger and
+// the live block. It keeps the lists and the page state (the screen reads
+// them through its getters); completions reach it only while the screen
+// lives and shows the source they were asked for. Main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
@@ -10,6 +10,7 @@
 #include "kit/cloud/DatabaseObservation.h"
 #include "kit/ui/ScrollView.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,18 @@ class YoutubeModel;
 class CategoryVideoLoader {
 public:
     explicit CategoryVideoLoader(CategoryViewController& screen);
+
+    // The client, the shared one unless given before the first load.
+    void useClient(std::shared_ptr<YoutubeModel> client) { m_client = std::move(client); }
+    const std::vector<VideoItem>& videoItems() const { return m_videoItems; }
+    const std::vector<VideoItem>& liveItems() const { return m_liveItems; }
+    bool loadingData() const { return m_loadingData; }
+    bool isLoadingPaging() const { return m_isLoadingPaging; }
+    bool isShouldLoadMore() const { return m_isShouldLoadMore; }
+    int currentPageIndex() const { return m_currentPageIndex; }
+    const std::string& nextpageToken() const { return m_nextpageToken; }
+    // A new source starts over: no videos, the first page, no token.
+    void restart();
 
     void loadData();
     bool loadNextPageIfNeeded(kit::ScrollView& scrollView);
@@ -46,5 +59,13 @@ private:
     bool lookUpTabItem();
 
     CategoryViewController& m_screen;
+    std::shared_ptr<YoutubeModel> m_client;
+    std::vector<VideoItem> m_videoItems;
+    std::vector<VideoItem> m_liveItems;
+    bool m_loadingData = false;
+    bool m_isLoadingPaging = false;
+    bool m_isShouldLoadMore = false;
+    int m_currentPageIndex = 1;
+    std::string m_nextpageToken;
     std::optional<kit::DatabaseObservation> m_liveObserver;
 };

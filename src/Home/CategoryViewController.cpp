@@ -50,53 +50,59 @@ void CategoryViewController::registerScene()
         kit::Nib::registerController(nibName, [] { return std::make_shared<CategoryViewController>(); });
     for (const char* identifier : { "CategoryViewController", "CategoryViewController2", "CategoryViewController3" })
         kit::Storyboard::registerScene("Main", identifier, [identifier] {
-            auto screen = std::make_shared<CategoryViewController>();
-            screen->tabIdentifier = identifier;
-            return screen;
+            return std::make_shared<CategoryViewController>(identifier);
         });
     VideoViewCell::registerNib();
 }
 
-CategoryViewController::CategoryViewController()
+CategoryViewController::CategoryViewController(std::string tabIdentifier)
     : isShouldShowMore(CMSConfig::settings().isEnableAddToPlaylist)
+    , m_tabIdentifier(std::move(tabIdentifier))
     , m_segmentBar(*this)
     , m_videoLoader(*this)
 {
 }
 
-void CategoryViewController::receiveMenuItem(const PlaylistItem& item, bool) { sectionItem = item; }
+void CategoryViewController::receiveMenuItem(const PlaylistItem& item, bool) { showSource(item); }
+
+void CategoryViewController::showSource(const PlaylistItem& item)
+{
+    if (!m_sectionItem || m_sectionItem->key != item.key || m_sectionItem->type != item.type)
+        ++m_generation;
+    m_sectionItem = item;
+}
 
 void CategoryViewController::loadView()
 {
     const auto bounds = screenBounds();
     auto root = std::make_shared<kit::View>(kit::Rect { 0, 0, bounds.width(), bounds.height() });
-    headerView = std::make_shared<kit::View>(kit::Rect { 0, 0, bounds.width(), statusBarHeight() + headerBarHeight });
-    btnBack = iconButton("chevron-left", 20);
-    btnSearch = iconButton("search", 20);
-    btnSearch->setIdentifier("btnSearch");
-    btnAddPlaylist = iconButton("bookmark", 22);
-    btnShufflePlay = iconButton("random", 20);
-    lblHeaderTitle = std::make_shared<kit::Label>();
-    lblHeaderTitle->setFont(appFont("-Semibold", 17));
-    lblHeaderTitle->setTextAlignment(kit::TextAlignment::Center);
-    for (const auto& part : std::initializer_list<std::shared_ptr<kit::View>> { btnBack, lblHeaderTitle, btnSearch,
-             btnAddPlaylist, btnShufflePlay })
-        headerView->addSubview(part);
-    segmentContainerView = std::make_shared<kit::View>();
-    segmentContainerView->setClipsToBounds(true);
-    tblData = std::make_shared<kit::TableView>(kit::Rect { 0, 0, bounds.width(), bounds.height() }, kit::TableView::Style::Plain);
-    tblData->separatorStyle = kit::TableView::SeparatorStyle::None;
-    loadingBottom = std::make_shared<kit::ActivityIndicatorView>();
-    loadingBottom->setHidden(true);
-    root->addSubview(tblData);
-    root->addSubview(segmentContainerView);
-    root->addSubview(headerView);
-    root->addSubview(loadingBottom);
+    m_headerView = std::make_shared<kit::View>(kit::Rect { 0, 0, bounds.width(), statusBarHeight() + headerBarHeight });
+    m_btnBack = iconButton("chevron-left", 20);
+    m_btnSearch = iconButton("search", 20);
+    m_btnSearch->setIdentifier("btnSearch");
+    m_btnAddPlaylist = iconButton("bookmark", 22);
+    m_btnShufflePlay = iconButton("random", 20);
+    m_lblHeaderTitle = std::make_shared<kit::Label>();
+    m_lblHeaderTitle->setFont(appFont("-Semibold", 17));
+    m_lblHeaderTitle->setTextAlignment(kit::TextAlignment::Center);
+    for (const auto& part : std::initializer_list<std::shared_ptr<kit::View>> { m_btnBack, m_lblHeaderTitle, m_btnSearch,
+             m_btnAddPlaylist, m_btnShufflePlay })
+        m_headerView->addSubview(part);
+    m_segmentContainerView = std::make_shared<kit::View>();
+    m_segmentContainerView->setClipsToBounds(true);
+    m_tblData = std::make_shared<kit::TableView>(kit::Rect { 0, 0, bounds.width(), bounds.height() }, kit::TableView::Style::Plain);
+    m_tblData->separatorStyle = kit::TableView::SeparatorStyle::None;
+    m_loadingBottom = std::make_shared<kit::ActivityIndicatorView>();
+    m_loadingBottom->setHidden(true);
+    root->addSubview(m_tblData);
+    root->addSubview(m_segmentContainerView);
+    root->addSubview(m_headerView);
+    root->addSubview(m_loadingBottom);
     setView(root);
-    onTap(*btnBack, *this, &CategoryViewController::btnBack_Clicked);
-    onTap(*btnSearch, *this, &CategoryViewController::openSearch);
-    onTap(*btnAddPlaylist, *this, &CategoryViewController::btnAddPlaylist_Clicked);
-    onTap(*btnShufflePlay, *this, &CategoryViewController::btnShuffle_Clicked);
+    onTap(*m_btnBack, *this, &CategoryViewController::btnBack_Clicked);
+    onTap(*m_btnSearch, *this, &CategoryViewController::openSearch);
+    onTap(*m_btnAddPlaylist, *this, &CategoryViewController::btnAddPlaylist_Clicked);
+    onTap(*m_btnShufflePlay, *this, &CategoryViewController::btnShuffle_Clicked);
 }
 
 void CategoryViewController::viewDidLayoutSubviews()
@@ -104,20 +110,20 @@ void CategoryViewController::viewDidLayoutSubviews()
     kit::ViewController::viewDidLayoutSubviews();
     const auto bounds = view()->bounds();
     const double top = statusBarHeight();
-    headerView->setFrame({ 0, 0, bounds.width(), top + headerBarHeight });
+    m_headerView->setFrame({ 0, 0, bounds.width(), top + headerBarHeight });
     const double y = top + (headerBarHeight - buttonSize) / 2;
-    btnBack->setFrame({ 4, y, buttonSize, buttonSize });
-    btnShufflePlay->setFrame({ bounds.width() - 4 - buttonSize, y, buttonSize, buttonSize });
-    btnAddPlaylist->setFrame({ bounds.width() - 4 - 2 * buttonSize, y, buttonSize, buttonSize });
-    btnSearch->setFrame({ bounds.width() - 4 - 3 * buttonSize, y, buttonSize, buttonSize });
-    lblHeaderTitle->setFrame({ 4 + buttonSize, top, bounds.width() - 8 - 4 * buttonSize, headerBarHeight });
+    m_btnBack->setFrame({ 4, y, buttonSize, buttonSize });
+    m_btnShufflePlay->setFrame({ bounds.width() - 4 - buttonSize, y, buttonSize, buttonSize });
+    m_btnAddPlaylist->setFrame({ bounds.width() - 4 - 2 * buttonSize, y, buttonSize, buttonSize });
+    m_btnSearch->setFrame({ bounds.width() - 4 - 3 * buttonSize, y, buttonSize, buttonSize });
+    m_lblHeaderTitle->setFrame({ 4 + buttonSize, top, bounds.width() - 8 - 4 * buttonSize, headerBarHeight });
     const double segmentTop = top + headerBarHeight;
-    segmentContainerView->setFrame({ 0, segmentTop, bounds.width(), segmentHeigth });
-    if (segment)
-        segment->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
-    const double tableTop = segmentTop + segmentHeigth;
-    tblData->setFrame({ 0, tableTop, bounds.width(), std::max(0.0, bounds.height() - tableTop) });
-    loadingBottom->setFrame({ (bounds.width() - 20) / 2, bounds.height() - 30, 20, 20 });
+    m_segmentContainerView->setFrame({ 0, segmentTop, bounds.width(), segmentHeigth() });
+    if (segment())
+        segment()->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
+    const double tableTop = segmentTop + segmentHeigth();
+    m_tblData->setFrame({ 0, tableTop, bounds.width(), std::max(0.0, bounds.height() - tableTop) });
+    m_loadingBottom->setFrame({ (bounds.width() - 20) / 2, bounds.height() - 30, 20, 20 });
 }
 
 void CategoryViewController::viewDidLoad()
@@ -126,21 +132,21 @@ void CategoryViewController::viewDidLoad()
     auto& root = *view();
     m_cover = LoadingOverlay::shared().showOverlay(false, root);
     m_delays.add(Utils::delay(2, kit::weakBind(*this, [](CategoryViewController& screen) { screen.m_cover.hide(); })));
-    if (!sectionItem)
+    if (!m_sectionItem)
         HomeHandOver::attachSideMenuSwipe(*this);
 
     const auto& theme = CMSConfig::settings().themeStyle;
     root.setBackgroundColor(theme.bgColorNavigationBar);
-    headerView->setBackgroundColor(kit::Color::clear());
-    lblHeaderTitle->setTextColor(theme.textColorNavigationBar.value_or(kit::Color::white()));
+    m_headerView->setBackgroundColor(kit::Color::clear());
+    m_lblHeaderTitle->setTextColor(theme.textColorNavigationBar.value_or(kit::Color::white()));
     if (theme.textColor)
-        loadingBottom->color = *theme.textColor;
-    tblData->setBackgroundColor(theme.bgColor);
+        m_loadingBottom->color = *theme.textColor;
+    m_tblData->setBackgroundColor(theme.bgColor);
     auto self = std::static_pointer_cast<CategoryViewController>(shared_from_this());
-    tblData->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
-    tblData->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
-    tblData->registerNib(VideoViewCell::nibName, cellIdentifier);
-    btnSearch->setHidden(!CMSConfig::settings().isEnableSearch);
+    m_tblData->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
+    m_tblData->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
+    m_tblData->registerNib(VideoViewCell::nibName, cellIdentifier);
+    m_btnSearch->setHidden(!CMSConfig::settings().isEnableSearch);
 
     setupBookmarkButton();
     loadData();
@@ -196,7 +202,7 @@ void CategoryViewController::remoteControlReceived(const kit::RemoteControlEvent
 
 void CategoryViewController::btnBack_Clicked()
 {
-    if (sectionItem) {
+    if (m_sectionItem) {
         HomeHandOver::placeBannerAboveTabBar();
         if (auto navigation = navigationController())
             navigation->popToRoot(true);
@@ -215,7 +221,7 @@ void CategoryViewController::openSearch()
 
 void CategoryViewController::btnShuffle_Clicked()
 {
-    ShellOperations::shared().playShuffled(videoItems);
+    ShellOperations::shared().playShuffled(videoItems());
     AnaEvent::logEvent("category-shuffle-clicked");
 }
 
@@ -223,35 +229,35 @@ void CategoryViewController::setupBookmarkButton()
 {
     if (!CMSConfig::settings().isEnableAddToPlaylist)
         return;
-    btnAddPlaylist->setHidden(true);
-    btnAddPlaylist->titleLabel()->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 22));
-    btnAddPlaylist->setTitle(iconGlyph("bookmark").value_or(""));
+    m_btnAddPlaylist->setHidden(true);
+    m_btnAddPlaylist->titleLabel()->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 22));
+    m_btnAddPlaylist->setTitle(iconGlyph("bookmark").value_or(""));
 }
 
 bool CategoryViewController::isBookmarked() const
 {
-    return sectionItem && kit::UserDefaults::standard().stringForKey(sectionItem->key) == std::string(bookmarkMark);
+    return m_sectionItem && kit::UserDefaults::standard().stringForKey(m_sectionItem->key) == std::string(bookmarkMark);
 }
 
 void CategoryViewController::updateBookmarkButton()
 {
-    if (!CMSConfig::settings().isEnableAddToPlaylist || !sectionItem)
+    if (!CMSConfig::settings().isEnableAddToPlaylist || !m_sectionItem)
         return;
-    btnAddPlaylist->setHidden(false);
-    btnAddPlaylist->setTitleColor(isBookmarked() ? CMSConfig::settings().themeStyle.highlightColor : kit::Color::white());
+    m_btnAddPlaylist->setHidden(false);
+    m_btnAddPlaylist->setTitleColor(isBookmarked() ? CMSConfig::settings().themeStyle.highlightColor : kit::Color::white());
 }
 
 void CategoryViewController::btnAddPlaylist_Clicked()
 {
-    if (!sectionItem)
+    if (!m_sectionItem)
         return;
     if (isBookmarked()) {
-        CoreDataModel::shared().removePlaylist(sectionItem->key);
+        CoreDataModel::shared().removePlaylist(m_sectionItem->key);
         auto& defaults = kit::UserDefaults::standard();
-        defaults.removeObject(sectionItem->key);
+        defaults.removeObject(m_sectionItem->key);
         defaults.synchronize();
-        btnAddPlaylist->setHidden(false);
-        btnAddPlaylist->setTitleColor(kit::Color::white());
+        m_btnAddPlaylist->setHidden(false);
+        m_btnAddPlaylist->setTitleColor(kit::Color::white());
         AnaEvent::logEvent("removed-yt-playlist");
         return;
     }
@@ -263,23 +269,23 @@ void CategoryViewController::bookmarkPlaylist()
     // The mark shares the user defaults with the app's own settings: a key
     // already holding something else is never overwritten.
     auto& defaults = kit::UserDefaults::standard();
-    if (sectionItem->key.empty() || defaults.hasKey(sectionItem->key))
+    if (m_sectionItem->key.empty() || defaults.hasKey(m_sectionItem->key))
         return;
     PlaylistItem bookmark;
-    bookmark.key = sectionItem->key;
-    bookmark.title = sectionItem->title;
-    bookmark.type = sectionItem->type;
-    if (!videoItems.empty()) {
-        bookmark.icon = videoItems.front().videoThumbnail;
-        bookmark.note = std::to_string(videoItems.size());
+    bookmark.key = m_sectionItem->key;
+    bookmark.title = m_sectionItem->title;
+    bookmark.type = m_sectionItem->type;
+    if (!videoItems().empty()) {
+        bookmark.icon = videoItems().front().videoThumbnail;
+        bookmark.note = std::to_string(videoItems().size());
     }
     auto& store = CoreDataModel::shared();
     store.addPlaylist(bookmark);
     bool stored = false;
     for (const auto& row : store.loadAllPlaylists())
         stored = stored || row.key == bookmark.key;
-    btnAddPlaylist->setHidden(false);
-    btnAddPlaylist->setTitleColor(CMSConfig::settings().themeStyle.highlightColor);
+    m_btnAddPlaylist->setHidden(false);
+    m_btnAddPlaylist->setTitleColor(CMSConfig::settings().themeStyle.highlightColor);
     if (stored)
         Utils::showToast("Bookmarked playlist sucessful!");
     ReloadFlags::shared().isShouldReloadLocaPlaylist = true;
@@ -290,13 +296,13 @@ void CategoryViewController::bookmarkPlaylist()
 
 // Table.
 
-int CategoryViewController::numberOfSections(kit::TableView&) { return liveItems.empty() ? 1 : 2; }
+int CategoryViewController::numberOfSections(kit::TableView&) { return liveItems().empty() ? 1 : 2; }
 
 int CategoryViewController::numberOfRows(kit::TableView&, int section)
 {
-    if (section == 0 && !liveItems.empty())
-        return static_cast<int>(liveItems.size());
-    return static_cast<int>(videoItems.size());
+    if (section == 0 && !liveItems().empty())
+        return static_cast<int>(liveItems().size());
+    return static_cast<int>(videoItems().size());
 }
 
 std::shared_ptr<kit::TableViewCell> CategoryViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
@@ -306,8 +312,8 @@ std::shared_ptr<kit::TableViewCell> CategoryViewController::cellForRow(kit::Tabl
     if (!row)
         return cell ? cell : std::make_shared<kit::TableViewCell>();
     row->selectionStyle = kit::TableViewCell::SelectionStyle::None;
-    const bool live = path.section == 0 && !liveItems.empty();
-    const auto& list = live ? liveItems : videoItems;
+    const bool live = path.section == 0 && !liveItems().empty();
+    const auto& list = live ? liveItems() : videoItems();
     if (path.row < 0 || path.row >= static_cast<int>(list.size()))
         return cell;
     row->configure(list[static_cast<size_t>(path.row)]);
@@ -324,8 +330,8 @@ std::optional<double> CategoryViewController::heightForFooter(kit::TableView&, i
 
 void CategoryViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
-    const bool live = path.section == 0 && !liveItems.empty();
-    const auto& list = live ? liveItems : videoItems;
+    const bool live = path.section == 0 && !liveItems().empty();
+    const auto& list = live ? liveItems() : videoItems();
     if (path.row < 0 || path.row >= static_cast<int>(list.size()))
         return;
     const VideoItem item = list[static_cast<size_t>(path.row)];
@@ -336,18 +342,7 @@ void CategoryViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
     AnaEvent::logEvent("category-video-" + item.videoId.value_or(""));
 }
 
-void CategoryViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
-{
-    if (currentSegmentItem && item.key == currentSegmentItem->key)
-        return;
-    ++m_generation;
-    videoItems.clear();
-    currentPageIndex = 1;
-    nextpageToken.clear();
-    currentSegmentItem = item;
-    sectionItem = item;
-    loadData();
-}
+void CategoryViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item) { m_segmentBar.selectSegmentItem(item); }
 
 void CategoryViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {

@@ -10,8 +10,9 @@
 // "CategoryViewController3", which look their own item up in the settings'
 // tab list. A title holding "live" adds a block of live videos above the
 // list. Loading and paging go to CategoryVideoLoader, the segment menu and
-// its folding bar to CategorySegmentBar, both owned by the screen. The
-// opener's item is copied, so the screen never changes it. Main thread only.
+// its folding bar to CategorySegmentBar, both owned by the screen, which
+// keep the state they change; the screen's getters read it. The opener's
+// item is copied, so the screen never changes it. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -55,37 +56,45 @@ public:
     // The nib and the three tab scenes.
     static void registerScene();
 
-    CategoryViewController();
+    // The tab scene the screen is made as; none when made from the nib.
+    explicit CategoryViewController(std::string tabIdentifier = {});
 
-    // Set by the opener (or found in the tab list); the screen's own copy.
-    std::optional<PlaylistItem> sectionItem;
-    // The tab scene this screen was made as; empty when made from the nib.
-    std::string tabIdentifier;
+    // The source shown: given by the opener (receiveMenuItem) or found in
+    // the tab list; the screen's own copy.
+    const std::optional<PlaylistItem>& sectionItem() const { return m_sectionItem; }
+    // Shows a source. Another source (another key or type) drops every
+    // answer asked for the one before.
+    void showSource(const PlaylistItem& item);
+    const std::string& tabIdentifier() const { return m_tabIdentifier; }
     // The client (tests give their own before the view loads).
-    std::shared_ptr<YoutubeModel> videoClient;
+    void useVideoClient(std::shared_ptr<YoutubeModel> client) { m_videoLoader.useClient(std::move(client)); }
 
-    std::vector<VideoItem> videoItems;
-    std::vector<VideoItem> liveItems;
-    bool loadingData = false;
-    bool isLoadingPaging = false;
-    bool isShouldLoadMore = false;
-    int currentPageIndex = 1;
-    std::string nextpageToken;
-    bool isShouldShowMore = false;
-    double previousScrollOffset = 0;
-    double segmentHeigth = maxHeaderHeight;
-    std::optional<PlaylistItem> currentSegmentItem;
+    // The list and its page state (kept by the loader).
+    const std::vector<VideoItem>& videoItems() const { return m_videoLoader.videoItems(); }
+    const std::vector<VideoItem>& liveItems() const { return m_videoLoader.liveItems(); }
+    bool loadingData() const { return m_videoLoader.loadingData(); }
+    bool isLoadingPaging() const { return m_videoLoader.isLoadingPaging(); }
+    bool isShouldLoadMore() const { return m_videoLoader.isShouldLoadMore(); }
+    int currentPageIndex() const { return m_videoLoader.currentPageIndex(); }
+    const std::string& nextpageToken() const { return m_videoLoader.nextpageToken(); }
+    // Rows show their add-to-playlist mark: the setting when the screen was made.
+    const bool isShouldShowMore;
+    // The segment bar's state (kept by the bar).
+    double previousScrollOffset() const { return m_segmentBar.previousScrollOffset(); }
+    double segmentHeigth() const { return m_segmentBar.segmentHeight(); }
+    const std::optional<PlaylistItem>& currentSegmentItem() const { return m_segmentBar.currentSegmentItem(); }
+    const std::shared_ptr<MenuSegmentView>& segment() const { return m_segmentBar.segment(); }
 
-    std::shared_ptr<kit::View> headerView;
-    std::shared_ptr<kit::Label> lblHeaderTitle;
-    std::shared_ptr<kit::TableView> tblData;
-    std::shared_ptr<kit::Button> btnBack;
-    std::shared_ptr<kit::Button> btnSearch;
-    std::shared_ptr<kit::Button> btnAddPlaylist;
-    std::shared_ptr<kit::Button> btnShufflePlay;
-    std::shared_ptr<kit::ActivityIndicatorView> loadingBottom;
-    std::shared_ptr<kit::View> segmentContainerView;
-    std::shared_ptr<MenuSegmentView> segment;
+    // The views, made by loadView.
+    const std::shared_ptr<kit::View>& headerView() const { return m_headerView; }
+    const std::shared_ptr<kit::Label>& lblHeaderTitle() const { return m_lblHeaderTitle; }
+    const std::shared_ptr<kit::TableView>& tblData() const { return m_tblData; }
+    const std::shared_ptr<kit::Button>& btnBack() const { return m_btnBack; }
+    const std::shared_ptr<kit::Button>& btnSearch() const { return m_btnSearch; }
+    const std::shared_ptr<kit::Button>& btnAddPlaylist() const { return m_btnAddPlaylist; }
+    const std::shared_ptr<kit::Button>& btnShufflePlay() const { return m_btnShufflePlay; }
+    const std::shared_ptr<kit::ActivityIndicatorView>& loadingBottom() const { return m_loadingBottom; }
+    const std::shared_ptr<kit::View>& segmentContainerView() const { return m_segmentContainerView; }
 
     void receiveMenuItem(const PlaylistItem& item, bool showBack) override;
 
@@ -138,6 +147,17 @@ public:
 private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the first load's cover
+    std::optional<PlaylistItem> m_sectionItem;
+    const std::string m_tabIdentifier;
+    std::shared_ptr<kit::View> m_headerView;
+    std::shared_ptr<kit::Label> m_lblHeaderTitle;
+    std::shared_ptr<kit::TableView> m_tblData;
+    std::shared_ptr<kit::Button> m_btnBack;
+    std::shared_ptr<kit::Button> m_btnSearch;
+    std::shared_ptr<kit::Button> m_btnAddPlaylist;
+    std::shared_ptr<kit::Button> m_btnShufflePlay;
+    std::shared_ptr<kit::ActivityIndicatorView> m_loadingBottom;
+    std::shared_ptr<kit::View> m_segmentContainerView;
     CategorySegmentBar m_segmentBar;
     CategoryVideoLoader m_videoLoader;
     unsigned m_generation = 0;

@@ -79,72 +79,79 @@ void HomeFeedLayout::setupLayout()
     layout->minimumLineSpacing = 5;
     layout->sectionInset = { 5, 0, 0, 5 };
     layout->headerReferenceSize = { screenBounds().width(), 90 };
-    m_screen.collectionDataView->setLayout(layout);
+    m_screen.collectionDataView()->setLayout(layout);
     const auto& bar = CMSConfig::settings().themeStyle.bgColorNavigationBar;
     m_screen.view()->setBackgroundColor(bar);
-    m_screen.collectionDataView->setBackgroundColor(bar ? std::optional(bar->withAlpha(0.9)) : std::nullopt);
+    m_screen.collectionDataView()->setBackgroundColor(bar ? std::optional(bar->withAlpha(0.9)) : std::nullopt);
 }
 
 void HomeFeedLayout::registerSectionCells()
 {
-    for (const auto& section : m_screen.feed->sections()) {
+    for (const auto& section : m_screen.feed()->sections()) {
         const std::string& type = section.type;
         if (type == "banner")
-            m_screen.collectionDataView->registerNib(VideoCarouselCollectionViewCell::nibName, m_screen.playlistCollectionViewCell);
+            m_screen.collectionDataView()->registerNib(VideoCarouselCollectionViewCell::nibName, m_screen.playlistCollectionViewCell);
         else if (type == "playlist" || type == "channel")
-            m_screen.collectionDataView->registerNib(VideoCollectionViewCell::nibName, m_screen.videoItemCellId);
+            m_screen.collectionDataView()->registerNib(VideoCollectionViewCell::nibName, m_screen.videoItemCellId);
         else if (type == "related")
-            m_screen.collectionDataView->registerNib(CarouselVideoCollectionViewCell::nibName, m_screen.carouselVideCollectionViewCell);
+            m_screen.collectionDataView()->registerNib(CarouselVideoCollectionViewCell::nibName, m_screen.carouselVideCollectionViewCell);
         else if (type == "recent")
-            m_screen.collectionDataView->registerNib(SingleChannelCollectionViewCell::nibName, m_screen.recentChannelCollectionViewCell);
+            m_screen.collectionDataView()->registerNib(SingleChannelCollectionViewCell::nibName, m_screen.recentChannelCollectionViewCell);
         else if (type == "carousel")
-            m_screen.collectionDataView->registerNib(CorouselCollectionViewCell::nibName, section.key.empty() ? m_screen.carouselCellId : section.key);
+            m_screen.collectionDataView()->registerNib(CorouselCollectionViewCell::nibName, section.key.empty() ? m_screen.carouselCellId : section.key);
         else if (type == "highlight")
-            m_screen.collectionDataView->registerNib(VideoCollectionViewCell::nibName, m_screen.highlightCellId);
+            m_screen.collectionDataView()->registerNib(VideoCollectionViewCell::nibName, m_screen.highlightCellId);
         else if (type == "channels")
-            m_screen.collectionDataView->registerNib(ChannelCollectionViewCell::nibName, m_screen.channelCollectionViewCell);
+            m_screen.collectionDataView()->registerNib(ChannelCollectionViewCell::nibName, m_screen.channelCollectionViewCell);
         else if (type == "news")
-            m_screen.collectionDataView->registerNib(NewsCollectionViewCell::nibName, m_screen.newsCellId);
+            m_screen.collectionDataView()->registerNib(NewsCollectionViewCell::nibName, m_screen.newsCellId);
         else if (type == "upnextmatches")
-            m_screen.collectionDataView->registerNib(HomeScheduleCollectionViewCell::nibName, m_screen.homeScheduleCollectionViewCell);
+            m_screen.collectionDataView()->registerNib(HomeScheduleCollectionViewCell::nibName, m_screen.homeScheduleCollectionViewCell);
         else if (type == "schedule")
-            m_screen.collectionDataView->registerNib(ScheduleCollectionViewCell::nibName, m_screen.scheduleCellId);
+            m_screen.collectionDataView()->registerNib(ScheduleCollectionViewCell::nibName, m_screen.scheduleCellId);
         else if (type == "menuItem") {
-            m_screen.collectionDataView->registerNib(CategoryCollectionViewCell::nibName, m_screen.cellCateID);
-            m_screen.cellCategoryWidth = screenBounds().width() / m_screen.numberOfColumn - m_screen.padding;
-            m_screen.cellCategoryHeight = isIPad() ? 150 : m_screen.cellCategoryWidth - 6 * m_screen.padding;
+            m_screen.collectionDataView()->registerNib(CategoryCollectionViewCell::nibName, m_screen.cellCateID);
+            const double width = screenBounds().width() / HomeViewController::numberOfColumn - HomeViewController::padding;
+            m_categoryCellSize = { width, isIPad() ? 150 : width - 6 * HomeViewController::padding };
         } else if (type == "nativeAd")
-            m_screen.collectionDataView->registerNib(HomeHandOver::nativeAdNibName, m_screen.nativeAdCellID);
+            m_screen.collectionDataView()->registerNib(HomeHandOver::nativeAdNibName, m_screen.nativeAdCellID);
         else if (type == "deepLink")
-            m_screen.collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, m_screen.deepLinkCellId);
+            m_screen.collectionDataView()->registerNib(DeepLinkCollectionViewCell::nibName, m_screen.deepLinkCellId);
     }
-    m_screen.collectionDataView->registerNib(RadioCollectionViewCell::nibName, m_screen.cellId);
-    m_screen.collectionDataView->registerNib(SoundCollectionViewCell::nibName, m_screen.cellSoundId);
-    m_screen.collectionDataView->registerNib(SoundCollectionViewCell::thumbNibName, m_screen.cellSoundThumbId);
-    m_screen.collectionDataView->registerNib(VideoCollectionViewCell::nibName, m_screen.videoCellId);
-    m_screen.collectionDataView->registerSupplementaryNib(
+    m_screen.collectionDataView()->registerNib(RadioCollectionViewCell::nibName, m_screen.cellId);
+    m_screen.collectionDataView()->registerNib(SoundCollectionViewCell::nibName, m_screen.cellSoundId);
+    m_screen.collectionDataView()->registerNib(SoundCollectionViewCell::thumbNibName, m_screen.cellSoundThumbId);
+    m_screen.collectionDataView()->registerNib(VideoCollectionViewCell::nibName, m_screen.videoCellId);
+    m_screen.collectionDataView()->registerSupplementaryNib(
         SectionCollectionReusableView::nibName, kit::CollectionViewFlowLayout::elementKindSectionHeader, m_screen.headerID);
+}
+
+const std::shared_ptr<HomeFeedListener>& HomeFeedLayout::listener()
+{
+    if (!m_listener)
+        m_listener = std::make_shared<HomeFeedListener>(std::static_pointer_cast<HomeViewController>(m_screen.shared_from_this()));
+    return m_listener;
 }
 
 const PlaylistItem* HomeFeedLayout::sectionItem(int section) const
 {
-    if (!m_screen.feed || section < 0 || section >= static_cast<int>(m_screen.feed->sections().size()))
+    if (!m_screen.feed() || section < 0 || section >= static_cast<int>(m_screen.feed()->sections().size()))
         return nullptr;
-    return &m_screen.feed->sections()[static_cast<size_t>(section)];
+    return &m_screen.feed()->sections()[static_cast<size_t>(section)];
 }
 
 const std::vector<VideoItem>& HomeFeedLayout::videoItems(int section) const
 {
     static const std::vector<VideoItem> none;
-    if (!m_screen.feed)
+    if (!m_screen.feed())
         return none;
-    auto page = m_screen.feed->videoPages.find(static_cast<size_t>(section));
-    return page == m_screen.feed->videoPages.end() ? none : page->second.videos;
+    auto page = m_screen.feed()->videoPages.find(static_cast<size_t>(section));
+    return page == m_screen.feed()->videoPages.end() ? none : page->second.videos;
 }
 
 int HomeFeedLayout::numberOfSections() const
 {
-    return m_screen.feed ? static_cast<int>(m_screen.feed->sections().size()) : 0;
+    return m_screen.feed() ? static_cast<int>(m_screen.feed()->sections().size()) : 0;
 }
 
 int HomeFeedLayout::numberOfItems(int section) const
@@ -159,26 +166,26 @@ int HomeFeedLayout::numberOfItems(int section) const
     if (type == "playlist" || type == "channel")
         return countOf(videoItems(section).size());
     if (type == "local" || type == "firebase")
-        return countOf(m_screen.feed->radioItems.size());
+        return countOf(m_screen.feed()->radioItems.size());
     if (type == "sound")
-        return countOf(m_screen.feed->soundItems.size());
+        return countOf(m_screen.feed()->soundItems.size());
     if (type == "live")
-        return countOf(m_screen.feed->liveItems.size());
+        return countOf(m_screen.feed()->liveItems.size());
     if (type == "highlight")
-        return countOf(m_screen.feed->highlightItems.size());
+        return countOf(m_screen.feed()->highlightItems.size());
     if (type == "schedule")
-        return countOf(m_screen.feed->scheduleMatches.size());
+        return countOf(m_screen.feed()->scheduleMatches.size());
     if (type == "menuItem")
-        return countOf(m_screen.categoryItems.size());
+        return countOf(m_screen.categoryItems().size());
     if (type == "category")
-        return countOf(m_screen.feed->roundItems.size());
+        return countOf(m_screen.feed()->roundItems.size());
     if (type == "recent")
-        return m_screen.feed->recentPlayedVideo ? 1 : 0;
+        return m_screen.feed()->recentPlayedVideo ? 1 : 0;
     if (type == "news")
-        return m_screen.feed->newsItems.empty() ? 0 : 1;
+        return m_screen.feed()->newsItems.empty() ? 0 : 1;
     if (type == "carousel") {
-        auto sounds = m_screen.feed->carouselSectionItems.find(item->key);
-        return sounds != m_screen.feed->carouselSectionItems.end() && !sounds->second.empty() ? 1 : 0;
+        auto sounds = m_screen.feed()->carouselSectionItems.find(item->key);
+        return sounds != m_screen.feed()->carouselSectionItems.end() && !sounds->second.empty() ? 1 : 0;
     }
     // "asset": the photo list is never filled.
     return 0;
@@ -192,15 +199,15 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         return plain();
     const std::string& type = item->type;
     const int row = path.row;
-    auto self = std::static_pointer_cast<HomeViewController>(m_screen.shared_from_this());
+    const auto& self = listener();
 
     if (type == "banner") {
         if (auto cell = dequeueAs<VideoCarouselCollectionViewCell>(view, m_screen.playlistCollectionViewCell, path)) {
-            cell->configure(m_screen.feed->bannerItems);
+            cell->configure(m_screen.feed()->bannerItems);
             return cell;
         }
     } else if (type == "playlist" || type == "channel" || type == "live" || type == "highlight") {
-        const auto& list = type == "live" ? m_screen.feed->liveItems : type == "highlight" ? m_screen.feed->highlightItems : videoItems(path.section);
+        const auto& list = type == "live" ? m_screen.feed()->liveItems : type == "highlight" ? m_screen.feed()->highlightItems : videoItems(path.section);
         const std::string& identifier = type == "live" ? m_screen.videoCellId : type == "highlight" ? m_screen.highlightCellId : m_screen.videoItemCellId;
         auto video = entry(list, row);
         if (!video)
@@ -211,7 +218,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         }
     } else if (type == "related") {
         if (auto cell = dequeueAs<CarouselVideoCollectionViewCell>(view, m_screen.carouselVideCollectionViewCell, path)) {
-            cell->configure(m_screen.feed->relatedVideoItems);
+            cell->configure(m_screen.feed()->relatedVideoItems);
             return cell;
         }
     } else if (type == "channels") {
@@ -221,7 +228,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
             return cell;
         }
     } else if (type == "menuItem") {
-        auto category = entry(m_screen.categoryItems, row);
+        auto category = entry(m_screen.categoryItems(), row);
         if (!category)
             return plain();
         if (auto cell = dequeueAs<CategoryCollectionViewCell>(view, m_screen.cellCateID, path)) {
@@ -232,12 +239,12 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         if (auto cell = dequeueAs<SingleChannelCollectionViewCell>(view, m_screen.recentChannelCollectionViewCell, path)) {
             cell->delegate = std::weak_ptr<SingleChannelCollectionViewCellDelegate>(self);
             cell->configureSection(*item);
-            if (m_screen.feed->recentPlayedVideo)
-                cell->configureVideo(*m_screen.feed->recentPlayedVideo);
+            if (m_screen.feed()->recentPlayedVideo)
+                cell->configureVideo(*m_screen.feed()->recentPlayedVideo);
             return cell;
         }
     } else if (type == "sound") {
-        auto sound = entry(m_screen.feed->soundItems, row);
+        auto sound = entry(m_screen.feed()->soundItems, row);
         if (!sound)
             return plain();
         const std::string& identifier = sound->channelImageUrl.empty() ? m_screen.cellSoundId : m_screen.cellSoundThumbId;
@@ -258,13 +265,13 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         const std::string& identifier = item->key.empty() ? m_screen.carouselCellId : item->key;
         if (auto cell = dequeueAs<CorouselCollectionViewCell>(view, identifier, path)) {
             cell->delegate = std::weak_ptr<CarouselCellDelegate>(self);
-            auto sounds = m_screen.feed->carouselSectionItems.find(item->key);
-            if (sounds != m_screen.feed->carouselSectionItems.end() && !sounds->second.empty())
+            auto sounds = m_screen.feed()->carouselSectionItems.find(item->key);
+            if (sounds != m_screen.feed()->carouselSectionItems.end() && !sounds->second.empty())
                 cell->setAudioItems(sounds->second, *item);
             return cell;
         }
     } else if (type == "local" || type == "firebase") {
-        auto radio = entry(m_screen.feed->radioItems, row);
+        auto radio = entry(m_screen.feed()->radioItems, row);
         if (!radio)
             return plain();
         if (auto cell = dequeueAs<RadioCollectionViewCell>(view, m_screen.cellId, path)) {
@@ -272,7 +279,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
             return cell;
         }
     } else if (type == "news") {
-        auto news = entry(m_screen.feed->newsItems, row);
+        auto news = entry(m_screen.feed()->newsItems, row);
         if (!news)
             return plain();
         if (auto cell = dequeueAs<NewsCollectionViewCell>(view, m_screen.newsCellId, path)) {
@@ -280,7 +287,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
             return cell;
         }
     } else if (type == "schedule") {
-        auto match = entry(m_screen.feed->scheduleMatches, row);
+        auto match = entry(m_screen.feed()->scheduleMatches, row);
         if (!match)
             return plain();
         if (auto cell = dequeueAs<ScheduleCollectionViewCell>(view, m_screen.scheduleCellId, path)) {
@@ -299,7 +306,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         }
     } else if (type == "upnextmatches") {
         if (auto cell = dequeueAs<HomeScheduleCollectionViewCell>(view, m_screen.homeScheduleCollectionViewCell, path)) {
-            cell->scheduleItems() = m_screen.feed->scheduleMatches;
+            cell->scheduleItems() = m_screen.feed()->scheduleMatches;
             cell->scheduleCollectionView()->reloadData();
             cell->delegate = std::weak_ptr<HomeScheduleViewCellDelegate>(self);
             return cell;
@@ -323,13 +330,13 @@ std::optional<kit::Size> HomeFeedLayout::sizeForItem(kit::IndexPath path) const
         || type == "local" || type == "firebase")
         return kit::Size { m_screen.cellWidth, m_screen.cellHeight };
     if (type == "menuItem")
-        return kit::Size { m_screen.cellCategoryWidth, m_screen.cellCategoryHeight };
+        return kit::Size { m_categoryCellSize.width, m_categoryCellSize.height };
     if (type == "recent")
         return kit::Size { m_screen.cellWidth, channelItemSize().height + 60 };
     if (type == "channels")
         return kit::Size { m_screen.cellWidth, channelItemSize().height + 70 };
     if (type == "sound") {
-        auto sound = entry(m_screen.feed->soundItems, path.row);
+        auto sound = entry(m_screen.feed()->soundItems, path.row);
         return kit::Size { m_screen.cellWidth, sound && !sound->channelImageUrl.empty() ? 75 : m_screen.cellSoundHight };
     }
     if (type == "category")
@@ -349,8 +356,8 @@ std::optional<kit::Size> HomeFeedLayout::referenceSizeForHeader(int section) con
     if (!item || item->priority < headerPriority || item->icon == "gone")
         return kit::Size { 0, 0 };
     if (item->type == "carousel") {
-        auto sounds = m_screen.feed->carouselSectionItems.find(item->key);
-        if (sounds != m_screen.feed->carouselSectionItems.end() && sounds->second.empty())
+        auto sounds = m_screen.feed()->carouselSectionItems.find(item->key);
+        if (sounds != m_screen.feed()->carouselSectionItems.end() && sounds->second.empty())
             return kit::Size { 0, 0 };
     }
     return kit::Size { screenBounds().width(), headerHeight };
@@ -373,8 +380,8 @@ std::shared_ptr<kit::ReusableView> HomeFeedLayout::viewForSupplementaryElement(k
         title->setText(item->title);
     const bool more = hasMoreButton(item->type);
     if (more) {
-        header->delegate = m_screen.listener();
-        header->currentSection = *item;
+        header->setDelegate(listener());
+        header->setCurrentSection(*item);
     }
     if (auto button = header->btnMore())
         button->setHidden(!more);

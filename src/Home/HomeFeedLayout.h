@@ -1,6 +1,8 @@
 // HomeFeedLayout: the home feed's data source and flow layout, owned by the
 // screen: which cells each section type registers, its items, cells, sizes
-// and section headers. It reads the screen's feed and category tiles.
+// and section headers. It reads the screen's feed and category tiles, keeps
+// the menu tile's size (100 × 70 until a "menuItem" section is registered)
+// and hands the feed's listener to the headers and cells that call back.
 // Main thread only.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class HomeFeedListener;
 class HomeViewController;
 
 class HomeFeedLayout {
@@ -22,6 +25,11 @@ public:
     // The collection's flow layout and the screen's background.
     void setupLayout();
     void registerSectionCells();
+
+    kit::Size categoryCellSize() const { return m_categoryCellSize; }
+    // The title bar's, the section headers' and the cells' delegate, made on
+    // first use (the screen must be owned by a shared_ptr by then).
+    const std::shared_ptr<HomeFeedListener>& listener();
 
     const PlaylistItem* sectionItem(int section) const;
     const std::vector<VideoItem>& videoItems(int section) const;
@@ -36,4 +44,6 @@ public:
 
 private:
     HomeViewController& m_screen;
+    kit::Size m_categoryCellSize { 100, 70 };
+    std::shared_ptr<HomeFeedListener> m_listener;
 };

@@ -72,18 +72,18 @@ void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
     const std::string& type = section->type;
     const int row = path.row;
     if (type == "sound") {
-        if (auto sound = routedEntry(m_screen.feed->soundItems, row))
+        if (auto sound = routedEntry(m_screen.feed()->soundItems, row))
             playSoundItem(*sound, row);
     } else if (type == "menuItem") {
         didSelectMenuItem(path);
     } else if (type == "category") {
-        if (auto round = routedEntry(m_screen.feed->roundItems, row))
+        if (auto round = routedEntry(m_screen.feed()->roundItems, row))
             pushScreen(given(fromStoryboard("Sports", "MatchesViewController"), *round));
     } else if (type == "local" || type == "firebase") {
-        if (auto radio = routedEntry(m_screen.feed->radioItems, row))
-            AudioShell::shared().presentRadio(*radio, m_screen.feed->radioItems, row);
+        if (auto radio = routedEntry(m_screen.feed()->radioItems, row))
+            AudioShell::shared().presentRadio(*radio, m_screen.feed()->radioItems, row);
     } else if (isVideoList(type)) {
-        const auto& list = type == "live" ? m_screen.feed->liveItems : type == "highlight" ? m_screen.feed->highlightItems : m_layout.videoItems(path.section);
+        const auto& list = type == "live" ? m_screen.feed()->liveItems : type == "highlight" ? m_screen.feed()->highlightItems : m_layout.videoItems(path.section);
         auto video = routedEntry(list, row);
         if (!video)
             return;
@@ -94,16 +94,16 @@ void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
         else
             ShellOperations::shared().play(*video, list, std::nullopt);
     } else if (type == "news") {
-        if (m_screen.feed->newsItems.empty())
+        if (m_screen.feed()->newsItems.empty())
             return;
         auto detail = std::dynamic_pointer_cast<NewsDetailViewController>(fromNib(NewsDetailViewController::nibName));
         if (!detail)
             return;
-        detail->newsItem = m_screen.feed->newsItems.front();
-        detail->relatedNewsItems = m_screen.feed->newsItems;
+        detail->newsItem = m_screen.feed()->newsItems.front();
+        detail->relatedNewsItems = m_screen.feed()->newsItems;
         pushScreen(detail);
     } else if (type == "schedule") {
-        if (auto match = routedEntry(m_screen.feed->scheduleMatches, row))
+        if (auto match = routedEntry(m_screen.feed()->scheduleMatches, row))
             openMatch(*match);
     } else if (type == "deepLink") {
         openDeepLink(*section);
@@ -112,7 +112,7 @@ void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
 
 void HomeFeedRouter::didSelectMenuItem(kit::IndexPath path)
 {
-    if (auto category = routedEntry(m_screen.categoryItems, path.row))
+    if (auto category = routedEntry(m_screen.categoryItems(), path.row))
         openSectionItem(*category);
 }
 
@@ -133,7 +133,7 @@ void HomeFeedRouter::openSectionItem(const PlaylistItem& item)
     else if (type == "sound" || type == "banner")
         openSoundScreen(item);
     else if (type == "carousel")
-        m_screen.didSelectedViewAllWithSection(item);
+        openSoundScreen(item);
     else if (type == "web")
         pushScreen(given(fromNib("WebViewController"), item));
     else if (type == "deepLink")
@@ -181,10 +181,9 @@ void HomeFeedRouter::viewAll(const PlaylistItem& section)
 
 void HomeFeedRouter::playSoundItem(const RadioItem& item, int index)
 {
-    if (HomeHandOver::playSound(item, m_screen.feed->soundItems, index))
+    if (HomeHandOver::playSound(item, m_screen.feed()->soundItems, index))
         m_screen.updateNowPlayingInfo();
-    if (m_screen.collectionDataView)
-        m_screen.collectionDataView->reloadData();
+    m_screen.collectionDataView()->reloadData();
 }
 
 void HomeFeedRouter::playRadioItem(const RadioItem& item)
@@ -195,17 +194,16 @@ void HomeFeedRouter::playRadioItem(const RadioItem& item)
     } else if (current) {
         // Another sound's button starts that sound.
         int index = 0;
-        for (size_t at = 0; at < m_screen.feed->soundItems.size(); ++at)
-            if (m_screen.feed->soundItems[at].channelID == item.channelID) {
+        for (size_t at = 0; at < m_screen.feed()->soundItems.size(); ++at)
+            if (m_screen.feed()->soundItems[at].channelID == item.channelID) {
                 index = static_cast<int>(at);
                 break;
             }
         playSoundItem(item, index);
         return;
     } else {
-        AudioShell::shared().presentRadio(item, m_screen.feed->soundItems, 0);
+        AudioShell::shared().presentRadio(item, m_screen.feed()->soundItems, 0);
     }
-    if (m_screen.collectionDataView)
-        m_screen.collectionDataView->reloadData();
+    m_screen.collectionDataView()->reloadData();
 }
 

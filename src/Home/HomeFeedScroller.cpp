@@ -9,23 +9,23 @@
 
 HomeFeedScroller::HomeFeedScroller(HomeViewController& screen)
     : m_screen(screen)
+    , m_headerHeight(HomeViewController::maxHeaderHeight)
 {
 }
 
 bool HomeFeedScroller::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 {
-    const double end = scrollView.contentSize().height - scrollView.frame().height() - m_screen.pagingDistance;
+    const double end = scrollView.contentSize().height - scrollView.frame().height() - HomeViewController::pagingDistance;
     if (scrollView.contentOffset().y < end || !CMSConfig::settings().isEnableLoadMore)
         return false;
-    if (!m_screen.feed || m_screen.feed->loadingData || !m_screen.feed->isShouldLoadMore())
+    const auto& feed = m_screen.feed();
+    if (!feed || feed->loadingData || !feed->isShouldLoadMore())
         return false;
-    m_screen.isLoadingPaging = true;
-    if (m_screen.loadingBottom) {
-        m_screen.loadingBottom->setHidden(false);
-        m_screen.loadingBottom->startAnimating();
-    }
+    m_isLoadingPaging = true;
+    m_screen.loadingBottom()->setHidden(false);
+    m_screen.loadingBottom()->startAnimating();
     // Each video section with a further page appends it.
-    m_screen.feed->loadNextPage();
+    feed->loadNextPage();
     AnaEvent::logEvent("home-paging");
     return true;
 }
@@ -35,30 +35,30 @@ void HomeFeedScroller::resizeHeaderOnScroll(kit::ScrollView& scrollView)
     if (loadNextPageIfNeeded(scrollView) || !CMSConfig::settings().isEnableWidgets)
         return;
     const double y = scrollView.contentOffset().y;
-    const double diff = y - m_screen.previousScrollOffset;
+    const double diff = y - m_previousScrollOffset;
     const double contentHeight = scrollView.contentSize().height;
     const double frameHeight = scrollView.frame().height();
     const bool movingDown = diff > 0 && y > 0;
     const bool movingUp = diff < 0 && y < contentHeight - frameHeight;
-    if (!(contentHeight > frameHeight + m_screen.segmentHeigth - m_screen.minHeaderHeight))
+    if (!(contentHeight > frameHeight + m_headerHeight - HomeViewController::minHeaderHeight))
         return;
-    double height = m_screen.segmentHeigth;
+    double height = m_headerHeight;
     if (movingDown)
-        height = std::max(m_screen.minHeaderHeight, m_screen.segmentHeigth - std::abs(diff));
+        height = std::max(HomeViewController::minHeaderHeight, m_headerHeight - std::abs(diff));
     else if (movingUp)
-        height = std::min(m_screen.maxHeaderHeight, m_screen.segmentHeigth + std::abs(diff));
-    if (height != m_screen.segmentHeigth) {
+        height = std::min(HomeViewController::maxHeaderHeight, m_headerHeight + std::abs(diff));
+    if (height != m_headerHeight) {
         setHeaderHeight(height);
         // The height change absorbs the movement.
-        scrollView.setContentOffset({ scrollView.contentOffset().x, m_screen.previousScrollOffset });
+        scrollView.setContentOffset({ scrollView.contentOffset().x, m_previousScrollOffset });
     }
-    m_screen.previousScrollOffset = scrollView.contentOffset().y;
+    m_previousScrollOffset = scrollView.contentOffset().y;
 }
 
 void HomeFeedScroller::snapHeader()
 {
     layoutIfLoaded();
-    const bool open = m_screen.segmentHeigth > m_screen.minHeaderHeight + (m_screen.maxHeaderHeight - m_screen.minHeaderHeight) * 0.5;
+    const bool open = m_headerHeight > HomeViewController::minHeaderHeight + (HomeViewController::maxHeaderHeight - HomeViewController::minHeaderHeight) * 0.5;
     kit::View::animate(0.2, [this, open] {
         if (open)
             expandHeader();
@@ -69,23 +69,29 @@ void HomeFeedScroller::snapHeader()
 
 void HomeFeedScroller::collapseHeader()
 {
-    setHeaderHeight(m_screen.minHeaderHeight);
+    setHeaderHeight(HomeViewController::minHeaderHeight);
     layoutIfLoaded();
 }
 
 void HomeFeedScroller::expandHeader()
 {
-    setHeaderHeight(m_screen.maxHeaderHeight);
+    setHeaderHeight(HomeViewController::maxHeaderHeight);
     layoutIfLoaded();
 }
 
 void HomeFeedScroller::setHeaderHeight(double height)
 {
-    m_screen.segmentHeigth = height;
-    if (m_screen.headerView)
-        m_screen.headerView->setAlpha((height - m_screen.minHeaderHeight) / (m_screen.maxHeaderHeight - m_screen.minHeaderHeight));
+    m_headerHeight = height;
+    if (m_screen.headerView())
+        m_screen.headerView()->setAlpha((height - HomeViewController::minHeaderHeight) / (HomeViewController::maxHeaderHeight - HomeViewController::minHeaderHeight));
     if (m_screen.isViewLoaded())
         m_screen.view()->setNeedsLayout();
+}
+
+void HomeFeedScroller::endPaging()
+{
+    m_isLoadingPaging = false;
+    m_screen.loadingBottom()->stopAnimating();
 }
 
 void HomeFeedScroller::layoutIfLoaded()

@@ -21,6 +21,7 @@
 #include "Home/HomeFeedRouter.h"
 #include "Home/HomeFeedScroller.h"
 #include "Home/HomeFeedListener.h"
+#include "Home/HomeFeedRefresher.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Home/SingleChannelCollectionViewCell.h"
@@ -73,6 +74,9 @@ HomeViewController::HomeViewController()
     , cellHeight(isIPad() ? 150 : 90)
     , cellSoundHight(isIPad() ? 75 : 50)
     , cellRoundHeight(isIPad() ? 75 : 50)
+    , m_collectionDataView(std::make_shared<kit::CollectionView>(kit::Rect {}, nullptr))
+    , m_loadingBottom(std::make_shared<kit::ActivityIndicatorView>())
+    , m_categoryItems(sectionItemsOrFallback(CMSConfig::settings().categorySections, "categorySections").value_or(PlaylistItems {}))
     , m_layout(*this)
     , m_router(*this, m_layout)
     , m_scroller(*this)
@@ -91,32 +95,24 @@ void HomeViewController::viewDidLoad()
     // is segmentHeigth, above the status bar's strip).
     m_headerArea = std::make_shared<kit::View>(kit::Rect { 0, 0, root.bounds().width(), HeaderView::height });
     m_headerArea->setClipsToBounds(true);
-    headerView = std::make_shared<HeaderView>();
-    m_headerArea->addSubview(headerView);
-    collectionDataView = std::make_shared<kit::CollectionView>(root.bounds(), nullptr);
-    root.addSubview(collectionDataView);
+    m_headerView = std::make_shared<HeaderView>();
+    m_headerArea->addSubview(m_headerView);
+    m_collectionDataView->setFrame(root.bounds());
+    root.addSubview(m_collectionDataView);
     root.addSubview(m_headerArea);
     m_layout.setupLayout();
-    collectionDataView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
-    collectionDataView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
+    m_collectionDataView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
+    m_collectionDataView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
 
-    if (!feed)
-        feed = std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections, videoClient);
-    categoryItems = sectionItemsOrFallback(CMSConfig::settings().categorySections, "categorySections").value_or(PlaylistItems {});
+    if (!m_feed)
+        m_feed = std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections);
     // The loader may report from a worker; the collection reloads on main.
-    feed->onChange = kit::weakBind(*this, [](HomeViewController& screen) {
-        kit::mainQueue().async(kit::weakBind(screen, [](HomeViewController& self) {
-            if (self.collectionDataView)
-                self.collectionDataView->reloadData();
-        }));
+    m_feed->onChange = kit::weakBind(*this, [](HomeViewController& screen) {
+        kit::mainQueue().async(kit::weakBind(screen, [](HomeViewController& self) { self.m_collectionDataView->reloadData(); }));
     });
-    feed->onPageEnd = kit::weakBind(*this, [](HomeViewController& screen) {
-        screen.isLoadingPaging = false;
-        if (screen.loadingBottom)
-            screen.loadingBottom->stopAnimating();
-    });
+    m_feed->onPageEnd = kit::weakBind(*this, [](HomeViewController& screen) { screen.m_scroller.endPaging(); });
     // A database radio list covers the screen until it arrives, 3 seconds at most.
-    feed->onDatabaseRadioLoading = kit::weakBind(*this, [](HomeViewController& screen, bool loading) {
+    m_feed->onDatabaseRadioLoading = kit::weakBind(*this, [](HomeViewController& screen, bool loading) {
         if (!loading) {
             screen.m_cover.hide();
             return;
@@ -124,49 +120,42 @@ void HomeViewController::viewDidLoad()
         screen.m_cover = LoadingOverlay::shared().showDimOverlay(*screen.view());
         screen.m_delays.add(Utils::delay(3, kit::weakBind(screen, [](HomeViewController& self) { self.m_cover.hide(); })));
     });
-    feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
+    m_feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
     registerSectionCells();
     loadHomeData();
 
-    refreshControl = std::make_shared<kit::RefreshControl>();
-    refreshControl->delegate = std::weak_ptr<kit::RefreshControlDelegate>(self);
-    refreshControl->attach(collectionDataView);
+    m_refresher = std::make_shared<HomeFeedRefresher>(self);
+    m_refreshControl = std::make_shared<kit::RefreshControl>();
+    m_refreshControl->delegate = std::weak_ptr<kit::RefreshControlDelegate>(m_refresher);
+    m_refreshControl->attach(m_collectionDataView);
 
     if (CMSConfig::settings().isAskAPNInitApp)
         ShellOperations::shared().registerForPush();
 
-    btnReload = std::make_shared<kit::Button>(kit::Rect { (root.bounds().width() - 150) / 2, 80, 150, 34 });
-    btnReload->setTitle(std::string("New videos"));
-    btnReload->setTitleColor(kit::Color::white());
-    btnReload->titleLabel()->setFont(appFont("-Semibold", 14));
-    btnReload->setBackgroundColor(themeHighlightColor());
-    btnReload->layer().cornerRadius = 17;
-    btnReload->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
-    btnReload->addAction(kit::ControlEvent::TouchUpInside,
+    m_btnReload = std::make_shared<kit::Button>(kit::Rect { (root.bounds().width() - 150) / 2, 80, 150, 34 });
+    m_btnReload->setTitle(std::string("New videos"));
+    m_btnReload->setTitleColor(kit::Color::white());
+    m_btnReload->titleLabel()->setFont(appFont("-Semibold", 14));
+    m_btnReload->setBackgroundColor(themeHighlightColor());
+    m_btnReload->layer().cornerRadius = 17;
+    m_btnReload->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
+    m_btnReload->addAction(kit::ControlEvent::TouchUpInside,
         kit::weakBind(*this, [](HomeViewController& screen, kit::Control&) { screen.btnReload_Clicked(); }));
-    btnReload->setAlpha(0);
-    btnReload->setHidden(true);
-    root.addSubview(btnReload);
+    m_btnReload->setAlpha(0);
+    m_btnReload->setHidden(true);
+    root.addSubview(m_btnReload);
 
-    loadingBottom = std::make_shared<kit::ActivityIndicatorView>();
-    loadingBottom->color = themeTextColor();
-    loadingBottom->setFrame({ (root.bounds().width() - 20) / 2, root.bounds().height() - 30, 20, 20 });
-    loadingBottom->setAutoresizingMask(kit::Autoresizing::FlexibleTopMargin | kit::Autoresizing::FlexibleLeftMargin
+    m_loadingBottom->color = themeTextColor();
+    m_loadingBottom->setFrame({ (root.bounds().width() - 20) / 2, root.bounds().height() - 30, 20, 20 });
+    m_loadingBottom->setAutoresizingMask(kit::Autoresizing::FlexibleTopMargin | kit::Autoresizing::FlexibleLeftMargin
         | kit::Autoresizing::FlexibleRightMargin);
-    root.addSubview(loadingBottom);
+    root.addSubview(m_loadingBottom);
 
     HomeHandOver::attachSideMenuSwipe(*this);
 
     // The gate also runs each time the app becomes active.
     m_didBecomeActive = kit::NotificationCenter::defaultCenter().addObserver(kit::Application::didBecomeActiveNotification,
         [](const kit::Notification&) { ShellOperations::shared().interstitialGate(); });
-}
-
-const std::shared_ptr<HomeFeedListener>& HomeViewController::listener()
-{
-    if (!m_listener)
-        m_listener = std::make_shared<HomeFeedListener>(std::static_pointer_cast<HomeViewController>(shared_from_this()));
-    return m_listener;
 }
 
 void HomeViewController::viewDidLayoutSubviews()
@@ -176,25 +165,25 @@ void HomeViewController::viewDidLayoutSubviews()
     // The bar folds below the status strip, which is taller on a notch phone
     // (where the tab's menu button sits too); the area's own background
     // fills the strip above the 64-point header.
-    const double top = statusBarHeight() + segmentHeigth;
+    const double top = statusBarHeight() + segmentHeigth();
     m_headerArea->setFrame({ 0, 0, bounds.width(), top });
-    headerView->setFrame({ 0, top - HeaderView::height, bounds.width(), HeaderView::height });
-    collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
-    keepClearOfWindowOverlays(*collectionDataView);
+    m_headerView->setFrame({ 0, top - HeaderView::height, bounds.width(), HeaderView::height });
+    m_collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
+    keepClearOfWindowOverlays(*m_collectionDataView);
 }
 
 void HomeViewController::loadHomeData()
 {
-    if (feed)
-        feed->loadHomeData();
+    if (m_feed)
+        m_feed->loadHomeData();
 }
 
 void HomeViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
-    keepClearOfWindowOverlays(*collectionDataView);
-    if (headerView)
-        headerView->delegate = listener();
+    keepClearOfWindowOverlays(*m_collectionDataView);
+    if (m_headerView)
+        m_headerView->delegate = m_layout.listener();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, true);
     auto& shell = ShellOperations::shared();
@@ -208,11 +197,11 @@ void HomeViewController::viewDidAppear(bool animated)
         loadHomeData();
         flags.isShouldReload = false;
     }
-    if (settings.isEnablePulltoReload && feed) {
+    if (settings.isEnablePulltoReload && m_feed) {
         // Whole seconds since the last full load.
-        const double seconds = std::floor(kit::Date::now().timeIntervalSince(feed->homeOpenTime));
+        const double seconds = std::floor(kit::Date::now().timeIntervalSince(m_feed->homeOpenTime));
         if (seconds >= staleFeedSeconds) {
-            feed->homeOpenTime = kit::Date::now();
+            m_feed->homeOpenTime = kit::Date::now();
             showReloadButton(true, true);
         }
     }
@@ -228,9 +217,9 @@ void HomeViewController::viewDidDisappear(bool animated)
 
 void HomeViewController::showReloadButton(bool show, bool markStale)
 {
-    if (!btnReload)
+    if (!m_btnReload)
         return;
-    auto button = btnReload;
+    auto button = m_btnReload;
     if (show) {
         button->setHidden(false);
         if (markStale)
@@ -244,12 +233,12 @@ void HomeViewController::showReloadButton(bool show, bool markStale)
 
 void HomeViewController::btnReload_Clicked()
 {
-    if (btnReload && btnReload->tag() == staleTag)
+    if (m_btnReload && m_btnReload->tag() == staleTag)
         loadHomeData();
-    if (collectionDataView && collectionDataView->numberOfSections() > 0 && collectionDataView->numberOfItems(0) > 0)
-        collectionDataView->scrollToItem(kit::IndexPath::forItem(0, 0), kit::CollectionViewScrollPosition::Top, true);
-    else if (collectionDataView)
-        collectionDataView->setContentOffset({ 0, 0 }, true);
+    if (m_collectionDataView->numberOfSections() > 0 && m_collectionDataView->numberOfItems(0) > 0)
+        m_collectionDataView->scrollToItem(kit::IndexPath::forItem(0, 0), kit::CollectionViewScrollPosition::Top, true);
+    else
+        m_collectionDataView->setContentOffset({ 0, 0 }, true);
     showReloadButton(false, false);
     AnaEvent::logEvent("home-reload-data-clicked");
 }
@@ -346,45 +335,7 @@ void HomeViewController::playRadioItem(const RadioItem& item) { m_router.playRad
 
 void HomeViewController::didSelectItem(kit::CollectionView&, kit::IndexPath path) { m_router.didSelectSectionItem(path); }
 
-void HomeViewController::didSelectedViewAllWithSection(const PlaylistItem& section) { m_router.openSoundScreen(section); }
-
-void HomeViewController::didSelectedCellItemWithSoundItem(const RadioItem&)
-{
-    if (collectionDataView)
-        collectionDataView->reloadData();
-}
-
-void HomeViewController::didSelectedChannelItemWithItem(const PlaylistItem& item) { didSelectedViewAllWithSection(item); }
-
-void HomeViewController::didSelectedScheduleItemWithMatchItem(const std::shared_ptr<Match>& match) { m_router.openMatch(match); }
-
-void HomeViewController::didSelectedPlayWithRadioItem(const RadioItem& item) { m_router.playRadioItem(item); }
-
-void HomeViewController::setRecentPlayedVideo(std::optional<VideoItem> video)
-{
-    if (feed)
-        feed->recentPlayedVideo = std::move(video);
-}
-
-void HomeViewController::refreshControlDidPull(kit::RefreshControl& control, kit::Point offset, double threshold)
-{
-    control.messageLabel()->setText(offset.y > threshold ? "Pull to refresh latest data" : "Release to refresh");
-}
-
-void HomeViewController::refreshControlDidStartLoading(kit::RefreshControl& control, kit::OnceCallback<void()> completion)
-{
-    control.messageLabel()->setText("Updating...");
-    AnaEvent::logEvent("home-pull-to-reload");
-    m_delays.add(Utils::delay(pullReloadDelay, kit::weakBind(*this, [completion = std::move(completion)](HomeViewController& screen) mutable {
-        completion();
-        screen.loadHomeData();
-    })));
-}
-
-void HomeViewController::refreshControlDidReset(kit::RefreshControl& control)
-{
-    control.messageLabel()->setText(std::string());
-}
+void HomeViewController::openSoundScreen(const PlaylistItem& item) { m_router.openSoundScreen(item); }
 
 void HomeViewController::scrollViewDidScroll(kit::ScrollView& scrollView) { m_scroller.resizeHeaderOnScroll(scrollView); }
 

@@ -14,21 +14,20 @@
 //
 // The screen keeps its operations and hands the work to objects it owns:
 // HomeFeedLayout (items, cells, sizes and headers per section type),
-// HomeFeedRouter (what a tap opens) and HomeFeedScroller (a further page
-// near the end, and the title bar folding with the scroll). Pull to refresh
-// and the cells' delegate calls stay here. Main thread only.
+// HomeFeedRouter (what a tap opens), HomeFeedScroller (a further page near
+// the end, and the title bar folding with the scroll), HomeFeedRefresher
+// (pull to refresh) and HomeFeedListener (the title bar's, the section
+// headers' and the cells' delegate, which it makes on first use). Its state
+// is read through getters and changed through its operations; the
+// collection and the bottom spinner are made with the screen, so its
+// operations work before it is shown. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
-#include "Home/CarouselCellDelegate.h"
-#include "Home/ChannelCollectionViewCell.h"
 #include "Home/HomeFeedLayout.h"
 #include "Home/HomeFeedLoader.h"
 #include "Home/HomeFeedRouter.h"
 #include "Home/HomeFeedScroller.h"
-#include "Home/SingleChannelCollectionViewCell.h"
-#include "Sounds/SoundCollectionViewCellDelegate.h"
-#include "Sports/Schedule/HomeScheduleViewCellDelegate.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
@@ -41,20 +40,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HeaderView;
-class HomeFeedListener;
-class YoutubeModel;
+class HomeFeedRefresher;
 
 class HomeViewController : public kit::ViewController,
                            public kit::CollectionViewDataSource,
-                           public kit::CollectionViewDelegate,
-                           public kit::RefreshControlDelegate,
-                           public CarouselCellDelegate,
-                           public ChannelCollectionViewCellDelegate,
-                           public SingleChannelCollectionViewCellDelegate,
-                           public HomeScheduleViewCellDelegate,
-                           public SoundCollectionViewCellDelegate {
+                           public kit::CollectionViewDelegate {
 public:
     static constexpr const char* storyboardIdentifier = "HomeViewController";
     static constexpr int staleTag = 99;
@@ -67,53 +60,58 @@ public:
     static void registerScene();
 
     // Reuse identifiers.
-    std::string newsCellId = "newsItemCell";
-    std::string cellId = "radioItemCell";
-    std::string cellSoundId = "soundItemCell";
-    std::string cellSoundThumbId = "soundThumbItemCell";
-    std::string videoCellId = "videoLiveItemCell";
-    std::string assetCellId = "assetItemCell";
-    std::string cellCateID = "categoryCell";
-    std::string headerID = "sectionCollectionReusableView";
-    std::string scheduleCellId = "scheduleItemCell";
-    std::string nativeAdCellID = "nativeAdCellID";
-    std::string deepLinkCellId = "deepLinkCell";
-    std::string homeScheduleCollectionViewCell = "homeScheduleCollectionViewCell";
-    std::string videoItemCellId = "videoCollectionItemCell";
-    std::string playlistCollectionViewCell = "playlistCollectionViewCell";
-    std::string carouselVideCollectionViewCell = "carouselVideCollectionViewCell";
-    std::string recentChannelCollectionViewCell = "recentChannelCollectionViewCell";
-    std::string channelCollectionViewCell = "channelCollectionViewCell";
-    std::string carouselCellId = "carouselItemCell";
-    std::string highlightCellId = "videoItemCell";
+    const std::string newsCellId = "newsItemCell";
+    const std::string cellId = "radioItemCell";
+    const std::string cellSoundId = "soundItemCell";
+    const std::string cellSoundThumbId = "soundThumbItemCell";
+    const std::string videoCellId = "videoLiveItemCell";
+    const std::string assetCellId = "assetItemCell";
+    const std::string cellCateID = "categoryCell";
+    const std::string headerID = "sectionCollectionReusableView";
+    const std::string scheduleCellId = "scheduleItemCell";
+    const std::string nativeAdCellID = "nativeAdCellID";
+    const std::string deepLinkCellId = "deepLinkCell";
+    const std::string homeScheduleCollectionViewCell = "homeScheduleCollectionViewCell";
+    const std::string videoItemCellId = "videoCollectionItemCell";
+    const std::string playlistCollectionViewCell = "playlistCollectionViewCell";
+    const std::string carouselVideCollectionViewCell = "carouselVideCollectionViewCell";
+    const std::string recentChannelCollectionViewCell = "recentChannelCollectionViewCell";
+    const std::string channelCollectionViewCell = "channelCollectionViewCell";
+    const std::string carouselCellId = "carouselItemCell";
+    const std::string highlightCellId = "videoItemCell";
 
     // Geometry, in points, fixed when the screen is made.
-    double cellWidth = 0;
-    double cellHeight = 0;
-    double cellSoundHight = 0;
-    double cellRoundHeight = 0;
-    double cellCategoryWidth = 100;
-    double cellCategoryHeight = 70;
+    const double cellWidth;
+    const double cellHeight;
+    const double cellSoundHight;
+    const double cellRoundHeight;
     static constexpr double padding = 5;
     static constexpr int numberOfColumn = 3;
     static constexpr double maxHeaderHeight = 44;
     static constexpr double minHeaderHeight = 0;
-    double previousScrollOffset = 0;
-    // The title bar's visible height, between the two bounds above.
-    double segmentHeigth = maxHeaderHeight;
-    bool isLoadingPaging = false;
+    // The menu tile's size, set when a "menuItem" section is registered.
+    double cellCategoryWidth() const { return m_layout.categoryCellSize().width; }
+    double cellCategoryHeight() const { return m_layout.categoryCellSize().height; }
 
-    std::shared_ptr<kit::CollectionView> collectionDataView;
-    std::shared_ptr<HeaderView> headerView;
-    std::shared_ptr<kit::Button> btnReload;
-    std::shared_ptr<kit::ActivityIndicatorView> loadingBottom;
-    std::shared_ptr<kit::RefreshControl> refreshControl;
-    // The loader (made at set-up; tests may give their own first).
-    std::shared_ptr<HomeFeedLoader> feed;
-    std::shared_ptr<YoutubeModel> videoClient;
+    // The scroll state (kept by the scroller): the title bar's visible
+    // height, between the two bounds above, the last vertical offset seen,
+    // and whether the bottom spinner shows for a further page.
+    double segmentHeigth() const { return m_scroller.headerHeight(); }
+    double previousScrollOffset() const { return m_scroller.previousScrollOffset(); }
+    bool isLoadingPaging() const { return m_scroller.isLoadingPaging(); }
+
+    const std::shared_ptr<kit::CollectionView>& collectionDataView() const { return m_collectionDataView; }
+    const std::shared_ptr<HeaderView>& headerView() const { return m_headerView; }
+    const std::shared_ptr<kit::Button>& btnReload() const { return m_btnReload; }
+    const std::shared_ptr<kit::ActivityIndicatorView>& loadingBottom() const { return m_loadingBottom; }
+    const std::shared_ptr<kit::RefreshControl>& refreshControl() const { return m_refreshControl; }
+    // The loader of the sections and their lists (made at set-up unless a
+    // test gave its own first, through useFeed).
+    const std::shared_ptr<HomeFeedLoader>& feed() const { return m_feed; }
+    void useFeed(std::shared_ptr<HomeFeedLoader> loader) { m_feed = std::move(loader); }
     // The tiles of "menuItem" sections: the settings' categories, else the
-    // bundle's.
-    std::vector<PlaylistItem> categoryItems;
+    // bundle's, as they were when the screen was made.
+    const std::vector<PlaylistItem>& categoryItems() const { return m_categoryItems; }
 
     HomeViewController();
 
@@ -123,7 +121,7 @@ public:
     void viewDidDisappear(bool animated) override;
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;
 
-    void loadHomeData() override;
+    void loadHomeData();
     void registerSectionCells();
     void showReloadButton(bool show, bool markStale);
     void btnReload_Clicked();
@@ -152,17 +150,9 @@ public:
     void openMatch(const std::shared_ptr<Match>& match);
     void openSearch();
     void openFavourites();
+    void openSoundScreen(const PlaylistItem& item);
     void viewAll(const PlaylistItem& section);
     void playRadioItem(const RadioItem& item);
-    void didSelectedViewAllWithSection(const PlaylistItem& section) override;
-    void didSelectedCellItemWithSoundItem(const RadioItem& item) override;
-    void didSelectedChannelItemWithItem(const PlaylistItem& item) override;
-    void didSelectedScheduleItemWithMatchItem(const std::shared_ptr<Match>& match) override;
-    void setRecentPlayedVideo(std::optional<VideoItem> video) override;
-    void didSelectedPlayWithRadioItem(const RadioItem& item) override;
-    void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override;
-    void refreshControlDidStartLoading(kit::RefreshControl&, kit::OnceCallback<void()> completion) override;
-    void refreshControlDidReset(kit::RefreshControl&) override;
 
     // Scrolling.
     void scrollViewDidScroll(kit::ScrollView&) override;
@@ -170,19 +160,23 @@ public:
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
     bool loadNextPageIfNeeded(kit::ScrollView& scrollView);
     void resizeHeaderOnScroll(kit::ScrollView& scrollView);
+    // Sets the title bar's height; its alpha follows.
     void setHeaderHeight(double height);
-
-    // The title bar's and the section headers' delegate, made on first use.
-    const std::shared_ptr<HomeFeedListener>& listener();
 
 private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
+    std::shared_ptr<kit::CollectionView> m_collectionDataView;
+    std::shared_ptr<kit::ActivityIndicatorView> m_loadingBottom;
+    std::shared_ptr<HeaderView> m_headerView;
+    std::shared_ptr<kit::Button> m_btnReload;
+    std::shared_ptr<kit::RefreshControl> m_refreshControl;
+    std::shared_ptr<HomeFeedLoader> m_feed;
+    std::vector<PlaylistItem> m_categoryItems;
     HomeFeedLayout m_layout;
     HomeFeedRouter m_router;
     HomeFeedScroller m_scroller;
-    // The owned delegate of the title bar and the section headers.
-    std::shared_ptr<HomeFeedListener> m_listener;
+    std::shared_ptr<HomeFeedRefresher> m_refresher;
     kit::ObserverToken m_didBecomeActive;
     kit::RequestToken m_artworkLoad;
     std::shared_ptr<kit::View> m_headerArea;

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double barHeight = 44;
+constexpr double videoSearchBarHeight = 44;
 
 // Printable ASCII but the characters the service's query must not see raw.
 const kit::CharacterSet& keptKeywordCharacters()
@@ -139,14 +139,14 @@ void SearchVideoViewController::viewDidLayoutSubviews()
     kit::ViewController::viewDidLayoutSubviews();
     const auto bounds = view()->bounds();
     const double top = statusBarHeight();
-    headerView->setFrame({ 0, 0, bounds.width(), top + barHeight });
+    headerView->setFrame({ 0, 0, bounds.width(), top + videoSearchBarHeight });
     btnBack->setFrame({ 4, top + 2, 40, 40 });
     btnSearch->setFrame({ bounds.width() - 44, top + 2, 40, 40 });
     txtSearch->setFrame({ 48, top + 5, bounds.width() - 96, 34 });
-    segmentContainerView->setFrame({ 0, top + barHeight, bounds.width(), m_folding.height() });
+    segmentContainerView->setFrame({ 0, top + videoSearchBarHeight, bounds.width(), m_folding.height() });
     if (segmentView)
         segmentView->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
-    const double tableTop = top + barHeight + m_folding.height();
+    const double tableTop = top + videoSearchBarHeight + m_folding.height();
     tblSearch->setFrame({ 0, tableTop, bounds.width(), std::max(0.0, bounds.height() - tableTop) });
     loadingBottom->setFrame({ (bounds.width() - 20) / 2, bounds.height() - 30, 20, 20 });
 }

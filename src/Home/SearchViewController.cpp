@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr double barHeight = 44;
+constexpr double searchBarHeight = 44;
 // Characters the field must already hold before typing searches.
 constexpr size_t soundQueryMinimum = 3;
 constexpr size_t radioQueryMinimum = 1;
@@ -128,10 +128,10 @@ void SearchViewController::viewDidLayoutSubviews()
     btnBack->setFrame({ 0, top, 44, 44 });
     btnSearch->setFrame({ bounds.width() - 68, top + 5, 60, 34 });
     txtChannelName->setFrame({ 48, top + 5, bounds.width() - 124, 34 });
-    segmentContainerView->setFrame({ 0, top + barHeight, bounds.width(), heightSegmentConstrait });
+    segmentContainerView->setFrame({ 0, top + searchBarHeight, bounds.width(), heightSegmentConstrait });
     if (segment)
         segment->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
-    const double listTop = top + barHeight + heightSegmentConstrait;
+    const double listTop = top + searchBarHeight + heightSegmentConstrait;
     tableDataView->setFrame({ 0, listTop, bounds.width(), std::max(0.0, bounds.height() - listTop) });
     hideView->setFrame({ (bounds.width() - 300) / 2, listTop + 20, 300, 80 });
 }

@@ -2,6 +2,7 @@
 
 #include "Audio/AudioNowPlaying.h"
 #include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerPicture.h"
 #include "Audio/AudioPlayerUtils.h"
 #include "Audio/AudioRemoteControl.h"
 #include "Audio/AudioShell.h"
@@ -16,7 +17,6 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Storyboard.h"
-#include "kit/ui/VisualEffectView.h"
 
 namespace {
 
@@ -148,36 +148,13 @@ void RadioPlayerViewController::setupChannel()
 
 void RadioPlayerViewController::showChannelImage(const kit::ImagePtr& image)
 {
-    imvChannel->layer().cornerRadius = 5;
-    imvChannel->layer().masksToBounds = true;
-    imvChannel->setClipsToBounds(true);
-    imvChannel->layer().opaque = true;
-    imvChannel->setImage(image);
+    AudioPlayerPicture::roundPicture(*imvChannel, image);
     setBlurredBackground(image);
 }
 
 void RadioPlayerViewController::setBlurredBackground(const kit::ImagePtr& image)
 {
-    auto& root = *view();
-    backgroundView->setTag(backgroundTag);
-    for (const auto& subview : std::vector<std::shared_ptr<kit::View>>(root.subviews())) {
-        if (subview->tag() == blurTag) {
-            subview->removeFromSuperview();
-            backgroundView->removeFromSuperview();
-            KIT_LOG_INFO() << "clear OK";
-            break;
-        }
-    }
-    backgroundView->setFrame(root.bounds());
-    backgroundView->setImage(image);
-    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-    blur->setFrame(root.bounds());
-    blur->setTag(blurTag);
-    blur->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
-    root.addSubview(blur);
-    root.sendSubviewToBack(blur.get());
-    root.addSubview(backgroundView);
-    root.sendSubviewToBack(backgroundView.get());
+    AudioPlayerPicture::blurBehind(*view(), backgroundView, image);
 }
 
 void RadioPlayerViewController::playChannel()

@@ -1,6 +1,7 @@
 // The floating player's places: parked, minimized corner, full screen and
 // the drag path between them; and the banner strip's place.
 #include "NavigationTestSupport.h"
+#include "App/ShellHooks.h"
 #include "App/InterstitialController.h"
 
 #include "MediaFixtures.h"
@@ -9,6 +10,7 @@
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "Core/CMSConfig.h"
+#include "Radio/RadioCategoryViewController.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
@@ -231,7 +233,7 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
 {
     appDelegate().setupTabbar("NoTabsHere"); // puts the key actions in place
     window->setRootViewController(appDelegate().tabbarVC());
-    appDelegate().installShellHooks();
+    ShellHooks::install();
     auto host = appDelegate().navigationVC();
     host->setupPlayerView();
     auto player = appDelegate().playerVC();
@@ -251,6 +253,46 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
     for (int round = 1; round <= 2; ++round) {
         EXPECT_EQ(press(kit::RemoteControlEvent::Pause), 0) << "pause, round " << round;
         EXPECT_NE(press(kit::RemoteControlEvent::Play), 0) << "play, round " << round;
+    }
+
+    VideoItem first, second;
+    first.videoId = "first";
+    second.videoId = "second";
+    player->queue().setVideoItems({ first, second });
+    player->setCurrentItem(first);
+    press(kit::RemoteControlEvent::NextTrack);
+    ASSERT_TRUE(player->currentItem());
+    EXPECT_EQ(player->currentItem()->videoId, "second");
+}
+
+// The radio list hands its media keys to the common audio handling: while
+// the video is minimized, pause, play and next act on the video, and play
+// undoes the key's own pause.
+TEST_F(NavigationTest, MediaKeysOnTheRadioListPlayPauseAndSkipTheMinimizedVideo)
+{
+    ShellHooks::install();
+    auto host = appDelegate().navigationVC();
+    host->setupPlayerView();
+    auto player = appDelegate().playerVC();
+    auto container = player->playerContainerView();
+    ASSERT_TRUE(container);
+    player->presentation().assignState(stateOfVC::minimized);
+    container->playURL("file://" + kit::testing::makeColourVideo("radiokeys.mp4", 64, 36, { { 0, 0xFF0000FF } }, 30));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.1);
+        return container->playerView()->isPlaying();
+    }));
+    auto radio = std::make_shared<RadioCategoryViewController>();
+    auto press = [&](kit::RemoteControlEvent::Subtype key) {
+        radio->remoteControlReceived({ kit::RemoteControlEvent::RemoteControl, key });
+        runFor(0.1);
+        return container->playerView()->player()->rate();
+    };
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_EQ(press(kit::RemoteControlEvent::Pause), 0) << "pause, round " << round;
+        EXPECT_TRUE(container->isForcePaused());
+        EXPECT_NE(press(kit::RemoteControlEvent::Play), 0) << "play, round " << round;
+        EXPECT_FALSE(container->isForcePaused());
     }
 
     VideoItem first, second;
@@ -296,7 +338,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         SCOPED_TRACE(name);
         AppDelegate::resetShared();
         useProfile(profile);
-        appDelegate().installShellHooks();
+        ShellHooks::install();
         MatchSlideShowVC::registerScene();
         auto slides = kit::Storyboard(MatchSlideShowVC::storyboardName).instantiate<MatchSlideShowVC>(MatchSlideShowVC::identifier);
         ASSERT_TRUE(slides);

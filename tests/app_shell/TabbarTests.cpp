@@ -67,11 +67,11 @@ TEST_F(ShellTest, BadgesGoToTheBuiltTabOfTheSectionType)
 TEST_F(ShellTest, TheTabBarAllowsLandscapeOnlyForAFullScreenVideo)
 {
     launch();
-    EXPECT_FALSE(appDelegate().enableAllOrientation);
+    EXPECT_FALSE(appDelegate().enableAllOrientation());
     EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::Portrait);
 
     EXPECT_EQ(tabs()->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::Portrait);
-    EXPECT_TRUE(appDelegate().enableAllOrientation);
+    EXPECT_TRUE(appDelegate().enableAllOrientation());
     EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::AllButUpsideDown);
 
     appDelegate().playerVC()->presentation().assignState(stateOfVC::fullScreen);
@@ -172,19 +172,19 @@ TEST_P(HomeBarTest, TheMenuButtonSharesTheTitleBarsRowBelowTheStatusStrip)
     auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(tabs()->viewControllers()[0]);
     ASSERT_TRUE(navigation);
     auto home = std::dynamic_pointer_cast<HomeViewController>(navigation->viewControllers().front());
-    ASSERT_TRUE(home && home->headerView);
+    ASSERT_TRUE(home && home->headerView());
     std::shared_ptr<kit::Button> menu;
     for (auto& button : kit::testing::findAll<kit::Button>(*home->view()))
         if (button->identifier() == TabMenuButton::identifier)
             menu = button;
-    auto title = home->headerView->lblTopTitle();
+    auto title = home->headerView()->lblTopTitle();
     ASSERT_TRUE(menu && title);
     auto menuFrame = menu->convert(menu->bounds(), window.get());
     auto titleFrame = title->convert(title->bounds(), window.get());
     EXPECT_NEAR(titleFrame.midY(), menuFrame.midY(), 1);
     EXPECT_GE(titleFrame.minY(), statusBarHeight()) << "below the status strip";
     EXPECT_GE(titleFrame.minX(), menuFrame.maxX());
-    EXPECT_GE(home->collectionDataView->frame().minY(), titleFrame.maxY()) << "the feed starts under the bar";
+    EXPECT_GE(home->collectionDataView()->frame().minY(), titleFrame.maxY()) << "the feed starts under the bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HomeBarTest, ::testing::Values("phone", "notch", "pad"));

@@ -120,7 +120,7 @@ TEST_F(ControlsTest, ReadinessImagesForFiniteLiveAndFailedItems)
     auto controls = std::make_shared<AudioControlPlayerView>();
     RadioItem item;
     item.channelID = "snd";
-    controls->channelItem = item;
+    controls->setChannelItem(item);
     AudioPlayer::shared().loadLocalAudio(kit::testing::makeTone("t.wav", 3, 440, 8000));
     ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().playerItem != nullptr; }));
     controls->loadingIndicator->startAnimating();

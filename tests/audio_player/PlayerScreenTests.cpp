@@ -171,7 +171,7 @@ protected:
             names.push_back(event.parameters.value("content_type", ""));
         return names;
     }
-    bool downloading() const { return screen->audioControlPlayerView->downloadIndicator->isAnimating(); }
+    bool downloading() const { return screen->audioControlPlayerView()->downloadIndicator->isAnimating(); }
 
     int readyCount = 0;
     int readySeen = 0;
@@ -268,7 +268,7 @@ TEST_F(PlayerScreenTest, TheSameUrlPresentedAgainOnlyResumesWhenAudioWasMeantToP
     ASSERT_TRUE(AudioPlayer::shared().isPlaying());
     auto loaded = AudioPlayer::shared().playerItem;
     AudioPlayer::shared().pause();
-    screen->imvChannel->setImage(nullptr);
+    screen->imvChannel()->setImage(nullptr);
 
     // Not meant to be playing: nothing is reloaded, redrawn or resumed.
     radioPlaying = false;
@@ -278,8 +278,8 @@ TEST_F(PlayerScreenTest, TheSameUrlPresentedAgainOnlyResumesWhenAudioWasMeantToP
     runFor(0.5);
     EXPECT_EQ(AudioPlayer::shared().playerItem, loaded);
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
-    EXPECT_FALSE(screen->audioControlPlayerView->loadingIndicator->isAnimating());
-    EXPECT_FALSE(screen->imvChannel->image()) << "the picture is not redrawn";
+    EXPECT_FALSE(screen->audioControlPlayerView()->loadingIndicator->isAnimating());
+    EXPECT_FALSE(screen->imvChannel()->image()) << "the picture is not redrawn";
 
     // Meant to be playing: the same item resumes.
     radioPlaying = true;
@@ -301,7 +301,7 @@ TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything
     EXPECT_EQ(mini->currentIndex(), 1);
     EXPECT_EQ(mini->channelItem()->channelID, "b");
     EXPECT_TRUE(mini->isAddNotification());
-    EXPECT_FALSE(screen->audioControlPlayerView->isAddedNotification);
+    EXPECT_FALSE(screen->audioControlPlayerView()->isAddedNotification());
     EXPECT_FALSE(kit::UserDefaults::standard().stringForKey(AudioPlayerViewController::hideRadioMiniPlayerKey));
 
     // A media list goes over as a media list.
@@ -318,7 +318,7 @@ TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything
     calls.clear();
     presentRadio(channels, 0);
     ASSERT_TRUE(current);
-    screen->btnClose->sendActions(kit::ControlEvent::TouchUpInside);
+    screen->btnClose()->sendActions(kit::ControlEvent::TouchUpInside);
     runFor(0.5);
     EXPECT_FALSE(current);
     EXPECT_FALSE(screen->channelItem());
@@ -336,7 +336,7 @@ TEST_F(PlayerScreenTest, LikeAndUnlikeKeepTheMarkerAndTellTheFavouritesScreen)
     int posted = 0;
     auto token = kit::NotificationCenter::defaultCenter().addObserver(
         AudioPlayerViewController::updateNotiKey, [&](const kit::Notification&) { ++posted; });
-    auto& like = *screen->audioControlPlayerView;
+    auto& like = *screen->audioControlPlayerView();
     like.btnLike_Clicked();
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("fav-f"), "1");
     EXPECT_TRUE(RadioModel::isFavouriteChannel("f"));
@@ -361,9 +361,9 @@ TEST_F(PlayerScreenTest, ADownloadWritesRecordDefaultWaveformAndBadge)
     RadioItem item = soundItem("dl", serveTone("/dl.wav", 20));
     presentRadio({item}, 0);
     settle();
-    EXPECT_EQ(screen->audioControlPlayerView->downloadImageName(), "cloud-download");
+    EXPECT_EQ(screen->audioControlPlayerView()->downloadImageName(), "cloud-download");
 
-    screen->audioControlPlayerView->btnDownload_Clicked();
+    screen->audioControlPlayerView()->btnDownload_Clicked();
     EXPECT_TRUE(downloading());
     EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
     ASSERT_TRUE(runUntil([] { return kit::UserDefaults::standard().stringForKey("dl").has_value(); }, 10));
@@ -374,7 +374,7 @@ TEST_F(PlayerScreenTest, ADownloadWritesRecordDefaultWaveformAndBadge)
     EXPECT_EQ(records[0].channelID, "dl");
     EXPECT_EQ(records[0].frequency, "sound, FM dl");
     EXPECT_FALSE(downloading());
-    EXPECT_EQ(screen->audioControlPlayerView->downloadImageName(), "trash");
+    EXPECT_EQ(screen->audioControlPlayerView()->downloadImageName(), "trash");
     EXPECT_EQ(toasts().back(), "Downloaded audio successful");
     EXPECT_EQ(calls, std::vector<std::string> {"badge 1 RecordListVC"});
     EXPECT_EQ(actions().back(), "audio-player-file-downloaded");
@@ -383,13 +383,13 @@ TEST_F(PlayerScreenTest, ADownloadWritesRecordDefaultWaveformAndBadge)
 
     // Removal goes by the stored name; another file named by the id stays.
     std::ofstream(kit::AppPaths::documents() / "dl.mp3") << "someone else's file";
-    screen->audioControlPlayerView->btnDownload_Clicked();
+    screen->audioControlPlayerView()->btnDownload_Clicked();
     EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / stored));
     EXPECT_TRUE(fs::exists(kit::AppPaths::documents() / "dl.mp3"));
     EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / "dl.png"));
     EXPECT_TRUE(CoreDataModel::shared().loadAudioRecordItems().empty());
     EXPECT_FALSE(kit::UserDefaults::standard().stringForKey("dl"));
-    EXPECT_EQ(screen->audioControlPlayerView->downloadImageName(), "cloud-download");
+    EXPECT_EQ(screen->audioControlPlayerView()->downloadImageName(), "cloud-download");
     EXPECT_EQ(toasts().back(), "Removed");
     EXPECT_EQ(actions().back(), "audio-player-file-removed");
 }
@@ -432,7 +432,7 @@ TEST_F(PlayerScreenTest, ShareBeforeADownloadAsksFirstThenShares)
     RadioItem item = soundItem("sh", serveTone("/sh.wav", 20));
     presentRadio({item}, 0);
     settle();
-    screen->audioControlPlayerView->btnShare_Clicked();
+    screen->audioControlPlayerView()->btnShare_Clicked();
     runFor(0.5);
     auto alert = std::dynamic_pointer_cast<kit::AlertController>(screen->presentedViewController());
     ASSERT_TRUE(alert);
@@ -456,7 +456,7 @@ TEST_F(PlayerScreenTest, ShareBeforeADownloadAsksFirstThenShares)
 
     // With downloads off the stream itself is shared.
     CMSConfig::settings().isEnableDownloadAudio = false;
-    screen->audioControlPlayerView->btnShare_Clicked();
+    screen->audioControlPlayerView()->btnShare_Clicked();
     runFor(0.5);
     sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(screen->presentedViewController());
     ASSERT_TRUE(sheet);
@@ -505,7 +505,7 @@ TEST_F(PlayerScreenTest, TheControlsFitAboveTheBannerApartAndTheClockIsLight)
         const double windowHeight = window->bounds().height();
         SCOPED_TRACE(windowHeight);
 
-        auto& controls = *screen->audioControlPlayerView;
+        auto& controls = *screen->audioControlPlayerView();
         const std::vector<std::pair<std::string, std::shared_ptr<kit::Button>>> buttons = {
             { "like", controls.btnLike }, { "repeat", controls.btnRepeat }, { "previous", controls.btnPrevious },
             { "play", controls.btnPlay }, { "next", controls.btnNext }, { "shuffle", controls.btnShuffle },

@@ -140,9 +140,8 @@ protected:
     }
     std::shared_ptr<CategoryViewController> open(std::optional<PlaylistItem> item, const std::string& tab = "")
     {
-        screen = std::make_shared<CategoryViewController>();
-        screen->videoClient = client;
-        screen->tabIdentifier = tab;
+        screen = std::make_shared<CategoryViewController>(tab);
+        screen->useVideoClient(client);
         if (item)
             screen->receiveMenuItem(*item, false);
         show(kit::NavigationController::withRoot(screen));
@@ -194,8 +193,8 @@ TEST_F(CategoryScreenTest, EachSourceAsksItsClient)
         client->calls.clear();
         open(item);
         EXPECT_EQ(client->calls, std::vector<std::string> { expected }) << item.type;
-        EXPECT_EQ(screen->lblHeaderTitle->text(), "Source");
-        EXPECT_TRUE(screen->loadingData);
+        EXPECT_EQ(screen->lblHeaderTitle()->text(), "Source");
+        EXPECT_TRUE(screen->loadingData());
     }
     kit::UserDefaults::standard().removeObject("VideoRecentPlayedKey");
     client->calls.clear();
@@ -212,13 +211,13 @@ TEST_F(CategoryScreenTest, PlaylistPagesAppendAndTheTokenRuleEndsPaging)
     open(source("playlist", "PL1"));
     client->playlistAnswer(videos({ "a", "b" }), "a,b", "T1", source("playlist", "PL1"));
     EXPECT_EQ(client->calls.back(), "detail a,b");
-    EXPECT_TRUE(screen->isShouldLoadMore);
-    EXPECT_EQ(screen->nextpageToken, "T1");
+    EXPECT_TRUE(screen->isShouldLoadMore());
+    EXPECT_EQ(screen->nextpageToken(), "T1");
     auto detailed = client->detailItems;
     detailed[1].priority = 0;
     client->detailAnswer(detailed);
-    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "a" })) << "priority 0 is left out";
-    EXPECT_FALSE(screen->loadingData);
+    EXPECT_EQ(videoIds(screen->videoItems()), (std::vector<std::string> { "a" })) << "priority 0 is left out";
+    EXPECT_FALSE(screen->loadingData());
 
     // Near the end: one page, logged once.
     kit::ScrollView table;
@@ -232,16 +231,16 @@ TEST_F(CategoryScreenTest, PlaylistPagesAppendAndTheTokenRuleEndsPaging)
     EXPECT_EQ(client->calls.back(), "playlist PL1 20 [T1]");
     EXPECT_EQ(actions(), std::vector<std::string> { "category-paging" });
     client->playlistAnswer(videos({ "c" }), "c", "T1", source("playlist", "PL1"));
-    EXPECT_FALSE(screen->isShouldLoadMore) << "the same token again";
-    EXPECT_FALSE(screen->isLoadingPaging);
+    EXPECT_FALSE(screen->isShouldLoadMore()) << "the same token again";
+    EXPECT_FALSE(screen->isLoadingPaging());
     client->detailAnswer(client->detailItems);
-    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "a", "c" }));
+    EXPECT_EQ(videoIds(screen->videoItems()), (std::vector<std::string> { "a", "c" }));
 
     // Complete items (no ids) show at once.
     open(source("playlist", "PL9"));
     client->playlistAnswer(videos({ "x" }), "", "T9", source("playlist", "PL9"));
-    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "x" }));
-    EXPECT_TRUE(screen->isShouldLoadMore);
+    EXPECT_EQ(videoIds(screen->videoItems()), (std::vector<std::string> { "x" }));
+    EXPECT_TRUE(screen->isShouldLoadMore());
 }
 
 TEST_F(CategoryScreenTest, AnEmptyOrFailedPlaylistShowsNoDataAndCanLoadAgain)
@@ -253,7 +252,7 @@ TEST_F(CategoryScreenTest, AnEmptyOrFailedPlaylistShowsNoDataAndCanLoadAgain)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), "No data");
     EXPECT_EQ(alert->message(), "This playlist has not data. Please try other!");
-    EXPECT_FALSE(screen->loadingData) << "a failed page ends the load";
+    EXPECT_FALSE(screen->loadingData()) << "a failed page ends the load";
 }
 
 TEST_F(CategoryScreenTest, ChannelAndTrendingPagesAppendDetailedVideos)
@@ -262,13 +261,13 @@ TEST_F(CategoryScreenTest, ChannelAndTrendingPagesAppendDetailedVideos)
     client->pageAnswer(videos({ "a", "b" }), "a,b", "N1");
     EXPECT_EQ(client->calls.back(), "detail a,b");
     client->detailAnswer(client->detailItems);
-    EXPECT_EQ(videoIds(screen->videoItems), (std::vector<std::string> { "a", "b" }));
-    EXPECT_TRUE(screen->isShouldLoadMore);
+    EXPECT_EQ(videoIds(screen->videoItems()), (std::vector<std::string> { "a", "b" }));
+    EXPECT_TRUE(screen->isShouldLoadMore());
     const auto asked = client->calls.size();
     screen->loadData();
     ASSERT_GT(client->calls.size(), asked) << "the next page is asked for";
     client->pageAnswer({}, "", "");
-    EXPECT_FALSE(screen->isShouldLoadMore) << "an empty page ends paging";
+    EXPECT_FALSE(screen->isShouldLoadMore()) << "an empty page ends paging";
 }
 
 TEST_F(CategoryScreenTest, DatabaseSourceGrowsItsWindowAndReplacesTheList)
@@ -279,11 +278,11 @@ TEST_F(CategoryScreenTest, DatabaseSourceGrowsItsWindowAndReplacesTheList)
             { "videoTitle", "T" }, { "channelID", "" }, { "videoDescription", "" }, { "isLive", false }, { "isShowVideoAd", false } };
     useDatabase({ { "videos", list } });
     open(source("firebase", "videos"));
-    ASSERT_TRUE(runUntil([&] { return screen->videoItems.size() == 3; }));
-    EXPECT_EQ(screen->currentPageIndex, 2);
+    ASSERT_TRUE(runUntil([&] { return screen->videoItems().size() == 3; }));
+    EXPECT_EQ(screen->currentPageIndex(), 2);
     screen->loadData();
-    ASSERT_TRUE(runUntil([&] { return screen->currentPageIndex == 3; }));
-    EXPECT_EQ(screen->videoItems.size(), 3u) << "replaced, not appended";
+    ASSERT_TRUE(runUntil([&] { return screen->currentPageIndex() == 3; }));
+    EXPECT_EQ(screen->videoItems().size(), 3u) << "replaced, not appended";
     std::vector<std::string> limits;
     for (const auto& request : database->requests())
         if (request.parameters.count("limitToLast"))
@@ -296,8 +295,8 @@ TEST_F(CategoryScreenTest, BookmarkTogglesTheStoredRowTheMarkAndTheButton)
     CMSConfig::settings().isEnableAddToPlaylist = true;
     CMSConfig::settings().themeStyle.highlightColor = kit::Color::fromRGB(0x1DB954);
     open(source("playlist", "PL1", "My list"));
-    EXPECT_FALSE(screen->btnAddPlaylist->isHidden());
-    EXPECT_EQ(screen->btnAddPlaylist->titleColor(kit::ControlState::Normal), kit::Color::white());
+    EXPECT_FALSE(screen->btnAddPlaylist()->isHidden());
+    EXPECT_EQ(screen->btnAddPlaylist()->titleColor(kit::ControlState::Normal), kit::Color::white());
     client->playlistAnswer(videos({ "a", "b" }), "", "", source("playlist", "PL1"));
 
     screen->btnAddPlaylist_Clicked();
@@ -309,13 +308,13 @@ TEST_F(CategoryScreenTest, BookmarkTogglesTheStoredRowTheMarkAndTheButton)
     EXPECT_EQ(rows[0].note, "2");
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("PL1"), "1");
     EXPECT_TRUE(ReloadFlags::shared().isShouldReloadLocaPlaylist);
-    EXPECT_EQ(screen->btnAddPlaylist->titleColor(kit::ControlState::Normal), kit::Color::fromRGB(0x1DB954));
+    EXPECT_EQ(screen->btnAddPlaylist()->titleColor(kit::ControlState::Normal), kit::Color::fromRGB(0x1DB954));
     EXPECT_EQ(toasts(), std::vector<std::string> { "Bookmarked playlist sucessful!" });
 
     screen->btnAddPlaylist_Clicked();
     EXPECT_TRUE(CoreDataModel::shared().loadAllPlaylists().empty());
     EXPECT_FALSE(kit::UserDefaults::standard().hasKey("PL1"));
-    EXPECT_EQ(screen->btnAddPlaylist->titleColor(kit::ControlState::Normal), kit::Color::white());
+    EXPECT_EQ(screen->btnAddPlaylist()->titleColor(kit::ControlState::Normal), kit::Color::white());
     EXPECT_EQ(toasts().size(), 1u) << "no toast on removal";
     EXPECT_EQ(actions(), (std::vector<std::string> { "saved-yt-playlist", "removed-yt-playlist" }));
 }
@@ -342,13 +341,13 @@ TEST_F(CategoryScreenTest, EachTabFindsItsOwnSection)
     CMSConfig::settings().tabbarControllerSections = PlaylistItems { source("CategoryViewController", "PL-A", "A"),
         source("HomeViewController", "x"), source("CategoryViewController2", "PL-B", "B") };
     open(std::nullopt, "CategoryViewController");
-    EXPECT_EQ(screen->sectionItem->key, "PL-A");
+    EXPECT_EQ(screen->sectionItem()->key, "PL-A");
     EXPECT_EQ(client->calls.back(), "playlist PL-A 20 []");
     open(std::nullopt, "CategoryViewController2");
-    EXPECT_EQ(screen->sectionItem->key, "PL-B");
+    EXPECT_EQ(screen->sectionItem()->key, "PL-B");
     client->calls.clear();
     open(std::nullopt, "CategoryViewController3");
-    EXPECT_FALSE(screen->sectionItem);
+    EXPECT_FALSE(screen->sectionItem());
     EXPECT_TRUE(client->calls.empty());
     screen->btnBack_Clicked();
     EXPECT_TRUE(log.empty()) << "no section: back does not navigate";
@@ -359,7 +358,7 @@ TEST_F(CategoryScreenTest, TapsLiveRowsShuffleAndRemoteControls)
     open(source("playlist", "PL1"));
     client->playlistAnswer(videos({ "a", "b", "c" }), "", "", source("playlist", "PL1"));
     screen->didLoadLiveVideos(videos({ "l1" }));
-    auto& table = *screen->tblData;
+    auto& table = *screen->tblData();
     EXPECT_EQ(screen->numberOfSections(table), 2);
     EXPECT_EQ(screen->numberOfRows(table, 0), 1);
     EXPECT_EQ(screen->numberOfRows(table, 1), 3);
@@ -393,20 +392,20 @@ TEST_F(CategoryScreenTest, SegmentsAreTheSourceTheRelatedItemsAndTheLatestBookma
     EXPECT_EQ(keys, (std::vector<std::string> { "PL1", "H1", "S1" })) << "the source once, first";
     EXPECT_FALSE(screen->segmentItems().front().note);
     EXPECT_EQ(opened.note, "25") << "the opener's item keeps its note";
-    EXPECT_EQ(screen->segmentHeigth, 40);
+    EXPECT_EQ(screen->segmentHeigth(), 40);
 
     const auto before = client->calls.size();
     screen->didSelectedSegmentItemWithItem(source("playlist", "PL1"));
     EXPECT_EQ(client->calls.size(), before) << "the current segment reloads nothing";
     // The first source's request is still out when the bar changes source.
     auto stale = std::move(client->playlistAnswer);
-    screen->segment->menuItems->setSelectedSegmentIndex(1); // a choice on the bar reaches the screen
-    EXPECT_TRUE(screen->videoItems.empty());
-    EXPECT_EQ(screen->currentPageIndex, 1);
+    screen->segment()->menuItems->setSelectedSegmentIndex(1); // a choice on the bar reaches the screen
+    EXPECT_TRUE(screen->videoItems().empty());
+    EXPECT_EQ(screen->currentPageIndex(), 1);
     EXPECT_EQ(client->calls.back(), "playlist H1 20 []");
-    EXPECT_EQ(screen->lblHeaderTitle->text(), "Header 1");
+    EXPECT_EQ(screen->lblHeaderTitle()->text(), "Header 1");
     stale(videos({ "old" }), "", "", source("playlist", "PL1"));
-    EXPECT_TRUE(screen->videoItems.empty()) << "an answer for the previous source is dropped";
+    EXPECT_TRUE(screen->videoItems().empty()) << "an answer for the previous source is dropped";
 }
 
 TEST_F(CategoryScreenTest, NoSegmentMenuWithoutOtherSources)
@@ -414,7 +413,7 @@ TEST_F(CategoryScreenTest, NoSegmentMenuWithoutOtherSources)
     CMSConfig::settings().isEnableWidgets = true;
     CMSConfig::settings().playlistHeaderItems = PlaylistItems {};
     open(source("playlist", "PL1"));
-    EXPECT_FALSE(screen->segment);
+    EXPECT_FALSE(screen->segment());
 }
 
 TEST_F(CategoryScreenTest, TheBarFoldsWithTheScrollAndSnapsAtItsMidpoint)
@@ -422,7 +421,7 @@ TEST_F(CategoryScreenTest, TheBarFoldsWithTheScrollAndSnapsAtItsMidpoint)
     CMSConfig::settings().isEnableWidgets = true;
     CMSConfig::settings().playlistHeaderItems = PlaylistItems { source("playlist", "H1") };
     open(source("playlist", "PL1"));
-    ASSERT_EQ(screen->segmentHeigth, 40);
+    ASSERT_EQ(screen->segmentHeigth(), 40);
     kit::ScrollView table;
     table.setFrame({ 0, 0, 375, 600 });
     table.setContentSize({ 375, 2000 });
@@ -431,27 +430,28 @@ TEST_F(CategoryScreenTest, TheBarFoldsWithTheScrollAndSnapsAtItsMidpoint)
         screen->updateSegmentHeader(table);
     };
     drag(15);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 25);
-    EXPECT_DOUBLE_EQ(screen->segmentContainerView->alpha(), 25.0 / 40);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 25);
+    EXPECT_DOUBLE_EQ(screen->segmentContainerView()->alpha(), 25.0 / 40);
     EXPECT_DOUBLE_EQ(table.contentOffset().y, 0);
     drag(40);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 0);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 0);
     screen->setSegmentHeight(21);
     screen->scrollViewDidEndDragging(table, false);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 40);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 40);
     screen->setSegmentHeight(20);
     screen->scrollViewDidEndDragging(table, true);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 20);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 20);
     screen->scrollViewDidEndDecelerating(table);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 0);
-    EXPECT_DOUBLE_EQ(screen->segmentContainerView->alpha(), 0);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 0);
+    EXPECT_DOUBLE_EQ(screen->segmentContainerView()->alpha(), 0);
 
     // A short list never moves the bar.
     screen->setSegmentHeight(40);
     table.setContentSize({ 375, 630 });
-    screen->previousScrollOffset = 0;
+    const double before = screen->previousScrollOffset();
     drag(10);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 40);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 40);
+    EXPECT_DOUBLE_EQ(screen->previousScrollOffset(), before);
 }
 
 } // namespace
@@ -480,11 +480,11 @@ TEST_F(CategoryScreenTest, OnlyTheWordLiveBringsTheLiveBlock)
     // The last screens' blocks arrive after any the first ones asked for.
     ASSERT_TRUE(runUntil([&] {
         for (size_t i = 0; i < screens.size(); ++i)
-            if (rows[i].live && screens[i]->liveItems.empty())
+            if (rows[i].live && screens[i]->liveItems().empty())
                 return false;
         return true;
     }));
     runFor(0.5);
     for (size_t i = 0; i < screens.size(); ++i)
-        EXPECT_EQ(screens[i]->numberOfSections(*screens[i]->tblData), rows[i].live ? 2 : 1) << rows[i].title;
+        EXPECT_EQ(screens[i]->numberOfSections(*screens[i]->tblData()), rows[i].live ? 2 : 1) << rows[i].title;
 }

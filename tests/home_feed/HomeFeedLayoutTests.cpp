@@ -17,6 +17,7 @@
 #include "Views/DeepLinkCollectionViewCell.h"
 #include "Views/SectionCollectionReusableView.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
+#include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
 #include <typeinfo>
@@ -30,7 +31,8 @@ protected:
     // One section of each type, lists filled.
     std::shared_ptr<HomeViewController> filledScreen(std::vector<PlaylistItem> sections)
     {
-        auto& feed = *layoutScreen(sections)->feed;
+        CMSConfig::settings().categorySections = std::vector<PlaylistItem> { section("web", "https://a.test"), section("rank") };
+        auto& feed = *layoutScreen(sections)->feed();
         for (size_t index = 0; index < sections.size(); ++index)
             if (sections[index].type == "playlist" || sections[index].type == "channel")
                 feed.videoPages[index].videos = { video("a"), video("b"), video("c") };
@@ -43,20 +45,19 @@ protected:
         feed.newsItems = std::vector<NewsItem>(10);
         feed.scheduleMatches = { std::make_shared<Match>(), std::make_shared<Match>() };
         feed.recentPlayedVideo = video("recent");
-        screen->categoryItems = { section("web", "https://a.test"), section("rank") };
         return screen;
     }
-    int items(int section) { return screen->numberOfItems(*screen->collectionDataView, section); }
-    Size size(int section, int row = 0) { return *screen->sizeForItem(*screen->collectionDataView, { section, row }); }
-    Size header(int section) { return *screen->referenceSizeForHeader(*screen->collectionDataView, section); }
+    int items(int section) { return screen->numberOfItems(*screen->collectionDataView(), section); }
+    Size size(int section, int row = 0) { return *screen->sizeForItem(*screen->collectionDataView(), { section, row }); }
+    Size header(int section) { return *screen->referenceSizeForHeader(*screen->collectionDataView(), section); }
     std::shared_ptr<kit::CollectionViewCell> cell(int section, int row = 0)
     {
-        return screen->cellForItem(*screen->collectionDataView, { section, row });
+        return screen->cellForItem(*screen->collectionDataView(), { section, row });
     }
     std::shared_ptr<SectionCollectionReusableView> headerView(int section)
     {
         return std::dynamic_pointer_cast<SectionCollectionReusableView>(screen->viewForSupplementaryElement(
-            *screen->collectionDataView, kit::CollectionViewFlowLayout::elementKindSectionHeader, { section, 0 }));
+            *screen->collectionDataView(), kit::CollectionViewFlowLayout::elementKindSectionHeader, { section, 0 }));
     }
 };
 
@@ -118,9 +119,9 @@ TEST_F(HomeFeedLayoutTest, SoundWithPictureNativeAdNoteAndOneNewsCell)
     EXPECT_EQ(size(1), (Size { 320, 100 }));
     EXPECT_EQ(size(2), (Size { 0, 0 })) << "the smart banner's stored size";
     EXPECT_EQ(items(3), 1) << "ten articles, one cell";
-    screen->feed->newsItems.clear();
+    screen->feed()->newsItems.clear();
     EXPECT_EQ(items(3), 0);
-    screen->feed->recentPlayedVideo.reset();
+    screen->feed()->recentPlayedVideo.reset();
     EXPECT_EQ(items(4), 0);
 }
 
@@ -136,7 +137,10 @@ TEST_F(HomeFeedLayoutTest, CellsPerTypeAndPlainCellsBeyondTheLists)
     EXPECT_TRUE(std::dynamic_pointer_cast<CategoryCollectionViewCell>(cell(4, 1)));
     auto recent = std::dynamic_pointer_cast<SingleChannelCollectionViewCell>(cell(5));
     ASSERT_TRUE(recent);
-    EXPECT_EQ(recent->delegate.lock().get(), static_cast<SingleChannelCollectionViewCellDelegate*>(screen.get()));
+    auto recentDelegate = recent->delegate.lock();
+    ASSERT_TRUE(recentDelegate);
+    recentDelegate->setRecentPlayedVideo(std::nullopt);
+    EXPECT_EQ(items(5), 0) << "the recent cell's delegate reaches the feed";
     EXPECT_TRUE(std::dynamic_pointer_cast<SoundCollectionViewCell>(cell(6, 1)));
     EXPECT_TRUE(std::dynamic_pointer_cast<RadioCollectionViewCell>(cell(7, 1)));
     EXPECT_TRUE(std::dynamic_pointer_cast<VideoCollectionViewCell>(cell(8, 3)));
@@ -164,7 +168,8 @@ TEST_F(HomeFeedLayoutTest, TheCurrentSoundTileIsMarkedPlayingAndItsButtonReaches
     ASSERT_TRUE(playing);
     EXPECT_EQ(playing->btnPlay.lock()->image(kit::ControlState::Normal)->name(), "hightVol");
     EXPECT_EQ(playing->lblTitle.lock()->textColor(), kit::Color::fromRGB(0x1DB954));
-    EXPECT_EQ(playing->delegate.lock().get(), static_cast<SoundCollectionViewCellDelegate*>(screen.get()));
+    playing->btnPlay_Clicked();
+    EXPECT_EQ(log, std::vector<std::string> { "audio pause" }) << "the current sound's play button pauses it";
 }
 
 TEST_F(HomeFeedLayoutTest, HeadersByPriorityIconAndType)
@@ -183,8 +188,8 @@ TEST_F(HomeFeedLayoutTest, HeadersByPriorityIconAndType)
     EXPECT_FALSE(shown->isHidden());
     EXPECT_EQ(shown->lblTitle()->text(), "Section playlist");
     EXPECT_FALSE(shown->btnMore()->isHidden());
-    EXPECT_EQ(shown->currentSection, section("playlist"));
-    EXPECT_TRUE(shown->delegate.lock());
+    EXPECT_EQ(shown->currentSection(), section("playlist"));
+    EXPECT_TRUE(shown->delegate());
     EXPECT_TRUE(headerView(4)->btnMore()->isHidden()) << "live has no view-all";
     EXPECT_FALSE(headerView(5)->btnMore()->isHidden());
 }
@@ -194,18 +199,21 @@ TEST_F(HomeFeedLayoutTest, ACarouselShowsNothingUntilItsListArrivesAndStaysHidde
     layoutScreen({ section("carousel", "funny"), section("carousel", "") });
     EXPECT_EQ(items(0), 0);
     EXPECT_EQ(header(0), (Size { 0, 0 }));
-    screen->feed->carouselSectionItems["funny"] = { sound("a") };
+    screen->feed()->carouselSectionItems["funny"] = { sound("a") };
     EXPECT_EQ(items(0), 1);
     EXPECT_EQ(header(0), (Size { 375, 35 }));
     EXPECT_EQ(size(0), (Size { 375, 125 }));
     auto carousel = std::dynamic_pointer_cast<CorouselCollectionViewCell>(cell(0));
     ASSERT_TRUE(carousel);
-    EXPECT_EQ(carousel->delegate.lock().get(), static_cast<CarouselCellDelegate*>(screen.get()));
-    screen->feed->carouselSectionItems["funny"].clear();
+    auto navigation = kit::NavigationController::withRoot(screen);
+    ASSERT_TRUE(carousel->delegate.lock());
+    carousel->delegate.lock()->didSelectedViewAllWithSection(section("carousel", "funny"));
+    EXPECT_EQ(topScreenName(), "SoundViewController with carousel funny") << "the carousel's view all reaches the feed";
+    screen->feed()->carouselSectionItems["funny"].clear();
     EXPECT_EQ(items(0), 0);
     EXPECT_EQ(header(0), (Size { 0, 0 }));
 
-    screen->feed->carouselSectionItems[""] = { sound("b") };
+    screen->feed()->carouselSectionItems[""] = { sound("b") };
     EXPECT_TRUE(std::dynamic_pointer_cast<CorouselCollectionViewCell>(cell(1))) << "an empty key uses carouselItemCell";
 }
 

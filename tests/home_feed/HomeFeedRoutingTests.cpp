@@ -3,7 +3,9 @@
 #include "HomeFeedScreenTest.h"
 
 #include "Core/CMSConfig.h"
+#include "Home/ChannelCollectionViewCell.h"
 #include "Home/testing/FakeHomeHandOver.h"
+#include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
 #include "Sports/News/NewsDetailViewController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
@@ -117,11 +119,11 @@ TEST_F(HomeFeedRoutingTest, TapTablePerSectionType)
     deepLink.subnote = "web";
     auto euro = section("schedule", "not-a-url");
     euro.note = "euro";
+    CMSConfig::settings().categorySections = std::vector<PlaylistItem> { item("rank"), item("radio") };
     shownScreen({ section("menuItem"), section("category", "not-a-url"), section("local", "none"), section("live", ""),
         section("playlist"), section("highlight", ""), section("news", ""), deepLink, euro, section("banner"),
         section("mystery") });
-    auto& feed = *screen->feed;
-    screen->categoryItems = { item("rank"), item("radio") };
+    auto& feed = *screen->feed();
     feed.roundItems = { item("round", "r1") };
     feed.radioItems = { sound("r1"), sound("r2") };
     feed.liveItems = { video("l1"), video("l2") };
@@ -163,7 +165,9 @@ TEST_F(HomeFeedRoutingTest, TapTablePerSectionType)
 
 TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
 {
-    shownScreen({});
+    shownScreen({ section("upnextmatches", "") });
+    auto strip = std::dynamic_pointer_cast<HomeScheduleCollectionViewCell>(screen->cellForItem(*screen->collectionDataView(), { 0, 0 }));
+    ASSERT_TRUE(strip && strip->delegate.lock());
     std::vector<std::pair<std::shared_ptr<Match>, bool>> asked;
     std::vector<std::shared_ptr<kit::ViewController>> made;
     FakeHomeHandOver::installed().makeMatchScreen = [&](const std::shared_ptr<Match>& match, bool detail) {
@@ -173,7 +177,7 @@ TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
     };
     auto match = std::make_shared<Match>();
     CMSConfig::settings().isEnableSearch = true;
-    routed([&] { screen->didSelectedScheduleItemWithMatchItem(match); });
+    routed([&] { strip->delegate.lock()->didSelectedScheduleItemWithMatchItem(match); });
     EXPECT_EQ(screen->navigationController()->topViewController(), made.at(0));
     CMSConfig::settings().isEnableSearch = false;
     routed([&] { screen->openMatch(match); });
@@ -185,14 +189,16 @@ TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
 
 TEST_F(HomeFeedRoutingTest, ViewAllTitleBarAndChannelTiles)
 {
-    shownScreen({});
+    shownScreen({ section("channels") });
+    auto tiles = std::dynamic_pointer_cast<ChannelCollectionViewCell>(screen->cellForItem(*screen->collectionDataView(), { 0, 0 }));
+    ASSERT_TRUE(tiles && tiles->delegate.lock());
     EXPECT_EQ(routed([&] { screen->viewAll(item("carousel")); }), "SoundViewController with carousel k");
     EXPECT_EQ(routed([&] { screen->viewAll(item("channel")); }), "CategoryViewController with channel k");
     EXPECT_EQ(routed([&] { screen->viewAll(item("related")); }), "CategoryViewController with related k");
     EXPECT_EQ(routed([&] { screen->viewAll(item("upnextmatches")); }), "MatchesViewController with upnextmatches k");
     EXPECT_EQ(actions(), std::vector<std::string> { "home-schedule-open" });
     EXPECT_EQ(routed([&] { screen->viewAll(item("live")); }), "");
-    EXPECT_EQ(routed([&] { screen->didSelectedChannelItemWithItem(item("soundcategory", "funny")); }),
+    EXPECT_EQ(routed([&] { tiles->delegate.lock()->didSelectedChannelItemWithItem(item("soundcategory", "funny")); }),
         "SoundViewController with soundcategory funny");
     EXPECT_EQ(routed([] { }), "");
     EXPECT_EQ(routed([&] { screen->openSearch(); }), "SearchVideoViewController");
@@ -202,7 +208,7 @@ TEST_F(HomeFeedRoutingTest, ViewAllTitleBarAndChannelTiles)
 TEST_F(HomeFeedRoutingTest, SoundTapsPresentThePlayerFirstThenUseTheMiniPlayer)
 {
     shownScreen({ section("sound", "") });
-    screen->feed->soundItems = { sound("a"), sound("b"), sound("c") };
+    screen->feed()->soundItems = { sound("a"), sound("b"), sound("c") };
     screen->didSelectSectionItem({ 0, 1 });
     miniPlayerMade = true;
     screen->didSelectSectionItem({ 0, 2 });
@@ -213,7 +219,7 @@ TEST_F(HomeFeedRoutingTest, SoundTapsPresentThePlayerFirstThenUseTheMiniPlayer)
 TEST_F(HomeFeedRoutingTest, PlayButtonsPauseTheCurrentSoundAndStartAnother)
 {
     shownScreen({ section("sound", "") });
-    screen->feed->soundItems = { sound("a"), sound("b"), sound("c") };
+    screen->feed()->soundItems = { sound("a"), sound("b"), sound("c") };
     screen->playRadioItem(sound("b"));
     EXPECT_EQ(log, std::vector<std::string> { "radio player b of 3 at 0" }) << "no channel yet";
     log.clear();
@@ -227,27 +233,29 @@ TEST_F(HomeFeedRoutingTest, PlayButtonsPauseTheCurrentSoundAndStartAnother)
 TEST_F(HomeFeedRoutingTest, PullToRefreshTextsAndReloadOneSecondLater)
 {
     shownScreen({});
-    auto& control = *screen->refreshControl;
-    screen->refreshControlDidPull(control, { 0, -30 }, -60);
+    auto& control = *screen->refreshControl();
+    auto pullView = control.delegate.lock();
+    ASSERT_TRUE(pullView);
+    pullView->refreshControlDidPull(control, { 0, -30 }, -60);
     EXPECT_EQ(control.messageLabel()->text(), "Pull to refresh latest data");
-    screen->refreshControlDidPull(control, { 0, -60 }, -60);
+    pullView->refreshControlDidPull(control, { 0, -60 }, -60);
     EXPECT_EQ(control.messageLabel()->text(), "Release to refresh");
-    screen->refreshControlDidPull(control, { 0, -80 }, -60);
+    pullView->refreshControlDidPull(control, { 0, -80 }, -60);
     EXPECT_EQ(control.messageLabel()->text(), "Release to refresh");
 
     bool closed = false;
-    const auto before = screen->feed->homeOpenTime;
+    const auto before = screen->feed()->homeOpenTime;
     runFor(5);
-    screen->refreshControlDidStartLoading(control, [&] { closed = true; });
+    pullView->refreshControlDidStartLoading(control, [&] { closed = true; });
     EXPECT_EQ(control.messageLabel()->text(), "Updating...");
     EXPECT_EQ(actions(), std::vector<std::string> { "home-pull-to-reload" });
     runFor(0.9);
     EXPECT_FALSE(closed);
-    EXPECT_EQ(screen->feed->homeOpenTime, before);
+    EXPECT_EQ(screen->feed()->homeOpenTime, before);
     runFor(0.2);
     EXPECT_TRUE(closed);
-    EXPECT_GT(screen->feed->homeOpenTime, before) << "every section reloaded";
-    screen->refreshControlDidReset(control);
+    EXPECT_GT(screen->feed()->homeOpenTime, before) << "every section reloaded";
+    pullView->refreshControlDidReset(control);
     EXPECT_EQ(control.messageLabel()->text(), "");
 }
 

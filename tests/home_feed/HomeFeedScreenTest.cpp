@@ -128,9 +128,9 @@ void HomeFeedScreenTest::useProfile(const kit::DeviceProfile& profile)
 std::shared_ptr<HomeViewController> HomeFeedScreenTest::layoutScreen(const std::vector<PlaylistItem>& sections)
 {
     screen = std::make_shared<HomeViewController>();
-    screen->feed = std::make_shared<HomeFeedLoader>(sections);
-    screen->collectionDataView = std::make_shared<kit::CollectionView>(
-        kit::Rect { 0, 0, screenBounds().width(), 600 }, std::make_shared<kit::CollectionViewFlowLayout>());
+    screen->useFeed(std::make_shared<HomeFeedLoader>(sections));
+    screen->collectionDataView()->setFrame({ 0, 0, screenBounds().width(), 600 });
+    screen->collectionDataView()->setLayout(std::make_shared<kit::CollectionViewFlowLayout>());
     screen->registerSectionCells();
     return screen;
 }

@@ -35,11 +35,10 @@ protected:
         auto playlist = section("playlist", "PL1");
         playlist.subnote = "403";
         layoutScreen({ playlist });
-        screen->feed = std::make_shared<HomeFeedLoader>(screen->feed->sections(),
-            std::make_shared<YoutubeModel>(kit::HttpClient::shared(), server->url(""), server->url("/complete")));
-        screen->loadingBottom = std::make_shared<kit::ActivityIndicatorView>();
-        screen->loadingBottom->setHidden(true);
-        auto& page = screen->feed->videoPages[0];
+        screen->useFeed(std::make_shared<HomeFeedLoader>(screen->feed()->sections(),
+            std::make_shared<YoutubeModel>(kit::HttpClient::shared(), server->url(""), server->url("/complete"))));
+        screen->loadingBottom()->setHidden(true);
+        auto& page = screen->feed()->videoPages[0];
         page.nextPageToken = "NEXT";
         page.hasMore = true;
     }
@@ -64,13 +63,13 @@ TEST_F(HomeFeedScrollingTest, PagingStartsOneHundredPointsBeforeTheEnd)
     EXPECT_FALSE(scrolledTo(1299));
     EXPECT_TRUE(actions().empty());
     EXPECT_TRUE(scrolledTo(1300));
-    EXPECT_TRUE(screen->isLoadingPaging);
-    EXPECT_TRUE(screen->feed->loadingData);
-    EXPECT_FALSE(screen->loadingBottom->isHidden());
-    EXPECT_TRUE(screen->loadingBottom->isAnimating());
+    EXPECT_TRUE(screen->isLoadingPaging());
+    EXPECT_TRUE(screen->feed()->loadingData);
+    EXPECT_FALSE(screen->loadingBottom()->isHidden());
+    EXPECT_TRUE(screen->loadingBottom()->isAnimating());
     EXPECT_EQ(actions(), std::vector<std::string> { "home-paging" });
     EXPECT_FALSE(scrolledTo(1400)) << "a page is loading";
-    ASSERT_TRUE(runUntil([&] { return !screen->feed->loadingData; }));
+    ASSERT_TRUE(runUntil([&] { return !screen->feed()->loadingData; }));
     bool askedForNext = false;
     for (const auto& request : server->requests())
         askedForNext = askedForNext || request.query.find("pageToken=NEXT") != std::string::npos;
@@ -83,7 +82,7 @@ TEST_F(HomeFeedScrollingTest, NoPagingWhenTheSettingIsOffOrThereIsNoFurtherPage)
     CMSConfig::settings().isEnableLoadMore = false;
     EXPECT_FALSE(scrolledTo(1500));
     CMSConfig::settings().isEnableLoadMore = true;
-    screen->feed->videoPages[0].hasMore = false;
+    screen->feed()->videoPages[0].hasMore = false;
     EXPECT_FALSE(scrolledTo(1500));
     EXPECT_TRUE(actions().empty());
 }
@@ -92,11 +91,11 @@ TEST_F(HomeFeedScrollingTest, AScrollThatStartsAPageLeavesTheHeader)
 {
     pagedScreen();
     CMSConfig::settings().isEnableWidgets = true;
-    screen->previousScrollOffset = 1250;
     screen->setHeaderHeight(44);
+    const double before = screen->previousScrollOffset();
     drag(1300);
-    EXPECT_EQ(screen->segmentHeigth, 44);
-    EXPECT_EQ(screen->previousScrollOffset, 1250);
+    EXPECT_EQ(screen->segmentHeigth(), 44);
+    EXPECT_EQ(screen->previousScrollOffset(), before);
 }
 
 TEST_F(HomeFeedScrollingTest, HeaderFoldsWithTheScrollWithinItsBounds)
@@ -104,26 +103,26 @@ TEST_F(HomeFeedScrollingTest, HeaderFoldsWithTheScrollWithinItsBounds)
     CMSConfig::settings().isEnableWidgets = true;
     shownScreen({});
     drag(10);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 34);
-    EXPECT_DOUBLE_EQ(screen->headerView->alpha(), 34.0 / 44);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 34);
+    EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 34.0 / 44);
     EXPECT_DOUBLE_EQ(scroll.contentOffset().y, 0) << "the height change absorbs the movement";
     drag(50);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 0);
-    EXPECT_DOUBLE_EQ(screen->headerView->alpha(), 0);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 0);
+    EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 0);
     drag(300);
-    screen->previousScrollOffset = 300;
+    EXPECT_DOUBLE_EQ(screen->previousScrollOffset(), 300);
     drag(290);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 10) << "moving up";
-    screen->previousScrollOffset = 290;
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 10) << "moving up";
+    EXPECT_DOUBLE_EQ(scroll.contentOffset().y, 300) << "the height change absorbs the movement";
     drag(100);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 44);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44);
 
     // Content shorter than the frame plus the header never moves it.
     scroll.setContentSize({ 375, 640 });
-    screen->previousScrollOffset = 0;
+    const double last = screen->previousScrollOffset();
     drag(20);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 44);
-    EXPECT_DOUBLE_EQ(screen->previousScrollOffset, 0);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44);
+    EXPECT_DOUBLE_EQ(screen->previousScrollOffset(), last);
 }
 
 TEST_F(HomeFeedScrollingTest, SnapsAtTheMidpointWhenTheScrollStops)
@@ -131,20 +130,20 @@ TEST_F(HomeFeedScrollingTest, SnapsAtTheMidpointWhenTheScrollStops)
     shownScreen({});
     CMSConfig::settings().isEnableWidgets = false;
     drag(30);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 44) << "widgets off: dragging leaves the header";
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44) << "widgets off: dragging leaves the header";
 
     screen->setHeaderHeight(23);
     screen->scrollViewDidEndDragging(scroll, false);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 44);
-    EXPECT_DOUBLE_EQ(screen->headerView->alpha(), 1);
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44);
+    EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 1);
 
     screen->setHeaderHeight(22);
     screen->scrollViewDidEndDragging(scroll, true);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 22) << "decelerating: not yet";
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 22) << "decelerating: not yet";
     screen->scrollViewDidEndDecelerating(scroll);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth, 0);
-    EXPECT_DOUBLE_EQ(screen->headerView->alpha(), 0);
-    EXPECT_DOUBLE_EQ(screen->collectionDataView->frame().y(), HeaderView::height - 44) << "the feed moved up";
+    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 0);
+    EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(screen->collectionDataView()->frame().y(), HeaderView::height - 44) << "the feed moved up";
 }
 
 } // namespace

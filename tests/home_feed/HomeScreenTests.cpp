@@ -95,20 +95,20 @@ TEST_F(HomeScreenTest, StaleFeedShowsTheMarkedButtonFromThreeHundredSeconds)
 {
     runFor(299 - 2.5);
     screen->viewDidAppear(false);
-    EXPECT_TRUE(screen->btnReload->isHidden()) << "299 seconds";
+    EXPECT_TRUE(screen->btnReload()->isHidden()) << "299 seconds";
     runFor(1);
     screen->viewDidAppear(false);
     runFor(0.4);
-    EXPECT_FALSE(screen->btnReload->isHidden()) << "300 seconds";
-    EXPECT_EQ(screen->btnReload->tag(), HomeViewController::staleTag);
-    EXPECT_DOUBLE_EQ(screen->btnReload->alpha(), 1);
+    EXPECT_FALSE(screen->btnReload()->isHidden()) << "300 seconds";
+    EXPECT_EQ(screen->btnReload()->tag(), HomeViewController::staleTag);
+    EXPECT_DOUBLE_EQ(screen->btnReload()->alpha(), 1);
 
     // The time was reset: an appearance right after changes nothing.
     screen->showReloadButton(false, false);
     runFor(0.4);
     screen->viewDidAppear(false);
-    EXPECT_TRUE(screen->btnReload->isHidden());
-    EXPECT_EQ(screen->btnReload->tag(), 0);
+    EXPECT_TRUE(screen->btnReload()->isHidden());
+    EXPECT_EQ(screen->btnReload()->tag(), 0);
 }
 
 TEST_F(HomeScreenTest, StaleRuleNeedsPullToReloadAndAReloadFlagLoadsFirst)
@@ -116,32 +116,32 @@ TEST_F(HomeScreenTest, StaleRuleNeedsPullToReloadAndAReloadFlagLoadsFirst)
     CMSConfig::settings().isEnablePulltoReload = false;
     runFor(400);
     screen->viewDidAppear(false);
-    EXPECT_TRUE(screen->btnReload->isHidden());
+    EXPECT_TRUE(screen->btnReload()->isHidden());
 
     CMSConfig::settings().isEnablePulltoReload = true;
     ReloadFlags::shared().isShouldReload = true;
     screen->viewDidAppear(false);
     EXPECT_FALSE(ReloadFlags::shared().isShouldReload);
-    EXPECT_TRUE(screen->btnReload->isHidden()) << "the full load reset the time";
+    EXPECT_TRUE(screen->btnReload()->isHidden()) << "the full load reset the time";
 }
 
 TEST_F(HomeScreenTest, ReloadButtonTapReloadsOnlyWhenStaleAndAlwaysHides)
 {
-    const kit::Date before = screen->feed->homeOpenTime;
+    const kit::Date before = screen->feed()->homeOpenTime;
     screen->showReloadButton(true, false);
     runFor(1);
     screen->btnReload_Clicked();
     runFor(0.4);
-    EXPECT_TRUE(screen->btnReload->isHidden());
-    EXPECT_EQ(screen->feed->homeOpenTime, before) << "not stale: no reload";
+    EXPECT_TRUE(screen->btnReload()->isHidden());
+    EXPECT_EQ(screen->feed()->homeOpenTime, before) << "not stale: no reload";
 
     screen->showReloadButton(true, true);
     runFor(1);
     screen->btnReload_Clicked();
     runFor(0.4);
-    EXPECT_TRUE(screen->btnReload->isHidden());
-    EXPECT_EQ(screen->btnReload->tag(), 0);
-    EXPECT_GT(screen->feed->homeOpenTime.timeIntervalSince(before), 1);
+    EXPECT_TRUE(screen->btnReload()->isHidden());
+    EXPECT_EQ(screen->btnReload()->tag(), 0);
+    EXPECT_GT(screen->feed()->homeOpenTime.timeIntervalSince(before), 1);
     EXPECT_EQ(actions(), (std::vector<std::string> { "home-reload-data-clicked", "home-reload-data-clicked" }));
 }
 

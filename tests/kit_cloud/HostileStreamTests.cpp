@@ -1,5 +1,6 @@
 // A database server that sends what no real one would: events nested far
 // too deep, lines that never end, trees with empty branches.
+#include "kit/base/RunLoop.h"
 #include "kit/cloud/Database.h"
 #include "kit/cloud/EventStreamParser.h"
 #include "kit/cloud/JsonTree.h"
@@ -13,6 +14,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -52,6 +58,44 @@ public:
 private:
     int m_socket = -1;
     int m_port = 0;
+};
+
+// A port that takes each connection and closes it at once, counting them.
+class HangUpServer {
+public:
+    HangUpServer()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_socket, 16);
+        socklen_t length = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            // Shutting the socket down ends accept().
+            for (int connection; (connection = accept(m_socket, nullptr, nullptr)) >= 0;) {
+                ++m_connections;
+                close(connection);
+            }
+        });
+    }
+    ~HangUpServer()
+    {
+        shutdown(m_socket, SHUT_RDWR);
+        m_thread.join();
+        close(m_socket);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    int connections() const { return m_connections; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<int> m_connections { 0 };
+    std::thread m_thread;
 };
 
 class HostileStream : public kit::testing::AppTest {
@@ -111,13 +155,18 @@ TEST_F(HostileStream, ALineWithoutEndEndsTheObserverWithOneError)
     server->sendEvent("put", R"({"path":"/","data":")" + std::string(kit::RestBackend::defaultMaxReplyBytes + 1, 'x') + "\"}");
     ASSERT_TRUE(runUntil([&] { return !errors.empty(); }, 20));
     server->put("scores/home", 2);
-    runUntil([] { return false; }, 0.2); // a later change would have come by now
+    // A fresh observer sees the change; the ended one would have heard it first.
+    std::optional<Json> seen;
+    auto marker = kit::Database::database().reference().child("scores").observe(
+        DataEventType::value, [&](const DataSnapshot& s) { seen = s.value(); });
+    ASSERT_TRUE(runUntil([&] { return seen == Json { { "home", 2 } }; }));
+    kit::mainRunLoop().drain();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, DatabaseError::Code::network);
     EXPECT_EQ(values.size(), 1u);
 }
 
-TEST_F(HostileStream, AnUnreachableDatabaseIsReportedOnceWhileTheObserverKeepsTrying)
+TEST_F(HostileStream, ARefusedConnectionIsReportedAsANetworkError)
 {
     std::string url = server->url() + "/";
     server.reset();
@@ -129,11 +178,27 @@ TEST_F(HostileStream, AnUnreachableDatabaseIsReportedOnceWhileTheObserverKeepsTr
         runFor(kit::RestBackend::maxReconnectDelay);
         return !errors.empty();
     }, 30));
+    EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, DatabaseError::Code::network);
-    for (int i = 0; i < 4; ++i) {
-        runUntil([] { return false; }, 0.05);
-        runFor(kit::RestBackend::maxReconnectDelay);
-    }
+}
+
+TEST_F(HostileStream, AnUnreachableDatabaseIsReportedOnceWhileTheObserverKeepsTrying)
+{
+    HangUpServer unreachable;
+    configure(unreachable.url());
+    std::vector<DatabaseError> errors;
+    auto observation = observeErrors(errors);
+    // Each failed attempt is followed by a pause on the run loop's clock.
+    auto tryUntil = [&](const std::function<bool()>& done) {
+        return runUntil([&] {
+            runFor(kit::RestBackend::maxReconnectDelay);
+            return done();
+        }, 30);
+    };
+    ASSERT_TRUE(tryUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors[0].code, DatabaseError::Code::network);
+    int attempts = unreachable.connections();
+    ASSERT_TRUE(tryUntil([&] { return unreachable.connections() >= attempts + 5; })) << "it keeps trying";
     EXPECT_EQ(errors.size(), 1u) << "one error, not one per attempt";
 }
 

@@ -24,7 +24,7 @@ struct Fault {
 std::vector<Fault> faults()
 {
     ScriptedReply late = ScriptedReply::text("{}");
-    late.delaySeconds = 2;
+    late.held = true;
     ScriptedReply reset = ScriptedReply::text("{\"list\": [");
     reset.truncated = true;
     return {
@@ -59,7 +59,7 @@ TEST_F(NetCompletionRules, EveryClientCompletesOnceForEachFault)
     std::string closedUrl = closed.url("/gone");
     closed.stop();
     Downloader downloader;
-    downloader.setLimits({ 0.5, 0.3 });
+    downloader.setLimits({ 60, 10 });
     ImageLoader images(home / "images");
 
     for (const auto& fault : faults()) {
@@ -71,7 +71,8 @@ TEST_F(NetCompletionRules, EveryClientCompletesOnceForEachFault)
         }
         auto request = [&] {
             auto r = HttpRequest::get(url);
-            r.timeoutSeconds = 0.3;
+            // curl's own timer runs in real time: short only where it must fire.
+            r.timeoutSeconds = fault.timesOut ? 0.05 : 5;
             return r;
         };
 
@@ -99,6 +100,8 @@ TEST_F(NetCompletionRules, EveryClientCompletesOnceForEachFault)
             EXPECT_EQ(!result.error, htmlIsAReply);
             EXPECT_EQ(result.path.has_value(), htmlIsAReply);
         });
+        if (fault.timesOut)
+            runFor(10); // the download's own limit, on the run loop's clock
         expectOnce(downloads);
 
         // The image loader keeps the client's default time limit.
@@ -117,7 +120,7 @@ TEST_F(NetCompletionRules, EveryClientCompletesOnceForEachFault)
 TEST_F(NetCompletionRules, ACancelledCallIsNeverAnsweredAndDropsItsCompletionQuietly)
 {
     ScriptedReply slow = ScriptedReply::text("late");
-    slow.delaySeconds = 0.3;
+    slow.held = true;
     server.reply("/slow", slow);
     Downloader downloader;
     ImageLoader images(home / "images");
@@ -128,6 +131,8 @@ TEST_F(NetCompletionRules, ACancelledCallIsNeverAnsweredAndDropsItsCompletionQui
         auto download = downloader.download(server.url("/slow"), "slow.txt", nullptr, [&](DownloadResult) { ++answers; });
         auto image = images.load(server.url("/slow"), [&](ImagePtr) { ++answers; });
     }
+    // The held replies go out now; one asked for later comes after them.
+    server.releaseStalls();
     bool settled = false;
     auto after = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { settled = true; });
     EXPECT_TRUE(runUntil([&] { return settled; }));
@@ -139,7 +144,7 @@ TEST_F(NetCompletionRules, ACancelledCallIsNeverAnsweredAndDropsItsCompletionQui
 TEST_F(NetCompletionRules, AClientDestroyedWithCallsInFlightDropsThemQuietly)
 {
     ScriptedReply slow = ScriptedReply::text("late");
-    slow.delaySeconds = 5;
+    slow.held = true;
     server.reply("/slow", slow);
     int answers = 0;
     {

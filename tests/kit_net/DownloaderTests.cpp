@@ -88,7 +88,7 @@ TEST_F(DownloaderTest, FailedDownloadLeavesNoFile)
 TEST_F(DownloaderTest, SameUrlAtOnceSharesOneTransfer)
 {
     ScriptedReply slow = ScriptedReply::text("song bytes");
-    slow.delaySeconds = 0.2;
+    slow.held = true;
     server.reply("/song.mp3", slow);
     Downloader downloader;
     Outcome first, second, dropped;
@@ -98,6 +98,7 @@ TEST_F(DownloaderTest, SameUrlAtOnceSharesOneTransfer)
         auto c = start(downloader, server.url("/song.mp3"), "c.mp3", dropped);
     }
     EXPECT_EQ(downloader.activeTransfers(), 1u);
+    server.releaseStalls();
     ASSERT_TRUE(runUntil([&] { return !first.results.empty() && !second.results.empty(); }));
     mainRunLoop().drain();
 
@@ -112,7 +113,7 @@ TEST_F(DownloaderTest, SameUrlAtOnceSharesOneTransfer)
 TEST_F(DownloaderTest, CancellingTheOnlyWaiterStopsTheTransfer)
 {
     ScriptedReply slow = ScriptedReply::text("late bytes");
-    slow.delaySeconds = 5;
+    slow.held = true;
     server.reply("/big.mp4", slow);
     Downloader downloader;
     Outcome outcome;

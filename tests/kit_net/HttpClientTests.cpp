@@ -100,7 +100,7 @@ TEST_F(HttpClientTest, JsonPostAndJsonReplyWithFragments)
 TEST_F(HttpClientTest, EachFailureEndsInOneErrorCall)
 {
     ScriptedReply slow = ScriptedReply::text("late");
-    slow.delaySeconds = 10;
+    slow.held = true;
     ScriptedReply truncated = ScriptedReply::text("{\"partial\":");
     truncated.truncated = true;
     server.reply("/500", ScriptedReply::text("{}", 500));
@@ -116,7 +116,8 @@ TEST_F(HttpClientTest, EachFailureEndsInOneErrorCall)
     };
     for (auto [path, timeout, kind, status] : std::vector<Case> {
              { "/500", 5, HttpError::Kind::BadStatus, 500 },
-             { "/slow", 0.3, HttpError::Kind::TimedOut, 0 },
+             // curl's own timer, in real time: as short as it can be.
+             { "/slow", 0.05, HttpError::Kind::TimedOut, 0 },
              { "/truncated", 5, HttpError::Kind::Transport, 200 },
              { "/notjson", 5, HttpError::Kind::InvalidJson, 200 },
          }) {
@@ -171,7 +172,7 @@ TEST_F(HttpClientTest, RefusesBadUrlsWithoutSending)
 TEST_F(HttpClientTest, CancelledRequestNeverCallsBack)
 {
     ScriptedReply slow = ScriptedReply::text("late");
-    slow.delaySeconds = 0.2;
+    slow.held = true;
     server.reply("/slow", slow);
     server.reply("/fast", ScriptedReply::text("now"));
 
@@ -180,13 +181,14 @@ TEST_F(HttpClientTest, CancelledRequestNeverCallsBack)
         auto token = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { ++calls; });
         ASSERT_TRUE(runUntil([&] { return server.requestCount("/slow") == 1; }));
     } // dropped before the reply
+    server.releaseStalls();
     // A reply already queued on main is not delivered after cancel() either.
     mainRunLoop().drain();
     auto token = HttpClient::shared().get(server.url("/fast"), [&](HttpResult) { ++calls; });
     ASSERT_TRUE(mainRunLoop().waitForQueuedBlock()) << "the reply is queued on main";
     token.cancel();
     mainRunLoop().drain();
-    // Wait past the slow reply, with a request that completes as a marker.
+    // Wait past the slow reply, sent on release, with a later request as a marker.
     bool marker = false;
     auto after = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { marker = true; });
     ASSERT_TRUE(runUntil([&] { return marker; }));

@@ -119,7 +119,7 @@ TEST_F(ImageLoaderTest, ImageViewBindingShowsPlaceholderThenPicture)
 TEST_F(ImageLoaderTest, DroppedLoadDeliversNothing)
 {
     ScriptedReply slow = ScriptedReply::text("IMG2");
-    slow.delaySeconds = 0.2;
+    slow.held = true;
     server.reply("/slow.png", slow);
     ImageLoader loader;
     int calls = 0;
@@ -127,6 +127,7 @@ TEST_F(ImageLoaderTest, DroppedLoadDeliversNothing)
         auto token = loader.load(server.url("/slow.png"), [&](ImagePtr) { ++calls; });
         ASSERT_TRUE(runUntil([&] { return server.requestCount("/slow.png") == 1; }));
     }
+    server.releaseStalls();
     // A later load of the same picture comes back; the dropped one stays silent.
     EXPECT_TRUE(loadWith(loader, server.url("/slow.png")));
     mainRunLoop().drain();

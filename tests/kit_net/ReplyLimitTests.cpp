@@ -8,12 +8,6 @@
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
-#include <httplib.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 using namespace kit;
 using kit::testing::ScriptedReply;
 namespace fs = std::filesystem;
@@ -23,37 +17,6 @@ namespace {
 class ReplyLimitTest : public kit::testing::AppTest {
 protected:
     kit::testing::LoopbackServer server;
-};
-
-// A server that sends two bytes at a time, a little apart, and never ends.
-class DrippingServer {
-public:
-    DrippingServer()
-    {
-        m_server.Get("/drip", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
-                if (m_stop)
-                    return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                return sink.write("ab", 2);
-            });
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    }
-    ~DrippingServer()
-    {
-        m_stop = true;
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/drip"; }
-
-private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
-    std::atomic<bool> m_stop { false };
 };
 
 } // namespace
@@ -106,15 +69,26 @@ TEST_F(ReplyLimitTest, ADownloadNeverReplacesAFileAlreadyThere)
     EXPECT_EQ(readFile(*result->path), "downloaded");
 }
 
-TEST_F(ReplyLimitTest, ADrippingServerIsCutOffAtTheCallersTotalLimit)
+TEST_F(ReplyLimitTest, AServerThatNeverFinishesIsCutOffAtTheCallersTotalLimit)
 {
-    DrippingServer drip;
+    // Bytes arrive, then the rest never does; the idle limit is far away.
+    ScriptedReply endless = ScriptedReply::text(std::string(4096, 'x'));
+    endless.stallAfter = 1024;
+    server.reply("/drip", endless);
     Downloader downloader;
-    downloader.setLimits({ 60, 1 });
+    downloader.setLimits({ 60, 10 });
     std::optional<DownloadResult> result;
-    auto token = downloader.download(drip.url(), "drip.bin", nullptr, [&](DownloadResult r) { result = std::move(r); });
-    ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 30));
+    auto token = downloader.download(server.url("/drip"), "drip.bin", nullptr, [&](DownloadResult r) { result = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/drip") == 1; }));
+
+    runFor(9.9);
+    EXPECT_FALSE(result) << "cut off early";
+    runFor(0.2);
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->kind, HttpError::Kind::TimedOut);
+    EXPECT_EQ(downloader.activeTransfers(), 0u);
     EXPECT_FALSE(fs::exists(AppPaths::documents() / "drip.bin"));
+    EXPECT_TRUE(fs::is_empty(AppPaths::temporary())) << "the partial file is gone";
+    EXPECT_EQ(server.requestCount("/drip"), 1u);
 }

@@ -100,14 +100,18 @@ TEST_F(WebViewTest, AServerThatIsGoneFailsAndANewLoadCancelsTheOldOne)
 
     kit::testing::LoopbackServer server;
     ScriptedReply slow = ScriptedReply::text("<title>Slow</title>");
-    slow.delaySeconds = 0.05;
+    slow.held = true;
     server.reply("/slow", slow);
     server.reply("/fast", ScriptedReply::text("<title>Fast</title>"));
     recorder->events.clear();
     webView->load({ server.url("/slow") });
     webView->load({ server.url("/fast") });
     ASSERT_TRUE(settle());
-    runUntil([] { return false; }, 0.1); // the cancelled reply would have come by now
+    // The cancelled reply goes out now; a request made after it comes back after it.
+    server.releaseStalls();
+    bool marker = false;
+    auto after = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { marker = true; });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
     EXPECT_EQ(recorder->events, (std::vector<std::string> { "start", "commit", "finish" }));
     EXPECT_EQ(webView->title(), "Fast");
 }

@@ -484,7 +484,7 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
     // Radio playing: the mini player bar, 47 points high, sits on the banner.
     RadioItem channel;
     channel.channelName = "Sample FM";
-    appDelegate().currentRadioChannel = channel;
+    appDelegate().setCurrentRadioChannel(channel);
     appDelegate().showMiniPlayer();
     auto mini = appDelegate().miniPlayerView();
     ASSERT_FALSE(mini->isHidden());
@@ -536,19 +536,19 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
     // The side-menu button and the header's title share the bar: side by side.
     kit::Application::shared().keyWindow()->layoutIfNeeded();
     auto menuButton = menuButtonIn(*home->view());
-    auto title = home->headerView ? home->headerView->lblTopTitle() : nullptr;
+    auto title = home->headerView() ? home->headerView()->lblTopTitle() : nullptr;
     ASSERT_TRUE(menuButton && title);
     auto window = kit::Application::shared().keyWindow();
     auto buttonFrame = menuButton->convert(menuButton->bounds(), window.get());
     auto titleFrame = title->convert(title->bounds(), window.get());
     EXPECT_GE(titleFrame.minX(), buttonFrame.maxX()) << "the title starts right of the menu button";
 
-    ASSERT_TRUE(home->feed);
-    EXPECT_GE(home->feed->bannerItems.size(), 5u) << "the banner's playlist comes from the video site";
-    EXPECT_GE(home->feed->highlightItems.size(), 3u);
-    EXPECT_GE(home->feed->liveItems.size(), 1u);
+    ASSERT_TRUE(home->feed());
+    EXPECT_GE(home->feed()->bannerItems.size(), 5u) << "the banner's playlist comes from the video site";
+    EXPECT_GE(home->feed()->highlightItems.size(), 3u);
+    EXPECT_GE(home->feed()->liveItems.size(), 1u);
     bool derbyRow = false;
-    for (const auto& [index, page] : home->feed->videoPages)
+    for (const auto& [index, page] : home->feed()->videoPages)
         derbyRow = derbyRow || (!page.videos.empty() && page.videos.front().videoThumbnail.value_or("").find("/images/video/km") != std::string::npos);
     EXPECT_TRUE(derbyRow) << "a playlist row";
 }
@@ -557,8 +557,8 @@ TEST_F(AppOnSampleWorldTest, TheChannelAndRelatedRowsAndTheirDetailsComeFromTheS
 {
     launch();
     auto home = showTab<HomeViewController>();
-    ASSERT_TRUE(home && home->feed);
-    auto& feed = *home->feed;
+    ASSERT_TRUE(home && home->feed());
+    auto& feed = *home->feed();
     size_t channelIndex = feed.sections().size();
     for (size_t index = 0; index < feed.sections().size(); ++index)
         if (feed.sections()[index].type == "channel")
@@ -764,7 +764,7 @@ TEST_F(AppOnSampleWorldTest, TheOpenSideMenuClosesByItsMenuButtonAndByEscape)
     runFor(1);
     EXPECT_FALSE(menu->view()->window());
     EXPECT_TRUE(homeTakesTaps());
-    EXPECT_FALSE(appDelegate().isMenuOpening);
+    EXPECT_FALSE(appDelegate().isMenuOpening());
 
     // Escape.
     closeInterstitial(0);
@@ -781,10 +781,10 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveThe
     launch();
     closeInterstitial();
     auto home = showTab<HomeViewController>();
-    ASSERT_TRUE(home && home->collectionDataView);
+    ASSERT_TRUE(home && home->collectionDataView());
     closeInterstitial(0);
     auto window = kit::Application::shared().keyWindow();
-    auto feed = home->collectionDataView;
+    auto feed = home->collectionDataView();
     auto shownText = [&](const std::string& text) {
         window->layoutIfNeeded();
         auto view = kit::testing::findByText(*feed, text);

@@ -164,6 +164,13 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
                 return;
             }
         }
+        if (reply.held) {
+            m_stopped.wait(lock, [this] { return m_stopping || m_stallsReleased; });
+            if (m_stopping) {
+                response.status = 503;
+                return;
+            }
+        }
     }
 
     response.status = reply.status;

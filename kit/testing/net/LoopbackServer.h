@@ -3,7 +3,8 @@
 // It listens on a random free port on its own thread, records every request
 // (method, path, raw query, headers, body) and answers from a script: per
 // path, a list of replies served in order, the last one repeating. A reply
-// can wait before answering (the wait ends early when the server stops) or
+// can wait before answering (the wait ends early when the server stops), be
+// held back whole until releaseStalls() (the test decides when it comes), or
 // announce a longer Content-Length than it sends and then close the
 // connection, or stall: send its body up to a point and hold the rest back
 // until releaseStalls() (a stream whose server stops answering; a request
@@ -55,6 +56,8 @@ struct ScriptedReply {
     kit::HttpHeaders headers;
     std::string body;
     double delaySeconds = 0;
+    // Answer nothing, not even the status, until releaseStalls() or stop().
+    bool held = false;
     // Announce body.size() + 100 bytes, send body, then close.
     bool truncated = false;
     // Send this many bytes of the body, then wait for releaseStalls() or stop().
@@ -80,7 +83,7 @@ public:
     // Appends a reply to the script for `path`.
     void enqueue(const std::string& path, ScriptedReply);
 
-    // Lets every stalled reply, and those still to come, send the rest.
+    // Lets every held or stalled reply, and those still to come, go on.
     void releaseStalls();
 
     std::vector<RecordedRequest> requests() const;
