@@ -380,8 +380,8 @@ std::shared_ptr<kit::ReusableView> HomeFeedLayout::viewForSupplementaryElement(k
         title->setText(item->title);
     const bool more = hasMoreButton(item->type);
     if (more) {
-        header->delegate = listener();
-        header->currentSection = *item;
+        header->setDelegate(listener());
+        header->setCurrentSection(*item);
     }
     if (auto button = header->btnMore())
         button->setHidden(!more);

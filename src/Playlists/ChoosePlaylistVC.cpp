@@ -405,7 +405,7 @@ std::shared_ptr<kit::ReusableView> ChoosePlaylistVC::viewForSupplementaryElement
     const bool hasMore = section.type == "carousel" || section.type == "playlist" || section.type == "related"
         || section.type == "channel";
     // The more button does nothing here, so the header keeps no delegate.
-    header->currentSection = section;
+    header->setCurrentSection(section);
     if (auto more = header->btnMore())
         more->setHidden(!hasMore);
     return header;

@@ -413,7 +413,7 @@ std::shared_ptr<kit::ReusableView> LocalPlaylistDetailVC::viewForSupplementaryEl
         title->setText(section.title);
     bool withMore = type == "carousel" || type == "playlist" || type == "related" || type == "channel";
     if (withMore)
-        header->currentSection = section;
+        header->setCurrentSection(section);
     if (auto more = header->btnMore())
         more->setHidden(!withMore);
     return header;

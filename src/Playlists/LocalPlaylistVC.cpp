@@ -439,7 +439,7 @@ std::shared_ptr<kit::ReusableView> LocalPlaylistVC::viewForSupplementaryElement(
         title->setText(section.title);
     bool withMore = type == "carousel" || type == "playlist" || type == "related" || type == "channel";
     if (withMore)
-        header->currentSection = section;
+        header->setCurrentSection(section);
     if (auto more = header->btnMore())
         more->setHidden(!withMore);
     return header;

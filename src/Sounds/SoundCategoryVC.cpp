@@ -305,8 +305,8 @@ std::shared_ptr<kit::ReusableView> SoundCategoryVC::viewForSupplementaryElement(
         title->setText(section.title);
     if (!m_headerForwarder)
         m_headerForwarder = std::make_shared<HeaderForwarder>(self());
-    header->delegate = m_headerForwarder;
-    header->currentSection = section;
+    header->setDelegate(m_headerForwarder);
+    header->setCurrentSection(section);
     if (auto more = header->btnMore())
         more->setHidden(false);
     return header;

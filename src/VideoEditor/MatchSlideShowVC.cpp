@@ -160,11 +160,8 @@ void MatchSlideShowVC::setupView()
         table->setDelegate(sharedAs<kit::TableViewDelegate>());
         table->setHidden(true);
     }
-    if (auto guide = guideView()) {
-        guide->guideItems = guideItems();
-        if (auto pages = guide->guideCollectionView.lock())
-            pages->reloadData();
-    }
+    if (auto guide = guideView())
+        guide->setGuideItems(guideItems());
 }
 
 void MatchSlideShowVC::restoreTimeZone()

@@ -17,15 +17,15 @@ public:
     {
     }
 
-    int numberOfItems(kit::CollectionView&, int) override { return static_cast<int>(m_owner.guideItems.size()); }
+    int numberOfItems(kit::CollectionView&, int) override { return static_cast<int>(m_owner.m_guideItems.size()); }
 
     std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView& collection, kit::IndexPath path) override
     {
         auto cell = collection.dequeueReusableCell(m_owner.guideCollectionViewCell, path);
         auto page = std::dynamic_pointer_cast<GuidePageCell>(cell);
         const auto index = static_cast<size_t>(path.item());
-        if (page && index < m_owner.guideItems.size())
-            page->configure(m_owner.guideItems[index]);
+        if (page && index < m_owner.m_guideItems.size())
+            page->configure(m_owner.m_guideItems[index]);
         return cell;
     }
 
@@ -74,3 +74,10 @@ GuideView::GuideView()
 }
 
 GuideView::~GuideView() = default;
+
+void GuideView::setGuideItems(std::vector<PlaylistItem> items)
+{
+    m_guideItems = std::move(items);
+    if (auto collection = guideCollectionView.lock())
+        collection->reloadData();
+}

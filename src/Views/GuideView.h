@@ -4,8 +4,9 @@
 // points, 5 points apart, with 5 points of inset at both ends.
 //
 // Nib-backed: made from code or a nib, it loads the nib "GuideView" with
-// itself as owner. Screens assign guideItems and then reload
-// guideCollectionView; it starts with no pages and reacts to no selection.
+// itself as owner. Screens hand it its pages with setGuideItems, which
+// reloads guideCollectionView; it starts with no pages and reacts to no
+// selection.
 #pragma once
 
 #include "Core/PlaylistItem.h"
@@ -31,10 +32,13 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
     const std::string guideCollectionViewCell = "guideCollectionViewCell";
-    std::vector<PlaylistItem> guideItems;
+    const std::vector<PlaylistItem>& guideItems() const { return m_guideItems; }
+    // Replaces the pages and reloads the carousel, so it shows them.
+    void setGuideItems(std::vector<PlaylistItem> items);
     std::weak_ptr<kit::CollectionView> guideCollectionView;
 
 private:
+    std::vector<PlaylistItem> m_guideItems;
     class Source;
     std::shared_ptr<Source> m_source;
 };

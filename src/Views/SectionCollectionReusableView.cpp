@@ -26,10 +26,10 @@ void SectionCollectionReusableView::awakeFromNib()
 void SectionCollectionReusableView::btnMoreAction_Clicked()
 {
     auto more = btnMore();
-    if (!more || more->isHidden() || !currentSection)
+    if (!more || more->isHidden() || !m_currentSection)
         return;
-    if (auto target = delegate.lock())
-        target->didSelectedMoreWithSectionItem(*currentSection);
+    if (auto target = m_delegate.lock())
+        target->didSelectedMoreWithSectionItem(*m_currentSection);
 }
 
 void SectionCollectionReusableView::layoutSubviews()

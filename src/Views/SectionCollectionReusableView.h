@@ -34,8 +34,12 @@ public:
     std::shared_ptr<kit::Label> lblTitle2() const { return m_lblTitle2.lock(); }
     std::shared_ptr<kit::Button> btnMore() const { return m_btnMore.lock(); }
 
-    std::weak_ptr<SectionCollectionReusableViewDelegate> delegate; // weak: the delegate usually owns this view
-    std::optional<PlaylistItem> currentSection;
+    // Weak: the delegate usually owns this view.
+    std::shared_ptr<SectionCollectionReusableViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<SectionCollectionReusableViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The section the more tap reports; kept across reuse until the next one.
+    const std::optional<PlaylistItem>& currentSection() const { return m_currentSection; }
+    void setCurrentSection(PlaylistItem section) { m_currentSection = std::move(section); }
 
     void awakeFromNib();
     void btnMoreAction_Clicked();
@@ -47,4 +51,6 @@ private:
     std::weak_ptr<kit::Label> m_lblTitle;
     std::weak_ptr<kit::Label> m_lblTitle2;
     std::weak_ptr<kit::Button> m_btnMore;
+    std::weak_ptr<SectionCollectionReusableViewDelegate> m_delegate;
+    std::optional<PlaylistItem> m_currentSection;
 };

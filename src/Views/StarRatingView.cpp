@@ -28,11 +28,17 @@ StarRatingView::StarRatingView(const kit::Rect& frame)
     refresh();
 }
 
+void StarRatingView::setStarColor(const kit::Color& color)
+{
+    m_starColor = color;
+    refresh();
+}
+
 void StarRatingView::setValue(double value)
 {
     // The value is a number of stars, fractions kept: whoever reads it
     // counts it its own way.
-    m_value = std::isnan(value) ? double(minimumValue) : std::clamp(value, double(minimumValue), double(m_maximum));
+    m_value = std::isnan(value) ? double(m_minimum) : std::clamp(value, double(m_minimum), double(m_maximum));
     refresh();
 }
 
@@ -91,7 +97,7 @@ void StarRatingView::refresh()
         const StarFill fill = fillOf(index);
         const char* glyph = fill == StarFill::Half ? "star-half-stroke" : "star";
         m_stars[index]->setText(kit::IconFont::glyph(glyph, styleOfStar(fill)).value_or(""));
-        m_stars[index]->setTextColor(tintColor);
+        m_stars[index]->setTextColor(m_starColor);
     }
     setNeedsLayout();
 }

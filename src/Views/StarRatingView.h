@@ -22,8 +22,12 @@ public:
     double value() const { return m_value; }
     void setValue(double value);
     int maximumValue() const { return m_maximum; }
-    int minimumValue = 0;
-    kit::Color tintColor = kit::Color::fromRGB(0xFFC107);
+    int minimumValue() const { return m_minimum; }
+    // The lowest value setValue keeps; values already set stay.
+    void setMinimumValue(int minimum) { m_minimum = minimum; }
+    const kit::Color& starColor() const { return m_starColor; }
+    // Redraws the stars in the colour.
+    void setStarColor(const kit::Color& color);
 
     bool beginTracking(const kit::Touch&) override;
     bool continueTracking(const kit::Touch&) override;
@@ -40,6 +44,8 @@ private:
     void refresh();
 
     int m_maximum = 5;
+    int m_minimum = 0;
+    kit::Color m_starColor = kit::Color::fromRGB(0xFFC107);
     double m_value = 0;
     std::vector<std::shared_ptr<kit::Label>> m_stars;
 };

@@ -188,8 +188,8 @@ TEST_F(HomeFeedLayoutTest, HeadersByPriorityIconAndType)
     EXPECT_FALSE(shown->isHidden());
     EXPECT_EQ(shown->lblTitle()->text(), "Section playlist");
     EXPECT_FALSE(shown->btnMore()->isHidden());
-    EXPECT_EQ(shown->currentSection, section("playlist"));
-    EXPECT_TRUE(shown->delegate.lock());
+    EXPECT_EQ(shown->currentSection(), section("playlist"));
+    EXPECT_TRUE(shown->delegate());
     EXPECT_TRUE(headerView(4)->btnMore()->isHidden()) << "live has no view-all";
     EXPECT_FALSE(headerView(5)->btnMore()->isHidden());
 }

@@ -191,10 +191,10 @@ TEST_F(HeaderTest, CollectionHeaderMoreNeedsAVisibleButtonAndASection)
     ASSERT_TRUE(header);
     EXPECT_EQ(header->lblTitle()->textColor(), kit::Color::rgba(0, 1, 0));
     EXPECT_FALSE(header->btnMore()->currentTitle().empty()) << "the more glyph";
-    header->delegate = recorder;
+    header->setDelegate(recorder);
 
     header->btnMoreAction_Clicked(); // no section yet
-    header->currentSection = section("radio");
+    header->setCurrentSection(section("radio"));
     header->btnMore()->setHidden(true);
     header->btnMoreAction_Clicked();
     EXPECT_TRUE(recorder->calls.empty());

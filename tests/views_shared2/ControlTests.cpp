@@ -150,4 +150,28 @@ TEST_F(ControlTest, StarRatingKeepsAndDrawsAFractionalValue)
     EXPECT_LT(lit(4, false), lit(0, false) / 3) << "the fifth star is filled";
 }
 
+// A new star colour shows at once, without setting the value again.
+TEST_F(ControlTest, StarRatingRedrawsItsStarsInANewColour)
+{
+    if (!kit::IconFont::packageFolder())
+        GTEST_SKIP() << "the icon font package is not installed";
+    kit::installDrawing();
+    auto stars = std::make_shared<StarRatingView>(kit::Rect { 0, 0, 150, 30 });
+    stars->setBackgroundColor(kit::Color::black());
+    stars->setValue(5);
+    stars->setStarColor(kit::Color::fromRGB(0x2040FF));
+
+    auto picture = kit::Renderer::renderView(*stars, 1.0);
+    ASSERT_TRUE(picture);
+    for (int star = 0; star < 5; ++star) {
+        int blue = 0;
+        for (int y = 12; y < 20; ++y)
+            for (int x = star * 30 + 12; x < star * 30 + 18; ++x) {
+                const uint32_t pixel = picture->pixel(x, y);
+                blue += (pixel & 0xFF) > 0x80 && ((pixel >> 16) & 0xFF) < 0x60;
+            }
+        EXPECT_GT(blue, 20) << "star " << star;
+    }
+}
+
 } // namespace

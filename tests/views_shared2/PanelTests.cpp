@@ -108,12 +108,13 @@ TEST_F(PanelTest, GuideCarouselShowsPagesOf280By120FiveApart)
     EXPECT_EQ(layout.itemSize, (kit::Size { 280, 120 }));
     EXPECT_EQ(collection->contentInset(), (kit::EdgeInsets { 0, 5, 0, 5 }));
 
+    std::vector<PlaylistItem> pages;
     for (const char* title : { "Pick", "Mix", "Share" }) {
         PlaylistItem page;
         page.title = title;
-        guide->guideItems.push_back(page);
+        pages.push_back(page);
     }
-    collection->reloadData();
+    guide->setGuideItems(pages);
     collection->setContentOffset({ -5, 0 });
     collection->layoutIfNeeded();
     EXPECT_EQ(collection->frameForItem({ 0, 0 }), (kit::Rect { 0, 0, 280, 120 }));

@@ -145,11 +145,9 @@ bool renderControls(const std::filesystem::path& path)
     auto root = screenRoot();
     auto guide = std::make_shared<GuideView>();
     guide->setFrame({ 0, 40, guide->bounds().width(), GuideView::height });
-    guide->guideItems = { item("Pick a clip", {}, {}), item("Add your voice", {}, {}), item("Share it", {}, {}) };
-    if (auto collection = guide->guideCollectionView.lock()) {
-        collection->reloadData();
+    guide->setGuideItems({ item("Pick a clip", {}, {}), item("Add your voice", {}, {}), item("Share it", {}, {}) });
+    if (auto collection = guide->guideCollectionView.lock())
         collection->setContentOffset({ -GuideView::pageSpacing, 0 });
-    }
     root->addSubview(guide);
 
     const kit::Color highlight = CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::white());

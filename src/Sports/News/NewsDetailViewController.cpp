@@ -349,10 +349,10 @@ std::shared_ptr<kit::View> NewsDetailViewController::ratingView()
     m_ratingView = std::make_shared<kit::View>(kit::Rect { 0, 0, width, 35 });
     m_ratingView->setBackgroundColor(kit::Color::white());
     m_ratingControl = std::make_shared<StarRatingView>(kit::Rect { width / 2 - 75, 10, 150, 25 });
-    m_ratingControl->minimumValue = 0;
+    m_ratingControl->setMinimumValue(0);
     if (auto tint = CMSConfig::settings().themeStyle.bgColorNavigationBar)
-        m_ratingControl->tintColor = *tint;
-    m_ratingControl->setValue(0); // draws the stars in the tint
+        m_ratingControl->setStarColor(*tint);
+    m_ratingControl->setValue(0);
     m_ratingControl->addAction(kit::ControlEvent::ValueChanged, kit::weakBind(*this, [](NewsDetailViewController& self, kit::Control& control) {
         if (auto stars = dynamic_cast<StarRatingView*>(&control))
             self.ratingView_ChangeValue(stars->value());
