@@ -12,6 +12,7 @@
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Checks.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/InterstitialAd.h"
@@ -44,7 +45,7 @@ private:
 // The floating player's view in the window, when both exist.
 const kit::View* floatingPlayerView(AppDelegate& app)
 {
-    if (!app.window)
+    if (!app.window())
         return nullptr;
     return app.navigationVC()->playerView().get();
 }
@@ -63,13 +64,14 @@ InterstitialController::InterstitialController(AppDelegate& app)
 
 void InterstitialController::showIfNeeded()
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto& admob = CMSConfig::settings().admob;
     if (!admob.isEnableInterstitial)
         return;
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
     const bool playingInBackground = m_app.playerVC()->background().isPlayingInBGMode();
 
-    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening) {
+    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening()) {
         if (!m_showTime) {
             show();
             return;
@@ -98,6 +100,7 @@ void InterstitialController::showIfNeeded()
 
 void InterstitialController::show()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!CMSConfig::settings().admob.isEnableInterstitial)
         return;
     if (!m_ad || !m_ad->isReady()) {
@@ -115,6 +118,7 @@ void InterstitialController::show()
 
 void InterstitialController::load()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_requests >= maximumRequestsWithoutAd) {
         ++m_requests;
         return;
@@ -172,7 +176,7 @@ void InterstitialController::coverPlayers()
     auto player = m_app.playerVC();
     if (isPlayerOnScreen(*player)) {
         if (auto view = floatingPlayerView(m_app))
-            m_app.window->sendSubviewToBack(view);
+            m_app.window()->sendSubviewToBack(view);
         player->pauseVideo();
     }
     m_showing = true;
@@ -189,7 +193,7 @@ void InterstitialController::restorePlayers()
     if (container)
         container->hideControls();
     if (auto view = floatingPlayerView(m_app))
-        m_app.window->bringSubviewToFront(view);
+        m_app.window()->bringSubviewToFront(view);
     if (container) {
         // The ad paused the video (or kept a video that became ready meanwhile from starting).
         container->resumeByRequest();
@@ -207,7 +211,7 @@ void InterstitialController::restorePlayersAfterFailure()
     if (!isPlayerOnScreen(*player))
         return;
     if (auto view = floatingPlayerView(m_app))
-        m_app.window->bringSubviewToFront(view);
+        m_app.window()->bringSubviewToFront(view);
     if (auto container = player->playerContainerView())
         container->resumeByRequest();
 }
