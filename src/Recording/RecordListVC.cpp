@@ -158,7 +158,7 @@ void RecordListVC::setupSegmentMenu()
     auto& bar = segment();
     bar->setSegmentItems(items);
     bar->menuItems->setSelectedSegmentIndex(0);
-    bar->delegate = m_forwarder;
+    bar->setDelegate(m_forwarder);
     if (items.size() > 1) {
         m_segmentHeigth = MenuSegmentView::height;
         if (auto container = segmentContainerView())
@@ -218,7 +218,7 @@ void RecordListVC::showItems(std::vector<MediaItem> items, const std::string& so
             if (auto message = empty->lblMessage.lock())
                 message->setText(text->message);
         } else {
-            empty->delegate = m_forwarder;
+            empty->setDelegate(m_forwarder);
             empty->configure(text->title, text->message, "cloud-download.png", "Import Audio");
         }
     }

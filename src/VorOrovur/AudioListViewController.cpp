@@ -97,7 +97,7 @@ void AudioListViewController::setupUI()
         if (auto title = header->lblHeaderTitle())
             title->setText("Choose Tracks");
         header->showCloseButton();
-        header->delegate = m_forwarder;
+        header->setDelegate(m_forwarder);
     }
     view()->setBackgroundColor(theme.bgColorNavigationBar);
     AudioRecordItemViewCell::registerNibs();
@@ -131,7 +131,7 @@ void AudioListViewController::setupMenuSegment()
     auto& bar = segment();
     bar->setSegmentItems(items);
     bar->menuItems->setSelectedSegmentIndex(0);
-    bar->delegate = m_forwarder;
+    bar->setDelegate(m_forwarder);
     if (items.size() > 1) {
         m_segmentHeigth = MenuSegmentView::height;
         if (auto container = segmentContainerView())
