@@ -55,6 +55,7 @@ public:
     const std::vector<ActivityItem>& items() const { return m_items; }
     std::string subject;
     std::vector<std::string> excludedActivityTypes;
+    // Not must-run: a sheet that goes unanswered (never shown, or closed with its presenter) drops it.
     void setCompletion(Completion completion) { m_completion = std::move(completion); }
 
     // The activity types offered for the items, in the sheet's order.

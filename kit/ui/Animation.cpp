@@ -330,6 +330,8 @@ void Animator::run(const Parameters& parameters, const View::Changes& changes, V
     timing.initialVelocity = parameters.initialVelocity;
     const bool instant = duration <= 0 && delay <= 0;
 
+    if (!repeats)
+        completion.requireRun("View::animate");
     auto group = std::make_shared<AnimationGroup>();
     group->completion = std::move(completion);
     for (auto& r : block.recorded) {

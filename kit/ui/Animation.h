@@ -59,7 +59,7 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
 // completion, run once when the last of them ends (finished = false when any
 // was replaced or removed first).
 struct AnimationGroup {
-    OnceCallback<void(bool finished)> completion;
+    OnceCallback<void(bool finished)> completion; // must run unless the animation repeats
     std::vector<std::pair<std::weak_ptr<View>, AnimatedProperty>> members;
     int live = 0;
     bool interrupted = false;

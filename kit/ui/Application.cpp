@@ -132,6 +132,7 @@ bool Application::canOpenURL(const std::string& url) const
 
 void Application::openURL(const std::string& url, OnceCallback<void(bool)> completion)
 {
+    completion.requireRun("Application::openURL");
     m_opened.push_back(url);
     bool ok = false;
     if (m_opener)

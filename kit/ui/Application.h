@@ -86,6 +86,7 @@ public:
     void setURLChecker(std::function<bool(const std::string& url)> checker) { m_checker = std::move(checker); }
     bool canOpenURL(const std::string& url) const;
     // Calls the completion (on a later turn) with whether the opener succeeded.
+    // The completion must run, with whether the URL was opened.
     void openURL(const std::string& url, OnceCallback<void(bool)> completion = nullptr);
     const std::vector<std::string>& openedURLs() const { return m_opened; }
 

@@ -107,6 +107,7 @@ void CollectionView::performBatchUpdates(const std::function<void()>& updates, O
         updates();
     m_updating = false;
     rebuild();
+    completion.requireRun("CollectionView::performBatchUpdates");
     if (completion)
         mainQueue().async([completion = std::move(completion)]() mutable { completion(true); });
 }

@@ -95,6 +95,7 @@ public:
     void reloadItems(const std::vector<IndexPath>&) { rebuild(); }
     void insertItems(const std::vector<IndexPath>&) { rebuild(); }
     void deleteItems(const std::vector<IndexPath>&);
+    // The completion must run, on a later turn.
     void performBatchUpdates(const std::function<void()>& updates, OnceCallback<void(bool)> completion = nullptr);
     int numberOfSections();
     int numberOfItems(int section);

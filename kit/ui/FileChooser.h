@@ -29,7 +29,8 @@ struct FileChooserRequest {
     std::string title;
 };
 
-// Paths of the chosen files; nullopt when the person cancelled.
+// Paths of the chosen files; nullopt when the person cancelled. Not must-run:
+// a chooser closed with the window drops it, and the picker it answers is bound weakly.
 using FileChooserAnswer = OnceCallback<void(std::optional<std::vector<std::string>>)>;
 
 class FileChooser {

@@ -32,7 +32,8 @@ class RefreshControlDelegate {
 public:
     virtual ~RefreshControlDelegate() = default;
     virtual void refreshControlDidPull(RefreshControl&, Point offset, double threshold) = 0;
-    // `completion` closes the control (the load it was given for only).
+    // `completion` closes the control (the load it was given for only). Not
+    // must-run: a screen that goes mid-load drops it with its request.
     virtual void refreshControlDidStartLoading(RefreshControl&, OnceCallback<void()> completion) = 0;
     virtual void refreshControlDidReset(RefreshControl&) { }
 };

@@ -126,6 +126,7 @@ void TableView::performBatchUpdates(const std::function<void()>& updates, OnceCa
     if (updates)
         updates();
     endUpdates();
+    completion.requireRun("TableView::performBatchUpdates");
     if (completion)
         mainQueue().async([completion = std::move(completion)]() mutable { completion(true); });
 }

@@ -139,6 +139,7 @@ public:
     void deleteSections(const std::vector<int>&, TableViewRowAnimation = TableViewRowAnimation::Automatic);
     void beginUpdates() { ++m_updateDepth; }
     void endUpdates();
+    // The completion must run, on a later turn.
     void performBatchUpdates(const std::function<void()>& updates, OnceCallback<void(bool)> completion = nullptr);
 
     int numberOfSections();

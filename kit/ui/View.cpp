@@ -611,6 +611,7 @@ void View::transition(View& view, double duration, unsigned options, Changes cha
     performWithoutAnimation(changes);
     if (!completion)
         return;
+    completion.requireRun("View::transition");
     std::weak_ptr<Layer> layer = view.layerPointer();
     mainQueue().asyncAfter(std::max(0.0, duration), [layer, id, completion = std::move(completion)]() mutable {
         auto strong = layer.lock();

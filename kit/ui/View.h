@@ -217,6 +217,8 @@ public:
     // Stops this view's animations at once (their completions get finished = false).
     void removeAllAnimations();
     using Changes = std::function<void()>;
+    // Must run (a caller's next step may wait on it), with finished = false
+    // when cut short; a repeating one may never end, so its may go unrun.
     using Completion = OnceCallback<void(bool finished)>;
     static void animate(double duration, Changes changes, Completion completion = nullptr);
     static void animate(double duration, double delay, unsigned options, Changes changes, Completion completion = nullptr);

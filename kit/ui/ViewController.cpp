@@ -93,6 +93,7 @@ void ViewController::transition(std::shared_ptr<ViewController> from, std::share
         from->beginAppearanceTransition(false, animated);
     if (to)
         to->beginAppearanceTransition(true, animated);
+    completion.requireRun("ViewController::transition");
     auto finish = [from, to, completion = std::move(completion)]() mutable {
         if (from)
             from->endAppearanceTransition();
@@ -200,6 +201,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
         KIT_LOG_ERROR() << "kit: cannot present a controller that is already presented or a child; ignored";
         return;
     }
+    completion.requireRun("ViewController::present");
     host->m_presented = controller;
     controller->m_presenting = host;
     auto view = controller->view();
@@ -232,6 +234,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
 void ViewController::dismiss(bool animated, Completion completion)
 {
     KIT_ASSERT_MAIN_THREAD();
+    completion.requireRun("ViewController::dismiss");
     auto host = presentationHost();
     std::shared_ptr<ViewController> presenter, target;
     if (host->m_presented) {

@@ -95,7 +95,8 @@ public:
     std::shared_ptr<NavigationController> navigationController() const;
     std::shared_ptr<TabBarController> tabBarController() const;
 
-    // Presentation.
+    // Presentation. Both completions must run (a caller's next step waits on
+    // them); only a refused presentation, which is logged, drops its own.
     void present(std::shared_ptr<ViewController>, bool animated, Completion completion = nullptr);
     void dismiss(bool animated, Completion completion = nullptr);
     std::shared_ptr<ViewController> presentedViewController() const;
@@ -127,7 +128,8 @@ public:
     std::shared_ptr<ViewController> sharedController() { return sharedAs<ViewController>(); }
 
 protected:
-    // Runs the will/did pair for a controller swap and then the completion.
+    // Runs the will/did pair for a controller swap and then the completion,
+    // which must run (a container finishes its swap in it).
     static void transition(std::shared_ptr<ViewController> from, std::shared_ptr<ViewController> to, bool animated, Completion completion);
     // The ancestor that handles presentation for this controller.
     std::shared_ptr<ViewController> presentationHost();

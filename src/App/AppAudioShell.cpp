@@ -20,13 +20,13 @@ void AppAudioShell::install()
     audio.install(std::weak_ptr<AudioShell::SoundFiles>(shell));
 }
 
-std::optional<RadioItem> AppAudioShell::currentRadioChannel() { return appDelegate().currentRadioChannel; }
+std::optional<RadioItem> AppAudioShell::currentRadioChannel() { return appDelegate().currentRadioChannel(); }
 
-void AppAudioShell::setCurrentRadioChannel(const std::optional<RadioItem>& item) { appDelegate().currentRadioChannel = item; }
+void AppAudioShell::setCurrentRadioChannel(const std::optional<RadioItem>& item) { appDelegate().setCurrentRadioChannel(item); }
 
-bool AppAudioShell::isRadioPlaying() { return appDelegate().isRadioPlaying; }
+bool AppAudioShell::isRadioPlaying() { return appDelegate().isRadioPlaying(); }
 
-void AppAudioShell::setRadioPlaying(bool playing) { appDelegate().isRadioPlaying = playing; }
+void AppAudioShell::setRadioPlaying(bool playing) { appDelegate().setRadioPlaying(playing); }
 
 void AppAudioShell::presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
@@ -50,7 +50,7 @@ void AppAudioShell::hideMiniPlayer() { appDelegate().hideMiniPlayer(); }
 
 std::shared_ptr<AudioMiniPlayerView> AppAudioShell::miniPlayerView() { return appDelegate().miniPlayerView(); }
 
-bool AppAudioShell::hasInitMiniPlayerView() { return appDelegate().hasInitMiniPlayerView; }
+bool AppAudioShell::hasInitMiniPlayerView() { return appDelegate().hasInitMiniPlayerView(); }
 
 void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
@@ -59,7 +59,7 @@ void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<Ra
     auto mini = app.miniPlayerView();
     mini->setChannelItems(item, list, index);
     mini->setPlayingChannel(item);
-    app.currentRadioChannel = item;
+    app.setCurrentRadioChannel(item);
 }
 
 double AppAudioShell::tabbarHeight()

@@ -3,20 +3,27 @@
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
-#include "App/InterstitialController.h"
+#include "App/OpenedFile.h"
+#include "App/ShellHooks.h"
 #include "App/SmartBannerAdView.h"
-#include "App/AudioHandOver.h"
-#include "App/VideoHandOver.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlayerViewController.h"
+#include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
 #include "Video/PlayerViewController.h"
+#include "Video/SystemPlayerViewController.h"
+#include "VideoEditor/TimeZoneChoice.h"
+#include "kit/base/Log.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/cloud/Analytics.h"
+#include "kit/net/Reachability.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
-
 namespace {
 
-std::shared_ptr<AppDelegate>& sharedInstance()
+std::shared_ptr<AppDelegate>& sharedAppDelegateInstance()
 {
     static std::shared_ptr<AppDelegate> instance;
     return instance;
@@ -26,7 +33,7 @@ std::shared_ptr<AppDelegate>& sharedInstance()
 
 std::shared_ptr<AppDelegate> AppDelegate::shared()
 {
-    auto& instance = sharedInstance();
+    auto& instance = sharedAppDelegateInstance();
     if (!instance)
         instance = std::make_shared<AppDelegate>();
     return instance;
@@ -36,14 +43,23 @@ AppDelegate& appDelegate() { return *AppDelegate::shared(); }
 
 void AppDelegate::resetShared()
 {
-    sharedInstance().reset();
+    sharedAppDelegateInstance().reset();
     StoreContainer::reset();
     ReloadFlags::reset();
 }
 
+std::weak_ptr<AppDelegate> AppDelegate::sharedSelf()
+{
+    return shared().get() == this ? shared() : nullptr;
+}
+
+bool AppDelegate::isUseUTCTimeZone() const { return TimeZoneChoice::isUseUTCTimeZone(); }
+
 PersistentContainer& AppDelegate::persistentContainer() { return StoreContainer::shared(); }
 
 void AppDelegate::saveContext() { StoreContainer::saveContext(); }
+
+// Shared screens and views ---------------------------------------------------
 
 std::shared_ptr<PlayerViewController> AppDelegate::playerVC()
 {
@@ -73,17 +89,43 @@ std::shared_ptr<BannerAdView> AppDelegate::bannerAdView()
     return m_bannerAdView;
 }
 
+std::shared_ptr<AudioPlayerViewController> AppDelegate::audioPlayerVC()
+{
+    if (!m_audioPlayerVC) {
+        m_audioPlayerVC = AudioPlayerViewController::instantiateFromNib();
+        m_audioPlayerVC->modalPresentationStyle = kit::ModalPresentationStyle::OverFullScreen;
+    }
+    return m_audioPlayerVC;
+}
+
+std::shared_ptr<AudioMiniPlayerView> AppDelegate::miniPlayerView()
+{
+    if (!m_miniPlayerView)
+        m_miniPlayerView = std::make_shared<AudioMiniPlayerView>();
+    return m_miniPlayerView;
+}
+
+std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
+{
+    if (!m_playerViewController) {
+        m_playerViewController = std::make_shared<SystemPlayerViewController>();
+        ShellHooks::install();
+    }
+    return m_playerViewController;
+}
+
+std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
+{
+    if (!m_smartBannerAdView)
+        m_smartBannerAdView = std::make_shared<SmartBannerAdView>(kit::Rect {});
+    return m_smartBannerAdView;
+}
+
 const std::vector<PlaylistItem>& AppDelegate::tabbarControllerSections()
 {
     if (!m_tabbarSections)
         m_tabbarSections = CMSConfig::settings().tabbarControllerSections.value_or(std::vector<PlaylistItem> {});
     return *m_tabbarSections;
-}
-
-unsigned AppDelegate::supportedInterfaceOrientations(kit::Window*)
-{
-    return enableAllOrientation ? kit::InterfaceOrientationMask::AllButUpsideDown
-                                : kit::InterfaceOrientationMask::Portrait;
 }
 
 std::shared_ptr<kit::ViewController> AppDelegate::topViewController(std::shared_ptr<kit::ViewController> controller)
@@ -113,81 +155,130 @@ std::shared_ptr<kit::ViewController> AppDelegate::topViewController(std::shared_
     return nullptr;
 }
 
-InterstitialController& AppDelegate::interstitials()
+unsigned AppDelegate::supportedInterfaceOrientations(kit::Window*)
 {
-    if (!m_interstitials)
-        m_interstitials = std::make_shared<InterstitialController>(*this);
-    return *m_interstitials;
+    return m_enableAllOrientation ? kit::InterfaceOrientationMask::AllButUpsideDown
+                                  : kit::InterfaceOrientationMask::Portrait;
 }
 
-bool AppDelegate::isShowingFullAd() { return interstitials().isShowing(); }
+// Launch ---------------------------------------------------------------------
 
-void AppDelegate::showInterstitialIfNeeded() { interstitials().showIfNeeded(); }
-
-void AppDelegate::showInterstitial() { interstitials().show(); }
-
-void AppDelegate::loadInterstitial() { interstitials().load(); }
-
-void AppDelegate::interstitialDidReceive() { interstitials().didReceive(); }
-
-void AppDelegate::interstitialWillPresent() { interstitials().willPresent(); }
-
-void AppDelegate::interstitialDidDismiss() { interstitials().didDismiss(); }
-
-void AppDelegate::interstitialDidFail() { interstitials().didFail(); }
-
-std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
+bool AppDelegate::didFinishLaunching(const kit::Json& /*options*/)
 {
-    if (!m_smartBannerAdView)
-        m_smartBannerAdView = std::make_shared<SmartBannerAdView>(kit::Rect {});
-    return m_smartBannerAdView;
+    m_launch.run();
+    return true;
 }
 
-VideoHandOver& AppDelegate::videoHandOver()
+bool AppDelegate::isConnectedToNetwork() { return kit::Reachability::isReachable(); }
+
+void AppDelegate::checkInternetConnection() { m_launch.checkInternetConnection(); }
+
+void AppDelegate::startOfflineMode() { m_launch.startOfflineMode(); }
+
+bool AppDelegate::openURL(const std::string& url, const kit::Json& /*options*/)
 {
-    if (!m_videoHandOver)
-        m_videoHandOver = std::make_shared<VideoHandOver>(*this);
-    return *m_videoHandOver;
+    auto stored = OpenedFile::storeInDocuments(url);
+    if (!stored)
+        return false;
+    KIT_LOG_INFO() << "import url = " << url;
+    m_importingURL = *stored;
+    openImportScreen(*stored);
+    return true;
 }
 
-void AppDelegate::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-    const std::optional<PlaylistItem>& relatedPlaylist)
+void AppDelegate::openImportScreen(const std::filesystem::path& file) { OpenedFile::pushImportScreen(file); }
+
+// Start-up -------------------------------------------------------------------
+
+void AppDelegate::configDidLoad() { m_startup.configDidLoad(); }
+
+void AppDelegate::setupRootViewController(const std::string& key) { m_startup.setupRootViewController(key); }
+
+void AppDelegate::setupTabbar(const std::string& storyboardName) { m_startup.setupTabbar(storyboardName); }
+
+void AppDelegate::startAds() { m_startup.startAds(); }
+
+void AppDelegate::setupBannerAdView() { m_startup.setupBannerAdView(); }
+
+// Notifications and push -----------------------------------------------------
+
+void AppDelegate::requestNotificationPermission(kit::OnceCallback<void(bool granted)> completion)
 {
-    videoHandOver().play(item, list, relatedPlaylist);
+    m_notifications->requestPermission(std::move(completion));
 }
 
-void AppDelegate::playVideosShuffled(const std::vector<VideoItem>& list) { videoHandOver().playShuffled(list); }
+void AppDelegate::registerForPushNotifications() { m_notifications->registerForPush(); }
 
-void AppDelegate::playVideoInSystemPlayer(const VideoItem& item) { videoHandOver().playInSystemPlayer(item); }
-
-void AppDelegate::presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
+void AppDelegate::notificationPermissionState(kit::OnceCallback<void(int state)> completion)
 {
-    videoHandOver().presentChoosePlaylist(section, video);
+    AppNotifications::permissionState(std::move(completion));
 }
 
-AudioHandOver& AppDelegate::audioHandOver()
+void AppDelegate::didRegisterForRemoteNotifications(const std::string&)
 {
-    if (!m_audioHandOver)
-        m_audioHandOver = std::make_shared<AudioHandOver>(*this);
-    return *m_audioHandOver;
+    // The push client stand-in issued this token itself and already holds
+    // it; a real client would be handed it here and detect its type.
 }
 
-void AppDelegate::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
+void AppDelegate::didReceiveRemoteNotification(const kit::Json& payload)
 {
-    audioHandOver().presentMediaPlayer(item, list, index);
+    AppNotifications::didReceiveRemoteNotification(payload);
 }
 
-void AppDelegate::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
+void AppDelegate::didReceiveRemoteNotification(const kit::Json&, kit::OnceCallback<void(BackgroundFetchResult)> completion)
 {
-    audioHandOver().presentRadioPlayer(channel, list, index);
+    completion(BackgroundFetchResult::NewData);
 }
 
-void AppDelegate::presentAudioPlayer() { audioHandOver().presentAudioPlayer(); }
+void AppDelegate::willPresent(kit::UserNotificationCenter&, const kit::DeliveredNotification& notification,
+    kit::OnceCallback<void(unsigned presentationOptions)> completion)
+{
+    AppNotifications::willPresent(notification, std::move(completion));
+}
 
-void AppDelegate::dismissAudioPlayer(const RadioItem& item) { audioHandOver().dismissAudioPlayer(item); }
+void AppDelegate::didReceive(kit::UserNotificationCenter&, const kit::NotificationResponse& response,
+    kit::OnceCallback<void()> completion)
+{
+    AppNotifications::didReceive(response, std::move(completion));
+}
 
-void AppDelegate::showMiniPlayer() { audioHandOver().showMiniPlayer(); }
+// Life cycle -----------------------------------------------------------------
 
-void AppDelegate::hideMiniPlayer() { audioHandOver().hideMiniPlayer(); }
+void AppDelegate::didEnterBackground()
+{
+    if (CMSConfig::settings().isEnablePlayInBackground && m_playerVC && m_playerVC->isPlaying()) {
+        auto stored = kit::UserDefaults::standard().object(playTimeInBackgroundKey);
+        double seconds = stored && stored->is_number() ? stored->get<double>() : defaultPlayTimeInBackground;
+        m_bgTimer = kit::Timer::scheduled(seconds, false, [this](kit::Timer&) { pauseAudio(); });
+    }
+    KIT_LOG_INFO() << "applicationDidEnterBackground";
+}
 
-void AppDelegate::addMiniPlayerToWindow() { audioHandOver().addMiniPlayerToWindow(); }
+void AppDelegate::willEnterForeground()
+{
+    KIT_LOG_INFO() << "applicationWillEnterForeground";
+    if (m_currentRadioChannel) {
+        // The audio views catch up with what played while the app was away.
+        auto screen = audioPlayerVC();
+        screen->updatePlayButton();
+        screen->reloadChannelInfo();
+        auto mini = miniPlayerView();
+        mini->updatePlayButton();
+        mini->setPlayingChannel(*m_currentRadioChannel);
+    }
+    if (m_bgTimer) {
+        m_bgTimer->invalidate();
+        m_bgTimer.reset();
+        KIT_LOG_INFO() << "release timer";
+    }
+    if (CMSConfig::settings().isEnableTrackingUser)
+        kit::Analytics::logEvent(AnalyticsEvents::appOpen);
+}
+
+void AppDelegate::willTerminate() { saveContext(); }
+
+void AppDelegate::pauseAudio()
+{
+    if (m_playerVC)
+        m_playerVC->pauseVideo();
+}

@@ -1,50 +1,45 @@
-// AppDelegate: the hub of the app: the launch, the start-up once the
-// settings are in, the tab bar, the shared flags and the persistent
-// container.
+// AppDelegate: the hub of the app: the application's delegate, the owner
+// of the screens and views that exist once, and the app-wide state that
+// screens share.
 //
 // One instance per process, reached through appDelegate(); the application
-// holds it as its delegate. The launch shows the launch screen, starts the
-// settings load and decides once whether the device is offline (asking
-// first when the settings say so). configDidLoad() replaces the launch
-// screen with the tab bar built from the settings' tab list; it may run more
-// than once (remote settings arriving after an offline start) and then
-// builds the tabs afresh. Files opened into the app are accepted only when
-// they are existing regular local files; they are copied into Documents
-// under a safe name and handed to the import screen.
+// holds it as its delegate. Its operations are the app's entry points; the
+// work is done by named helpers it owns, each in its own file: the launch
+// with its network decision and offline start (AppLaunch), files opened
+// into the app (OpenedFile), the start-up once the settings are in
+// (AppStartup), notification permission and push (AppNotifications), the
+// window's overlays (WindowOverlays), the video and audio hand-overs
+// (VideoHandOver, AudioHandOver), the interstitials (InterstitialController)
+// and what the libraries under the app reach it through (ShellHooks).
 //
-// The store container and the reload flags live in Core (StoreContainer);
-// the delegate opens the container through it.
-//
-// Notifications: permission is asked only on demand (a match reminder, the
-// notifications switch); the first grant or denial per installation is
-// logged. The app delegate is the notification centre's and the push
-// client's delegate; notifications arriving in the foreground are never
-// shown. The centre answers on its own queue: every answer moves to the
-// main queue before defaults, analytics, push registration or the caller's
-// completion are touched, so those completions run on the main queue.
-// In the background a playing video is paused after the time stored under
-// "PlayTimeInBGKey" (two hours when absent); returning cancels that timer.
-// Main thread only.
+// The shared screens and views are made at first use and kept for the
+// process. State is read through getters and changed through the
+// operations beside them; the store container and the reload flags live in
+// Core (StoreContainer). In the background a playing video is paused after
+// the time stored under "PlayTimeInBGKey" (two hours when absent);
+// returning cancels that timer. Main thread only.
 #pragma once
 
-#include "Core/DelayedBlocks.h"
+#include "App/AppLaunch.h"
+#include "App/AppNotifications.h"
+#include "App/AppStartup.h"
+#include "App/AudioHandOver.h"
+#include "App/InterstitialController.h"
+#include "App/VideoHandOver.h"
+#include "App/WindowOverlays.h"
 #include "Core/PersistentContainer.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/RemoteConfigReader.h"
 #include "Core/VideoItem.h"
-#include "kit/base/Date.h"
 #include "kit/base/OnceCallback.h"
-#include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
 #include "kit/cloud/DatabaseReference.h"
 #include "kit/cloud/Messaging.h"
-#include "kit/net/RequestToken.h"
 #include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/Application.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,9 +57,6 @@ class SmartBannerAdView;
 class SystemPlayerViewController;
 class AudioPlayerViewController;
 class AudioMiniPlayerView;
-class InterstitialController;
-class VideoHandOver;
-class AudioHandOver;
 struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
@@ -87,31 +79,58 @@ public:
     static constexpr const char* playTimeInBackgroundKey = "PlayTimeInBGKey";
     static constexpr double defaultPlayTimeInBackground = 7200;
 
-    // The app's window, made at launch; none before that.
-    std::shared_ptr<kit::Window> window;
-    // Root of the realtime database, taken at launch.
-    std::optional<kit::DatabaseReference> refDatabase;
-    // Where the settings loader reads a remote document; made over
-    // refDatabase at launch when nobody set one (tests set their own).
-    std::shared_ptr<RemoteConfigReader> configReader;
+    // The shared instance, for the application to hold.
+    static std::shared_ptr<AppDelegate> shared();
+    // Forgets the shared instance, the store container and the reload flags
+    // so the next appDelegate() starts fresh (tests, between cases; the
+    // container then reopens under the current app home).
+    static void resetShared();
+    // This delegate when it is the shared one; empty for one made apart,
+    // whose asynchronous answers then go nowhere.
+    std::weak_ptr<AppDelegate> sharedSelf();
 
-    std::optional<RadioItem> currentRadioChannel;
-    std::optional<VideoItem> currentVideoItem;
+    // State ------------------------------------------------------------------
+
+    // The app's window, made at launch; none before that (tests set their own).
+    const std::shared_ptr<kit::Window>& window() const { return m_window; }
+    void setWindow(std::shared_ptr<kit::Window> window) { m_window = std::move(window); }
+    // Root of the realtime database, taken at launch; read by the settings
+    // screen and the database readers (tests set their own, or none).
+    const std::optional<kit::DatabaseReference>& refDatabase() const { return m_refDatabase; }
+    void setRefDatabase(std::optional<kit::DatabaseReference> root) { m_refDatabase = std::move(root); }
+    // Where the settings load reads a remote document; made over the
+    // database root at launch when nobody set one (tests set their own).
+    void setConfigReader(std::shared_ptr<RemoteConfigReader> reader) { m_launch.setConfigReader(std::move(reader)); }
+    // The audio item of the audio player and the mini player; the audio
+    // screens set it.
+    const std::optional<RadioItem>& currentRadioChannel() const { return m_currentRadioChannel; }
+    void setCurrentRadioChannel(std::optional<RadioItem> item) { m_currentRadioChannel = std::move(item); }
+    // The item last given to the platform movie player.
+    const std::optional<VideoItem>& currentVideoItem() const { return m_videoHandOver->currentVideoItem(); }
     // The background play limit, from entering the background with a
-    // playing video until the next return to the foreground.
-    std::unique_ptr<kit::Timer> bgTimer;
-    bool enableAllOrientation = false;
-    bool isRadioPlaying = false;
-    bool isMenuOpening = false;
+    // playing video until the next return to the foreground; none otherwise.
+    kit::Timer* bgTimer() const { return m_bgTimer.get(); }
+    // All orientations but upside down once the tab bar has allowed them,
+    // portrait only before; never turned off again.
+    bool enableAllOrientation() const { return m_enableAllOrientation; }
+    void allowAllOrientations() { m_enableAllOrientation = true; }
+    // Whether audio played when the mini player was last hidden; the audio
+    // views set it too.
+    bool isRadioPlaying() const { return m_isRadioPlaying; }
+    void setRadioPlaying(bool playing) { m_isRadioPlaying = playing; }
+    // Set by the side menu while it is open; holds interstitials back.
+    bool isMenuOpening() const { return m_isMenuOpening; }
+    void setMenuOpening(bool opening) { m_isMenuOpening = opening; }
     // True after an offline start, for the rest of the process.
-    bool isUseOffline = false;
-    bool hasInitMiniPlayerView = false;
-    bool isUseUTCTimeZone = false;
-    int attemptRequestCount = 0;
-
+    bool isUseOffline() const { return m_launch.isUseOffline(); }
+    // The mini player has been added to the window.
+    bool hasInitMiniPlayerView() const { return m_audioHandOver.hasInitMiniPlayerView(); }
+    // Whether the score video maker shows kick-off times in UTC.
+    bool isUseUTCTimeZone() const;
     // The file last opened into the app (its copy in Documents); the import
     // and record screens clear it once they have imported it.
-    std::optional<std::filesystem::path> importingURL;
+    const std::optional<std::filesystem::path>& importingURL() const { return m_importingURL; }
+    void clearImportingURL() { m_importingURL.reset(); }
 
     // The store container (StoreContainer::shared()), made and loaded at
     // first use.
@@ -119,59 +138,77 @@ public:
     // StoreContainer::saveContext().
     void saveContext();
 
-    // The one video player screen, made from its nib at first use and kept.
+    // Shared screens and views, each made at first use and kept ----------------
+
+    // The one video player screen, made from its nib.
     std::shared_ptr<PlayerViewController> playerVC();
-    // The root after start-up, made at first use.
+    // The root after start-up.
     std::shared_ptr<CustomTabbarController> tabbarVC();
-    // The floating player's host and the screen tracker, made at first use.
+    // The floating player's host and the screen tracker.
     std::shared_ptr<CustomNavigationViewController> navigationVC();
-    // The window banner strip, made at first use with a zero frame.
+    // The window banner strip, made with a zero frame.
     std::shared_ptr<BannerAdView> bannerAdView();
     // The audio player screen (from its nib, presented over full screen),
-    // the mini player and the platform movie-player screen, each made once.
+    // the mini player and the platform movie-player screen.
     std::shared_ptr<AudioPlayerViewController> audioPlayerVC();
     std::shared_ptr<AudioMiniPlayerView> miniPlayerView();
     std::shared_ptr<SystemPlayerViewController> playerViewController();
+    // The app's one 300 by 250 ad panel.
+    std::shared_ptr<SmartBannerAdView> smartBannerAdView();
     // The tab build's copy of the settings' tab list, taken at first use and
     // never refreshed.
     const std::vector<PlaylistItem>& tabbarControllerSections();
+    // The same screens when already made, none before; for work that must
+    // not make them.
+    const std::shared_ptr<PlayerViewController>& playerVCIfMade() const { return m_playerVC; }
+    const std::shared_ptr<CustomNavigationViewController>& navigationVCIfMade() const { return m_navigationVC; }
+    const std::shared_ptr<BannerAdView>& bannerAdViewIfMade() const { return m_bannerAdView; }
+    const std::shared_ptr<AudioMiniPlayerView>& miniPlayerViewIfMade() const { return m_miniPlayerView; }
 
-    // Launch: window and launch screen, database root, settings load, the
-    // network decision, remote controls. Returns true.
-    bool didFinishLaunching(const kit::Json& options) override;
-    // A file handed to the app: accepted only when it is an existing regular
-    // local file ("file://" URL or plain path), which is copied into
-    // Documents under a safe name; anything else is ignored with a message.
-    bool openURL(const std::string& url, const kit::Json& options) override;
+    // The screen the user sees, from `controller` (by default the key
+    // window's root): a navigation controller's visible screen, a tab bar
+    // controller's selected screen, else what a controller presents,
+    // followed to the end. None without a key window or root.
+    static std::shared_ptr<kit::ViewController> topViewController(std::shared_ptr<kit::ViewController> controller = nullptr);
     unsigned supportedInterfaceOrientations(kit::Window*) override;
 
+    // Launch (AppLaunch) -----------------------------------------------------
+
+    // Window and launch screen, database root, settings load, the network
+    // decision, remote controls. Returns true.
+    bool didFinishLaunching(const kit::Json& options) override;
     // Reachability of the network (unknown counts as offline).
     bool isConnectedToNetwork();
     // The launch-time network decision.
     void checkInternetConnection();
     // Applies the built-in manifest and starts with the recorder on top.
     void startOfflineMode();
+    // A file handed to the app: accepted only when it is an existing regular
+    // local file ("file://" URL or plain path), which is copied into
+    // Documents under a safe name and handed to the import screen; anything
+    // else is ignored with a message.
+    bool openURL(const std::string& url, const kit::Json& options) override;
     // Pushes the import screen for the file on the top screen's navigation
     // controller; nothing without a top screen or navigation controller.
     void openImportScreen(const std::filesystem::path& file);
 
-    // The settings are applied: the tab bar root, the player parked, ads,
-    // "app_open" and a pending import.
+    // Start-up once the settings are in (AppStartup) -------------------------
+
+    // The tab bar root, the player parked, ads, "app_open" and a pending
+    // import. May run again (remote settings after an offline start).
     void configDidLoad();
     // Makes the tab bar the root (first start: stores the init key first),
     // then pushes the recorder (offline) or restores the last tab.
     void setupRootViewController(const std::string& key);
-    // Starts the ad network when banners or interstitials are enabled, puts
-    // the window banner in place (hidden a second later when the home
-    // banner is off), requests the first interstitial and logs the unit
-    // identifiers in use.
-    void startAds();
-    // Adds the banner strip to the window (again: to the front) and has it
-    // load its one banner.
-    void setupBannerAdView();
-    // Builds the tabs from the tab list; types no storyboard scene makes
-    // are left out.
+    // Builds the tabs from the tab list.
     void setupTabbar(const std::string& storyboardName);
+    // Starts the ad network, the window banner and the first interstitial
+    // as the settings allow.
+    void startAds();
+    // Adds the banner strip to the window and has it load its one banner.
+    void setupBannerAdView();
+
+    // Notifications and push (AppNotifications) ------------------------------
 
     // Notification permission for a match reminder. `completion` hears once,
     // on the main queue, whether it was granted.
@@ -181,20 +218,10 @@ public:
     void registerForPushNotifications();
     // 1 authorised, 2 denied, 0 otherwise; on the main queue.
     void notificationPermissionState(kit::OnceCallback<void(int state)> completion);
-    // The background limit is reached: pauses the video player (only it).
-    void pauseAudio();
-
-    // Life cycle.
-    void didEnterBackground() override;
-    void willEnterForeground() override;
-    void willTerminate() override;
-
-    // Push messages.
     void didRegisterForRemoteNotifications(const std::string& deviceToken) override;
     void didReceiveRemoteNotification(const kit::Json& payload);
     void didReceiveRemoteNotification(const kit::Json& payload,
-        std::function<void(BackgroundFetchResult)> completion);
-
+        kit::OnceCallback<void(BackgroundFetchResult)> completion);
     // Notification centre: nothing is shown in the foreground; an opened
     // notification is only printed.
     void willPresent(kit::UserNotificationCenter&, const kit::DeliveredNotification&,
@@ -202,109 +229,112 @@ public:
     void didReceive(kit::UserNotificationCenter&, const kit::NotificationResponse&,
         kit::OnceCallback<void()> completion) override;
 
-    // The screen the user sees, from `controller` (by default the key
-    // window's root): a navigation controller's visible screen, a tab bar
-    // controller's selected screen, else what a controller presents,
-    // followed to the end. None without a key window or root.
-    static std::shared_ptr<kit::ViewController> topViewController(std::shared_ptr<kit::ViewController> controller = nullptr);
+    // Life cycle -------------------------------------------------------------
 
-    // The shared instance, for the application to hold.
-    static std::shared_ptr<AppDelegate> shared();
-    // Forgets the shared instance, the store container and the reload flags
-    // so the next appDelegate() starts fresh (tests, between cases; the
-    // container then reopens under the current app home).
-    static void resetShared();
+    // With a playing video (and play in background on), starts the
+    // background play limit.
+    void didEnterBackground() override;
+    // Refreshes the audio views, cancels the background play limit and
+    // logs "app_open".
+    void willEnterForeground() override;
+    void willTerminate() override;
+    // The background limit is reached: pauses the video player (only it).
+    void pauseAudio();
 
-    // Hand-overs: playback and the window's overlays. Videos go to the video
-    // hand-over.
-    VideoHandOver& videoHandOver();
-    // The audio players and the mini player go to the audio hand-over.
-    AudioHandOver& audioHandOver();
+    // Video hand-overs (VideoHandOver) ---------------------------------------
 
+    VideoHandOver& videoHandOver() { return *m_videoHandOver; }
     // Plays the item in the floating player; a related playlist empties the
     // player's lists, a list becomes its play list. Hides the mini player
     // and reports "native-player" with the video id.
     void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt,
-        const std::optional<PlaylistItem>& relatedPlaylist = std::nullopt);
+        const std::optional<PlaylistItem>& relatedPlaylist = std::nullopt)
+    {
+        m_videoHandOver->play(item, list, relatedPlaylist);
+    }
     // Plays a random item of the list with the list as play list; reports
     // "native-player-shuffle". An empty list does nothing.
-    void playVideosShuffled(const std::vector<VideoItem>& list);
+    void playVideosShuffled(const std::vector<VideoItem>& list) { m_videoHandOver->playShuffled(list); }
     // Presents the platform movie player on the top screen and plays the
     // item's URL, or the stream resolved for its id; reports "player". The
     // banner hides for five seconds.
-    void playVideoInSystemPlayer(const VideoItem& item);
+    void playVideoInSystemPlayer(const VideoItem& item) { m_videoHandOver->playInSystemPlayer(item); }
     // Presents the add-to-playlist chooser on the top screen; when a video is
     // added, the list under it reloads (while that screen still exists).
-    void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video);
-    void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index);
-    void presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index);
+    void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
+    {
+        m_videoHandOver->presentChoosePlaylist(section, video);
+    }
+
+    // Audio hand-overs (AudioHandOver) ---------------------------------------
+
+    AudioHandOver& audioHandOver() { return m_audioHandOver; }
+    void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
+    {
+        m_audioHandOver.presentMediaPlayer(item, list, index);
+    }
+    void presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
+    {
+        m_audioHandOver.presentRadioPlayer(channel, list, index);
+    }
     // Hides the mini player, closes a minimized video and presents the audio
     // player screen on the top screen.
-    void presentAudioPlayer();
+    void presentAudioPlayer() { m_audioHandOver.presentAudioPlayer(); }
     // Dismisses the audio player screen, then shows the mini player with the item.
-    void dismissAudioPlayer(const RadioItem& item);
+    void dismissAudioPlayer(const RadioItem& item) { m_audioHandOver.dismissAudioPlayer(item); }
     // Shows the mini player only with a window and a channel, no audio player
     // screen on top, the video player hidden and no full-screen ad.
-    void showMiniPlayer();
+    void showMiniPlayer() { m_audioHandOver.showMiniPlayer(); }
     // With the mini player in the window and a channel: hides it, remembers
     // whether audio played and pauses it.
-    void hideMiniPlayer();
-    void addMiniPlayerToWindow();
-    // Installed at launch: the closing of every platform movie-player
-    // screen brings the banner and the mini player back, and the shell
-    // pages' banner and tracking calls reach this delegate.
-    static void installShellHooks();
-    // Installs the shell operations the libraries under the app use to
-    // reach the players, the tab bar, notification permission, the camera
-    // roll's permission page and the database root (ShellOperations). Part of installShellHooks; tests
-    // install them alone.
-    static void installShellOperations();
-    // The audio players' and mini bar's way to this delegate (AudioShell);
-    // part of installShellOperations.
-    static void installAudioShell();
+    void hideMiniPlayer() { m_audioHandOver.hideMiniPlayer(); }
+    void addMiniPlayerToWindow() { m_audioHandOver.addMiniPlayerToWindow(); }
+
+    // The window's overlays (WindowOverlays) ---------------------------------
+
     // Front to back: minimized video player, banner, mini player.
-    void bringOverlaysToFront();
+    void bringOverlaysToFront() { m_overlays.bringToFront(); }
     // How far the banner and the mini player, where they show in front of
     // the view's screen, reach over the view's bottom edge (0 otherwise).
-    double overlayCover(const kit::View& view) const;
+    double overlayCover(const kit::View& view) const { return m_overlays.cover(view); }
     // Lays the screen in front out again after an overlay moved, showed or
     // hid, so its lists take their new bottom insets.
-    void overlaysDidChange();
-
+    void overlaysDidChange() { WindowOverlays::didChange(); }
     // With banners on: hidden as asked, but always hidden while a full-screen
     // ad shows. With banners off: nothing.
-    void setBannerHidden(bool hidden);
+    void setBannerHidden(bool hidden) { m_overlays.setBannerHidden(hidden); }
     // Stores whether the tab bar shows, re-places the banner above it (or
     // above the bottom safe-area edge) and shows or hides the tab bar.
-    void setTabbarVisible(bool visible);
+    void setTabbarVisible(bool visible) { m_overlays.setTabbarVisible(visible); }
 
-    // Interstitials, kept by the interstitial controller (its gate, request
-    // cap and what an ad does to the players).
-    InterstitialController& interstitials();
+    // Interstitials (InterstitialController: its gate, request cap and what
+    // an ad does to the players) ---------------------------------------------
+
+    InterstitialController& interstitials() { return *m_interstitials; }
     // True from the ad's about-to-present callback until it is dismissed or
     // fails.
-    bool isShowingFullAd();
+    bool isShowingFullAd() const { return m_interstitials->isShowing(); }
     // Called on screen changes and item taps all over the app.
-    void showInterstitialIfNeeded();
+    void showInterstitialIfNeeded() { m_interstitials->showIfNeeded(); }
     // Shows the loaded ad from the top screen, or requests one.
-    void showInterstitial();
+    void showInterstitial() { m_interstitials->show(); }
     // Requests an ad unless the request cap is reached.
-    void loadInterstitial();
-    void interstitialDidReceive();
-    void interstitialWillPresent();
-    void interstitialDidDismiss();
-    void interstitialDidFail();
-    // The app's one 300 by 250 ad panel, made at first use.
-    std::shared_ptr<SmartBannerAdView> smartBannerAdView();
+    void loadInterstitial() { m_interstitials->load(); }
+    void interstitialDidReceive() { m_interstitials->didReceive(); }
+    void interstitialWillPresent() { m_interstitials->willPresent(); }
+    void interstitialDidDismiss() { m_interstitials->didDismiss(); }
+    void interstitialDidFail() { m_interstitials->didFail(); }
 
 private:
-    // This delegate when it is the shared one; empty for one made apart.
-    std::weak_ptr<AppDelegate> sharedSelf();
-    void becomeNotificationDelegate();
-    // Logs the first grant or denial and registers for push messages when
-    // the status is neither; `recordsAnswer` also stores the answer under
-    // "ENABLE_REMOTE_NOTIFICATION". Main queue.
-    void applyNotificationSettings(const kit::NotificationSettings&, bool recordsAnswer);
+    std::shared_ptr<kit::Window> m_window;
+    std::optional<kit::DatabaseReference> m_refDatabase;
+    std::optional<RadioItem> m_currentRadioChannel;
+    // The timer dies with the app delegate, so it never calls a dead one.
+    std::unique_ptr<kit::Timer> m_bgTimer;
+    bool m_enableAllOrientation = false;
+    bool m_isRadioPlaying = false;
+    bool m_isMenuOpening = false;
+    std::optional<std::filesystem::path> m_importingURL;
 
     std::shared_ptr<PlayerViewController> m_playerVC;
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
@@ -313,13 +343,16 @@ private:
     std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
     std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
     std::shared_ptr<SystemPlayerViewController> m_playerViewController;
-    std::shared_ptr<VideoHandOver> m_videoHandOver;
-    std::shared_ptr<AudioHandOver> m_audioHandOver;
-    std::optional<std::vector<PlaylistItem>> m_tabbarSections;
-    DelayedBlocks m_delays; // work delayed for later, dropped with this object
-
-    std::shared_ptr<InterstitialController> m_interstitials;
     std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
+    std::optional<std::vector<PlaylistItem>> m_tabbarSections;
+
+    AppLaunch m_launch { *this };
+    AppStartup m_startup { *this };
+    std::shared_ptr<AppNotifications> m_notifications = std::make_shared<AppNotifications>(*this);
+    WindowOverlays m_overlays { *this };
+    std::shared_ptr<VideoHandOver> m_videoHandOver = std::make_shared<VideoHandOver>(*this);
+    AudioHandOver m_audioHandOver { *this };
+    std::shared_ptr<InterstitialController> m_interstitials = std::make_shared<InterstitialController>(*this);
 };
 
 // The process-wide app delegate.

@@ -121,9 +121,9 @@ void AppShell::notificationPermissionState(kit::OnceCallback<void(int state)> an
 
 void AppShell::registerForPushNotifications() { appDelegate().registerForPushNotifications(); }
 
-std::optional<kit::DatabaseReference> AppShell::databaseRoot() { return appDelegate().refDatabase; }
+std::optional<kit::DatabaseReference> AppShell::databaseRoot() { return appDelegate().refDatabase(); }
 
-void AppShell::clearImportingURL() { appDelegate().importingURL.reset(); }
+void AppShell::clearImportingURL() { appDelegate().clearImportingURL(); }
 
 std::shared_ptr<kit::ViewController> AppShell::cameraRollPermissionPage()
 {

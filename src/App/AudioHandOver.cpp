@@ -17,10 +17,10 @@ void AudioHandOver::presentMediaPlayer(const MediaItem& item, const std::vector<
 {
     auto screen = m_app.audioPlayerVC();
     screen->setMediaItems(item, list, index);
-    if (m_app.hasInitMiniPlayerView) {
+    if (m_hasInitMiniPlayerView) {
         if (auto channel = m_app.miniPlayerView()->channelItem())
             screen->setupChannel(*channel);
-        if (m_app.currentRadioChannel)
+        if (m_app.currentRadioChannel())
             m_app.miniPlayerView()->clearItems();
     }
     presentAudioPlayer();
@@ -30,10 +30,10 @@ void AudioHandOver::presentRadioPlayer(const RadioItem& channel, const std::vect
 {
     auto screen = m_app.audioPlayerVC();
     screen->setChannelItems(channel, list, index);
-    if (m_app.hasInitMiniPlayerView) {
+    if (m_hasInitMiniPlayerView) {
         if (m_app.miniPlayerView()->channelItem())
             screen->setupChannel(channel);
-        if (m_app.currentRadioChannel)
+        if (m_app.currentRadioChannel())
             m_app.miniPlayerView()->clearItems();
     }
     presentAudioPlayer();
@@ -41,7 +41,7 @@ void AudioHandOver::presentRadioPlayer(const RadioItem& channel, const std::vect
 
 void AudioHandOver::presentAudioPlayer()
 {
-    if (m_app.hasInitMiniPlayerView)
+    if (m_hasInitMiniPlayerView)
         hideMiniPlayer();
     if (m_app.playerVC()->state() == stateOfVC::minimized)
         m_app.playerVC()->closePlayer();
@@ -61,21 +61,21 @@ void AudioHandOver::dismissAudioPlayer(const RadioItem& item)
 
 void AudioHandOver::showMiniPlayer()
 {
-    if (!m_app.window || !m_app.currentRadioChannel)
+    if (!m_app.window() || !m_app.currentRadioChannel())
         return;
     if (AppDelegate::topViewController() == m_app.audioPlayerVC())
         return;
     if (m_app.playerVC()->state() != stateOfVC::hidden || m_app.isShowingFullAd())
         return;
-    if (!m_app.hasInitMiniPlayerView) {
-        m_app.hasInitMiniPlayerView = true;
+    if (!m_hasInitMiniPlayerView) {
+        m_hasInitMiniPlayerView = true;
         addMiniPlayerToWindow();
     }
     auto mini = m_app.miniPlayerView();
     mini->setHidden(false);
     mini->updatePlayButton();
-    m_app.window->bringSubviewToFront(mini.get());
-    if (m_app.isRadioPlaying)
+    m_app.window()->bringSubviewToFront(mini.get());
+    if (m_app.isRadioPlaying())
         mini->playCurrentChannel();
     m_app.overlaysDidChange();
 }
@@ -84,18 +84,18 @@ void AudioHandOver::addMiniPlayerToWindow()
 {
     auto mini = m_app.miniPlayerView();
     mini->setHidden(true);
-    if (m_app.window)
-        m_app.window->addSubview(mini);
+    if (m_app.window())
+        m_app.window()->addSubview(mini);
 }
 
 void AudioHandOver::hideMiniPlayer()
 {
-    if (!m_app.hasInitMiniPlayerView || !m_app.currentRadioChannel)
+    if (!m_hasInitMiniPlayerView || !m_app.currentRadioChannel())
         return;
     KIT_LOG_INFO() << "hide mini player OK";
     auto mini = m_app.miniPlayerView();
     mini->setHidden(true);
-    m_app.isRadioPlaying = AudioPlayer::shared().isPlaying();
+    m_app.setRadioPlaying(AudioPlayer::shared().isPlaying());
     AudioPlayer::shared().pause();
     mini->updatePlayButton();
     mini->removeAudioObservers();

@@ -31,6 +31,10 @@ public:
     void hideMiniPlayer();
     void addMiniPlayerToWindow();
 
+    // The mini player has been added to the window (by the first showing).
+    bool hasInitMiniPlayerView() const { return m_hasInitMiniPlayerView; }
+
 private:
     AppDelegate& m_app;
+    bool m_hasInitMiniPlayerView = false;
 };

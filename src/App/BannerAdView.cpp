@@ -70,7 +70,7 @@ void BannerAdView::updatePosition(bool show)
 {
     if (!CMSConfig::settings().admob.isEnableBanner)
         return;
-    auto window = appDelegate().window;
+    auto window = appDelegate().window();
     if (!show) {
         if (window)
             window->sendSubviewToBack(this);

@@ -96,7 +96,7 @@ void CustomTabbarController::viewDidLoad()
 
 unsigned CustomTabbarController::supportedInterfaceOrientations() const
 {
-    appDelegate().enableAllOrientation = true;
+    appDelegate().allowAllOrientations();
     if (appDelegate().playerVC()->state() == stateOfVC::fullScreen) {
         if (auto selected = selectedViewController())
             return selected->supportedInterfaceOrientations();

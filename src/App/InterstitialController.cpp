@@ -44,7 +44,7 @@ private:
 // The floating player's view in the window, when both exist.
 const kit::View* floatingPlayerView(AppDelegate& app)
 {
-    if (!app.window)
+    if (!app.window())
         return nullptr;
     return app.navigationVC()->playerView().get();
 }
@@ -69,7 +69,7 @@ void InterstitialController::showIfNeeded()
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
     const bool playingInBackground = m_app.playerVC()->background().isPlayingInBGMode();
 
-    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening) {
+    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening()) {
         if (!m_showTime) {
             show();
             return;
@@ -172,7 +172,7 @@ void InterstitialController::coverPlayers()
     auto player = m_app.playerVC();
     if (isPlayerOnScreen(*player)) {
         if (auto view = floatingPlayerView(m_app))
-            m_app.window->sendSubviewToBack(view);
+            m_app.window()->sendSubviewToBack(view);
         player->pauseVideo();
     }
     m_showing = true;
@@ -189,7 +189,7 @@ void InterstitialController::restorePlayers()
     if (container)
         container->hideControls();
     if (auto view = floatingPlayerView(m_app))
-        m_app.window->bringSubviewToFront(view);
+        m_app.window()->bringSubviewToFront(view);
     if (container) {
         // The ad paused the video (or kept a video that became ready meanwhile from starting).
         container->resumeByRequest();
@@ -207,7 +207,7 @@ void InterstitialController::restorePlayersAfterFailure()
     if (!isPlayerOnScreen(*player))
         return;
     if (auto view = floatingPlayerView(m_app))
-        m_app.window->bringSubviewToFront(view);
+        m_app.window()->bringSubviewToFront(view);
     if (auto container = player->playerContainerView())
         container->resumeByRequest();
 }

@@ -189,7 +189,7 @@ void SideMenuTableView::viewWillAppear(bool animated)
         if (auto window = holder->window(); window && holder->superview().get() == window)
             window->bringSubviewToFront(holder.get());
     }
-    appDelegate().isMenuOpening = true;
+    appDelegate().setMenuOpening(true);
     AnaEvent::logEvent("side-menu-open");
 }
 
@@ -205,7 +205,7 @@ void SideMenuTableView::viewDidAppear(bool animated)
 void SideMenuTableView::viewDidDisappear(bool animated)
 {
     kit::ViewController::viewDidDisappear(animated);
-    appDelegate().isMenuOpening = false;
+    appDelegate().setMenuOpening(false);
     placeBannerForMenuDestination(SideMenuPresenter::shared().showsDestination());
     appDelegate().bringOverlaysToFront();
 }

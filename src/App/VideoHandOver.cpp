@@ -59,7 +59,7 @@ void VideoHandOver::playInSystemPlayer(const VideoItem& item)
     m_app.hideMiniPlayer();
     m_app.setBannerHidden(true);
     m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
-    m_app.currentVideoItem = item;
+    m_currentVideoItem = item;
     auto top = AppDelegate::topViewController();
     if (!top)
         return;

@@ -38,8 +38,12 @@ public:
     // The window banner back as the settings have it.
     static void restoreBanner();
 
+    // The item last given to the platform movie player.
+    const std::optional<VideoItem>& currentVideoItem() const { return m_currentVideoItem; }
+
 private:
     AppDelegate& m_app;
+    std::optional<VideoItem> m_currentVideoItem;
     std::vector<kit::ObserverToken> m_chooserObservers;
     kit::RequestToken m_streamRequest;
     DelayedBlocks m_delays;

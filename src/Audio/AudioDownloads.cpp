@@ -5,6 +5,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/IdMarks.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Queue.h"
@@ -55,23 +56,8 @@ bool remove(const RadioItem& sound)
 
 void saveWaveformPicture(const RadioItem& sound, const std::string& fileName)
 {
-    const ThemeStyle& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    auto path = kit::AppPaths::documentPath(fileName);
-    if (!path)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = {screenBounds().width() - 10, 70};
-    configuration.scale = kit::Screen::main().scale();
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    kit::WaveformImageRenderer::render(path->string(), configuration,
-        [name = sound.channelID](std::shared_ptr<kit::Image> image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, name);
-        },
-        kit::sharedGlobalQueue());
+    if (auto path = kit::AppPaths::documentPath(fileName))
+        ::saveWaveformPicture(*path, sound.channelID);
 }
 
 } // namespace AudioDownloads

@@ -22,6 +22,7 @@
 #include "Home/HomeFeedScroller.h"
 #include "Home/HomeFeedListener.h"
 #include "Home/HomeFeedRefresher.h"
+#include "Home/HomeReloadButton.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Home/SingleChannelCollectionViewCell.h"
@@ -80,6 +81,7 @@ HomeViewController::HomeViewController()
     , m_layout(*this)
     , m_router(*this, m_layout)
     , m_scroller(*this)
+    , m_reloadButton(*this)
 {
 }
 
@@ -132,18 +134,7 @@ void HomeViewController::viewDidLoad()
     if (CMSConfig::settings().isAskAPNInitApp)
         ShellOperations::shared().registerForPush();
 
-    m_btnReload = std::make_shared<kit::Button>(kit::Rect { (root.bounds().width() - 150) / 2, 80, 150, 34 });
-    m_btnReload->setTitle(std::string("New videos"));
-    m_btnReload->setTitleColor(kit::Color::white());
-    m_btnReload->titleLabel()->setFont(appFont("-Semibold", 14));
-    m_btnReload->setBackgroundColor(themeHighlightColor());
-    m_btnReload->layer().cornerRadius = 17;
-    m_btnReload->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
-    m_btnReload->addAction(kit::ControlEvent::TouchUpInside,
-        kit::weakBind(*this, [](HomeViewController& screen, kit::Control&) { screen.btnReload_Clicked(); }));
-    m_btnReload->setAlpha(0);
-    m_btnReload->setHidden(true);
-    root.addSubview(m_btnReload);
+    m_reloadButton.install(root);
 
     m_loadingBottom->color = themeTextColor();
     m_loadingBottom->setFrame({ (root.bounds().width() - 20) / 2, root.bounds().height() - 30, 20, 20 });
@@ -197,14 +188,8 @@ void HomeViewController::viewDidAppear(bool animated)
         loadHomeData();
         flags.isShouldReload = false;
     }
-    if (settings.isEnablePulltoReload && m_feed) {
-        // Whole seconds since the last full load.
-        const double seconds = std::floor(kit::Date::now().timeIntervalSince(m_feed->homeOpenTime));
-        if (seconds >= staleFeedSeconds) {
-            m_feed->homeOpenTime = kit::Date::now();
-            showReloadButton(true, true);
-        }
-    }
+    if (settings.isEnablePulltoReload)
+        m_reloadButton.applyStaleFeedRule();
     shell.trackScreen("home", "open");
 }
 
@@ -215,33 +200,9 @@ void HomeViewController::viewDidDisappear(bool animated)
         navigation->setNavigationBarHidden(true, true);
 }
 
-void HomeViewController::showReloadButton(bool show, bool markStale)
-{
-    if (!m_btnReload)
-        return;
-    auto button = m_btnReload;
-    if (show) {
-        button->setHidden(false);
-        if (markStale)
-            button->setTag(staleTag);
-        kit::View::animate(0.3, [button] { button->setAlpha(1); });
-        return;
-    }
-    button->setTag(0);
-    kit::View::animate(0.3, [button] { button->setAlpha(0); }, [button](bool) { button->setHidden(true); });
-}
+void HomeViewController::showReloadButton(bool show, bool markStale) { m_reloadButton.show(show, markStale); }
 
-void HomeViewController::btnReload_Clicked()
-{
-    if (m_btnReload && m_btnReload->tag() == staleTag)
-        loadHomeData();
-    if (m_collectionDataView->numberOfSections() > 0 && m_collectionDataView->numberOfItems(0) > 0)
-        m_collectionDataView->scrollToItem(kit::IndexPath::forItem(0, 0), kit::CollectionViewScrollPosition::Top, true);
-    else
-        m_collectionDataView->setContentOffset({ 0, 0 }, true);
-    showReloadButton(false, false);
-    AnaEvent::logEvent("home-reload-data-clicked");
-}
+void HomeViewController::btnReload_Clicked() { m_reloadButton.tap(); }
 
 void HomeViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {

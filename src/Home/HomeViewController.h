@@ -15,9 +15,10 @@
 // The screen keeps its operations and hands the work to objects it owns:
 // HomeFeedLayout (items, cells, sizes and headers per section type),
 // HomeFeedRouter (what a tap opens), HomeFeedScroller (a further page near
-// the end, and the title bar folding with the scroll), HomeFeedRefresher
-// (pull to refresh) and HomeFeedListener (the title bar's, the section
-// headers' and the cells' delegate, which it makes on first use). Its state
+// the end, and the title bar folding with the scroll), HomeReloadButton
+// (the stale-feed rule and its button), HomeFeedRefresher (pull to refresh)
+// and HomeFeedListener (the title bar's, the section headers' and the
+// cells' delegate; the layout makes it on first use). Its state
 // is read through getters and changed through its operations; the
 // collection and the bottom spinner are made with the screen, so its
 // operations work before it is shown. Main thread only.
@@ -28,6 +29,7 @@
 #include "Home/HomeFeedLoader.h"
 #include "Home/HomeFeedRouter.h"
 #include "Home/HomeFeedScroller.h"
+#include "Home/HomeReloadButton.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
@@ -102,7 +104,7 @@ public:
 
     const std::shared_ptr<kit::CollectionView>& collectionDataView() const { return m_collectionDataView; }
     const std::shared_ptr<HeaderView>& headerView() const { return m_headerView; }
-    const std::shared_ptr<kit::Button>& btnReload() const { return m_btnReload; }
+    const std::shared_ptr<kit::Button>& btnReload() const { return m_reloadButton.button(); }
     const std::shared_ptr<kit::ActivityIndicatorView>& loadingBottom() const { return m_loadingBottom; }
     const std::shared_ptr<kit::RefreshControl>& refreshControl() const { return m_refreshControl; }
     // The loader of the sections and their lists (made at set-up unless a
@@ -169,13 +171,13 @@ private:
     std::shared_ptr<kit::CollectionView> m_collectionDataView;
     std::shared_ptr<kit::ActivityIndicatorView> m_loadingBottom;
     std::shared_ptr<HeaderView> m_headerView;
-    std::shared_ptr<kit::Button> m_btnReload;
     std::shared_ptr<kit::RefreshControl> m_refreshControl;
     std::shared_ptr<HomeFeedLoader> m_feed;
     std::vector<PlaylistItem> m_categoryItems;
     HomeFeedLayout m_layout;
     HomeFeedRouter m_router;
     HomeFeedScroller m_scroller;
+    HomeReloadButton m_reloadButton;
     std::shared_ptr<HomeFeedRefresher> m_refresher;
     kit::ObserverToken m_didBecomeActive;
     kit::RequestToken m_artworkLoad;

@@ -6,8 +6,6 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
-#include "Core/MediaPlaylistKey.h"
-#include "Core/QelCoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
@@ -17,14 +15,11 @@
 #include "Recording/RecordRowActions.h"
 #include "Video/PlayerViewController.h"
 #include "Views/NibParts.h"
-#include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
-#include "kit/media/Asset.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationBar.h"
@@ -32,8 +27,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
-
-#include <cmath>
 
 // The segment bar and the empty state own their delegates; this one only
 // points back at the screen.
@@ -55,29 +48,6 @@ private:
     std::weak_ptr<RecordListVC> m_screen;
 };
 
-namespace {
-
-// The imported file's waveform picture, drawn on a worker and saved under its media id.
-void saveImportWaveform(const std::filesystem::path& url, const std::string& mediaId)
-{
-    const auto& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { screenBounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    kit::WaveformImageRenderer::render(url.string(), configuration,
-        [mediaId](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, mediaId);
-        },
-        kit::sharedGlobalQueue());
-}
-
-} // namespace
-
 void RecordListVC::registerScene()
 {
     kit::Storyboard::registerClass<RecordListVC>(storyboardName, identifier);
@@ -91,20 +61,6 @@ std::shared_ptr<RecordListVC> RecordListVC::instantiate()
     if (auto made = storyboard.instantiate<RecordListVC>(identifier))
         return made;
     return std::make_shared<RecordListVC>();
-}
-
-const std::vector<PlaylistItem>& RecordListVC::segmentItems()
-{
-    if (!m_segmentItems)
-        m_segmentItems = audioSourceItems();
-    return *m_segmentItems;
-}
-
-const std::shared_ptr<MenuSegmentView>& RecordListVC::segment()
-{
-    if (!m_segment)
-        m_segment = std::make_shared<MenuSegmentView>();
-    return m_segment;
 }
 
 void RecordListVC::viewDidLoad()
@@ -140,55 +96,21 @@ void RecordListVC::setupView()
 void RecordListVC::setupSegment()
 {
     auto container = segmentContainerView();
-    if (!container)
-        return;
-    container->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
-    if (CMSConfig::settings().isEnableWidgets)
-        setupSegmentMenu();
-    else
-        m_segmentHeigth = 0;
-}
-
-void RecordListVC::setupSegmentMenu()
-{
-    const auto& items = segmentItems();
-    if (items.empty())
-        return;
-    currentSegmentItem = items.front();
-    auto& bar = segment();
-    bar->setSegmentItems(items);
-    bar->menuItems->setSelectedSegmentIndex(0);
-    bar->setDelegate(m_forwarder);
-    if (items.size() > 1) {
-        m_segmentHeigth = MenuSegmentView::height;
-        if (auto container = segmentContainerView())
-            container->addSubview(bar);
-    } else {
-        m_segmentHeigth = 0;
-    }
-    view()->setNeedsLayout();
-}
-
-void RecordListVC::selectSegment(size_t index)
-{
-    currentSegmentItem = segmentItems()[index];
-    auto& bar = segment();
-    if (!bar->segmentItems)
-        bar->setSegmentItems(segmentItems());
-    bar->menuItems->setSelectedSegmentIndex(static_cast<int>(index));
+    m_segments.setupSegment(container.get(), *view(), m_forwarder);
 }
 
 void RecordListVC::didSelectedSegmentItem(const PlaylistItem& item)
 {
-    currentSegmentItem = item;
+    m_segments.setCurrentSegmentItem(item);
     loadData();
 }
 
 void RecordListVC::loadData()
 {
-    if (!currentSegmentItem)
+    const auto& current = m_segments.currentSegmentItem();
+    if (!current)
         return;
-    const std::string& type = currentSegmentItem->type;
+    const std::string type = current->type;
     auto items = loadAudioSource(type);
     m_isShouldShowMore = !isDeviceAudioSource(type);
     if (items)
@@ -350,13 +272,6 @@ void RecordListVC::playerDidFinishPlaying()
         table->reloadData();
 }
 
-void RecordListVC::stopObserving()
-{
-    m_readyObserver.reset();
-    m_endObserver.reset();
-    m_hasRegisterObserver = false;
-}
-
 void RecordListVC::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
@@ -371,8 +286,8 @@ void RecordListVC::viewDidAppear(bool animated)
     auto& flags = ReloadFlags::shared();
     if (flags.isShouldReload) {
         flags.isShouldReload = false;
-        if (!segmentItems().empty())
-            selectSegment(0);
+        if (!m_segments.segmentItems().empty())
+            m_segments.selectSegment(0);
         loadData();
     }
     if (CMSConfig::settings().isEnableShowTabbar)
@@ -387,8 +302,11 @@ void RecordListVC::viewWillDisappear(bool animated)
         return;
     AudioPlayer::shared().pause();
     m_playingMediaItem.reset();
-    if (m_hasRegisterObserver)
-        stopObserving();
+    if (m_hasRegisterObserver) {
+        m_readyObserver.reset();
+        m_endObserver.reset();
+        m_hasRegisterObserver = false;
+    }
     if (auto table = tblData())
         table->reloadData();
 }
@@ -438,13 +356,7 @@ void RecordListVC::viewDidLayoutSubviews()
         menu->setFrame({ 4, 0, 44, 44 });
     if (auto import = btnImport())
         import->setFrame({ bounds.width() - 48, 0, 44, 44 });
-    double y = header ? header->frame().maxY() : 64;
-    if (auto container = segmentContainerView()) {
-        container->setFrame({ 0, y, bounds.width(), m_segmentHeigth });
-        if (m_segment)
-            m_segment->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
-    }
-    y += m_segmentHeigth;
+    double y = m_segments.layout(segmentContainerView().get(), header ? header->frame().maxY() : 64, bounds.width());
     if (auto table = tblData())
         table->setFrame({ 0, y, bounds.width(), bounds.height() - y });
     if (auto empty = noDataView())
@@ -453,13 +365,6 @@ void RecordListVC::viewDidLayoutSubviews()
 
 // The audio files list: what it does with one row (the menu's actions,
 // share, rename, remove) and the import of a picked file.
-const std::vector<std::string>& RecordListVC::importDocumentTypes()
-{
-    static const std::vector<std::string> types = { "public.audio", "public.mp3", "public.mpeg-4-audio",
-        "com.apple.protected-mpeg-4-audio", "public.aifc-audio", "com.apple.coreaudio-format", "public.aiff-audio" };
-    return types;
-}
-
 void RecordListVC::didSelectedMoreAction(const std::optional<MediaItem>& item, const std::string& type)
 {
     if (!item)
@@ -524,11 +429,7 @@ void RecordListVC::didClickedNoDataButton()
 
 void RecordListVC::openDocumentPicker()
 {
-    auto picker = std::make_shared<kit::DocumentPickerViewController>(importDocumentTypes(),
-        kit::DocumentPickerViewController::Mode::Import);
-    picker->setDelegate(sharedAs<kit::DocumentPickerDelegate>());
-    picker->modalPresentationStyle = kit::ModalPresentationStyle::FormSheet;
-    present(picker, true);
+    present(AudioFileImport::makePicker(sharedAs<kit::DocumentPickerDelegate>()), true);
 }
 
 void RecordListVC::documentPickerDidPick(kit::DocumentPickerViewController&, const std::vector<std::string>& paths)
@@ -538,56 +439,24 @@ void RecordListVC::documentPickerDidPick(kit::DocumentPickerViewController&, con
 
 void RecordListVC::importPickedFile(const std::vector<std::string>& paths)
 {
-    if (paths.empty())
-        return;
-    const std::filesystem::path picked = paths.front();
-    KIT_LOG_INFO() << "import result : " << picked.string();
-    const std::string prefix = Utils::randomString(5);
-    const std::string name = picked.filename().string();
-    sharedMediaHelper().saveAudioFile(picked, name, prefix,
-        [saved = kit::weakBind(*this, &RecordListVC::didSaveImportedFile), prefix, name, picked](bool success,
-            std::optional<std::filesystem::path> url) {
-            kit::mainQueue().async([saved, success, url, prefix, name, picked]() mutable {
-                saved(success, url, prefix, name, picked);
-            });
-        });
+    AudioFileImport::importFile(paths, kit::weakBind(*this, &RecordListVC::didImportFile));
 }
 
-void RecordListVC::didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url,
-    const std::string& mediaId, const std::string& name, const std::filesystem::path& picked)
+void RecordListVC::didImportFile(bool saved, const std::optional<MediaItem>& item)
 {
-    if (!success) {
+    if (!saved) {
         AnaEvent::logEvent("record-list-imported-save-audio-error");
         Utils::showToastWithType("Can not save this file", 3, 3);
         return;
     }
-    if (!url)
+    if (!item)
         return;
-    const double seconds = kit::Asset::make(url->string())->duration().seconds();
-    // An import is always an imported file under its own name, wherever the
-    // list was opened from, so it lists under "imported".
-    PlaylistItem playlist;
-    playlist.title = "Imported Audio";
-    playlist.type = "imported";
-    MediaItem item;
-    item.mediaId = mediaId;
-    item.fileName = url->filename().string();
-    item.title = name;
-    item.type = "imported";
-    item.playlistId = mediaPlaylistKey(importedDefaultsKey, playlist);
-    item.duration = std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
-    const auto bytes = sharedMediaHelper().fileSize(picked);
-    item.fileSize = bytes;
-    item.fileSizeText = MediaHelper::fileSizeText(bytes);
-    QelCoreDataModel::shared().addMediaItem(item);
-    saveImportWaveform(*url, mediaId);
-    ShellOperations::shared().importDone();
-    Utils::showToast("Import audio file successful!");
-    const auto& items = segmentItems();
+    // The list goes to the imported files, where the new one is.
+    const auto& items = m_segments.segmentItems();
     for (size_t index = 0; index < items.size(); ++index) {
         if (items[index].type != "imported")
             continue;
-        selectSegment(index);
+        m_segments.selectSegment(index);
         loadData();
         break;
     }

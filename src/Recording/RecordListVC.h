@@ -18,7 +18,9 @@
 #include "Core/MediaItem.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
+#include "Recording/AudioFileImport.h"
 #include "Recording/AudioRecordItemViewCell.h"
+#include "Recording/AudioSourceSegments.h"
 #include "Views/MenuSegmentView.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
@@ -29,7 +31,6 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,10 +47,8 @@ class RecordListVC : public kit::ViewController,
 public:
     static constexpr const char* storyboardName = "Main";
     static constexpr const char* identifier = "RecordListVC";
-    static constexpr const char* importedDefaultsKey = "imported";
+    static constexpr const char* importedDefaultsKey = AudioFileImport::importedDefaultsKey;
     static constexpr double rowHeight = 120;
-    // The picker's document types, in order.
-    static const std::vector<std::string>& importDocumentTypes();
 
     static void registerScene();
     static std::shared_ptr<RecordListVC> instantiate();
@@ -65,13 +64,14 @@ public:
     }
 
     const std::string recordIdentifier = "recordIdentifier";
-    std::optional<PlaylistItem> currentSegmentItem;
-    const std::vector<PlaylistItem>& segmentItems();
+    // The sources and the selected one, with their bar (AudioSourceSegments).
+    const std::optional<PlaylistItem>& currentSegmentItem() const { return m_segments.currentSegmentItem(); }
+    const std::vector<PlaylistItem>& segmentItems() { return m_segments.segmentItems(); }
+    double segmentHeigth() const { return m_segments.segmentHeigth(); }
+    const std::shared_ptr<MenuSegmentView>& segment() { return m_segments.segment(); }
     const std::vector<MediaItem>& recordItems() const { return m_recordItems; }
     const std::optional<MediaItem>& playingMediaItem() const { return m_playingMediaItem; }
     bool isShouldShowMore() const { return m_isShouldShowMore; }
-    double segmentHeigth() const { return m_segmentHeigth; }
-    const std::shared_ptr<MenuSegmentView>& segment();
 
     // The list.
     void loadData();
@@ -119,23 +119,17 @@ private:
     class Forwarder;
     void setupView();
     void setupSegment();
-    void setupSegmentMenu();
     void showItems(std::vector<MediaItem> items, const std::string& source);
-    void selectSegment(size_t index);
     void readyToLoadAudio();
     void playerDidFinishPlaying();
-    void stopObserving();
     void presentMediaPlayer(const MediaItem& item);
-    void didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url, const std::string& mediaId,
-        const std::string& name, const std::filesystem::path& picked);
+    void didImportFile(bool saved, const std::optional<MediaItem>& item);
 
-    std::optional<std::vector<PlaylistItem>> m_segmentItems;
-    std::shared_ptr<MenuSegmentView> m_segment;
+    AudioSourceSegments m_segments;
     std::vector<MediaItem> m_recordItems;
     std::optional<MediaItem> m_playingMediaItem;
     bool m_isShouldShowMore = true;
     bool m_hasRegisterObserver = false;
-    double m_segmentHeigth = MenuSegmentView::height;
     std::shared_ptr<Forwarder> m_forwarder;
     std::shared_ptr<RecordRowActions> m_rowActions;
     kit::ObserverToken m_readyObserver;

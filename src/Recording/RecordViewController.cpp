@@ -15,10 +15,9 @@
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/AudioManager.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "kit/base/Log.h"
-#include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationBar.h"
@@ -195,7 +194,7 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
         menu->updateSaveItem(false);
     if (url) {
         addRecordMediaItem(mediaId, name, fileName, duration, *url);
-        saveWaveformImage(*url, mediaId);
+        saveWaveformPicture(*url, mediaId);
         m_recordingAudioURL = url;
     }
     if (m_currentMediaItem && m_currentMediaItem->fileSizeText)
@@ -231,25 +230,6 @@ std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std:
     item->fileSizeText = MediaHelper::fileSizeText(bytes);
     QelCoreDataModel::shared().addMediaItem(*item);
     return item;
-}
-
-void RecordViewController::saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId)
-{
-    const auto& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { kit::Screen::main().bounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    // Drawn and written off the main queue; no view is touched.
-    kit::WaveformImageRenderer::render(url.string(), configuration,
-        [mediaId](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, mediaId);
-        },
-        kit::sharedGlobalQueue());
 }
 
 const std::vector<RecordViewController::MenuAction>& RecordViewController::menuActions()

@@ -62,8 +62,6 @@ public:
     // "Voice Records" playlist (made on first use), stored.
     static std::shared_ptr<MediaItem> storeRecordMediaItem(const std::string& mediaId, const std::string& title,
         const std::string& fileName, int64_t duration, const std::filesystem::path& path);
-    // The take's waveform picture, stored under `mediaId` (drawn off the main queue).
-    static void saveWaveformImage(const std::filesystem::path& url, const std::string& mediaId);
     double recordViewHeight() const { return m_recordViewHeight; }
     double recordMenuViewPadding() const { return m_recordMenuViewPadding; }
 

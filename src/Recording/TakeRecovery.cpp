@@ -4,6 +4,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
@@ -38,7 +39,7 @@ std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes()
         }
         auto item = RecordViewController::storeRecordMediaItem(mediaId, name, fileName,
             static_cast<int64_t>(std::floor(seconds)), *target);
-        RecordViewController::saveWaveformImage(*target, mediaId);
+        saveWaveformPicture(*target, mediaId);
         recovered.push_back(std::move(item));
     }
     if (!recovered.empty())

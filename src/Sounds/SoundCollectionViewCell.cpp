@@ -1,5 +1,6 @@
 #include "Sounds/SoundCollectionViewCell.h"
 
+#include "Audio/AudioDownloads.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -11,40 +12,14 @@
 #include "Views/DPArrowMenu.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
-#include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/net/ImageLoader.h"
-#include "kit/ui/Screen.h"
 
 namespace {
 
 constexpr double inset = 5;
 constexpr double buttonSide = 40;
-
-// The waveform picture beside a downloaded sound, "<channelID>.png" in
-// Documents; nothing without both theme colours or a picture.
-void saveWaveformPicture(const RadioItem& sound, const std::string& fileName)
-{
-    const ThemeStyle& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    auto path = kit::AppPaths::documentPath(fileName);
-    if (!path)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { screenBounds().width() - 10, 70 };
-    configuration.scale = kit::Screen::main().scale();
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    kit::WaveformImageRenderer::render(path->string(), configuration,
-        [name = sound.channelID](std::shared_ptr<kit::Image> image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, name);
-        },
-        kit::sharedGlobalQueue());
-}
 
 } // namespace
 
@@ -199,7 +174,7 @@ void SoundCollectionViewCell::didAnswerDownload(bool downloaded)
 void SoundCollectionViewCell::didDownloadSound(const RadioItem& sound, const std::string& fileName)
 {
     SoundDownloads::record(sound, fileName);
-    saveWaveformPicture(sound, fileName);
+    AudioDownloads::saveWaveformPicture(sound, fileName);
     Utils::showToast("Downloaded successful");
     AnaEvent::logEvent("soundvc-downloaded-item");
     ReloadFlags::shared().isShouldReload = true;

@@ -4,13 +4,11 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
-#include "Core/CoreDataModel.h"
-#include "Core/IdMarks.h"
 #include "Core/ShellOperations.h"
-#include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/SoundBoardSources.h"
+#include "Sounds/SoundCategoryBookmark.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundPlayback.h"
@@ -22,12 +20,7 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
-#include <cmath>
-
 namespace {
-
-// The default bookmark picture.
-constexpr const char* bookmarkPicture = "https://storage.kickmora.example/sounds/bookmark-default.png";
 
 // The strip's delegate is owned by the strip; it reaches the screen weakly.
 class SegmentForwarder : public MenuSegmentViewDelegate {
@@ -59,11 +52,6 @@ SoundViewController::~SoundViewController() = default;
 void SoundViewController::registerScene()
 {
     kit::Storyboard::registerClass<SoundViewController>(storyboardName, identifier);
-}
-
-std::shared_ptr<SoundViewController> SoundViewController::self()
-{
-    return std::dynamic_pointer_cast<SoundViewController>(shared_from_this());
 }
 
 std::shared_ptr<MenuSegmentView> SoundViewController::segment()
@@ -167,7 +155,7 @@ void SoundViewController::setupViews()
 {
     setupCollectionLayout();
     collectionDataView->registerNib(SoundCollectionViewCell::nibName, cellSoundId);
-    auto screen = self();
+    auto screen = sharedAs<SoundViewController>();
     collectionDataView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(screen));
     collectionDataView->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(screen));
 
@@ -215,7 +203,7 @@ void SoundViewController::setupSegment()
     strip->setSegmentItems(segmentItems);
     currentSegmentItem = segmentItems.front();
     if (!m_segmentForwarder)
-        m_segmentForwarder = std::make_shared<SegmentForwarder>(self());
+        m_segmentForwarder = std::make_shared<SegmentForwarder>(sharedAs<SoundViewController>());
     strip->setDelegate(m_segmentForwarder);
     strip->menuItems->setSelectedSegmentIndex(0);
     if (segmentItems.size() > 1) {
@@ -324,7 +312,7 @@ std::shared_ptr<kit::CollectionViewCell> SoundViewController::cellForItem(kit::C
     if (!cell || path.item() < 0 || path.item() >= static_cast<int>(soundItems.size()))
         return cell ? cell : std::make_shared<kit::CollectionViewCell>();
     const RadioItem& sound = soundItems[static_cast<size_t>(path.item())];
-    cell->delegate = self();
+    cell->delegate = sharedAs<SoundViewController>();
     cell->configureCell(sound);
     const CMSSettings& settings = CMSConfig::settings();
     if (auto download = cell->btnDownload.lock())
@@ -362,33 +350,14 @@ void SoundViewController::playSound(const RadioItem& sound, int index)
     collectionDataView->reloadData();
 }
 
-PlaylistItem SoundViewController::bookmarkRecord(const PlaylistItem& item)
-{
-    PlaylistItem record;
-    record.key = item.key;
-    record.title = item.title;
-    record.type = "sound";
-    record.note = item.icon;
-    record.subnote = item.type;
-    record.icon = bookmarkPicture;
-    return record;
-}
-
-std::optional<PlaylistItem> SoundViewController::bookmarkTarget() const
-{
-    if (parentSection && currentSegmentItem)
-        return currentSegmentItem;
-    return sectionItem;
-}
-
 void SoundViewController::btnBookmark_Clicked()
 {
-    auto target = bookmarkTarget();
+    // The selected segment under a parent section, else the section item.
+    auto target = parentSection && currentSegmentItem ? currentSegmentItem : sectionItem;
     if (!sectionItem || !target)
         return;
-    if (IdMarks::has(target->key)) {
-        CoreDataModel::shared().removePlaylist(target->key);
-        IdMarks::remove(target->key);
+    if (SoundCategoryBookmark::isBookmarked(target->key)) {
+        SoundCategoryBookmark::remove(target->key);
         btnBookmark->setTitleColor(kit::Color::white());
         AnaEvent::logEvent("removed-bookmark-sound-category");
         return;
@@ -400,13 +369,10 @@ void SoundViewController::bookmarkCategory(const PlaylistItem& item)
 {
     KIT_LOG_INFO() << "playlistItem.key = " << item.key << " type = " << item.type;
     // A category keyed like one of the app's own settings cannot be marked.
-    if (IdMarks::isAppSettingsKey(item.key))
+    if (!SoundCategoryBookmark::add(item))
         return;
-    CoreDataModel::shared().addPlaylist(bookmarkRecord(item));
     btnBookmark->setTitleColor(CMSConfig::settings().themeStyle.highlightColor);
     Utils::showToast("Bookmarked sound category sucessful!");
-    ReloadFlags::shared().isShouldReloadLocaPlaylist = true;
-    IdMarks::setText(item.key, "1");
     AnaEvent::logEvent("saved-sound-category");
 }
 
@@ -423,52 +389,23 @@ void SoundViewController::btnSearch_Clicked()
             navigation->push(search, true);
 }
 
-std::optional<double> SoundViewController::foldedStripHeight(double offset, double previousOffset,
-    double contentHeight, double frameHeight, double currentHeight, double minHeight, double maxHeight)
-{
-    const double delta = offset - previousOffset;
-    const bool movingDown = delta > 0 && offset > 0;
-    const bool movingUp = delta < 0 && offset < contentHeight - frameHeight;
-    if (!(contentHeight > frameHeight + currentHeight - minHeight))
-        return std::nullopt;
-    double height = currentHeight;
-    if (movingDown)
-        height = std::max(minHeight, currentHeight - std::abs(delta));
-    else if (movingUp)
-        height = std::min(maxHeight, currentHeight + std::abs(delta));
-    return height;
-}
-
-double SoundViewController::snappedStripHeight(double currentHeight, double minHeight, double maxHeight)
-{
-    return currentHeight > minHeight + (maxHeight - minHeight) * 0.5 ? maxHeight : minHeight;
-}
-
 void SoundViewController::scrollViewDidScroll(kit::ScrollView& scroll)
 {
     if (!CMSConfig::settings().isEnableWidgets)
         return;
-    const kit::Point offset = scroll.contentOffset();
-    auto height = foldedStripHeight(offset.y, previousScrollOffset, scroll.contentSize().height,
-        scroll.frame().height(), m_segmentHeight, minHeaderHeight, maxHeaderHeight);
-    if (!height)
-        return;
-    if (*height != m_segmentHeight) {
-        setSegmentHeigth(*height);
-        segmentContainerView->setAlpha((*height - minHeaderHeight) / (maxHeaderHeight - minHeaderHeight));
-        scroll.setContentOffset({ offset.x, previousScrollOffset });
-    }
-    previousScrollOffset = scroll.contentOffset().y;
+    m_strip.didScroll(scroll, m_segmentHeight, [this](double height) {
+        setSegmentHeigth(height);
+        segmentContainerView->setAlpha(m_strip.alpha(height));
+    });
 }
 
 void SoundViewController::snapStrip()
 {
     view()->layoutIfNeeded();
-    const double height = snappedStripHeight(m_segmentHeight, minHeaderHeight, maxHeaderHeight);
+    const double height = m_strip.snapped(m_segmentHeight);
     kit::View::animate(0.2, kit::weakBind(*this, [height](SoundViewController& screen) {
         screen.setSegmentHeigth(height);
-        screen.segmentContainerView->setAlpha(
-            (height - screen.minHeaderHeight) / (screen.maxHeaderHeight - screen.minHeaderHeight));
+        screen.segmentContainerView->setAlpha(screen.m_strip.alpha(height));
         screen.view()->layoutIfNeeded();
     }));
 }

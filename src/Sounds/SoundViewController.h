@@ -11,17 +11,18 @@
 //
 // A tapped tile plays through the shell (mini player or audio player
 // screen) and the grid reloads to mark it. The bookmark is stored and
-// toggled under the key of the item it bookmarks. A cloud reply that
+// toggled under the key of the item it bookmarks (SoundCategoryBookmark). A cloud reply that
 // arrives after the user picked another segment is dropped; the loading
 // overlay goes on every path (reply, refused read, time-out, screen gone).
 // The segment strip folds while the grid scrolls when the settings ask for
-// it and snaps open or closed when scrolling ends. Main thread only.
+// it and snaps open or closed when scrolling ends (SoundStripFolding). Main thread only.
 #pragma once
 
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Sounds/SoundCollectionViewCellDelegate.h"
+#include "Sounds/SoundStripFolding.h"
 #include "Views/MenuSegmentView.h"
 #include "Views/NavigationBackView.h"
 #include "kit/ui/Button.h"
@@ -77,7 +78,8 @@ public:
     std::optional<PlaylistItem> currentSegmentItem;
     const double maxHeaderHeight = 40;
     const double minHeaderHeight = 0;
-    double previousScrollOffset = 0;
+    // The last vertical offset seen while the grid scrolled.
+    double previousScrollOffset() const { return m_strip.previousScrollOffset(); }
     std::vector<PlaylistItem> segmentItems;
     std::shared_ptr<MenuSegmentView> segment();
 
@@ -100,19 +102,6 @@ public:
     void bookmarkCategory(const PlaylistItem& item);
     void didSelectedSegmentItemWithItem(const PlaylistItem& item);
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;
-
-    // The record a bookmark of `item` stores.
-    static PlaylistItem bookmarkRecord(const PlaylistItem& item);
-    // The item the bookmark button stands for: the selected segment under a
-    // parent section, else the section item.
-    std::optional<PlaylistItem> bookmarkTarget() const;
-
-    // The strip's new height while the grid moves from `previousOffset` to
-    // `offset`; none when it stays as it is.
-    static std::optional<double> foldedStripHeight(double offset, double previousOffset, double contentHeight,
-        double frameHeight, double currentHeight, double minHeight, double maxHeight);
-    // Where the strip snaps when scrolling ends.
-    static double snappedStripHeight(double currentHeight, double minHeight, double maxHeight);
 
     // Loaders; the sources read what they choose.
     void loadSegmentItems();
@@ -139,10 +128,10 @@ public:
 private:
     void layoutScreen();
     void snapStrip();
-    std::shared_ptr<SoundViewController> self();
 
     double m_segmentHeight = 0;
     std::shared_ptr<MenuSegmentView> m_segment;
     std::shared_ptr<MenuSegmentViewDelegate> m_segmentForwarder;
     std::shared_ptr<SoundBoardSources> m_sources;
+    SoundStripFolding m_strip { minHeaderHeight, maxHeaderHeight };
 };

@@ -13,13 +13,13 @@
 #include "Views/LoadingOverlay.h"
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/services/StoreReview.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
@@ -186,7 +186,7 @@ void AudioJoinerViewController::didSaveAudio(const std::filesystem::path& url, c
     item.fileSize = bytes;
     item.fileSizeText = MediaHelper::fileSizeText(bytes);
     QelCoreDataModel::shared().addMediaItem(item);
-    saveThumbnail(url, mediaId);
+    saveWaveformPicture(url, mediaId);
     Utils::showToast("Save audio file successful!");
     ReloadFlags::shared().isShouldReload = true;
     AnaEvent::logEvent("saved-audio-joiner-success");
@@ -235,24 +235,6 @@ void AudioJoinerViewController::selectTab(int index)
     auto window = kit::Application::shared().keyWindow();
     if (auto tabs = window ? std::dynamic_pointer_cast<kit::TabBarController>(window->rootViewController()) : nullptr)
         tabs->setSelectedIndex(index);
-}
-
-void AudioJoinerViewController::saveThumbnail(const std::filesystem::path& url, const std::string& mediaId)
-{
-    const auto& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { kit::Screen::main().bounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    kit::WaveformImageRenderer::render(url.string(), configuration,
-        [mediaId](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, mediaId);
-        },
-        kit::sharedGlobalQueue());
 }
 
 void AudioJoinerViewController::btnShare_Clicked()

@@ -78,7 +78,6 @@ private:
     void didSaveAudio(const std::filesystem::path& url, const std::string& name, const std::string& mediaId);
     static void askForReview();
     static void selectTab(int index);
-    static void saveThumbnail(const std::filesystem::path& url, const std::string& mediaId);
 
     std::optional<std::filesystem::path> m_joinedURL;
     std::shared_ptr<SoundWaveView> m_audioPlayerWaveForm;

@@ -58,20 +58,6 @@ std::weak_ptr<AudioListViewController> AudioListViewController::weakSelf()
     return std::dynamic_pointer_cast<AudioListViewController>(sharedController());
 }
 
-const std::vector<PlaylistItem>& AudioListViewController::segmentItems()
-{
-    if (!m_segmentItems)
-        m_segmentItems = audioSourceItems();
-    return *m_segmentItems;
-}
-
-const std::shared_ptr<MenuSegmentView>& AudioListViewController::segment()
-{
-    if (!m_segment)
-        m_segment = std::make_shared<MenuSegmentView>();
-    return m_segment;
-}
-
 void AudioListViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
@@ -113,46 +99,21 @@ void AudioListViewController::setupUI()
 void AudioListViewController::setupSegment()
 {
     auto container = segmentContainerView();
-    if (!container)
-        return;
-    container->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
-    if (CMSConfig::settings().isEnableWidgets)
-        setupMenuSegment();
-    else
-        m_segmentHeigth = 0;
-}
-
-void AudioListViewController::setupMenuSegment()
-{
-    const auto& items = segmentItems();
-    if (items.empty())
-        return;
-    currentSegmentItem = items.front();
-    auto& bar = segment();
-    bar->setSegmentItems(items);
-    bar->menuItems->setSelectedSegmentIndex(0);
-    bar->setDelegate(m_forwarder);
-    if (items.size() > 1) {
-        m_segmentHeigth = MenuSegmentView::height;
-        if (auto container = segmentContainerView())
-            container->addSubview(bar);
-    } else {
-        m_segmentHeigth = 0;
-    }
-    view()->setNeedsLayout();
+    m_segments.setupSegment(container.get(), *view(), m_forwarder);
 }
 
 void AudioListViewController::didSelectedSegmentItem(const PlaylistItem& item)
 {
-    currentSegmentItem = item;
+    m_segments.setCurrentSegmentItem(item);
     loadData();
 }
 
 void AudioListViewController::loadData()
 {
-    if (!currentSegmentItem)
+    const auto& current = m_segments.currentSegmentItem();
+    if (!current)
         return;
-    auto items = loadAudioSource(currentSegmentItem->type);
+    auto items = loadAudioSource(current->type);
     if (!items)
         return;
     m_audioItems = std::move(*items);
@@ -163,7 +124,7 @@ void AudioListViewController::loadData()
     if (!empty)
         return;
     if (m_audioItems.empty()) {
-        if (auto text = audioSourceEmptyText(currentSegmentItem->type)) {
+        if (auto text = audioSourceEmptyText(current->type)) {
             if (auto title = empty->lblTitle.lock())
                 title->setText(text->title);
             if (auto message = empty->lblMessage.lock())
@@ -338,13 +299,7 @@ void AudioListViewController::viewDidLayoutSubviews()
     kit::ViewController::viewDidLayoutSubviews();
     const kit::Rect bounds = view()->bounds();
     auto header = headerView();
-    double y = header ? header->frame().maxY() : 64;
-    if (auto container = segmentContainerView()) {
-        container->setFrame({ 0, y, bounds.width(), m_segmentHeigth });
-        if (m_segment)
-            m_segment->setFrame({ 0, 0, bounds.width(), MenuSegmentView::height });
-    }
-    y += m_segmentHeigth;
+    double y = m_segments.layout(segmentContainerView().get(), header ? header->frame().maxY() : 64, bounds.width());
     const double bottom = bounds.height() - doneHeight - 2 * listMargin;
     if (auto table = tblData())
         table->setFrame({ 0, y, bounds.width(), bottom - y });

@@ -15,6 +15,7 @@
 #include "Core/MediaItem.h"
 #include "Core/PlaylistItem.h"
 #include "Recording/AudioRecordItemViewCell.h"
+#include "Recording/AudioSourceSegments.h"
 #include "Views/MenuSegmentView.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
@@ -46,13 +47,14 @@ public:
     const bool isDismiss = true;
 
     const std::string recordIdentifier = "recordIdentifier";
-    std::optional<PlaylistItem> currentSegmentItem;
-    const std::vector<PlaylistItem>& segmentItems();
-    const std::shared_ptr<MenuSegmentView>& segment();
+    // The sources and the selected one, with their bar (AudioSourceSegments).
+    const std::optional<PlaylistItem>& currentSegmentItem() const { return m_segments.currentSegmentItem(); }
+    const std::vector<PlaylistItem>& segmentItems() { return m_segments.segmentItems(); }
+    const std::shared_ptr<MenuSegmentView>& segment() { return m_segments.segment(); }
     const std::vector<MediaItem>& audioItems() const { return m_audioItems; }
     const std::vector<MediaItem>& selectedItems() const { return m_selectedItems; }
     const std::optional<MediaItem>& playingMediaItem() const { return m_playingMediaItem; }
-    double segmentHeigth() const { return m_segmentHeigth; }
+    double segmentHeigth() const { return m_segments.segmentHeigth(); }
 
     void loadData();
     void didSelectedSegmentItem(const PlaylistItem& item);
@@ -85,18 +87,15 @@ private:
     std::weak_ptr<AudioListViewController> weakSelf();
     void setupUI();
     void setupSegment();
-    void setupMenuSegment();
     void post(const std::vector<MediaItem>& items);
     void readyToLoadAudio();
     void playerDidFinishPlaying();
     void reloadTable();
 
-    std::optional<std::vector<PlaylistItem>> m_segmentItems;
-    std::shared_ptr<MenuSegmentView> m_segment;
+    AudioSourceSegments m_segments;
     std::vector<MediaItem> m_audioItems;
     std::vector<MediaItem> m_selectedItems;
     std::optional<MediaItem> m_playingMediaItem;
-    double m_segmentHeigth = MenuSegmentView::height;
     std::shared_ptr<Forwarder> m_forwarder;
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_endObserver;

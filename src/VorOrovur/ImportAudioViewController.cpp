@@ -11,6 +11,7 @@
 #include "Recording/RecordDetailVC.h"
 #include "Views/LoadingOverlay.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "VorOrovur/PlaySoundsViewController.h"
 #include "VorOrovur/SoundEditorVC.h"
 #include "kit/base/AppPaths.h"
@@ -18,7 +19,6 @@
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationBar.h"
@@ -154,7 +154,7 @@ void ImportAudioViewController::didSaveImportedAudio(bool success, const std::op
     item->fileSizeText = MediaHelper::fileSizeText(bytes);
     QelCoreDataModel::shared().addMediaItem(*item);
     m_mediaItem = item;
-    renderThumbnail(*url, mediaId);
+    saveWaveformPicture(*url, mediaId);
     ShellOperations::shared().importDone();
     if (auto menu = voiceRecordMenuEditorView())
         menu->setHidden(false);
@@ -163,24 +163,6 @@ void ImportAudioViewController::didSaveImportedAudio(bool success, const std::op
     if (CMSConfig::settings().isEnableShowTabbar)
         ShellOperations::shared().tabBadge(std::string("1"), "RecordListVC");
     AnaEvent::logEvent("imported-audio-file-success");
-}
-
-void ImportAudioViewController::renderThumbnail(const fs::path& url, const std::string& mediaId)
-{
-    const auto& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { kit::Screen::main().bounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    kit::WaveformImageRenderer::render(url.string(), configuration,
-        [mediaId](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, mediaId);
-        },
-        kit::sharedGlobalQueue());
 }
 
 void ImportAudioViewController::didSelectedMenuItem(const std::shared_ptr<PlaylistItem>& item)

@@ -67,7 +67,6 @@ private:
     void importAudio();
     void showWaveformAndSave();
     void didSaveImportedAudio(bool success, const std::optional<std::filesystem::path>& url, const std::string& mediaId);
-    static void renderThumbnail(const std::filesystem::path& url, const std::string& mediaId);
     void shareAudio(const std::string& subject);
     void confirmRemove();
     void removeItem();

@@ -2,8 +2,6 @@
 
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
-#include "Core/MediaPlaylistKey.h"
-#include "Core/QelCoreDataModel.h"
 #include "Core/QelUtils.h"
 #include "Core/SectionItems.h"
 #include "Core/ShellOperations.h"
@@ -20,13 +18,10 @@
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
-#include "kit/media/Asset.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
-#include <cmath>
 
 void MixAudioViewController::registerScene()
 {
@@ -295,12 +290,7 @@ void MixAudioViewController::btnJoin_Clicked()
 
 void MixAudioViewController::btnImport_Clicked()
 {
-    static const std::vector<std::string> types = { "public.audio", "public.mp3", "public.mpeg-4-audio",
-        "com.apple.protected-mpeg-4-audio", "public.aifc-audio", "com.apple.coreaudio-format", "public.aiff-audio" };
-    auto picker = std::make_shared<kit::DocumentPickerViewController>(types, kit::DocumentPickerViewController::Mode::Import);
-    picker->setDelegate(sharedAs<kit::DocumentPickerDelegate>());
-    picker->modalPresentationStyle = kit::ModalPresentationStyle::FormSheet;
-    present(picker, true);
+    present(AudioFileImport::makePicker(sharedAs<kit::DocumentPickerDelegate>()), true);
     AnaEvent::logEvent("btnImport_Clicked");
 }
 
@@ -311,70 +301,20 @@ void MixAudioViewController::documentPickerDidPick(kit::DocumentPickerViewContro
 
 void MixAudioViewController::importPickedFile(const std::vector<std::string>& paths)
 {
-    if (paths.empty())
-        return;
-    const std::filesystem::path picked = paths.front();
-    KIT_LOG_INFO() << "import result : " << picked.string();
-    const std::string mediaId = Utils::randomString(5);
-    const std::string name = picked.filename().string();
-    sharedMediaHelper().saveAudioFile(picked, name, mediaId,
-        [saved = kit::weakBind(weakSelf(), &MixAudioViewController::didSaveImportedFile), mediaId, name, picked](
-            bool success, std::optional<std::filesystem::path> url) {
-            kit::mainQueue().async([saved, success, url, mediaId, name, picked]() mutable {
-                saved(success, url, mediaId, name, picked);
-            });
-        });
+    AudioFileImport::importFile(paths, kit::weakBind(weakSelf(), &MixAudioViewController::didImportFile));
 }
 
-void MixAudioViewController::didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url,
-    const std::string& mediaId, const std::string& name, const std::filesystem::path& picked)
+void MixAudioViewController::didImportFile(bool saved, const std::optional<MediaItem>& item)
 {
-    if (!success || !url) {
+    if (!saved || !item) {
         AnaEvent::logEvent("mix-imported-save-audio-error");
         Utils::showToastWithType("Can not save this file", 3, 3);
         return;
     }
-    const double seconds = kit::Asset::make(url->string())->duration().seconds();
-    // Always an imported file under its own name, wherever the screen was opened from.
-    PlaylistItem playlist;
-    playlist.title = "Imported Audio";
-    playlist.type = "imported";
-    MediaItem item;
-    item.mediaId = mediaId;
-    item.fileName = url->filename().string();
-    item.playlistId = mediaPlaylistKey(importedDefaultsKey, playlist);
-    item.duration = std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
-    item.type = "imported";
-    item.title = name;
-    const auto bytes = sharedMediaHelper().fileSize(picked);
-    item.fileSize = bytes;
-    item.fileSizeText = MediaHelper::fileSizeText(bytes);
-    QelCoreDataModel::shared().addMediaItem(item);
-    m_recordItems.push_back(item);
-    saveWaveformThumbnail(*url, mediaId);
-    ShellOperations::shared().importDone();
-    Utils::showToast("Import audio file successful!");
+    m_recordItems.push_back(*item);
     ReloadFlags::shared().isShouldReload = true;
     m_delays.add(Utils::delay(1.0, kit::weakBind(weakSelf(), [](MixAudioViewController& self) { self.refreshList(); })));
     AnaEvent::logEvent("mix-imported-audio-file-success");
-}
-
-void MixAudioViewController::saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId)
-{
-    const auto& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { kit::Screen::main().bounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    kit::WaveformImageRenderer::render(url.string(), configuration,
-        [mediaId](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, mediaId);
-        },
-        kit::sharedGlobalQueue());
 }
 
 // The mix list's scene: the header bar (menu button where no back button

@@ -15,6 +15,7 @@
 #include "Core/MediaItem.h"
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
+#include "Recording/AudioFileImport.h"
 #include "Views/GuideView.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
@@ -43,7 +44,7 @@ class MixAudioViewController : public kit::ViewController,
 public:
     static constexpr const char* storyboardName = "Main";
     static constexpr const char* identifier = "MixAudioViewController";
-    static constexpr const char* importedDefaultsKey = "imported";
+    static constexpr const char* importedDefaultsKey = AudioFileImport::importedDefaultsKey;
     static constexpr long long immediatePreviewSeconds = 180;
     // The platform's standard green, behind the previewed track's rows.
     static kit::Color highlightRowColor() { return kit::Color::rgba(0, 1, 0); }
@@ -112,9 +113,7 @@ private:
     void refreshList();
     void updateBottomPadding();
     void showPreview(const MediaItem& item);
-    void didSaveImportedFile(bool success, const std::optional<std::filesystem::path>& url, const std::string& mediaId,
-        const std::string& name, const std::filesystem::path& picked);
-    static void saveWaveformThumbnail(const std::filesystem::path& url, const std::string& mediaId);
+    void didImportFile(bool saved, const std::optional<MediaItem>& item);
 
     std::vector<MediaItem> m_recordItems;
     std::optional<std::vector<PlaylistItem>> m_guideItems;

@@ -111,12 +111,12 @@ TEST_F(InterstitialGateTest, TheSideMenuAndBackgroundPlayOnlyCount)
     kit::UserDefaults::standard().setString(hasShowInitApp, "1");
     setCounter(5);
 
-    appDelegate().isMenuOpening = true;
+    appDelegate().setMenuOpening(true);
     appDelegate().showInterstitialIfNeeded();
     EXPECT_EQ(counter(), 6);
     EXPECT_FALSE(adOnScreen());
 
-    appDelegate().isMenuOpening = false;
+    appDelegate().setMenuOpening(false);
     appDelegate().playerVC()->background().setPlayingInBGModeForTesting(true);
     appDelegate().showInterstitialIfNeeded();
     EXPECT_EQ(counter(), 7);
@@ -210,7 +210,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
 {
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<RecordingPlayer>(); });
     auto screen = showScreen();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKey();
     auto player = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
@@ -240,7 +240,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
 TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
 {
     auto screen = showScreen();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKey();
     auto audio = kit::Player::make();
     AudioPlayer::shared().player = audio;
@@ -263,7 +263,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
 {
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<RecordingPlayer>(); });
     auto screen = showScreen();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKey();
     auto video = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
@@ -292,7 +292,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
 TEST_F(InterstitialGateTest, AVideoThatBecameReadyUnderTheAdPlaysOnceTheAdIsClosed)
 {
     auto screen = showScreen();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKey();
     auto player = appDelegate().playerVC();
     player->loadViewIfNeeded();

@@ -70,7 +70,7 @@ TEST_F(MenuRenderTest, EveryScreenOnEveryProfile)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
-        appDelegate().window = window;
+        appDelegate().setWindow(window);
         window->makeKey();
 
         auto menuNavigation = std::make_shared<kit::NavigationController>();

@@ -17,7 +17,7 @@ void MenuTest::SetUp()
     CMSConfig::resetToDefaults();
     AppDelegate::resetShared();
     SideMenuPresenter::reset();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKey();
     registerAppScreens();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
@@ -58,7 +58,7 @@ void MenuTest::useDatabase(const kit::Json& sample)
     options.sampleData = file;
     options.writableCopy = kit::AppPaths::library() / "Database" / "database.json";
     kit::Database::configure(options);
-    appDelegate().refDatabase = kit::Database::database().reference();
+    appDelegate().setRefDatabase(kit::Database::database().reference());
 }
 
 PlaylistItem menuItem(const std::string& title, const std::string& type, long long priority, const std::string& key)

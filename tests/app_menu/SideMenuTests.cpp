@@ -71,7 +71,7 @@ TEST_F(SideMenuTest, GroupsByPriorityOneToElevenAndHighlightsTheFirstItem)
     EXPECT_EQ(menu->sections().at(0)[1].title, "B");
     EXPECT_EQ(menu->sections().at(1)[0].title, "C");
     EXPECT_EQ(menu->currentMenuItem->title, "A");
-    EXPECT_TRUE(appDelegate().isMenuOpening);
+    EXPECT_TRUE(appDelegate().isMenuOpening());
     EXPECT_TRUE(logged("side-menu-open"));
 
     // After a tap on "share" (no address, nothing opens) its row is the highlighted one.
@@ -258,7 +258,7 @@ TEST_F(SideMenuTest, HomeClosesTheMenu)
     menu->openMenuItem({ 0, 0 });
     runFor(1);
     EXPECT_FALSE(root->presentedViewController());
-    EXPECT_FALSE(appDelegate().isMenuOpening);
+    EXPECT_FALSE(appDelegate().isMenuOpening());
 }
 
 TEST_F(SideMenuTest, RateViewDimsTwoSecondsAndCountsEachRequest)
@@ -400,7 +400,7 @@ TEST_F(SideMenuTest, BackFromAMenuScreenReturnsToTheAppNotTheMenu)
     runFor(1.0);
     EXPECT_FALSE(root->presentedViewController()) << "the menu is closed";
     EXPECT_EQ(kit::testing::visibleController(), root);
-    EXPECT_FALSE(appDelegate().isMenuOpening);
+    EXPECT_FALSE(appDelegate().isMenuOpening());
 
     // The menu opens again as usual afterwards.
     SideMenuPresenter::shared().showMenu(*root, false);
@@ -431,7 +431,7 @@ TEST_F(SideMenuTest, ATapBesideTheMenuClosesIt)
     runFor(1);
     EXPECT_FALSE(root->presentedViewController()) << "a tap beside it closes it";
     EXPECT_EQ(kit::testing::visibleController(), root);
-    EXPECT_FALSE(appDelegate().isMenuOpening);
+    EXPECT_FALSE(appDelegate().isMenuOpening());
 }
 
 // Escape on a screen the menu opened closes the menu with that screen; the
@@ -452,5 +452,5 @@ TEST_F(SideMenuTest, AfterEscapeFromAMenuScreenTheMenuOpensAgainAndStays)
     runFor(1);
     EXPECT_EQ(kit::testing::visibleController(), menu) << "the menu is open on its rows";
     EXPECT_TRUE(menu->view()->window());
-    EXPECT_TRUE(appDelegate().isMenuOpening);
+    EXPECT_TRUE(appDelegate().isMenuOpening());
 }

@@ -82,11 +82,11 @@ protected:
     // Puts a channel in the mini player and shows it.
     void startRadio()
     {
-        appDelegate().currentRadioChannel = channel();
+        appDelegate().setCurrentRadioChannel(channel());
         // The bar stands for the channel, as after the full player was dismissed.
         appDelegate().miniPlayerView()->setPlayingChannel(channel());
         appDelegate().showMiniPlayer();
-        ASSERT_TRUE(appDelegate().hasInitMiniPlayerView);
+        ASSERT_TRUE(appDelegate().hasInitMiniPlayerView());
     }
     // The overlays from the front: "player", "banner", "mini".
     std::vector<std::string> frontOrder()
@@ -150,13 +150,13 @@ TEST_F(HandOverTest, MiniPlayerShowsOnlyWhenEveryConditionHolds)
             runFor(0.5);
         }
         if (!c.window)
-            delegate.window.reset();
+            delegate.setWindow(nullptr);
         if (c.channel)
-            delegate.currentRadioChannel = channel();
+            delegate.setCurrentRadioChannel(channel());
         delegate.playerVC()->presentation().assignState(c.video);
         delegate.interstitials().setShowing(c.fullAd);
         delegate.showMiniPlayer();
-        EXPECT_EQ(delegate.hasInitMiniPlayerView, c.shows);
+        EXPECT_EQ(delegate.hasInitMiniPlayerView(), c.shows);
         EXPECT_EQ(windowIndex(delegate.miniPlayerView().get()) >= 0, c.shows);
         if (c.shows) {
             EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
@@ -174,7 +174,7 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
 
     delegate.playVideo(video("v1"), std::vector<VideoItem> { video("v1"), video("v2") });
     EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
-    EXPECT_TRUE(delegate.isRadioPlaying);
+    EXPECT_TRUE(delegate.isRadioPlaying());
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
     EXPECT_EQ(player->queue().playlistItems().size(), 2u);
     EXPECT_EQ(player->queue().videoItems().size(), 1u); // a list leaves up-next as it was
@@ -318,8 +318,8 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     runFor(1);
     auto screen = delegate.audioPlayerVC();
     EXPECT_EQ(root->presentedViewController(), screen);
-    ASSERT_TRUE(delegate.currentRadioChannel);
-    EXPECT_EQ(delegate.currentRadioChannel->channelID, "two");
+    ASSERT_TRUE(delegate.currentRadioChannel());
+    EXPECT_EQ(delegate.currentRadioChannel()->channelID, "two");
     EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Radio One");
     screen->dismiss(false);
     runFor(0.5);
@@ -337,8 +337,8 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     // The file plays as a channel made from it.
     ASSERT_TRUE(screen->channelItem());
     EXPECT_EQ(screen->channelItem()->channelID, "memo");
-    EXPECT_EQ(delegate.currentRadioChannel->channelName, "Memo");
-    EXPECT_EQ(delegate.currentRadioChannel->channelUrl, "memo.m4a");
+    EXPECT_EQ(delegate.currentRadioChannel()->channelName, "Memo");
+    EXPECT_EQ(delegate.currentRadioChannel()->channelUrl, "memo.m4a");
     EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Memo");
 
     // Dismissing hands the list to the mini player, which shows it.
@@ -361,7 +361,7 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     auto screen = delegate.playerViewController();
     EXPECT_EQ(root->presentedViewController(), screen);
     EXPECT_FALSE(screen->player());
-    EXPECT_EQ(delegate.currentVideoItem->videoURL, "not a url");
+    EXPECT_EQ(delegate.currentVideoItem()->videoURL, "not a url");
     ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
     EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=player&e=" });
 
@@ -369,7 +369,7 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_FALSE(delegate.bannerAdView()->isHidden());
 
     delegate.setBannerHidden(true);
-    delegate.currentRadioChannel = channel();
+    delegate.setCurrentRadioChannel(channel());
     screen->dismiss(false);
     runFor(1);
     EXPECT_FALSE(delegate.bannerAdView()->isHidden());
@@ -457,8 +457,8 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
     ASSERT_TRUE(runUntil(soundReadWhole, 10));
     EXPECT_TRUE(runUntil([&] { return bar->lblDuration()->text() == "00:03"; }))
         << "the sound's length, not \"Live\": " << bar->lblDuration()->text();
-    ASSERT_TRUE(appDelegate().currentRadioChannel);
-    EXPECT_EQ(appDelegate().currentRadioChannel->channelID, "goal");
+    ASSERT_TRUE(appDelegate().currentRadioChannel());
+    EXPECT_EQ(appDelegate().currentRadioChannel()->channelID, "goal");
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
     EXPECT_EQ(bar->lblProgress()->text(), "00:02") << "the sound's clock moves";
@@ -507,7 +507,7 @@ std::shared_ptr<CountingSoundCard::Heard> listenThroughCountingCard()
 // player opens on it, its clock moves and the sound reaches the device.
 TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
 {
-    ASSERT_FALSE(appDelegate().hasInitMiniPlayerView);
+    ASSERT_FALSE(appDelegate().hasInitMiniPlayerView());
     auto heard = listenThroughCountingCard();
     RadioItem sound = servedSound(server, "whistle", "Whistle");
 
@@ -546,7 +546,7 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     ASSERT_TRUE(screen->view()->window());
     screen->btnClose_Clicked();
     runFor(1);
-    ASSERT_FALSE(appDelegate().currentRadioChannel) << "closing stops the audio and clears the channel";
+    ASSERT_FALSE(appDelegate().currentRadioChannel()) << "closing stops the audio and clears the channel";
     auto bar = appDelegate().miniPlayerView();
     ASSERT_TRUE(bar->isHidden());
 

@@ -33,7 +33,7 @@ void NavigationTest::useProfile(const kit::DeviceProfile& profile)
     kit::Screen::setProfile(profile);
     resetScreenConstants();
     window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKeyAndVisible();
 }
 

@@ -1,6 +1,7 @@
 // The floating player's places: parked, minimized corner, full screen and
 // the drag path between them; and the banner strip's place.
 #include "NavigationTestSupport.h"
+#include "App/ShellHooks.h"
 #include "App/InterstitialController.h"
 
 #include "MediaFixtures.h"
@@ -232,7 +233,7 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
 {
     appDelegate().setupTabbar("NoTabsHere"); // puts the key actions in place
     window->setRootViewController(appDelegate().tabbarVC());
-    appDelegate().installShellHooks();
+    ShellHooks::install();
     auto host = appDelegate().navigationVC();
     host->setupPlayerView();
     auto player = appDelegate().playerVC();
@@ -269,7 +270,7 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
 // undoes the key's own pause.
 TEST_F(NavigationTest, MediaKeysOnTheRadioListPlayPauseAndSkipTheMinimizedVideo)
 {
-    appDelegate().installShellHooks();
+    ShellHooks::install();
     auto host = appDelegate().navigationVC();
     host->setupPlayerView();
     auto player = appDelegate().playerVC();
@@ -337,7 +338,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         SCOPED_TRACE(name);
         AppDelegate::resetShared();
         useProfile(profile);
-        appDelegate().installShellHooks();
+        ShellHooks::install();
         MatchSlideShowVC::registerScene();
         auto slides = kit::Storyboard(MatchSlideShowVC::storyboardName).instantiate<MatchSlideShowVC>(MatchSlideShowVC::identifier);
         ASSERT_TRUE(slides);

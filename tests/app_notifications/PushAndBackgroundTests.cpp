@@ -186,6 +186,22 @@ TEST_F(PushAndBackgroundTest, TheSwitchRecordsTheGrantLogsItOnceAndRegistersForP
     EXPECT_EQ(countAction("registAPN-request"), 0);
 }
 
+TEST_F(PushAndBackgroundTest, AnswersAfterTheAppDelegateIsGoneRecordNothingButTheReminderStillHears)
+{
+    std::vector<bool> answers;
+    appDelegate().registerForPushNotifications();
+    appDelegate().requestNotificationPermission([&answers](bool granted) { answers.push_back(granted); });
+    std::weak_ptr<AppDelegate> gone = AppDelegate::shared();
+    kit::Application::shared().setDelegate(nullptr);
+    AppDelegate::resetShared();
+    ASSERT_TRUE(gone.expired());
+
+    settle();
+    EXPECT_EQ(answers, std::vector<bool> { true });
+    EXPECT_FALSE(kit::UserDefaults::standard().hasKey("ENABLE_REMOTE_NOTIFICATION"));
+    EXPECT_EQ(countAction("registAPN-granted"), 0);
+}
+
 TEST_F(PushAndBackgroundTest, AReminderSetAfterPermissionLeavesTheDelegateWithTheApp)
 {
     ASSERT_EQ(requestPermission(), std::vector<bool> { true });
@@ -232,7 +248,7 @@ TEST_F(PushAndBackgroundTest, TheBackgroundLimitPausesThePlayingVideoOnceAtItsTi
     kit::UserDefaults::standard().setDouble("PlayTimeInBGKey", 900);
 
     kit::Application::shared().enterBackground();
-    ASSERT_TRUE(appDelegate().bgTimer);
+    ASSERT_TRUE(appDelegate().bgTimer());
     runFor(899);
     EXPECT_EQ(player->pauses, 0);
     runFor(1);
@@ -240,12 +256,12 @@ TEST_F(PushAndBackgroundTest, TheBackgroundLimitPausesThePlayingVideoOnceAtItsTi
     runFor(3600);
     EXPECT_EQ(player->pauses, 1);
     // A fired timer stays until the return clears it.
-    EXPECT_TRUE(appDelegate().bgTimer);
+    EXPECT_TRUE(appDelegate().bgTimer());
 
     testing::internal::CaptureStdout();
     kit::Application::shared().enterForeground();
     auto printed = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(appDelegate().bgTimer);
+    EXPECT_FALSE(appDelegate().bgTimer());
     EXPECT_NE(printed.find("release timer"), std::string::npos);
 }
 
@@ -257,7 +273,7 @@ TEST_F(PushAndBackgroundTest, ReturningEarlierCancelsTheLimitAndLogsAppOpen)
     kit::Application::shared().enterBackground();
     runFor(7199);
     kit::Application::shared().enterForeground();
-    EXPECT_FALSE(appDelegate().bgTimer);
+    EXPECT_FALSE(appDelegate().bgTimer());
     runFor(7200);
     EXPECT_EQ(player->pauses, 0);
     EXPECT_EQ(countEvent("app_open"), 1);
@@ -276,13 +292,13 @@ TEST_F(PushAndBackgroundTest, NoLimitWithoutAPlayingVideoOrBackgroundPlay)
 {
     auto player = usePlayer(true);
     kit::Application::shared().enterBackground();
-    EXPECT_FALSE(appDelegate().bgTimer);
+    EXPECT_FALSE(appDelegate().bgTimer());
     kit::Application::shared().enterForeground();
 
     CMSConfig::settings().isEnablePlayInBackground = true;
     player->playing = false;
     kit::Application::shared().enterBackground();
-    EXPECT_FALSE(appDelegate().bgTimer);
+    EXPECT_FALSE(appDelegate().bgTimer());
 }
 
 // While the app was away the radio went on to another channel: back in the
@@ -295,14 +311,14 @@ TEST_F(PushAndBackgroundTest, ReturningGivesTheMiniPlayerTheCurrentChannel)
     current.channelID = "two";
     current.channelName = "Station Two";
     appDelegate().miniPlayerView()->setPlayingChannel(earlier);
-    appDelegate().currentRadioChannel = current;
+    appDelegate().setCurrentRadioChannel(current);
     kit::Application::shared().enterBackground();
     kit::Application::shared().enterForeground();
     ASSERT_TRUE(appDelegate().miniPlayerView()->channelItem());
     EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "two");
 
     // Without a channel nothing is handed over.
-    appDelegate().currentRadioChannel.reset();
+    appDelegate().setCurrentRadioChannel(std::nullopt);
     appDelegate().miniPlayerView()->setPlayingChannel(earlier);
     kit::Application::shared().enterForeground();
     EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "one");

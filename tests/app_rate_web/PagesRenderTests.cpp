@@ -79,7 +79,7 @@ TEST_F(PagesRenderTest, EveryPageOnEveryProfile)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
-        appDelegate().window = window;
+        appDelegate().setWindow(window);
         window->makeKey();
 
         auto rate = RateAppViewController::instantiateFromNib();

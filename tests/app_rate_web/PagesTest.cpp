@@ -13,7 +13,7 @@ void PagesTest::SetUp()
     CMSConfig::resetToDefaults();
     AppDelegate::resetShared();
     // The test's window stands for the app's, as after launch.
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKey();
     registerAppPages();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();

@@ -67,11 +67,11 @@ TEST_F(ShellTest, BadgesGoToTheBuiltTabOfTheSectionType)
 TEST_F(ShellTest, TheTabBarAllowsLandscapeOnlyForAFullScreenVideo)
 {
     launch();
-    EXPECT_FALSE(appDelegate().enableAllOrientation);
+    EXPECT_FALSE(appDelegate().enableAllOrientation());
     EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::Portrait);
 
     EXPECT_EQ(tabs()->supportedInterfaceOrientations(), kit::InterfaceOrientationMask::Portrait);
-    EXPECT_TRUE(appDelegate().enableAllOrientation);
+    EXPECT_TRUE(appDelegate().enableAllOrientation());
     EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::AllButUpsideDown);
 
     appDelegate().playerVC()->presentation().assignState(stateOfVC::fullScreen);

@@ -140,8 +140,8 @@ TEST_F(RecordListTest, TheSourcesAndTheirEmptyStates)
     EXPECT_TRUE(list->headerView()->btnBack()->isHidden());
     EXPECT_FALSE(list->btnMenu()->isHidden());
     EXPECT_DOUBLE_EQ(list->segmentHeigth(), 40);
-    ASSERT_TRUE(list->currentSegmentItem);
-    EXPECT_EQ(list->currentSegmentItem->type, "record");
+    ASSERT_TRUE(list->currentSegmentItem());
+    EXPECT_EQ(list->currentSegmentItem()->type, "record");
 
     struct Empty {
         const char* type;
@@ -206,7 +206,7 @@ TEST_F(RecordListTest, TheSourceListFromTheSettings)
     // A list that is present but empty selects nothing.
     CMSConfig::settings().chooseAudioTrackItems = PlaylistItems {};
     open();
-    EXPECT_FALSE(list->currentSegmentItem);
+    EXPECT_FALSE(list->currentSegmentItem());
     EXPECT_TRUE(list->recordItems().empty());
 
     // From the side menu: its title and a back button.
@@ -386,7 +386,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     runFor(0.5);
     auto picker = std::dynamic_pointer_cast<kit::DocumentPickerViewController>(list->presentedViewController());
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->documentTypes(), RecordListVC::importDocumentTypes());
+    EXPECT_EQ(picker->documentTypes(), AudioFileImport::documentTypes());
     picker->pick({ picked.string() });
     runFor(0.5);
     settlePictures();
@@ -396,7 +396,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     EXPECT_EQ(imported[0]->fileName, "song.m4a");
     EXPECT_EQ(imported[0]->duration, 1);
     EXPECT_EQ(imported[0]->playlistId, kit::UserDefaults::standard().stringForKey(RecordListVC::importedDefaultsKey));
-    EXPECT_EQ(list->currentSegmentItem->type, "imported");
+    EXPECT_EQ(list->currentSegmentItem()->type, "imported");
     EXPECT_EQ(list->segment()->menuItems->selectedSegmentIndex(), 1);
     EXPECT_EQ(titles(), (std::vector<std::string> { "song.m4a" }));
     EXPECT_TRUE(kit::testing::findByText(*window, "Import audio file successful!"));
@@ -427,7 +427,7 @@ TEST_F(RecordListTest, ImportsAreImportedFilesUnderTheirOwnName)
     fs::remove(kit::AppPaths::documents() / "song.m4a");
     list->importPickedFile({ picked.string() });
     runFor(0.5);
-    EXPECT_EQ(list->currentSegmentItem->type, "record");
+    EXPECT_EQ(list->currentSegmentItem()->type, "record");
     EXPECT_EQ(logged("record-list-imported-audio-file-success"), 3u);
     settlePictures();
 }
@@ -443,7 +443,7 @@ TEST_F(RecordListTest, AppearingClearsTheReloadFlagAndTheBadge)
     navigation->pop(false);
     runFor(0.5);
     EXPECT_FALSE(ReloadFlags::shared().isShouldReload);
-    EXPECT_EQ(list->currentSegmentItem->type, "record");
+    EXPECT_EQ(list->currentSegmentItem()->type, "record");
     EXPECT_EQ(list->segment()->menuItems->selectedSegmentIndex(), 0);
     EXPECT_EQ(titles(), (std::vector<std::string> { "Take" }));
     ASSERT_FALSE(badges.empty());

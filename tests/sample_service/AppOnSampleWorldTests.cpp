@@ -484,7 +484,7 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
     // Radio playing: the mini player bar, 47 points high, sits on the banner.
     RadioItem channel;
     channel.channelName = "Sample FM";
-    appDelegate().currentRadioChannel = channel;
+    appDelegate().setCurrentRadioChannel(channel);
     appDelegate().showMiniPlayer();
     auto mini = appDelegate().miniPlayerView();
     ASSERT_FALSE(mini->isHidden());
@@ -764,7 +764,7 @@ TEST_F(AppOnSampleWorldTest, TheOpenSideMenuClosesByItsMenuButtonAndByEscape)
     runFor(1);
     EXPECT_FALSE(menu->view()->window());
     EXPECT_TRUE(homeTakesTaps());
-    EXPECT_FALSE(appDelegate().isMenuOpening);
+    EXPECT_FALSE(appDelegate().isMenuOpening());
 
     // Escape.
     closeInterstitial(0);

@@ -274,12 +274,12 @@ TEST(SoundBoardStrip, FoldingArithmetic)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.offset);
-        EXPECT_EQ(SoundViewController::foldedStripHeight(row.offset, row.previous, row.content, row.frame,
+        EXPECT_EQ(SoundStripFolding::foldedStripHeight(row.offset, row.previous, row.content, row.frame,
                       row.current, 0, 40),
             row.expected);
     }
-    EXPECT_EQ(SoundViewController::snappedStripHeight(21, 0, 40), 40);
-    EXPECT_EQ(SoundViewController::snappedStripHeight(20, 0, 40), 0);
+    EXPECT_EQ(SoundStripFolding::snappedStripHeight(21, 0, 40), 40);
+    EXPECT_EQ(SoundStripFolding::snappedStripHeight(20, 0, 40), 0);
 }
 
 TEST_F(SoundBoardTest, SelectingATilePlaysItWithTheList)

@@ -184,7 +184,7 @@ TEST_F(MatchDetailTest, LiveObserverFollowsTheListAndEndsWithTheScreen)
     options.writableCopy = kit::AppPaths::home() / "live-copy.json";
     kit::Database::configure(options);
     auto root = kit::Database::database().reference();
-    appDelegate().refDatabase = root;
+    appDelegate().setRefDatabase(root);
     CMSConfig::settings().firebasePaths.liveItemPath = "live";
     CMSConfig::settings().matchDetailSegmentItems = std::vector<PlaylistItem> { pageItem("search", "Videos") };
 
@@ -211,7 +211,7 @@ TEST_F(MatchDetailTest, LiveObserverFollowsTheListAndEndsWithTheScreen)
     std::weak_ptr<MatchDetailViewController> gone = screen;
     screen.reset();
     EXPECT_TRUE(gone.expired());
-    appDelegate().refDatabase.reset();
+    appDelegate().setRefDatabase(std::nullopt);
     kit::Database::reset();
 }
 

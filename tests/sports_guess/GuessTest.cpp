@@ -18,7 +18,7 @@ void GuessTest::SetUp()
     UITest::SetUp();
     CMSConfig::resetToDefaults();
     AppDelegate::resetShared();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     window->makeKey();
     registerPredictScreens();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();

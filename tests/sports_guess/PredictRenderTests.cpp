@@ -76,7 +76,7 @@ TEST_F(PredictRenderTest, ScreensOnEveryProfile)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
-        appDelegate().window = window;
+        appDelegate().setWindow(window);
         window->makeKey();
 
         auto fresh = GuessScoreNumberViewController::instantiateFromNib();

@@ -67,7 +67,7 @@ bool save(kit::View& view, const std::filesystem::path& path)
 bool drawScreen(const std::filesystem::path& out, const std::string& profile)
 {
     auto window = std::make_shared<kit::Window>();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     auto screen = std::make_shared<LeagueRankViewController>();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
@@ -84,7 +84,7 @@ bool drawScreen(const std::filesystem::path& out, const std::string& profile)
     screen->tblData()->setContentOffset({ 0, screen->tblData()->rectForSection(1).minY() });
     window->layoutIfNeeded();
     ok = save(*window, out / ("LeagueRankViewController-rounds-" + profile + ".png")) && ok;
-    appDelegate().window = nullptr;
+    appDelegate().setWindow(nullptr);
     return ok;
 }
 

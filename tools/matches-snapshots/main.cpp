@@ -49,7 +49,7 @@ std::string sampleMatches(const std::string& yesterday, const std::string& today
 bool drawScreen(const std::filesystem::path& out, const std::string& profile)
 {
     auto window = std::make_shared<kit::Window>();
-    appDelegate().window = window;
+    appDelegate().setWindow(window);
     auto screen = std::make_shared<MatchesViewController>();
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
@@ -64,7 +64,7 @@ bool drawScreen(const std::filesystem::path& out, const std::string& profile)
     window->layoutIfNeeded();
     auto image = kit::Renderer::renderView(*window);
     auto path = out / ("MatchesViewController-" + profile + ".png");
-    appDelegate().window = nullptr;
+    appDelegate().setWindow(nullptr);
     if (!image || !kit::writePNG(*image, path)) {
         std::fprintf(stderr, "matches-snapshots: cannot draw %s\n", path.c_str());
         return false;

@@ -4,13 +4,14 @@
 // the shell operations. Linked whole into every test that uses app_testing, since
 // nothing refers to it by name.
 #include "App/AppDelegate.h"
+#include "App/ShellHooks.h"
 #include "kit/testing/TestEnvironment.h"
 
 namespace {
 const bool registered = [] {
     kit::testing::addTestReset([] {
         AppDelegate::resetShared();
-        AppDelegate::installShellOperations();
+        ShellHooks::installOperations();
     });
     return true;
 }();

@@ -1,8 +1,6 @@
-// The start-up once the settings are applied: the tab bar root, the
-// recorder or the remembered tab, the parked player, the ads and a pending
-// import.
-#include "App/AppDelegate.h"
+#include "App/AppStartup.h"
 
+#include "App/AppDelegate.h"
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
@@ -21,7 +19,6 @@
 #include "kit/services/MobileAds.h"
 #include "kit/ui/MoreListController.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
@@ -31,46 +28,51 @@ constexpr const char* tabFontFamily = "OpenSans";
 constexpr double tabFontSize = 10;
 }
 
-void AppDelegate::configDidLoad()
+AppStartup::AppStartup(AppDelegate& app)
+    : m_app(app)
 {
-    setupRootViewController(kit::UserDefaults::standard().stringForKey(initKey).value_or(""));
-    navigationVC()->setupPlayerView();
-    startAds();
-    if (CMSConfig::settings().isEnableTrackingUser)
-        kit::Analytics::logEvent(AnalyticsEvents::appOpen);
-    if (importingURL)
-        openImportScreen(*importingURL);
 }
 
-void AppDelegate::setupRootViewController(const std::string& key)
+void AppStartup::configDidLoad()
+{
+    m_app.setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
+    m_app.navigationVC()->setupPlayerView();
+    m_app.startAds();
+    if (CMSConfig::settings().isEnableTrackingUser)
+        kit::Analytics::logEvent(AnalyticsEvents::appOpen);
+    if (const auto& file = m_app.importingURL())
+        m_app.openImportScreen(*file);
+}
+
+void AppStartup::setupRootViewController(const std::string& key)
 {
     auto keyWindow = kit::Application::shared().keyWindow();
     if (!keyWindow)
         return;
-    if (key != initKeyValue) {
+    if (key != AppDelegate::initKeyValue) {
         auto& defaults = kit::UserDefaults::standard();
-        defaults.setString(initKey, initKeyValue);
+        defaults.setString(AppDelegate::initKey, AppDelegate::initKeyValue);
         defaults.synchronize();
-        appDelegate().setupRootViewController(initKeyValue);
+        appDelegate().setupRootViewController(AppDelegate::initKeyValue);
         return;
     }
-    setupTabbar("Main");
-    keyWindow->setRootViewController(tabbarVC());
+    m_app.setupTabbar("Main");
+    keyWindow->setRootViewController(m_app.tabbarVC());
     keyWindow->makeKeyAndVisible();
 
-    if (isUseOffline) {
+    if (m_app.isUseOffline()) {
         auto recorder = kit::Storyboard(RecordViewController::storyboardName).instantiate(RecordViewController::identifier);
-        auto top = topViewController();
+        auto top = AppDelegate::topViewController();
         if (recorder && top)
             if (auto navigation = top->navigationController())
                 navigation->push(recorder, true);
         return;
     }
-    auto stored = kit::UserDefaults::standard().object(lastSelectedTabKey);
+    auto stored = kit::UserDefaults::standard().object(AppDelegate::lastSelectedTabKey);
     if (CMSConfig::settings().isEnableRememberTabbarIndex && stored && stored->is_number()) {
         auto index = stored->is_number_integer() ? stored->get<long long>()
                                                  : static_cast<long long>(stored->get<double>());
-        tabbarVC()->restoreSelectedIndex(index);
+        m_app.tabbarVC()->restoreSelectedIndex(index);
         AnaEvent::logEvent(AnalyticsActions::tabbarInitSelectedIndexPrefix + std::to_string(index));
     }
 }
@@ -109,13 +111,13 @@ void installRemoteActions()
 
 } // namespace
 
-void AppDelegate::setupTabbar(const std::string& storyboardName)
+void AppStartup::setupTabbar(const std::string& storyboardName)
 {
     installRemoteActions();
     kit::Storyboard storyboard(storyboardName);
     std::vector<std::shared_ptr<kit::ViewController>> tabs;
     std::vector<PlaylistItem> sections;
-    for (const auto& item : tabbarControllerSections()) {
+    for (const auto& item : m_app.tabbarControllerSections()) {
         auto screen = storyboard.instantiate(item.type);
         if (!screen)
             continue;
@@ -131,7 +133,7 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
         tabs.push_back(navigation);
         sections.push_back(item);
     }
-    auto controller = tabbarVC();
+    auto controller = m_app.tabbarVC();
     controller->setTabs(std::move(tabs), std::move(sections));
     // The bar gets its frame with the view, and the window banner, made
     // just below, places itself above the bar by that frame.
@@ -140,7 +142,7 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
     // tabs the bar has no room for leaves space under its last row, as the
     // More screen does, so every row can be reached.
     if (auto list = std::dynamic_pointer_cast<kit::MoreListController>(controller->moreNavigationController()->viewControllers().front()))
-        list->tableView()->setTableFooterView(bannerAdView()->makeTableFooter());
+        list->tableView()->setTableFooterView(m_app.bannerAdView()->makeTableFooter());
 
     auto& tabBar = controller->tabBar();
     if (kit::FontLibrary::familyExists(tabFontFamily))
@@ -157,13 +159,13 @@ void AppDelegate::setupTabbar(const std::string& storyboardName)
     kit::NavigationBarAppearance::global().hidden = true;
 }
 
-void AppDelegate::startAds()
+void AppStartup::startAds()
 {
     auto& admob = CMSConfig::settings().admob;
     if (admob.isEnableBanner || admob.isEnableInterstitial)
         kit::MobileAds::shared().start();
     if (admob.isEnableBanner) {
-        setupBannerAdView();
+        m_app.setupBannerAdView();
         if (!admob.isShowHomeBanner)
             m_delays.add(Utils::delay(1, [] { appDelegate().setBannerHidden(true); }));
     }
@@ -172,16 +174,16 @@ void AppDelegate::startAds()
         // settings so every later request uses the same one.
         if (admob.interstitialID.empty())
             admob.interstitialID = kit::MobileAds::testInterstitialUnitId;
-        loadInterstitial();
+        m_app.loadInterstitial();
         AnaEvent::logEvent(admob.interstitialID);
     }
 }
 
-void AppDelegate::setupBannerAdView()
+void AppStartup::setupBannerAdView()
 {
-    if (window)
-        window->addSubview(bannerAdView());
-    bannerAdView()->loadBanner(kit::AdSize::smartBannerPortrait());
+    if (const auto& window = m_app.window())
+        window->addSubview(m_app.bannerAdView());
+    m_app.bannerAdView()->loadBanner(kit::AdSize::smartBannerPortrait());
     auto& bannerID = CMSConfig::settings().admob.bannerID;
     if (bannerID.empty())
         bannerID = kit::MobileAds::testBannerUnitId;

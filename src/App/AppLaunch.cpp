@@ -1,0 +1,84 @@
+#include "App/AppLaunch.h"
+
+#include "App/AppDelegate.h"
+#include "App/CustomNavigationViewController.h"
+#include "App/ShellHooks.h"
+#include "Core/AnaEvent.h"
+#include "Core/AnalyticsActions.h"
+#include "Core/CMSConfig.h"
+#include "Core/DatabaseRemoteConfigReader.h"
+#include "Recording/TakeRecovery.h"
+#include "kit/base/AppPaths.h"
+#include "kit/base/TemporaryFiles.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
+#include "kit/cloud/Database.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/ui/AlertController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
+
+AppLaunch::AppLaunch(AppDelegate& app)
+    : m_app(app)
+{
+}
+
+void AppLaunch::run()
+{
+    // What a killed run left: takes it was recording become voice records;
+    // files it was writing under temporary names go.
+    TakeRecovery::recoverInterruptedTakes();
+    kit::sweepTemporaryFiles(kit::AppPaths::home());
+    kit::sweepTemporaryFiles(kit::PhotoLibrary::shared().folder());
+    auto& application = kit::Application::shared();
+    auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+    m_app.setWindow(window);
+    application.statusBarStyle = kit::StatusBarStyle::LightContent;
+    window->setRootViewController(kit::Storyboard("LaunchScreen").instantiate("rootVC"));
+    window->makeKeyAndVisible();
+
+    ShellHooks::install();
+    m_app.setRefDatabase(kit::Database::database().reference());
+    if (!m_configReader)
+        m_configReader = std::make_shared<DatabaseRemoteConfigReader>(*m_app.refDatabase());
+    CMSConfig::loadConfig(m_configReader, kit::weakBind(m_app.sharedSelf(), [](AppDelegate& self) { self.configDidLoad(); }));
+
+    m_app.checkInternetConnection();
+    application.beginReceivingRemoteControlEvents();
+}
+
+void AppLaunch::checkInternetConnection()
+{
+    if (m_app.isConnectedToNetwork()) {
+        m_isUseOffline = false;
+        AnaEvent::logEvent(AnalyticsActions::appUseOnline);
+        return;
+    }
+    if (!CMSConfig::settings().isNeedToCheckInternet) {
+        AnaEvent::logEvent(AnalyticsActions::appUseNoInternet);
+        m_app.startOfflineMode();
+        return;
+    }
+    auto alert = kit::AlertController::make("Internet Problem", "Please check your internet connection");
+    alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel));
+    alert->addAction(kit::AlertAction::make("Use Offline", kit::AlertAction::Style::Default,
+        kit::weakBind(m_app.sharedSelf(), [](AppDelegate& self, kit::AlertAction&) { self.startOfflineMode(); })));
+    const auto& window = m_app.window();
+    if (window && window->rootViewController())
+        window->rootViewController()->present(alert, true);
+    AnaEvent::logEvent(AnalyticsActions::appNoInternetDetected);
+}
+
+void AppLaunch::startOfflineMode()
+{
+    auto document = CMSConfig::readManifest();
+    if (!document)
+        return;
+    CMSConfig::applyConfig(*document);
+    m_isUseOffline = true;
+    m_app.setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
+    m_app.navigationVC()->setupPlayerView();
+    m_app.startAds();
+    AnaEvent::logEvent(AnalyticsActions::appUseOffline);
+}

@@ -1,0 +1,43 @@
+// AppStartup: the start-up once the settings are applied: the tab bar made
+// the root (the recorder pushed on top offline, else the remembered tab),
+// the tabs built from the settings' tab list, the parked video player, the
+// ads and a file opened before the settings arrived.
+//
+// It may run more than once (remote settings arriving after an offline
+// start) and then builds the tabs afresh. The app delegate owns the one
+// instance and answers its start-up operations with it. Main thread only.
+#pragma once
+
+#include "Core/DelayedBlocks.h"
+
+#include <string>
+
+class AppDelegate;
+
+class AppStartup {
+public:
+    explicit AppStartup(AppDelegate& app);
+
+    // The tab bar root, the player parked, ads, "app_open" and a pending
+    // import.
+    void configDidLoad();
+    // Makes the tab bar the root (first start: stores the init key first
+    // and runs again on the shared delegate), then pushes the recorder
+    // (offline) or restores the last tab.
+    void setupRootViewController(const std::string& key);
+    // Builds the tabs from the tab list; types no storyboard scene makes
+    // are left out.
+    void setupTabbar(const std::string& storyboardName);
+    // Starts the ad network when banners or interstitials are enabled, puts
+    // the window banner in place (hidden a second later when the home
+    // banner is off), requests the first interstitial and logs the unit
+    // identifiers in use.
+    void startAds();
+    // Adds the banner strip to the window (again: to the front) and has it
+    // load its one banner.
+    void setupBannerAdView();
+
+private:
+    AppDelegate& m_app;
+    DelayedBlocks m_delays; // work delayed for later, dropped with this object
+};

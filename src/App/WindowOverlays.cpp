@@ -1,0 +1,120 @@
+#include "App/WindowOverlays.h"
+
+#include "App/AppDelegate.h"
+#include "App/BannerAdView.h"
+#include "App/CustomNavigationViewController.h"
+#include "App/CustomTabbarController.h"
+#include "App/SideMenuPresenter.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Core/CMSConfig.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerViewController.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+
+WindowOverlays::WindowOverlays(AppDelegate& app)
+    : m_app(app)
+{
+}
+
+void WindowOverlays::setBannerHidden(bool hidden)
+{
+    if (!CMSConfig::settings().admob.isEnableBanner)
+        return;
+    m_app.bannerAdView()->setHidden(m_app.isShowingFullAd() || hidden);
+    didChange();
+}
+
+void WindowOverlays::setTabbarVisible(bool visible)
+{
+    auto banner = m_app.bannerAdView();
+    // Over a screen the side menu opened no tab bar shows, whatever it asks.
+    banner->isTabbarEnable = visible && !SideMenuPresenter::shared().showsDestination();
+    banner->updatePosition(true);
+    m_app.tabbarVC()->setTabBarHidden(!visible);
+    didChange();
+}
+
+
+namespace {
+// The window's own subview that holds the view (its screen's root or the
+// view itself), or nullptr outside the window.
+const kit::View* overlayWindowLayerOf(const kit::View& view, const kit::Window& window)
+{
+    const kit::View* layer = &view;
+    for (auto parent = layer->superview(); parent; parent = parent->superview()) {
+        if (parent.get() == &window)
+            return layer;
+        layer = parent.get();
+    }
+    return nullptr;
+}
+} // namespace
+
+double WindowOverlays::cover(const kit::View& view) const
+{
+    const auto& window = m_app.window();
+    if (!window)
+        return 0;
+    const kit::View* layer = overlayWindowLayerOf(view, *window);
+    if (!layer)
+        return 0;
+    const auto& layers = window->subviews();
+    auto depth = [&layers](const kit::View* v) {
+        auto found = std::find_if(layers.begin(), layers.end(), [v](const auto& entry) { return entry.get() == v; });
+        return found == layers.end() ? -1 : int(found - layers.begin());
+    };
+    const kit::Rect area = view.convert(view.bounds(), window.get());
+    double cover = 0;
+    // `overlay` is the window's subview; `bar` what of it shows, in window points.
+    auto considerPart = [&](const kit::View* overlay, const kit::Rect& bar) {
+        // Behind the screen (sent back, or under a screen presented later) it covers nothing.
+        if (!overlay || overlay->isHidden() || depth(overlay) < depth(layer))
+            return;
+        // A bar not laid out yet, or one that does not start inside the view, is no bottom overlay.
+        if (bar.width() <= 0 || bar.height() <= 0 || bar.minY() <= area.minY() || bar.minY() >= area.maxY())
+            return;
+        cover = std::max(cover, area.maxY() - bar.minY());
+    };
+    auto consider = [&](const kit::View* overlay) {
+        if (overlay)
+            considerPart(overlay, overlay->frame());
+    };
+    const auto& banner = m_app.bannerAdViewIfMade();
+    if (CMSConfig::settings().admob.isEnableBanner && banner)
+        consider(banner.get());
+    const auto& mini = m_app.miniPlayerViewIfMade();
+    if (m_app.hasInitMiniPlayerView() && mini)
+        consider(mini.get());
+    // The minimized video covers the screen's bottom corner with its picture
+    // (the rest of its box lets taps through).
+    const auto& player = m_app.playerVCIfMade();
+    const auto& navigation = m_app.navigationVCIfMade();
+    if (player && player->state() == stateOfVC::minimized && navigation)
+        if (auto floating = navigation->playerView())
+            if (auto picture = player->playerContainerView())
+                considerPart(floating.get(), picture->convert(picture->bounds(), window.get()));
+    return cover;
+}
+
+void WindowOverlays::didChange()
+{
+    if (auto top = AppDelegate::topViewController(); top && top->isViewLoaded())
+        top->view()->setNeedsLayout();
+}
+
+void WindowOverlays::bringToFront()
+{
+    const auto& window = m_app.window();
+    if (!window)
+        return;
+    if (m_app.currentRadioChannel())
+        window->bringSubviewToFront(m_app.miniPlayerView().get());
+    if (CMSConfig::settings().admob.isEnableBanner)
+        window->bringSubviewToFront(m_app.bannerAdView().get());
+    if (m_app.playerVC()->state() == stateOfVC::minimized)
+        if (auto& view = m_app.navigationVC()->playerView())
+            window->bringSubviewToFront(view.get());
+    didChange();
+}

@@ -1,0 +1,37 @@
+// WindowOverlays: the overlays the window keeps over the screens: the
+// floating video player when minimized, the banner strip and the audio
+// mini player. It keeps them in that order from the top, tells how far
+// they reach over a screen's bottom edge, and shows or hides the banner and
+// the tab bar (with the banner placed above it). Whenever an overlay moves,
+// shows or hides, the screen in front is laid out again so its lists take
+// their new bottom insets. The app delegate owns the one instance and
+// answers its overlay operations with it. Main thread only.
+#pragma once
+
+class AppDelegate;
+namespace kit {
+class View;
+}
+
+class WindowOverlays {
+public:
+    explicit WindowOverlays(AppDelegate& app);
+
+    // With banners on: hidden as asked, but always hidden while a full-screen
+    // ad shows. With banners off: nothing.
+    void setBannerHidden(bool hidden);
+    // Stores whether the tab bar shows, re-places the banner above it (or
+    // above the bottom safe-area edge) and shows or hides the tab bar.
+    void setTabbarVisible(bool visible);
+    // Front to back: minimized video player, banner, mini player.
+    void bringToFront();
+    // How far the banner and the mini player, where they show in front of
+    // the view's screen, reach over the view's bottom edge (0 otherwise).
+    // Makes none of them.
+    double cover(const kit::View& view) const;
+    // Lays the screen in front out again.
+    static void didChange();
+
+private:
+    AppDelegate& m_app;
+};

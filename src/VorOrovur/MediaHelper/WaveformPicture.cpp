@@ -1,0 +1,26 @@
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
+
+#include "Core/CMSConfig.h"
+#include "Core/Constant.h"
+#include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/Queue.h"
+#include "kit/media/WaveformImageRenderer.h"
+#include "kit/ui/Screen.h"
+
+void saveWaveformPicture(const std::filesystem::path& audioFile, const std::string& name)
+{
+    const auto& theme = CMSConfig::settings().themeStyle;
+    if (!theme.highlightColor || !theme.bgColorNavigationBar)
+        return;
+    kit::WaveformImageRenderer::Configuration configuration;
+    configuration.size = { screenBounds().width() - 10, 70 };
+    configuration.waveColor = *theme.highlightColor;
+    configuration.backgroundColor = *theme.bgColorNavigationBar;
+    configuration.scale = kit::Screen::main().scale();
+    kit::WaveformImageRenderer::render(audioFile.string(), configuration,
+        [name](kit::ImagePtr image) {
+            if (image)
+                sharedMediaHelper().saveImage(*image, name);
+        },
+        kit::sharedGlobalQueue());
+}
