@@ -14,6 +14,7 @@
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "VideoEditor/TimeZoneChoice.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
@@ -63,6 +64,7 @@ void AppDelegate::saveContext() { StoreContainer::saveContext(); }
 
 std::shared_ptr<PlayerViewController> AppDelegate::playerVC()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_playerVC)
         m_playerVC = PlayerViewController::instantiateFromNib();
     return m_playerVC;
@@ -70,6 +72,7 @@ std::shared_ptr<PlayerViewController> AppDelegate::playerVC()
 
 std::shared_ptr<CustomTabbarController> AppDelegate::tabbarVC()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_tabbarVC)
         m_tabbarVC = std::make_shared<CustomTabbarController>();
     return m_tabbarVC;
@@ -77,6 +80,7 @@ std::shared_ptr<CustomTabbarController> AppDelegate::tabbarVC()
 
 std::shared_ptr<CustomNavigationViewController> AppDelegate::navigationVC()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_navigationVC)
         m_navigationVC = std::make_shared<CustomNavigationViewController>();
     return m_navigationVC;
@@ -84,6 +88,7 @@ std::shared_ptr<CustomNavigationViewController> AppDelegate::navigationVC()
 
 std::shared_ptr<BannerAdView> AppDelegate::bannerAdView()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_bannerAdView)
         m_bannerAdView = std::make_shared<BannerAdView>();
     return m_bannerAdView;
@@ -91,6 +96,7 @@ std::shared_ptr<BannerAdView> AppDelegate::bannerAdView()
 
 std::shared_ptr<AudioPlayerViewController> AppDelegate::audioPlayerVC()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_audioPlayerVC) {
         m_audioPlayerVC = AudioPlayerViewController::instantiateFromNib();
         m_audioPlayerVC->modalPresentationStyle = kit::ModalPresentationStyle::OverFullScreen;
@@ -100,6 +106,7 @@ std::shared_ptr<AudioPlayerViewController> AppDelegate::audioPlayerVC()
 
 std::shared_ptr<AudioMiniPlayerView> AppDelegate::miniPlayerView()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_miniPlayerView)
         m_miniPlayerView = std::make_shared<AudioMiniPlayerView>();
     return m_miniPlayerView;
@@ -107,6 +114,7 @@ std::shared_ptr<AudioMiniPlayerView> AppDelegate::miniPlayerView()
 
 std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_playerViewController) {
         m_playerViewController = std::make_shared<SystemPlayerViewController>();
         ShellHooks::install();
@@ -116,6 +124,7 @@ std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
 
 std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_smartBannerAdView)
         m_smartBannerAdView = std::make_shared<SmartBannerAdView>(kit::Rect {});
     return m_smartBannerAdView;
@@ -177,6 +186,7 @@ void AppDelegate::startOfflineMode() { m_launch.startOfflineMode(); }
 
 bool AppDelegate::openURL(const std::string& url, const kit::Json& /*options*/)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto stored = OpenedFile::storeInDocuments(url);
     if (!stored)
         return false;
@@ -246,6 +256,7 @@ void AppDelegate::didReceive(kit::UserNotificationCenter&, const kit::Notificati
 
 void AppDelegate::didEnterBackground()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (CMSConfig::settings().isEnablePlayInBackground && m_playerVC && m_playerVC->isPlaying()) {
         auto stored = kit::UserDefaults::standard().object(playTimeInBackgroundKey);
         double seconds = stored && stored->is_number() ? stored->get<double>() : defaultPlayTimeInBackground;
@@ -256,6 +267,7 @@ void AppDelegate::didEnterBackground()
 
 void AppDelegate::willEnterForeground()
 {
+    KIT_ASSERT_MAIN_THREAD();
     KIT_LOG_INFO() << "applicationWillEnterForeground";
     if (m_currentRadioChannel) {
         // The audio views catch up with what played while the app was away.

@@ -8,6 +8,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/DatabaseRemoteConfigReader.h"
 #include "Recording/TakeRecovery.h"
+#include "kit/base/Checks.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/TemporaryFiles.h"
 #include "kit/base/UserDefaults.h"
@@ -26,6 +27,7 @@ AppLaunch::AppLaunch(AppDelegate& app)
 
 void AppLaunch::run()
 {
+    KIT_ASSERT_MAIN_THREAD();
     // What a killed run left: takes it was recording become voice records;
     // files it was writing under temporary names go.
     TakeRecovery::recoverInterruptedTakes();
@@ -50,6 +52,7 @@ void AppLaunch::run()
 
 void AppLaunch::checkInternetConnection()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_app.isConnectedToNetwork()) {
         m_isUseOffline = false;
         AnaEvent::logEvent(AnalyticsActions::appUseOnline);
@@ -72,6 +75,7 @@ void AppLaunch::checkInternetConnection()
 
 void AppLaunch::startOfflineMode()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto document = CMSConfig::readManifest();
     if (!document)
         return;

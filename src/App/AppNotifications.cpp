@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
@@ -54,6 +55,7 @@ void AppNotifications::becomeNotificationDelegate()
 
 void AppNotifications::applySettings(const kit::NotificationSettings& settings, bool recordsAnswer)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto& defaults = kit::UserDefaults::standard();
     switch (settings.authorizationStatus) {
     case kit::AuthorizationStatus::Authorized:
@@ -80,6 +82,7 @@ void AppNotifications::applySettings(const kit::NotificationSettings& settings, 
 
 void AppNotifications::requestPermission(kit::OnceCallback<void(bool granted)> completion)
 {
+    KIT_ASSERT_MAIN_THREAD();
     becomeNotificationDelegate();
     // The caller hears its answer even when this object is gone by then;
     // only the defaults and analytics are skipped.
@@ -106,6 +109,7 @@ void AppNotifications::requestPermission(kit::OnceCallback<void(bool granted)> c
 
 void AppNotifications::registerForPush()
 {
+    KIT_ASSERT_MAIN_THREAD();
     becomeNotificationDelegate();
     kit::UserNotificationCenter::current().requestAuthorization(requestedNotificationOptions,
         [readSettings = kit::weakBind(*this, &AppNotifications::readGrantedSettings)](

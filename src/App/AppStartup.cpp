@@ -12,6 +12,7 @@
 #include "Recording/RecordViewController.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Checks.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/draw/FontLibrary.h"
@@ -35,6 +36,7 @@ AppStartup::AppStartup(AppDelegate& app)
 
 void AppStartup::configDidLoad()
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_app.setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
     m_app.navigationVC()->setupPlayerView();
     m_app.startAds();
@@ -46,6 +48,7 @@ void AppStartup::configDidLoad()
 
 void AppStartup::setupRootViewController(const std::string& key)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto keyWindow = kit::Application::shared().keyWindow();
     if (!keyWindow)
         return;
@@ -113,6 +116,7 @@ void installRemoteActions()
 
 void AppStartup::setupTabbar(const std::string& storyboardName)
 {
+    KIT_ASSERT_MAIN_THREAD();
     installRemoteActions();
     kit::Storyboard storyboard(storyboardName);
     std::vector<std::shared_ptr<kit::ViewController>> tabs;
@@ -161,6 +165,7 @@ void AppStartup::setupTabbar(const std::string& storyboardName)
 
 void AppStartup::startAds()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto& admob = CMSConfig::settings().admob;
     if (admob.isEnableBanner || admob.isEnableInterstitial)
         kit::MobileAds::shared().start();
@@ -181,6 +186,7 @@ void AppStartup::startAds()
 
 void AppStartup::setupBannerAdView()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (const auto& window = m_app.window())
         window->addSubview(m_app.bannerAdView());
     m_app.bannerAdView()->loadBanner(kit::AdSize::smartBannerPortrait());

@@ -5,6 +5,7 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/ui/Window.h"
 
@@ -15,6 +16,7 @@ AudioHandOver::AudioHandOver(AppDelegate& app)
 
 void AudioHandOver::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto screen = m_app.audioPlayerVC();
     screen->setMediaItems(item, list, index);
     if (m_hasInitMiniPlayerView) {
@@ -28,6 +30,7 @@ void AudioHandOver::presentMediaPlayer(const MediaItem& item, const std::vector<
 
 void AudioHandOver::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto screen = m_app.audioPlayerVC();
     screen->setChannelItems(channel, list, index);
     if (m_hasInitMiniPlayerView) {
@@ -41,6 +44,7 @@ void AudioHandOver::presentRadioPlayer(const RadioItem& channel, const std::vect
 
 void AudioHandOver::presentAudioPlayer()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_hasInitMiniPlayerView)
         hideMiniPlayer();
     if (m_app.playerVC()->state() == stateOfVC::minimized)
@@ -53,6 +57,7 @@ void AudioHandOver::presentAudioPlayer()
 
 void AudioHandOver::dismissAudioPlayer(const RadioItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_app.audioPlayerVC()->dismiss(true, [item] {
         appDelegate().showMiniPlayer();
         appDelegate().miniPlayerView()->setPlayingChannel(item);
@@ -61,6 +66,7 @@ void AudioHandOver::dismissAudioPlayer(const RadioItem& item)
 
 void AudioHandOver::showMiniPlayer()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_app.window() || !m_app.currentRadioChannel())
         return;
     if (AppDelegate::topViewController() == m_app.audioPlayerVC())
@@ -82,6 +88,7 @@ void AudioHandOver::showMiniPlayer()
 
 void AudioHandOver::addMiniPlayerToWindow()
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto mini = m_app.miniPlayerView();
     mini->setHidden(true);
     if (m_app.window())
@@ -90,6 +97,7 @@ void AudioHandOver::addMiniPlayerToWindow()
 
 void AudioHandOver::hideMiniPlayer()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!m_hasInitMiniPlayerView || !m_app.currentRadioChannel())
         return;
     KIT_LOG_INFO() << "hide mini player OK";

@@ -12,6 +12,7 @@
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Checks.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/InterstitialAd.h"
@@ -63,6 +64,7 @@ InterstitialController::InterstitialController(AppDelegate& app)
 
 void InterstitialController::showIfNeeded()
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto& admob = CMSConfig::settings().admob;
     if (!admob.isEnableInterstitial)
         return;
@@ -98,6 +100,7 @@ void InterstitialController::showIfNeeded()
 
 void InterstitialController::show()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!CMSConfig::settings().admob.isEnableInterstitial)
         return;
     if (!m_ad || !m_ad->isReady()) {
@@ -115,6 +118,7 @@ void InterstitialController::show()
 
 void InterstitialController::load()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (m_requests >= maximumRequestsWithoutAd) {
         ++m_requests;
         return;

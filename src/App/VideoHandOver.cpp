@@ -10,6 +10,7 @@
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/YoutubeUtils.h"
+#include "kit/base/Checks.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 #include "kit/playback/StreamResolver.h"
@@ -37,6 +38,7 @@ void VideoHandOver::restoreBanner() { appDelegate().setBannerHidden(!CMSConfig::
 void VideoHandOver::play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
     const std::optional<PlaylistItem>& relatedPlaylist)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_app.hideMiniPlayer();
     m_app.playerVC()->playVideoItem(item, PlayerHandOver { relatedPlaylist, list, false });
     reportToTracker("native-player", item);
@@ -44,6 +46,7 @@ void VideoHandOver::play(const VideoItem& item, const std::optional<std::vector<
 
 void VideoHandOver::playShuffled(const std::vector<VideoItem>& list)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (list.empty())
         return;
     static std::mt19937 generator { std::random_device {}() };
@@ -56,6 +59,7 @@ void VideoHandOver::playShuffled(const std::vector<VideoItem>& list)
 
 void VideoHandOver::playInSystemPlayer(const VideoItem& item)
 {
+    KIT_ASSERT_MAIN_THREAD();
     m_app.hideMiniPlayer();
     m_app.setBannerHidden(true);
     m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
@@ -95,6 +99,7 @@ void VideoHandOver::playInSystemPlayer(const VideoItem& item)
 
 void VideoHandOver::presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto top = AppDelegate::topViewController();
     if (!top)
         return;

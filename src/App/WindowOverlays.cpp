@@ -9,6 +9,7 @@
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Checks.h"
 #include "kit/ui/Window.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ WindowOverlays::WindowOverlays(AppDelegate& app)
 
 void WindowOverlays::setBannerHidden(bool hidden)
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (!CMSConfig::settings().admob.isEnableBanner)
         return;
     m_app.bannerAdView()->setHidden(m_app.isShowingFullAd() || hidden);
@@ -28,6 +30,7 @@ void WindowOverlays::setBannerHidden(bool hidden)
 
 void WindowOverlays::setTabbarVisible(bool visible)
 {
+    KIT_ASSERT_MAIN_THREAD();
     auto banner = m_app.bannerAdView();
     // Over a screen the side menu opened no tab bar shows, whatever it asks.
     banner->isTabbarEnable = visible && !SideMenuPresenter::shared().showsDestination();
@@ -54,6 +57,7 @@ const kit::View* overlayWindowLayerOf(const kit::View& view, const kit::Window& 
 
 double WindowOverlays::cover(const kit::View& view) const
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto& window = m_app.window();
     if (!window)
         return 0;
@@ -100,12 +104,14 @@ double WindowOverlays::cover(const kit::View& view) const
 
 void WindowOverlays::didChange()
 {
+    KIT_ASSERT_MAIN_THREAD();
     if (auto top = AppDelegate::topViewController(); top && top->isViewLoaded())
         top->view()->setNeedsLayout();
 }
 
 void WindowOverlays::bringToFront()
 {
+    KIT_ASSERT_MAIN_THREAD();
     const auto& window = m_app.window();
     if (!window)
         return;

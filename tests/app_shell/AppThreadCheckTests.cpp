@@ -1,0 +1,71 @@
+// The app delegate and the objects that do its work are main-thread types:
+// a call from another thread is a failed check that stops the call before
+// it touches a screen, a default or the window.
+#include "App/AppDelegate.h"
+
+#include "kit/base/Checks.h"
+#include "kit/testing/ui/UITest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct FailedAppThreadCheck {
+    std::string message;
+};
+
+struct AppThreadCheckCase {
+    const char* name;
+    std::function<void(AppDelegate&)> call;
+};
+
+class AppThreadCheckTest : public kit::testing::UITest { };
+
+TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDoNothing)
+{
+    ASSERT_TRUE(KIT_CHECKS) << "tests build with the checks on";
+    auto& app = appDelegate();
+    const AppThreadCheckCase cases[] = {
+        { "video player screen", [](AppDelegate& a) { a.playerVC(); } },
+        { "tab bar", [](AppDelegate& a) { a.tabbarVC(); } },
+        { "mini player", [](AppDelegate& a) { a.miniPlayerView(); } },
+        { "root set-up", [](AppDelegate& a) { a.setupRootViewController(AppDelegate::initKeyValue); } },
+        { "ads start", [](AppDelegate& a) { a.startAds(); } },
+        { "offline start", [](AppDelegate& a) { a.startOfflineMode(); } },
+        { "notification switch", [](AppDelegate& a) { a.registerForPushNotifications(); } },
+        { "reminder permission", [](AppDelegate& a) { a.requestNotificationPermission([](bool) { }); } },
+        { "opened file", [](AppDelegate& a) { a.openURL("/nowhere.mp3", kit::Json::object()); } },
+        { "background", [](AppDelegate& a) { a.didEnterBackground(); } },
+        { "banner", [](AppDelegate& a) { a.setBannerHidden(true); } },
+        { "overlay order", [](AppDelegate& a) { a.bringOverlaysToFront(); } },
+        { "mini player shown", [](AppDelegate& a) { a.showMiniPlayer(); } },
+        { "shuffled videos", [](AppDelegate& a) { a.playVideosShuffled({}); } },
+        { "interstitial gate", [](AppDelegate& a) { a.showInterstitialIfNeeded(); } },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> failures;
+        {
+            kit::ScopedCheckFailureHandler stop([](const std::string& message) { throw FailedAppThreadCheck { message }; });
+            std::thread([&] {
+                try {
+                    row.call(app);
+                } catch (const FailedAppThreadCheck& failure) {
+                    failures.push_back(failure.message);
+                }
+            }).join();
+        }
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_NE(failures.front().find("main queue"), std::string::npos) << failures.front();
+    }
+    EXPECT_FALSE(app.playerVCIfMade()) << "no screen was made off the main thread";
+    EXPECT_FALSE(app.miniPlayerViewIfMade());
+    EXPECT_FALSE(app.bgTimer());
+}
+
+} // namespace
