@@ -145,7 +145,7 @@ void AudioPlayer::startCheck()
     if (m_checkStop)
         return; // the file is checked once
     m_checkStop = std::make_shared<std::atomic<bool>>(false);
-    auto report = weakBind(*this, &AudioPlayer::decodeFailed);
+    auto report = weakBind(*this, &AudioPlayer::fileChecked);
     globalQueue().async([url = m_url, stop = m_checkStop, report] {
         MediaError error;
         auto decoder = AudioDecoder::open(url, 0, 0, error);
@@ -159,9 +159,18 @@ void AudioPlayer::startCheck()
             }
             failed = read < 0;
         }
+        std::optional<MediaError> failure;
         if (failed)
-            mainQueue().async([report, error]() mutable { report(error); });
+            failure = error;
+        mainQueue().async([report, failure]() mutable { report(failure); });
     });
+}
+
+void AudioPlayer::fileChecked(const std::optional<MediaError>& failure)
+{
+    m_fileChecked = true;
+    if (failure)
+        decodeFailed(*failure);
 }
 
 void AudioPlayer::decodeFailed(const MediaError& error)

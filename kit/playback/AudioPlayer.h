@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kit::media_detail {
@@ -57,6 +58,9 @@ public:
     float averagePower(int channel) const { return m_meter.averagePower(channel); }
     float peakPower(int channel) const { return m_meter.peakPower(channel); }
     int numberOfChannels() const { return m_channels; }
+    // Whether the worker has decoded the whole file since play() (a failure
+    // has been reported by then).
+    bool hasCheckedFile() const { return m_fileChecked; }
 
     std::function<void(bool successfully)> onFinishPlaying;
     std::function<void(const MediaError&)> onDecodeError;
@@ -65,6 +69,7 @@ private:
     AudioPlayer(std::string url, std::unique_ptr<AudioOutput> output);
     void update();
     void reachedEnd();
+    void fileChecked(const std::optional<MediaError>& failure);
     void decodeFailed(const MediaError& error);
     void startCheck();
 
@@ -79,6 +84,7 @@ private:
     // Made when the whole-file check starts; set when the player goes, so the check stops early.
     std::shared_ptr<std::atomic<bool>> m_checkStop;
     bool m_failed = false;
+    bool m_fileChecked = false;
     float m_volume = 1;
     bool m_metering = false;
     AudioLevelMeter m_meter;

@@ -113,7 +113,7 @@ TEST_F(WebPageTest, LoadRunsGateFirstLogsTitleAndTracksWithIndicatorWhileLoading
 TEST_F(WebPageTest, OverlayGoesAfterTwoSecondsEvenWhileLoading)
 {
     auto slow = kit::testing::ScriptedReply::text("late");
-    slow.delaySeconds = 30;
+    slow.held = true;
     server.reply("/slow", slow);
     auto page = open([&](WebViewController& page) { page.sectionItem = item("Slow", server.url("/slow")); });
     EXPECT_TRUE(overlayShowsOn(*page));

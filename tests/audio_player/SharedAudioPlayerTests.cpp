@@ -148,7 +148,7 @@ TEST_F(SharedAudioPlayerTest, SwitchingAwayFromADeadStationReturnsAtOnce)
 {
     kit::testing::LoopbackServer server;
     kit::testing::ScriptedReply silent;
-    silent.delaySeconds = 60; // a station that never answers
+    silent.held = true; // a station that never answers
     server.reply("/dead", silent);
     audio().loadAudio(server.url("/dead"));
     ASSERT_TRUE(runUntil([&] { return server.requestCount("/dead") == 1; }));

@@ -408,6 +408,21 @@ TEST_F(CategoryScreenTest, SegmentsAreTheSourceTheRelatedItemsAndTheLatestBookma
     EXPECT_TRUE(screen->videoItems().empty()) << "an answer for the previous source is dropped";
 }
 
+// The menu takes the source without its note; that is still the source the
+// first page was asked for, so its answer shows.
+TEST_F(CategoryScreenTest, TheFirstPageShowsAfterTheMenuTakesTheSource)
+{
+    CMSConfig::settings().isEnableWidgets = true;
+    CMSConfig::settings().playlistHeaderItems = PlaylistItems { source("playlist", "H1", "Header 1") };
+    auto opened = source("playlist", "PL1", "Mine");
+    opened.note = "25";
+    open(opened);
+    ASSERT_TRUE(screen->segment());
+    EXPECT_FALSE(screen->sectionItem()->note);
+    client->playlistAnswer(videos({ "a", "b" }), "", "", opened);
+    EXPECT_EQ(videoIds(screen->videoItems()), (std::vector<std::string> { "a", "b" }));
+}
+
 TEST_F(CategoryScreenTest, NoSegmentMenuWithoutOtherSources)
 {
     CMSConfig::settings().isEnableWidgets = true;

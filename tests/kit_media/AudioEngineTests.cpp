@@ -8,6 +8,7 @@
 #include "kit/media/AudioUnitTimePitch.h"
 #include "kit/testing/TestEnvironment.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -85,9 +86,13 @@ protected:
                 EXPECT_EQ(playerTime->sampleTime, total);
             }
         }
-        runUntil([&] { return done > 0; }, 2);
-        if (completions)
+        // The schedule completes once its file is used up, or else when the player stops.
+        if (completions) {
+            EXPECT_TRUE(runUntil([&] { return done > 0; }));
             *completions = done;
+        }
+        player->stop();
+        EXPECT_TRUE(runUntil([&] { return done > 0; }));
         engine.stop();
         engine.reset();
         return output;
@@ -233,19 +238,26 @@ TEST_F(AudioEngineTest, RealTimePreviewEndsOnTheRunLoopsClock)
     auto player = AudioPlayerNode::make();
     engine.attach(player);
     engine.connect(player, engine.mainMixerNode(), file->processingFormat());
+    // Each block is checked as it is rendered: never more than the clock
+    // says has been heard, plus the block a device holds and the one being made.
+    const double began = clock->monotonicNow();
     std::atomic<int64_t> heard{0};
-    engine.setOutputHandler([&](const float*, int frames) { heard += frames; });
+    std::atomic<int64_t> ahead{0};
+    engine.setOutputHandler([&](const float*, int frames) {
+        heard += frames;
+        auto allowed = static_cast<int64_t>((clock->monotonicNow() - began) * 44100) + 2 * 1024;
+        ahead = std::max<int64_t>(ahead, heard - allowed);
+    });
     std::atomic<bool> done{false};
     player->scheduleFile(*file, [&] { done = true; });
     ASSERT_TRUE(engine.start());
     player->play();
     runFor(0.5);
     ASSERT_TRUE(runUntil([&] { return heard >= 22050; }));
-    runUntil([] { return false; }, 0.2); // real time passes; the run loop's clock does not
-    EXPECT_LE(heard, 22050 + 2 * 1024);
     EXPECT_FALSE(done);
     runFor(0.6);
     ASSERT_TRUE(runUntil([&] { return done.load(); }));
     engine.stop();
     EXPECT_LE(heard, 44100 + 6 * 1024);
+    EXPECT_LE(ahead, 0) << "frames rendered before the clock reached them";
 }

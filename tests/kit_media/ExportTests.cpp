@@ -29,7 +29,11 @@ protected:
         std::atomic<int> calls{0};
         session->exportAsynchronously([&] { ++calls; });
         EXPECT_TRUE(runUntil([&] { return calls > 0; }, 60));
-        runUntil([] { return false; }, 0.05);
+        // A second call only gets its completion, on the session's queue after
+        // everything the export posted there: a second call of the first comes before it.
+        std::atomic<bool> marker{false};
+        session->exportAsynchronously([&] { marker = true; });
+        EXPECT_TRUE(runUntil([&] { return marker.load(); }));
         return calls;
     }
 

@@ -47,7 +47,8 @@ TEST_F(AudioPlayerTest, PlaysPausesAndFinishesOnTheClock)
     EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
     runFor(3);
     EXPECT_EQ(finishes.size(), 1u);
-    runUntil([] { return false; }, 0.1); // the worker's decode check has had its time
+    // A decode error would have been reported by the time the file is checked.
+    ASSERT_TRUE(runUntil([&] { return player->hasCheckedFile(); }));
     EXPECT_EQ(decodeErrors, 0);
 }
 

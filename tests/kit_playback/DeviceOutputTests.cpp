@@ -13,6 +13,8 @@ using namespace kit;
 namespace {
 
 // A device that hears nothing: it keeps what is queued until the test drains it.
+// It notes when the decoder found it full (half a second queued), and what
+// came while it was paused.
 class FakeDevice final : public AudioOutput {
 public:
     struct State {
@@ -21,6 +23,9 @@ public:
         int64_t total = 0;
         float loudest = 0;
         int clears = 0;
+        int foundFull = 0;
+        bool paused = false;
+        int64_t queuedWhilePaused = 0;
     };
     explicit FakeDevice(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     bool isDevice() const override { return true; }
@@ -31,12 +36,16 @@ public:
         std::lock_guard lock(m_state->mutex);
         m_state->queued += frames;
         m_state->total += frames;
+        if (m_state->paused)
+            m_state->queuedWhilePaused += frames;
         for (int i = 0; i < frames * 2; ++i)
             m_state->loudest = std::max(m_state->loudest, std::abs(samples[i]));
     }
     int64_t queuedFrames() const override
     {
         std::lock_guard lock(m_state->mutex);
+        if (m_state->queued >= sampleRate() / 2)
+            ++m_state->foundFull;
         return m_state->queued;
     }
     void clear() override
@@ -45,7 +54,11 @@ public:
         m_state->queued = 0;
         ++m_state->clears;
     }
-    void setPaused(bool) override {}
+    void setPaused(bool paused) override
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->paused = paused;
+    }
 
 private:
     std::shared_ptr<State> m_state;
@@ -65,13 +78,13 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
         [&](const Notification&) { ++stalls; }, item.get());
     player->setVolume(0.5);
     player->play();
-    // About half a second is kept queued, never the whole song.
+    // About half a second is kept queued, never the whole song: once the
+    // decoder has found the device full, it queues nothing more.
     ASSERT_TRUE(player->isOutputDevice());
     ASSERT_TRUE(runUntil([&] {
         std::lock_guard lock(state->mutex);
-        return state->total >= 22050;
+        return state->foundFull >= 1;
     }));
-    runUntil([] { return false; }, 0.1);
     {
         std::lock_guard lock(state->mutex);
         EXPECT_LT(state->total, 44100);
@@ -97,14 +110,25 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
         std::lock_guard lock(state->mutex);
         return state->clears > clears && state->queued >= 22050;
     }));
+    // Paused, an emptied device gets nothing, not even after a seek has
+    // been read to the end; playing again fills it.
     player->pause();
-    auto total = [&] {
+    {
         std::lock_guard lock(state->mutex);
-        return state->total;
-    };
-    int64_t paused = total();
-    runUntil([] { return false; }, 0.1);
-    EXPECT_EQ(total(), paused);
+        state->queued = 0;
+    }
+    player->seek(MediaTime(5, 1));
+    ASSERT_TRUE(runUntil([&] {
+        auto ranges = item->loadedTimeRanges();
+        return !ranges.empty() && ranges.back().end().seconds() >= 20.0 - 1e-3;
+    }));
+    player->play();
+    ASSERT_TRUE(runUntil([&] {
+        std::lock_guard lock(state->mutex);
+        return state->queued >= 22050;
+    }));
+    std::lock_guard lock(state->mutex);
+    EXPECT_EQ(state->queuedWhilePaused, 0);
 }
 
 } // namespace

@@ -7,13 +7,18 @@
 #include "kit/ui/TabBar.h"
 #include "kit/image/ImageIO.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <cstring>
+#include <poll.h>
 #include <set>
-#include <thread>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -27,6 +32,27 @@ protected:
     // and reads back the screenshot it wrote; null when it failed.
     std::shared_ptr<kit::Image> screenshot(const std::filesystem::path& bundle, const std::string& name);
 };
+
+// Waits for the child to end, at most `limitSeconds`: its process descriptor
+// becomes readable when it exits. False when it is still running.
+bool waitForExit(pid_t child, int limitSeconds)
+{
+    // Through syscall(): some C libraries declare pidfd_open without C linkage.
+    int descriptor = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (descriptor < 0) {
+        ADD_FAILURE() << "pidfd_open: " << std::strerror(errno);
+        return false;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    int ready = 0;
+    do {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd exited { descriptor, POLLIN, 0 };
+        ready = poll(&exited, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
+    close(descriptor);
+    return ready > 0;
+}
 
 // Runs the program with extra environment entries; its exit status, or -1
 // when it could not start or had to be stopped after `limitSeconds`.
@@ -53,16 +79,12 @@ int runProgram(std::vector<std::string> arguments, const std::vector<std::string
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -1;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return -1;
+    if (!waitForExit(child, limitSeconds))
+        kill(child, SIGKILL);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::shared_ptr<kit::Image> AppScreenshotTest::screenshot(const std::filesystem::path& bundle, const std::string& name)

@@ -270,7 +270,7 @@ TEST_F(NetworkManagerTest, VideoAudioEvents)
             false, false, {} },
         { "a folder came into being at the name: the next free name", [] {
              auto reply = ScriptedReply::text("m4a");
-             reply.delaySeconds = 0.3;
+             reply.held = true; // until the folder is there
              return reply;
          }(),
             true, true, {} },
@@ -284,8 +284,10 @@ TEST_F(NetworkManagerTest, VideoAudioEvents)
         server->reply(path, row.reply);
         Outcome outcome;
         manager->downloadAudio(server->url(path), name, record(outcome));
-        if (row.blockTarget) // a folder that came into being at the destination
+        if (row.blockTarget) { // a folder that came into being at the destination
             fs::create_directories(kit::AppPaths::documents() / (name + ".m4a") / "inside");
+            server->releaseStalls();
+        }
         waitFor(outcome);
         EXPECT_EQ(outcome.success, row.success);
         EXPECT_EQ(outcome.fileName, row.blockTarget ? name + " 2.m4a" : name + ".m4a");

@@ -94,14 +94,13 @@ protected:
         return requests.size() == before + 1 ? requests.back().requestLine() : "<no request>";
     }
 
-    // Waits for a reply known to come after the one under test: a slow
-    // generic GET sent once the server has seen the first request.
+    // Waits for a reply known to come after those under test, none of them
+    // held any more: a generic GET sent once the server has seen
+    // `requestsSeen` requests.
     void settleAfter(size_t requestsSeen)
     {
         EXPECT_TRUE(runUntil([&] { return server.requests().size() >= requestsSeen; }));
-        ScriptedReply slow = ScriptedReply::text("{}");
-        slow.delaySeconds = 0.2;
-        server.reply("/settle", slow);
+        server.reply("/settle", ScriptedReply::text("{}"));
         bool settled = false;
         FootballAPIModel::requestFootballJSON<int>(
             server.url("/settle"), [](const kit::Json&) { return 0; }, [&](int) { settled = true; }).detach();
@@ -186,9 +185,10 @@ TEST_F(FootballClientTest, EveryCallCompletesOnceEmptyForEachFault)
     kit::testing::LoopbackServer closed;
     std::string closedUrl = closed.url(listPath);
     closed.stop();
-    FootballAPIModel::timeLimitSeconds = 1;
+    // Held replies come from a server of their own: releasing them is for good.
+    kit::testing::LoopbackServer holding;
     ScriptedReply late = ScriptedReply::text(twoMatches);
-    late.delaySeconds = 3;
+    late.held = true; // sent only once the time limit has passed
     ScriptedReply reset = ScriptedReply::text(R"({"list": [{"match_id": "m1"})");
     reset.truncated = true;
     struct Case {
@@ -212,11 +212,15 @@ TEST_F(FootballClientTest, EveryCallCompletesOnceEmptyForEachFault)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string url = closedUrl;
+        bool held = c.reply && c.reply->held;
         if (c.reply) {
-            server.reply(listPath, *c.reply);
-            url = server.url(listPath);
+            auto& host = held ? holding : server;
+            host.reply(listPath, *c.reply);
+            url = host.url(listPath);
         }
         CMSConfig::settings().liveScorePath = url + "?start=%@";
+        // curl's own timer runs in real time: short only where it must fire.
+        FootballAPIModel::timeLimitSeconds = held ? 0.05 : 5;
 
         std::vector<size_t> matchLists;
         for (auto which : { MatchRequest::Chooser, MatchRequest::MatchList, MatchRequest::Schedule })
@@ -236,6 +240,8 @@ TEST_F(FootballClientTest, EveryCallCompletesOnceEmptyForEachFault)
             url, "10", [&](std::vector<VideoItem> list, bool) { videos.push_back(list.size()); }).detach();
 
         EXPECT_TRUE(runUntil([&] { return matchLists.size() >= 3 && !lists.empty() && !videos.empty(); }, 10));
+        if (held) // the late replies go out now, before the marker is asked for
+            holding.releaseStalls();
         settleAfter(0);
         EXPECT_EQ(matchLists, (std::vector<size_t> { 0, 0, 0 }));
         ASSERT_EQ(lists.size(), 1u);

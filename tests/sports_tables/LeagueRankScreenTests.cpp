@@ -5,6 +5,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
+#include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Rank/MatchRankViewCell.h"
 #include "Sports/Rank/RankHeaderView.h"
 #include "Sports/Rank/RankViewCell.h"
@@ -236,7 +237,7 @@ TEST_F(TablesTest, ComingBackReloadsOnlyAfterTwoHours)
 TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
 {
     ScriptedReply slow = ScriptedReply::text(tableOf(4, "Slowtown"));
-    slow.delaySeconds = 0.3;
+    slow.held = true;
     server.reply("/slow", slow);
     server.reply("/fast", ScriptedReply::text(tableOf(6, "Fastford")));
     useLeagues({ league("Slow", "/slow"), league("Fast", "/fast") });
@@ -248,7 +249,14 @@ TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
     ASSERT_TRUE(runUntil([&] { return firstTeam(*screen) == "Fastford"; }));
     EXPECT_FALSE(overlayShown());
 
-    EXPECT_FALSE(runUntil([&] { return firstTeam(*screen) == "Slowtown"; }, 1.0));
+    // The first league's reply goes out now; one asked for after it, read
+    // the same way, comes back after it.
+    server.releaseStalls();
+    server.reply("/marker", ScriptedReply::text(tableOf(1)));
+    bool marker = false;
+    auto after = FootballAPIModel::getRankRounds(server.url("/marker"), [&](std::vector<RoundItem>) { marker = true; });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
+    EXPECT_EQ(firstTeam(*screen), "Fastford");
     // The superseded request was cancelled, perhaps before it was even sent.
     EXPECT_LE(server.requestCount("/slow"), 1u);
     EXPECT_EQ(screen->tblData()->numberOfRows(0), 6);

@@ -7,6 +7,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Video/PlayerRoute.h"
+#include "kit/net/HttpClient.h"
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
@@ -197,14 +198,19 @@ TEST_F(PlayerControllerTest, ANativeFailureOfAServiceVideoFallsBackToTheWebPlaye
 TEST_F(PlayerControllerTest, AResolverReplyForAnEarlierItemIsDropped)
 {
     CMSConfig::settings().youtubeAPI.videoURL = server.url("/watch?v=%@");
-    auto slow = kit::testing::ScriptedReply::text("[]");
-    slow.delaySeconds = 0.3;
-    server.reply("/watch", slow);
+    auto held = kit::testing::ScriptedReply::text("[]");
+    held.held = true;
+    server.reply("/watch", held);
+    server.reply("/marker", kit::testing::ScriptedReply::text("{}"));
     controller->playVideoItem(item("abcdefghijk"));
     std::string clip = makeClip();
     controller->playVideoItem(item("second", clip));
     ASSERT_TRUE(waitForReadyReports(1));
-    runUntil([] { return false; }, 0.6);
+    // The first item's reply goes out now; a request made after it comes back after it.
+    server.releaseStalls();
+    bool marker = false;
+    auto after = kit::HttpClient::shared().get(server.url("/marker"), [&](kit::HttpResult) { marker = true; });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
     runFor(0);
     EXPECT_TRUE(controller->ytPlayerView()->isHidden());
     EXPECT_FALSE(logged("video-error-abcdefghijk"));
