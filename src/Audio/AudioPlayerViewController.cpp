@@ -4,6 +4,7 @@
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioNowPlaying.h"
 #include "Audio/AudioPlayer.h"
+#include "Audio/AudioRemoteControl.h"
 #include "Audio/AudioPlayerFileActions.h"
 #include "Audio/AudioPlayerSceneView.h"
 #include "Audio/AudioPlayerUtils.h"
@@ -73,7 +74,7 @@ void AudioPlayerViewController::viewDidLoad()
     auto self = sharedAs<AudioPlayerViewController>();
     m_chanelInfoView->delegate = std::static_pointer_cast<radioInfoViewDelegate>(self);
     m_audioControlPlayerView->setDelegate(std::static_pointer_cast<AudioControlPlayerViewDelegate>(self));
-    m_timerView->delegate = std::static_pointer_cast<timerViewDelegate>(self);
+    m_timerView->setDelegate(std::static_pointer_cast<timerViewDelegate>(self));
     if (!kit::UserDefaults::standard().stringForKey(AudioControlPlayerView::repeatTypeKey))
         m_audioControlPlayerView->setDefaultRepeatMode();
     m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(notiChangeStatus,
@@ -388,24 +389,7 @@ void AudioPlayerViewController::didFinishedPlayAudio()
 
 void AudioPlayerViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
-    switch (event.subtype) {
-    case kit::RemoteControlEvent::Play:
-        AudioPlayer::shared().play();
-        KIT_LOG_INFO() << "btnPlay_Clicked";
-        break;
-    case kit::RemoteControlEvent::Pause:
-        AudioPlayer::shared().pause();
-        break;
-    case kit::RemoteControlEvent::NextTrack:
-        playNext();
-        break;
-    case kit::RemoteControlEvent::PreviousTrack:
-        playPrevious();
-        break;
-    default:
-        KIT_LOG_INFO() << "default action";
-        break;
-    }
+    handleAudioOnlyRemoteControl(event, [this] { playNext(); }, [this] { playPrevious(); });
 }
 
 void AudioPlayerViewController::setChannelItems(const RadioItem& channel, const std::vector<RadioItem>& list, int index)

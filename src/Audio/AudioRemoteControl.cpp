@@ -35,3 +35,28 @@ void handleAudioRemoteControl(const kit::RemoteControlEvent* event)
         break;
     }
 }
+
+void handleAudioOnlyRemoteControl(const kit::RemoteControlEvent& event, const std::function<void()>& next,
+    const std::function<void()>& previous)
+{
+    switch (event.subtype) {
+    case kit::RemoteControlEvent::Play:
+        AudioPlayer::shared().play();
+        KIT_LOG_INFO() << "btnPlay_Clicked";
+        break;
+    case kit::RemoteControlEvent::Pause:
+        AudioPlayer::shared().pause();
+        break;
+    case kit::RemoteControlEvent::NextTrack:
+        if (next)
+            next();
+        break;
+    case kit::RemoteControlEvent::PreviousTrack:
+        if (previous)
+            previous();
+        break;
+    default:
+        KIT_LOG_INFO() << "default action";
+        break;
+    }
+}

@@ -1,6 +1,6 @@
 #include "Sounds/SoundCategoryVC.h"
 
-#include "Audio/AudioPlayer.h"
+#include "Audio/AudioRemoteControl.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -249,24 +249,7 @@ void SoundCategoryVC::openSearch()
 
 void SoundCategoryVC::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
-    switch (event.subtype) {
-    case kit::RemoteControlEvent::Play:
-        AudioPlayer::shared().play();
-        KIT_LOG_INFO() << "btnPlay_Clicked";
-        break;
-    case kit::RemoteControlEvent::Pause:
-        AudioPlayer::shared().pause();
-        break;
-    case kit::RemoteControlEvent::NextTrack:
-        SoundPlayback::next();
-        break;
-    case kit::RemoteControlEvent::PreviousTrack:
-        SoundPlayback::previous();
-        break;
-    default:
-        KIT_LOG_INFO() << "default action";
-        break;
-    }
+    handleAudioOnlyRemoteControl(event, &SoundPlayback::next, &SoundPlayback::previous);
 }
 
 int SoundCategoryVC::numberOfSections(kit::CollectionView&) { return static_cast<int>(sectionsItems().size()); }

@@ -1,6 +1,6 @@
 #include "Sounds/SoundViewController.h"
 
-#include "Audio/AudioPlayer.h"
+#include "Audio/AudioRemoteControl.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -204,7 +204,7 @@ void SoundViewController::setupSegment()
     currentSegmentItem = segmentItems.front();
     if (!m_segmentForwarder)
         m_segmentForwarder = std::make_shared<SegmentForwarder>(sharedAs<SoundViewController>());
-    strip->delegate = m_segmentForwarder;
+    strip->setDelegate(m_segmentForwarder);
     strip->menuItems->setSelectedSegmentIndex(0);
     if (segmentItems.size() > 1) {
         setSegmentHeigth(maxHeaderHeight);
@@ -420,19 +420,5 @@ void SoundViewController::scrollViewDidEndDragging(kit::ScrollView&, bool willDe
 
 void SoundViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
-    switch (event.subtype) {
-    case kit::RemoteControlEvent::Play:
-        AudioPlayer::shared().play();
-        KIT_LOG_INFO() << "btnPlay_Clicked";
-        break;
-    case kit::RemoteControlEvent::Pause:
-        AudioPlayer::shared().pause();
-        break;
-    case kit::RemoteControlEvent::NextTrack:
-    case kit::RemoteControlEvent::PreviousTrack:
-        break;
-    default:
-        KIT_LOG_INFO() << "default action";
-        break;
-    }
+    handleAudioOnlyRemoteControl(event);
 }

@@ -218,9 +218,13 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
         bool next;
         int index;
         std::string shown;
+        bool remote = false; // from the lock screen's next and previous
     };
     const Row rows[] = {
         {"radio3", 2, true, 0, "a"},   // the last wraps to the first
+        {"radio3", 2, true, 0, "a", true},
+        {"radio3", 0, false, 2, "c", true},
+        {"radio1", 0, true, 0, "a", true},
         {"radio3", 0, true, 1, "b"},
         {"radio3", 0, false, 2, "c"},  // the first wraps to the last
         {"radio3", 2, false, 1, "b"},
@@ -232,7 +236,8 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
         {"media1", 0, false, 0, "x"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.list + " " + std::to_string(row.start) + (row.next ? " next" : " previous"));
+        SCOPED_TRACE(row.list + " " + std::to_string(row.start) + (row.next ? " next" : " previous")
+            + (row.remote ? " remote" : ""));
         current.reset();
         if (row.list == "radio3")
             presentRadio(channels, row.start);
@@ -242,10 +247,15 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
             presentMedia(files, row.start);
         else
             presentMedia({files[0]}, 0);
-        if (row.next)
+        if (row.remote) {
+            kit::RemoteControlEvent event;
+            event.subtype = row.next ? kit::RemoteControlEvent::NextTrack : kit::RemoteControlEvent::PreviousTrack;
+            screen->remoteControlReceived(event);
+        } else if (row.next) {
             screen->didSelectedOnNext();
-        else
+        } else {
             screen->didSelectedOnPrevious();
+        }
         EXPECT_EQ(screen->currentIndex(), row.index);
         ASSERT_TRUE(screen->channelItem());
         EXPECT_EQ(screen->channelItem()->channelID, row.shown);
