@@ -74,7 +74,7 @@ void AudioPlayerViewController::viewDidLoad()
     auto self = sharedAs<AudioPlayerViewController>();
     m_chanelInfoView->delegate = std::static_pointer_cast<radioInfoViewDelegate>(self);
     m_audioControlPlayerView->setDelegate(std::static_pointer_cast<AudioControlPlayerViewDelegate>(self));
-    m_timerView->delegate = std::static_pointer_cast<timerViewDelegate>(self);
+    m_timerView->setDelegate(std::static_pointer_cast<timerViewDelegate>(self));
     if (!kit::UserDefaults::standard().stringForKey(AudioControlPlayerView::repeatTypeKey))
         m_audioControlPlayerView->setDefaultRepeatMode();
     m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(notiChangeStatus,

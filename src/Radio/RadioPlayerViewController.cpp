@@ -99,7 +99,7 @@ void RadioPlayerViewController::viewDidLoad()
     auto self = std::static_pointer_cast<RadioPlayerViewController>(shared_from_this());
     chanelInfoView->delegate = std::static_pointer_cast<radioInfoViewDelegate>(self);
     audioPlayerView->delegate = std::static_pointer_cast<audioPlayerViewDelegate>(self);
-    timerView->delegate = std::static_pointer_cast<timerViewDelegate>(self);
+    timerView->setDelegate(std::static_pointer_cast<timerViewDelegate>(self));
     m_statusObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayerUtils::changeStatusNotification,
         kit::weakBind(*this, [](RadioPlayerViewController& screen, const kit::Notification& notification) {
             screen.catchNotification(notification);
