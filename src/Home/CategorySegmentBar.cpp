@@ -73,7 +73,7 @@ void CategorySegmentBar::setupSegmentMenu()
     if (m_segment->menuItems)
         m_segment->menuItems->setSelectedSegmentIndex(0);
     // The bar holds its delegate weakly: the screen itself, which outlives it.
-    m_segment->delegate = std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<CategoryViewController>(m_screen.shared_from_this()));
+    m_segment->setDelegate(std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<CategoryViewController>(m_screen.shared_from_this())));
     if (items.size() > 1) {
         setSegmentHeight(CategoryViewController::maxHeaderHeight);
         m_screen.segmentContainerView()->addSubview(m_segment);

@@ -174,7 +174,7 @@ void HomeViewController::viewDidAppear(bool animated)
     kit::ViewController::viewDidAppear(animated);
     keepClearOfWindowOverlays(*m_collectionDataView);
     if (m_headerView)
-        m_headerView->delegate = m_layout.listener();
+        m_headerView->setDelegate(m_layout.listener());
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, true);
     auto& shell = ShellOperations::shared();

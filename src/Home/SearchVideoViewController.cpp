@@ -208,7 +208,7 @@ void SearchVideoViewController::setupSegmentView()
     segmentView = std::make_shared<MenuSegmentView>();
     segmentView->setSegmentItems(m_segmentItems);
     // The bar holds its delegate weakly: the screen itself, which outlives it.
-    segmentView->delegate = std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<SearchVideoViewController>(shared_from_this()));
+    segmentView->setDelegate(std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<SearchVideoViewController>(shared_from_this())));
     if (segmentView->menuItems)
         segmentView->menuItems->setSelectedSegmentIndex(0);
     m_currentSegmentItem = m_segmentItems.front();

@@ -169,7 +169,7 @@ void SearchViewController::setupSegment()
     segment->setSegmentItems(segmentItems);
     if (!segmentItems.empty())
         currentSegmentItem = segmentItems.front();
-    segment->delegate = std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<SearchViewController>(shared_from_this()));
+    segment->setDelegate(std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<SearchViewController>(shared_from_this())));
     // A fresh bar has nothing selected, so this reports the first segment,
     // which runs its empty-keyword search.
     if (segment->menuItems && !segmentItems.empty())

@@ -85,7 +85,7 @@ void AddChannelVC::setupDialog()
     }
     headerView->showCloseButton();
     auto self = std::dynamic_pointer_cast<AddChannelVC>(shared_from_this());
-    headerView->delegate = std::static_pointer_cast<NavigationBackViewDelegate>(self);
+    headerView->setDelegate(std::static_pointer_cast<NavigationBackViewDelegate>(self));
     txtChannelName->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
     txtChannelName->returnKeyType = kit::ReturnKeyType::Done;
     txtChannelName->becomeFirstResponder();

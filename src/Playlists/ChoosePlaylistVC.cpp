@@ -171,7 +171,7 @@ void ChoosePlaylistVC::setupViews()
     auto back = headerView->btnBack();
     if (isDismiss) {
         headerView->showCloseButton();
-        headerView->delegate = std::static_pointer_cast<NavigationBackViewDelegate>(self());
+        headerView->setDelegate(std::static_pointer_cast<NavigationBackViewDelegate>(self()));
     } else if (back) {
         back->setHidden(!sectionItem);
     }
@@ -220,7 +220,7 @@ void ChoosePlaylistVC::loadPlaylistItems()
         noDataView->setHidden(false);
         if (!m_noDataForwarder)
             m_noDataForwarder = std::make_shared<NoDataForwarder>(self());
-        noDataView->delegate = m_noDataForwarder;
+        noDataView->setDelegate(m_noDataForwarder);
         btnDone->setHidden(true);
         noDataView->configure("Welcome aboard!", "Add any playlist to by clicking on the bellow button. It will be here!",
             std::nullopt, "Create New Playlist");

@@ -210,8 +210,8 @@ void LocalPlaylistDetailVC::showEmptyState()
     hideLoading();
     videoItems.clear();
     noDataView->setHidden(false);
-    noDataView->delegate = std::static_pointer_cast<NoDataViewDelegate>(
-        std::static_pointer_cast<LocalPlaylistDetailVC>(shared_from_this()));
+    noDataView->setDelegate(std::static_pointer_cast<NoDataViewDelegate>(
+        std::static_pointer_cast<LocalPlaylistDetailVC>(shared_from_this())));
     btnRemoveAll->setHidden(true);
     btnPlay->setHidden(true);
     collectionDataView->reloadData();

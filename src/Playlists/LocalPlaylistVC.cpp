@@ -166,8 +166,8 @@ void LocalPlaylistVC::reloadPlaylists()
     playlistItems = store.loadAllPlaylists();
     if (playlistItems.empty()) {
         noDataView->setHidden(false);
-        noDataView->delegate = std::static_pointer_cast<NoDataViewDelegate>(
-            std::static_pointer_cast<LocalPlaylistVC>(shared_from_this()));
+        noDataView->setDelegate(std::static_pointer_cast<NoDataViewDelegate>(
+            std::static_pointer_cast<LocalPlaylistVC>(shared_from_this())));
         noDataView->configure("Welcome aboard!", "Add any playlist to by clicking on the '+' button. It will be here!",
             std::nullopt, "Create New Playlist");
     } else {

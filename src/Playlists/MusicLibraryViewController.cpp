@@ -114,7 +114,7 @@ void MusicLibraryViewController::setupViews()
     auto self = std::static_pointer_cast<MusicLibraryViewController>(shared_from_this());
     if (isDismiss) {
         headerView->showCloseButton();
-        headerView->delegate = std::weak_ptr<NavigationBackViewDelegate>(self);
+        headerView->setDelegate(std::weak_ptr<NavigationBackViewDelegate>(self));
     }
     const bool showBack = isDismiss || sectionItem.has_value();
     if (back)
@@ -146,7 +146,7 @@ void MusicLibraryViewController::reloadVideos()
     auto rows = CoreDataModel::shared().loadVideoItems();
     if (rows.empty()) {
         noDataView->setHidden(false);
-        noDataView->delegate = std::weak_ptr<NoDataViewDelegate>(std::static_pointer_cast<MusicLibraryViewController>(shared_from_this()));
+        noDataView->setDelegate(std::weak_ptr<NoDataViewDelegate>(std::static_pointer_cast<MusicLibraryViewController>(shared_from_this())));
         tblData->setHidden(true);
         btnShufflePlay->setHidden(true);
         noDataView->configure("Welcome", "Add any video to your playlists by searching video. It will appear here!", std::nullopt,

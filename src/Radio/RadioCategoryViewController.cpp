@@ -110,8 +110,8 @@ void RadioCategoryViewController::setupSegments()
         return;
     currentSegmentItem = segmentItems.front();
     // The bar holds its delegate weakly: the screen itself, which outlives it.
-    segment->delegate = std::weak_ptr<MenuSegmentViewDelegate>(
-        std::static_pointer_cast<RadioCategoryViewController>(shared_from_this()));
+    segment->setDelegate(std::weak_ptr<MenuSegmentViewDelegate>(
+        std::static_pointer_cast<RadioCategoryViewController>(shared_from_this())));
     segment->menuItems->setSelectedSegmentIndex(0);
     segmentContainerView->addSubview(segment);
     if (segmentItems.size() == 1) {

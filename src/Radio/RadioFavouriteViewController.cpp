@@ -89,7 +89,7 @@ void RadioFavouriteViewController::viewDidLoad()
         cellWidth = screenBounds().width() * 0.5 - 10;
         cellHeight = 90;
     }
-    headerView->delegate = std::static_pointer_cast<NavigationBackViewDelegate>(self);
+    headerView->setDelegate(std::static_pointer_cast<NavigationBackViewDelegate>(self));
     if (auto title = headerView->lblHeaderTitle())
         title->setText(sectionItem ? sectionItem->title : "Favorites Radio");
     if (auto back = headerView->btnBack())

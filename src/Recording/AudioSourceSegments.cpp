@@ -41,7 +41,7 @@ void AudioSourceSegments::setupSegmentMenu(kit::View* container, kit::View& scre
     auto& bar = segment();
     bar->setSegmentItems(items);
     bar->menuItems->setSelectedSegmentIndex(0);
-    bar->delegate = std::move(delegate);
+    bar->setDelegate(std::move(delegate));
     if (items.size() > 1) {
         m_segmentHeigth = MenuSegmentView::height;
         if (container)

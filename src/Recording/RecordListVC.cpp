@@ -140,7 +140,7 @@ void RecordListVC::showItems(std::vector<MediaItem> items, const std::string& so
             if (auto message = empty->lblMessage.lock())
                 message->setText(text->message);
         } else {
-            empty->delegate = m_forwarder;
+            empty->setDelegate(m_forwarder);
             empty->configure(text->title, text->message, "cloud-download.png", "Import Audio");
         }
     }

@@ -204,7 +204,7 @@ void SoundViewController::setupSegment()
     currentSegmentItem = segmentItems.front();
     if (!m_segmentForwarder)
         m_segmentForwarder = std::make_shared<SegmentForwarder>(sharedAs<SoundViewController>());
-    strip->delegate = m_segmentForwarder;
+    strip->setDelegate(m_segmentForwarder);
     strip->menuItems->setSelectedSegmentIndex(0);
     if (segmentItems.size() > 1) {
         setSegmentHeigth(maxHeaderHeight);

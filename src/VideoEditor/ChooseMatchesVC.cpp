@@ -108,7 +108,7 @@ void ChooseMatchesVC::setupView()
         if (auto title = header->lblHeaderTitle())
             title->setText("Choose Matches");
         header->showCloseButton();
-        header->delegate = sharedAs<NavigationBackViewDelegate>();
+        header->setDelegate(sharedAs<NavigationBackViewDelegate>());
     }
     if (auto table = tblScore()) {
         table->setBackgroundColor(theme.bgColor.value_or(kit::Color::black()));

@@ -30,7 +30,7 @@ void HeaderBackView::setupView()
 
 void HeaderBackView::btnLeft_Clicked()
 {
-    if (auto target = delegate.lock()) {
+    if (auto target = m_delegate.lock()) {
         target->didClickedLeftButton();
         return;
     }

@@ -32,13 +32,16 @@ public:
     std::shared_ptr<kit::Button> btnLeft() const { return m_btnLeft.lock(); }
     std::shared_ptr<kit::View> contentView() const { return m_contentView.lock(); }
 
-    std::weak_ptr<HeaderHomeViewDelegate> delegate;
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<HeaderHomeViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<HeaderHomeViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     void btnLeft_Clicked();
 
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::weak_ptr<HeaderHomeViewDelegate> m_delegate;
     void setupView();
 
     std::weak_ptr<kit::View> m_contentView;

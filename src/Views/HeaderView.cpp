@@ -29,13 +29,13 @@ void HeaderView::setupView()
 
 void HeaderView::btnSearch_Clicked()
 {
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->didSelectedOnSearch();
 }
 
 void HeaderView::btnFav_Clicked()
 {
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->didSelectedOnFavorite();
 }
 

@@ -33,7 +33,9 @@ public:
     std::shared_ptr<kit::Button> btnSearch() const { return m_btnSearch.lock(); }
     std::shared_ptr<kit::View> contentView() const { return m_contentView.lock(); }
 
-    std::weak_ptr<headerViewDelegate> delegate; // weak: the delegate usually owns this view
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<headerViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<headerViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     void btnSearch_Clicked();
     void btnFav_Clicked();
@@ -42,6 +44,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::weak_ptr<headerViewDelegate> m_delegate;
     void setupView();
 
     std::weak_ptr<kit::View> m_contentView;

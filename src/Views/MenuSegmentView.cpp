@@ -74,7 +74,7 @@ void MenuSegmentView::didSelectSegmentAtIndex(int index)
     if (!segmentItems || index < 0 || static_cast<size_t>(index) >= segmentItems->size())
         return;
     const PlaylistItem item = (*segmentItems)[static_cast<size_t>(index)];
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->didSelectedSegmentItemWithItem(item);
     AnaEvent::logEvent("segment-" + item.type);
 }

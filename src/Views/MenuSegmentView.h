@@ -8,7 +8,7 @@
 // picture segment for an item whose note names a bundle image and a text
 // segment with its title otherwise, and leaves nothing selected. Each
 // change of selection to an item, by touch or from code, goes to the
-// delegate (owned) and logs "segment-" followed by the item's type, with or
+// delegate (held weakly) and logs "segment-" followed by the item's type, with or
 // without a delegate. Main thread only.
 #pragma once
 
@@ -36,7 +36,9 @@ public:
     std::shared_ptr<kit::View> containerView() const { return m_containerView.lock(); }
     // Made during set-up and present from then on.
     std::shared_ptr<StripSegmentedControl> menuItems;
-    std::weak_ptr<MenuSegmentViewDelegate> delegate; // weak: the delegate usually owns this view
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<MenuSegmentViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<MenuSegmentViewDelegate> delegate) { m_delegate = std::move(delegate); }
     // Segment i stands for element i.
     std::optional<std::vector<PlaylistItem>> segmentItems;
 
@@ -47,6 +49,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::weak_ptr<MenuSegmentViewDelegate> m_delegate;
     void setupView();
 
     std::weak_ptr<kit::View> m_containerView;

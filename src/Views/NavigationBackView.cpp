@@ -38,7 +38,7 @@ void NavigationBackView::showCloseButton()
 
 void NavigationBackView::btnBack_Clicked()
 {
-    if (auto target = delegate.lock()) {
+    if (auto target = m_delegate.lock()) {
         target->didClickBack();
         return;
     }

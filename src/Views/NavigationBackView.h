@@ -30,7 +30,9 @@ public:
     std::shared_ptr<kit::Label> lblHeaderTitle() const { return m_lblHeaderTitle.lock(); }
     std::shared_ptr<kit::Button> btnBack() const { return m_btnBack.lock(); }
 
-    std::weak_ptr<NavigationBackViewDelegate> delegate;
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<NavigationBackViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<NavigationBackViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     void btnBack_Clicked();
     // A presented screen's way out: the back button shows the picture
@@ -40,6 +42,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::weak_ptr<NavigationBackViewDelegate> m_delegate;
     void setupView();
 
     std::weak_ptr<kit::View> m_headerView;

@@ -118,6 +118,6 @@ void NoDataView::configure(std::optional<std::string> title, std::optional<std::
 
 void NoDataView::btnOKClicked()
 {
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->didClickedOKButton();
 }

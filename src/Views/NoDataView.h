@@ -5,7 +5,7 @@
 // Nib-backed: made from code or a nib, it takes the screen's size, loads
 // the nib "NoDataView" with itself as owner and adds its content. configure
 // changes only the elements it is given; a picture name the bundle lacks
-// clears the picture. The delegate is held owning.
+// clears the picture. The delegate is held weakly.
 #pragma once
 
 #include "kit/ui/Button.h"
@@ -37,10 +37,15 @@ public:
     // The button's action.
     void btnOKClicked();
 
-    std::weak_ptr<NoDataViewDelegate> delegate; // weak: the delegate usually owns this view
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<NoDataViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<NoDataViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     std::weak_ptr<kit::ImageView> imgIcon;
     std::weak_ptr<kit::Label> lblTitle;
     std::weak_ptr<kit::Label> lblMessage;
     std::weak_ptr<kit::Button> btnOK;
+
+private:
+    std::weak_ptr<NoDataViewDelegate> m_delegate;
 };

@@ -13,6 +13,6 @@ void PulseAnimationView::btnPauseClicked()
         return;
     const bool paused = imgvAvatar->tag() != 1;
     imgvAvatar->setTag(paused ? 1 : 2);
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->didClickedProgressView(paused);
 }

@@ -26,10 +26,14 @@ public:
 
     std::vector<std::shared_ptr<kit::ShapeLayer>> pulseArray;
     std::shared_ptr<kit::Button> imgvAvatar;
-    // Owning, as the screens that would use it expect.
-    std::weak_ptr<PulseAnimationViewDelegate> delegate; // weak: the delegate usually owns this view
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<PulseAnimationViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<PulseAnimationViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     // The pause button's action: toggles the tag between 1 (paused) and 2
     // and tells the delegate the new state. Without a button it does nothing.
     void btnPauseClicked();
+
+private:
+    std::weak_ptr<PulseAnimationViewDelegate> m_delegate;
 };

@@ -4,7 +4,7 @@
 // It is the root of its nib "SectionCollectionReusableView" and sets itself
 // up when the nib wakes: theme highlight colour for the title and the more
 // glyph, the system font at 20 for the title on a pad. The more tap reaches
-// the delegate (owned) with currentSection, unless the button is hidden or
+// the delegate (held weakly) with currentSection, unless the button is hidden or
 // no section is set. Reused headers keep their last currentSection until
 // the screen sets the next one. Main thread only.
 #pragma once

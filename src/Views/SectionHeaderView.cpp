@@ -27,7 +27,7 @@ void SectionHeaderView::setupView()
 
 void SectionHeaderView::btnViewAll_Clicked()
 {
-    auto target = delegate.lock();
+    auto target = m_delegate.lock();
     if (!target || !sectionItem)
         return;
     target->didSectionHeaderViewDelegateWithSectionItem(*sectionItem);

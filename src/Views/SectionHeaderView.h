@@ -28,7 +28,9 @@ public:
     std::shared_ptr<kit::Label> lblSectionTitle() const { return m_lblSectionTitle.lock(); }
     std::shared_ptr<kit::Button> btnViewAll() const { return m_btnViewAll.lock(); }
 
-    std::weak_ptr<SectionHeaderViewDelegate> delegate;
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<SectionHeaderViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<SectionHeaderViewDelegate> delegate) { m_delegate = std::move(delegate); }
     std::optional<PlaylistItem> sectionItem;
 
     void btnViewAll_Clicked();
@@ -36,6 +38,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::weak_ptr<SectionHeaderViewDelegate> m_delegate;
     void setupView();
 
     std::weak_ptr<kit::Label> m_lblSectionTitle;

@@ -106,7 +106,7 @@ void TimerView::showTimerView(bool show)
 void TimerView::btnOK_Clicked()
 {
     showTimerView(false);
-    if (auto target = delegate.lock())
+    if (auto target = m_delegate.lock())
         target->didSelectedOnClose();
 }
 

@@ -7,7 +7,7 @@
 // background timer reads that key. The panel is made hidden, parked 150
 // points above its host's top edge, and starts on the stored step (step 4,
 // 2 hours, when nothing or an unknown value is stored). Closing slides it
-// out and tells the delegate (owned) at once, without waiting for the
+// out and tells the delegate (held weakly) at once, without waiting for the
 // slide. Main thread only.
 #pragma once
 
@@ -40,7 +40,9 @@ public:
     std::shared_ptr<kit::Button> btnClose() const { return m_btnClose.lock(); }
     std::shared_ptr<kit::Button> btnOK() const { return m_btnOK.lock(); }
 
-    std::weak_ptr<timerViewDelegate> delegate; // weak: the delegate usually owns this view
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<timerViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<timerViewDelegate> delegate) { m_delegate = std::move(delegate); }
     // The seconds last chosen with the slider.
     long long time = 60;
 
@@ -60,6 +62,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::weak_ptr<timerViewDelegate> m_delegate;
     std::weak_ptr<kit::Label> m_lblTitle;
     std::weak_ptr<kit::Slider> m_sldTimer;
     std::weak_ptr<kit::Button> m_btnClose;

@@ -61,7 +61,7 @@ void AudioJoinerViewController::viewDidLoad()
     if (auto header = headerView()) {
         if (auto title = header->lblHeaderTitle())
             title->setText("Merge Audio");
-        header->delegate = std::dynamic_pointer_cast<NavigationBackViewDelegate>(sharedController());
+        header->setDelegate(std::dynamic_pointer_cast<NavigationBackViewDelegate>(sharedController()));
     }
     join();
 }

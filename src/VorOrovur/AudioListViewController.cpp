@@ -83,7 +83,7 @@ void AudioListViewController::setupUI()
         if (auto title = header->lblHeaderTitle())
             title->setText("Choose Tracks");
         header->showCloseButton();
-        header->delegate = m_forwarder;
+        header->setDelegate(m_forwarder);
     }
     view()->setBackgroundColor(theme.bgColorNavigationBar);
     AudioRecordItemViewCell::registerNibs();

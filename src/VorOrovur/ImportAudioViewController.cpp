@@ -78,7 +78,7 @@ void ImportAudioViewController::setupUI()
             back->setHidden(false);
         if (auto title = header->lblHeaderTitle())
             title->setText(sectionItem ? sectionItem->title : "Import Audio");
-        header->delegate = std::dynamic_pointer_cast<NavigationBackViewDelegate>(sharedController());
+        header->setDelegate(std::dynamic_pointer_cast<NavigationBackViewDelegate>(sharedController()));
     }
     if (auto menu = voiceRecordMenuEditorView()) {
         menu->delegate = std::dynamic_pointer_cast<SoundMenuEditorViewDelegate>(sharedController());

@@ -482,7 +482,10 @@ TEST_F(MiniPlayerTest, NowPlayingShowsTheChannelWithItsPictureOrTheAppIcon)
     current->channelImageUrl = server.url("/missing.png");
     auto before = kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
     bar->updateNowPlaying();
-    runUntil([] { return false; }, 0.5);
+    // The same picture asked for after it comes back after it.
+    bool marker = false;
+    auto after = kit::ImageLoader::shared().load(server.url("/missing.png"), [&](kit::ImagePtr) { marker = true; });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
     EXPECT_EQ(kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo(), before);
     kit::ImageLoader::setDecoder(nullptr);
 }

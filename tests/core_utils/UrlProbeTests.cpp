@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -36,8 +37,11 @@ protected:
             std::lock_guard lock(*mutex);
             return answer->calls > 0;
         }));
-        // Give a second, wrong call the chance to show up.
-        runUntil([] { return false; }, 0.05);
+        // A second probe, sent after the answer, comes back behind any
+        // second, wrong call of the first.
+        auto marker = std::make_shared<std::atomic<bool>>(false);
+        Utils::checkURLStatus(url, [marker](bool) { *marker = true; });
+        EXPECT_TRUE(runUntil([&] { return marker->load(); }));
         std::lock_guard lock(*mutex);
         return *answer;
     }

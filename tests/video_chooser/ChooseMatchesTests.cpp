@@ -7,6 +7,7 @@
 
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
+#include "Sports/Data/FootballAPIModel.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
@@ -224,8 +225,10 @@ TEST_F(ChooseMatchesTest, DoneWithNothingTickedOrBackPostsNothing)
 
 TEST_F(ChooseMatchesTest, AListThatArrivesAfterTheScreenClosedIsDropped)
 {
-    server.reply(listPath, ScriptedReply {200, {{"Content-Type", "application/json"}},
-        kit::Json {{"list", kit::Json::array({match("m1", "Fixture", day(0))})}}.dump(), 1, false});
+    ScriptedReply late {200, {{"Content-Type", "application/json"}},
+        kit::Json {{"list", kit::Json::array({match("m1", "Fixture", day(0))})}}.dump()};
+    late.held = true;
+    server.reply(listPath, late);
     base = std::make_shared<kit::ViewController>();
     show(base);
     auto chooser = ChooseMatchesVC::instantiate();
@@ -234,7 +237,11 @@ TEST_F(ChooseMatchesTest, AListThatArrivesAfterTheScreenClosedIsDropped)
     chooser->didClickBack();
     runFor(1);
     ASSERT_TRUE(runUntil([&] { return !server.requests().empty(); }));
-    runUntil([] { return false; }, 2);
+    // The list goes out now; the same request asked for after it comes back after it.
+    server.releaseStalls();
+    bool marker = false;
+    FootballAPIModel::getMatchesForChooser([&](MatchList) { marker = true; }).detach();
+    ASSERT_TRUE(runUntil([&] { return marker; }));
     runFor(1);
     EXPECT_TRUE(chooser->matchSections.empty());
     EXPECT_EQ(chooser->tblScore()->numberOfSections(), 0);

@@ -79,7 +79,7 @@ TEST_F(HeaderTest, HeaderViewTapsReachTheDelegateOnlyWhenSet)
     root->view()->addSubview(header);
     ASSERT_TRUE(kit::testing::tap(*header->btnSearch()));
     header->btnFav_Clicked(); // nothing without a delegate
-    header->delegate = recorder;
+    header->setDelegate(recorder);
     ASSERT_TRUE(kit::testing::tap(*header->btnSearch()));
     auto favourite = kit::testing::findAll<kit::Button>(*header);
     ASSERT_EQ(favourite.size(), 2u);
@@ -134,12 +134,12 @@ TEST_F(HeaderTest, BackWithoutDelegatePopsTheVisibleStackAndWithDelegateOnlyTell
     auto header = std::make_shared<HeaderBackView>();
     header->btnLeft()->setHidden(false);
     auto navigation = showStackOfTwo(header);
-    header->delegate = recorder;
+    header->setDelegate(recorder);
     ASSERT_TRUE(kit::testing::tap(*header->btnLeft()));
     EXPECT_EQ(recorder->calls, std::vector<std::string> { "left" });
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
 
-    header->delegate.reset();
+    header->setDelegate({});
     ASSERT_TRUE(kit::testing::tap(*header->btnLeft()));
     runFor(1);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
@@ -173,7 +173,7 @@ TEST_F(HeaderTest, SectionHeaderReportsOnlyWithDelegateAndItem)
     auto header = std::make_shared<SectionHeaderView>();
     EXPECT_EQ(header->frame(), (kit::Rect { 0, 0, 375, 30 }));
     header->btnViewAll_Clicked();
-    header->delegate = recorder;
+    header->setDelegate(recorder);
     header->btnViewAll_Clicked();
     EXPECT_TRUE(recorder->calls.empty());
     EXPECT_TRUE(actions().empty()) << "no analytics without a section item";

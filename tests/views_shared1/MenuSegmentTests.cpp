@@ -26,7 +26,7 @@ protected:
     {
         SharedViewsTest::SetUp();
         menu = std::make_shared<MenuSegmentView>();
-        menu->delegate = recorder;
+        menu->setDelegate(recorder);
     }
 
     void fill() { menu->setSegmentItems({ item("Videos", "video"), item("News", "news"), item("Radio", "radio") }); }
@@ -82,7 +82,7 @@ TEST_F(MenuSegmentTest, TapsReportChangesButNotTheSelectedSegment)
 
 TEST_F(MenuSegmentTest, WithoutDelegateTheActionIsStillLogged)
 {
-    menu->delegate.reset();
+    menu->setDelegate({});
     fill();
     menu->menuItems->setSelectedSegmentIndex(1);
     EXPECT_EQ(actions(), std::vector<std::string> { "segment-news" });

@@ -58,7 +58,7 @@ TEST_F(TimerViewTest, ClosingTellsTheDelegateBeforeTheSlideOutEnds)
 {
     auto panel = std::make_shared<TimerView>();
     auto recorder = std::make_shared<CloseRecorder>();
-    panel->delegate = recorder;
+    panel->setDelegate(recorder);
     panel->showTimerView(true);
     EXPECT_FALSE(panel->isHidden());
     EXPECT_EQ(panel->frame().origin.y, 0);

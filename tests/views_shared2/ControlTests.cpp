@@ -101,7 +101,7 @@ TEST_F(ControlTest, FadeAndPauseBehaviour)
     auto pulse = std::make_shared<PulseAnimationView>();
     pulse->btnPauseClicked(); // no button: nothing happens
     auto recorder = std::make_shared<Recorder>();
-    pulse->delegate = recorder;
+    pulse->setDelegate(recorder);
     pulse->imgvAvatar = kit::Button::make();
     pulse->btnPauseClicked();
     pulse->btnPauseClicked();

@@ -77,7 +77,7 @@ TEST_F(PanelTest, NoDataViewButtonTellsTheDelegate)
     // Without a delegate the tap does nothing.
     EXPECT_TRUE(kit::testing::tapText(*panel, "Search"));
     auto delegate = std::make_shared<CountingDelegate>();
-    panel->delegate = delegate;
+    panel->setDelegate(delegate);
     EXPECT_TRUE(kit::testing::tapText(*panel, "Search"));
     EXPECT_EQ(delegate->clicks, 1);
 }

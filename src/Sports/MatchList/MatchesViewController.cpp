@@ -120,7 +120,7 @@ void MatchesViewController::setupView()
         title->setText(sectionItem ? sectionItem->title : "Matches");
     if (auto back = header->btnLeft())
         back->setHidden(!isShowBack);
-    header->delegate = self;
+    header->setDelegate(self);
 
     m_refreshControl = std::make_shared<kit::RefreshControl>();
     m_refreshControl->messageLabel()->setFont(appFont("Regular", 13));
