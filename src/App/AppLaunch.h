@@ -4,7 +4,7 @@
 // offline.
 //
 // The settings answer and the "Use Offline" choice go to the shared app
-// delegate's Part operations, bound weakly; a delegate made apart from the
+// delegate's own operations, bound weakly; a delegate made apart from the
 // shared one gets no answers. The offline flag turns on at an offline start
 // and stays on for the process. The app delegate owns the one instance and
 // answers its launch operations with it. Main thread only.

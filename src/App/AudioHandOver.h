@@ -2,7 +2,7 @@
 // audio player presented on a radio list or a media list, its dismissal
 // back to the mini player, and the mini player shown over the tab bar or
 // hidden with the audio paused. The app delegate owns the one instance and
-// answers its Part operations with it. Main thread only.
+// answers its audio operations with it. Main thread only.
 #pragma once
 
 #include "Core/MediaItem.h"

@@ -6,7 +6,7 @@
 // after the last dismissed ad, never shows over a video playing in
 // background mode or the open side menu, and tries one ad early in the
 // first run. At most three requests go out until one brings an ad. The app
-// delegate owns the one instance and answers its Part operations with it.
+// delegate owns the one instance and answers its ad operations with it.
 // Main thread only.
 #pragma once
 

@@ -2,7 +2,7 @@
 // floating player on the item (with its play list or related playlist, or
 // shuffled), the platform movie player on the top screen, and the
 // add-to-playlist chooser over it. The app delegate owns the one instance
-// and answers its Part operations with it. Main thread only.
+// and answers its video operations with it. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"

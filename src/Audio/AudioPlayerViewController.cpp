@@ -280,26 +280,11 @@ void AudioPlayerViewController::btnClose_Clicked()
 
 void AudioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecognizer::State state, kit::Point location)
 {
-    auto root = view();
-    using State = kit::GestureRecognizer::State;
-    if (state == State::Began) {
-        m_initialTouchPoint = location;
+    if (!m_pan.handle(view(), state, location))
         return;
-    }
-    double dy = location.y - m_initialTouchPoint.y;
-    kit::Size size = root->frame().size;
-    if (state == State::Changed) {
-        if (dy > 0)
-            root->setFrame({0, dy, size.width, size.height});
-    } else if (state == State::Ended || state == State::Cancelled) {
-        if (dy > dismissDistance) {
-            didSelectedOnDismiss();
-            KIT_LOG_INFO() << "timer HIDE";
-            dismiss(true);
-        } else {
-            kit::View::animate(0.3, [root, size] { root->setFrame({0, 0, size.width, size.height}); });
-        }
-    }
+    didSelectedOnDismiss();
+    KIT_LOG_INFO() << "timer HIDE";
+    dismiss(true);
 }
 
 void AudioPlayerViewController::catchNotification(const kit::Notification& notification)

@@ -19,6 +19,7 @@
 #include "Audio/AudioControlPlayerView.h"
 #include "Audio/AudioPlayerPicture.h"
 #include "Audio/AudioPlayerQueue.h"
+#include "Audio/PanToDismiss.h"
 #include "Audio/RadioInfoView.h"
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
@@ -73,7 +74,7 @@ public:
     const std::optional<MediaItem>& mediaItem() const { return m_queue.mediaItem(); }
     const std::optional<std::vector<MediaItem>>& mediaItems() const { return m_queue.mediaItems(); }
     // Where the current pan began, in window coordinates.
-    kit::Point initialTouchPoint() const { return m_initialTouchPoint; }
+    kit::Point initialTouchPoint() const { return m_pan.initialTouchPoint(); }
 
     // The hand-overs keep one list in use: a radio list drops the media
     // list and item, a media list drops the channel and empties the radio
@@ -150,7 +151,7 @@ private:
     std::shared_ptr<kit::Button> m_btnClose;
 
     AudioPlayerQueue m_queue;
-    kit::Point m_initialTouchPoint;
+    PanToDismiss m_pan { dismissDistance };
     kit::ObserverToken m_statusObserver;
     kit::RequestToken m_artworkRequest;
     kit::RequestToken m_reloadImageRequest;

@@ -306,25 +306,10 @@ void RadioPlayerViewController::didSelectedOnDismiss()
 
 void RadioPlayerViewController::panGestureRecognizerHandler(kit::GestureRecognizer::State state, kit::Point location)
 {
-    auto root = view();
-    using State = kit::GestureRecognizer::State;
-    if (state == State::Began) {
-        initialTouchPoint = location;
+    if (!m_pan.handle(view(), state, location))
         return;
-    }
-    double dy = location.y - initialTouchPoint.y;
-    kit::Size size = root->frame().size;
-    if (state == State::Changed) {
-        if (dy > 0)
-            root->setFrame({0, dy, size.width, size.height});
-    } else if (state == State::Ended || state == State::Cancelled) {
-        if (dy > dismissDistance) {
-            didSelectedOnDismiss();
-            hideTimer();
-        } else {
-            kit::View::animate(0.3, [root, size] { root->setFrame({0, 0, size.width, size.height}); });
-        }
-    }
+    didSelectedOnDismiss();
+    hideTimer();
 }
 
 void RadioPlayerViewController::showTimer()

@@ -15,6 +15,7 @@
 // Main thread only.
 #pragma once
 
+#include "Audio/PanToDismiss.h"
 #include "Audio/RadioInfoView.h"
 #include "Core/DelayedBlocks.h"
 #include "Core/RadioItem.h"
@@ -56,7 +57,8 @@ public:
 
     std::optional<RadioItem> channelItem;
     int currentIndex = 0;
-    kit::Point initialTouchPoint;
+    // Where the current pan began, in window coordinates.
+    kit::Point initialTouchPoint() const { return m_pan.initialTouchPoint(); }
     std::vector<RadioItem> radioItems;
 
     void loadView() override;
@@ -102,6 +104,7 @@ public:
 
 private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
+    PanToDismiss m_pan { dismissDistance };
     // Records a listening of the channel; a saved one is announced.
     void addHistory(const RadioItem& channel);
     void showChannelImage(const kit::ImagePtr& image);

@@ -10,6 +10,11 @@
 
 #include "../kit_media/MediaFixtures.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -30,6 +35,33 @@ std::string readFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Where the sound of the packets lying wholly within the first `bytes` of a
+// file ends: a reader given only those bytes reads up to there and then
+// waits inside the next packet.
+double wholePacketsEnd(const std::string& path, size_t bytes)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(format, nullptr);
+    double origin = format->start_time != AV_NOPTS_VALUE && format->start_time > 0
+        ? static_cast<double>(format->start_time) / AV_TIME_BASE
+        : 0;
+    double end = 0;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->pos >= 0 && static_cast<size_t>(packet->pos + packet->size) <= bytes && pts != AV_NOPTS_VALUE) {
+            double unit = av_q2d(format->streams[packet->stream_index]->time_base);
+            end = std::max(end, (pts + std::max<int64_t>(0, packet->duration)) * unit - origin);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return end;
 }
 
 // A sound card that hears nothing and never drains: decoding fills it once.
@@ -65,6 +97,7 @@ protected:
         kit::testing::ScriptedReply reply;
         reply.headers = {{"Content-Type", "audio/mp4"}};
         reply.stallAfter = static_cast<size_t>(static_cast<double>(body.size()) * share);
+        heldFrom = wholePacketsEnd(path, *reply.stallAfter);
         reply.body = std::move(body);
         server.reply("/tone.m4a", reply);
         return server.url("/tone.m4a");
@@ -76,6 +109,8 @@ protected:
     }
 
     kit::testing::LoopbackServer server;
+    // Media seconds the stalling tone's server sends before it holds back.
+    double heldFrom = -1;
 };
 
 TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
@@ -119,11 +154,9 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     EXPECT_TRUE(item->isRemote());
     EXPECT_DOUBLE_EQ(item->duration().seconds(), 10.0);
     ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 1.5; }));
-    // Until the reader waits on the server: nothing more comes for a while.
-    for (double seen = -1; seen != bufferedEnd(item);) {
-        seen = bufferedEnd(item);
-        runUntil([&] { return bufferedEnd(item) != seen; }, 0.2);
-    }
+    // Until the reader waits on the server, inside the first packet held back.
+    ASSERT_GT(heldFrom, 1.5);
+    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= heldFrom - 1.0 / 600; }));
     player->play();
     runFor(5);
     double stalledAt = player->currentTime().seconds();
