@@ -20,7 +20,7 @@ constexpr double kTimeWidth = 52;
 // How often the bar and the times follow playback.
 constexpr double kTimeInterval = 0.25;
 
-std::string clockText(double seconds)
+std::string systemPlayerClockText(double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0)
         seconds = 0;
@@ -31,38 +31,57 @@ std::string clockText(double seconds)
 // the safe area at the top and one at the bottom.
 class SystemPlayerRootView : public kit::View {
 public:
-    SystemPlayerRootView() { setBackgroundColor(kit::Color::black()); }
+    struct Parts {
+        std::shared_ptr<kit::View> picture, done, playPause, played, position, remaining;
+    };
 
-    std::shared_ptr<kit::View> picture, topBar, bottomBar;
-    std::shared_ptr<kit::View> done, playPause, played, position, remaining;
+    explicit SystemPlayerRootView(Parts parts)
+        : m_parts(std::move(parts))
+    {
+        setBackgroundColor(kit::Color::black());
+        auto barColour = kit::Color::black().withAlpha(0.6);
+        m_topBar->setBackgroundColor(barColour);
+        m_bottomBar->setBackgroundColor(barColour);
+        addSubview(m_parts.picture);
+        addSubview(m_topBar);
+        m_topBar->addSubview(m_parts.done);
+        addSubview(m_bottomBar);
+        for (const auto& control : { m_parts.playPause, m_parts.played, m_parts.position, m_parts.remaining })
+            m_bottomBar->addSubview(control);
+    }
 
     void layoutSubviews() override
     {
         kit::View::layoutSubviews();
         kit::Rect area = bounds();
         kit::EdgeInsets safe = safeAreaInsets();
-        picture->setFrame(area);
-        topBar->setFrame({0, 0, area.width(), safe.top + kBarHeight});
-        done->setFrame({kMargin + safe.left, safe.top, 64, kBarHeight});
+        m_parts.picture->setFrame(area);
+        m_topBar->setFrame({0, 0, area.width(), safe.top + kBarHeight});
+        m_parts.done->setFrame({kMargin + safe.left, safe.top, 64, kBarHeight});
         double bottom = area.height() - safe.bottom - kBarHeight;
-        bottomBar->setFrame({0, bottom, area.width(), kBarHeight + safe.bottom});
+        m_bottomBar->setFrame({0, bottom, area.width(), kBarHeight + safe.bottom});
         double x = kMargin / 2 + safe.left;
         double right = area.width() - kMargin - safe.right;
-        playPause->setFrame({x, 0, kButtonSide, kButtonSide});
-        played->setFrame({x + kButtonSide, 0, kTimeWidth, kBarHeight});
-        remaining->setFrame({right - kTimeWidth, 0, kTimeWidth, kBarHeight});
+        m_parts.playPause->setFrame({x, 0, kButtonSide, kButtonSide});
+        m_parts.played->setFrame({x + kButtonSide, 0, kTimeWidth, kBarHeight});
+        m_parts.remaining->setFrame({right - kTimeWidth, 0, kTimeWidth, kBarHeight});
         double barX = x + kButtonSide + kTimeWidth + 8;
-        position->setFrame({barX, 0, std::max(0.0, right - kTimeWidth - 8 - barX), kBarHeight});
+        m_parts.position->setFrame({barX, 0, std::max(0.0, right - kTimeWidth - 8 - barX), kBarHeight});
     }
+
+private:
+    Parts m_parts;
+    std::shared_ptr<kit::View> m_topBar = std::make_shared<kit::View>();
+    std::shared_ptr<kit::View> m_bottomBar = std::make_shared<kit::View>();
 };
 
-std::shared_ptr<kit::Label> timeLabel(kit::TextAlignment alignment)
+std::shared_ptr<kit::Label> systemPlayerTimeLabel(kit::TextAlignment alignment)
 {
     auto label = std::make_shared<kit::Label>();
     label->setFont(appFont("-Regular", 12));
     label->setTextColor(kit::Color::white());
     label->setTextAlignment(alignment);
-    label->setText(clockText(0));
+    label->setText(systemPlayerClockText(0));
     return label;
 }
 
@@ -78,16 +97,8 @@ void SystemPlayerViewController::setPlayer(kit::PlayerPtr player)
 
 void SystemPlayerViewController::loadView()
 {
-    auto root = std::make_shared<SystemPlayerRootView>();
     m_playerView = std::make_shared<kit::PlayerView>();
     m_playerView->setPlayer(m_player);
-    root->picture = m_playerView;
-
-    auto barColour = kit::Color::black().withAlpha(0.6);
-    root->topBar = std::make_shared<kit::View>();
-    root->topBar->setBackgroundColor(barColour);
-    root->bottomBar = std::make_shared<kit::View>();
-    root->bottomBar->setBackgroundColor(barColour);
 
     m_done = std::make_shared<kit::Button>();
     m_done->setTitle("Done");
@@ -98,29 +109,19 @@ void SystemPlayerViewController::loadView()
             self.m_player->pause();
         self.dismiss(true);
     }));
-    root->done = m_done;
 
     m_playPause = std::make_shared<kit::Button>();
     m_playPause->addAction(kit::ControlEvent::TouchUpInside,
         kit::weakBind(*this, [](SystemPlayerViewController& self, kit::Control&) { self.togglePlay(); }));
-    root->playPause = m_playPause;
-    m_played = timeLabel(kit::TextAlignment::Right);
-    root->played = m_played;
-    m_remaining = timeLabel(kit::TextAlignment::Left);
-    root->remaining = m_remaining;
+    m_played = systemPlayerTimeLabel(kit::TextAlignment::Right);
+    m_remaining = systemPlayerTimeLabel(kit::TextAlignment::Left);
     m_position = std::make_shared<kit::Slider>();
     m_position->minimumTrackTintColor = kit::Color::white();
     m_position->addAction(kit::ControlEvent::ValueChanged,
         kit::weakBind(*this, [](SystemPlayerViewController& self, kit::Control&) { self.seekToBar(); }));
-    root->position = m_position;
 
-    root->addSubview(m_playerView);
-    root->addSubview(root->topBar);
-    root->topBar->addSubview(m_done);
-    root->addSubview(root->bottomBar);
-    for (const auto& control : {root->playPause, root->played, root->position, root->remaining})
-        root->bottomBar->addSubview(control);
-    setView(root);
+    setView(std::make_shared<SystemPlayerRootView>(SystemPlayerRootView::Parts {
+        m_playerView, m_done, m_playPause, m_played, m_position, m_remaining }));
     showTime();
 }
 
@@ -172,8 +173,8 @@ void SystemPlayerViewController::showTime()
     double total = duration.isNumeric() ? duration.seconds() : 0;
     m_showsPause = m_player && m_player->rate() != 0;
     m_playPause->setImage(kit::namedImage(m_showsPause ? "ic_pause.png" : "ic_play.png"));
-    m_played->setText(clockText(played));
-    m_remaining->setText(total > 0 ? "-" + clockText(std::max(0.0, total - played)) : clockText(0));
+    m_played->setText(systemPlayerClockText(played));
+    m_remaining->setText(total > 0 ? "-" + systemPlayerClockText(std::max(0.0, total - played)) : systemPlayerClockText(0));
     m_position->setMaximumValue(std::max(total, 0.0));
     if (!m_position->isTracking())
         m_position->setValue(std::min(played, total));

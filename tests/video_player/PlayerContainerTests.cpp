@@ -1,5 +1,6 @@
 // The player's frame: step seeks clamp at both ends, the controls auto-hide
-// 3 s after a play and never against their guards, and pause by request.
+// 3 s after a play and never against their guards, pause by request, and
+// the overlay's buttons reach the frame.
 #include "PlayerTestSupport.h"
 
 #include <functional>
@@ -125,6 +126,23 @@ TEST_F(PlayerContainerTest, PauseAndResumeByRequestMoveThePlayerTheImageAndTheFl
     EXPECT_TRUE(playerView->isPlaying());
     EXPECT_TRUE(controls->showsPauseImage());
     EXPECT_TRUE(container->isAutoHideTimerRunning());
+}
+
+TEST_F(PlayerContainerTest, TheOverlaysPlayAndStepButtonsReachTheContainer)
+{
+    startClip();
+    controls->btnPlayVideo()->sendActions(kit::ControlEvent::TouchUpInside);
+    EXPECT_FALSE(playerView->isPlaying());
+    EXPECT_TRUE(container->isForcePaused());
+    EXPECT_FALSE(controls->showsPauseImage());
+
+    controls->timeProgress()->setValue(1.5);
+    controls->btnBackward()->sendActions(kit::ControlEvent::TouchUpInside);
+    EXPECT_FLOAT_EQ(playerView->progressValue(), 0) << "five seconds back from 1";
+
+    controls->btnPlayVideo()->sendActions(kit::ControlEvent::TouchUpInside);
+    EXPECT_TRUE(playerView->isPlaying());
+    EXPECT_FALSE(container->isForcePaused());
 }
 
 TEST_F(PlayerContainerTest, ATapWithinThreeSecondsOfASliderSeekDoesNothing)
