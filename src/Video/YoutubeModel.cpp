@@ -47,9 +47,13 @@ void addMaxResults(Query& query)
         query.emplace_back("maxResults", encoded(*maxResults));
 }
 
-// One data-API call over its attempts. Cancelling it stops the attempt in
-// flight and releases `done`, which is then never called.
-struct Call final : kit::Cancellable {
+struct CallHold;
+
+// One data-API call over its attempts: what each attempt needs and the
+// completion. The attempt in flight holds it, so a detached call lives until
+// its last attempt ends, and only as long as that attempt is held by the
+// client or by its queued reply.
+struct Call final {
     Call(std::string label, std::string path, std::function<Query(const std::string& key)> query,
         kit::OnceCallback<void(const Json*)> done)
         : label(std::move(label))
@@ -57,11 +61,6 @@ struct Call final : kit::Cancellable {
         , query(std::move(query))
         , done(std::move(done))
     {
-    }
-    void cancel() override
-    {
-        done = nullptr;
-        attempt.cancel();
     }
     void finish(const Json* reply)
     {
@@ -73,6 +72,24 @@ struct Call final : kit::Cancellable {
     std::string path;
     std::function<Query(const std::string& key)> query;
     kit::OnceCallback<void(const Json*)> done;
+    // Where each attempt's token goes; gone once the caller let go.
+    std::weak_ptr<CallHold> hold;
+};
+
+// The caller's hold on a call: it owns the attempt in flight, which reaches
+// it only weakly, so nothing keeps itself alive. Cancelling stops that
+// attempt and releases `done`, which is then never called; a detached hold
+// lets the attempt run on.
+struct CallHold final : kit::Cancellable {
+    explicit CallHold(std::shared_ptr<Call> call) : call(std::move(call)) { }
+    ~CallHold() override { attempt.detach(); }
+    void cancel() override
+    {
+        call->done = nullptr;
+        attempt.cancel();
+    }
+
+    std::shared_ptr<Call> call;
     kit::RequestToken attempt;
 };
 
@@ -83,9 +100,7 @@ void sendAttempt(std::shared_ptr<const YoutubeModel::Endpoints> endpoints, std::
     const auto url = root + call->path + "?" + joined(call->query(encoded(key)));
     KIT_LOG_INFO() << call->label << " " << YoutubeUtils::redactedURL(url);
     auto request = kit::HttpRequest::get(url, { { "referer", YoutubeModel::referer } });
-    // The finished attempt's token is let go: a retry starts from its reply.
-    call->attempt.detach();
-    call->attempt = endpoints->client.send(std::move(request),
+    auto token = endpoints->client.send(std::move(request),
             [endpoints, call, attempt, key](kit::HttpResult result) {
                 if (!call->done)
                     return; // cancelled
@@ -110,6 +125,13 @@ void sendAttempt(std::shared_ptr<const YoutubeModel::Endpoints> endpoints, std::
                 }
                 call->finish(&*reply);
             });
+    if (auto hold = call->hold.lock()) {
+        // The finished attempt's token is let go: a retry starts from its reply.
+        hold->attempt.detach();
+        hold->attempt = std::move(token);
+    } else {
+        token.detach();
+    }
 }
 
 using EndpointsPtr = std::shared_ptr<const YoutubeModel::Endpoints>;
@@ -120,8 +142,10 @@ kit::RequestToken getData(const EndpointsPtr& endpoints, const std::string& labe
     std::function<Query(const std::string& key)> query, kit::OnceCallback<void(const Json*)> done)
 {
     auto call = std::make_shared<Call>(label, path, std::move(query), std::move(done));
-    sendAttempt(endpoints, call, 1);
-    return kit::RequestToken(call);
+    auto hold = std::make_shared<CallHold>(call);
+    call->hold = hold;
+    sendAttempt(endpoints, std::move(call), 1);
+    return kit::RequestToken(hold);
 }
 
 void playlistFromDataAPI(const EndpointsPtr& endpoints, PlaylistItem playlist, const std::string& pageToken,

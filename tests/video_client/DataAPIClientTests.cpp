@@ -4,8 +4,10 @@
 #include "Core/CMSConfig.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
+#include "kit/base/RunLoop.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/net/HttpClient.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
@@ -439,7 +441,48 @@ TEST_F(DataAPIClientTest, ACancelledCallNeverCompletesNorRetries)
     ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/search").size() == 1; }));
     search.cancel();
     server->releaseStalls();
-    EXPECT_FALSE(runUntil([&] { return calls > 0 || requestsTo("/youtube/v3/search").size() > 1; }, 1.0));
+    // Two round trips one after the other: the first comes back after the
+    // released refusal, the second is sent after any retry it would start.
+    server->reply("/marker", ScriptedReply::text("{}"));
+    for (int trip = 0; trip < 2; ++trip) {
+        bool back = false;
+        auto marker = kit::HttpClient::shared().get(server->url("/marker"), [&](kit::HttpResult) { back = true; });
+        ASSERT_TRUE(runUntil([&] { return back; }));
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(requestsTo("/youtube/v3/search").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The run loop drops replies still queued when a screen's test ends. A call
+// whose reply is dropped that way must free itself and its completion: a
+// detached call is then owned by nothing but its attempt in flight, and a
+// held call by its token.
+TEST_F(DataAPIClientTest, ACallWhoseReplyIsDroppedFreesItsCompletion)
+{
+    struct Row {
+        const char* what;
+        bool keepToken;
+    };
+    for (const Row& row : { Row { "detached", false }, Row { "held", true } }) {
+        SCOPED_TRACE(row.what);
+        server->reply("/youtube/v3/search", ScriptedReply::text(searchReply("v1")));
+        auto captured = std::make_shared<int>(0);
+        std::weak_ptr<int> watch = captured;
+        int calls = 0;
+        auto token = model->requestSearchVideos("a", "", "relevance",
+            [&calls, captured = std::move(captured)](auto, auto, auto) { ++calls; });
+        if (!row.keepToken)
+            token.detach();
+        ASSERT_TRUE(kit::mainRunLoop().waitForQueuedBlock());
+        kit::mainRunLoop().reset();
+        token = {};
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 } // namespace
