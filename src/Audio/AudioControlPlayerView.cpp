@@ -61,12 +61,8 @@ void AudioControlPlayerView::setupView()
 {
     if (!kit::Nib::has(nibName))
         kit::Nib::registerView(nibName, &AudioControlPlayerView::loadNib);
-    if (auto content = kit::Nib::load(nibName, this)) {
-        content->setFrame(bounds());
-        content->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    if (auto content = kit::Nib::loadInto(nibName, *this))
         content->setBackgroundColor(kit::Color::clear());
-        addSubview(content);
-    }
     if (timeProgress) {
         auto thumb = kit::namedImage("circle_m");
         timeProgress->setThumbImage(thumb, kit::ControlState::Normal);
