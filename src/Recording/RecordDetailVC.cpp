@@ -353,8 +353,6 @@ constexpr double gap = 12;
 constexpr double waveHeight = 90;
 constexpr double buttonSide = 44;
 
-kit::Color detailTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 } // namespace
 
 void RecordDetailVC::loadView()
@@ -366,18 +364,18 @@ void RecordDetailVC::loadView()
     auto container = std::make_shared<kit::View>();
     auto wave = std::make_shared<kit::View>();
     auto size = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
-    size->setTextColor(detailTextColor());
+    size->setTextColor(themedTextColor());
     size->setText("0 KB");
-    auto edit = makeGlyphButton("scissors", 22, detailTextColor());
-    auto share = makeGlyphButton("share-nodes", 22, detailTextColor());
-    auto remove = makeGlyphButton("trash", 22, detailTextColor());
+    auto edit = makeGlyphButton("scissors", 22, themedTextColor());
+    auto share = makeGlyphButton("share-nodes", 22, themedTextColor());
+    auto remove = makeGlyphButton("trash", 22, themedTextColor());
     auto note = std::make_shared<kit::TextView>();
     note->font = appFont("-Regular", 15);
     note->layer().cornerRadius = 5;
     auto save = kit::Button::withTitle("Save");
     save->titleLabel()->setFont(appFont("-Semibold", 15));
-    save->setTitleColor(detailTextColor(), kit::ControlState::Normal);
-    auto keyboard = makeGlyphButton("keyboard", 20, detailTextColor());
+    save->setTitleColor(themedTextColor(), kit::ControlState::Normal);
+    auto keyboard = makeGlyphButton("keyboard", 20, themedTextColor());
 
     root->addSubview(header);
     root->addSubview(container);

@@ -426,8 +426,6 @@ namespace {
 constexpr double margin = 16;
 constexpr double sizeHeight = 24;
 
-kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 } // namespace
 
 void RecordViewController::loadView()
@@ -437,11 +435,11 @@ void RecordViewController::loadView()
     root->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
     setView(root);
     auto header = std::make_shared<NavigationBackView>();
-    auto menuButton = makeGlyphButton("bars", 20, textColor());
+    auto menuButton = makeGlyphButton("bars", 20, themedTextColor());
     header->addSubview(menuButton);
     auto panel = std::make_shared<VoiceRecordView>(kit::Rect(0, 0, screen.width(), VoiceRecordView::height));
     auto size = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Center);
-    size->setTextColor(textColor());
+    size->setTextColor(themedTextColor());
     auto share = kit::Button::withTitle("");
     auto menu = std::make_shared<SoundMenuEditorView>(kit::Rect(0, 0, screen.width(), SoundMenuEditorView::height));
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { header, panel, size, share, menu })

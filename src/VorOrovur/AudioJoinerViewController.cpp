@@ -314,8 +314,6 @@ constexpr double joinerSceneMargin = 16;
 constexpr double joinerSceneButtonHeight = 44;
 constexpr double containerHeight = 120;
 
-kit::Color joinerSceneTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 } // namespace
 
 void AudioJoinerViewController::loadView()
@@ -326,7 +324,7 @@ void AudioJoinerViewController::loadView()
     auto header = std::make_shared<NavigationBackView>();
     auto container = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), containerHeight));
     auto status = makeLabel(appFont("-Regular", 14), kit::TextAlignment::Center);
-    status->setTextColor(joinerSceneTextColor());
+    status->setTextColor(themedTextColor());
     root->addSubview(header);
     root->addSubview(container);
     root->addSubview(status);
