@@ -39,8 +39,6 @@ void storeMode(const std::string& mode)
     defaults.synchronize();
 }
 
-kit::Color textColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 kit::Color highlightColor()
 {
     const auto& theme = CMSConfig::settings().themeStyle;
@@ -61,12 +59,8 @@ void AudioControlPlayerView::setupView()
 {
     if (!kit::Nib::has(nibName))
         kit::Nib::registerView(nibName, &AudioControlPlayerView::loadNib);
-    if (auto content = kit::Nib::load(nibName, this)) {
-        content->setFrame(bounds());
-        content->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    if (auto content = kit::Nib::loadInto(nibName, *this))
         content->setBackgroundColor(kit::Color::clear());
-        addSubview(content);
-    }
     if (timeProgress) {
         auto thumb = kit::namedImage("circle_m");
         timeProgress->setThumbImage(thumb, kit::ControlState::Normal);
@@ -77,7 +71,7 @@ void AudioControlPlayerView::setupView()
     for (const auto& button : {btnRepeat, btnShuffle}) {
         if (!button)
             continue;
-        button->setTitleColor(textColor());
+        button->setTitleColor(themedTextColor());
         button->setTag(1);
     }
     updateRepeatButtons();
@@ -208,7 +202,7 @@ void AudioControlPlayerView::setRepeatButton(const std::shared_ptr<kit::Button>&
 {
     if (!button)
         return;
-    button->setTitleColor(on ? highlightColor() : textColor());
+    button->setTitleColor(on ? highlightColor() : themedTextColor());
     button->setTag(on ? 2 : 1);
 }
 

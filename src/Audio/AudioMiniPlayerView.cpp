@@ -75,12 +75,8 @@ void AudioMiniPlayerView::setupView()
 {
     if (!kit::Nib::has(nibName))
         kit::Nib::registerView(nibName, &AudioMiniPlayerView::loadNib);
-    if (auto content = kit::Nib::load(nibName, this)) {
-        content->setFrame(bounds());
-        content->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    if (auto content = kit::Nib::loadInto(nibName, *this))
         content->setBackgroundColor(kit::Color::clear());
-        addSubview(content);
-    }
     if (m_timeProgress) {
         auto thumb = kit::namedImage("circle_s");
         m_timeProgress->setThumbImage(thumb, kit::ControlState::Normal);

@@ -315,20 +315,14 @@ void RecordListVC::viewWillDisappear(bool animated)
 // button shows, import button on the right), the segment container (its
 // height follows the number of sources), the table and the empty state
 // over it. Frames are set in viewDidLayoutSubviews.
-namespace {
-
-kit::Color listTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
-} // namespace
-
 void RecordListVC::loadView()
 {
     auto screen = kit::Screen::main().bounds();
     auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
     setView(root);
     auto header = std::make_shared<NavigationBackView>();
-    auto menuButton = makeGlyphButton("bars", 20, listTextColor());
-    auto importButton = makeGlyphButton("file-import", 20, listTextColor());
+    auto menuButton = makeGlyphButton("bars", 20, themedTextColor());
+    auto importButton = makeGlyphButton("file-import", 20, themedTextColor());
     importButton->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { btnImport_Clicked(); });
     header->addSubview(menuButton);
     header->addSubview(importButton);

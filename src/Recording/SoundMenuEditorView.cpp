@@ -116,12 +116,8 @@ void SoundMenuEditorView::setupView()
 {
     setFrame({ 0, 0, screenBounds().width(), height });
     registerNibs();
-    if (auto content = kit::Nib::load(nibName, this)) {
-        content->setFrame(bounds());
-        content->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    if (auto content = kit::Nib::loadInto(nibName, *this))
         content->setBackgroundColor(kit::Color::clear());
-        addSubview(content);
-    }
     updateSaveItem(false);
     setupCollectionView();
 }

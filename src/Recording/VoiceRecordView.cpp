@@ -5,6 +5,7 @@
 #include "Core/Constant.h"
 #include "Core/Utils.h"
 
+#include "Views/NibParts.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
@@ -67,7 +68,7 @@ void VoiceRecordView::setupView()
 {
     registerNib();
     setFrame({0, 0, screenBounds().size.width, height});
-    m_statusNormalColor = CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white());
+    m_statusNormalColor = themedTextColor();
     m_content = kit::Nib::load(nibName, this);
     if (m_content) {
         m_content->setFrame(bounds());

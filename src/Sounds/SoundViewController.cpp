@@ -12,6 +12,7 @@
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundPlayback.h"
+#include "Views/NibParts.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -83,7 +84,7 @@ void SoundViewController::loadView()
     auto message = std::make_shared<kit::Label>();
     message->setText("No sounds yet");
     message->setTextAlignment(kit::TextAlignment::Center);
-    message->setTextColor(CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()));
+    message->setTextColor(themedTextColor());
     messageView->addSubview(message);
     messageView->setHidden(true);
     root.addSubview(collectionDataView);

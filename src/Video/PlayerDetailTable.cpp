@@ -124,8 +124,8 @@ std::shared_ptr<kit::TableViewCell> PlayerDetailTable::infoCell(kit::TableView& 
     if (m_player.currentItem()->videoType == "local") {
         auto cell = dequeueCell(table, "videoInfolocal", VideoHeaderViewCell::nibName);
         if (auto header = std::dynamic_pointer_cast<VideoHeaderViewCell>(cell)) {
-            header->delegate = self;
-            header->isFavoritedVideo = m_isFavoritesVideo;
+            header->setDelegate(self);
+            header->setFavoritedVideo(m_isFavoritesVideo);
             if (auto title = header->lblVideoTitle.lock())
                 title->setText(m_player.currentItem()->videoTitle.value_or(""));
             header->setFavorite(m_isFavoritesVideo);
@@ -137,7 +137,7 @@ std::shared_ptr<kit::TableViewCell> PlayerDetailTable::infoCell(kit::TableView& 
     if (!info)
         return cell;
     m_videoInfoHeader = info;
-    info->delegate = self;
+    info->setDelegate(self);
     info->configure(*m_player.currentItem(), m_isFavoritesVideo);
     if (m_player.detailLoader().currentChannelItem())
         info->showChannel(*m_player.detailLoader().currentChannelItem());

@@ -43,7 +43,7 @@ void PlayerUpNextSource::setupVideoSegment()
     if (m_currentVideoSegmentItem)
         return;
     m_currentVideoSegmentItem = segments.front();
-    table.videoSegmentView()->delegate = table.weak_from_this();
+    table.videoSegmentView()->setDelegate(table.weak_from_this());
     if (segments.size() < 2) {
         table.setTableHeader(table.emptyView());
         return;

@@ -107,28 +107,28 @@ void VideoHeaderViewCell::btnLikeOrDislike_Clicked(int senderTag)
 
 void VideoHeaderViewCell::favorite_Click()
 {
-    isFavoritedVideo = !isFavoritedVideo;
-    setFavorite(isFavoritedVideo);
-    if (auto receiver = delegate.lock())
-        receiver->videoHeaderDidChangeFavorite(isFavoritedVideo);
+    m_isFavoritedVideo = !m_isFavoritedVideo;
+    setFavorite(m_isFavoritedVideo);
+    if (auto receiver = m_delegate.lock())
+        receiver->videoHeaderDidChangeFavorite(m_isFavoritedVideo);
     AnaEvent::logEvent(VideoActions::infoFavoriteClicked);
 }
 
 void VideoHeaderViewCell::btnExportAudio_Click()
 {
-    if (auto receiver = delegate.lock())
+    if (auto receiver = m_delegate.lock())
         receiver->videoHeaderDidTapExportAudio(btnExportAudio.lock());
 }
 
 void VideoHeaderViewCell::btnCaptureFrame_Clicked()
 {
-    if (auto receiver = delegate.lock())
+    if (auto receiver = m_delegate.lock())
         receiver->videoHeaderDidTapCaptureFrame();
 }
 
 void VideoHeaderViewCell::btnGetFrame_Clicked()
 {
-    if (auto receiver = delegate.lock())
+    if (auto receiver = m_delegate.lock())
         receiver->videoHeaderDidTapGetFrame();
 }
 

@@ -57,10 +57,16 @@ public:
     std::weak_ptr<kit::ImageView> imgThumbnail;
     std::weak_ptr<kit::View> vLine;
 
-    std::weak_ptr<VideoHeaderViewCellDelegate> delegate;
-    bool isFavoritedVideo = false;
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<VideoHeaderViewCellDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<VideoHeaderViewCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    bool isFavoritedVideo() const { return m_isFavoritedVideo; }
+    // The flag only; setFavorite shows it.
+    void setFavoritedVideo(bool favorited) { m_isFavoritedVideo = favorited; }
     bool isCheckedFavorite = false;
 
 private:
+    std::weak_ptr<VideoHeaderViewCellDelegate> m_delegate;
+    bool m_isFavoritedVideo = false;
     void awakeFromNib();
 };

@@ -222,7 +222,7 @@ void VideoInfoViewCell::showChannel(const ChannelItem& channel)
 
 void VideoInfoViewCell::setFavorite(bool isFavorite)
 {
-    isFavoritedVideo = isFavorite;
+    m_isFavoritedVideo = isFavorite;
     auto favorite = btnFavorite.lock();
     if (!favorite)
         return;
@@ -258,9 +258,9 @@ void VideoInfoViewCell::btnLikeOrDislike_Clicked(int senderTag)
 
 void VideoInfoViewCell::favorite_Click()
 {
-    setFavorite(!isFavoritedVideo);
-    if (auto receiver = delegate.lock())
-        receiver->videoInfoDidChangeFavorite(isFavoritedVideo);
+    setFavorite(!m_isFavoritedVideo);
+    if (auto receiver = m_delegate.lock())
+        receiver->videoInfoDidChangeFavorite(m_isFavoritedVideo);
     VideoShell::shared().reviewOnce();
     AnaEvent::logEvent(VideoActions::infoFavoriteClicked);
 }
@@ -276,14 +276,14 @@ void VideoInfoViewCell::btnShare_Clicked()
 
 void VideoInfoViewCell::btnMore_Clicked()
 {
-    if (auto receiver = delegate.lock())
+    if (auto receiver = m_delegate.lock())
         receiver->videoInfoDidTapMore(btnMore.lock());
     AnaEvent::logEvent(VideoActions::infoMoreClicked);
 }
 
 void VideoInfoViewCell::channel_Click()
 {
-    if (auto receiver = delegate.lock())
+    if (auto receiver = m_delegate.lock())
         receiver->videoInfoDidTapChannel();
     AnaEvent::logEvent(VideoActions::infoChannelClicked);
 }

@@ -72,13 +72,18 @@ public:
     std::weak_ptr<kit::View> vLine;
     std::shared_ptr<kit::ActivityIndicatorView> loadingIndicator;
 
-    std::weak_ptr<VideoInfoViewCellDelegate> delegate;
-    bool isFavoritedVideo = false;
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<VideoInfoViewCellDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<VideoInfoViewCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    // Set by setFavorite, with the button's look.
+    bool isFavoritedVideo() const { return m_isFavoritedVideo; }
     bool isCheckedFavorite = false;
     double fontSize = 18;
     std::optional<VideoItem> currentVideoItem;
 
 private:
+    std::weak_ptr<VideoInfoViewCellDelegate> m_delegate;
+    bool m_isFavoritedVideo = false;
     void awakeFromNib();
 
     kit::RequestToken m_channelImage;

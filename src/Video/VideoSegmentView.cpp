@@ -81,7 +81,7 @@ void VideoSegmentView::didChangeSelection(int newIndex, int oldIndex)
         return;
     // A copy: the delegate may rebuild the list.
     const PlaylistItem item = videoSegment[static_cast<size_t>(newIndex)];
-    if (auto receiver = delegate.lock())
+    if (auto receiver = m_delegate.lock())
         receiver->didSelectedSegmentItemWithItem(item);
     AnaEvent::logEvent(VideoActions::videoSegmentPrefix + item.type);
 }

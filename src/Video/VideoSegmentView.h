@@ -35,7 +35,9 @@ public:
     std::shared_ptr<kit::View> containerView() const { return m_containerView.lock(); }
     std::shared_ptr<StripSegmentedControl> menuItems;
     std::vector<PlaylistItem> videoSegment;
-    std::weak_ptr<VideoSegmentViewDelegate> delegate;
+    // Held weakly: the delegate usually owns this view.
+    std::shared_ptr<VideoSegmentViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<VideoSegmentViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
     // Selects an index from code; reported like a tap when it changes the selection.
     void selectIndex(int index);
@@ -43,6 +45,7 @@ public:
     static std::shared_ptr<kit::View> loadNib(kit::Responder* owner);
 
 private:
+    std::weak_ptr<VideoSegmentViewDelegate> m_delegate;
     void setupView();
     void didChangeSelection(int newIndex, int oldIndex);
 

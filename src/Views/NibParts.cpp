@@ -31,7 +31,6 @@ kit::Color barContentColor()
     return CMSConfig::settings().themeStyle.textColorNavigationBar.value_or(kit::Color::white());
 }
 
-kit::Color secondaryTextColor()
-{
-    return colorWithBrightnessFactor(CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()), 0.6);
-}
+kit::Color themedTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
+
+kit::Color secondaryTextColor() { return colorWithBrightnessFactor(themedTextColor(), 0.6); }

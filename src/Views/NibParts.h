@@ -17,6 +17,8 @@ std::shared_ptr<kit::Label> makeLabel(const kit::Font& font, kit::TextAlignment 
 // The colour bar content is drawn in where the behaviour sets none: the
 // theme's bar text colour, else white (the bars are dark by default).
 kit::Color barContentColor();
+// Texts on the screens' own background: the theme's text colour, else white.
+kit::Color themedTextColor();
 // Subtitles and meta texts: the theme's text colour (else white) at 60 %
 // brightness.
 kit::Color secondaryTextColor();

@@ -22,7 +22,7 @@ void AudioMixViewCell::registerNib()
 
 std::shared_ptr<kit::View> AudioMixViewCell::loadNib()
 {
-    const kit::Color text = CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white());
+    const kit::Color text = themedTextColor();
     constexpr double width = 375;
     auto cell = std::make_shared<AudioMixViewCell>();
     cell->setFrame({ 0, 0, width, rowHeight });

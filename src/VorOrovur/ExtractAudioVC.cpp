@@ -209,8 +209,6 @@ constexpr double extractMargin = 16;
 constexpr double rowHeight = 24;
 constexpr double extractButtonHeight = 44;
 
-kit::Color extractTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 } // namespace
 
 void ExtractAudioVC::loadView()
@@ -224,9 +222,9 @@ void ExtractAudioVC::loadView()
     auto from = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
     auto to = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Left);
     for (const auto& label : { from, to })
-        label->setTextColor(extractTextColor());
+        label->setTextColor(themedTextColor());
     auto picker = std::make_shared<MediaFormatView>();
-    auto play = makeGlyphButton("circle-play", 28, extractTextColor());
+    auto play = makeGlyphButton("circle-play", 28, themedTextColor());
     auto exportButton = kit::Button::withTitle("Export");
     exportButton->titleLabel()->setFont(appFont("-Semibold", 15));
     exportButton->layer().cornerRadius = extractButtonHeight / 2;

@@ -76,12 +76,8 @@ void MediaFormatView::commonInit()
 {
     setFrame({ 0, 0, screenBounds().width(), height });
     registerNibs();
-    if (auto content = kit::Nib::load(nibName, this)) {
-        content->setFrame(bounds());
-        content->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
+    if (auto content = kit::Nib::loadInto(nibName, *this))
         content->setBackgroundColor(kit::Color::clear());
-        addSubview(content);
-    }
     setupCollectionView();
 }
 

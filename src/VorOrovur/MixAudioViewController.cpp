@@ -22,7 +22,6 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
-
 void MixAudioViewController::registerScene()
 {
     kit::Storyboard::registerClass<MixAudioViewController>(storyboardName, identifier);
@@ -331,13 +330,11 @@ constexpr double mixButtonHeight = 44;
 constexpr double bottomHeight = 132;
 constexpr double bottomRowY = 36;
 
-kit::Color mixTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 std::shared_ptr<kit::Button> mixScenePillButton(const std::string& title)
 {
     auto button = kit::Button::withTitle(title);
     button->titleLabel()->setFont(appFont("-Semibold", 15));
-    button->setTitleColor(mixTextColor(), kit::ControlState::Normal);
+    button->setTitleColor(themedTextColor(), kit::ControlState::Normal);
     button->layer().cornerRadius = mixButtonHeight / 2;
     return button;
 }
@@ -351,17 +348,17 @@ void MixAudioViewController::loadView()
     auto root = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), screen.height()));
     setView(root);
     auto header = std::make_shared<NavigationBackView>();
-    auto menuButton = makeGlyphButton("bars", 20, mixTextColor());
+    auto menuButton = makeGlyphButton("bars", 20, themedTextColor());
     header->addSubview(menuButton);
     auto guide = std::make_shared<GuideView>();
     auto add = mixScenePillButton("Add Tracks");
     auto import = mixScenePillButton("Import");
     import->layer().borderWidth = 1;
-    import->layer().borderColor = mixTextColor();
+    import->layer().borderColor = themedTextColor();
     auto table = std::make_shared<kit::TableView>();
     auto bottom = std::make_shared<kit::View>();
     auto total = makeLabel(appFont("-Regular", 14), kit::TextAlignment::Left);
-    total->setTextColor(mixTextColor());
+    total->setTextColor(themedTextColor());
     auto join = mixScenePillButton("Join");
     auto clear = mixScenePillButton("Clear");
     for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>> { total, join, clear })

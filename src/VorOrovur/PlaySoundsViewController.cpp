@@ -307,8 +307,6 @@ constexpr double effectsSceneMargin = 16;
 constexpr double effectsSceneGap = 12;
 constexpr double effectsSceneButtonHeight = 44;
 
-kit::Color effectsSceneTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 // The tiles' pictures (drawn by make-icons), by button tag.
 const char* const pictures[] = { "effect-slow", "effect-fast", "effect-high", "effect-low", "effect-echo", "effect-reverb" };
 constexpr int effectPictureTag = 70;
@@ -327,8 +325,8 @@ void PlaySoundsViewController::loadView()
 
     for (int tag = 0; tag < 6; ++tag) {
         auto button = kit::Button::withTitle(titles[tag]);
-        button->setTitleColor(effectsSceneTextColor(), kit::ControlState::Normal);
-        button->setTitleColor(effectsSceneTextColor().withAlpha(0.5), kit::ControlState::Highlighted);
+        button->setTitleColor(themedTextColor(), kit::ControlState::Normal);
+        button->setTitleColor(themedTextColor().withAlpha(0.5), kit::ControlState::Highlighted);
         button->titleLabel()->setFont(appFont("-Regular", 13));
         // The picture above the title; taps pass through it to the button.
         auto picture = std::make_shared<kit::ImageView>(kit::namedImage(pictures[tag]));
@@ -343,7 +341,7 @@ void PlaySoundsViewController::loadView()
         root->addSubview(button);
         m_effectButtons[static_cast<size_t>(tag)] = button;
     }
-    auto stop = makeGlyphButton("circle-stop", 44, effectsSceneTextColor());
+    auto stop = makeGlyphButton("circle-stop", 44, themedTextColor());
     stop->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { stopButtonPressed(); });
     auto save = kit::Button::withTitle("Save Sound Effect");
     save->titleLabel()->setFont(appFont("-Semibold", 15));

@@ -458,8 +458,6 @@ constexpr double editorSceneGap = 8;
 constexpr double editorSceneButtonHeight = 44;
 constexpr double rangeHeight = 100;
 
-kit::Color editorSceneTextColor() { return CMSConfig::settings().themeStyle.textColor.value_or(kit::Color::white()); }
-
 std::shared_ptr<kit::Button> editorScenePillButton(const std::string& title)
 {
     auto button = kit::Button::withTitle(title);
@@ -486,8 +484,8 @@ void SoundEditorVC::loadView()
     auto duration = makeLabel(appFont("-Regular", 13), kit::TextAlignment::Right);
     duration->setText("00:00");
     for (const auto& label : { progress, duration })
-        label->setTextColor(editorSceneTextColor());
-    auto preview = makeGlyphButton("play", 20, editorSceneTextColor());
+        label->setTextColor(themedTextColor());
+    auto preview = makeGlyphButton("play", 20, themedTextColor());
     auto trimButton = editorScenePillButton("Trim");
     auto panel = std::make_shared<kit::View>();
     panel->setHidden(true);

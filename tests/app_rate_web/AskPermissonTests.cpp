@@ -6,6 +6,7 @@
 #include "App/AskPermissonViewController.h"
 #include "Core/CMSConfig.h"
 #include "VideoEditor/VideoEditorHomeVC.h"
+#include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Application.h"
@@ -150,7 +151,11 @@ TEST_F(AskPermissonTest, PageGoneBeforeTheAnswerIsLeftAlone)
         page->requestPermission();
     }
     runFor(0.5);
-    runUntil([] { return false; }, 0.2);
+    // The answer comes through the library's serial queue and then the main
+    // queue: a step handed on the same way after it comes after it.
+    bool marker = false;
+    kit::systemQueue().async([&marker] { kit::mainQueue().async([&marker] { marker = true; }); });
+    ASSERT_TRUE(runUntil([&] { return marker; }));
     EXPECT_FALSE(kit::UserDefaults::standard().hasKey("APP_INIT_KEY"));
 }
 

@@ -482,10 +482,13 @@ TEST_F(MiniPlayerTest, NowPlayingShowsTheChannelWithItsPictureOrTheAppIcon)
     current->channelImageUrl = server.url("/missing.png");
     auto before = kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
     bar->updateNowPlaying();
-    // The same picture asked for after it comes back after it.
-    bool marker = false;
-    auto after = kit::ImageLoader::shared().load(server.url("/missing.png"), [&](kit::ImagePtr) { marker = true; });
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    // The same picture asked for twice after it, the second time once the
+    // first is back, comes back after it.
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        auto after = kit::ImageLoader::shared().load(server.url("/missing.png"), [&](kit::ImagePtr) { marker = true; });
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
     EXPECT_EQ(kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo(), before);
     kit::ImageLoader::setDecoder(nullptr);
 }

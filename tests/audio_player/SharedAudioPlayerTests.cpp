@@ -124,10 +124,13 @@ TEST_F(SharedAudioPlayerTest, TextThatIsNotAURLPostsNothingAndKeepsTheItem)
     audio().loadLocalAudio(kit::testing::makeTone("tone.wav", 3.0, 440, 8000));
     waitForReady();
     auto item = audio().playerItem;
+    auto asset = audio().asset;
     readyObjects.clear();
     audio().loadAudio("not a url");
     audio().loadAudio("");
-    runUntil([] { return false; }, 0.3);
+    // No load was started, so no answer can come later.
+    EXPECT_TRUE(audio().asset == asset) << "a load was started";
+    runFor(1);
     EXPECT_TRUE(readyObjects.empty());
     EXPECT_EQ(audio().player->currentItem(), item);
 }
@@ -236,9 +239,12 @@ TEST_F(SharedAudioPlayerTest, PlayLocalOrRemoteLooksInDocumentsByOneSafeName)
         SCOPED_TRACE(row.name);
         readyObjects.clear();
         size_t before = server.requestCount("/remote.mp3");
+        auto asset = audio().asset;
         audio().playLocalOrRemote(row.name, row.url);
         if (!row.duration) {
-            runUntil([] { return false; }, 0.3);
+            // No load was started, so no answer can come later.
+            EXPECT_TRUE(audio().asset == asset) << "a load was started";
+            runFor(1);
             EXPECT_TRUE(readyObjects.empty());
         } else {
             EXPECT_NEAR(waitForReady().get<double>(), *row.duration, 0.01);

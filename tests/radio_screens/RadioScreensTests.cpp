@@ -229,7 +229,14 @@ TEST_F(RadioScreensTest, ALateDatabaseReplyIsDroppedAndAnEmptyListIsNotScrolled)
     screen->didSelectedSegmentItemWithItem(segmentItem("firebase", "radio-node"));
     screen->didSelectedSegmentItemWithItem(segmentItem("local", "music"));
     ASSERT_TRUE(runUntil([&] { return database->requests().size() >= 1; }));
-    runUntil([] { return false; }, 0.5);
+    // Two reads of the same node one after the other, the second asked for
+    // once the first is back: the screen's reply comes back before them.
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        kit::Database::database().reference().child("radio-node").observeSingleEvent(kit::DataEventType::value,
+            [&marker](const kit::DataSnapshot&) { marker = true; });
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
     EXPECT_EQ(ids(screen->radioItems), (std::vector<std::string> {"p1"}));
 
     // A node with no usable child shows an empty grid, without scrolling into it.

@@ -154,8 +154,8 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
     launch();
     auto matches = showTab<MatchesViewController>();
     ASSERT_TRUE(matches) << "the built-in manifest has a matches tab";
-    // The reply comes back in real time; the scroll to today runs on the
-    // screen's own (manual) clock. The driver then reads the rows on screen.
+    // The reply comes back in real time; the scroll to today then runs on the
+    // screen's own (manual) clock. The driver reads the rows on screen.
     auto todaySection = [&] {
         const auto& titles = matches->matchSectionTitles;
         auto found = std::find_if(titles.begin(), titles.end(), [](const std::string& t) { return t.rfind("Today", 0) == 0; });
@@ -168,9 +168,9 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
         auto top = table->indexPathForRow(kit::Point { 1, table->contentOffset().y + 1 });
         return top && top->section == todaySection() && table->numberOfRows(todaySection()) > 0;
     };
+    ASSERT_TRUE(runUntil([&] { return todaySection() >= 0; }, 10)) << "the sample matches arrive";
     bool shown = false;
     for (int step = 0; step < 100 && !shown; ++step) {
-        runUntil([] { return false; }, 0.05);
         runFor(0.1);
         shown = topRowIsToday();
     }

@@ -94,17 +94,20 @@ protected:
         return requests.size() == before + 1 ? requests.back().requestLine() : "<no request>";
     }
 
-    // Waits for a reply known to come after those under test, none of them
-    // held any more: a generic GET sent once the server has seen
-    // `requestsSeen` requests.
+    // Waits for replies known to come after those under test, none of them
+    // held any more: two generic GETs one after the other, the first sent
+    // once the server has seen `requestsSeen` requests, the second once the
+    // first is back.
     void settleAfter(size_t requestsSeen)
     {
         EXPECT_TRUE(runUntil([&] { return server.requests().size() >= requestsSeen; }));
         server.reply("/settle", ScriptedReply::text("{}"));
-        bool settled = false;
-        FootballAPIModel::requestFootballJSON<int>(
-            server.url("/settle"), [](const kit::Json&) { return 0; }, [&](int) { settled = true; }).detach();
-        EXPECT_TRUE(runUntil([&] { return settled; }));
+        for (int trip = 0; trip < 2; ++trip) {
+            bool settled = false;
+            FootballAPIModel::requestFootballJSON<int>(
+                server.url("/settle"), [](const kit::Json&) { return 0; }, [&](int) { settled = true; }).detach();
+            EXPECT_TRUE(runUntil([&] { return settled; }));
+        }
         kit::mainRunLoop().drain();
     }
 

@@ -131,7 +131,15 @@ TEST_F(MatchDetailTest, LeavingCancelsTheVideoSearchStalledMidReply)
     runFor(0.1);
     EXPECT_FALSE(kit::Application::shared().isNetworkActivityIndicatorVisible);
     server.releaseStalls();
-    EXPECT_FALSE(runUntil([&] { return !screen->isMYTDefaultSearch || !dataAPI->searches.empty(); }, 1.0));
+    // Two searches one after the other, the second asked for once the first
+    // is back: the rest of the released reply comes back before them.
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        auto after = screen->youtubeAPIModel->searchVideos("marker", "", [&](auto&&...) { marker = true; });
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
+    EXPECT_TRUE(screen->isMYTDefaultSearch);
+    EXPECT_TRUE(dataAPI->searches.empty());
 }
 
 TEST_F(MatchDetailTest, NamelessMatchStartsNoSearch)

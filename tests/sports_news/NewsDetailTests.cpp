@@ -3,6 +3,7 @@
 #include "NewsTest.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/FirebaseDBModel.h"
 #include "Sports/News/NewsDetailViewController.h"
 #include "Sports/News/NewsViewController.h"
 #include "Views/StarRatingView.h"
@@ -106,7 +107,14 @@ TEST_F(NewsDetailTest, LeavingCancelsTheRelatedReadStalledMidReply)
     ASSERT_NE(navigation->topViewController(), detail);
 
     server.releaseStalls();
-    EXPECT_FALSE(runUntil([&] { return !detail->relatedNewsItems.empty(); }, 1.0));
+    // Two reads one after the other, the second asked for once the first is
+    // back: the rest of the released reply comes back before them.
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        auto after = FirebaseDBModel::loadNewsList("news", 10, [&](std::vector<NewsItem>) { marker = true; });
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
+    EXPECT_TRUE(detail->relatedNewsItems.empty());
 }
 
 TEST_F(NewsDetailTest, GivenRelatedListIsKeptAndTheDatabaseNeverAsked)

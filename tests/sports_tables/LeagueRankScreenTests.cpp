@@ -249,13 +249,15 @@ TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
     ASSERT_TRUE(runUntil([&] { return firstTeam(*screen) == "Fastford"; }));
     EXPECT_FALSE(overlayShown());
 
-    // The first league's reply goes out now; one asked for after it, read
-    // the same way, comes back after it.
+    // The first league's reply goes out now. Two read the same way one after
+    // the other, the second asked for once the first is back, come back after it.
     server.releaseStalls();
     server.reply("/marker", ScriptedReply::text(tableOf(1)));
-    bool marker = false;
-    auto after = FootballAPIModel::getRankRounds(server.url("/marker"), [&](std::vector<RoundItem>) { marker = true; });
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        auto after = FootballAPIModel::getRankRounds(server.url("/marker"), [&](std::vector<RoundItem>) { marker = true; });
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
     EXPECT_EQ(firstTeam(*screen), "Fastford");
     // The superseded request was cancelled, perhaps before it was even sent.
     EXPECT_LE(server.requestCount("/slow"), 1u);
@@ -286,7 +288,14 @@ TEST_F(TablesTest, OneRequestPerOpeningAndBackLeavesAndCancelsWhileTheReplyIsSta
     // Leaving cancelled the request: the rest of the reply reaches nobody,
     // although the screen itself is still alive here.
     server.releaseStalls();
-    EXPECT_FALSE(runUntil([&] { return !screen->roundItems.empty(); }, 1.0));
+    // Two reads one after the other, the second asked for once the first is
+    // back: the rest of the released reply comes back before them.
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        auto after = FootballAPIModel::getRankRounds(server.url("/stalled"), [&](std::vector<RoundItem>) { marker = true; });
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
+    EXPECT_TRUE(screen->roundItems.empty());
 }
 
 TEST_F(TablesTest, AFailedLoadShowsAnEmptyTableWithoutCover)

@@ -237,11 +237,14 @@ TEST_F(ChooseMatchesTest, AListThatArrivesAfterTheScreenClosedIsDropped)
     chooser->didClickBack();
     runFor(1);
     ASSERT_TRUE(runUntil([&] { return !server.requests().empty(); }));
-    // The list goes out now; the same request asked for after it comes back after it.
+    // The list goes out now. The same request twice, one after the other,
+    // the second sent once the first is back, comes back after it.
     server.releaseStalls();
-    bool marker = false;
-    FootballAPIModel::getMatchesForChooser([&](MatchList) { marker = true; }).detach();
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        FootballAPIModel::getMatchesForChooser([&](MatchList) { marker = true; }).detach();
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
     runFor(1);
     EXPECT_TRUE(chooser->matchSections.empty());
     EXPECT_EQ(chooser->tblScore()->numberOfSections(), 0);

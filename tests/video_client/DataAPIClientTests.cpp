@@ -7,6 +7,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/net/HttpClient.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
@@ -440,7 +441,16 @@ TEST_F(DataAPIClientTest, ACancelledCallNeverCompletesNorRetries)
     ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/search").size() == 1; }));
     search.cancel();
     server->releaseStalls();
-    EXPECT_FALSE(runUntil([&] { return calls > 0 || requestsTo("/youtube/v3/search").size() > 1; }, 1.0));
+    // Two round trips one after the other: the first comes back after the
+    // released refusal, the second is sent after any retry it would start.
+    server->reply("/marker", ScriptedReply::text("{}"));
+    for (int trip = 0; trip < 2; ++trip) {
+        bool back = false;
+        auto marker = kit::HttpClient::shared().get(server->url("/marker"), [&](kit::HttpResult) { back = true; });
+        ASSERT_TRUE(runUntil([&] { return back; }));
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(requestsTo("/youtube/v3/search").size(), 1u);
 }
 
 } // namespace

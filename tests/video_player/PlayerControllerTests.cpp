@@ -206,11 +206,14 @@ TEST_F(PlayerControllerTest, AResolverReplyForAnEarlierItemIsDropped)
     std::string clip = makeClip();
     controller->playVideoItem(item("second", clip));
     ASSERT_TRUE(waitForReadyReports(1));
-    // The first item's reply goes out now; a request made after it comes back after it.
+    // The first item's reply goes out now. Two requests one after the other,
+    // the second sent once the first is back, come back after it.
     server.releaseStalls();
-    bool marker = false;
-    auto after = kit::HttpClient::shared().get(server.url("/marker"), [&](kit::HttpResult) { marker = true; });
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    for (int trip = 0; trip < 2; ++trip) {
+        bool marker = false;
+        auto after = kit::HttpClient::shared().get(server.url("/marker"), [&](kit::HttpResult) { marker = true; });
+        ASSERT_TRUE(runUntil([&] { return marker; }));
+    }
     runFor(0);
     EXPECT_TRUE(controller->ytPlayerView()->isHidden());
     EXPECT_FALSE(logged("video-error-abcdefghijk"));

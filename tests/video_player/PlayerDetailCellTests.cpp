@@ -176,22 +176,22 @@ TEST_F(PlayerDetailCellTest, FavouritePressedTwiceIsOffAgainAndTheDelegateIsNotK
     auto info = loadCell<VideoInfoViewCell>();
     auto header = loadCell<VideoHeaderViewCell>();
     auto receiver = std::make_shared<RecordingInfoDelegate>();
-    info->delegate = receiver;
-    header->delegate = receiver;
+    info->setDelegate(receiver);
+    header->setDelegate(receiver);
     int reviews = 0;
     FakeVideoShell::installed().requestReviewOnce = [&] { ++reviews; };
     VideoItem item;
     item.videoTitle = "Match";
     info->configure(item, false);
     info->favorite_Click();
-    EXPECT_TRUE(info->isFavoritedVideo);
+    EXPECT_TRUE(info->isFavoritedVideo());
     EXPECT_EQ(info->btnFavorite.lock()->titleColor(kit::ControlState::Normal), kit::Color::rgba(1, 0.23, 0.19));
     info->favorite_Click();
-    EXPECT_FALSE(info->isFavoritedVideo);
+    EXPECT_FALSE(info->isFavoritedVideo());
     EXPECT_EQ(info->btnFavorite.lock()->titleColor(kit::ControlState::Normal), DetailCellLook::controlColor());
     header->favorite_Click();
     header->favorite_Click();
-    EXPECT_FALSE(header->isFavoritedVideo);
+    EXPECT_FALSE(header->isFavoritedVideo());
     EXPECT_EQ(receiver->favourites, (std::vector<bool> { true, false, true, false }));
     EXPECT_EQ(reviews, 2);
     EXPECT_EQ(count("videoinfo-favorite-clicked"), 4u);
@@ -200,7 +200,7 @@ TEST_F(PlayerDetailCellTest, FavouritePressedTwiceIsOffAgainAndTheDelegateIsNotK
     receiver.reset();
     EXPECT_TRUE(weakReceiver.expired());
     info->favorite_Click();
-    EXPECT_TRUE(info->isFavoritedVideo);
+    EXPECT_TRUE(info->isFavoritedVideo());
 }
 
 TEST_F(PlayerDetailCellTest, AddToPlaylistUsesTheVideoTheRowShows)
@@ -293,7 +293,7 @@ TEST_F(PlayerDetailCellTest, SegmentBarReportsOnlyAChange)
     }
     auto bar = std::make_shared<VideoSegmentView>();
     auto receiver = std::make_shared<RecordingSegmentDelegate>();
-    bar->delegate = receiver;
+    bar->setDelegate(receiver);
     EXPECT_DOUBLE_EQ(bar->frame().height(), 30);
     ASSERT_EQ(bar->menuItems->numberOfSegments(), 3);
     EXPECT_EQ(bar->menuItems->selectedSegmentIndex(), 0);

@@ -1,6 +1,7 @@
 #include "kit/playback/detail/PlaybackFeeder.h"
 
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/media/detail/AudioDecoder.h"
 
 #include <chrono>
@@ -64,12 +65,10 @@ void PlaybackFeeder::run()
     std::vector<float> block;
     const int64_t target = m_output.sampleRate() / 2;
     auto report = [this](bool empty) {
-        std::weak_ptr<bool> alive = m_alive;
-        auto handler = m_onBuffering;
-        mainQueue().async([alive, handler, empty] {
-            if (auto living = alive.lock(); living && *living && handler)
+        mainQueue().async(weakBind(m_alive, [handler = m_onBuffering, empty](bool& alive) {
+            if (alive && handler)
                 handler(empty);
-        });
+        }));
     };
     while (true) {
         std::optional<double> seekTo;
