@@ -209,8 +209,8 @@ void HomeFeedLoader::endPage(size_t index)
             return;
     if (m_loadingData) {
         m_loadingData = false;
-        if (onPageEnd)
-            onPageEnd();
+        if (auto delegate = m_delegate.lock())
+            delegate->feedDidEndPage();
     }
 }
 
@@ -328,8 +328,8 @@ void HomeFeedLoader::loadLocalRadio(const PlaylistItem& section)
 void HomeFeedLoader::changed()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (onChange)
-        onChange();
+    if (auto delegate = m_delegate.lock())
+        delegate->feedDidChange();
 }
 
 void HomeFeedLoader::loadLive(size_t index, const PlaylistItem& section)
@@ -361,8 +361,9 @@ void HomeFeedLoader::didUpdateLiveVideos(std::vector<VideoItem> videos)
     if (m_lists.liveItems.empty())
         return;
     const double seconds = std::floor(kit::Date::now().timeIntervalSince(m_homeOpenTime));
-    if (seconds >= newLiveListSeconds && onNewLiveList)
-        onNewLiveList();
+    auto delegate = m_delegate.lock();
+    if (seconds >= newLiveListSeconds && delegate)
+        delegate->feedHasNewLiveList();
 }
 
 bool HomeFeedLoader::isWebAddress(const std::string& text)
@@ -489,13 +490,13 @@ void HomeFeedLoader::loadFirebaseRadio(const std::string& key)
     auto node = databaseChild(key);
     if (!node)
         return;
-    if (onDatabaseRadioLoading)
-        onDatabaseRadioLoading(true);
+    if (auto delegate = m_delegate.lock())
+        delegate->feedLoadsDatabaseRadio(true);
     node->observeSingleEvent(kit::DataEventType::value,
         kit::weakBind(*this, [](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
             FirebaseDBModel::parseRadioList(snapshot, kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<RadioItem> items) {
-                if (loader.onDatabaseRadioLoading)
-                    loader.onDatabaseRadioLoading(false);
+                if (auto delegate = loader.m_delegate.lock())
+                    delegate->feedLoadsDatabaseRadio(false);
                 loader.m_lists.radioItems = std::move(items);
                 loader.changed();
             }));

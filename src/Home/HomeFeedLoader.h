@@ -25,9 +25,9 @@
 // a full load asks for the first page and replaces the list, loadNextPage()
 // asks every section that has a further page for it and appends. Details
 // (counts, durations) are loaded before a page is stored, and only videos
-// with a priority above 0 are kept. Every store tells onChange; a page
-// that ends (stored, empty or failed) clears loadingData and tells
-// onPageEnd, so a spinner always stops. The client answers on the main
+// with a priority above 0 are kept. Every store tells the delegate
+// (feedDidChange); a page that ends (stored, empty or failed) clears
+// isLoadingData() and tells feedDidEndPage, so a spinner always stops. The client answers on the main
 // queue and the loader binds itself weakly. Main thread only.
 #pragma once
 
@@ -99,13 +99,21 @@ public:
     // A page is on its way.
     bool isLoadingData() const { return m_loadingData; }
 
-    std::function<void()> onChange;
-    std::function<void()> onPageEnd;
-    // A watched live list arrived with videos 5 seconds or more after the
-    // last full load.
-    std::function<void()> onNewLiveList;
-    // A "firebase" radio read starts (true) or its list arrived (false).
-    std::function<void(bool loading)> onDatabaseRadioLoading;
+    // What the feed's screen hears of the loads; held weakly.
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        // A list was stored.
+        virtual void feedDidChange() = 0;
+        // A page ended (stored, empty or failed): the spinner stops.
+        virtual void feedDidEndPage() = 0;
+        // A watched live list arrived with videos 5 seconds or more after
+        // the last full load.
+        virtual void feedHasNewLiveList() = 0;
+        // A "firebase" radio read starts (true) or its list arrived (false).
+        virtual void feedLoadsDatabaseRadio(bool loading) = 0;
+    };
+    void setDelegate(std::weak_ptr<Delegate> delegate) { m_delegate = std::move(delegate); }
     // The database root; the shell's until one is set.
     void setDatabaseRoot(kit::DatabaseReference root) { m_databaseRoot = std::move(root); }
     static constexpr double newLiveListSeconds = 5;
@@ -159,6 +167,7 @@ private:
     kit::Date m_homeOpenTime;
     bool m_loadingData = false;
     std::optional<kit::DatabaseReference> m_databaseRoot;
+    std::weak_ptr<Delegate> m_delegate;
     std::shared_ptr<YoutubeModel> m_client;
     std::shared_ptr<YoutubeAPIModel> m_pageClient;
     // Bumped by every full load: answers of an earlier load are dropped.

@@ -108,21 +108,7 @@ void HomeViewController::viewDidLoad()
 
     if (!m_feed)
         m_feed = std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections);
-    // The loader may report from a worker; the collection reloads on main.
-    m_feed->onChange = kit::weakBind(*this, [](HomeViewController& screen) {
-        kit::mainQueue().async(kit::weakBind(screen, [](HomeViewController& self) { self.m_collectionDataView->reloadData(); }));
-    });
-    m_feed->onPageEnd = kit::weakBind(*this, [](HomeViewController& screen) { screen.m_scroller.endPaging(); });
-    // A database radio list covers the screen until it arrives, 3 seconds at most.
-    m_feed->onDatabaseRadioLoading = kit::weakBind(*this, [](HomeViewController& screen, bool loading) {
-        if (!loading) {
-            screen.m_cover.hide();
-            return;
-        }
-        screen.m_cover = LoadingOverlay::shared().showDimOverlay(*screen.view());
-        screen.m_delays.add(Utils::delay(3, kit::weakBind(screen, [](HomeViewController& self) { self.m_cover.hide(); })));
-    });
-    m_feed->onNewLiveList = kit::weakBind(*this, [](HomeViewController& screen) { screen.showReloadButton(true, false); });
+    m_feed->setDelegate(std::weak_ptr<HomeFeedLoader::Delegate>(self));
     registerSectionCells();
     loadHomeData();
 
@@ -147,6 +133,27 @@ void HomeViewController::viewDidLoad()
     // The gate also runs each time the app becomes active.
     m_didBecomeActive = kit::NotificationCenter::defaultCenter().addObserver(kit::Application::didBecomeActiveNotification,
         [](const kit::Notification&) { ShellOperations::shared().interstitialGate(); });
+}
+
+void HomeViewController::feedDidChange()
+{
+    // The loader may report from a worker; the collection reloads on main.
+    kit::mainQueue().async(kit::weakBind(*this, [](HomeViewController& self) { self.m_collectionDataView->reloadData(); }));
+}
+
+void HomeViewController::feedDidEndPage() { m_scroller.endPaging(); }
+
+void HomeViewController::feedHasNewLiveList() { showReloadButton(true, false); }
+
+// A database radio list covers the screen until it arrives, 3 seconds at most.
+void HomeViewController::feedLoadsDatabaseRadio(bool loading)
+{
+    if (!loading) {
+        m_cover.hide();
+        return;
+    }
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
+    m_delays.add(Utils::delay(3, kit::weakBind(*this, [](HomeViewController& self) { self.m_cover.hide(); })));
 }
 
 void HomeViewController::viewDidLayoutSubviews()

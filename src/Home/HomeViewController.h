@@ -49,7 +49,8 @@ class HomeFeedRefresher;
 
 class HomeViewController : public kit::ViewController,
                            public kit::CollectionViewDataSource,
-                           public kit::CollectionViewDelegate {
+                           public kit::CollectionViewDelegate,
+                           public HomeFeedLoader::Delegate {
 public:
     static constexpr const char* storyboardIdentifier = "HomeViewController";
     static constexpr int staleTag = 99;
@@ -166,6 +167,12 @@ public:
     void setHeaderHeight(double height);
 
 private:
+    // The loader's reports.
+    void feedDidChange() override;
+    void feedDidEndPage() override;
+    void feedHasNewLiveList() override;
+    void feedLoadsDatabaseRadio(bool loading) override;
+
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
     std::shared_ptr<kit::CollectionView> m_collectionDataView;

@@ -96,8 +96,7 @@ protected:
     void make(std::vector<PlaylistItem> sections)
     {
         loader = std::make_shared<HomeFeedLoader>(std::move(sections), client);
-        loader->onChange = [this] { ++changes; };
-        loader->onPageEnd = [this] { ++pageEnds; };
+        loader->setDelegate(counter);
     }
     // Runs until the loader has applied what it was waiting for.
     void settle(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
@@ -125,8 +124,20 @@ protected:
     std::shared_ptr<YoutubeModel> client;
     std::shared_ptr<HomeFeedLoader> loader;
     std::filesystem::path bundleRoot;
-    int changes = 0;
-    int pageEnds = 0;
+    // Counts the loader's reports.
+    struct ReportCounter : HomeFeedLoader::Delegate {
+        int changes = 0;
+        int pageEnds = 0;
+        int newLists = 0;
+        std::vector<bool> radioReads;
+        void feedDidChange() override { ++changes; }
+        void feedDidEndPage() override { ++pageEnds; }
+        void feedHasNewLiveList() override { ++newLists; }
+        void feedLoadsDatabaseRadio(bool loading) override { radioReads.push_back(loading); }
+    };
+    std::shared_ptr<ReportCounter> counter = std::make_shared<ReportCounter>();
+    int& changes = counter->changes;
+    int& pageEnds = counter->pageEnds;
 
 private:
     std::filesystem::path m_savedRoot;
@@ -359,10 +370,9 @@ protected:
     {
         make({ section("live", "live") });
         loader->setDatabaseRoot(kit::Database::database().reference());
-        loader->onNewLiveList = [this] { ++newLists; };
     }
     std::unique_ptr<kit::testing::FakeDatabaseServer> database;
-    int newLists = 0;
+    int& newLists = counter->newLists;
 };
 
 TEST_F(LiveSectionTest, AWatchedListArrivingFiveSecondsAfterTheLoadAsksForTheButton)
@@ -504,8 +514,7 @@ TEST_F(LiveSectionTest, DatabaseRadioReportsItsReadAndReplacesTheRadioList)
                                                { "priority", 2 }, { "frequency", "FM" }, { "image", "" } } } });
     make({ section("firebase", "radio"), section("firebase", "") });
     loader->setDatabaseRoot(kit::Database::database().reference());
-    std::vector<bool> reads;
-    loader->onDatabaseRadioLoading = [&](bool loading) { reads.push_back(loading); };
+    const std::vector<bool>& reads = counter->radioReads;
     loader->loadHomeData();
     settle([&] { return loader->lists().radioItems.size() == 1; });
     EXPECT_EQ(loader->lists().radioItems[0].channelID, "r1");
