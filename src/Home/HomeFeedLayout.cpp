@@ -145,8 +145,8 @@ const std::vector<VideoItem>& HomeFeedLayout::videoItems(int section) const
     static const std::vector<VideoItem> none;
     if (!m_screen.feed())
         return none;
-    auto page = m_screen.feed()->videoPages.find(static_cast<size_t>(section));
-    return page == m_screen.feed()->videoPages.end() ? none : page->second.videos;
+    auto page = m_screen.feed()->lists().videoPages.find(static_cast<size_t>(section));
+    return page == m_screen.feed()->lists().videoPages.end() ? none : page->second.videos;
 }
 
 int HomeFeedLayout::numberOfSections() const
@@ -166,26 +166,26 @@ int HomeFeedLayout::numberOfItems(int section) const
     if (type == "playlist" || type == "channel")
         return countOf(videoItems(section).size());
     if (type == "local" || type == "firebase")
-        return countOf(m_screen.feed()->radioItems.size());
+        return countOf(m_screen.feed()->lists().radioItems.size());
     if (type == "sound")
-        return countOf(m_screen.feed()->soundItems.size());
+        return countOf(m_screen.feed()->lists().soundItems.size());
     if (type == "live")
-        return countOf(m_screen.feed()->liveItems.size());
+        return countOf(m_screen.feed()->lists().liveItems.size());
     if (type == "highlight")
-        return countOf(m_screen.feed()->highlightItems.size());
+        return countOf(m_screen.feed()->lists().highlightItems.size());
     if (type == "schedule")
-        return countOf(m_screen.feed()->scheduleMatches.size());
+        return countOf(m_screen.feed()->lists().scheduleMatches.size());
     if (type == "menuItem")
         return countOf(m_screen.categoryItems().size());
     if (type == "category")
-        return countOf(m_screen.feed()->roundItems.size());
+        return countOf(m_screen.feed()->lists().roundItems.size());
     if (type == "recent")
-        return m_screen.feed()->recentPlayedVideo ? 1 : 0;
+        return m_screen.feed()->lists().recentPlayedVideo ? 1 : 0;
     if (type == "news")
-        return m_screen.feed()->newsItems.empty() ? 0 : 1;
+        return m_screen.feed()->lists().newsItems.empty() ? 0 : 1;
     if (type == "carousel") {
-        auto sounds = m_screen.feed()->carouselSectionItems.find(item->key);
-        return sounds != m_screen.feed()->carouselSectionItems.end() && !sounds->second.empty() ? 1 : 0;
+        auto sounds = m_screen.feed()->lists().carouselSectionItems.find(item->key);
+        return sounds != m_screen.feed()->lists().carouselSectionItems.end() && !sounds->second.empty() ? 1 : 0;
     }
     // "asset": the photo list is never filled.
     return 0;
@@ -203,11 +203,11 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
 
     if (type == "banner") {
         if (auto cell = dequeueAs<VideoCarouselCollectionViewCell>(view, m_screen.playlistCollectionViewCell, path)) {
-            cell->configure(m_screen.feed()->bannerItems);
+            cell->configure(m_screen.feed()->lists().bannerItems);
             return cell;
         }
     } else if (type == "playlist" || type == "channel" || type == "live" || type == "highlight") {
-        const auto& list = type == "live" ? m_screen.feed()->liveItems : type == "highlight" ? m_screen.feed()->highlightItems : videoItems(path.section);
+        const auto& list = type == "live" ? m_screen.feed()->lists().liveItems : type == "highlight" ? m_screen.feed()->lists().highlightItems : videoItems(path.section);
         const std::string& identifier = type == "live" ? m_screen.videoCellId : type == "highlight" ? m_screen.highlightCellId : m_screen.videoItemCellId;
         auto video = entry(list, row);
         if (!video)
@@ -218,7 +218,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         }
     } else if (type == "related") {
         if (auto cell = dequeueAs<CarouselVideoCollectionViewCell>(view, m_screen.carouselVideCollectionViewCell, path)) {
-            cell->configure(m_screen.feed()->relatedVideoItems);
+            cell->configure(m_screen.feed()->lists().relatedVideoItems);
             return cell;
         }
     } else if (type == "channels") {
@@ -239,12 +239,12 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         if (auto cell = dequeueAs<SingleChannelCollectionViewCell>(view, m_screen.recentChannelCollectionViewCell, path)) {
             cell->delegate = std::weak_ptr<SingleChannelCollectionViewCellDelegate>(self);
             cell->configureSection(*item);
-            if (m_screen.feed()->recentPlayedVideo)
-                cell->configureVideo(*m_screen.feed()->recentPlayedVideo);
+            if (m_screen.feed()->lists().recentPlayedVideo)
+                cell->configureVideo(*m_screen.feed()->lists().recentPlayedVideo);
             return cell;
         }
     } else if (type == "sound") {
-        auto sound = entry(m_screen.feed()->soundItems, row);
+        auto sound = entry(m_screen.feed()->lists().soundItems, row);
         if (!sound)
             return plain();
         const std::string& identifier = sound->channelImageUrl.empty() ? m_screen.cellSoundId : m_screen.cellSoundThumbId;
@@ -265,13 +265,13 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         const std::string& identifier = item->key.empty() ? m_screen.carouselCellId : item->key;
         if (auto cell = dequeueAs<CorouselCollectionViewCell>(view, identifier, path)) {
             cell->delegate = std::weak_ptr<CarouselCellDelegate>(self);
-            auto sounds = m_screen.feed()->carouselSectionItems.find(item->key);
-            if (sounds != m_screen.feed()->carouselSectionItems.end() && !sounds->second.empty())
+            auto sounds = m_screen.feed()->lists().carouselSectionItems.find(item->key);
+            if (sounds != m_screen.feed()->lists().carouselSectionItems.end() && !sounds->second.empty())
                 cell->setAudioItems(sounds->second, *item);
             return cell;
         }
     } else if (type == "local" || type == "firebase") {
-        auto radio = entry(m_screen.feed()->radioItems, row);
+        auto radio = entry(m_screen.feed()->lists().radioItems, row);
         if (!radio)
             return plain();
         if (auto cell = dequeueAs<RadioCollectionViewCell>(view, m_screen.cellId, path)) {
@@ -279,7 +279,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
             return cell;
         }
     } else if (type == "news") {
-        auto news = entry(m_screen.feed()->newsItems, row);
+        auto news = entry(m_screen.feed()->lists().newsItems, row);
         if (!news)
             return plain();
         if (auto cell = dequeueAs<NewsCollectionViewCell>(view, m_screen.newsCellId, path)) {
@@ -287,7 +287,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
             return cell;
         }
     } else if (type == "schedule") {
-        auto match = entry(m_screen.feed()->scheduleMatches, row);
+        auto match = entry(m_screen.feed()->lists().scheduleMatches, row);
         if (!match)
             return plain();
         if (auto cell = dequeueAs<ScheduleCollectionViewCell>(view, m_screen.scheduleCellId, path)) {
@@ -306,7 +306,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         }
     } else if (type == "upnextmatches") {
         if (auto cell = dequeueAs<HomeScheduleCollectionViewCell>(view, m_screen.homeScheduleCollectionViewCell, path)) {
-            cell->scheduleItems() = m_screen.feed()->scheduleMatches;
+            cell->scheduleItems() = m_screen.feed()->lists().scheduleMatches;
             cell->scheduleCollectionView()->reloadData();
             cell->delegate = std::weak_ptr<HomeScheduleViewCellDelegate>(self);
             return cell;
@@ -336,7 +336,7 @@ std::optional<kit::Size> HomeFeedLayout::sizeForItem(kit::IndexPath path) const
     if (type == "channels")
         return kit::Size { m_screen.cellWidth, channelItemSize().height + 70 };
     if (type == "sound") {
-        auto sound = entry(m_screen.feed()->soundItems, path.row);
+        auto sound = entry(m_screen.feed()->lists().soundItems, path.row);
         return kit::Size { m_screen.cellWidth, sound && !sound->channelImageUrl.empty() ? 75 : m_screen.cellSoundHight };
     }
     if (type == "category")
@@ -356,8 +356,8 @@ std::optional<kit::Size> HomeFeedLayout::referenceSizeForHeader(int section) con
     if (!item || item->priority < headerPriority || item->icon == "gone")
         return kit::Size { 0, 0 };
     if (item->type == "carousel") {
-        auto sounds = m_screen.feed()->carouselSectionItems.find(item->key);
-        if (sounds != m_screen.feed()->carouselSectionItems.end() && sounds->second.empty())
+        auto sounds = m_screen.feed()->lists().carouselSectionItems.find(item->key);
+        if (sounds != m_screen.feed()->lists().carouselSectionItems.end() && sounds->second.empty())
             return kit::Size { 0, 0 };
     }
     return kit::Size { screenBounds().width(), headerHeight };

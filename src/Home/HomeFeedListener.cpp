@@ -47,7 +47,7 @@ void HomeFeedListener::setRecentPlayedVideo(std::optional<VideoItem> video)
 {
     auto screen = m_screen.lock();
     if (screen && screen->feed())
-        screen->feed()->recentPlayedVideo = std::move(video);
+        screen->feed()->setRecentPlayedVideo(std::move(video));
 }
 
 void HomeFeedListener::loadHomeData()

@@ -42,14 +42,14 @@ std::vector<RadioItem> parseRadioList(const std::vector<kit::Json>& records)
 
 HomeFeedLoader::HomeFeedLoader(std::vector<PlaylistItem> sections, std::shared_ptr<YoutubeModel> client,
     std::shared_ptr<YoutubeAPIModel> pageClient)
-    : homeOpenTime(kit::Date::now())
-    , m_sections(std::move(sections))
+    : m_sections(std::move(sections))
+    , m_homeOpenTime(kit::Date::now())
     , m_client(client ? std::move(client) : YoutubeModel::shared())
     , m_pageClient(pageClient ? std::move(pageClient) : YoutubeAPIModel::shared())
 {
     for (const auto& section : m_sections)
         if (section.type == "carousel")
-            carouselSectionItems[section.key];
+            m_lists.carouselSectionItems[section.key];
 }
 
 long long HomeFeedLoader::noteLimit(const std::optional<std::string>& note, long long fallback)
@@ -77,21 +77,30 @@ void HomeFeedLoader::applyPageToken(SectionPage& page, const std::string& token)
 
 bool HomeFeedLoader::isShouldLoadMore() const
 {
-    for (const auto& [index, page] : videoPages)
+    for (const auto& [index, page] : m_lists.videoPages)
         if (page.hasMore)
             return true;
     return false;
 }
 
+bool HomeFeedLoader::restartAgeIfOlderThan(double seconds)
+{
+    // Whole seconds since the last full load.
+    if (std::floor(kit::Date::now().timeIntervalSince(m_homeOpenTime)) < seconds)
+        return false;
+    m_homeOpenTime = kit::Date::now();
+    return true;
+}
+
 void HomeFeedLoader::loadHomeData()
 {
     KIT_ASSERT_MAIN_THREAD();
-    homeOpenTime = kit::Date::now();
+    m_homeOpenTime = kit::Date::now();
     ++m_generation;
     // The radio sections build their shared list afresh, in section order.
     for (const auto& section : m_sections)
         if (section.type == "local")
-            radioItems.clear();
+            m_lists.radioItems.clear();
     for (size_t index = 0; index < m_sections.size(); ++index) {
         const PlaylistItem& section = m_sections[index];
         if (section.type == "playlist" || section.type == "channel")
@@ -129,21 +138,21 @@ bool HomeFeedLoader::loadNextPage()
 {
     KIT_ASSERT_MAIN_THREAD();
     bool asked = false;
-    for (auto& [index, page] : videoPages) {
+    for (auto& [index, page] : m_lists.videoPages) {
         if (page.hasMore && !page.loading) {
             loadVideoSection(index, true);
             asked = true;
         }
     }
     if (asked)
-        loadingData = true;
+        m_loadingData = true;
     return asked;
 }
 
 void HomeFeedLoader::loadVideoSection(size_t index, bool nextPage)
 {
     const PlaylistItem section = m_sections[index];
-    SectionPage& page = videoPages[index];
+    SectionPage& page = m_lists.videoPages[index];
     if (!nextPage) {
         // A full load starts the section over at its first page.
         page.nextPageToken.clear();
@@ -181,7 +190,7 @@ void HomeFeedLoader::loadVideoSection(size_t index, bool nextPage)
 
 void HomeFeedLoader::storeVideoPage(size_t index, std::vector<VideoItem> videos, const std::string& token, bool append)
 {
-    SectionPage& page = videoPages[index];
+    SectionPage& page = m_lists.videoPages[index];
     auto kept = keptVideos(std::move(videos));
     if (append)
         page.videos.insert(page.videos.end(), kept.begin(), kept.end());
@@ -194,12 +203,12 @@ void HomeFeedLoader::storeVideoPage(size_t index, std::vector<VideoItem> videos,
 
 void HomeFeedLoader::endPage(size_t index)
 {
-    videoPages[index].loading = false;
-    for (const auto& [other, page] : videoPages)
+    m_lists.videoPages[index].loading = false;
+    for (const auto& [other, page] : m_lists.videoPages)
         if (page.loading)
             return;
-    if (loadingData) {
-        loadingData = false;
+    if (m_loadingData) {
+        m_loadingData = false;
         if (onPageEnd)
             onPageEnd();
     }
@@ -223,7 +232,7 @@ void HomeFeedLoader::loadBanner(const PlaylistItem& section)
         self.withDetails(std::move(videos), ids, kit::weakBind(self, [generation](HomeFeedLoader& loader, std::vector<VideoItem> detailed) {
             if (generation != loader.m_generation)
                 return;
-            loader.bannerItems = keptVideos(std::move(detailed));
+            loader.m_lists.bannerItems = keptVideos(std::move(detailed));
             loader.changed();
         }));
     };
@@ -251,7 +260,7 @@ void HomeFeedLoader::loadRelated(const PlaylistItem& section)
             self.withDetails(std::move(videos), ids, kit::weakBind(self, [generation](HomeFeedLoader& loader, std::vector<VideoItem> detailed) {
                 if (generation != loader.m_generation)
                     return;
-                loader.relatedVideoItems = std::move(detailed);
+                loader.m_lists.relatedVideoItems = std::move(detailed);
                 loader.changed();
             }));
         }));
@@ -265,7 +274,7 @@ void HomeFeedLoader::loadRecent()
     auto storeSingle = [](HomeFeedLoader& self, std::optional<VideoItem> video) {
         if (!video)
             return;
-        self.recentPlayedVideo = std::move(video);
+        self.m_lists.recentPlayedVideo = std::move(video);
         self.changed();
     };
     if (!CMSConfig::settings().youtubeAPI.videoURL) {
@@ -309,9 +318,9 @@ void HomeFeedLoader::loadLocalRadio(const PlaylistItem& section)
         const auto limit = static_cast<size_t>(std::max<long long>(noteLimit(section.note, defaultSportsLimit), 1));
         if (items.size() > limit)
             items.resize(limit);
-        radioItems.insert(radioItems.end(), items.begin(), items.end());
+        m_lists.radioItems.insert(m_lists.radioItems.end(), items.begin(), items.end());
     } else {
-        radioItems = std::move(items);
+        m_lists.radioItems = std::move(items);
     }
     changed();
 }
@@ -339,7 +348,7 @@ void HomeFeedLoader::loadLive(size_t index, const PlaylistItem& section)
     }
     node.observeSingleEvent(kit::DataEventType::value, kit::weakBind(*this, [](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
         FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<VideoItem> videos) {
-            loader.liveItems = std::move(videos);
+            loader.m_lists.liveItems = std::move(videos);
             loader.changed();
         }));
     }));
@@ -347,11 +356,11 @@ void HomeFeedLoader::loadLive(size_t index, const PlaylistItem& section)
 
 void HomeFeedLoader::didUpdateLiveVideos(std::vector<VideoItem> videos)
 {
-    liveItems = std::move(videos);
+    m_lists.liveItems = std::move(videos);
     changed();
-    if (liveItems.empty())
+    if (m_lists.liveItems.empty())
         return;
-    const double seconds = std::floor(kit::Date::now().timeIntervalSince(homeOpenTime));
+    const double seconds = std::floor(kit::Date::now().timeIntervalSince(m_homeOpenTime));
     if (seconds >= newLiveListSeconds && onNewLiveList)
         onNewLiveList();
 }
@@ -364,7 +373,7 @@ bool HomeFeedLoader::isWebAddress(const std::string& text)
 
 std::optional<kit::DatabaseReference> HomeFeedLoader::databaseChild(const std::string& path) const
 {
-    auto root = databaseRoot ? databaseRoot : ShellOperations::shared().database();
+    auto root = m_databaseRoot ? m_databaseRoot : ShellOperations::shared().database();
     if (!root || path.empty())
         return std::nullopt;
     auto node = root->child(path);
@@ -378,7 +387,7 @@ void HomeFeedLoader::loadNews(const PlaylistItem& section)
     auto store = [](HomeFeedLoader& self, std::vector<NewsItem> items) {
         if (items.empty())
             return;
-        self.newsItems = std::move(items);
+        self.m_lists.newsItems = std::move(items);
         self.changed();
     };
     if (section.key.find("http") != std::string::npos) {
@@ -398,7 +407,7 @@ void HomeFeedLoader::loadNews(const PlaylistItem& section)
 void HomeFeedLoader::loadSchedule(const PlaylistItem& section)
 {
     auto store = kit::weakBind(*this, [](HomeFeedLoader& self, std::vector<std::shared_ptr<Match>> matches) {
-        self.scheduleMatches = std::move(matches);
+        self.m_lists.scheduleMatches = std::move(matches);
         self.changed();
     });
     if (section.note == "euro") {
@@ -414,7 +423,7 @@ void HomeFeedLoader::loadCategory(const PlaylistItem& section)
     if (!isWebAddress(section.key))
         return;
     FootballAPIModel::getScheduleRounds(section.key, kit::weakBind(*this, [](HomeFeedLoader& self, std::vector<PlaylistItem> rounds) {
-        self.roundItems = std::move(rounds);
+        self.m_lists.roundItems = std::move(rounds);
         self.changed();
     })).detach();
 }
@@ -428,7 +437,7 @@ void HomeFeedLoader::loadUpcomingMatches(const PlaylistItem& section)
     node->queryLimitedToFirst(50).observeSingleEvent(kit::DataEventType::value,
         kit::weakBind(*this, [limit](HomeFeedLoader& self, const kit::DataSnapshot& snapshot) {
             auto store = kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<std::shared_ptr<Match>> matches) {
-                loader.scheduleMatches = std::move(matches);
+                loader.m_lists.scheduleMatches = std::move(matches);
                 loader.changed();
             });
             FootballDBModel::loadUpcomingMatches(snapshot, std::make_shared<std::vector<std::shared_ptr<Match>>>(), limit,
@@ -446,7 +455,7 @@ void HomeFeedLoader::loadHighlight(size_t index, const PlaylistItem& section)
     auto store = [](HomeFeedLoader& self, std::vector<VideoItem> videos) {
         if (videos.empty())
             return;
-        self.highlightItems = std::move(videos);
+        self.m_lists.highlightItems = std::move(videos);
         self.changed();
     };
     if (section.key.find("http") != std::string::npos) {
@@ -487,7 +496,7 @@ void HomeFeedLoader::loadFirebaseRadio(const std::string& key)
             FirebaseDBModel::parseRadioList(snapshot, kit::weakBind(self, [](HomeFeedLoader& loader, std::vector<RadioItem> items) {
                 if (loader.onDatabaseRadioLoading)
                     loader.onDatabaseRadioLoading(false);
-                loader.radioItems = std::move(items);
+                loader.m_lists.radioItems = std::move(items);
                 loader.changed();
             }));
         }));
@@ -496,7 +505,7 @@ void HomeFeedLoader::loadFirebaseRadio(const std::string& key)
 void HomeFeedLoader::loadSound(const PlaylistItem& section)
 {
     auto store = [](HomeFeedLoader& self, std::vector<RadioItem> items) {
-        self.soundItems = std::move(items);
+        self.m_lists.soundItems = std::move(items);
         self.changed();
     };
     if (!section.icon) {
@@ -523,7 +532,7 @@ void HomeFeedLoader::loadCarousel(const PlaylistItem& section)
 {
     const std::string key = section.key;
     auto store = [key](HomeFeedLoader& self, std::vector<RadioItem> items) {
-        self.carouselSectionItems[key] = std::move(items);
+        self.m_lists.carouselSectionItems[key] = std::move(items);
         self.changed();
     };
     const std::string icon = section.icon.value_or("");
@@ -537,6 +546,6 @@ void HomeFeedLoader::loadCarousel(const PlaylistItem& section)
             store(*this, std::move(*items));
     } else if (icon == "download") {
         // Shown at the next reload.
-        carouselSectionItems[key] = CoreDataModel::shared().loadAudioRecordItems();
+        m_lists.carouselSectionItems[key] = CoreDataModel::shared().loadAudioRecordItems();
     }
 }

@@ -69,22 +69,36 @@ public:
     const std::vector<PlaylistItem>& sections() const { return m_sections; }
 
     // The lists, by section type.
-    std::map<size_t, SectionPage> videoPages; // "playlist" and "channel", by section index
-    std::vector<VideoItem> bannerItems;
-    std::vector<VideoItem> relatedVideoItems;
-    std::optional<VideoItem> recentPlayedVideo;
-    std::vector<RadioItem> radioItems;
-    std::vector<VideoItem> liveItems;
-    std::vector<NewsItem> newsItems;
-    std::vector<std::shared_ptr<Match>> scheduleMatches;
-    std::vector<PlaylistItem> roundItems;
-    std::vector<VideoItem> highlightItems;
-    std::vector<RadioItem> soundItems;
-    // "carousel" sections' sounds, by section key; every carousel starts empty.
-    std::map<std::string, std::vector<RadioItem>> carouselSectionItems;
+    struct Lists {
+        std::map<size_t, SectionPage> videoPages; // "playlist" and "channel", by section index
+        std::vector<VideoItem> bannerItems;
+        std::vector<VideoItem> relatedVideoItems;
+        std::optional<VideoItem> recentPlayedVideo;
+        std::vector<RadioItem> radioItems;
+        std::vector<VideoItem> liveItems;
+        std::vector<NewsItem> newsItems;
+        std::vector<std::shared_ptr<Match>> scheduleMatches;
+        std::vector<PlaylistItem> roundItems;
+        std::vector<VideoItem> highlightItems;
+        std::vector<RadioItem> soundItems;
+        // "carousel" sections' sounds, by section key; every carousel starts empty.
+        std::map<std::string, std::vector<RadioItem>> carouselSectionItems;
+    };
+    const Lists& lists() const { return m_lists; }
+    // Replaces every list at once, telling nobody (a screen shown with
+    // lists of its own, as in tests and previews).
+    void fillLists(Lists lists) { m_lists = std::move(lists); }
+    // The video the player last played, shown by the "recent" section.
+    void setRecentPlayedVideo(std::optional<VideoItem> video) { m_lists.recentPlayedVideo = std::move(video); }
 
-    kit::Date homeOpenTime;
-    bool loadingData = false;
+    // When the last full load started (the loader's creation before any).
+    const kit::Date& homeOpenTime() const { return m_homeOpenTime; }
+    // True when the feed is at least `seconds` whole seconds old; its age
+    // then counts again from now.
+    bool restartAgeIfOlderThan(double seconds);
+    // A page is on its way.
+    bool isLoadingData() const { return m_loadingData; }
+
     std::function<void()> onChange;
     std::function<void()> onPageEnd;
     // A watched live list arrived with videos 5 seconds or more after the
@@ -92,8 +106,8 @@ public:
     std::function<void()> onNewLiveList;
     // A "firebase" radio read starts (true) or its list arrived (false).
     std::function<void(bool loading)> onDatabaseRadioLoading;
-    // The database root (the shell's unless a test sets one).
-    std::optional<kit::DatabaseReference> databaseRoot;
+    // The database root; the shell's until one is set.
+    void setDatabaseRoot(kit::DatabaseReference root) { m_databaseRoot = std::move(root); }
     static constexpr double newLiveListSeconds = 5;
 
     void loadHomeData();
@@ -141,6 +155,10 @@ private:
     void changed();
 
     std::vector<PlaylistItem> m_sections;
+    Lists m_lists;
+    kit::Date m_homeOpenTime;
+    bool m_loadingData = false;
+    std::optional<kit::DatabaseReference> m_databaseRoot;
     std::shared_ptr<YoutubeModel> m_client;
     std::shared_ptr<YoutubeAPIModel> m_pageClient;
     // Bumped by every full load: answers of an earlier load are dropped.

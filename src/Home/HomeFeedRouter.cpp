@@ -72,18 +72,18 @@ void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
     const std::string& type = section->type;
     const int row = path.row;
     if (type == "sound") {
-        if (auto sound = routedEntry(m_screen.feed()->soundItems, row))
+        if (auto sound = routedEntry(m_screen.feed()->lists().soundItems, row))
             playSoundItem(*sound, row);
     } else if (type == "menuItem") {
         didSelectMenuItem(path);
     } else if (type == "category") {
-        if (auto round = routedEntry(m_screen.feed()->roundItems, row))
+        if (auto round = routedEntry(m_screen.feed()->lists().roundItems, row))
             pushScreen(given(fromStoryboard("Sports", "MatchesViewController"), *round));
     } else if (type == "local" || type == "firebase") {
-        if (auto radio = routedEntry(m_screen.feed()->radioItems, row))
-            AudioShell::shared().presentRadio(*radio, m_screen.feed()->radioItems, row);
+        if (auto radio = routedEntry(m_screen.feed()->lists().radioItems, row))
+            AudioShell::shared().presentRadio(*radio, m_screen.feed()->lists().radioItems, row);
     } else if (isVideoList(type)) {
-        const auto& list = type == "live" ? m_screen.feed()->liveItems : type == "highlight" ? m_screen.feed()->highlightItems : m_layout.videoItems(path.section);
+        const auto& list = type == "live" ? m_screen.feed()->lists().liveItems : type == "highlight" ? m_screen.feed()->lists().highlightItems : m_layout.videoItems(path.section);
         auto video = routedEntry(list, row);
         if (!video)
             return;
@@ -94,16 +94,16 @@ void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
         else
             ShellOperations::shared().play(*video, list, std::nullopt);
     } else if (type == "news") {
-        if (m_screen.feed()->newsItems.empty())
+        if (m_screen.feed()->lists().newsItems.empty())
             return;
         auto detail = std::dynamic_pointer_cast<NewsDetailViewController>(fromNib(NewsDetailViewController::nibName));
         if (!detail)
             return;
-        detail->newsItem = m_screen.feed()->newsItems.front();
-        detail->relatedNewsItems = m_screen.feed()->newsItems;
+        detail->newsItem = m_screen.feed()->lists().newsItems.front();
+        detail->relatedNewsItems = m_screen.feed()->lists().newsItems;
         pushScreen(detail);
     } else if (type == "schedule") {
-        if (auto match = routedEntry(m_screen.feed()->scheduleMatches, row))
+        if (auto match = routedEntry(m_screen.feed()->lists().scheduleMatches, row))
             openMatch(*match);
     } else if (type == "deepLink") {
         openDeepLink(*section);
@@ -181,7 +181,7 @@ void HomeFeedRouter::viewAll(const PlaylistItem& section)
 
 void HomeFeedRouter::playSoundItem(const RadioItem& item, int index)
 {
-    if (HomeHandOver::playSound(item, m_screen.feed()->soundItems, index))
+    if (HomeHandOver::playSound(item, m_screen.feed()->lists().soundItems, index))
         m_screen.updateNowPlayingInfo();
     m_screen.collectionDataView()->reloadData();
 }
@@ -194,15 +194,15 @@ void HomeFeedRouter::playRadioItem(const RadioItem& item)
     } else if (current) {
         // Another sound's button starts that sound.
         int index = 0;
-        for (size_t at = 0; at < m_screen.feed()->soundItems.size(); ++at)
-            if (m_screen.feed()->soundItems[at].channelID == item.channelID) {
+        for (size_t at = 0; at < m_screen.feed()->lists().soundItems.size(); ++at)
+            if (m_screen.feed()->lists().soundItems[at].channelID == item.channelID) {
                 index = static_cast<int>(at);
                 break;
             }
         playSoundItem(item, index);
         return;
     } else {
-        AudioShell::shared().presentRadio(item, m_screen.feed()->soundItems, 0);
+        AudioShell::shared().presentRadio(item, m_screen.feed()->lists().soundItems, 0);
     }
     m_screen.collectionDataView()->reloadData();
 }

@@ -19,7 +19,7 @@ bool HomeFeedScroller::loadNextPageIfNeeded(kit::ScrollView& scrollView)
     if (scrollView.contentOffset().y < end || !CMSConfig::settings().isEnableLoadMore)
         return false;
     const auto& feed = m_screen.feed();
-    if (!feed || feed->loadingData || !feed->isShouldLoadMore())
+    if (!feed || feed->isLoadingData() || !feed->isShouldLoadMore())
         return false;
     m_isLoadingPaging = true;
     m_screen.loadingBottom()->setHidden(false);

@@ -63,10 +63,6 @@ void HomeReloadButton::applyStaleFeedRule()
     const auto& feed = m_screen.feed();
     if (!feed)
         return;
-    // Whole seconds since the last full load.
-    const double seconds = std::floor(kit::Date::now().timeIntervalSince(feed->homeOpenTime));
-    if (seconds >= HomeViewController::staleFeedSeconds) {
-        feed->homeOpenTime = kit::Date::now();
+    if (feed->restartAgeIfOlderThan(HomeViewController::staleFeedSeconds))
         show(true, true);
-    }
 }

@@ -8,6 +8,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Recording/AudioFileReceiver.h"
+#include "Recording/AudioShareSheet.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NibParts.h"
@@ -18,7 +19,6 @@
 #include "kit/image/NamedImage.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
-#include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationBar.h"
@@ -236,41 +236,10 @@ void RecordDetailVC::shareAudio(const std::shared_ptr<MediaItem>& item)
 {
     if (!item)
         return;
-    std::vector<kit::ActivityItem> items;
-    if (auto url = kit::AppPaths::documentPath(item->fileName))
-        items.push_back(kit::ActivityItem::makeFile(url->string()));
-    else if (!CMSConfig::settings().itunesURL.empty())
-        items.push_back(kit::ActivityItem::makeURL(CMSConfig::settings().itunesURL));
-    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
-    sheet->subject = item->title;
-    if (isIPad()) {
-        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
-        sheet->popoverPresentation.sourceView = view();
-        if (auto save = btnSave())
-            sheet->popoverPresentation.sourceRect = save->frame();
-    }
-    ShellOperations::shared().bannerHidden(true);
-    kit::NavigationBarAppearance::global().hidden = false;
-    sheet->setCompletion(kit::weakBind(weakSelf(),
-        [](RecordDetailVC& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
-            self.shareCompleted(type, completed, error);
-        }));
-    // The sheet closes itself on a tap outside its card.
-    present(sheet, true);
-    AnaEvent::logEvent("record-detail-audio-share");
-}
-
-void RecordDetailVC::shareCompleted(const std::optional<std::string>& activityType, bool completed,
-    const std::optional<std::string>& error)
-{
-    kit::NavigationBarAppearance::global().hidden = true;
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true, false);
-    if (error)
-        AnaEvent::logEvent("record-detail-share-audio-error");
-    else if (completed)
-        AnaEvent::logEvent(activityType ? "record-detail-shared-audio-" + *activityType : std::string("record-detail-shared-audio"));
-    ShellOperations::shared().bannerHidden(false);
+    auto save = btnSave();
+    presentAudioShareSheet(*this, kit::AppPaths::documentPath(item->fileName), item->title, view(),
+        save ? std::optional(save->frame()) : std::nullopt,
+        { "record-detail-shared-audio", "record-detail-share-audio-error", "record-detail-audio-share" });
 }
 
 void RecordDetailVC::dismissAlertController()

@@ -54,8 +54,6 @@ public:
     void saveNoteClicked();
     void dismissKeyboard();
     void shareAudio(const std::shared_ptr<MediaItem>& item);
-    void shareCompleted(const std::optional<std::string>& activityType, bool completed,
-        const std::optional<std::string>& error);
     void setupAudioSession();
     void updateNowPlayingInfo();
 

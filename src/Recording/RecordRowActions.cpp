@@ -9,13 +9,12 @@
 #include "Core/Utils.h"
 #include "Recording/AudioFileReceiver.h"
 #include "Recording/AudioRecordItemViewCell.h"
+#include "Recording/AudioShareSheet.h"
 #include "Recording/RecordListVC.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
 #include "kit/base/WeakBind.h"
-#include "kit/ui/ActivityViewController.h"
-#include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
@@ -99,32 +98,6 @@ void RecordRowActions::removeRecord(const MediaItem& item)
 
 void RecordRowActions::share(const MediaItem& item, AudioRecordItemViewCell& cell)
 {
-    std::vector<kit::ActivityItem> items;
-    if (auto url = kit::AppPaths::documentPath(item.fileName))
-        items.push_back(kit::ActivityItem::makeFile(url->string()));
-    else if (!CMSConfig::settings().itunesURL.empty())
-        items.push_back(kit::ActivityItem::makeURL(CMSConfig::settings().itunesURL));
-    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
-    sheet->subject = item.title;
-    if (isIPad()) {
-        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
-        sheet->popoverPresentation.sourceView = cell.sharedView();
-        sheet->popoverPresentation.sourceRect = cell.frame();
-    }
-    ShellOperations::shared().bannerHidden(true);
-    kit::NavigationBarAppearance::global().hidden = false;
-    sheet->setCompletion(kit::weakBind(*this,
-        [](RecordRowActions& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
-            kit::NavigationBarAppearance::global().hidden = true;
-            if (auto navigation = self.m_list.navigationController())
-                navigation->setNavigationBarHidden(true, false);
-            if (error)
-                AnaEvent::logEvent("share-audio-error");
-            else if (completed)
-                AnaEvent::logEvent(type ? "record-files-shared-audio-" + *type : std::string("record-files-shared-audio"));
-            ShellOperations::shared().bannerHidden(false);
-        }));
-    // The sheet closes itself on a tap outside its card.
-    m_list.present(sheet, true);
-    AnaEvent::logEvent("record-files-audio-share");
+    presentAudioShareSheet(m_list, kit::AppPaths::documentPath(item.fileName), item.title, cell.sharedView(), cell.frame(),
+        { "record-files-shared-audio", "share-audio-error", "record-files-audio-share" });
 }

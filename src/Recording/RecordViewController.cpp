@@ -10,6 +10,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Recording/AudioFileReceiver.h"
+#include "Recording/AudioShareSheet.h"
 #include "Recording/RecordDetailVC.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
@@ -18,7 +19,6 @@
 #include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
-#include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
@@ -358,35 +358,9 @@ void RecordViewController::removeRecord(const std::shared_ptr<MediaItem>& item)
 
 void RecordViewController::shareRecord(const std::optional<std::filesystem::path>& url, const std::string& name)
 {
-    std::vector<kit::ActivityItem> items;
-    if (url)
-        items.push_back(kit::ActivityItem::makeFile(url->string()));
-    else if (!CMSConfig::settings().itunesURL.empty())
-        items.push_back(kit::ActivityItem::makeURL(CMSConfig::settings().itunesURL));
-    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
-    sheet->subject = name;
-    if (isIPad()) {
-        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
-        sheet->popoverPresentation.sourceView = view();
-        if (auto share = btnShare())
-            sheet->popoverPresentation.sourceRect = share->frame();
-    }
-    ShellOperations::shared().bannerHidden(true);
-    kit::NavigationBarAppearance::global().hidden = false;
-    sheet->setCompletion(kit::weakBind(weakSelf(),
-        [](RecordViewController& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
-            kit::NavigationBarAppearance::global().hidden = true;
-            if (auto navigation = self.navigationController())
-                navigation->setNavigationBarHidden(true, false);
-            if (error)
-                AnaEvent::logEvent("share-audio-error");
-            else if (completed)
-                AnaEvent::logEvent(type ? "recorder-shared-audio-" + *type : std::string("recorder-shared-audio"));
-            ShellOperations::shared().bannerHidden(false);
-        }));
-    // The sheet closes itself on a tap outside its card.
-    present(sheet, true);
-    AnaEvent::logEvent("recorder-audio-share");
+    auto share = btnShare();
+    presentAudioShareSheet(*this, url, name, view(), share ? std::optional(share->frame()) : std::nullopt,
+        { "recorder-shared-audio", "share-audio-error", "recorder-audio-share" });
 }
 
 void RecordViewController::dismissAlertController()

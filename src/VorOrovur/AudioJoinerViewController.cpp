@@ -9,6 +9,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Recording/AudioShareSheet.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NibParts.h"
@@ -21,7 +22,6 @@
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
 #include "kit/services/StoreReview.h"
-#include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationBar.h"
@@ -244,33 +244,12 @@ void AudioJoinerViewController::btnShare_Clicked()
         AnaEvent::logEvent("audio-joiner-btnShare_Clicked");
         return;
     }
-    auto sheet = std::make_shared<kit::ActivityViewController>(
-        std::vector<kit::ActivityItem> { kit::ActivityItem::makeFile(m_joinedURL->string()) });
-    sheet->subject = "Mix - " + QelUtils::currentDateString();
-    if (isIPad()) {
-        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
-        sheet->popoverPresentation.sourceView = view();
-        if (auto share = btnShare())
-            sheet->popoverPresentation.sourceRect = share->frame();
-    }
-    ShellOperations::shared().bannerHidden(true);
-    kit::NavigationBarAppearance::global().hidden = false;
+    auto share = btnShare();
     m_isSharing = true;
-    sheet->setCompletion(kit::weakBind(weakSelf(),
-        [](AudioJoinerViewController& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
-            kit::NavigationBarAppearance::global().hidden = true;
-            if (auto navigation = self.navigationController())
-                navigation->setNavigationBarHidden(true, false);
-            if (error)
-                AnaEvent::logEvent("share-audio-joiner-error");
-            else if (completed)
-                AnaEvent::logEvent(type ? "audio-joiner-shared-audio-" + *type : std::string("audio-joiner-shared-audio"));
-            self.m_isSharing = false;
-            ShellOperations::shared().bannerHidden(false);
-        }));
-    // The sheet closes itself on a tap outside its card.
-    present(sheet, true);
-    AnaEvent::logEvent("audio-joiner-share");
+    presentAudioShareSheet(*this, m_joinedURL, "Mix - " + QelUtils::currentDateString(), view(),
+        share ? std::optional(share->frame()) : std::nullopt,
+        { "audio-joiner-shared-audio", "share-audio-joiner-error", "audio-joiner-share" },
+        kit::weakBind(*this, [](AudioJoinerViewController& self) { self.m_isSharing = false; }));
     AnaEvent::logEvent("audio-joiner-btnShare_Clicked");
 }
 

@@ -8,6 +8,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
+#include "Recording/AudioShareSheet.h"
 #include "Recording/RecordDetailVC.h"
 #include "Views/LoadingOverlay.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
@@ -19,7 +20,6 @@
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/Asset.h"
-#include "kit/ui/ActivityViewController.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
@@ -242,35 +242,9 @@ void ImportAudioViewController::removeItem()
 
 void ImportAudioViewController::shareAudio(const std::string& subject)
 {
-    std::vector<kit::ActivityItem> items;
-    if (audioURL)
-        items.push_back(kit::ActivityItem::makeFile(audioURL->string()));
-    else if (!CMSConfig::settings().itunesURL.empty())
-        items.push_back(kit::ActivityItem::makeURL(CMSConfig::settings().itunesURL));
-    auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
-    sheet->subject = subject;
-    if (isIPad()) {
-        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
-        sheet->popoverPresentation.sourceView = view();
-        if (auto menu = voiceRecordMenuEditorView())
-            sheet->popoverPresentation.sourceRect = menu->frame();
-    }
-    ShellOperations::shared().bannerHidden(true);
-    kit::NavigationBarAppearance::global().hidden = false;
-    sheet->setCompletion(kit::weakBind(weakSelf(),
-        [](ImportAudioViewController& self, std::optional<std::string> type, bool completed, std::optional<std::string> error) {
-            kit::NavigationBarAppearance::global().hidden = true;
-            if (auto navigation = self.navigationController())
-                navigation->setNavigationBarHidden(true, false);
-            if (error)
-                AnaEvent::logEvent("share-audio-error");
-            else if (completed)
-                AnaEvent::logEvent(type ? "recorder-shared-audio-" + *type : std::string("recorder-shared-audio"));
-            ShellOperations::shared().bannerHidden(false);
-        }));
-    // The sheet closes itself on a tap outside its card.
-    present(sheet, true);
-    AnaEvent::logEvent("recorder-audio-share");
+    auto menu = voiceRecordMenuEditorView();
+    presentAudioShareSheet(*this, audioURL, subject, view(), menu ? std::optional(menu->frame()) : std::nullopt,
+        { "recorder-shared-audio", "share-audio-error", "recorder-audio-share" });
 }
 
 void ImportAudioViewController::dismissAlertController()

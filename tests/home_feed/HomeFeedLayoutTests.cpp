@@ -33,18 +33,20 @@ protected:
     {
         CMSConfig::settings().categorySections = std::vector<PlaylistItem> { section("web", "https://a.test"), section("rank") };
         auto& feed = *layoutScreen(sections)->feed();
+        HomeFeedLoader::Lists lists = feed.lists();
         for (size_t index = 0; index < sections.size(); ++index)
             if (sections[index].type == "playlist" || sections[index].type == "channel")
-                feed.videoPages[index].videos = { video("a"), video("b"), video("c") };
-        feed.bannerItems = { video("b1") };
-        feed.radioItems = { sound("r1"), sound("r2") };
-        feed.soundItems = { sound("s1"), sound("s2", "https://img.test/s2.png") };
-        feed.liveItems = { video("l1"), video("l2"), video("l3"), video("l4") };
-        feed.highlightItems = { video("h1") };
-        feed.roundItems = { section("round", "r1"), section("round", "r2") };
-        feed.newsItems = std::vector<NewsItem>(10);
-        feed.scheduleMatches = { std::make_shared<Match>(), std::make_shared<Match>() };
-        feed.recentPlayedVideo = video("recent");
+                lists.videoPages[index].videos = { video("a"), video("b"), video("c") };
+        lists.bannerItems = { video("b1") };
+        lists.radioItems = { sound("r1"), sound("r2") };
+        lists.soundItems = { sound("s1"), sound("s2", "https://img.test/s2.png") };
+        lists.liveItems = { video("l1"), video("l2"), video("l3"), video("l4") };
+        lists.highlightItems = { video("h1") };
+        lists.roundItems = { section("round", "r1"), section("round", "r2") };
+        lists.newsItems = std::vector<NewsItem>(10);
+        lists.scheduleMatches = { std::make_shared<Match>(), std::make_shared<Match>() };
+        lists.recentPlayedVideo = video("recent");
+        feed.fillLists(std::move(lists));
         return screen;
     }
     int items(int section) { return screen->numberOfItems(*screen->collectionDataView(), section); }
@@ -119,9 +121,9 @@ TEST_F(HomeFeedLayoutTest, SoundWithPictureNativeAdNoteAndOneNewsCell)
     EXPECT_EQ(size(1), (Size { 320, 100 }));
     EXPECT_EQ(size(2), (Size { 0, 0 })) << "the smart banner's stored size";
     EXPECT_EQ(items(3), 1) << "ten articles, one cell";
-    screen->feed()->newsItems.clear();
+    editFeedLists([](auto& lists) { lists.newsItems.clear(); });
     EXPECT_EQ(items(3), 0);
-    screen->feed()->recentPlayedVideo.reset();
+    screen->feed()->setRecentPlayedVideo(std::nullopt);
     EXPECT_EQ(items(4), 0);
 }
 
@@ -199,7 +201,7 @@ TEST_F(HomeFeedLayoutTest, ACarouselShowsNothingUntilItsListArrivesAndStaysHidde
     layoutScreen({ section("carousel", "funny"), section("carousel", "") });
     EXPECT_EQ(items(0), 0);
     EXPECT_EQ(header(0), (Size { 0, 0 }));
-    screen->feed()->carouselSectionItems["funny"] = { sound("a") };
+    editFeedLists([](auto& lists) { lists.carouselSectionItems["funny"] = { sound("a") }; });
     EXPECT_EQ(items(0), 1);
     EXPECT_EQ(header(0), (Size { 375, 35 }));
     EXPECT_EQ(size(0), (Size { 375, 125 }));
@@ -209,11 +211,11 @@ TEST_F(HomeFeedLayoutTest, ACarouselShowsNothingUntilItsListArrivesAndStaysHidde
     ASSERT_TRUE(carousel->delegate.lock());
     carousel->delegate.lock()->didSelectedViewAllWithSection(section("carousel", "funny"));
     EXPECT_EQ(topScreenName(), "SoundViewController with carousel funny") << "the carousel's view all reaches the feed";
-    screen->feed()->carouselSectionItems["funny"].clear();
+    editFeedLists([](auto& lists) { lists.carouselSectionItems["funny"].clear(); });
     EXPECT_EQ(items(0), 0);
     EXPECT_EQ(header(0), (Size { 0, 0 }));
 
-    screen->feed()->carouselSectionItems[""] = { sound("b") };
+    editFeedLists([](auto& lists) { lists.carouselSectionItems[""] = { sound("b") }; });
     EXPECT_TRUE(std::dynamic_pointer_cast<CorouselCollectionViewCell>(cell(1))) << "an empty key uses carouselItemCell";
 }
 

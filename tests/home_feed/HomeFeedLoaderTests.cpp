@@ -166,11 +166,11 @@ TEST_F(HomeFeedLoaderTest, EachVideoSectionAsksForItsPageAndStoresItsList)
             EXPECT_NE(asked[0].find(part), std::string::npos) << asked[0] << " lacks " << part;
         std::vector<VideoItem> stored;
         if (c.item.type == "playlist" || c.item.type == "channel")
-            stored = loader->videoPages[0].videos;
+            stored = loader->lists().videoPages.at(0).videos;
         else if (c.item.type == "banner")
-            stored = loader->bannerItems;
+            stored = loader->lists().bannerItems;
         else
-            stored = loader->relatedVideoItems;
+            stored = loader->lists().relatedVideoItems;
         EXPECT_EQ(ids(stored), (std::vector<std::string> { "a", "b" }));
         ASSERT_FALSE(stored.empty());
         EXPECT_EQ(stored[0].videoDuration, "03:05") << "details are loaded before the list is stored";
@@ -186,18 +186,18 @@ TEST_F(HomeFeedLoaderTest, RelatedAndRecentFollowTheLastPlayedVideo)
         { "snippet", { { "title", "The last one" } } }, { "contentDetails", { { "duration", "PT1M" } } } } } } }.dump()));
     make({ section("related", "fallback"), section("recent", "") });
     loader->loadHomeData();
-    settle([&] { return loader->recentPlayedVideo && !loader->relatedVideoItems.empty(); });
+    settle([&] { return loader->lists().recentPlayedVideo && !loader->lists().relatedVideoItems.empty(); });
     auto related = queries("/youtube/v3/search");
     ASSERT_EQ(related.size(), 1u);
     EXPECT_NE(related[0].find("relatedToVideoId=last7"), std::string::npos) << related[0];
-    ASSERT_TRUE(loader->recentPlayedVideo);
-    EXPECT_EQ(loader->recentPlayedVideo->videoId, "last7");
+    ASSERT_TRUE(loader->lists().recentPlayedVideo);
+    EXPECT_EQ(loader->lists().recentPlayedVideo->videoId, "last7");
 
     kit::UserDefaults::standard().removeObject(HomeFeedLoader::recentPlayedKey);
     make({ section("recent", "") });
     loader->loadHomeData();
     runFor(0.5);
-    EXPECT_FALSE(loader->recentPlayedVideo) << "no last-played video: nothing asked";
+    EXPECT_FALSE(loader->lists().recentPlayedVideo) << "no last-played video: nothing asked";
     EXPECT_EQ(queries("/youtube/v3/videos").size(), 2u);
 }
 
@@ -225,37 +225,37 @@ TEST_F(HomeFeedLoaderTest, SectionsPageOnTheirOwnTokensAndAFullLoadReplaces)
     server->reply("/youtube/v3/search", ScriptedReply::text(page({ "b1" }, "B2", false)));
     make({ section("playlist", "PLA"), section("channel", "UCB") });
     loader->loadHomeData();
-    settle([&] { return !loader->videoPages[0].loading && !loader->videoPages[1].loading; });
-    EXPECT_EQ(loader->videoPages[0].nextPageToken, "A2");
-    EXPECT_EQ(loader->videoPages[1].nextPageToken, "B2");
+    settle([&] { return !loader->lists().videoPages.at(0).loading && !loader->lists().videoPages.at(1).loading; });
+    EXPECT_EQ(loader->lists().videoPages.at(0).nextPageToken, "A2");
+    EXPECT_EQ(loader->lists().videoPages.at(1).nextPageToken, "B2");
     EXPECT_TRUE(loader->isShouldLoadMore());
 
     // The next pages: each section at its own token, appended; one ends paging.
     server->reply("/youtube/v3/playlistItems", ScriptedReply::text(page({ "a3" }, "", true)));
     server->reply("/youtube/v3/search", ScriptedReply::text(page({ "b2" }, "B3", false)));
     ASSERT_TRUE(loader->loadNextPage());
-    EXPECT_TRUE(loader->loadingData);
-    settle([&] { return !loader->loadingData; });
+    EXPECT_TRUE(loader->isLoadingData());
+    settle([&] { return !loader->isLoadingData(); });
     auto playlistAsked = queries("/youtube/v3/playlistItems");
     auto channelAsked = queries("/youtube/v3/search");
     ASSERT_EQ(playlistAsked.size(), 2u);
     ASSERT_EQ(channelAsked.size(), 2u);
     EXPECT_TRUE(playlistAsked[1].ends_with("pageToken=A2")) << playlistAsked[1];
     EXPECT_NE(channelAsked[1].find("pageToken=B2&"), std::string::npos) << channelAsked[1];
-    EXPECT_EQ(ids(loader->videoPages[0].videos), (std::vector<std::string> { "a1", "a2", "a3" }));
-    EXPECT_EQ(ids(loader->videoPages[1].videos), (std::vector<std::string> { "b1", "b2" }));
-    EXPECT_FALSE(loader->videoPages[0].hasMore);
-    EXPECT_TRUE(loader->videoPages[1].hasMore);
-    EXPECT_FALSE(loader->loadingData);
+    EXPECT_EQ(ids(loader->lists().videoPages.at(0).videos), (std::vector<std::string> { "a1", "a2", "a3" }));
+    EXPECT_EQ(ids(loader->lists().videoPages.at(1).videos), (std::vector<std::string> { "b1", "b2" }));
+    EXPECT_FALSE(loader->lists().videoPages.at(0).hasMore);
+    EXPECT_TRUE(loader->lists().videoPages.at(1).hasMore);
+    EXPECT_FALSE(loader->isLoadingData());
     EXPECT_EQ(pageEnds, 1) << "the spinner stops once both pages are in";
 
     // A full load starts over: first pages, lists replaced, not duplicated.
     server->reply("/youtube/v3/playlistItems", ScriptedReply::text(page({ "x" }, "X2", true)));
     server->reply("/youtube/v3/search", ScriptedReply::text(page({ "y" }, "Y2", false)));
     loader->loadHomeData();
-    settle([&] { return !loader->videoPages[0].loading && !loader->videoPages[1].loading; });
-    EXPECT_EQ(ids(loader->videoPages[0].videos), (std::vector<std::string> { "x" }));
-    EXPECT_EQ(ids(loader->videoPages[1].videos), (std::vector<std::string> { "y" }));
+    settle([&] { return !loader->lists().videoPages.at(0).loading && !loader->lists().videoPages.at(1).loading; });
+    EXPECT_EQ(ids(loader->lists().videoPages.at(0).videos), (std::vector<std::string> { "x" }));
+    EXPECT_EQ(ids(loader->lists().videoPages.at(1).videos), (std::vector<std::string> { "y" }));
     playlistAsked = queries("/youtube/v3/playlistItems");
     ASSERT_EQ(playlistAsked.size(), 3u);
     EXPECT_TRUE(playlistAsked[2].ends_with("pageToken=")) << playlistAsked[2];
@@ -266,13 +266,13 @@ TEST_F(HomeFeedLoaderTest, AnEmptyOrFailedPageStillStopsTheSpinner)
     server->reply("/youtube/v3/search", ScriptedReply::text(page({ "c1" }, "C2", false)));
     make({ section("channel", "UC1") });
     loader->loadHomeData();
-    settle([&] { return !loader->videoPages[0].loading; });
+    settle([&] { return !loader->lists().videoPages.at(0).loading; });
     server->reply("/youtube/v3/search", ScriptedReply::text("not json", 500));
     ASSERT_TRUE(loader->loadNextPage());
-    settle([&] { return !loader->loadingData; });
-    EXPECT_FALSE(loader->loadingData);
+    settle([&] { return !loader->isLoadingData(); });
+    EXPECT_FALSE(loader->isLoadingData());
     EXPECT_EQ(pageEnds, 1);
-    EXPECT_EQ(ids(loader->videoPages[0].videos), (std::vector<std::string> { "c1" })) << "the list is kept";
+    EXPECT_EQ(ids(loader->lists().videoPages.at(0).videos), (std::vector<std::string> { "c1" })) << "the list is kept";
 }
 
 TEST_F(HomeFeedLoaderTest, SportsRadioTakesTheNoteAsItsLimit)
@@ -293,11 +293,11 @@ TEST_F(HomeFeedLoaderTest, SportsRadioTakesTheNoteAsItsLimit)
         make({ section("local", "sports", c.note) });
         loader->loadHomeData();
         std::vector<std::string> got;
-        for (const auto& item : loader->radioItems)
+        for (const auto& item : loader->lists().radioItems)
             got.push_back(item.channelID);
         EXPECT_EQ(got, c.expected);
         loader->loadHomeData();
-        EXPECT_EQ(loader->radioItems.size(), c.expected.size()) << "a reload does not duplicate";
+        EXPECT_EQ(loader->lists().radioItems.size(), c.expected.size()) << "a reload does not duplicate";
     }
     EXPECT_EQ(HomeFeedLoader::noteLimit(std::string("12"), 10), 12);
     EXPECT_EQ(HomeFeedLoader::noteLimit(std::string("3x"), 10), 10);
@@ -322,7 +322,7 @@ TEST_F(HomeFeedLoaderTest, LocalRadioListsByKey)
         make({ section("local", c.key) });
         loader->loadHomeData();
         std::vector<std::string> got;
-        for (const auto& item : loader->radioItems)
+        for (const auto& item : loader->lists().radioItems)
             got.push_back(item.channelID);
         EXPECT_EQ(got, c.expected);
     }
@@ -358,7 +358,7 @@ protected:
     void makeLive()
     {
         make({ section("live", "live") });
-        loader->databaseRoot = kit::Database::database().reference();
+        loader->setDatabaseRoot(kit::Database::database().reference());
         loader->onNewLiveList = [this] { ++newLists; };
     }
     std::unique_ptr<kit::testing::FakeDatabaseServer> database;
@@ -369,17 +369,17 @@ TEST_F(LiveSectionTest, AWatchedListArrivingFiveSecondsAfterTheLoadAsksForTheBut
 {
     makeLive();
     loader->loadHomeData();
-    settle([&] { return loader->liveItems.size() == 1; });
+    settle([&] { return loader->lists().liveItems.size() == 1; });
     EXPECT_EQ(newLists, 0) << "the first delivery comes with the load";
 
     runFor(4);
     database->put("/live/b", liveRecord("l2"));
-    settle([&] { return loader->liveItems.size() == 2; });
+    settle([&] { return loader->lists().liveItems.size() == 2; });
     EXPECT_EQ(newLists, 0) << "4 seconds after the load";
 
     runFor(1);
     database->put("/live/c", liveRecord("l3"));
-    settle([&] { return loader->liveItems.size() == 3; });
+    settle([&] { return loader->lists().liveItems.size() == 3; });
     EXPECT_EQ(newLists, 1) << "5 seconds after the load";
 }
 
@@ -387,7 +387,7 @@ TEST_F(LiveSectionTest, AFullLoadReplacesItsWatcherAndAReadOnceNeverAsksForTheBu
 {
     makeLive();
     loader->loadHomeData();
-    settle([&] { return loader->liveItems.size() == 1; });
+    settle([&] { return loader->lists().liveItems.size() == 1; });
     const int changesAtReload = changes;
     loader->loadHomeData();
     // The new watcher's first answer.
@@ -395,7 +395,7 @@ TEST_F(LiveSectionTest, AFullLoadReplacesItsWatcherAndAReadOnceNeverAsksForTheBu
     runFor(6);
     const int changesBefore = changes;
     database->put("/live/b", liveRecord("l2"));
-    settle([&] { return loader->liveItems.size() == 2; });
+    settle([&] { return loader->lists().liveItems.size() == 2; });
     runFor(0.5);
     EXPECT_EQ(changes, changesBefore + 1) << "one watcher, one delivery";
 
@@ -403,11 +403,11 @@ TEST_F(LiveSectionTest, AFullLoadReplacesItsWatcherAndAReadOnceNeverAsksForTheBu
     newLists = 0;
     makeLive();
     loader->loadHomeData();
-    settle([&] { return loader->liveItems.size() == 2; });
+    settle([&] { return loader->lists().liveItems.size() == 2; });
     runFor(6);
     database->put("/live/c", liveRecord("l3"));
     runFor(0.5);
-    EXPECT_EQ(loader->liveItems.size(), 2u) << "read once: no later change";
+    EXPECT_EQ(loader->lists().liveItems.size(), 2u) << "read once: no later change";
     EXPECT_EQ(newLists, 0);
 }
 
@@ -428,18 +428,18 @@ TEST_F(LiveSectionTest, NewsFromTheWebOrTheLastTwentyDatabaseEntriesKeepTheListO
     server->reply("/news.json", ScriptedReply::text(Json { { "data", { { "items", { { { "title", "Derby day" }, { "id", "n1" } } } } } } }.dump()));
     make({ section("news", server->url("/news.json")) });
     loader->loadHomeData();
-    settle([&] { return loader->newsItems.size() == 1; });
+    settle([&] { return loader->lists().newsItems.size() == 1; });
 
     server->reply("/news.json", ScriptedReply::text("{}"));
     loader->loadHomeData();
     runUntil([&] { return server->requestCount("/news.json") == 2; });
     runFor(0.5);
-    EXPECT_EQ(loader->newsItems.size(), 1u) << "an empty answer keeps the news";
+    EXPECT_EQ(loader->lists().newsItems.size(), 1u) << "an empty answer keeps the news";
 
     make({ section("news", "ftp://127.0.0.1/http") });
     loader->loadHomeData();
     runFor(0.5);
-    EXPECT_TRUE(loader->newsItems.empty()) << "not fetched";
+    EXPECT_TRUE(loader->lists().newsItems.empty()) << "not fetched";
 
     Json entries;
     for (int i = 0; i < 25; ++i)
@@ -452,10 +452,10 @@ TEST_F(LiveSectionTest, NewsFromTheWebOrTheLastTwentyDatabaseEntriesKeepTheListO
     }
     database->put("/newsfeed", entries);
     make({ section("news", "newsfeed") });
-    loader->databaseRoot = kit::Database::database().reference();
+    loader->setDatabaseRoot(kit::Database::database().reference());
     loader->loadHomeData();
-    settle([&] { return !loader->newsItems.empty(); });
-    EXPECT_EQ(loader->newsItems.size(), 20u) << "the last twenty entries";
+    settle([&] { return !loader->lists().newsItems.empty(); });
+    EXPECT_EQ(loader->lists().newsItems.size(), 20u) << "the last twenty entries";
 }
 
 } // namespace
@@ -482,16 +482,16 @@ TEST_F(LiveSectionTest, CarouselsStartEmptyPerKeyAndFillFromTheDatabaseOrTheDown
     downloads.icon = "download";
     PlaylistItem sounds = section("sound", "", "sounds/funny");
     make({ fromDatabase, downloads, sounds });
-    loader->databaseRoot = kit::Database::database().reference();
-    EXPECT_EQ(loader->carouselSectionItems.size(), 2u);
-    EXPECT_TRUE(loader->carouselSectionItems["funny"].empty());
-    EXPECT_TRUE(loader->carouselSectionItems["mine"].empty());
+    loader->setDatabaseRoot(kit::Database::database().reference());
+    EXPECT_EQ(loader->lists().carouselSectionItems.size(), 2u);
+    EXPECT_TRUE(loader->lists().carouselSectionItems.at("funny").empty());
+    EXPECT_TRUE(loader->lists().carouselSectionItems.at("mine").empty());
 
     loader->loadHomeData();
-    ASSERT_EQ(loader->carouselSectionItems["mine"].size(), 1u) << "the downloads at once";
-    EXPECT_EQ(loader->carouselSectionItems["mine"][0].channelName, "Downloaded");
-    settle([&] { return loader->carouselSectionItems["funny"].size() == 2 && loader->soundItems.size() == 2; });
-    EXPECT_EQ(loader->carouselSectionItems["funny"][0].channelID, "f2") << "highest priority first";
+    ASSERT_EQ(loader->lists().carouselSectionItems.at("mine").size(), 1u) << "the downloads at once";
+    EXPECT_EQ(loader->lists().carouselSectionItems.at("mine")[0].channelName, "Downloaded");
+    settle([&] { return loader->lists().carouselSectionItems.at("funny").size() == 2 && loader->lists().soundItems.size() == 2; });
+    EXPECT_EQ(loader->lists().carouselSectionItems.at("funny")[0].channelID, "f2") << "highest priority first";
 }
 
 } // namespace
@@ -503,12 +503,12 @@ TEST_F(LiveSectionTest, DatabaseRadioReportsItsReadAndReplacesTheRadioList)
     database->put("/radio", Json { { "a", { { "objectId", "r1" }, { "title", "Radio One" }, { "link", "http://r/1" },
                                                { "priority", 2 }, { "frequency", "FM" }, { "image", "" } } } });
     make({ section("firebase", "radio"), section("firebase", "") });
-    loader->databaseRoot = kit::Database::database().reference();
+    loader->setDatabaseRoot(kit::Database::database().reference());
     std::vector<bool> reads;
     loader->onDatabaseRadioLoading = [&](bool loading) { reads.push_back(loading); };
     loader->loadHomeData();
-    settle([&] { return loader->radioItems.size() == 1; });
-    EXPECT_EQ(loader->radioItems[0].channelID, "r1");
+    settle([&] { return loader->lists().radioItems.size() == 1; });
+    EXPECT_EQ(loader->lists().radioItems[0].channelID, "r1");
     EXPECT_EQ(reads, (std::vector<bool> { true, false })) << "an empty key reads nothing";
 }
 

@@ -124,14 +124,16 @@ TEST_F(HomeFeedRoutingTest, TapTablePerSectionType)
         section("playlist"), section("highlight", ""), section("news", ""), deepLink, euro, section("banner"),
         section("mystery") });
     auto& feed = *screen->feed();
-    feed.roundItems = { item("round", "r1") };
-    feed.radioItems = { sound("r1"), sound("r2") };
-    feed.liveItems = { video("l1"), video("l2") };
-    feed.videoPages[4].videos = { video("p1"), video("p2"), video("p3") };
-    feed.highlightItems = { video("h1") };
-    feed.newsItems = std::vector<NewsItem>(3);
-    feed.newsItems[0].title = "First";
-    feed.newsItems[2].title = "Third";
+    HomeFeedLoader::Lists lists = feed.lists();
+    lists.roundItems = { item("round", "r1") };
+    lists.radioItems = { sound("r1"), sound("r2") };
+    lists.liveItems = { video("l1"), video("l2") };
+    lists.videoPages[4].videos = { video("p1"), video("p2"), video("p3") };
+    lists.highlightItems = { video("h1") };
+    lists.newsItems = std::vector<NewsItem>(3);
+    lists.newsItems[0].title = "First";
+    lists.newsItems[2].title = "Third";
+    feed.fillLists(std::move(lists));
 
     auto tap = [&](int section, int row) { return routed([&] { screen->didSelectSectionItem({ section, row }); }); };
     EXPECT_EQ(tap(0, 1), "RadioCategoryViewController");
@@ -159,7 +161,7 @@ TEST_F(HomeFeedRoutingTest, TapTablePerSectionType)
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->newsItem->title, "First") << "the first article, whatever the row";
     EXPECT_EQ(detail->relatedNewsItems.size(), 3u);
-    feed.newsItems.clear();
+    editFeedLists([](auto& lists) { lists.newsItems.clear(); });
     EXPECT_EQ(tap(6, 0), "");
 }
 
@@ -208,7 +210,7 @@ TEST_F(HomeFeedRoutingTest, ViewAllTitleBarAndChannelTiles)
 TEST_F(HomeFeedRoutingTest, SoundTapsPresentThePlayerFirstThenUseTheMiniPlayer)
 {
     shownScreen({ section("sound", "") });
-    screen->feed()->soundItems = { sound("a"), sound("b"), sound("c") };
+    editFeedLists([](auto& lists) { lists.soundItems = { sound("a"), sound("b"), sound("c") }; });
     screen->didSelectSectionItem({ 0, 1 });
     miniPlayerMade = true;
     screen->didSelectSectionItem({ 0, 2 });
@@ -219,7 +221,7 @@ TEST_F(HomeFeedRoutingTest, SoundTapsPresentThePlayerFirstThenUseTheMiniPlayer)
 TEST_F(HomeFeedRoutingTest, PlayButtonsPauseTheCurrentSoundAndStartAnother)
 {
     shownScreen({ section("sound", "") });
-    screen->feed()->soundItems = { sound("a"), sound("b"), sound("c") };
+    editFeedLists([](auto& lists) { lists.soundItems = { sound("a"), sound("b"), sound("c") }; });
     screen->playRadioItem(sound("b"));
     EXPECT_EQ(log, std::vector<std::string> { "radio player b of 3 at 0" }) << "no channel yet";
     log.clear();
@@ -244,17 +246,17 @@ TEST_F(HomeFeedRoutingTest, PullToRefreshTextsAndReloadOneSecondLater)
     EXPECT_EQ(control.messageLabel()->text(), "Release to refresh");
 
     bool closed = false;
-    const auto before = screen->feed()->homeOpenTime;
+    const auto before = screen->feed()->homeOpenTime();
     runFor(5);
     pullView->refreshControlDidStartLoading(control, [&] { closed = true; });
     EXPECT_EQ(control.messageLabel()->text(), "Updating...");
     EXPECT_EQ(actions(), std::vector<std::string> { "home-pull-to-reload" });
     runFor(0.9);
     EXPECT_FALSE(closed);
-    EXPECT_EQ(screen->feed()->homeOpenTime, before);
+    EXPECT_EQ(screen->feed()->homeOpenTime(), before);
     runFor(0.2);
     EXPECT_TRUE(closed);
-    EXPECT_GT(screen->feed()->homeOpenTime, before) << "every section reloaded";
+    EXPECT_GT(screen->feed()->homeOpenTime(), before) << "every section reloaded";
     pullView->refreshControlDidReset(control);
     EXPECT_EQ(control.messageLabel()->text(), "");
 }

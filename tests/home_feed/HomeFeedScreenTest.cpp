@@ -146,6 +146,13 @@ std::shared_ptr<HomeViewController> HomeFeedScreenTest::shownScreen(const std::v
     return screen;
 }
 
+void HomeFeedScreenTest::editFeedLists(const std::function<void(HomeFeedLoader::Lists&)>& edit)
+{
+    auto lists = screen->feed()->lists();
+    edit(lists);
+    screen->feed()->fillLists(std::move(lists));
+}
+
 std::vector<std::string> HomeFeedScreenTest::actions() const
 {
     std::vector<std::string> names;

@@ -14,6 +14,7 @@
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Screen.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ protected:
     // A loaded screen in a navigation controller, its sections' loads
     // finished; only sections that load nothing here are used.
     std::shared_ptr<HomeViewController> shownScreen(const std::vector<PlaylistItem>& sections);
+    // Changes the feed's lists as `edit` says, through the loader's fill.
+    void editFeedLists(const std::function<void(HomeFeedLoader::Lists&)>& edit);
     // The analytics actions logged, in order.
     std::vector<std::string> actions() const;
     // The class name of the navigation's top screen ("" for the feed itself).

@@ -38,9 +38,11 @@ protected:
         screen->useFeed(std::make_shared<HomeFeedLoader>(screen->feed()->sections(),
             std::make_shared<YoutubeModel>(kit::HttpClient::shared(), server->url(""), server->url("/complete"))));
         screen->loadingBottom()->setHidden(true);
-        auto& page = screen->feed()->videoPages[0];
-        page.nextPageToken = "NEXT";
-        page.hasMore = true;
+        editFeedLists([](auto& lists) {
+            auto& page = lists.videoPages[0];
+            page.nextPageToken = "NEXT";
+            page.hasMore = true;
+        });
     }
     bool scrolledTo(double y)
     {
@@ -64,12 +66,12 @@ TEST_F(HomeFeedScrollingTest, PagingStartsOneHundredPointsBeforeTheEnd)
     EXPECT_TRUE(actions().empty());
     EXPECT_TRUE(scrolledTo(1300));
     EXPECT_TRUE(screen->isLoadingPaging());
-    EXPECT_TRUE(screen->feed()->loadingData);
+    EXPECT_TRUE(screen->feed()->isLoadingData());
     EXPECT_FALSE(screen->loadingBottom()->isHidden());
     EXPECT_TRUE(screen->loadingBottom()->isAnimating());
     EXPECT_EQ(actions(), std::vector<std::string> { "home-paging" });
     EXPECT_FALSE(scrolledTo(1400)) << "a page is loading";
-    ASSERT_TRUE(runUntil([&] { return !screen->feed()->loadingData; }));
+    ASSERT_TRUE(runUntil([&] { return !screen->feed()->isLoadingData(); }));
     bool askedForNext = false;
     for (const auto& request : server->requests())
         askedForNext = askedForNext || request.query.find("pageToken=NEXT") != std::string::npos;
@@ -82,7 +84,7 @@ TEST_F(HomeFeedScrollingTest, NoPagingWhenTheSettingIsOffOrThereIsNoFurtherPage)
     CMSConfig::settings().isEnableLoadMore = false;
     EXPECT_FALSE(scrolledTo(1500));
     CMSConfig::settings().isEnableLoadMore = true;
-    screen->feed()->videoPages[0].hasMore = false;
+    editFeedLists([](auto& lists) { lists.videoPages[0].hasMore = false; });
     EXPECT_FALSE(scrolledTo(1500));
     EXPECT_TRUE(actions().empty());
 }

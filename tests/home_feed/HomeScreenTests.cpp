@@ -127,13 +127,13 @@ TEST_F(HomeScreenTest, StaleRuleNeedsPullToReloadAndAReloadFlagLoadsFirst)
 
 TEST_F(HomeScreenTest, ReloadButtonTapReloadsOnlyWhenStaleAndAlwaysHides)
 {
-    const kit::Date before = screen->feed()->homeOpenTime;
+    const kit::Date before = screen->feed()->homeOpenTime();
     screen->showReloadButton(true, false);
     runFor(1);
     screen->btnReload_Clicked();
     runFor(0.4);
     EXPECT_TRUE(screen->btnReload()->isHidden());
-    EXPECT_EQ(screen->feed()->homeOpenTime, before) << "not stale: no reload";
+    EXPECT_EQ(screen->feed()->homeOpenTime(), before) << "not stale: no reload";
 
     screen->showReloadButton(true, true);
     runFor(1);
@@ -141,7 +141,7 @@ TEST_F(HomeScreenTest, ReloadButtonTapReloadsOnlyWhenStaleAndAlwaysHides)
     runFor(0.4);
     EXPECT_TRUE(screen->btnReload()->isHidden());
     EXPECT_EQ(screen->btnReload()->tag(), 0);
-    EXPECT_GT(screen->feed()->homeOpenTime.timeIntervalSince(before), 1);
+    EXPECT_GT(screen->feed()->homeOpenTime().timeIntervalSince(before), 1);
     EXPECT_EQ(actions(), (std::vector<std::string> { "home-reload-data-clicked", "home-reload-data-clicked" }));
 }
 

@@ -544,11 +544,11 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
     EXPECT_GE(titleFrame.minX(), buttonFrame.maxX()) << "the title starts right of the menu button";
 
     ASSERT_TRUE(home->feed());
-    EXPECT_GE(home->feed()->bannerItems.size(), 5u) << "the banner's playlist comes from the video site";
-    EXPECT_GE(home->feed()->highlightItems.size(), 3u);
-    EXPECT_GE(home->feed()->liveItems.size(), 1u);
+    EXPECT_GE(home->feed()->lists().bannerItems.size(), 5u) << "the banner's playlist comes from the video site";
+    EXPECT_GE(home->feed()->lists().highlightItems.size(), 3u);
+    EXPECT_GE(home->feed()->lists().liveItems.size(), 1u);
     bool derbyRow = false;
-    for (const auto& [index, page] : home->feed()->videoPages)
+    for (const auto& [index, page] : home->feed()->lists().videoPages)
         derbyRow = derbyRow || (!page.videos.empty() && page.videos.front().videoThumbnail.value_or("").find("/images/video/km") != std::string::npos);
     EXPECT_TRUE(derbyRow) << "a playlist row";
 }
@@ -564,7 +564,7 @@ TEST_F(AppOnSampleWorldTest, TheChannelAndRelatedRowsAndTheirDetailsComeFromTheS
         if (feed.sections()[index].type == "channel")
             channelIndex = index;
     ASSERT_LT(channelIndex, feed.sections().size()) << "the sample settings have a channel section";
-    auto channelVideos = [&] { return feed.videoPages[channelIndex].videos.size(); };
+    auto channelVideos = [&] { return feed.lists().videoPages.at(channelIndex).videos.size(); };
     auto loaded = [&](auto done) {
         return runUntil([&] {
             kit::mainRunLoop().drain();
@@ -575,19 +575,19 @@ TEST_F(AppOnSampleWorldTest, TheChannelAndRelatedRowsAndTheirDetailsComeFromTheS
 
     // The data API's channel search and related search, each followed by
     // the details (durations and counts) of the videos found.
-    ASSERT_TRUE(loaded([&] { return channelVideos() > 0 && !feed.relatedVideoItems.empty(); }));
+    ASSERT_TRUE(loaded([&] { return channelVideos() > 0 && !feed.lists().relatedVideoItems.empty(); }));
     EXPECT_EQ(channelVideos(), 10u) << "a first page of the channel's videos";
-    const auto& first = feed.videoPages[channelIndex].videos.front();
+    const auto& first = feed.lists().videoPages.at(channelIndex).videos.front();
     EXPECT_FALSE(first.videoDuration.empty()) << "its details were loaded";
     EXPECT_FALSE(first.videoViewCount.empty());
     EXPECT_EQ(first.channelID, "UCkickmoraSampleTV00001");
-    EXPECT_FALSE(feed.relatedVideoItems.front().videoDuration.empty());
+    EXPECT_FALSE(feed.lists().relatedVideoItems.front().videoDuration.empty());
 
     // The channel's second page, by its page token.
-    ASSERT_TRUE(feed.videoPages[channelIndex].hasMore);
+    ASSERT_TRUE(feed.lists().videoPages.at(channelIndex).hasMore);
     ASSERT_TRUE(feed.loadNextPage());
     EXPECT_TRUE(loaded([&] { return channelVideos() > 10; }));
-    EXPECT_FALSE(feed.videoPages[channelIndex].hasMore) << "the channel has two pages";
+    EXPECT_FALSE(feed.lists().videoPages.at(channelIndex).hasMore) << "the channel has two pages";
 }
 
 
