@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -140,8 +141,12 @@ TEST_F(SharedAudioPlayerTest, ASecondLoadSupersedesTheFirst)
     std::string first = kit::testing::makeTone("first.wav", 3.0, 440, 8000);
     std::string second = kit::testing::makeTone("second.wav", 5.0, 440, 8000);
     audio().loadLocalAudio(first);
+    std::weak_ptr<kit::Asset> superseded = audio().asset;
     audio().loadLocalAudio(second);
     kit::Json object = waitForReady();
+    // The first load's answer holds its asset until it has been delivered.
+    EXPECT_TRUE(runUntil([&] { return superseded.expired(); }));
+    EXPECT_EQ(readyObjects.size(), 1u);
     EXPECT_NEAR(object.get<double>(), 5.0, 0.01);
     EXPECT_EQ(audio().playerItem->url(), audio().asset->url());
     EXPECT_NE(audio().playerItem->url().find("second.wav"), std::string::npos);
