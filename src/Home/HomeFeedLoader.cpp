@@ -214,13 +214,14 @@ void HomeFeedLoader::endPage(size_t index)
     }
 }
 
-void HomeFeedLoader::withDetails(std::vector<VideoItem> videos, const std::string& ids, std::function<void(std::vector<VideoItem>)> store)
+void HomeFeedLoader::withDetails(std::vector<VideoItem> videos, const std::string& ids,
+    kit::OnceCallback<void(std::vector<VideoItem>)> store)
 {
     if (ids.empty()) {
         store(std::move(videos));
         return;
     }
-    m_client->loadVideoDetail(std::move(videos), ids, [store](std::vector<VideoItem> detailed) { store(std::move(detailed)); }).detach();
+    m_client->loadVideoDetail(std::move(videos), ids, std::move(store)).detach();
 }
 
 void HomeFeedLoader::loadBanner(const PlaylistItem& section)

@@ -37,6 +37,7 @@
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "kit/base/Date.h"
+#include "kit/base/OnceCallback.h"
 #include "kit/cloud/DatabaseObservation.h"
 #include "kit/cloud/DatabaseReference.h"
 
@@ -159,7 +160,8 @@ private:
     void storeVideoPage(size_t index, std::vector<VideoItem> videos, const std::string& token, bool append);
     void endPage(size_t index);
     // Details for the ids, then `store` with the detailed list.
-    void withDetails(std::vector<VideoItem> videos, const std::string& ids, std::function<void(std::vector<VideoItem>)> store);
+    void withDetails(std::vector<VideoItem> videos, const std::string& ids,
+        kit::OnceCallback<void(std::vector<VideoItem>)> store);
     void changed();
 
     std::vector<PlaylistItem> m_sections;
