@@ -7,6 +7,7 @@
 #include "tools/sample-service/SampleService.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "kit/base/Bundle.h"
 #include "kit/cloud/Database.h"
 #include "kit/testing/TestEnvironment.h"
@@ -18,6 +19,9 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        // The app keeps the screen facts it first read for the whole process;
+        // each test here launches it afresh on a device of its own.
+        resetScreenConstants();
         clock->set(1590969600.0 + 14 * 3600); // 2020-06-01 14:00 UTC, mid-afternoon
         resources = kit::Bundle::main().root();
         std::string error;
@@ -34,6 +38,7 @@ protected:
         service.reset();
         kit::Database::reset();
         CMSConfig::resetToDefaults();
+        resetScreenConstants();
         kit::Bundle::setMainRoot(resources);
         AppTest::TearDown();
     }
