@@ -655,6 +655,7 @@ TEST_F(AppOnSampleWorldTest, ARememberedTabWhoseScreenLeavesTheBarAloneShowsTheB
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         kit::Screen::setProfile(row.profile);
+        resetScreenConstants(); // each launch reads its own device's facts
         auto& defaults = kit::UserDefaults::standard();
         defaults.setString(AppDelegate::initKey, "YESV11");
         defaults.setInteger(AppDelegate::lastSelectedTabKey, row.index);
@@ -858,6 +859,7 @@ TEST_F(AppOnSampleWorldTest, OnASideMenuDestinationTheBannerSitsAtTheBottomWithN
         SCOPED_TRACE(row.name);
         const auto& profile = row.profile;
         kit::Screen::setProfile(profile);
+        resetScreenConstants(); // each launch reads its own device's facts
         launch();
         closeInterstitial();
         auto window = kit::Application::shared().keyWindow();
