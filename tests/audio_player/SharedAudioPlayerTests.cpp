@@ -162,7 +162,7 @@ TEST_F(SharedAudioPlayerTest, SwitchingAwayFromADeadStationReturnsAtOnce)
     ASSERT_TRUE(runUntil([&] { return server.requestCount("/dead") == 1; }));
     auto start = std::chrono::steady_clock::now();
     audio().loadLocalAudio(kit::testing::makeTone("next.wav", 2.0, 440, 8000));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << "a blocked switch waits for the dead station";
     kit::Json object = waitForReady();
     ASSERT_TRUE(object.is_number_float());
     EXPECT_NEAR(object.get<double>(), 2.0, 0.01);

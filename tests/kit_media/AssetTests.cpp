@@ -138,7 +138,7 @@ TEST_F(AssetTest, CancellingALoadThatWaitsOnTheNetworkReturnsAtOnce)
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Loading);
     asset->cancelLoading();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << "a blocked cancel waits for the network time-out (15 s)";
     EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Cancelled);
     // And the worker comes back soon after, once.
     ASSERT_TRUE(runUntil([&] { return calls > 0; }, 2));

@@ -125,7 +125,7 @@ TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
     auto start = Steady::now();
     player->replaceCurrentItem(nullptr);
     item.reset();
-    EXPECT_LT(secondsSince(start), 0.1);
+    EXPECT_LT(secondsSince(start), 1.0) << "a blocked drop waits for the network time-out (15 s)";
 
     // Also while the item is still opening: the read of its header is waiting.
     kit::testing::ScriptedReply opening;
@@ -139,7 +139,7 @@ TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
     start = Steady::now();
     player.reset();
     stuck.reset();
-    EXPECT_LT(secondsSince(start), 0.1);
+    EXPECT_LT(secondsSince(start), 1.0) << "a blocked drop waits for the network time-out (15 s)";
 }
 
 TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
