@@ -44,11 +44,16 @@ protected:
     }
 
     AudioPlayer& audio() { return AudioPlayer::shared(); }
-    // Runs until a readiness notice arrives, then a little longer for any second one.
+    // Runs until a readiness notice arrives and its item has opened (a second
+    // notice would come by then), then checks there was only the one.
     kit::Json waitForReady()
     {
         EXPECT_TRUE(runUntil([&] { return !readyObjects.empty(); }, 10));
-        runUntil([] { return false; }, 0.2);
+        EXPECT_TRUE(runUntil([&] {
+            auto item = audio().playerItem;
+            return !item || item->status() != kit::PlayerItem::Status::Unknown;
+        }, 10));
+        kit::mainRunLoop().drain();
         EXPECT_EQ(readyObjects.size(), 1u);
         return readyObjects.empty() ? kit::Json() : readyObjects.front();
     }
