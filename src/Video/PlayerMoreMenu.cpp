@@ -19,6 +19,7 @@
 #include "VideoEditor/Models/VideoAssetReceiver.h"
 #include "VideoEditor/Models/VideoEditorModels.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "Views/DPArrowMenu.h"
 #include "kit/base/Checks.h"
 #include "kit/base/AppPaths.h"
@@ -26,13 +27,11 @@
 #include "kit/base/TextCase.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/playback/Player.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
 #include <filesystem>
@@ -47,21 +46,8 @@ std::optional<std::string> storedAudio(const std::string& videoId)
 // The waveform picture beside a downloaded audio, "audio-" + video id + ".png".
 void renderWaveform(const std::string& fileName, const std::string& videoId)
 {
-    const auto& theme = CMSConfig::settings().themeStyle;
-    auto file = kit::AppPaths::documentPath(fileName);
-    if (!theme.highlightColor || !theme.bgColorNavigationBar || !file)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { screenBounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    kit::WaveformImageRenderer::render(file->string(), configuration,
-        [name = PlayerMoreMenu::audioKey(videoId)](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, name);
-        },
-        kit::sharedMainQueue());
+    if (auto file = kit::AppPaths::documentPath(fileName))
+        saveWaveformPicture(*file, PlayerMoreMenu::audioKey(videoId), kit::sharedMainQueue());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Views/LoadingOverlay.h"
 #include "Views/NibParts.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
@@ -19,7 +20,6 @@
 #include "kit/image/NamedImage.h"
 #include "kit/media/Asset.h"
 #include "kit/media/MediaError.h"
-#include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
@@ -280,22 +280,7 @@ void PlaySoundsViewController::saveSoundEffect(const std::filesystem::path& url,
 
 void PlaySoundsViewController::renderWaveformImage(const std::filesystem::path& url, const std::string& mediaId)
 {
-    const auto& theme = CMSConfig::settings().themeStyle;
-    if (!theme.highlightColor || !theme.bgColorNavigationBar)
-        return;
-    kit::WaveformImageRenderer::Configuration configuration;
-    configuration.size = { screenBounds().width() - 10, 70 };
-    configuration.waveColor = *theme.highlightColor;
-    configuration.backgroundColor = *theme.bgColorNavigationBar;
-    configuration.scale = kit::Screen::main().scale();
-    kit::WaveformImageRenderer::render(url.string(), configuration,
-        [mediaId](kit::ImagePtr image) {
-            if (image)
-                sharedMediaHelper().saveImage(*image, mediaId);
-            else
-                AnaEvent::logEvent("generate-audio-image-fail");
-        },
-        kit::sharedMainQueue());
+    saveWaveformPicture(url, mediaId, kit::sharedMainQueue(), "generate-audio-image-fail");
 }
 
 // The voice changer's scene: the header bar, the six effect buttons in two

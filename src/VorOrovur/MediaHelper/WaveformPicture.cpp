@@ -1,5 +1,6 @@
 #include "VorOrovur/MediaHelper/WaveformPicture.h"
 
+#include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
@@ -7,7 +8,8 @@
 #include "kit/media/WaveformImageRenderer.h"
 #include "kit/ui/Screen.h"
 
-void saveWaveformPicture(const std::filesystem::path& audioFile, const std::string& name)
+void saveWaveformPicture(const std::filesystem::path& audioFile, const std::string& name, kit::QueuePtr answerQueue,
+    const std::string& failureEvent)
 {
     const auto& theme = CMSConfig::settings().themeStyle;
     if (!theme.highlightColor || !theme.bgColorNavigationBar)
@@ -18,9 +20,11 @@ void saveWaveformPicture(const std::filesystem::path& audioFile, const std::stri
     configuration.backgroundColor = *theme.bgColorNavigationBar;
     configuration.scale = kit::Screen::main().scale();
     kit::WaveformImageRenderer::render(audioFile.string(), configuration,
-        [name](kit::ImagePtr image) {
+        [name, failureEvent](kit::ImagePtr image) {
             if (image)
                 sharedMediaHelper().saveImage(*image, name);
+            else if (!failureEvent.empty())
+                AnaEvent::logEvent(failureEvent);
         },
-        kit::sharedGlobalQueue());
+        std::move(answerQueue));
 }
