@@ -5,6 +5,7 @@
 #include "Core/QelCoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
+#include "VorOrovur/MediaHelper/WaveformPicture.h"
 #include "VorOrovur/PlaySoundsViewController.h"
 #include "VorOrovur/SoundEffect.h"
 #include "kit/base/AppPaths.h"
@@ -21,6 +22,8 @@
 #include "../kit_media/MediaFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -234,6 +237,21 @@ TEST_F(VoiceChangerTest, AnUnreadableSourceShowsTheExportFailure)
     EXPECT_EQ(screen->currentAudioEffect(), ButtonType::reverb);
     EXPECT_TRUE(logged("export-audio-changer-error"));
     EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty());
+}
+
+// A waveform picture, as the effects screen saves it: written under the media
+// id for a readable file; for a file that cannot be drawn, only the failure event.
+TEST_F(VoiceChangerTest, TheWaveformPictureIsSavedOrItsFailureLogged)
+{
+    saveWaveformPicture(kit::testing::makeTone("drawn.m4a", 0.5), "drawn", kit::sharedMainQueue(), "generate-audio-image-fail");
+    EXPECT_TRUE(runUntil([] { return fs::exists(kit::AppPaths::documents() / "drawn.png"); }));
+    EXPECT_FALSE(logged("generate-audio-image-fail"));
+
+    const auto junk = kit::AppPaths::documents() / "junk.m4a";
+    std::ofstream(junk) << "not audio";
+    saveWaveformPicture(junk, "junk", kit::sharedMainQueue(), "generate-audio-image-fail");
+    EXPECT_TRUE(runUntil([&] { return logged("generate-audio-image-fail"); }));
+    EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / "junk.png"));
 }
 
 // Each effect tile shows its picture above its title: white pixels in the
