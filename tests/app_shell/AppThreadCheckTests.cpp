@@ -4,20 +4,16 @@
 #include "App/AppDelegate.h"
 
 #include "kit/base/Checks.h"
+#include "kit/testing/CheckFailures.h"
 #include "kit/testing/ui/UITest.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-struct FailedAppThreadCheck {
-    std::string message;
-};
 
 struct AppThreadCheckCase {
     const char* name;
@@ -49,17 +45,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        std::vector<std::string> failures;
-        {
-            kit::ScopedCheckFailureHandler stop([](const std::string& message) { throw FailedAppThreadCheck { message }; });
-            std::thread([&] {
-                try {
-                    row.call(app);
-                } catch (const FailedAppThreadCheck& failure) {
-                    failures.push_back(failure.message);
-                }
-            }).join();
-        }
+        const auto failures = kit::testing::failedChecks([&] { row.call(app); }, true);
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_NE(failures.front().find("main queue"), std::string::npos) << failures.front();
     }

@@ -6,42 +6,17 @@
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "kit/base/Checks.h"
+#include "kit/testing/CheckFailures.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-struct FailedStoreThreadCheck {
-    std::string message;
-};
-
-class StoreThreadCheckTest : public StoreTest {
-protected:
-    // The failed checks of `call`; a failed check ends the call where it stands,
-    // so a worker never goes on to touch the store.
-    static std::vector<std::string> failedChecks(const std::function<void()>& call, bool onWorker)
-    {
-        std::vector<std::string> messages;
-        kit::ScopedCheckFailureHandler stop([](const std::string& message) { throw FailedStoreThreadCheck { message }; });
-        auto run = [&] {
-            try {
-                call();
-            } catch (const FailedStoreThreadCheck& failure) {
-                messages.push_back(failure.message);
-            }
-        };
-        if (onWorker)
-            std::thread(run).join();
-        else
-            run();
-        return messages;
-    }
-};
+class StoreThreadCheckTest : public StoreTest { };
 
 struct ThreadCheckCase {
     const char* name;
@@ -68,10 +43,10 @@ TEST_F(StoreThreadCheckTest, StoreAndShellCallsFromAnotherThreadFailTheirCheck)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const auto fromWorker = failedChecks(row.call, true);
+        const auto fromWorker = kit::testing::failedChecks(row.call, true);
         ASSERT_EQ(fromWorker.size(), 1u);
         EXPECT_NE(fromWorker.front().find("main queue"), std::string::npos) << fromWorker.front();
-        EXPECT_TRUE(failedChecks(row.call, false).empty());
+        EXPECT_TRUE(kit::testing::failedChecks(row.call, false).empty());
     }
     EXPECT_EQ(store.loadAllPlaylists().size(), 1u) << "only the main thread's call stored the playlist";
 }

@@ -2,6 +2,7 @@
 // are main-thread types: a call from another thread is a failed check.
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
+#include "kit/testing/CheckFailures.h"
 #include "kit/media/ImageGenerator.h"
 #include "kit/playback/AudioPlayer.h"
 #include "kit/playback/AudioRecorder.h"
@@ -12,38 +13,13 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace kit;
 
 namespace {
 
-struct FailedThreadCheck {
-    std::string message;
-};
-
-class ThreadCheckTest : public kit::testing::AppTest {
-protected:
-    // The failed checks of `call` run on `thread`; a failed check ends the call there.
-    std::vector<std::string> failedChecks(const std::function<void()>& call, bool onWorker)
-    {
-        std::vector<std::string> messages;
-        ScopedCheckFailureHandler stop([](const std::string& message) { throw FailedThreadCheck { message }; });
-        auto run = [&] {
-            try {
-                call();
-            } catch (const FailedThreadCheck& failure) {
-                messages.push_back(failure.message);
-            }
-        };
-        if (onWorker)
-            std::thread(run).join();
-        else
-            run();
-        return messages;
-    }
-};
+class ThreadCheckTest : public kit::testing::AppTest { };
 
 TEST_F(ThreadCheckTest, MainThreadCallsFromAnotherThreadFailTheirCheck)
 {
@@ -73,13 +49,13 @@ TEST_F(ThreadCheckTest, MainThreadCallsFromAnotherThreadFailTheirCheck)
             [&] { generator.generateImageAsynchronously(MediaTime::zero(), [&](auto&&...) { ++answers; }); } },
     };
     for (const Row& row : rows) {
-        auto messages = failedChecks(row.run, true);
+        auto messages = kit::testing::failedChecks(row.run, true);
         ASSERT_EQ(messages.size(), 1u) << row.call;
         EXPECT_NE(messages[0].find("must run on the main queue"), std::string::npos) << row.call << ": " << messages[0];
     }
     // The same calls on the main thread pass.
     for (const Row& row : rows)
-        EXPECT_TRUE(failedChecks(row.run, false).empty()) << row.call;
+        EXPECT_TRUE(kit::testing::failedChecks(row.run, false).empty()) << row.call;
     EXPECT_TRUE(runUntil([&] { return answers == 2; })) << "only the calls made on the main thread answer";
     recorder->stop();
 }
