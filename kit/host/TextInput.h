@@ -1,11 +1,11 @@
-// TextInput: typed keys for the view that has the keyboard.
+// TextInput: the desktop's editing keys for the view that has the keyboard.
 //
-// The desktop host hands typed text, backspace, return and the editing keys
-// to the first responder when it is a text-taking view (a text field or text
-// view); each call returns whether a view took the key, so the host knows to
-// redraw.
+// Typed text, backspace and return go through kit/ui/Keyboard.h; here are the
+// editing keys (select all, copy, cut, paste, Home, End, the arrows) that the
+// host maps from SDL key codes.
 #pragma once
 
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/TextField.h"
 
 #include <optional>
@@ -13,14 +13,11 @@
 
 namespace kit {
 
-bool insertTextIntoFirstResponder(const std::string& utf8);
 // An editing key (select all, copy, cut, paste, Home, End, the arrows) for
 // the text field that has the keyboard; false when no text field has it.
 bool editingCommandInFirstResponder(TextField::EditingCommand command);
 // The editing command of a key with its modifiers: Ctrl+A, C, X and V, Home,
 // End, Left and Right.
 std::optional<TextField::EditingCommand> editingCommandForKey(int keycode, bool control);
-bool deleteBackwardInFirstResponder();
-bool returnInFirstResponder();
 
 } // namespace kit

@@ -137,7 +137,7 @@ TEST_F(AdsTest, FillPoliciesDecideEachRequest)
         EXPECT_EQ(recorder->events, test.expected);
         // A tap on a banner without an ad does nothing.
         if (!banner->hasAd()) {
-            kit::testing::tap(*banner);
+            EXPECT_TRUE(kit::testing::tap(*banner));
             runFor(1);
             EXPECT_EQ(recorder->events, test.expected);
         }

@@ -187,7 +187,7 @@ TEST_F(RecordDetailTest, RemovingPopsAndNeverWritesTheNote)
     auto alert = kit::testing::presentedAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "Are you sure want to remove this record '" + item->title + "'");
-    kit::testing::answerAlert("Remove");
+    EXPECT_TRUE(kit::testing::answerAlert("Remove"));
     runFor(1.0);
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
     EXPECT_FALSE(stored(item->mediaId));

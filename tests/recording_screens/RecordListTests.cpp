@@ -271,7 +271,7 @@ TEST_F(RecordListTest, RenameComparesWithTheFileNameAndRedates)
         EXPECT_EQ(alert->alertTitle(), "Rename");
         EXPECT_EQ(alert->textFields().at(0)->text(), old.title);
         alert->textFields()[0]->setText(typed);
-        kit::testing::answerAlert("Save");
+        EXPECT_TRUE(kit::testing::answerAlert("Save"));
         runFor(1.5);
         ASSERT_FALSE(titles().empty());
         EXPECT_EQ(titles().front(), title) << "moved to the top: " << typed;
@@ -280,7 +280,7 @@ TEST_F(RecordListTest, RenameComparesWithTheFileNameAndRedates)
         // Another item moves above it before the next round.
         list->showRenameAlert(list->recordItems().back());
         runFor(0.5);
-        kit::testing::answerAlert("Save");
+        EXPECT_TRUE(kit::testing::answerAlert("Save"));
         runFor(0.5);
     }
     EXPECT_EQ(logged("rename-save-clicked"), 6u);
@@ -291,7 +291,7 @@ TEST_F(RecordListTest, RenameComparesWithTheFileNameAndRedates)
     list->didSelectedMoreAction(list->recordItems()[0], "rename");
     runFor(0.5);
     kit::testing::presentedAlert()->textFields()[0]->setText("Tune 2");
-    kit::testing::answerAlert("Save");
+    EXPECT_TRUE(kit::testing::answerAlert("Save"));
     runFor(0.5);
     EXPECT_EQ(titles(), (std::vector<std::string> { "Tune 2" }));
     EXPECT_TRUE(stored("record").size() == 2u) << "no media item was touched";
@@ -307,7 +307,7 @@ TEST_F(RecordListTest, RemovalGoesByTheRecordKind)
     auto alert = kit::testing::presentedAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "Are you sure want to remove this record 'Take'");
-    kit::testing::answerAlert("Remove");
+    EXPECT_TRUE(kit::testing::answerAlert("Remove"));
     runFor(0.5);
     EXPECT_TRUE(stored("record").empty());
     EXPECT_FALSE(exists("Take.m4a"));
@@ -318,7 +318,7 @@ TEST_F(RecordListTest, RemovalGoesByTheRecordKind)
     ASSERT_TRUE(list->canEditRow(*list->tblData(), kit::IndexPath::forRow(0, 0)));
     list->commitEditingStyle(*list->tblData(), kit::TableViewCellEditingStyle::Delete, kit::IndexPath::forRow(0, 0));
     runFor(0.5);
-    kit::testing::answerAlert("Remove");
+    EXPECT_TRUE(kit::testing::answerAlert("Remove"));
     runFor(0.5);
     EXPECT_TRUE(QelCoreDataModel::shared().loadRecordItems().empty());
     EXPECT_EQ(emptyTitle(), "Hello");

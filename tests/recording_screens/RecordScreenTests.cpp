@@ -176,7 +176,7 @@ TEST_F(RecordScreenTest, CancelOffersSaveWhichAsksAgain)
     ASSERT_TRUE(note);
     EXPECT_EQ(note->alertTitle(), "Recording Note");
     EXPECT_EQ(note->message(), "This recording has not saved yet. Please save then take a note later.");
-    kit::testing::answerAlert("OK");
+    EXPECT_TRUE(kit::testing::answerAlert("OK"));
     runFor(0.5);
     EXPECT_EQ(logged("confirm-note-not-save-clicked"), 1u);
 
@@ -185,7 +185,7 @@ TEST_F(RecordScreenTest, CancelOffersSaveWhichAsksAgain)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), "Save Record File");
     alert->textFields()[0]->setText("Later");
-    kit::testing::answerAlert("Save");
+    EXPECT_TRUE(kit::testing::answerAlert("Save"));
     runFor(0.5);
     settlePicture();
     ASSERT_EQ(records().size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(RecordScreenTest, ARemovedTakeIsForgotten)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), "Confirm");
     EXPECT_EQ(alert->message(), "Are you sure want to remove this record 'Gone'");
-    kit::testing::answerAlert("Remove");
+    EXPECT_TRUE(kit::testing::answerAlert("Remove"));
     runFor(0.5);
 
     EXPECT_TRUE(records().empty());
@@ -247,7 +247,7 @@ TEST_F(RecordScreenTest, TheToolsGetTheTake)
 
     // After it, every tool gets the saved item.
     menu("save");
-    kit::testing::answerAlert("Save");
+    EXPECT_TRUE(kit::testing::answerAlert("Save"));
     runFor(0.5);
     settlePicture();
     const auto item = screen->currentMediaItem();

@@ -80,7 +80,7 @@ protected:
             return; // none on screen: leave the clock alone
         if (button) {
             runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
-            kit::testing::tap(*button);
+            EXPECT_TRUE(kit::testing::tap(*button));
         }
         runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
         runFor(0.5);

@@ -227,7 +227,7 @@ const std::vector<TourStop>& tourStops()
         if (!button)
             return false;
         const auto before = panel->currentRecordStatus();
-        kit::testing::tap(*button);
+        EXPECT_TRUE(kit::testing::tap(*button));
         // The first press may ask for the microphone instead.
         return tourSettle([&] { return panel->currentRecordStatus() != before || kit::testing::presentedAlert(); });
     };
@@ -418,7 +418,7 @@ protected:
         for (auto& view : kit::testing::findAll<kit::View>(*window))
             if (view->identifier() == "adCloseButton" && view->window()) {
                 runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
-                kit::testing::tap(*view);
+                EXPECT_TRUE(kit::testing::tap(*view));
                 runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
                 runFor(0.5);
                 return;
@@ -453,7 +453,7 @@ protected:
             window->layoutIfNeeded();
             const auto& buttons = tabs->tabBar()->itemButtons();
             if (static_cast<int>(index) < tabs->barTabCount()) {
-                kit::testing::tap(*buttons[index]);
+                EXPECT_TRUE(kit::testing::tap(*buttons[index]));
             }
             else
                 tabs->setSelectedIndex(static_cast<int>(index)); // the More list is toured by EveryTab...
@@ -579,7 +579,7 @@ protected:
             if (!shown)
                 continue;
             if (frame.midX() < 70 && frame.midY() < headerBottom && frame.midY() > 0) {
-                kit::testing::tap(*button);
+                EXPECT_TRUE(kit::testing::tap(*button));
                 return settle([&] { return visible() == backTo; });
             }
         }

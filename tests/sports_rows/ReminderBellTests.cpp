@@ -122,7 +122,7 @@ TEST_P(ReminderBell, BellMarkerAndReminderAgree)
     kind.tap(*cell);
     runFor(1);
     if (sequence == Sequence::TurningOff) {
-        kit::testing::answerAlert("OK");
+        EXPECT_TRUE(kit::testing::answerAlert("OK"));
         runFor(1);
         ReloadFlags::shared().isShouldReload = false;
         kind.tap(*cell);

@@ -125,7 +125,7 @@ TEST_F(ImporterTest, TheNoteWaitsForTheSave)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), "Recording Note");
     EXPECT_EQ(alert->message(), "This recording has not saved yet. Please save then take a note later.");
-    kit::testing::answerAlert("OK");
+    EXPECT_TRUE(kit::testing::answerAlert("OK"));
     imported(*importer);
     EXPECT_EQ(logged("confirm-note-not-save-clicked"), 1u);
     importer->didSelectedMenuItem(note);
@@ -177,7 +177,7 @@ TEST_F(ImporterTest, RemovalDropsTheCopyAndLeaves)
     auto alert = kit::testing::presentedAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), "Are you sure want to remove this audio 'song.m4a'");
-    kit::testing::answerAlert("Remove");
+    EXPECT_TRUE(kit::testing::answerAlert("Remove"));
     runFor(0.5);
     EXPECT_TRUE(QelCoreDataModel::shared().loadImportedItems().empty());
     EXPECT_FALSE(exists(item.fileName));
