@@ -94,8 +94,18 @@ function(kickmora_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kit_testing GTest::gtest GTest::gmock GTest::gtest_main)
   kickmora_quick_compile(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KICKMORA_RESOURCES=${PROJECT_SOURCE_DIR}/Resources;KICKMORA_FONTAWESOME=${PROJECT_SOURCE_DIR}/.deps/fontawesome/node_modules/@fortawesome/fontawesome-free;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # The environment goes on in a file of its own, read after the discovered
+  # tests: handed to gtest_discover_tests, a list of variables is flattened
+  # and every entry after the first is taken for a property name.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file} "if(${name}_TESTS)
+  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[KICKMORA_RESOURCES=${PROJECT_SOURCE_DIR}/Resources;\
+KICKMORA_FONTAWESOME=${PROJECT_SOURCE_DIR}/.deps/fontawesome/node_modules/@fortawesome/fontawesome-free;\
+SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,
