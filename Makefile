@@ -21,10 +21,9 @@ build: deps $(BUILD)/build.ninja
 run: build
 	scripts/run-app $(BUILD)
 
-# A test that fails is run once more, so a test that is flaky under load (the
-# sample-world tour, say) shows in the log without failing the run.
+# Every test runs once: a test that fails only now and then is a fault to find.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300 --repeat until-pass:2
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKICKMORA_SANITIZE=ON $(CMAKE_FLAGS)
