@@ -22,7 +22,8 @@
 //
 // A program to run by hand:
 //   bench_video_playback [runs] [--device phone|pad] [--mode floating|full]
-//                        [--size 720|1080] [--seconds S] [--cores N]
+//                        [--size 720|1080] [--seconds S] [--cores N] [--verbose]
+// (--verbose: each turn over 16 ms on stderr, split into run loop and frame).
 #include "BenchSupport.h"
 #include "FfmpegCommands.h"
 
@@ -75,6 +76,15 @@ constexpr double kGoalMilliseconds = 16;
 constexpr double kSettleSeconds = 2;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Processor seconds the calling thread has used: what a turn itself cost,
+// however busy the machine kept the thread waiting.
+double threadSeconds()
+{
+    timespec spent {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) + spent.tv_nsec / 1e9;
+}
 
 struct Size {
     const char* name;
@@ -155,6 +165,7 @@ std::optional<fs::path> clipFor(const Size& size, int seconds)
 struct Turn {
     double run = 0;  // seconds running the run loop
     double draw = 0; // seconds drawing the frame (0: none drawn)
+    double processor = 0; // processor seconds the main thread spent on both
     double total() const { return run + draw; }
 };
 
@@ -208,7 +219,8 @@ int readNumber(const kit::Image& frame, const kit::Rect& rect, double scale)
     return number;
 }
 
-int runChild(const std::string& device, const std::string& mode, const fs::path& clip, int frames, const fs::path& report)
+int runChild(const std::string& device, const std::string& mode, const fs::path& clip, int frames, const fs::path& report,
+    bool verbose)
 {
     kit::mainRunLoop().adoptCurrentThread();
     kit::MediaAccess::addAllowedFolder(clip.parent_path());
@@ -246,6 +258,7 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
         loop.waitForWork();
         Turn spent;
         double start = now();
+        double startProcessor = threadSeconds();
         bool draw = loop.runTurn();
         spent.run = now() - start;
         std::shared_ptr<const kit::Image> frame;
@@ -256,8 +269,16 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
             // As the desktop host does once its first frame is up.
             kit::loadPlaybackLibrariesSoon();
         }
+        spent.processor = threadSeconds() - startProcessor;
         if (!measuring)
             return;
+        static double tapAt = 0;
+        if (tapRan && !tapAt)
+            tapAt = start;
+        if (verbose && spent.total() > kGoalMilliseconds / 1000)
+            std::fprintf(stderr, "%s %s: turn %.3f s after the tap: run %.1f ms, draw %.1f ms, processor %.1f ms\n",
+                device.c_str(), mode.c_str(), tapAt ? start - tapAt : -1, spent.run * 1000, spent.draw * 1000,
+                spent.processor * 1000);
         if (spent.total() > 0.0002)
             turns.push_back(spent);
         if (draw)
@@ -305,7 +326,9 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
 
     Turn worst;
     int slow = 0;
+    double worstProcessor = 0;
     for (const auto& spent : turns) {
+        worstProcessor = std::max(worstProcessor, spent.processor);
         if (spent.total() > worst.total())
             worst = spent;
         slow += spent.total() > kGoalMilliseconds / 1000;
@@ -316,7 +339,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
         << outOfOrder << "\nended " << ended << "\nworst " << worst.total() * 1000 << "\nworstRun " << worst.run * 1000
         << "\nworstDraw " << worst.draw * 1000 << "\nslow " << slow << "\nturns " << turns.size() << "\nopening "
         << (opening ? opening->total() * 1000 : -1) << "\nopeningRun " << (opening ? opening->run * 1000 : -1)
-        << "\nmedianDraw " << (draws.empty() ? 0 : draws[draws.size() / 2] * 1000) << "\n";
+        << "\nmedianDraw " << (draws.empty() ? 0 : draws[draws.size() / 2] * 1000) << "\nworstProcessor "
+        << worstProcessor * 1000 << "\nopeningProcessor " << (opening ? opening->processor * 1000 : -1) << "\n";
     application.terminate();
     kit::firstFrame().ending();
     return out ? 0 : 1;
@@ -359,6 +383,14 @@ std::string optionAfter(int argc, char** argv, const std::string& name)
     return {};
 }
 
+bool hasFlag(int argc, char** argv, const std::string& name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -366,7 +398,7 @@ int main(int argc, char** argv)
     if (!optionAfter(argc, argv, "--child").empty())
         return runChild(optionAfter(argc, argv, "--device"), optionAfter(argc, argv, "--mode"),
             optionAfter(argc, argv, "--child"), std::atoi(optionAfter(argc, argv, "--frames").c_str()),
-            optionAfter(argc, argv, "--report"));
+            optionAfter(argc, argv, "--report"), hasFlag(argc, argv, "--verbose"));
 
     int runs = 3;
     if (argc > 1 && std::atoi(argv[1]) > 0)
@@ -423,6 +455,8 @@ int main(int argc, char** argv)
             fs::remove(report);
             auto command = bench::pinnedTo(cpus, { bench::selfPath(), "--child", clips[one.size].string(), "--device",
                 one.device, "--mode", one.mode, "--frames", std::to_string(frames), "--report", report.string() });
+            if (hasFlag(argc, argv, "--verbose"))
+                command.push_back("--verbose");
             auto got = bench::runProcess(command) >= 0 ? readReport(report) : std::nullopt;
             if (!got) {
                 std::fprintf(stderr, "bench_video_playback: %s %s %s run %d failed\n", one.device.c_str(),
@@ -434,8 +468,8 @@ int main(int argc, char** argv)
         }
     }
     std::printf("load after %s\n\n", bench::loadAverage().c_str());
-    std::printf("%-6s %-9s %-6s %-16s %-16s %-14s %-16s %-10s\n", "device", "mode", "size", "frames shown",
-        "worst turn ms", "turns >16 ms", "opening ms", "draw ms");
+    std::printf("%-6s %-9s %-6s %-16s %-16s %-14s %-16s %-8s %s\n", "device", "mode", "size", "frames shown",
+        "worst turn ms", "turns >16 ms", "opening ms", "draw ms", "processor ms: worst turn, opening");
     int missed = 0;
     for (size_t index = 0; index < cases.size(); ++index) {
         const auto& one = cases[index];
@@ -449,7 +483,8 @@ int main(int argc, char** argv)
             return values;
         };
         auto shown = field("shown"), worst = field("worst"), slow = field("slow"), opening = field("opening"),
-             draw = field("medianDraw"), turns = field("turns");
+             draw = field("medianDraw"), turns = field("turns"), worstProcessor = field("worstProcessor"),
+             openingProcessor = field("openingProcessor");
         char shownText[32], worstText[32], slowText[32], openingText[32];
         std::snprintf(shownText, sizeof shownText, "%.0f/%d (%.0f)", median(shown), frames,
             *std::min_element(shown.begin(), shown.end()));
@@ -459,8 +494,9 @@ int main(int argc, char** argv)
             *std::max_element(slow.begin(), slow.end()));
         std::snprintf(openingText, sizeof openingText, "%.1f (%.1f)", median(opening),
             *std::max_element(opening.begin(), opening.end()));
-        std::printf("%-6s %-9s %-6s %-16s %-16s %-14s %-16s %.1f\n", one.device.c_str(), one.mode.c_str(),
-            one.size->name, shownText, worstText, slowText, openingText, median(draw));
+        std::printf("%-6s %-9s %-6s %-16s %-16s %-14s %-16s %-8.1f %.1f, %.1f\n", one.device.c_str(), one.mode.c_str(),
+            one.size->name, shownText, worstText, slowText, openingText, median(draw), median(worstProcessor),
+            median(openingProcessor));
         std::vector<std::string> misses;
         if (median(shown) < frames)
             misses.push_back("frames not shown");

@@ -17,7 +17,7 @@ namespace kit {
 namespace {
 
 // Results kept, and the bytes they may hold together (input and output).
-constexpr size_t kKeptResults = 8;
+constexpr size_t kKeptResults = 32;
 constexpr size_t kKeptBytes = size_t(64) << 20;
 
 struct Result {

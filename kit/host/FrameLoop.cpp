@@ -195,12 +195,13 @@ bool FrameLoop::drawParts(double scale, Rect& changed)
             continue;
         Rect exact((frame.x() + onWindow.x()) * scale, (frame.y() + onWindow.y()) * scale, onWindow.width() * scale,
             onWindow.height() * scale);
-        auto whole = [](double value) { return std::abs(value - std::round(value)) < 0.01; };
-        // A view that covers its bounds on whole pixels is drawn with what lies over it, nothing beneath.
-        const bool front = coversItsBounds(*view) && whole(exact.minX()) && whole(exact.minY()) && whole(exact.maxX())
-            && whole(exact.maxY());
-        Rect area = front ? Rect(std::round(exact.x()), std::round(exact.y()), std::round(exact.width()),
-                                std::round(exact.height()))
+        // A view that covers its bounds opaquely is drawn with what lies over
+        // it and nothing beneath, on the whole pixels it covers (a border
+        // pixel it covers in part keeps the last whole frame's blend).
+        const bool front = coversItsBounds(*view);
+        Rect area = front ? Rect(std::ceil(exact.minX() - 0.01), std::ceil(exact.minY() - 0.01),
+                                std::floor(exact.maxX() + 0.01) - std::ceil(exact.minX() - 0.01),
+                                std::floor(exact.maxY() + 0.01) - std::ceil(exact.minY() - 0.01))
                           : Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
                                 std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
                                 std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2);
