@@ -1,5 +1,6 @@
 #include "kit/host/FrameLoop.h"
 
+#include "kit/base/Clock.h"
 #include "kit/base/FirstFrame.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/GraphicsContext.h"
@@ -28,30 +29,57 @@ constexpr double kIdleWait = 0.008;
 
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// Whether `view` covers its bounds opaquely on screen with nothing above it
-// mixing in what lies beneath: opaque with an opaque square background, and
-// no ancestor that fades, rounds off or turns it.
+// Whether `view` covers its bounds opaquely on screen as drawn now
+// (running animations included) with nothing above it mixing in what lies
+// beneath: opaque with an opaque square background, and no ancestor that
+// fades, rounds off, turns or is in a transition.
 bool coversItsBounds(const View& view)
 {
-    auto background = view.backgroundColor();
-    if (!view.isOpaque() || !background || background->alpha < 1 || view.layer().cornerRadius > 0)
+    const auto own = view.presentation();
+    auto background = own.backgroundColor ? own.backgroundColor : view.layer().backgroundColor;
+    if (!view.isOpaque() || !background || background->alpha < 1 || own.cornerRadius > 0)
         return false;
+    const double now = clock().now();
     for (const View* v = &view; v; v = v->superview().get()) {
-        const AffineTransform t = v->transform();
-        if (v->isHidden() || v->layer().hidden || v->alpha() < 1 || v->layer().opacity < 1 || t.b != 0 || t.c != 0
-            || t.a <= 0 || t.d <= 0 || (v != &view && v->layer().masksToBounds && v->layer().cornerRadius > 0))
+        const auto shown = v->presentation();
+        const AffineTransform& t = shown.transform;
+        if (v->isHidden() || v->layer().hidden || shown.alpha * shown.opacity < 1 || t.b != 0 || t.c != 0 || t.a <= 0
+            || t.d <= 0 || v->layer().activeTransition(now)
+            || (v != &view && v->layer().masksToBounds && shown.cornerRadius > 0))
             return false;
     }
     return true;
 }
 
-// The part of the window `view` shows: its bounds, cut by every ancestor that masks to its own.
+// A point of `view`'s bounds in the window, as drawn now.
+Point toWindow(const View& view, Point point)
+{
+    for (const View* v = &view; v && v->superview(); v = v->superview().get()) {
+        const auto shown = v->presentation();
+        const Point anchor = v->layer().anchorPoint;
+        const Point offset { point.x - shown.bounds.x() - anchor.x * shown.bounds.width(),
+            point.y - shown.bounds.y() - anchor.y * shown.bounds.height() };
+        const Point moved = shown.transform.apply(offset);
+        point = { shown.center.x + moved.x, shown.center.y + moved.y };
+    }
+    return point;
+}
+
+Rect boundsOnWindow(const View& view)
+{
+    const Rect bounds = view.presentation().bounds;
+    const Point a = toWindow(view, bounds.origin), b = toWindow(view, { bounds.maxX(), bounds.maxY() });
+    return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) };
+}
+
+// The part of the window `view` shows as drawn now: its bounds, cut by
+// every ancestor that masks to its own.
 Rect shownOnWindow(const View& view)
 {
-    Rect shown = view.convert(view.bounds(), nullptr);
+    Rect shown = boundsOnWindow(view);
     for (const View* v = view.superview().get(); v && v->superview(); v = v->superview().get())
         if (v->layer().masksToBounds)
-            shown = shown.intersection(v->convert(v->bounds(), nullptr));
+            shown = shown.intersection(boundsOnWindow(*v));
     return shown;
 }
 
@@ -62,7 +90,7 @@ const View* windowCover(const Window& window)
     const Rect all = window.bounds();
     const View* cover = nullptr;
     auto visit = [&](auto& self, const View& view) -> void {
-        if (view.isHidden() || view.layer().hidden || view.alpha() < 0.01)
+        if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
             return;
         if (&view != &window && coversItsBounds(view)) {
             Rect shown = shownOnWindow(view);
@@ -158,7 +186,7 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
             cairo_scale(cr, scale, scale);
             GraphicsContext context(cr, scale);
             // Screens under one that covers the window do not show.
-            const View* cover = animationsRunning() ? nullptr : windowCover(*window);
+            const View* cover = windowCover(*window);
             if (cover)
                 Renderer::drawView(*window, context, *cover);
             else
