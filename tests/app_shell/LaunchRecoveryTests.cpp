@@ -9,6 +9,8 @@
 #include "kit/base/ScratchFolder.h"
 #include "kit/testing/ChildProcess.h"
 
+#include "../kit_media/MediaFixtures.h"
+
 #include <fstream>
 #include <sstream>
 #include <gtest/gtest.h>
@@ -82,14 +84,20 @@ TEST_F(LaunchRecoveryTest, ImportedFilesNamedLikeScratchFilesStayTheUsers)
         "song.m4a.take-" + dead,
         "voice.take-" + dead,
     };
+    // The takes' look-alikes are sound a take could be made of.
+    const auto tone = kit::testing::makeTone("tone.m4a", 2.0);
+    const std::string sound = kit::readFile(tone).value_or("");
+    fs::remove(tone);
     std::vector<std::pair<fs::path, std::string>> imported;
-    for (const auto& name : names)
-        imported.emplace_back(import(name, "the user's own " + name), "the user's own " + name);
+    for (const auto& name : names) {
+        const std::string bytes = name.find(".take-") != std::string::npos ? sound : "the user's own " + name;
+        imported.emplace_back(import(name, bytes), bytes);
+    }
 
     writeManifest(manifest());
     launch();
     for (const auto& [path, bytes] : imported) {
-        ASSERT_TRUE(fs::exists(path)) << path;
+        EXPECT_TRUE(fs::exists(path)) << path;
         EXPECT_EQ(kit::readFile(path), bytes) << path;
     }
     EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty()) << "no take was made of them";
