@@ -1,9 +1,13 @@
 // A long AAC track is encoded in stretches side by side, holding a bounded
 // window of samples: the writer's peak memory does not grow with the track.
+// On one core there is nothing to run side by side: the track is encoded in
+// one pass as it comes, holding no window at all.
 #include "kit/base/AppPaths.h"
 #include "kit/media/Asset.h"
 #include "kit/media/AudioFile.h"
 #include "kit/testing/TestEnvironment.h"
+
+#include <sched.h>
 
 #include <cmath>
 #include <fstream>
@@ -26,15 +30,16 @@ double residentMiB(const char* field)
     return 0;
 }
 
-} // namespace
-
-TEST_F(WriterMemoryTest, ALongAacTrackHoldsABoundedWindow)
+// Writes `seconds` of stereo AAC and returns how far the peak resident memory grew meanwhile.
+double peakGrowthWriting(const std::string& name, int seconds)
 {
-    constexpr int rate = 44100, channels = 2, seconds = 240; // 81 MiB of samples
+    constexpr int rate = 44100, channels = 2;
     AudioFileSettings settings;
     settings.channels = channels;
-    auto file = AudioFile::openForWriting((AppPaths::documents() / "long.m4a").string(), settings);
-    ASSERT_TRUE(file);
+    auto file = AudioFile::openForWriting((AppPaths::documents() / name).string(), settings);
+    EXPECT_TRUE(file);
+    if (!file)
+        return 0;
     AudioBuffer buffer(file->processingFormat(), rate);
     buffer.frameLength = rate;
     // Measured from here: the peak starts again at what is resident now.
@@ -44,11 +49,37 @@ TEST_F(WriterMemoryTest, ALongAacTrackHoldsABoundedWindow)
         for (int i = 0; i < rate; ++i)
             for (int c = 0; c < channels; ++c)
                 buffer.samples[static_cast<size_t>(i) * channels + c] = static_cast<float>(0.3 * std::sin(0.0627 * (second * rate + i)));
-        ASSERT_TRUE(file->write(buffer));
+        EXPECT_TRUE(file->write(buffer));
     }
-    ASSERT_TRUE(file->close());
-    const double grown = residentMiB("VmHWM:") - before;
-    std::cout << "peak growth while writing " << seconds << " s of stereo AAC: " << grown << " MiB" << std::endl;
+    EXPECT_TRUE(file->close());
+    return residentMiB("VmHWM:") - before;
+}
+
+} // namespace
+
+TEST_F(WriterMemoryTest, ALongAacTrackHoldsABoundedWindow)
+{
+    const double grown = peakGrowthWriting("long.m4a", 240); // 81 MiB of samples
+    std::cout << "peak growth while writing 240 s of stereo AAC: " << grown << " MiB" << std::endl;
     EXPECT_LT(grown, 60) << "the writer held far more than its window";
-    EXPECT_NEAR(Asset::make((AppPaths::documents() / "long.m4a").string())->duration().seconds(), seconds, 0.001);
+    EXPECT_NEAR(Asset::make((AppPaths::documents() / "long.m4a").string())->duration().seconds(), 240, 0.001);
+}
+
+TEST_F(WriterMemoryTest, OnOneCoreALongAacTrackIsEncodedInOnePass)
+{
+    // The writer's threads start from this one and keep its single core.
+    cpu_set_t saved, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const double grown = peakGrowthWriting("one-core.m4a", 120); // 40 MiB of samples
+    sched_setaffinity(0, sizeof saved, &saved);
+    std::cout << "peak growth writing 120 s of stereo AAC on one core: " << grown << " MiB" << std::endl;
+    EXPECT_LT(grown, 12) << "the writer held a window of samples on a single core";
+    EXPECT_NEAR(Asset::make((AppPaths::documents() / "one-core.m4a").string())->duration().seconds(), 120, 0.001);
 }

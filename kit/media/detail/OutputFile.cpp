@@ -289,7 +289,13 @@ bool OutputFile::begin(MediaError& error)
 
 void OutputFile::runAudioLane()
 {
-    if (m_audioCodec->codec_id == AV_CODEC_ID_AAC)
+    // Stretches pay only where they run side by side: each but the first
+    // encodes its priming once more and the window holds their samples.
+    // One core, or a track too short to split, is encoded in one pass as
+    // the samples come, holding none of them.
+    const int64_t expected = m_audioLane->expectedFrames;
+    if (m_audioCodec->codec_id == AV_CODEC_ID_AAC && usableCores() > 1
+        && (expected <= 0 || pieces(expected, usableCores()) > 1))
         return runChunkedAudioLane();
     AudioLane& lane = *m_audioLane;
     while (true) {

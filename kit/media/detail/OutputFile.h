@@ -5,7 +5,8 @@
 // encoded on the file's own audio thread, so it overlaps the video encoder
 // (which holds its lookahead until finish()); long AAC tracks are encoded
 // there in stretches on several cores, each started once its samples are
-// in, holding a window of samples bounded whatever the track's length. An audio failure is reported by the
+// in, holding a window of samples bounded whatever the track's length (on
+// one core, or for a track too short to split, in one pass as it comes). An audio failure is reported by the
 // next call. Not thread-safe otherwise; owners serialise calls.
 #pragma once
 
