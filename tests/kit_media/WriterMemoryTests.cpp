@@ -1,16 +1,19 @@
 // A long AAC track is encoded in stretches side by side, holding a bounded
 // window of samples: the writer's peak memory does not grow with the track.
 // On one core there is nothing to run side by side: the track is encoded in
-// one pass as it comes, holding no window at all.
+// one pass as it comes, holding no window at all. An export reads its long
+// track in stretches itself, each from its own reader, holding no samples.
 #include "kit/base/AppPaths.h"
 #include "kit/media/Asset.h"
 #include "kit/media/AudioFile.h"
+#include "kit/media/ExportSession.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include <sched.h>
 
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <string>
 
 using namespace kit;
@@ -82,4 +85,24 @@ TEST_F(WriterMemoryTest, OnOneCoreALongAacTrackIsEncodedInOnePass)
     std::cout << "peak growth writing 120 s of stereo AAC on one core: " << grown << " MiB" << std::endl;
     EXPECT_LT(grown, 12) << "the writer held a window of samples on a single core";
     EXPECT_NEAR(Asset::make((AppPaths::documents() / "one-core.m4a").string())->duration().seconds(), 120, 0.001);
+}
+
+TEST_F(WriterMemoryTest, ALongExportReadsItsStretchesWithoutHoldingTheirSamples)
+{
+    const std::string source = (AppPaths::documents() / "source.m4a").string();
+    peakGrowthWriting("source.m4a", 240); // 81 MiB of samples once decoded
+    auto session = ExportSession::make(Asset::make(source), ExportSession::presetAppleM4A);
+    const std::string path = (AppPaths::documents() / "exported.m4a").string();
+    session->setOutputURL(path);
+    session->setOutputFileType(FileType::AppleM4A);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = residentMiB("VmRSS:");
+    std::promise<void> done;
+    session->exportAsynchronously([&] { done.set_value(); });
+    done.get_future().wait();
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed);
+    const double grown = residentMiB("VmHWM:") - before;
+    std::cout << "peak growth exporting 240 s of stereo AAC: " << grown << " MiB" << std::endl;
+    EXPECT_LT(grown, 30) << "the export held a window of samples";
+    EXPECT_NEAR(Asset::make(path)->duration().seconds(), 240, 0.001);
 }
