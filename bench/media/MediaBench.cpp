@@ -445,8 +445,9 @@ int main(int argc, char** argv)
         // 1. Slides + track -> H.264/AAC MP4, the last slide lasting to the end of
         // the track, at the app's settings: the picture as the writer encodes it
         // (x264 medium at crf 20, no B-frames, threads as x264 picks for the
-        // cores; the highest-quality export keeps that track as it is) and the
-        // export's AAC at 256 kb/s for stereo.
+        // cores, told 30 frames a second as the writer tells it while each
+        // slide keeps its own time; the highest-quality export keeps that
+        // track as it is) and the export's AAC at 256 kb/s for stereo.
         for (int count : {10, 40}) {
             std::string name = "slides" + std::to_string(count);
             std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
@@ -459,7 +460,7 @@ int main(int argc, char** argv)
                 {kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video)},
                 {[&, rate, name] {
                      return pinned(bench::ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i", path("track.m4a"),
-                         "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium", "-bf", "0", "-pix_fmt",
+                         "-fps_mode", "vfr", "-r", "30", "-c:v", "libx264", "-crf", "20", "-preset", "medium", "-bf", "0", "-pix_fmt",
                          "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t", std::to_string(kPartSeconds),
                          fresh("ff-" + name + ".mp4")}));
                  },

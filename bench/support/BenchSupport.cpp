@@ -264,13 +264,8 @@ bool comparePaired(const PairedTask& task)
     }
     const std::string loadAfter = loadAverage().substr(0, 4);
     ContentReport content;
-    if (task.compare) {
+    if (task.compare)
         content = task.compare();
-        if (!content.fault.empty()) {
-            std::cerr << name << ": kit's output differs from " << task.anchor << "'s: " << content.fault << "\n";
-            return false;
-        }
-    }
     auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
     Row row;
     row.job = task.job;
@@ -284,7 +279,9 @@ bool comparePaired(const PairedTask& task)
     row.ratio = formatted("%.2f (%.2f-%.2f)", ratio, *low, *high);
     row.memory = formatted("%.0f / %.0f MiB (%.2fx)", kitPeak, toolPeak, kitPeak / toolPeak);
     row.load = loadBefore + "-" + loadAfter;
-    row.check = content.brief.empty() ? std::string("files checked") : content.brief;
+    row.check = !content.fault.empty() ? "DIFFERS: " + content.fault
+        : content.brief.empty()        ? std::string("files checked")
+                                       : content.brief;
     std::printf("%s: kit %.3f s, %s %.3f s, ratio %s over %d pairs; cpu kit %.2f s, %s %.2f s; peak memory %s; "
                 "load %s%s%s\n",
         name.c_str(), row.kit, task.anchor.c_str(), row.tool, row.ratio.c_str(), task.pairs, row.kitCpu,
@@ -293,6 +290,10 @@ bool comparePaired(const PairedTask& task)
     std::fflush(stdout);
     rows().push_back(row);
     bool good = true;
+    if (!content.fault.empty()) {
+        std::cerr << name << ": kit's output differs from " << task.anchor << "'s: " << content.fault << "\n";
+        good = false;
+    }
     if (task.goals.memory > 0 && kitPeak > task.goals.memory * toolPeak) {
         std::cerr << name << ": kit's peak memory is over " << task.goals.memory << " times " << task.anchor << "'s\n";
         good = false;
