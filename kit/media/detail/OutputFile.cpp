@@ -1,6 +1,7 @@
 #include "kit/media/detail/OutputFile.h"
 
 #include "kit/media/detail/AudioChunkEncoder.h"
+#include "kit/media/detail/UsableCores.h"
 
 #include "kit/base/TemporaryFiles.h"
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <sched.h>
 
 namespace kit::media_detail {
 
@@ -41,15 +41,6 @@ constexpr int64_t kWindowSlack = 1 << 16;
 // priming then costs a few percent, and the packets of stretches finished
 // ahead of their turn stay a few MiB.
 constexpr int64_t kLongestReadStretch = 1 << 22;
-
-// The cores this process may run on.
-int usableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
-    return std::clamp(count > 0 ? count : static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-}
 
 int64_t roundedUpToFrames(int64_t frames) { return (frames + 1023) / 1024 * 1024; }
 
