@@ -3,6 +3,7 @@
 #include "VideoEditor/VideoGeneratorFiles.h"
 #include "VideoEditor/VideoGeneratorState.h"
 
+#include "kit/base/FreedMemory.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
@@ -137,7 +138,11 @@ void VideoGeneratorRun::writeFrames()
             // The first failed frame ends the run.
             return finish(VideoGeneratorResult::failure(CustomError::kFailedToAppendPixelBufferError));
         }
+        // The slide's pixels go back to the system as soon as it is drawn, not at the end of the run.
+        const bool lastHold = m_input.images[index].use_count() == 1;
         m_input.images[index].reset();
+        if (lastHold)
+            kit::releaseFreedMemory();
         m_nextFrame = index + 1;
         m_progress.completedUnitCount = static_cast<int64_t>(index + 1);
         if (m_request.progress)
