@@ -75,9 +75,9 @@ constexpr int kHourStart = 30;
 constexpr int kHourSeconds = 3600;
 constexpr int kQuarterSeconds = 900;
 // The cached fixtures' names; a new kind of content takes a new name.
-const char* const kHourSource = "music-hour-source.m4a";
-const char* const kQuarterStem = "music-quarter";
-const char* const kWaveSource = "music-hour-rising.m4a";
+const char* const kHourSource = "music2-hour-source.m4a";
+const char* const kQuarterStem = "music2-quarter";
+const char* const kWaveSource = "music2-hour-rising.m4a";
 // Kit's peak memory at most this many times ffmpeg's, and the long exports' at most the second.
 constexpr double kMemoryLimit = 2.0;
 constexpr double kLongMemoryLimit = 1.5;
@@ -292,16 +292,20 @@ std::string checkWaveform(const fs::path& folder)
     auto image = loadImageFile(folder / "kit-wave.png");
     const float loudest = *std::max_element(made.begin(), made.end());
     const double reach = kWaveHeight / 2.0 * WaveformImageRenderer::Configuration().verticalScalingFactor;
+    auto bar = [&](int x) { return 2 * made[size_t(std::clamp(x, 0, kWaveWidth - 1))] / loudest * reach; };
+    // The outline runs from each column's peak to the next, so a column's bar
+    // lies between its own height and its neighbours'.
     double worstBar = 0;
     for (int x = 0; x < kWaveWidth; ++x) {
         int drawn = 0;
         for (int y = 0; y < kWaveHeight; ++y)
             drawn += (image->pixel(x, y) >> 24) >= 128 ? 1 : 0;
-        worstBar = std::max(worstBar, std::abs(drawn - 2 * made[size_t(x)] / loudest * reach));
+        const double low = std::min({bar(x - 1), bar(x), bar(x + 1)}), high = std::max({bar(x - 1), bar(x), bar(x + 1)});
+        worstBar = std::max(worstBar, std::max(low - drawn, drawn - high));
     }
     if (worstBar > 3)
-        return "waveform: a column's bar is " + std::to_string(worstBar) + " pixels from its peak";
-    std::printf("  waveform content: peaks within %.4f of ffmpeg's, bars within %.1f px\n", worstPeak, worstBar);
+        return "waveform: a column's bar is " + std::to_string(worstBar) + " pixels outside its peaks";
+    std::printf("  waveform content: peaks within %.4f of ffmpeg's, bars within %.1f px of theirs\n", worstPeak, worstBar);
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include "Fixtures.h"
 
-#include "kit/media/AudioFile.h"
+#include "ContentCheck.h"
 
 #include <cairo.h>
 
@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace bench {
@@ -49,14 +50,20 @@ constexpr double kBeatSeconds = 0.25;
 
 bool makeMusic(const std::filesystem::path& path, double seconds, const MusicOptions& options)
 {
-    kit::AudioFileSettings settings;
-    settings.channels = 2;
-    settings.bitRate = options.bitRate;
-    auto file = kit::AudioFile::openForWriting(path.string(), settings);
-    if (!file)
+    // Encoded by ffmpeg without noise substitution: a decoder fills such
+    // bands with noise of its own, which differs with where it started, so
+    // a part read from its middle would no longer match the same part read
+    // from the start, and the sound could not be judged sample by sample.
+    std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f f32le -ar "
+        + std::to_string(kFixtureRate) + " -ac 2 -i - -c:a aac -aac_pns 0 -b:a " + std::to_string(options.bitRate)
+        + " " + quoted(path);
+    FILE* encoder = popen(command.c_str(), "w");
+    if (!encoder)
         return false;
     const int rate = kFixtureRate;
-    kit::AudioBuffer buffer(file->processingFormat(), rate);
+    struct {
+        std::vector<float> samples = std::vector<float>(size_t(kFixtureRate) * 2);
+    } buffer;
     std::array<Voice, 3> voices {};
     Random noise(7);
     double burst = 0, burstPan = 0.5, kickPhase = 0;
@@ -102,11 +109,12 @@ bool makeMusic(const std::filesystem::path& path, double seconds, const MusicOpt
             buffer.samples[size_t(i) * 2] = float(level * (0.12 * swell * left + hit * (1 - burstPan) + kick));
             buffer.samples[size_t(i) * 2 + 1] = float(level * (0.12 * swell * right + hit * burstPan + kick));
         }
-        buffer.frameLength = count;
-        if (!file->write(buffer))
+        if (std::fwrite(buffer.samples.data(), sizeof(float), size_t(count) * 2, encoder) != size_t(count) * 2) {
+            pclose(encoder);
             return false;
+        }
     }
-    return file->close();
+    return pclose(encoder) == 0;
 }
 
 bool makePhotoSlide(const std::filesystem::path& path, int index)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -17,7 +19,8 @@ struct MusicOptions {
     std::function<double(double seconds)> loudness;
 };
 
-// `seconds` of stereo music written as AAC in M4A through kit; false when it could not be written.
+// `seconds` of stereo music written as AAC in M4A (by ffmpeg, without noise
+// substitution); false when it could not be written.
 bool makeMusic(const std::filesystem::path& path, double seconds, const MusicOptions& = {});
 
 // Slide `index` of a set: a 1280×720 photograph-like PNG with a score written over it.

@@ -517,7 +517,7 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
             {
                 // No further ahead of the writing than the cores can use, so finished packets stay few.
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopping || next >= total || next < written + 2 * cores; });
+                changed.wait(lock, [&] { return stopping || next >= total || next <= written + cores; });
                 if (stopping || next >= total)
                     return;
                 index = next++;
