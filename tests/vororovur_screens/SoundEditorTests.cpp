@@ -8,6 +8,7 @@
 #include "Core/StoreContainer.h"
 #include "VorOrovur/SoundEditorVC.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
@@ -241,17 +242,27 @@ TEST_F(SoundEditorTest, CancelAndLeavingDeleteTheTrim)
     runFor(0.1);
     EXPECT_EQ(documents(), std::vector<std::string> { "take.m4a" });
 
-    // A trim still exporting when the screen leaves deletes its own file.
-    auto late = open(item());
+    // A trim still exporting when the screen leaves deletes its own file. The
+    // take is long, so its export lasts well past the checks' 10 ms turns
+    // (a short one can be written and reported between two of them).
+    auto late = open(item("record", 240));
     late->audioRangeControl()->setLowValue(0.5f);
     late->btnTrim_Clicked();
     navigation->pop(false);
     late.reset();
-    // The export's file shows (under its temporary name) while it is written, then goes when it reports.
+    // The export's file shows in the run's scratch folder while it is
+    // written (or in Documents once moved into place), then goes when it reports.
+    auto writing = [] {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(kit::ScratchFolder::current(), error))
+            if (entry.path().filename().string().find(".m4a") != std::string::npos)
+                return true;
+        return false;
+    };
     bool seen = false;
     EXPECT_TRUE(runUntil([&] {
-        seen = seen || documents().size() > 1;
-        return seen && documents() == std::vector<std::string> { "take.m4a" };
+        seen = seen || writing() || documents().size() > 1;
+        return seen && !writing() && documents() == std::vector<std::string> { "take.m4a" };
     }, 30));
 }
 
