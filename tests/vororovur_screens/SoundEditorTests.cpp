@@ -250,19 +250,17 @@ TEST_F(SoundEditorTest, CancelAndLeavingDeleteTheTrim)
     late->btnTrim_Clicked();
     navigation->pop(false);
     late.reset();
-    // The export's file shows in the run's scratch folder while it is
-    // written (or in Documents once moved into place), then goes when it reports.
-    auto writing = [] {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(kit::ScratchFolder::current(), error))
-            if (entry.path().filename().string().find(".m4a") != std::string::npos)
-                return true;
-        return false;
+    // The export writes in the scratch folder, moves its file into Documents, and the file goes when it reports.
+    auto scratchFiles = [] {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(kit::ScratchFolder::current()))
+            count += entry.is_regular_file();
+        return count;
     };
     bool seen = false;
     EXPECT_TRUE(runUntil([&] {
-        seen = seen || writing() || documents().size() > 1;
-        return seen && !writing() && documents() == std::vector<std::string> { "take.m4a" };
+        seen = seen || documents().size() > 1 || scratchFiles() > 0;
+        return seen && documents() == std::vector<std::string> { "take.m4a" } && scratchFiles() == 0;
     }, 30));
 }
 
