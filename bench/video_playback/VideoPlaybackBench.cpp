@@ -453,11 +453,11 @@ int main(int argc, char** argv)
             const auto& one = cases[index];
             auto report = home / ("report-" + std::to_string(index) + ".txt");
             fs::remove(report);
-            auto command = bench::pinnedTo(cpus, { bench::selfPath(), "--child", clips[one.size].string(), "--device",
-                one.device, "--mode", one.mode, "--frames", std::to_string(frames), "--report", report.string() });
+            std::vector<std::string> command { bench::selfPath(), "--child", clips[one.size].string(), "--device",
+                one.device, "--mode", one.mode, "--frames", std::to_string(frames), "--report", report.string() };
             if (hasFlag(argc, argv, "--verbose"))
                 command.push_back("--verbose");
-            auto got = bench::runProcess(command) >= 0 ? readReport(report) : std::nullopt;
+            auto got = bench::runProcess(command, cpus) >= 0 ? readReport(report) : std::nullopt;
             if (!got) {
                 std::fprintf(stderr, "bench_video_playback: %s %s %s run %d failed\n", one.device.c_str(),
                     one.mode.c_str(), one.size->name, run + 1);
