@@ -137,7 +137,10 @@ void RecordViewController::showSaveAlert(const std::filesystem::path& url, const
         field.clearButtonMode = kit::TextFieldViewMode::Always;
     });
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
-        kit::weakBind(weakSelf(), [](RecordViewController& self, kit::AlertAction&) {
+        kit::weakBind(weakSelf(), [url](RecordViewController& self, kit::AlertAction&) {
+            // The size shown is this take's, not the last saved one's.
+            if (auto size = self.lblFileSize())
+                size->setText(MediaHelper::fileSizeText(sharedMediaHelper().fileSize(url)));
             self.setMenuShown(true);
             if (auto menu = self.voiceRecordMenuEditorView())
                 menu->updateSaveItem(true);
@@ -196,6 +199,9 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
         addRecordMediaItem(mediaId, name, fileName, duration, *url);
         saveWaveformPicture(*url, mediaId);
         m_recordingAudioURL = url;
+        // The take's scratch file is gone: the panel plays the copy.
+        if (auto panel = recordView())
+            panel->takeSaved(*url);
     }
     if (m_currentMediaItem && m_currentMediaItem->fileSizeText)
         if (auto size = lblFileSize())
@@ -210,11 +216,11 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
 void RecordViewController::addRecordMediaItem(const std::string& mediaId, const std::string& title,
     const std::string& fileName, int64_t duration, const std::filesystem::path& path)
 {
-    m_currentMediaItem = storeRecordMediaItem(mediaId, title, fileName, duration, path);
+    m_currentMediaItem = storeRecordMediaItem(mediaId, title, fileName, storedDuration(duration), path);
 }
 
 std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std::string& mediaId,
-    const std::string& title, const std::string& fileName, int64_t duration, const std::filesystem::path& path)
+    const std::string& title, const std::string& fileName, long long seconds, const std::filesystem::path& path)
 {
     PlaylistItem playlist;
     playlist.title = "Voice Records";
@@ -223,7 +229,7 @@ std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std:
     item->title = title;
     item->fileName = fileName;
     item->playlistId = mediaPlaylistKey(playlistDefaultsKey, playlist);
-    item->duration = storedDuration(duration);
+    item->duration = seconds;
     item->type = "record";
     const auto bytes = sharedMediaHelper().fileSize(path);
     item->fileSize = bytes;
