@@ -3,22 +3,23 @@
 //
 // prepareToRecord() creates the file (overwriting one that is there) and
 // opens the source; record() starts or resumes, pause() holds, stop()
-// finishes the file and says whether the take is in it. Recording time is run-loop clock time, so a recording
-// of a file or tone source made over ten ManualClock seconds is ten seconds
-// long; captured sound is written every tenth of a second. A recording cut
+// finishes the file and says whether the take is in it. Recording time is
+// run-loop clock time, so a recording of a file or tone source made over
+// ten ManualClock seconds is ten seconds long; captured sound is written every tenth of a second. A recording cut
 // short — by stop(), by the recorder going away, or by a write failure such
 // as a full disk — is closed as a valid file holding what was written; a
 // write failure also calls onEncodeError and then onFinishRecording(false).
 // Metering (when enabled) measures the latest captured block; updateMeters()
 // takes a reading. Main-thread type.
 //
-// While it records, the take is written beside the file, as
-// "<file>.take-<pid>", in fragments of half a second that are each on disk
-// once complete; the file is made from it when the recording ends, however
-// long it is. A take that cannot be made into the file (a full disk) stays
-// there, as does one whose process was killed: interruptedTakes() finds
-// those once their process is gone, and recoverTake() makes a complete file
-// of all its whole fragments hold.
+// While it records, the take is written into the run's scratch folder (its
+// kept part, ScratchFolder.h), in fragments of half a second that are each
+// on disk once complete; the file is made from it when the recording ends,
+// however long it is. Each take has a name of its own, so a take that
+// cannot be made into the file (a full disk) stays there beside later
+// ones, as does one whose run was killed: interruptedTakes() finds those at
+// the next launch and recoverTake() makes a complete file of all its whole
+// fragments hold.
 #pragma once
 
 #include "kit/playback/AudioCaptureSource.h"
@@ -74,16 +75,14 @@ public:
     float averagePower(int channel) const { return m_reading.averagePower(channel); }
     float peakPower(int channel) const { return m_reading.peakPower(channel); }
 
-    // The takes in `folder` whose recorder's process is gone.
-    static std::vector<std::filesystem::path> interruptedTakes(const std::filesystem::path& folder);
-    // The file a take was recording into (its name without ".take-<pid>").
-    static std::filesystem::path takeTarget(const std::filesystem::path& take);
-    // Makes `url` a complete file of the take and removes the take. An error
-    // of code CannotOpen means the take holds nothing readable.
-    static bool recoverTake(const std::filesystem::path& take, const std::string& url, MediaError* error = nullptr)
-    {
-        return completeTake(take, url, -1, error);
-    }
+    // The takes of runs that are gone.
+    static std::vector<std::filesystem::path> interruptedTakes();
+    // Claims a take interruptedTakes() gave for this run, makes `url` a
+    // complete file of it and removes the take. A take that holds nothing
+    // readable is removed and fails with CannotOpen; one another run claimed
+    // first fails with NotAllowed; one that cannot be completed now (a full
+    // disk) stays, to be found again at a later launch.
+    static bool recoverTake(const std::filesystem::path& take, const std::string& url, MediaError* error = nullptr);
 
     std::function<void(bool successfully)> onFinishRecording;
     std::function<void(const MediaError&)> onEncodeError;
