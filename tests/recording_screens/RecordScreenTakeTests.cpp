@@ -6,7 +6,9 @@
 #include "ScreenTestSupport.h"
 
 #include "Recording/RecordViewController.h"
+#include "Recording/TakeRecovery.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/host/PermissionAlert.h"
 #include "kit/media/AudioFile.h"
 #include "kit/playback/AudioCaptureSource.h"
@@ -60,14 +62,6 @@ protected:
     {
         auto read = kit::AudioFile::openForReading(file.string());
         return read ? static_cast<double>(read->length()) / read->fileFormat().sampleRate : -1;
-    }
-    std::vector<std::filesystem::path> documents() const
-    {
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(kit::AppPaths::home()))
-            if (entry.is_regular_file())
-                files.push_back(entry.path());
-        return files;
     }
 
     std::shared_ptr<RecordViewController> screen;
@@ -177,14 +171,20 @@ TEST_F(RecordScreenTakeTest, ATakeThatCannotBeFinishedSaysSoAndIsKept)
     runFor(0.5);
     EXPECT_FALSE(kit::testing::presentedAlert()) << "no save dialog follows";
 
-    // The take is kept, whole but for its last fragments, and makes a file.
-    std::vector<std::filesystem::path> takes;
-    for (const auto& file : documents())
-        if (file.filename().string().find("take") != std::string::npos)
-            takes.push_back(file);
-    ASSERT_EQ(takes.size(), 1u);
-    const auto recovered = kit::AppPaths::documents() / "recovered.m4a";
-    kit::MediaError error;
-    ASSERT_TRUE(kit::AudioRecorder::recoverTake(takes[0], recovered.string(), &error)) << error.message;
-    EXPECT_NEAR(secondsIn(recovered), 20.0, 1.0);
+    // The take is kept, also past the next take of this run, and the next
+    // launch (this run's kept files as a run that is gone leaves them)
+    // recovers it, whole but for its last fragments, as a voice record.
+    recordTake(2.0);
+    ASSERT_TRUE(kit::testing::answerAlert("Save"));
+    runFor(0.5);
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(kit::ScratchFolder::kept()))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the unfinished take, and no other";
+    const auto goneRun = kit::ScratchFolder::current().parent_path() / "run-ended" / "kept";
+    std::filesystem::create_directories(goneRun);
+    std::filesystem::rename(kept[0], goneRun / kept[0].filename());
+    auto recovered = TakeRecovery::recoverInterruptedTakes();
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_NEAR(secondsIn(kit::AppPaths::documents() / recovered[0]->fileName), 20.0, 1.0);
 }
