@@ -138,9 +138,7 @@ void RecordViewController::showSaveAlert(const std::filesystem::path& url, const
     });
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
         kit::weakBind(weakSelf(), [url](RecordViewController& self, kit::AlertAction&) {
-            // The size shown is this take's, not the last saved one's.
-            if (auto size = self.lblFileSize())
-                size->setText(MediaHelper::fileSizeText(sharedMediaHelper().fileSize(url)));
+            self.showTakeSize(url);
             self.setMenuShown(true);
             if (auto menu = self.voiceRecordMenuEditorView())
                 menu->updateSaveItem(true);
@@ -174,21 +172,37 @@ void RecordViewController::saveRecord(const std::filesystem::path& url, const st
     AudioManager::saveAudio(url, fileName,
         [this, url, name, mediaId, fileName, duration](bool success, std::optional<std::filesystem::path> copy) {
             // saveAudio answers before it returns, so the screen is still here.
-            // The take itself is scratch: once saved, the copy is the only file.
-            if (success && copy && url.filename() == takeFileName()) {
-                std::error_code ignored;
-                std::filesystem::remove(url, ignored);
-            }
-            didSaveRecord(success, copy, name, mediaId, fileName, duration);
+            didSaveRecord(success, copy, url, name, mediaId, fileName, duration);
         });
 }
 
 void RecordViewController::didSaveRecord(bool success, const std::optional<std::filesystem::path>& url,
-    const std::string& name, const std::string& mediaId, const std::string& fileName, int64_t duration)
+    const std::filesystem::path& take, const std::string& name, const std::string& mediaId,
+    const std::string& fileName, int64_t duration)
 {
-    if (!success) {
+    // The copy counts only once the store holds its record: a copy the store
+    // refused is taken back, and the take stays to be saved again.
+    std::shared_ptr<MediaItem> item;
+    if (success && url) {
+        item = storeRecordMediaItem(mediaId, name, fileName, storedDuration(duration), *url);
+        if (!item) {
+            std::error_code ignored;
+            std::filesystem::remove(*url, ignored);
+        }
+    }
+    if (!success || (url && !item)) {
         AnaEvent::logEvent("save-record-error");
+        Utils::showToastWithType("Can not save this file", 3, 3);
+        showTakeSize(take);
+        setMenuShown(true);
+        if (auto menu = voiceRecordMenuEditorView())
+            menu->updateSaveItem(true);
         return;
+    }
+    // The take itself is scratch: once saved, the copy is the only file.
+    if (url && take.filename() == takeFileName()) {
+        std::error_code ignored;
+        std::filesystem::remove(take, ignored);
     }
     KIT_LOG_INFO() << "save audio url = " << (url ? url->string() : std::string());
     m_recordFileName = name;
@@ -196,7 +210,7 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
     if (auto menu = voiceRecordMenuEditorView())
         menu->updateSaveItem(false);
     if (url) {
-        addRecordMediaItem(mediaId, name, fileName, duration, *url);
+        m_currentMediaItem = std::move(item);
         saveWaveformPicture(*url, mediaId);
         m_recordingAudioURL = url;
         // The take's scratch file is gone: the panel plays the copy.
@@ -213,10 +227,11 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
     AnaEvent::logEvent("saved-record-success");
 }
 
-void RecordViewController::addRecordMediaItem(const std::string& mediaId, const std::string& title,
-    const std::string& fileName, int64_t duration, const std::filesystem::path& path)
+void RecordViewController::showTakeSize(const std::filesystem::path& take)
 {
-    m_currentMediaItem = storeRecordMediaItem(mediaId, title, fileName, storedDuration(duration), path);
+    // The size shown with the menu is the unsaved take's, not the last saved one's.
+    if (auto size = lblFileSize())
+        size->setText(MediaHelper::fileSizeText(sharedMediaHelper().fileSize(take)));
 }
 
 std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std::string& mediaId,
@@ -234,7 +249,8 @@ std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std:
     const auto bytes = sharedMediaHelper().fileSize(path);
     item->fileSize = bytes;
     item->fileSizeText = MediaHelper::fileSizeText(bytes);
-    QelCoreDataModel::shared().addMediaItem(*item);
+    if (!QelCoreDataModel::shared().addMediaItem(*item))
+        return nullptr;
     return item;
 }
 

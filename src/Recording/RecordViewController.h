@@ -60,7 +60,8 @@ public:
     static long long storedDuration(int64_t counted);
     // A saved take of `seconds` (as stored: storedDuration() of a counted
     // take, the whole seconds of a recovered one) as a media item of the
-    // "Voice Records" playlist (made on first use), stored.
+    // "Voice Records" playlist (made on first use), stored; null when the
+    // store refused it.
     static std::shared_ptr<MediaItem> storeRecordMediaItem(const std::string& mediaId, const std::string& title,
         const std::string& fileName, long long seconds, const std::filesystem::path& path);
     double recordViewHeight() const { return m_recordViewHeight; }
@@ -106,14 +107,16 @@ private:
 
     std::weak_ptr<RecordViewController> weakSelf();
     void setMenuShown(bool shown);
+    void showTakeSize(const std::filesystem::path& take);
     void showSaveAlert(const std::filesystem::path& url, const std::string& defaultName, int64_t duration);
     void saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration);
-    void didSaveRecord(bool success, const std::optional<std::filesystem::path>& url, const std::string& name,
-        const std::string& mediaId, const std::string& fileName, int64_t duration);
+    // A failed copy or a record the store refused is said in an error toast;
+    // the take stays and the menu offers to save it again.
+    void didSaveRecord(bool success, const std::optional<std::filesystem::path>& url,
+        const std::filesystem::path& take, const std::string& name, const std::string& mediaId,
+        const std::string& fileName, int64_t duration);
     // The record view's take, overwritten by every take ("recording.m4a").
     std::string takeFileName() const;
-    void addRecordMediaItem(const std::string& mediaId, const std::string& title, const std::string& fileName,
-        int64_t duration, const std::filesystem::path& path);
     void openSoundEditor();
     void shareRecord(const std::optional<std::filesystem::path>& url, const std::string& name);
     void openRecordNote();
