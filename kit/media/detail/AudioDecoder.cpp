@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace kit::media_detail {
@@ -69,9 +70,10 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sam
         return nullptr;
     }
     decoder->m_preroll = prerollSeconds(decoder->m_codec.get(), stream->codecpar);
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
         decoder->m_duration = stream->duration * av_q2d(stream->time_base);
-    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        decoder->m_durationIndexed = format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
+    } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         decoder->m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
     if (!decoder->convertFrom(decoder->m_codec->ch_layout, decoder->m_codec->sample_fmt, decoder->m_codec->sample_rate)) {
@@ -311,7 +313,29 @@ int AudioDecoder::read(float* out, int frames, MediaError* error)
         done += static_cast<int>(take);
         m_position += static_cast<int64_t>(take);
     }
+    if (done == 0) {
+        if (auto early = endedEarly()) {
+            if (error)
+                *error = *early;
+            return -1;
+        }
+    }
     return done;
+}
+
+std::optional<MediaError> AudioDecoder::endedEarly() const
+{
+    // A container's length may run past the last decoded sample by its
+    // encoder's padding and rounding; more than this is sound that is missing.
+    constexpr double kShortfallTolerated = 0.5;
+    if (!m_flushed || !m_durationIndexed || m_pending.size() > m_pendingOffset)
+        return std::nullopt;
+    const double reached = static_cast<double>(m_position) / m_rate;
+    if (reached >= m_duration - kShortfallTolerated)
+        return std::nullopt;
+    char text[128];
+    std::snprintf(text, sizeof text, "the audio ends early, at %.2f s of %.2f s", reached, m_duration);
+    return makeError(MediaError::Code::Decode, text);
 }
 
 } // namespace kit::media_detail

@@ -3,12 +3,17 @@
 // sample read after seek(t) is the sample at t: decoding starts far enough
 // before t for the codec to settle, and what lies before t is dropped).
 // Damaged audio fails the read once more than a few packets will not
-// decode. Used by readers, export, audio files, the engine's player and
-// waveforms. Not thread-safe.
+// decode. Audio that ends early, well before the length its container
+// gives from its own index (a cut-off download, a file whose media data is
+// gone), fails the read at that point, saying how far it got; a length the
+// container only estimated from the bit rate is not held against it. Used
+// by readers, export, audio files, the engine's player and waveforms. Not
+// thread-safe.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
 
+#include <optional>
 #include <vector>
 
 namespace kit::media_detail {
@@ -32,8 +37,11 @@ public:
 
     bool seek(double seconds);
     // Reads up to `frames` interleaved frames into out; returns the count,
-    // 0 at the end, -1 on a decode error (error filled in).
+    // 0 at the end, -1 on a decode error or at an early end (error filled
+    // in; the frames before an early end are read first).
     int read(float* out, int frames, MediaError* error = nullptr);
+    // Once a read came to the end: the error when it came early, else nothing.
+    std::optional<MediaError> endedEarly() const;
     // Position of the next sample to be read, in output frames.
     int64_t position() const { return m_position; }
 
@@ -58,6 +66,7 @@ private:
     int m_rate = 0;
     int m_channels = 0;
     double m_duration = 0;
+    bool m_durationIndexed = false; // the length is the container's own word, not an estimate
     std::vector<float> m_pending; // interleaved decoded samples not yet read
     size_t m_pendingOffset = 0;   // in floats
     int64_t m_position = 0;       // output frame index of the next sample read
