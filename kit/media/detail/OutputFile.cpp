@@ -847,7 +847,10 @@ bool OutputFile::finish(double videoEnd, MediaError& error)
     if (m_format->pb) {
         result = avio_closep(&m_format->pb);
         if (result < 0) {
-            removeWriting();
+            // Fragments already on disk are what a recovery needs: a file
+            // written in fragments stays.
+            if (!m_fragmented)
+                removeWriting();
             error = makeError(MediaError::Code::Write, "cannot finish " + m_path, result);
             return false;
         }
