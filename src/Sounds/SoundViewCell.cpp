@@ -1,7 +1,6 @@
 #include "Sounds/SoundViewCell.h"
 
 #include "Core/CMSConfig.h"
-#include "Sounds/SoundCollectionViewCell.h"
 #include "Views/AppFont.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -50,7 +49,7 @@ void SoundViewCell::configure(const RadioItem& sound)
             title->setTextColor(*color);
     }
     if (auto subtitle = lblSubtitle.lock())
-        subtitle->setText(SoundCollectionViewCell::typeAndFrequency(sound));
+        subtitle->setText(sound.type + ", " + sound.frequency);
     if (auto play = btnPlay.lock())
         play->setImage(kit::namedImage("lowVol"));
 }

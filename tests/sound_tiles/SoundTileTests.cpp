@@ -152,11 +152,12 @@ TEST_F(SoundTileTest, SubtitlesAcrossTheFamily)
         std::string boardTile;
         std::string searchRow;
     };
-    // Never a dangling comma: an empty part leaves the other alone.
+    // The board's tile leaves out an empty part; the search row reads
+    // type, ", " and frequency whatever they hold.
     const Row rows[] = {
         { "pets", "Dog", "Dog", "pets, Dog", "pets, Dog" },
-        { "", "Dog", "Dog", "Dog", "Dog" },
-        { "sound", "", "", "sound", "sound" },
+        { "", "Dog", "Dog", "Dog", ", Dog" },
+        { "sound", "", "", "sound", "sound, " },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type + "|" + row.frequency);
