@@ -18,6 +18,8 @@ SoundViewCell::SoundViewCell()
 std::shared_ptr<kit::View> SoundViewCell::loadNib(kit::Responder*)
 {
     auto cell = std::make_shared<SoundViewCell>();
+    // The row lies on the search list's own colour, as the other result rows do.
+    cell->setBackgroundColor(kit::Color::clear());
     auto play = kit::Button::make();
     auto title = std::make_shared<kit::Label>();
     title->setFont(appFont("-Semibold", 15));
