@@ -325,8 +325,8 @@ void PlayerView::playerDidFinishPlaying(const kit::Notification& notification)
     if (!item || notification.sender != item.get())
         return;
     std::string url = item->url();
-    if (url != m_playerEndedUrl) {
-        m_playerEndedUrl = url;
+    if (m_endedItem.lock() != item) {
+        m_endedItem = item;
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
         return;
     }

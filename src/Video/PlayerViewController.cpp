@@ -433,6 +433,9 @@ void PlayerViewController::handleReadyToPlay(bool ready)
         }
         return;
     }
+    // The item now ready has not ended: an end with the address of the one
+    // before (two items that share a clip) is its own end.
+    m_playerEndedUrl.clear();
     if (settings.isEnablePlayInBackground)
         kit::mainQueue().async(kit::weakBind(*this, [](PlayerViewController& self) {
             self.setupAudioSession();

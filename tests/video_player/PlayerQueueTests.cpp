@@ -144,6 +144,32 @@ TEST_F(PlayerQueueTest, AtTheEndOfTheLastClipBothButtonsOfferPlay)
     EXPECT_EQ(row->btnPlay.lock()->title(kit::ControlState::Normal), DetailCellLook::glyph("play")) << "the row's button";
 }
 
+// Two stories cut from one clip, then another clip: each plays to its end
+// and the next one starts, the second included.
+TEST_F(PlayerQueueTest, TwoItemsThatShareAClipPlayOneAfterTheOther)
+{
+    std::string shared = makeClip("shared.mp4", 2);
+    std::string other = makeClip("other.mp4", 2);
+    VideoItem first = video("A"), second = video("B"), third = video("C");
+    first.videoURL = shared;
+    second.videoURL = shared;
+    third.videoURL = other;
+    controller->playVideoItem(first);
+    controller->queue().setVideoItems({ first, second, third });
+    for (const char* expected : { "A", "B" }) {
+        ASSERT_EQ(idOf(controller->currentItem()), expected);
+        ASSERT_TRUE(runUntil([&] {
+            runFor(0.1);
+            return playerView->isPlaying() && playerView->player()->status() == kit::Player::Status::ReadyToPlay;
+        }, 20)) << expected << " starts";
+        runFor(3);
+    }
+    EXPECT_EQ(idOf(controller->currentItem()), "C") << "the second story's end moves on";
+    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20));
+    EXPECT_EQ(playerView->asset()->url(), other);
+    EXPECT_EQ(count("video-ended"), 2);
+}
+
 TEST_F(PlayerQueueTest, OffsetsAreKeptOnlyWithinTheirBounds)
 {
     CMSConfig::settings().isEnableRemeberOffset = true;
