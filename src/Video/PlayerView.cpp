@@ -263,6 +263,12 @@ void PlayerView::play()
     auto controller = PlayerViewController::shared();
     if (!controller || controller->isShowingVideoAds() || !controller->canPlayVideo())
         return;
+    // Play on an item that has ended plays it again from its start.
+    if (auto item = m_player->currentItem()) {
+        kit::MediaTime duration = item->duration();
+        if (duration.isNumeric() && duration > kit::MediaTime::zero() && m_player->currentTime() >= duration)
+            m_player->seek(kit::MediaTime::zero());
+    }
     m_player->play();
 }
 

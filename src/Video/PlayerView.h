@@ -47,7 +47,7 @@ public:
     // and its message).
     void startPlayVideo(const std::string& url, const std::shared_ptr<PlayerContainerView>& container);
     // Starts the player unless it plays already, an ad shows or the player
-    // controller may not play now.
+    // controller may not play now; an item that has ended starts again.
     void play();
     // Pauses while seeking and resumes half a second later if it was playing.
     void seekTo(float seconds);
