@@ -124,24 +124,29 @@ TEST_F(PlayerQueueTest, RepeatPlaysTheItemAgainAndLeavesTheQueue)
 }
 
 // The last clip of the queue ends: nothing plays, so both play buttons (the
-// overlay's and the control row's) offer play, not pause.
+// overlay's and the control row's) offer play, not pause; so too for a made
+// video (".m4v") and a camera-roll video (".mov") played from their files.
 TEST_F(PlayerQueueTest, AtTheEndOfTheLastClipBothButtonsOfferPlay)
 {
     registerPlayerDetailNibs();
     auto row = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
     ASSERT_TRUE(row);
-    VideoItem last = video("A");
-    last.videoURL = makeClip("last.mp4", 2);
-    controller->playVideoItem(last);
-    ASSERT_TRUE(waitForReadyReports(1));
-    runFor(1);
-    ASSERT_TRUE(playerView->isPlaying());
-    ASSERT_TRUE(waitForItem());
-    runFor(3);
-    EXPECT_FALSE(playerView->isPlaying());
-    ASSERT_EQ(endReports.size(), 1u);
-    EXPECT_FALSE(controls->showsPauseImage()) << "the overlay's button";
-    EXPECT_EQ(row->btnPlay.lock()->title(kit::ControlState::Normal), DetailCellLook::glyph("play")) << "the row's button";
+    size_t ends = 0;
+    for (const char* name : { "last.mp4", "made.m4v", "camera.mov" }) {
+        VideoItem last = video("A");
+        last.videoURL = makeClip(name, 2);
+        size_t ready = readyReports.size();
+        controller->playVideoItem(last);
+        ASSERT_TRUE(waitForReadyReports(ready + 1)) << name;
+        runFor(1);
+        ASSERT_TRUE(playerView->isPlaying()) << name;
+        ASSERT_TRUE(waitForItem()) << name;
+        runFor(3);
+        EXPECT_FALSE(playerView->isPlaying()) << name;
+        ASSERT_EQ(endReports.size(), ++ends) << name;
+        EXPECT_FALSE(controls->showsPauseImage()) << name << ": the overlay's button";
+        EXPECT_EQ(row->btnPlay.lock()->title(kit::ControlState::Normal), DetailCellLook::glyph("play")) << name << ": the row's button";
+    }
 }
 
 // Two stories cut from one clip, then another clip: each plays to its end
