@@ -19,19 +19,17 @@ std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes()
 {
     KIT_ASSERT_MAIN_THREAD();
     std::vector<std::shared_ptr<MediaItem>> recovered;
-    for (const auto& take : kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents())) {
+    for (const auto& take : kit::AudioRecorder::interruptedTakes()) {
         const std::string name = QelUtils::currentDateString();
         const std::string mediaId = Utils::randomString(5);
         const std::string fileName = Utils::sanitizeFileName(name) + "-" + mediaId + ".m4a";
         const auto target = kit::AppPaths::documentPath(fileName);
         kit::MediaError error;
-        std::error_code ignored;
         if (!target || !kit::AudioRecorder::recoverTake(take, target->string(), &error)) {
             KIT_LOG_ERROR() << "An interrupted take could not be recovered: " << error.message;
-            if (error.code == kit::MediaError::Code::CannotOpen)
-                std::filesystem::remove(take, ignored); // nothing in it could be read
             continue;
         }
+        std::error_code ignored;
         const double seconds = kit::Asset::make(target->string())->duration().seconds();
         if (!(seconds >= 1)) {
             std::filesystem::remove(*target, ignored);

@@ -83,12 +83,12 @@ TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
         SCOPED_TRACE(length);
         const double recorded = recordAndKill(length);
         ASSERT_NEAR(recorded, length, 0.11) << "the child recorded";
-        ASSERT_EQ(kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents()).size(), 1u);
+        ASSERT_EQ(kit::AudioRecorder::interruptedTakes().size(), 1u);
 
         auto recovered = TakeRecovery::recoverInterruptedTakes();
         ASSERT_EQ(recovered.size(), 1u);
         const MediaItem& item = *recovered[0];
-        EXPECT_TRUE(kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents()).empty());
+        EXPECT_TRUE(kit::AudioRecorder::interruptedTakes().empty());
         EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
         EXPECT_EQ(item.type, "record");
 
