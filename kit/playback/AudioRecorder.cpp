@@ -203,24 +203,25 @@ std::vector<std::filesystem::path> AudioRecorder::interruptedTakes()
     return takes;
 }
 
-bool AudioRecorder::recoverTake(const std::filesystem::path& take, const std::string& url, MediaError* error)
+std::optional<std::filesystem::path> AudioRecorder::recoverTake(const std::filesystem::path& take,
+    const std::string& url, MediaError* error)
 {
     auto claimed = ScratchFolder::claim(take);
     if (!claimed) {
         if (error)
             *error = {MediaError::Code::NotAllowed, "the take " + take.string() + " was recovered by another run", 0};
-        return false;
+        return std::nullopt;
     }
     MediaError failure;
-    if (completeTake(*claimed, url, -1, &failure))
-        return true;
+    if (completeRecording(claimed->string(), url, -1, &failure))
+        return claimed;
     if (failure.code == MediaError::Code::CannotOpen) {
         std::error_code ignored;
         std::filesystem::remove(*claimed, ignored); // nothing in it could be read
     }
     if (error)
         *error = failure;
-    return false;
+    return std::nullopt;
 }
 
 bool AudioRecorder::completeTake(const std::filesystem::path& take, const std::string& url, int64_t frames,

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,14 @@ public:
 
     // The takes of runs that are gone.
     static std::vector<std::filesystem::path> interruptedTakes();
-    // Claims a take interruptedTakes() gave for this run, makes `url` a
-    // complete file of it and removes the take. A take that holds nothing
-    // readable is removed and fails with CannotOpen; one another run claimed
-    // first fails with NotAllowed; one that cannot be completed now (a full
-    // disk) stays, to be found again at a later launch.
-    static bool recoverTake(const std::filesystem::path& take, const std::string& url, MediaError* error = nullptr);
+    // Claims a take interruptedTakes() gave for this run and makes `url` a
+    // complete file of it; the take's path now, which the caller removes
+    // once the file is safely its own (a take left there is found again at
+    // a later launch). A take that holds nothing readable is removed and
+    // fails with CannotOpen; one another run claimed first fails with
+    // NotAllowed; one that cannot be completed now (a full disk) stays.
+    static std::optional<std::filesystem::path> recoverTake(const std::filesystem::path& take, const std::string& url,
+        MediaError* error = nullptr);
 
     std::function<void(bool successfully)> onFinishRecording;
     std::function<void(const MediaError&)> onEncodeError;

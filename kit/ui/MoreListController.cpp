@@ -96,6 +96,15 @@ void MoreListController::viewWillAppear(bool)
         m_table->setTableHeaderView(std::make_shared<View>(Rect { 0, 0, m_table->bounds().width(), top }));
     m_shown = rowsSignature();
     m_table->reloadData();
+    if (auto controller = m_controller.lock())
+        controller->moreListLaidOut(*m_table);
+}
+
+void MoreListController::viewDidLayoutSubviews()
+{
+    ViewController::viewDidLayoutSubviews();
+    if (auto controller = m_controller.lock())
+        controller->moreListLaidOut(*m_table);
 }
 
 std::string MoreListController::rowsSignature() const

@@ -3,6 +3,8 @@
 // disclosure mark). A picked row pushes its tab on the More navigation
 // controller, whose delegate this list is, so the tab bar controller learns
 // what is shown there however it got there (a row, the back button, code).
+// As it shows and whenever it lays out, it lets the tab bar controller
+// adjust its rows (moreListLaidOut).
 #pragma once
 
 #include "kit/ui/NavigationController.h"
@@ -36,6 +38,7 @@ public:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     int numberOfRows(TableView&, int section) override;
     std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override;

@@ -577,8 +577,10 @@ void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bo
     Rect r = rectForRow(path);
     if (r.isEmpty() && r.height() == 0 && numberOfRows(path.section) <= path.row)
         return;
-    double y = contentOffset().y;
-    double h = bounds().height();
+    // What the content insets cover (a bar, an overlay) does not count as in view.
+    const EdgeInsets insets = contentInset();
+    double y = contentOffset().y + insets.top;
+    double h = bounds().height() - insets.top - insets.bottom;
     switch (position) {
     case TableViewScrollPosition::Top: y = r.minY(); break;
     case TableViewScrollPosition::Middle: y = r.midY() - h / 2; break;
@@ -590,6 +592,7 @@ void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bo
             y = r.maxY() - h;
         break;
     }
+    y -= insets.top;
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y }, animated);
 }

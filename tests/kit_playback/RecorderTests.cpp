@@ -157,8 +157,11 @@ TEST_F(RecorderTest, ATakeOnDiskHoldsAllButItsLastSecondAndIsRecovered)
         ASSERT_EQ(AudioRecorder::interruptedTakes(), std::vector<fs::path> {crashed});
 
         MediaError error;
-        ASSERT_TRUE(AudioRecorder::recoverTake(crashed, path("recovered.m4a"), &error)) << error.message;
+        const auto claimed = AudioRecorder::recoverTake(crashed, path("recovered.m4a"), &error);
+        ASSERT_TRUE(claimed) << error.message;
         EXPECT_FALSE(fs::exists(crashed));
+        EXPECT_EQ(claimed->parent_path(), ScratchFolder::kept()) << "this run's now, until it lets go";
+        fs::remove(*claimed);
         EXPECT_TRUE(AudioRecorder::interruptedTakes().empty());
         EXPECT_FALSE(AudioRecorder::recoverTake(crashed, path("again.m4a"), &error)) << "recovered once only";
         EXPECT_EQ(error.code, MediaError::Code::NotAllowed);
