@@ -102,7 +102,9 @@ TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
         EXPECT_GE(seconds, recorded - 1.0);
         EXPECT_LE(seconds, recorded + 0.001);
         EXPECT_NEAR(rmsOfTake(samples, 0, samples.size()), 0.5 / std::sqrt(2.0), 0.01) << "the tone throughout";
-        EXPECT_EQ(item.duration, RecordViewController::storedDuration(static_cast<int64_t>(seconds)));
+        // No counted seconds survive a killed run: the length is the file's
+        // whole seconds, as its player shows it (not a second fewer).
+        EXPECT_EQ(item.duration, static_cast<long long>(std::trunc(seconds)));
 
         // The audio files list shows it.
         ++listed;
