@@ -79,7 +79,8 @@ double rmsOfTake(const std::vector<float>& samples, size_t from, size_t to)
 
 TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
 {
-    const double lengths[] = {1.45, 3.0, 4.75, 6.3, 9.1};
+    // The last is longer than a stream is read for when it is opened.
+    const double lengths[] = {1.45, 3.0, 4.75, 6.3, 9.1, 330.0};
     size_t listed = 0;
     for (double length : lengths) {
         SCOPED_TRACE(length);
