@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -40,10 +41,34 @@ bool startsBeyondItsTracks(const AVFormatContext* context)
     return longest > 0 && lead > longest + 1.0;
 }
 
+// An HLS playlist the input cannot be played from: a playlist on this
+// device without an end tag (it cannot grow, so the reader would wait for
+// more for ever), or one whose segment lengths add up to less than any
+// media or more (EXTINF values such as -5, 1e308, nan or inf, which the
+// reader takes for a millisecond each, or as they come: a player would
+// stand at 0 for ever). What is wrong, or nothing.
+std::optional<std::string> unplayablePlaylist(const AVFormatContext* context, bool remote)
+{
+    // Shorter than a few frames of sound, or longer than a year: no media
+    // but a playlist's arithmetic gone wrong.
+    constexpr int64_t kShortestPlaylist = AV_TIME_BASE / 10;
+    constexpr int64_t kLongestPlaylist = int64_t{366} * 24 * 3600 * AV_TIME_BASE;
+    if (!context->iformat || !std::string_view(context->iformat->name).starts_with("hls"))
+        return std::nullopt;
+    if (context->duration == AV_NOPTS_VALUE)
+        return remote ? std::nullopt : std::optional<std::string>("it has no end tag, and a playlist on this device cannot grow");
+    if (context->duration < kShortestPlaylist || context->duration > kLongestPlaylist)
+        return "its segments have impossible lengths";
+    return std::nullopt;
+}
+
 // Limits on opening and probing an input.
 constexpr double kOpenTimeoutSeconds = 15;
 constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size
 constexpr int kProbeOpens = 64;              // the playlist, its variants and their first segments
+// A playlist on this device that reads nothing for this long is waiting to
+// be reloaded (it has no end tag, or its segments are missing): it cannot grow.
+constexpr double kLocalPlaylistStallSeconds = 1;
 
 double steadySeconds()
 {
@@ -57,12 +82,16 @@ double steadySeconds()
 // interrupt. Lives as long as the input: the input's connections keep
 // pointing at it.
 struct OpenGuard {
-    enum class Limit { None, Time, Bytes, Opens };
+    enum class Limit { None, Time, Bytes, Opens, LocalPlaylistWaits };
 
     AVIOInterruptCB caller{};
     std::atomic<bool> probing{true};
     std::atomic<Limit> reached{Limit::None};
     double deadline = 0;
+    const AVFormatContext* context = nullptr;
+    bool local = false;
+    int64_t lastBytes = -1;  // for a local playlist: what was read when last asked,
+    double lastProgress = 0; // and when that changed
     decltype(AVFormatContext::io_open) defaultOpen = nullptr;
     decltype(AVFormatContext::io_close2) defaultClose = nullptr;
 
@@ -92,10 +121,20 @@ int interruptOpening(void* opaque)
         return 0;
     if (guard->reached != OpenGuard::Limit::None)
         return 1;
-    if (steadySeconds() > guard->deadline)
+    const double now = steadySeconds();
+    const int64_t bytes = guard->bytesRead();
+    if (now > guard->deadline)
         guard->reached = OpenGuard::Limit::Time;
-    else if (guard->bytesRead() > kProbeBytes)
+    else if (bytes > kProbeBytes)
         guard->reached = OpenGuard::Limit::Bytes;
+    else if (guard->local && guard->context->iformat && std::string_view(guard->context->iformat->name).starts_with("hls")) {
+        if (bytes != guard->lastBytes) {
+            guard->lastBytes = bytes;
+            guard->lastProgress = now;
+        } else if (now - guard->lastProgress > kLocalPlaylistStallSeconds) {
+            guard->reached = OpenGuard::Limit::LocalPlaylistWaits;
+        }
+    }
     return guard->reached != OpenGuard::Limit::None ? 1 : 0;
 }
 
@@ -188,6 +227,8 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     if (interrupt)
         guard->caller = *interrupt;
     guard->deadline = steadySeconds() + kOpenTimeoutSeconds;
+    guard->context = context;
+    guard->local = !location->remote;
     guard->defaultOpen = context->io_open;
     guard->defaultClose = context->io_close2;
     context->opaque = guard;
@@ -203,6 +244,9 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
             return makeError(MediaError::Code::CannotOpen, "no media found in what " + urlOrPath + " sent", result);
         case OpenGuard::Limit::Opens:
             return makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath + " leads nowhere", result);
+        case OpenGuard::Limit::LocalPlaylistWaits:
+            return makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath
+                    + " cannot be played: it waits for more, and a playlist on this device cannot grow", result);
         case OpenGuard::Limit::None:
             break;
         }
@@ -218,6 +262,11 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
         return nullptr;
     }
     InputFormatPtr input(context);
+    // Before probing, which would wait on such a playlist until the time-out.
+    if (auto fault = unplayablePlaylist(context, location->remote)) {
+        error = makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath + " cannot be played: " + *fault);
+        return nullptr;
+    }
     result = avformat_find_stream_info(context, nullptr);
     guard->probing = false;
     {
