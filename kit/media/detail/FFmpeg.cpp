@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +92,7 @@ struct OpenGuard {
     double deadline = 0;
     const AVFormatContext* context = nullptr;
     bool local = false;
+    std::string url; // the input's own
     int64_t lastBytes = -1;  // for a local playlist: what was read when last asked,
     double lastProgress = 0; // and when that changed
     decltype(AVFormatContext::io_open) defaultOpen = nullptr;
@@ -99,6 +102,7 @@ struct OpenGuard {
     int opens = 0;
     int64_t closedBytes = 0;
     std::vector<AVIOContext*> inputs; // opened while probing and still open
+    std::set<std::string> playlistsOpened; // of a local input, while probing
 
     int64_t bytesRead()
     {
@@ -111,6 +115,16 @@ struct OpenGuard {
 };
 
 namespace {
+
+bool isPlaylistName(std::string_view url)
+{
+    auto endsWith = [&](std::string_view suffix) {
+        return url.size() >= suffix.size()
+            && std::equal(suffix.rbegin(), suffix.rend(), url.rbegin(),
+                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return endsWith(".m3u8") || endsWith(".m3u");
+}
 
 int interruptOpening(void* opaque)
 {
@@ -145,6 +159,12 @@ int openGuardedInput(AVFormatContext* context, AVIOContext** input, const char* 
         std::lock_guard lock(guard->mutex);
         if (++guard->opens > kProbeOpens) {
             guard->reached = OpenGuard::Limit::Opens;
+            return AVERROR_EXIT;
+        }
+        // A playlist on this device opened again is being reloaded for more: it cannot grow.
+        if (guard->local && (url == guard->url || isPlaylistName(url)) && !guard->playlistsOpened.insert(url).second
+            && context->iformat && std::string_view(context->iformat->name).starts_with("hls")) {
+            guard->reached = OpenGuard::Limit::LocalPlaylistWaits;
             return AVERROR_EXIT;
         }
     }
@@ -229,6 +249,7 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     guard->deadline = steadySeconds() + kOpenTimeoutSeconds;
     guard->context = context;
     guard->local = !location->remote;
+    guard->url = location->url;
     guard->defaultOpen = context->io_open;
     guard->defaultClose = context->io_close2;
     context->opaque = guard;
