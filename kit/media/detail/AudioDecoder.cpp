@@ -161,6 +161,23 @@ void AudioDecoder::placeFirstSamples(const AVFrame* frame)
     m_position = start;
 }
 
+int AudioDecoder::samplesOfFrame(const AVFrame* frame) const
+{
+    // A coder of whole frames pads the last one; the container ends the
+    // sound inside it by the length of its packet (the decoder has already
+    // dropped the priming and any padding given as side data). Only a
+    // packet length that counts whole samples is taken at its word: on a
+    // coarser clock (milliseconds) every frame would seem short.
+    const AVRational base = m_stream->time_base;
+    const int64_t duration = frame->pkt_duration;
+    if (duration <= 0 || frame->sample_rate <= 0 || base.num <= 0 || base.den <= 0)
+        return frame->nb_samples;
+    const int64_t scaled = duration * frame->sample_rate * base.num;
+    if (scaled % base.den != 0)
+        return frame->nb_samples;
+    return static_cast<int>(std::min<int64_t>(frame->nb_samples, scaled / base.den));
+}
+
 bool AudioDecoder::tolerateBrokenPacket(int result, MediaError* error)
 {
     ++m_brokenPackets;
@@ -192,12 +209,13 @@ bool AudioDecoder::decodeMore(MediaError* error)
         if (result == 0) {
             // Converted straight onto the end of the pending samples (whose
             // room stays between frames), not through a buffer of its own.
-            int outCount = std::max(0, swr_get_out_samples(m_resampler.get(), frame->nb_samples));
+            const int inCount = samplesOfFrame(frame.get());
+            int outCount = std::max(0, swr_get_out_samples(m_resampler.get(), inCount));
             const size_t before = m_pending.size();
             m_pending.resize(before + static_cast<size_t>(outCount) * m_channels);
             uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(m_pending.data() + before)};
             int made = swr_convert(m_resampler.get(), outPlanes, outCount,
-                const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+                const_cast<const uint8_t**>(frame->extended_data), inCount);
             if (made < 0)
                 made = 0;
             m_pending.resize(before + static_cast<size_t>(made) * m_channels);

@@ -2,13 +2,14 @@
 // a chosen rate and channel count, with sample-exact seeking (the first
 // sample read after seek(t) is the sample at t: decoding starts far enough
 // before t for the codec to settle, and what lies before t is dropped).
-// Damaged audio fails the read once more than a few packets will not
-// decode. Audio that ends early, well before the length its container
-// gives from its own index (a cut-off download, a file whose media data is
-// gone), fails the read at that point, saying how far it got; a length the
-// container only estimated from the bit rate is not held against it. Used
-// by readers, export, audio files, the engine's player and waveforms. Not
-// thread-safe.
+// Only what the container counts as sound is read: the coder's priming and
+// the padding of its last frame are left out. Damaged audio fails the read
+// once more than a few packets will not decode. Audio that ends early, well
+// before the length its container gives from its own index (a cut-off
+// download, a file whose media data is gone), fails the read at that point,
+// saying how far it got; a length the container only estimated from the bit
+// rate is not held against it. Used by readers, export, audio files, the
+// engine's player and waveforms. Not thread-safe.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
@@ -53,6 +54,9 @@ private:
     // Sets the resampler up for decoded audio of this layout, format and
     // rate (a stream may change them between frames).
     bool convertFrom(const AVChannelLayout& layout, int format, int rate);
+    // The samples of a decoded frame that the container counts as sound (the
+    // coder's padding after the last one left out).
+    int samplesOfFrame(const AVFrame* frame) const;
     // Counts a packet that would not read or decode; true while that is still tolerable.
     bool tolerateBrokenPacket(int result, MediaError* error);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cctype>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -66,7 +67,7 @@ std::optional<std::string> unplayablePlaylist(const AVFormatContext* context, bo
 
 // Limits on opening and probing an input.
 constexpr double kOpenTimeoutSeconds = 15;
-constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size
+constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size, for sources that may not end
 constexpr int kProbeOpens = 64;              // the playlist, its variants and their first segments
 // A playlist on this device that reads nothing for this long is waiting to
 // be reloaded (it has no end tag, or its segments are missing): it cannot grow.
@@ -90,6 +91,7 @@ struct OpenGuard {
     std::atomic<bool> probing{true};
     std::atomic<Limit> reached{Limit::None};
     double deadline = 0;
+    int64_t byteBudget = -1; // -1: none
     const AVFormatContext* context = nullptr;
     bool local = false;
     std::string url; // the input's own
@@ -139,7 +141,7 @@ int interruptOpening(void* opaque)
     const int64_t bytes = guard->bytesRead();
     if (now > guard->deadline)
         guard->reached = OpenGuard::Limit::Time;
-    else if (bytes > kProbeBytes)
+    else if (guard->byteBudget >= 0 && bytes > guard->byteBudget)
         guard->reached = OpenGuard::Limit::Bytes;
     else if (guard->local && guard->context->iformat && std::string_view(guard->context->iformat->name).starts_with("hls")) {
         if (bytes != guard->lastBytes) {
@@ -250,6 +252,13 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     guard->context = context;
     guard->local = !location->remote;
     guard->url = location->url;
+    // A source that may not end (a server's reply, a pipe) gets a byte
+    // budget; a local file ends, and a demuxer may have to read all of it
+    // (a long recording's fragments each tell part of its length), so it is
+    // read whatever its length, within the time-out.
+    std::error_code notRegular;
+    if (location->remote || !std::filesystem::is_regular_file(location->path, notRegular))
+        guard->byteBudget = kProbeBytes;
     guard->defaultOpen = context->io_open;
     guard->defaultClose = context->io_close2;
     context->opaque = guard;

@@ -11,7 +11,12 @@ TrackAudioSource::TrackAudioSource(AssetTrack track, int sampleRate, int channel
 
 void TrackAudioSource::seek(double seconds)
 {
-    m_position = static_cast<int64_t>(std::llround(seconds * m_rate));
+    seekToFrame(static_cast<int64_t>(std::llround(seconds * m_rate)));
+}
+
+void TrackAudioSource::seekToFrame(int64_t frame)
+{
+    m_position = frame;
     m_openSegment = -1;
     m_decoder.reset();
 }
