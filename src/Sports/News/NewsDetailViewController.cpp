@@ -209,6 +209,17 @@ void NewsDetailViewController::loadRelatedNews()
         }));
 }
 
+std::vector<const NewsItem*> NewsDetailViewController::relatedRows() const
+{
+    // A list handed over by the opener holds the shown article too; it is
+    // left out as the database load leaves it out (by its title).
+    std::vector<const NewsItem*> rows;
+    for (const auto& article : relatedNewsItems)
+        if (!newsItem || article.title != newsItem->title)
+            rows.push_back(&article);
+    return rows;
+}
+
 const PlaylistItem* NewsDetailViewController::sectionAt(int section)
 {
     const auto& sections = newsDetailSections();
@@ -225,7 +236,7 @@ int NewsDetailViewController::numberOfRows(kit::TableView&, int section)
     if (!item)
         return 0;
     if (item->type == relatedType)
-        return static_cast<int>(relatedNewsItems.size());
+        return static_cast<int>(relatedRows().size());
     if (item->type == "rating")
         return 0;
     return 1;
@@ -271,8 +282,9 @@ std::shared_ptr<kit::TableViewCell> NewsDetailViewController::cellForRow(kit::Ta
         }
     } else if (type == relatedType) {
         auto cell = std::dynamic_pointer_cast<RelatedNewsViewCell>(table.dequeueReusableCell(relatedType));
-        if (cell && path.row >= 0 && static_cast<size_t>(path.row) < relatedNewsItems.size()) {
-            cell->configure(relatedNewsItems[static_cast<size_t>(path.row)]);
+        const auto rows = relatedRows();
+        if (cell && path.row >= 0 && static_cast<size_t>(path.row) < rows.size()) {
+            cell->configure(*rows[static_cast<size_t>(path.row)]);
             cell->selectionStyle = kit::TableViewCell::SelectionStyle::Gray;
             return cell;
         }
@@ -371,7 +383,8 @@ void NewsDetailViewController::ratingView_ChangeValue(double value)
 void NewsDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
     const PlaylistItem* item = sectionAt(path.section);
-    if (!item || item->type != relatedType || path.row < 0 || static_cast<size_t>(path.row) >= relatedNewsItems.size())
+    const auto rows = relatedRows();
+    if (!item || item->type != relatedType || path.row < 0 || static_cast<size_t>(path.row) >= rows.size())
         return;
     auto navigation = navigationController();
     if (!navigation)
@@ -379,7 +392,7 @@ void NewsDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path
     auto detail = kit::Nib::instantiateController<NewsDetailViewController>(nibName);
     if (!detail)
         return;
-    detail->newsItem = relatedNewsItems[static_cast<size_t>(path.row)];
+    detail->newsItem = *rows[static_cast<size_t>(path.row)];
     detail->relatedNewsItems = relatedNewsItems;
     detail->popVC = popVC;
     navigation->push(detail, true);
