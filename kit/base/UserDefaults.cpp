@@ -3,6 +3,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/TextUnits.h"
 
 #include <memory>
 
@@ -16,6 +17,23 @@ const char* kTypeKey = "$kit-type";
 Json tagged(const char* type, Json value)
 {
     return Json { { kTypeKey, type }, { "value", std::move(value) } };
+}
+
+// Every key and text inside `value`, at any depth, is UTF-8.
+bool holdsOnlyUtf8(const Json& value)
+{
+    if (value.is_string())
+        return isValidUtf8(value.get_ref<const std::string&>());
+    if (value.is_object()) {
+        for (const auto& [key, inner] : value.items())
+            if (!isValidUtf8(key) || !holdsOnlyUtf8(inner))
+                return false;
+    } else if (value.is_array()) {
+        for (const auto& inner : value)
+            if (!holdsOnlyUtf8(inner))
+                return false;
+    }
+    return true;
 }
 
 bool isTagged(const Json& v, const char* type)
@@ -218,21 +236,34 @@ std::optional<Json> UserDefaults::dictionaryForKey(const std::string& key) const
     return v;
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) { m_values[key] = value; changed(); }
-void UserDefaults::setInteger(const std::string& key, long long value) { m_values[key] = value; changed(); }
-void UserDefaults::setDouble(const std::string& key, double value) { m_values[key] = value; changed(); }
-void UserDefaults::setString(const std::string& key, const std::string& value) { m_values[key] = value; changed(); }
-void UserDefaults::setData(const std::string& key, const std::string& bytes) { m_values[key] = tagged("data", base64Encode(bytes)); changed(); }
-void UserDefaults::setDate(const std::string& key, Date date) { m_values[key] = tagged("date", date.secondsSince1970); changed(); }
+bool UserDefaults::setBool(const std::string& key, bool value) { return store(key, value); }
+bool UserDefaults::setInteger(const std::string& key, long long value) { return store(key, value); }
+bool UserDefaults::setDouble(const std::string& key, double value) { return store(key, value); }
+bool UserDefaults::setString(const std::string& key, const std::string& value) { return store(key, value); }
+bool UserDefaults::setData(const std::string& key, const std::string& bytes) { return store(key, tagged("data", base64Encode(bytes))); }
+bool UserDefaults::setDate(const std::string& key, Date date) { return store(key, tagged("date", date.secondsSince1970)); }
 
-void UserDefaults::setObject(const std::string& key, const Json& value)
+bool UserDefaults::setObject(const std::string& key, const Json& value)
 {
     if (value.is_null()) {
         removeObject(key);
-        return;
+        return true;
     }
-    m_values[key] = value;
+    return store(key, value);
+}
+
+bool UserDefaults::store(const std::string& key, Json value)
+{
+    // The file is JSON, which holds only UTF-8 text: a key or text from
+    // outside that is not (a file name of raw bytes) is refused here rather
+    // than making every later save fail.
+    if (!isValidUtf8(key) || !holdsOnlyUtf8(value)) {
+        KIT_LOG_ERROR() << "UserDefaults: refused a value for a key or with text that is not UTF-8";
+        return false;
+    }
+    m_values[key] = std::move(value);
     changed();
+    return true;
 }
 
 void UserDefaults::removeObject(const std::string& key)
@@ -250,7 +281,14 @@ void UserDefaults::changed()
 
 bool UserDefaults::synchronize()
 {
-    bool ok = writeFileAtomically(m_file, m_values.dump());
+    std::string text;
+    try {
+        text = m_values.dump();
+    } catch (const Json::exception& error) {
+        KIT_LOG_ERROR() << "UserDefaults: cannot write " << m_file.string() << ": " << error.what();
+        return false;
+    }
+    bool ok = writeFileAtomically(m_file, text);
     if (!ok)
         KIT_LOG_ERROR() << "UserDefaults: cannot write " << m_file.string();
     return ok;

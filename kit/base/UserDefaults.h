@@ -7,6 +7,9 @@
 // Library/Preferences/defaults.json atomically (temporary file, then rename),
 // so a crash never leaves half a file. A file that cannot be read as a
 // defaults store is reported on stderr and replaced by an empty store.
+// Keys and texts must be UTF-8: a setter given a key or a value (at any
+// depth) that is not is refused with a logged error and returns false,
+// leaving the store as it was; a save never throws.
 //
 // Main-thread type: call it from the main queue.
 #pragma once
@@ -43,14 +46,15 @@ public:
     std::optional<Json> arrayForKey(const std::string& key) const;
     std::optional<Json> dictionaryForKey(const std::string& key) const;
 
-    void setBool(const std::string& key, bool);
-    void setInteger(const std::string& key, long long);
-    void setDouble(const std::string& key, double);
-    void setString(const std::string& key, const std::string&);
-    void setData(const std::string& key, const std::string& bytes);
-    void setDate(const std::string& key, Date);
-    // Arrays, dictionaries and plain values.
-    void setObject(const std::string& key, const Json&);
+    // Each returns false when it refused the key or value.
+    bool setBool(const std::string& key, bool);
+    bool setInteger(const std::string& key, long long);
+    bool setDouble(const std::string& key, double);
+    bool setString(const std::string& key, const std::string&);
+    bool setData(const std::string& key, const std::string& bytes);
+    bool setDate(const std::string& key, Date);
+    // Arrays, dictionaries and plain values; null removes the key.
+    bool setObject(const std::string& key, const Json&);
     void removeObject(const std::string& key);
 
     // Writes the store now; returns false when the file could not be written.
@@ -59,6 +63,7 @@ public:
 
 private:
     void load();
+    bool store(const std::string& key, Json value);
     void changed();
     std::filesystem::path m_file;
     Json m_values = Json::object();

@@ -231,9 +231,13 @@ HttpHeaders lastResponseHeaders(CURL* easy)
     return headers;
 }
 
-void postResult(const std::shared_ptr<Transfer>& transfer, HttpResult result)
+// The answer holds the transfer from here on: a caller whose queued answer
+// is dropped (a run loop reset) frees the transfer and its completion then
+// and there, not whenever the worker lets go of its own reference.
+void postResult(std::shared_ptr<Transfer> transfer, HttpResult result)
 {
-    transfer->queue.async([transfer, result = std::move(result)]() mutable { transfer->deliver(std::move(result)); });
+    Queue& queue = transfer->queue;
+    queue.async([transfer = std::move(transfer), result = std::move(result)]() mutable { transfer->deliver(std::move(result)); });
 }
 
 } // namespace
@@ -349,7 +353,7 @@ void HttpClient::Impl::finish(CURL* easy, CURLcode code)
     if (transfer->file && std::fflush(transfer->file) != 0 && !result.error)
         result.error = HttpError { HttpError::Kind::File, "could not write " + transfer->request.bodyFile->string() };
     release(*transfer);
-    postResult(transfer, std::move(result));
+    postResult(std::move(transfer), std::move(result));
 }
 
 HttpClient& HttpClient::shared()

@@ -6,6 +6,7 @@
 #include "kit/media/RecordingTake.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -204,8 +205,12 @@ std::vector<std::filesystem::path> AudioRecorder::interruptedTakes(const std::fi
         const auto mark = name.rfind(kTakeMark);
         if (mark == std::string::npos || mark == 0 || !it->is_regular_file(error))
             continue;
-        const std::string pid = name.substr(mark + kTakeMark.size());
-        if (!pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos && processIsGone(std::stol(pid)))
+        // Any name may come this way: a number too large for a process id is
+        // no take's, and never an exception.
+        const std::string_view pidText = std::string_view(name).substr(mark + kTakeMark.size());
+        long pid = 0;
+        const auto [last, failure] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+        if (failure == std::errc() && last == pidText.data() + pidText.size() && pid > 0 && processIsGone(pid))
             takes.push_back(it->path());
     }
     std::sort(takes.begin(), takes.end());

@@ -5,6 +5,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/TextUnits.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Url.h"
@@ -30,9 +31,10 @@ std::string lastPathComponent(const kit::Url& url)
     return kit::percentDecode(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-// One plain file name, whatever the text holds.
-std::string safeName(std::string name)
+// One plain file name of UTF-8 text, whatever the text holds.
+std::string safeName(const std::string& text)
 {
+    std::string name = kit::replacingInvalidUtf8(text, '_');
     for (char& c : name)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = '_';

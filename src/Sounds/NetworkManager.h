@@ -5,8 +5,9 @@
 // outside sound source's word replaced by "sounds" for sounds, and ".mp3"
 // (or ".m4a") appended unless the name holds it anywhere. A video's audio
 // may name its file itself. Whatever the address holds, the result is one
-// safe file name inside Documents ('/', '\' and control characters become
-// '_'; an empty, "." or ".." name becomes "download").
+// safe file name inside Documents ('/', '\', control characters and bytes
+// that are not UTF-8 become '_'; an empty, "." or ".." name becomes
+// "download").
 //
 // The manager remembers which address each of its files came from
 // ("NetworkManagerDownloads" in the user defaults). The same address again

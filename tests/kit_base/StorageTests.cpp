@@ -4,6 +4,7 @@
 #include "kit/testing/TestEnvironment.h"
 
 #include <fstream>
+#include <functional>
 
 using namespace kit;
 
@@ -55,6 +56,47 @@ TEST_F(StorageTest, TruncatedDefaultsFileIsReplacedByAnEmptyStore)
     d.setString("c", "d");
     UserDefaults::resetStandard();
     EXPECT_EQ(UserDefaults::standard().stringForKey("c"), "d");
+}
+
+// Keys and texts from outside (a downloaded file's name) may hold bytes that
+// are not UTF-8: such a write is refused, the store keeps working and what
+// it held is still there after a restart.
+TEST_F(StorageTest, DefaultsRefuseTextThatIsNotUtf8AndKeepSaving)
+{
+    const std::string bad = "\xff\xfe" "bad.mp3";
+    struct Row {
+        const char* what;
+        std::function<bool(UserDefaults&)> write;
+    };
+    const std::vector<Row> rows = {
+        { "a key", [&](UserDefaults& d) { return d.setBool(bad, true); } },
+        { "a text", [&](UserDefaults& d) { return d.setString("name", bad); } },
+        { "a dictionary key", [&](UserDefaults& d) { return d.setObject("records", Json { { bad, "https://host/x" } }); } },
+        { "a text deep inside", [&](UserDefaults& d) { return d.setObject("list", Json::array({ "a", Json::array({ bad }) })); } },
+        { "a cut-off character", [&](UserDefaults& d) { return d.setString("name", "caf\xc3"); } },
+        { "an overlong slash", [&](UserDefaults& d) { return d.setString("name", "\xc0\xaf"); } },
+        { "a surrogate", [&](UserDefaults& d) { return d.setString("name", "\xed\xa0\x80"); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        UserDefaults::resetStandard();
+        auto& d = UserDefaults::standard();
+        d.setString("kept", "Kickmora ✓");
+        EXPECT_FALSE(row.write(d));
+        EXPECT_FALSE(d.hasKey(bad));
+        EXPECT_EQ(d.stringForKey("name"), std::nullopt);
+        EXPECT_FALSE(d.hasKey("records"));
+        EXPECT_TRUE(d.synchronize());
+        EXPECT_TRUE(d.setString("after", "still saved"));
+        UserDefaults::resetStandard();
+        EXPECT_EQ(UserDefaults::standard().stringForKey("kept"), "Kickmora ✓");
+        EXPECT_EQ(UserDefaults::standard().stringForKey("after"), "still saved");
+        UserDefaults::standard().removeObject("after");
+    }
+    // Data of any bytes is stored as data, not text.
+    EXPECT_TRUE(UserDefaults::standard().setData("blob", bad));
+    UserDefaults::resetStandard();
+    EXPECT_EQ(UserDefaults::standard().dataForKey("blob"), bad);
 }
 
 TEST_F(StorageTest, SafeNameHelperRefusesHostileNames)

@@ -124,7 +124,9 @@ TEST_F(BrokenStreamTest, AnEndlessStreamOfZerosFails)
     reply.stallAfter = 24'000'000;
     server.reply("/zeros.mp3", reply);
     auto item = PlayerItem::make(server.url("/zeros.mp3"));
-    ASSERT_TRUE(runUntil([&] { return item->status() != PlayerItem::Status::Unknown; }, 5));
+    // Probing 24 MB of zeros is slow on a busy machine: the item may fail at
+    // the read budget or at the open time-out (15 s), but it fails.
+    ASSERT_TRUE(runUntil([&] { return item->status() != PlayerItem::Status::Unknown; }, 30));
     EXPECT_EQ(item->status(), PlayerItem::Status::Failed);
     ASSERT_TRUE(item->error());
     EXPECT_EQ(item->error()->code, MediaError::Code::CannotOpen);

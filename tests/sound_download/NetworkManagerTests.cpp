@@ -2,6 +2,7 @@
 #include "Core/CMSConfig.h"
 #include "Sounds/NetworkManager.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/TestEnvironment.h"
@@ -106,6 +107,8 @@ TEST(NetworkManagerNames, FileNameTable)
         { "https://host/a/my%20clip.mp3", "my clip.mp3", "my clip.mp3.m4a" },
         { "https://host/a/..%2F..%2Fetc%2Fpasswd", ".._.._etc_passwd.mp3", ".._.._etc_passwd.m4a" },
         { "https://host/a/%2E%2E", "download.mp3", "download.m4a" },
+        { "https://host/a/%FF%FEbad.mp3", "__bad.mp3", "__bad.mp3.m4a" },
+        { "https://host/a/caf%C3%A9%C3.mp3", "caf\u00e9_.mp3", "caf\u00e9_.mp3.m4a" },
         { "https://host/", "download.mp3", "download.m4a" },
         { "http://host", "download.mp3", "download.m4a" },
         { "not a url", "", "" },
@@ -232,6 +235,30 @@ TEST_F(NetworkManagerTest, AFileAlreadyThereCountsAsDownloadedAndCollidingSounds
     EXPECT_EQ(repeatThird.fileName, "song-3.mp3");
     EXPECT_EQ(server->requestCount("/a/song.mp3"), 0u);
     EXPECT_EQ(server->requestCount("/c/song.mp3"), 1u);
+}
+
+// A name of bytes that are not UTF-8 (the settings store keeps only UTF-8)
+// is stored, remembered and found again like any other.
+TEST_F(NetworkManagerTest, ANameOfRawBytesDownloadsAndIsRemembered)
+{
+    const std::string decodedPath = "/s/\xff\xfe" "bad.mp3"; // the server's scripts go by decoded paths
+    server->reply(decodedPath, ScriptedReply::text("ID3 sound"));
+    Outcome first;
+    manager->downloadSound(server->url("/s/%FF%FEbad.mp3"), record(first));
+    waitFor(first);
+    EXPECT_TRUE(first.success);
+    EXPECT_EQ(first.fileName, "__bad.mp3");
+    EXPECT_EQ(documents(), (std::vector<std::string> { "__bad.mp3" }));
+    kit::UserDefaults::resetStandard();
+    auto records = kit::UserDefaults::standard().dictionaryForKey(NetworkManager::recordsKey);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->value("__bad.mp3", ""), server->url("/s/%FF%FEbad.mp3"));
+
+    Outcome again;
+    manager->downloadSound(server->url("/s/%FF%FEbad.mp3"), record(again));
+    EXPECT_EQ(again.calls, 1);
+    EXPECT_EQ(again.fileName, "__bad.mp3");
+    EXPECT_EQ(server->requestCount(decodedPath), 1u);
 }
 
 TEST_F(NetworkManagerTest, ASecondCallerSharesTheTransferInFlight)
