@@ -82,6 +82,7 @@ public:
     const std::string channelCollectionViewCell = "channelCollectionViewCell";
     const std::string carouselCellId = "carouselItemCell";
     const std::string highlightCellId = "videoItemCell";
+    const std::string roundCellId = "roundTileCell";
 
     // Geometry, in points, fixed when the screen is made.
     const double cellWidth;
