@@ -315,6 +315,8 @@ void HomeViewController::scrollViewDidEndDragging(kit::ScrollView&, bool willDec
         m_scroller.snapHeader();
 }
 
+void HomeViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&) { m_scroller.snapHeader(); }
+
 bool HomeViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 {
     return m_scroller.loadNextPageIfNeeded(scrollView);
@@ -323,3 +325,5 @@ bool HomeViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 void HomeViewController::resizeHeaderOnScroll(kit::ScrollView& scrollView) { m_scroller.resizeHeaderOnScroll(scrollView); }
 
 void HomeViewController::setHeaderHeight(double height) { m_scroller.setHeaderHeight(height); }
+
+void HomeViewController::expandHeader() { m_scroller.expandHeader(); }
