@@ -580,7 +580,8 @@ void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bo
     if (r.isEmpty() && r.height() == 0 && numberOfRows(path.section) <= path.row)
         return;
     double y = contentOffset().y;
-    double h = bounds().height();
+    // What the window's bottom overlays cover is not in view.
+    double h = std::max(0.0, bounds().height() - (adjustedContentInset().bottom - contentInset().bottom));
     // In a plain table the section's header sticks to the top: the row goes below it.
     const double pinned = m_style == Style::Plain ? rectForHeader(path.section).height() : 0;
     switch (position) {

@@ -11,7 +11,6 @@
 #include "Sports/News/RelatedNewsViewCell.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
-#include "Views/OverlayInsets.h"
 #include "Views/SectionHeaderView.h"
 #include "Views/StarRatingView.h"
 #include "kit/base/Log.h"
@@ -453,19 +452,6 @@ double NewsDetailViewController::tableHeight()
     return *m_tblHeight;
 }
 
-void NewsDetailViewController::viewDidLayoutSubviews()
-{
-    kit::ViewController::viewDidLayoutSubviews();
-    if (m_table)
-        keepClearOfWindowOverlays(*m_table);
-}
-
-void NewsDetailViewController::viewDidAppear(bool animated)
-{
-    kit::ViewController::viewDidAppear(animated);
-    if (m_table)
-        keepClearOfWindowOverlays(*m_table);
-}
 
 void NewsDetailViewController::viewDidDisappear(bool animated)
 {
@@ -492,7 +478,7 @@ void NewsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
     if (y <= -scrollView.contentInset().top) {
         newTop = minY;
         navigationView->setAlpha(1);
-    } else if (scrollView.contentSize().height + scrollView.contentInset().bottom <= y + scrollView.frame().height()) {
+    } else if (scrollView.contentSize().height + scrollView.adjustedContentInset().bottom <= y + scrollView.frame().height()) {
         newTop = -h;
     } else {
         newTop = std::clamp(barTop - (y - previousScrollViewYOffset), -h, minY);
@@ -501,7 +487,6 @@ void NewsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
     navigationView->setFrame({ bar.x(), newTop, bar.width(), h });
     const kit::Rect table = m_table->frame();
     m_table->setFrame({ table.x(), std::max(h + newTop, minY), table.width(), tableHeight() });
-    keepClearOfWindowOverlays(*m_table);
     previousScrollViewYOffset = y;
 }
 

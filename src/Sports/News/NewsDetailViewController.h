@@ -63,8 +63,6 @@ public:
 
     NewsDetailViewController();
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     // Leaving the screen (back, dismissal) cancels its loads in flight.
     void viewDidDisappear(bool animated) override;
 
