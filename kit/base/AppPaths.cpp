@@ -94,7 +94,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes)
 {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    fs::path tmp = temporarySibling(path);
+    fs::path tmp = scratchPathFor(path);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)

@@ -1,11 +1,12 @@
 #include "kit/base/TemporaryFiles.h"
 
+#include "kit/base/ScratchFolder.h"
+
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <string>
 
-#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kit {
@@ -14,33 +15,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The process id at the start of `text` (digits up to the next '-' or the end).
-bool temporaryOwnerIsGone(std::string_view text)
+// Whether `a` and `b` lie on one file system (so one can be renamed to the other).
+bool sameFileSystem(const fs::path& a, const fs::path& b)
 {
-    long pid = 0;
-    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), pid);
-    if (failure != std::errc() || end == text.data() || pid <= 0 || (end != text.data() + text.size() && *end != '-'))
-        return false;
-    return processIsGone(pid);
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev;
 }
 
 } // namespace
 
-bool processIsGone(long pid)
-{
-    if (pid <= 0)
-        return false;
-    if (pid == ::getpid())
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-fs::path temporarySibling(const fs::path& path)
+fs::path scratchPathFor(const fs::path& path)
 {
     static std::atomic<unsigned> counter {0};
-    fs::path temporary = path;
-    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return temporary;
+    // The number alone makes it unique; the extension only tells a reader what it is.
+    const std::string extension = path.extension().string();
+    const std::string name = std::to_string(counter++) + (extension.size() <= 16 ? extension : std::string());
+    const fs::path scratch = ScratchFolder::current();
+    fs::path parent = path.parent_path();
+    if (parent.empty())
+        parent = ".";
+    if (sameFileSystem(scratch, parent))
+        return scratch / name;
+    return parent / ("." + name + ".part");
 }
 
 bool moveIntoPlace(const fs::path& temporary, const fs::path& path, bool replace, std::error_code& error)
@@ -66,41 +62,13 @@ bool copyFileWhole(const fs::path& source, const fs::path& target, std::error_co
             error = std::make_error_code(std::errc::file_exists);
         return false;
     }
-    fs::path temporary = temporarySibling(target);
+    fs::path temporary = scratchPathFor(target);
     if (!fs::copy_file(source, temporary, fs::copy_options::none, error)) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return false;
     }
     return moveIntoPlace(temporary, target, false, error);
-}
-
-bool isStaleTemporaryName(std::string_view name)
-{
-    if (auto mark = name.rfind(".tmp-"); mark != std::string_view::npos && mark > 0)
-        return temporaryOwnerIsGone(name.substr(mark + 5));
-    constexpr std::string_view download = "download-";
-    if (name.substr(0, download.size()) == download && name.size() > 5 && name.substr(name.size() - 5) == ".part")
-        return temporaryOwnerIsGone(name.substr(download.size(), name.size() - download.size() - 5));
-    return false;
-}
-
-int sweepTemporaryFiles(const fs::path& folder)
-{
-    int removed = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        if (!fs::is_regular_file(it->symlink_status(statusError)) || statusError)
-            continue;
-        if (!isStaleTemporaryName(it->path().filename().string()))
-            continue;
-        std::error_code removeError;
-        if (fs::remove(it->path(), removeError))
-            ++removed;
-    }
-    return removed;
 }
 
 } // namespace kit

@@ -133,7 +133,7 @@ bool completeRecording(const std::string& take, const std::string& output, int64
     auto location = MediaAccess::resolveOutput(output, error);
     if (!location)
         return false;
-    const std::filesystem::path part = temporarySibling(location->path);
+    const std::filesystem::path part = scratchPathFor(location->path);
     std::error_code moved;
     if (copyTake(take, output, part.string(), frames, error) && moveIntoPlace(part, location->path, true, moved))
         return true;

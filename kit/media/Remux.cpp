@@ -175,7 +175,7 @@ bool remuxInto(const std::vector<RemuxSource>& sources, const std::string& outpu
         if (std::filesystem::equivalent(source.url, location->path, same))
             return fail(error, MediaError::Code::Write, "cannot remux " + source.url + " onto itself");
     }
-    std::filesystem::path part = temporarySibling(location->path);
+    std::filesystem::path part = scratchPathFor(location->path);
     std::error_code ignored;
     if (copyStreams(sources, output, part.string(), container, options, error)) {
         std::error_code moved;

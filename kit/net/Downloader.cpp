@@ -1,13 +1,13 @@
 #include "kit/net/Downloader.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/base/WeakBind.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <random>
 
 namespace kit {
 
@@ -24,13 +24,11 @@ struct Download {
     std::vector<std::shared_ptr<Waiter>> waiters;
 };
 
+// In this run's scratch folder, so a partial file never sits where a user's file could.
 fs::path temporaryPath()
 {
     static std::atomic<unsigned> counter { 0 };
-    std::random_device random;
-    return AppPaths::temporary()
-        / ("download-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random())
-            + ".part");
+    return ScratchFolder::current() / ("download-" + std::to_string(counter++) + ".part");
 }
 
 } // namespace

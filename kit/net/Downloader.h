@@ -1,6 +1,6 @@
 // Downloader: files from URLs into Documents.
 //
-// A download writes to a temporary file under the app home, reports
+// A download writes to a file in the run's scratch folder, reports
 // progress, and on a 2xx reply moves the file atomically into
 // Documents/<fileName>; the name must pass AppPaths::documentPath (one plain
 // file name). A file already there is never replaced: the download takes the

@@ -12,6 +12,8 @@ namespace kit {
 namespace {
 
 std::atomic<bool> g_devicesEnabled{true};
+std::mutex g_outputFactoryMutex;
+AudioOutput::Factory g_outputFactory;
 
 class NullOutput final : public AudioOutput {
 public:
@@ -86,6 +88,12 @@ private:
 
 std::unique_ptr<AudioOutput> AudioOutput::makeDefault()
 {
+    {
+        std::lock_guard lock(g_outputFactoryMutex);
+        if (g_outputFactory)
+            if (auto output = g_outputFactory())
+                return output;
+    }
     if (g_devicesEnabled.load()) {
         if (auto device = DeviceOutput::open())
             return device;
@@ -96,6 +104,12 @@ std::unique_ptr<AudioOutput> AudioOutput::makeDefault()
 std::unique_ptr<AudioOutput> AudioOutput::makeNull(int sampleRate, int channels)
 {
     return std::make_unique<NullOutput>(sampleRate, channels);
+}
+
+void AudioOutput::setDefaultFactory(Factory factory)
+{
+    std::lock_guard lock(g_outputFactoryMutex);
+    g_outputFactory = std::move(factory);
 }
 
 void AudioOutput::setDevicesEnabled(bool enabled)

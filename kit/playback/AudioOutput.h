@@ -5,12 +5,14 @@
 // thread and keep about half a second queued; the device drains the queue
 // in real time, so real output paces decoding. The null output keeps no
 // audio at all: its players take their timing from the run loop's clock
-// alone, which is the same timing a device gives. makeDefault() gives the
+// alone, which is the same timing a device gives. makeDefault() gives what
+// an installed factory makes (tests listen to what the app plays), else the
 // device output when there is a real device (not SDL's dummy driver) and
 // devices are enabled, else the null output. Safe from any thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -31,6 +33,9 @@ public:
     virtual void setPaused(bool paused) = 0;
 
     static std::unique_ptr<AudioOutput> makeDefault();
+    // What makeDefault() gives from now on; nullptr goes back to the device.
+    using Factory = std::function<std::unique_ptr<AudioOutput>()>;
+    static void setDefaultFactory(Factory factory);
     static std::unique_ptr<AudioOutput> makeNull(int sampleRate = 44100, int channels = 2);
     // Off: makeDefault() always gives the null output (headless runs).
     static void setDevicesEnabled(bool enabled);

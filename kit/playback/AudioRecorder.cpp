@@ -1,17 +1,15 @@
 #include "kit/playback/AudioRecorder.h"
 
 #include "kit/base/Clock.h"
-#include "kit/base/TemporaryFiles.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/media/MediaAccess.h"
 #include "kit/media/RecordingTake.h"
 
 #include <algorithm>
-#include <charconv>
+#include <atomic>
 #include <cmath>
-#include <string_view>
-
-#include <unistd.h>
 #include <filesystem>
+#include <string_view>
 
 namespace kit {
 
@@ -19,7 +17,7 @@ namespace {
 constexpr double kCaptureInterval = 0.1;
 // How much of a take a crash may lose, at most.
 constexpr double kTakeFragmentSeconds = 0.5;
-constexpr std::string_view kTakeMark = ".take-";
+constexpr std::string_view kTakePrefix = "take-";
 }
 
 std::unique_ptr<AudioRecorder> AudioRecorder::make(std::string url, AudioRecorderSettings settings, MediaError* error,
@@ -69,8 +67,8 @@ bool AudioRecorder::prepareToRecord(MediaError* error)
     fileSettings.fragmentSeconds = kTakeFragmentSeconds;
     std::error_code ignored;
     std::filesystem::remove(location->path, ignored);
-    m_take = location->path;
-    m_take += std::string(kTakeMark) + std::to_string(::getpid());
+    static std::atomic<unsigned> takes {0};
+    m_take = ScratchFolder::kept() / (std::string(kTakePrefix) + std::to_string(takes++) + ".m4a");
     m_file = AudioFile::openForWriting(m_take.string(), fileSettings, error);
     if (!m_file)
         return false;
@@ -196,32 +194,34 @@ void AudioRecorder::finish(bool successfully)
         onFinishRecording(successfully && closed);
 }
 
-std::vector<std::filesystem::path> AudioRecorder::interruptedTakes(const std::filesystem::path& folder)
+std::vector<std::filesystem::path> AudioRecorder::interruptedTakes()
 {
     std::vector<std::filesystem::path> takes;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const auto mark = name.rfind(kTakeMark);
-        if (mark == std::string::npos || mark == 0 || !it->is_regular_file(error))
-            continue;
-        // Any name may come this way: a number too large for a process id is
-        // no take's, and never an exception.
-        const std::string_view pidText = std::string_view(name).substr(mark + kTakeMark.size());
-        long pid = 0;
-        const auto [last, failure] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
-        if (failure == std::errc() && last == pidText.data() + pidText.size() && pid > 0 && processIsGone(pid))
-            takes.push_back(it->path());
-    }
-    std::sort(takes.begin(), takes.end());
+    for (auto& file : ScratchFolder::abandonedKeptFiles())
+        if (file.filename().string().starts_with(kTakePrefix))
+            takes.push_back(std::move(file));
     return takes;
 }
 
-std::filesystem::path AudioRecorder::takeTarget(const std::filesystem::path& take)
+std::optional<std::filesystem::path> AudioRecorder::recoverTake(const std::filesystem::path& take,
+    const std::string& url, MediaError* error)
 {
-    const std::string path = take.string();
-    const auto mark = path.rfind(kTakeMark);
-    return mark == std::string::npos ? take : std::filesystem::path(path.substr(0, mark));
+    auto claimed = ScratchFolder::claim(take);
+    if (!claimed) {
+        if (error)
+            *error = {MediaError::Code::NotAllowed, "the take " + take.string() + " was recovered by another run", 0};
+        return std::nullopt;
+    }
+    MediaError failure;
+    if (completeRecording(claimed->string(), url, -1, &failure))
+        return claimed;
+    if (failure.code == MediaError::Code::CannotOpen) {
+        std::error_code ignored;
+        std::filesystem::remove(*claimed, ignored); // nothing in it could be read
+    }
+    if (error)
+        *error = failure;
+    return std::nullopt;
 }
 
 bool AudioRecorder::completeTake(const std::filesystem::path& take, const std::string& url, int64_t frames,

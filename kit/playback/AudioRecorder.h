@@ -12,11 +12,12 @@
 // Metering (when enabled) measures the latest captured block; updateMeters()
 // takes a reading. Main-thread type.
 //
-// While it records, the take is written beside the file, as
-// "<file>.take-<pid>", in fragments of half a second that are each on disk
-// once complete; the file is made from it when the recording ends. A take
-// whose process was killed stays there: interruptedTakes() finds those and
-// recoverTake() makes a complete file of all its whole fragments hold.
+// While it records, the take is written into the run's scratch folder (its
+// kept part, ScratchFolder.h), in fragments of half a second that are each
+// on disk once complete; the file is made from it when the recording ends.
+// A take whose run was killed stays there: interruptedTakes() finds those
+// at the next launch and recoverTake() makes a complete file of all its
+// whole fragments hold.
 #pragma once
 
 #include "kit/playback/AudioCaptureSource.h"
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,16 +72,16 @@ public:
     float averagePower(int channel) const { return m_reading.averagePower(channel); }
     float peakPower(int channel) const { return m_reading.peakPower(channel); }
 
-    // The takes in `folder` whose recorder's process is gone.
-    static std::vector<std::filesystem::path> interruptedTakes(const std::filesystem::path& folder);
-    // The file a take was recording into (its name without ".take-<pid>").
-    static std::filesystem::path takeTarget(const std::filesystem::path& take);
-    // Makes `url` a complete file of the take and removes the take. An error
-    // of code CannotOpen means the take holds nothing readable.
-    static bool recoverTake(const std::filesystem::path& take, const std::string& url, MediaError* error = nullptr)
-    {
-        return completeTake(take, url, -1, error);
-    }
+    // The takes of runs that are gone.
+    static std::vector<std::filesystem::path> interruptedTakes();
+    // Claims a take interruptedTakes() gave for this run and makes `url` a
+    // complete file of it; the take's path now, which the caller removes
+    // once the file is safely its own (a take left there is found again at
+    // a later launch). A take that holds nothing readable is removed and
+    // fails with CannotOpen; one another run claimed first fails with
+    // NotAllowed; one that cannot be completed now (a full disk) stays.
+    static std::optional<std::filesystem::path> recoverTake(const std::filesystem::path& take, const std::string& url,
+        MediaError* error = nullptr);
 
     std::function<void(bool successfully)> onFinishRecording;
     std::function<void(const MediaError&)> onEncodeError;

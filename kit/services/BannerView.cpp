@@ -42,7 +42,7 @@ void BannerView::load(const AdRequest&)
         return;
     }
     auto& ads = MobileAds::shared();
-    bool fills = ads.nextRequestFills();
+    bool fills = ads.nextRequestFills(MobileAds::Format::Banner);
     mainQueue().asyncAfter(ads.loadDelay(), weakBind(*this, [load, fills](BannerView& view) { view.received(load, fills); }));
 }
 

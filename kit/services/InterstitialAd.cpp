@@ -30,7 +30,7 @@ void InterstitialAd::load(const AdRequest&)
     }
     m_loadStarted = true;
     auto& ads = MobileAds::shared();
-    bool fills = ads.nextRequestFills();
+    bool fills = ads.nextRequestFills(MobileAds::Format::Interstitial);
     mainQueue().asyncAfter(ads.loadDelay(), weakBind(*this, [fills](InterstitialAd& ad) {
         if (fills) {
             ad.m_ready = true;

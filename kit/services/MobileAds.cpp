@@ -35,14 +35,13 @@ MobileAds::MobileAds()
     const char* value = std::getenv("KICKMORA_AD_FILL");
     std::string text = value ? value : "always";
     if (text == "never") {
-        m_fill = Fill::Never;
+        m_banner.fill = Fill::Never;
     } else if (text.rfind("every:", 0) == 0) {
         int every = std::atoi(text.c_str() + 6);
-        if (every > 0) {
-            m_fill = Fill::EveryNth;
-            m_every = every;
-        }
+        if (every > 0)
+            m_banner = { Fill::EveryNth, every };
     }
+    m_interstitial = m_banner;
 }
 
 void MobileAds::start()
@@ -54,18 +53,24 @@ void MobileAds::start()
 
 void MobileAds::setFillPolicy(Fill fill, int every)
 {
-    m_fill = fill;
-    m_every = every > 0 ? every : 1;
+    setFillPolicy(Format::Banner, fill, every);
+    setFillPolicy(Format::Interstitial, fill, every);
+}
+
+void MobileAds::setFillPolicy(Format format, Fill fill, int every)
+{
+    (format == Format::Banner ? m_banner : m_interstitial) = { fill, every > 0 ? every : 1 };
     m_requests = 0;
 }
 
-bool MobileAds::nextRequestFills()
+bool MobileAds::nextRequestFills(Format format)
 {
     ++m_requests;
-    switch (m_fill) {
+    const Policy& policy = format == Format::Banner ? m_banner : m_interstitial;
+    switch (policy.fill) {
     case Fill::Always: return true;
     case Fill::Never: return false;
-    case Fill::EveryNth: return m_requests % m_every == 0;
+    case Fill::EveryNth: return m_requests % policy.every == 0;
     }
     return false;
 }

@@ -4,7 +4,8 @@
 // whether a request fills, then answer on the main run loop after the
 // simulated latency (kit::clock() time, so a ManualClock moves it). The fill
 // policy comes from $KICKMORA_AD_FILL ("always", "never" or "every:N", the
-// N-th, 2N-th, … request filling), else always; tests set it directly. What
+// N-th, 2N-th, … request filling), else always; tests set it directly, for
+// every format or for banners and interstitials apart. What
 // a real network would have done (show an ad, open the advertiser) is logged.
 // Main queue.
 #pragma once
@@ -32,6 +33,8 @@ public:
     static constexpr const char* testInterstitialUnitId = "ca-app-pub-3940256099942544/4411468910";
 
     enum class Fill { Always, Never, EveryNth };
+    // Banners (the window strip, panels, feed tiles) and full-screen ads.
+    enum class Format { Banner, Interstitial };
     // What a tap on a banner does: leave the app for the advertiser, or open
     // the advertiser's page in a full-screen ad screen.
     enum class ClickAction { LeaveApplication, InAppScreen };
@@ -43,9 +46,12 @@ public:
     void start();
     bool isStarted() const { return m_started; }
 
+    // For every format; the count starts again.
     void setFillPolicy(Fill fill, int every = 1);
-    // Counts one request and says whether it fills.
-    bool nextRequestFills();
+    // For one format; the count starts again.
+    void setFillPolicy(Format format, Fill fill, int every = 1);
+    // Counts one request (of any format) and says whether it fills.
+    bool nextRequestFills(Format format);
     int requestCount() const { return m_requests; }
 
     double loadDelay() const { return m_loadDelay; }
@@ -60,8 +66,12 @@ public:
 
 private:
     bool m_started = false;
-    Fill m_fill = Fill::Always;
-    int m_every = 1;
+    struct Policy {
+        Fill fill = Fill::Always;
+        int every = 1;
+    };
+    Policy m_banner;
+    Policy m_interstitial;
     int m_requests = 0;
     double m_loadDelay = 1.0;
     ClickAction m_clickAction = ClickAction::LeaveApplication;

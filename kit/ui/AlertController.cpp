@@ -94,6 +94,21 @@ void AlertController::loadView()
     buildContent();
 }
 
+void AlertController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    if (!m_textFields.empty() && !m_answered)
+        m_textFields.front()->becomeFirstResponder();
+}
+
+void AlertController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    for (auto& field : m_textFields)
+        if (field->isFirstResponder())
+            field->resignFirstResponder();
+}
+
 namespace {
 constexpr double alertWidth = 270;
 constexpr double buttonHeight = 44;

@@ -1,7 +1,9 @@
 // AlertController: an alert or action sheet with actions and, for alerts,
 // text fields. It is presented like any controller (over the presenter,
 // which stays on screen). Choosing an action dismisses the alert and then
-// runs the action's handler, once. The view is a real tree (a dimmed
+// runs the action's handler, once. An alert with text fields gives the
+// first one the keyboard as it appears, so typing goes there at once, and
+// takes the keyboard back as it goes. The view is a real tree (a dimmed
 // backdrop, a card with the title, message, text fields and one button per
 // action), so a tap on an action's button in the desktop window performs
 // it; test drivers call perform() by title.
@@ -78,6 +80,8 @@ public:
     bool pressKey(const KeyPress&) override;
 
     void loadView() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     // The card holding the content (for the renderer and tests).
     const std::shared_ptr<View>& card() const { return m_card; }

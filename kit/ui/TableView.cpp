@@ -579,9 +579,10 @@ void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bo
     Rect r = rectForRow(path);
     if (r.isEmpty() && r.height() == 0 && numberOfRows(path.section) <= path.row)
         return;
-    double y = contentOffset().y;
-    // What the window's bottom overlays cover is not in view.
-    double h = std::max(0.0, bounds().height() - (adjustedContentInset().bottom - contentInset().bottom));
+    // What the insets cover (a bar, the window's bottom overlays) does not count as in view.
+    const EdgeInsets insets = adjustedContentInset();
+    double y = contentOffset().y + insets.top;
+    double h = std::max(0.0, bounds().height() - insets.top - insets.bottom);
     // In a plain table the section's header sticks to the top: the row goes below it.
     const double pinned = m_style == Style::Plain ? rectForHeader(path.section).height() : 0;
     switch (position) {
@@ -595,6 +596,7 @@ void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bo
             y = r.maxY() - h;
         break;
     }
+    y -= insets.top;
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y }, animated);
 }

@@ -9,12 +9,10 @@
 #include "Core/DatabaseRemoteConfigReader.h"
 #include "Recording/TakeRecovery.h"
 #include "kit/base/Checks.h"
-#include "kit/base/AppPaths.h"
-#include "kit/base/TemporaryFiles.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
 #include "kit/cloud/Database.h"
-#include "kit/services/PhotoLibrary.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
@@ -28,11 +26,10 @@ AppLaunch::AppLaunch(AppDelegate& app)
 void AppLaunch::run()
 {
     KIT_ASSERT_MAIN_THREAD();
-    // What a killed run left: takes it was recording become voice records;
-    // files it was writing under temporary names go.
+    // What a killed run left in its scratch folder: takes it was recording
+    // become voice records; files it was writing go. Nothing else is looked at.
     TakeRecovery::recoverInterruptedTakes();
-    kit::sweepTemporaryFiles(kit::AppPaths::home());
-    kit::sweepTemporaryFiles(kit::PhotoLibrary::shared().folder());
+    kit::ScratchFolder::sweepAbandoned();
     auto& application = kit::Application::shared();
     auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
     m_app.setWindow(window);

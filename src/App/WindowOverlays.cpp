@@ -9,6 +9,7 @@
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "Views/NoDataView.h"
 #include "kit/base/Checks.h"
 #include "kit/ui/Window.h"
 
@@ -105,8 +106,10 @@ double WindowOverlays::cover(const kit::View& view) const
 void WindowOverlays::didChange()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (auto top = AppDelegate::topViewController(); top && top->isViewLoaded())
+    if (auto top = AppDelegate::topViewController(); top && top->isViewLoaded()) {
         top->view()->setNeedsLayout();
+        NoDataView::overlaysChanged(*top->view());
+    }
 }
 
 void WindowOverlays::bringToFront()

@@ -64,12 +64,12 @@ void QelCoreDataModel::addPlaylist(const PlaylistItem& item)
         KIT_LOG_INFO() << "saved!";
 }
 
-void QelCoreDataModel::addMediaItem(const MediaItem& item)
+bool QelCoreDataModel::addMediaItem(const MediaItem& item)
 {
     KIT_ASSERT_MAIN_THREAD();
     auto context = viewContext();
     if (!context)
-        return;
+        return false;
     auto row = context->insert(mediaItemEntityTableName);
     row->setValue("mediaId", item.mediaId);
     row->setValue("title", item.title);
@@ -84,7 +84,7 @@ void QelCoreDataModel::addMediaItem(const MediaItem& item)
     if (item.fileSizeText)
         row->setValue("fileSizeText", *item.fileSizeText);
     row->setValue("updateDate", kit::Date::now());
-    saveOrLog(*context, AnalyticsActions::coreDataRecordAddError);
+    return saveOrLog(*context, AnalyticsActions::coreDataRecordAddError);
 }
 
 void QelCoreDataModel::updateMediaItem(const MediaItem& item, const std::string& key)

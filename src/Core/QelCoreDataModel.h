@@ -1,12 +1,12 @@
 // QelCoreDataModel: the access object for media playlists and media items.
 //
 // Every operation runs at once on the app delegate's view context and saves
-// at once. No failure reaches the caller: a failed fetch or save is logged as
-// an analytics action ("coredata-add-error", "coredata-record-add-error",
-// "coredata-error", "coredata-update-error", "coredata-remove-error",
-// "coredata-load-error") and the operation gives its empty result. A failed
-// save leaves nothing behind: the context is rolled back, so no later save
-// writes it.
+// at once. A failed fetch or save is logged as an analytics action
+// ("coredata-add-error", "coredata-record-add-error", "coredata-error",
+// "coredata-update-error", "coredata-remove-error", "coredata-load-error")
+// and the operation gives its empty result; addMediaItem also answers
+// whether it stored, for callers that must say so. A failed save leaves
+// nothing behind: the context is rolled back, so no later save writes it.
 //
 // It also lists the downloaded-audio records as media items of type
 // "download", so one list can show downloads beside recordings. Media
@@ -34,7 +34,8 @@ public:
     // Stores a new row for the item (no duplicate check): id, title,
     // playlist key, file name, duration (clamped to the column's range),
     // type, file size and its text. Notes and pictures are not stored.
-    void addMediaItem(const MediaItem& item);
+    // False when it could not be stored (also logged as above).
+    bool addMediaItem(const MediaItem& item);
     // Changes the first row with the item's id by `key`: "title" the title,
     // "note" the note (cleared when the item has none), "filename" the file
     // name and the duration and sizes the item has. Any key moves the row to

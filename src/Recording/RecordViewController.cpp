@@ -171,21 +171,36 @@ void RecordViewController::saveRecord(const std::filesystem::path& url, const st
     AudioManager::saveAudio(url, fileName,
         [this, url, name, mediaId, fileName, duration](bool success, std::optional<std::filesystem::path> copy) {
             // saveAudio answers before it returns, so the screen is still here.
-            // The take itself is scratch: once saved, the copy is the only file.
-            if (success && copy && url.filename() == takeFileName()) {
-                std::error_code ignored;
-                std::filesystem::remove(url, ignored);
-            }
-            didSaveRecord(success, copy, name, mediaId, fileName, duration);
+            didSaveRecord(success, copy, url, name, mediaId, fileName, duration);
         });
 }
 
 void RecordViewController::didSaveRecord(bool success, const std::optional<std::filesystem::path>& url,
-    const std::string& name, const std::string& mediaId, const std::string& fileName, int64_t duration)
+    const std::filesystem::path& take, const std::string& name, const std::string& mediaId,
+    const std::string& fileName, int64_t duration)
 {
-    if (!success) {
+    // The copy counts only once the store holds its record: a copy the store
+    // refused is taken back, and the take stays to be saved again.
+    std::shared_ptr<MediaItem> item;
+    if (success && url) {
+        item = storeRecordMediaItem(mediaId, name, fileName, duration, *url);
+        if (!item) {
+            std::error_code ignored;
+            std::filesystem::remove(*url, ignored);
+        }
+    }
+    if (!success || (url && !item)) {
         AnaEvent::logEvent("save-record-error");
+        Utils::showToastWithType("Can not save this file", 3, 3);
+        setMenuShown(true);
+        if (auto menu = voiceRecordMenuEditorView())
+            menu->updateSaveItem(true);
         return;
+    }
+    // The take itself is scratch: once saved, the copy is the only file.
+    if (url && take.filename() == takeFileName()) {
+        std::error_code ignored;
+        std::filesystem::remove(take, ignored);
     }
     KIT_LOG_INFO() << "save audio url = " << (url ? url->string() : std::string());
     m_recordFileName = name;
@@ -193,7 +208,7 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
     if (auto menu = voiceRecordMenuEditorView())
         menu->updateSaveItem(false);
     if (url) {
-        addRecordMediaItem(mediaId, name, fileName, duration, *url);
+        m_currentMediaItem = std::move(item);
         saveWaveformPicture(*url, mediaId);
         m_recordingAudioURL = url;
     }
@@ -205,12 +220,6 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
     if (CMSConfig::settings().isEnableShowTabbar)
         ShellOperations::shared().tabBadge(std::string("1"), "RecordListVC");
     AnaEvent::logEvent("saved-record-success");
-}
-
-void RecordViewController::addRecordMediaItem(const std::string& mediaId, const std::string& title,
-    const std::string& fileName, int64_t duration, const std::filesystem::path& path)
-{
-    m_currentMediaItem = storeRecordMediaItem(mediaId, title, fileName, duration, path);
 }
 
 std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std::string& mediaId,
@@ -228,7 +237,8 @@ std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std:
     const auto bytes = sharedMediaHelper().fileSize(path);
     item->fileSize = bytes;
     item->fileSizeText = MediaHelper::fileSizeText(bytes);
-    QelCoreDataModel::shared().addMediaItem(*item);
+    if (!QelCoreDataModel::shared().addMediaItem(*item))
+        return nullptr;
     return item;
 }
 

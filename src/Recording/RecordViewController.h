@@ -59,7 +59,8 @@ public:
     // The stored length of a take of `counted` seconds.
     static long long storedDuration(int64_t counted);
     // A saved take of `duration` counted seconds as a media item of the
-    // "Voice Records" playlist (made on first use), stored.
+    // "Voice Records" playlist (made on first use), stored; null when the
+    // store refused it.
     static std::shared_ptr<MediaItem> storeRecordMediaItem(const std::string& mediaId, const std::string& title,
         const std::string& fileName, int64_t duration, const std::filesystem::path& path);
     double recordViewHeight() const { return m_recordViewHeight; }
@@ -107,12 +108,13 @@ private:
     void setMenuShown(bool shown);
     void showSaveAlert(const std::filesystem::path& url, const std::string& defaultName, int64_t duration);
     void saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration);
-    void didSaveRecord(bool success, const std::optional<std::filesystem::path>& url, const std::string& name,
-        const std::string& mediaId, const std::string& fileName, int64_t duration);
+    // A failed copy or a record the store refused is said in an error toast;
+    // the take stays and the menu offers to save it again.
+    void didSaveRecord(bool success, const std::optional<std::filesystem::path>& url,
+        const std::filesystem::path& take, const std::string& name, const std::string& mediaId,
+        const std::string& fileName, int64_t duration);
     // The record view's take, overwritten by every take ("recording.m4a").
     std::string takeFileName() const;
-    void addRecordMediaItem(const std::string& mediaId, const std::string& title, const std::string& fileName,
-        int64_t duration, const std::filesystem::path& path);
     void openSoundEditor();
     void shareRecord(const std::optional<std::filesystem::path>& url, const std::string& name);
     void openRecordNote();

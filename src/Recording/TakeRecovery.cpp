@@ -19,26 +19,33 @@ std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes()
 {
     KIT_ASSERT_MAIN_THREAD();
     std::vector<std::shared_ptr<MediaItem>> recovered;
-    for (const auto& take : kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents())) {
+    for (const auto& take : kit::AudioRecorder::interruptedTakes()) {
         const std::string name = QelUtils::currentDateString();
         const std::string mediaId = Utils::randomString(5);
         const std::string fileName = Utils::sanitizeFileName(name) + "-" + mediaId + ".m4a";
         const auto target = kit::AppPaths::documentPath(fileName);
         kit::MediaError error;
-        std::error_code ignored;
-        if (!target || !kit::AudioRecorder::recoverTake(take, target->string(), &error)) {
+        const auto claimed = target ? kit::AudioRecorder::recoverTake(take, target->string(), &error) : std::nullopt;
+        if (!claimed) {
             KIT_LOG_ERROR() << "An interrupted take could not be recovered: " << error.message;
-            if (error.code == kit::MediaError::Code::CannotOpen)
-                std::filesystem::remove(take, ignored); // nothing in it could be read
             continue;
         }
+        std::error_code ignored;
         const double seconds = kit::Asset::make(target->string())->duration().seconds();
         if (!(seconds >= 1)) {
             std::filesystem::remove(*target, ignored);
+            std::filesystem::remove(*claimed, ignored);
             continue;
         }
         auto item = RecordViewController::storeRecordMediaItem(mediaId, name, fileName,
             static_cast<int64_t>(std::floor(seconds)), *target);
+        if (!item) {
+            // The take stays, to be recovered at a later launch.
+            KIT_LOG_ERROR() << "A recovered take could not be stored; it is kept for the next launch";
+            std::filesystem::remove(*target, ignored);
+            continue;
+        }
+        std::filesystem::remove(*claimed, ignored);
         saveWaveformPicture(*target, mediaId);
         recovered.push_back(std::move(item));
     }

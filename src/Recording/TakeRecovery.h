@@ -11,9 +11,10 @@
 
 namespace TakeRecovery {
 
-// The media items made for the interrupted takes found in Documents.
+// The media items made for the takes of killed runs (in their scratch folders).
 // A take that holds less than a second is dropped, as such a take is never
-// saved; one that cannot be completed now (a full disk) stays for the next launch.
+// saved; one that cannot be completed or stored now (a full disk) stays for
+// the next launch.
 std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes();
 
 } // namespace TakeRecovery

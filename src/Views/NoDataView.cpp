@@ -1,11 +1,14 @@
 #include "Views/NoDataView.h"
 
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
 #include "Views/AppFont.h"
 #include "kit/image/NamedImage.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/ui/Nib.h"
 #include "Core/Constant.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -47,7 +50,8 @@ public:
 
     void layoutSubviews() override
     {
-        const kit::Rect area = bounds();
+        kit::Rect area = bounds();
+        area.size.height = std::max(0.0, area.height() - std::max(0.0, ShellOperations::shared().bottomOverlayCover(*this)));
         const double columnHeight = iconSide + gap + titleHeight + gap + messageHeight + gap + buttonHeight;
         double y = std::max(margin, (area.height() - columnHeight) / 2);
         const double width = std::max(0.0, area.width() - 2 * margin);
@@ -114,6 +118,17 @@ void NoDataView::configure(std::optional<std::string> title, std::optional<std::
             button->setTitle(*buttonTitle, kit::ControlState::Normal);
         }
     }
+}
+
+void NoDataView::overlaysChanged(kit::View& root)
+{
+    if (dynamic_cast<NoDataView*>(&root)) {
+        for (auto& content : root.subviews())
+            content->setNeedsLayout();
+        return;
+    }
+    for (auto& child : root.subviews())
+        overlaysChanged(*child);
 }
 
 void NoDataView::btnOKClicked()

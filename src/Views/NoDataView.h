@@ -5,7 +5,10 @@
 // Nib-backed: made from code or a nib, it takes the screen's size, loads
 // the nib "NoDataView" with itself as owner and adds its content. configure
 // changes only the elements it is given; a picture name the bundle lacks
-// clears the picture. The delegate is held weakly.
+// clears the picture. Its column is centred in the part of the panel that
+// the window's bottom overlays (banner, mini player, corner video) leave
+// clear, so its button is never under them; the shell lays the panels out
+// again when an overlay changes. The delegate is held weakly.
 #pragma once
 
 #include "kit/ui/Button.h"
@@ -36,6 +39,8 @@ public:
         std::optional<std::string> icon, std::optional<std::string> buttonTitle);
     // The button's action.
     void btnOKClicked();
+    // Lays every panel under root out again (the overlays over it changed).
+    static void overlaysChanged(kit::View& root);
 
     // Held weakly: the delegate usually owns this view.
     std::shared_ptr<NoDataViewDelegate> delegate() const { return m_delegate.lock(); }

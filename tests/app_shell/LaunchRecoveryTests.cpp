@@ -4,10 +4,20 @@
 #include "ShellTestSupport.h"
 
 #include "App/OpenedFile.h"
+#include "Core/QelCoreDataModel.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/ScratchFolder.h"
+#include "kit/testing/ChildProcess.h"
+
+#include "../kit_media/MediaFixtures.h"
 
 #include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +37,16 @@ protected:
         return stored.value_or(fs::path());
     }
 };
+
+// The id of a process that has ended.
+std::string endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
 
 } // namespace
 
@@ -50,4 +70,62 @@ TEST_F(LaunchRecoveryTest, NoImportedNameStopsTheLaunchOrIsTaken)
         ASSERT_TRUE(fs::exists(path)) << path;
         EXPECT_EQ(kit::readFile(path), bytes) << path;
     }
+}
+
+// Names of the scratch files of earlier versions, under a process id that has
+// ended: the user's files all the same, neither swept nor made records of.
+TEST_F(LaunchRecoveryTest, ImportedFilesNamedLikeScratchFilesStayTheUsers)
+{
+    const std::string dead = endedProcessId();
+    const std::vector<std::string> names {
+        "song.m4a.tmp-" + dead + "-0",
+        "download-" + dead + ".part",
+        "download-" + dead + "-0-2718281828.part",
+        "song.m4a.take-" + dead,
+        "voice.take-" + dead,
+    };
+    // The takes' look-alikes are sound a take could be made of.
+    const auto tone = kit::testing::makeTone("tone.m4a", 2.0);
+    const std::string sound = kit::readFile(tone).value_or("");
+    fs::remove(tone);
+    std::vector<std::pair<fs::path, std::string>> imported;
+    for (const auto& name : names) {
+        const std::string bytes = name.find(".take-") != std::string::npos ? sound : "the user's own " + name;
+        imported.emplace_back(import(name, bytes), bytes);
+    }
+
+    writeManifest(manifest());
+    launch();
+    for (const auto& [path, bytes] : imported) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+        EXPECT_EQ(kit::readFile(path), bytes) << path;
+    }
+    EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty()) << "no take was made of them";
+}
+
+// A run killed while it writes leaves its scratch folder; the next launch
+// sweeps it, also when another program has taken the run's process id since.
+TEST_F(LaunchRecoveryTest, TheLaunchSweepsWhatAGoneRunWasWriting)
+{
+    const fs::path target = kit::AppPaths::documents() / "export.m4a";
+    kit::testing::ChildProcess child(SCRATCH_CHILD_PROGRAM, { home.string(), "exec", target.string() });
+    auto said = child.readLine();
+    ASSERT_TRUE(said);
+    std::istringstream words(*said);
+    std::string folder, written;
+    pid_t pid = 0;
+    words >> folder >> pid >> written;
+    ASSERT_EQ(child.readLine(), "exec'd");
+    ASSERT_EQ(::kill(pid, 0), 0) << "its id lives on";
+    ASSERT_TRUE(fs::exists(written));
+
+    const fs::path liveFile = kit::ScratchFolder::current() / "writing.part";
+    std::ofstream(liveFile) << "this run's own";
+    writeManifest(manifest());
+    launch();
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(liveFile)) << "a live run's scratch stays";
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty()) << "its take held nothing to recover";
 }

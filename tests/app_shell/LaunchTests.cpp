@@ -8,7 +8,6 @@
 #include "Video/PlayerViewController.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/services/PhotoLibrary.h"
 #include "kit/services/MobileAds.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/AlertController.h"
@@ -16,9 +15,6 @@
 #include "kit/ui/Window.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,40 +240,4 @@ TEST_F(ShellTest, AdsLogTheUnitIdentifiersInUse)
     EXPECT_EQ(countAction("banner-unit"), 1);
     EXPECT_EQ(countAction(kit::MobileAds::testInterstitialUnitId), 1);
     EXPECT_EQ(CMSConfig::settings().admob.interstitialID, kit::MobileAds::testInterstitialUnitId);
-}
-
-// Temporary files of writes that a killed run left are swept at the next
-// launch; those of a run still writing, and every other file, stay.
-TEST_F(ShellTest, TheLaunchSweepsWhatKilledWritesLeft)
-{
-    namespace fs = std::filesystem;
-    const pid_t gone = ::fork();
-    if (gone == 0)
-        ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
-    fs::create_directories(kit::PhotoLibrary::shared().folder());
-    const std::vector<fs::path> swept {
-        kit::AppPaths::preferences() / ("defaults.json.tmp-" + dead + "-4"),
-        kit::AppPaths::temporary() / ("download-" + dead + "-0-2718281828.part"),
-        kit::AppPaths::documents() / ("trim.m4a.tmp-" + dead + "-0"),
-        kit::PhotoLibrary::shared().folder() / ("VID_1700000000.mp4.tmp-" + dead + "-1"),
-    };
-    const std::vector<fs::path> kept {
-        kit::AppPaths::documents() / "trim.m4a",
-        kit::AppPaths::documents() / ("joined.m4a.tmp-" + alive + "-0"),
-        kit::AppPaths::temporary() / ("download-" + alive + "-1-31415.part"),
-        kit::AppPaths::documents() / "notes.tmp-later.txt",
-    };
-    for (const auto& list : {swept, kept})
-        for (const auto& path : list)
-            std::ofstream(path) << "bytes";
-
-    writeManifest(manifest());
-    launch();
-    for (const auto& path : swept)
-        EXPECT_FALSE(fs::exists(path)) << path;
-    for (const auto& path : kept)
-        EXPECT_TRUE(fs::exists(path)) << path;
 }

@@ -4,6 +4,7 @@
 #include "MediaFixtures.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/media/AssetWriter.h"
 #include "kit/media/AudioFile.h"
 #include "kit/media/ExportSession.h"
@@ -30,6 +31,16 @@ std::set<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
+// The files being written: in the run's scratch folder, never beside the user's.
+std::set<std::string> scratchFiles()
+{
+    std::set<std::string> names;
+    for (auto& entry : fs::directory_iterator(ScratchFolder::current()))
+        if (entry.is_regular_file())
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
 } // namespace
 
 TEST_F(WholeFileTest, AWriterInProgressOrCancelledLeavesNoFileUnderItsName)
@@ -49,10 +60,12 @@ TEST_F(WholeFileTest, AWriterInProgressOrCancelledLeavesNoFileUnderItsName)
         samples.samples.assign(44100, 0.25f);
         ASSERT_TRUE(input->appendAudio(samples));
         EXPECT_FALSE(fs::exists(path)) << "half a file under its final name";
-        EXPECT_EQ(namesIn(folder).size(), 1u); // its temporary
+        EXPECT_TRUE(namesIn(folder).empty());
+        EXPECT_EQ(scratchFiles().size(), 1u); // what it is writing
         if (!finish) {
             writer->cancelWriting();
             EXPECT_TRUE(namesIn(folder).empty());
+            EXPECT_TRUE(scratchFiles().empty());
             continue;
         }
         input->markAsFinished();
@@ -62,6 +75,7 @@ TEST_F(WholeFileTest, AWriterInProgressOrCancelledLeavesNoFileUnderItsName)
         ASSERT_TRUE(runUntil([&] { return done.load(); }));
         ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"kept.m4a"});
+        EXPECT_TRUE(scratchFiles().empty());
         EXPECT_NEAR(Asset::make(path.string())->duration().seconds(), 1.0, 0.03);
     }
 }
@@ -82,6 +96,7 @@ TEST_F(WholeFileTest, WritesThatFailOnAFullDiskLeaveNothingBehind)
     EXPECT_EQ(session->status(), ExportSession::Status::Failed);
     EXPECT_TRUE(session->error());
     EXPECT_TRUE(namesIn(folder).empty());
+    EXPECT_TRUE(scratchFiles().empty());
 
     AudioFileSettings settings;
     settings.codec = AudioFileSettings::Codec::PCM16;
@@ -93,4 +108,5 @@ TEST_F(WholeFileTest, WritesThatFailOnAFullDiskLeaveNothingBehind)
     file->write(buffer);
     EXPECT_FALSE(file->close());
     EXPECT_TRUE(namesIn(folder).empty());
+    EXPECT_TRUE(scratchFiles().empty());
 }

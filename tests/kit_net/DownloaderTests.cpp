@@ -1,5 +1,6 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/net/Downloader.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
@@ -26,7 +27,8 @@ protected:
     {
         std::vector<fs::path> files;
         for (auto& entry : fs::directory_iterator(folder))
-            files.push_back(entry.path());
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
         return files;
     }
 
@@ -50,7 +52,7 @@ TEST_F(DownloaderTest, MovesTheFileIntoDocumentsWithProgress)
     EXPECT_EQ(readFile(*result.path), body);
     ASSERT_FALSE(outcome.progress.empty());
     EXPECT_LE(outcome.progress.back().first, static_cast<int64_t>(body.size()));
-    EXPECT_TRUE(filesIn(AppPaths::temporary()).empty());
+    EXPECT_TRUE(filesIn(ScratchFolder::current()).empty());
 }
 
 TEST_F(DownloaderTest, FailedDownloadLeavesNoFile)
@@ -82,7 +84,7 @@ TEST_F(DownloaderTest, FailedDownloadLeavesNoFile)
     }
     EXPECT_TRUE(filesIn(AppPaths::documents()).empty());
     EXPECT_FALSE(fs::exists(AppPaths::home() / "escape.mp4"));
-    EXPECT_TRUE(filesIn(AppPaths::temporary()).empty());
+    EXPECT_TRUE(filesIn(ScratchFolder::current()).empty());
 }
 
 TEST_F(DownloaderTest, SameUrlAtOnceSharesOneTransfer)
@@ -125,5 +127,5 @@ TEST_F(DownloaderTest, CancellingTheOnlyWaiterStopsTheTransfer)
     mainRunLoop().drain();
     EXPECT_TRUE(outcome.results.empty());
     EXPECT_TRUE(filesIn(AppPaths::documents()).empty());
-    EXPECT_TRUE(filesIn(AppPaths::temporary()).empty());
+    EXPECT_TRUE(filesIn(ScratchFolder::current()).empty());
 }

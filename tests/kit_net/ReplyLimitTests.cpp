@@ -3,6 +3,7 @@
 // download never replaces a file of the user's.
 #include "kit/base/AppPaths.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/net/Downloader.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/TestEnvironment.h"
@@ -89,6 +90,7 @@ TEST_F(ReplyLimitTest, AServerThatNeverFinishesIsCutOffAtTheCallersTotalLimit)
     EXPECT_EQ(result->error->kind, HttpError::Kind::TimedOut);
     EXPECT_EQ(downloader.activeTransfers(), 0u);
     EXPECT_FALSE(fs::exists(AppPaths::documents() / "drip.bin"));
-    EXPECT_TRUE(fs::is_empty(AppPaths::temporary())) << "the partial file is gone";
+    for (const auto& entry : fs::directory_iterator(ScratchFolder::current()))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": the partial file is gone";
     EXPECT_EQ(server.requestCount("/drip"), 1u);
 }

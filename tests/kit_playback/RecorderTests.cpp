@@ -1,4 +1,5 @@
 #include "kit/base/AppPaths.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/media/Asset.h"
 #include "kit/playback/AudioRecorder.h"
 #include "kit/testing/TestEnvironment.h"
@@ -8,9 +9,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kit;
 
@@ -129,16 +127,6 @@ TEST_F(RecorderTest, ADeviceRecordingHoldsOnlyTheRecordedTime)
     EXPECT_NEAR(Asset::make(file)->duration().seconds(), 4.0, 0.05);
 }
 
-// The id of a process that has ended.
-pid_t endedProcessId()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
 // What a crash would leave is the take as it is on disk at that moment: it
 // must hold all but the last second, and become a complete file.
 TEST_F(RecorderTest, ATakeOnDiskHoldsAllButItsLastSecondAndIsRecovered)
@@ -155,19 +143,28 @@ TEST_F(RecorderTest, ATakeOnDiskHoldsAllButItsLastSecondAndIsRecovered)
         ASSERT_TRUE(recorder && recorder->record());
         runFor(recorded);
 
+        EXPECT_TRUE(fs::is_empty(AppPaths::documents())) << "the take is scratch, not a file of the user's";
         std::vector<fs::path> onDisk;
-        for (auto& entry : fs::directory_iterator(AppPaths::documents()))
+        for (auto& entry : fs::directory_iterator(ScratchFolder::kept()))
             onDisk.push_back(entry.path());
         ASSERT_EQ(onDisk.size(), 1u);
-        EXPECT_EQ(AudioRecorder::takeTarget(onDisk[0]), fs::path(file));
-        EXPECT_TRUE(AudioRecorder::interruptedTakes(AppPaths::documents()).empty()) << "this process still records it";
-        const fs::path crashed = path("crashed.m4a.take-" + std::to_string(endedProcessId()));
+        EXPECT_TRUE(AudioRecorder::interruptedTakes().empty()) << "this run still records it";
+        // The take as a killed run leaves it: in the kept part of a run folder whose lock is gone.
+        const fs::path goneRun = ScratchFolder::current().parent_path() / "run-ended" / "kept";
+        fs::create_directories(goneRun);
+        const fs::path crashed = goneRun / onDisk[0].filename();
         fs::copy_file(onDisk[0], crashed);
-        ASSERT_EQ(AudioRecorder::interruptedTakes(AppPaths::documents()), std::vector<fs::path> {crashed});
+        ASSERT_EQ(AudioRecorder::interruptedTakes(), std::vector<fs::path> {crashed});
 
         MediaError error;
-        ASSERT_TRUE(AudioRecorder::recoverTake(crashed, path("recovered.m4a"), &error)) << error.message;
+        const auto claimed = AudioRecorder::recoverTake(crashed, path("recovered.m4a"), &error);
+        ASSERT_TRUE(claimed) << error.message;
         EXPECT_FALSE(fs::exists(crashed));
+        EXPECT_EQ(claimed->parent_path(), ScratchFolder::kept()) << "this run's now, until it lets go";
+        fs::remove(*claimed);
+        EXPECT_TRUE(AudioRecorder::interruptedTakes().empty());
+        EXPECT_FALSE(AudioRecorder::recoverTake(crashed, path("again.m4a"), &error)) << "recovered once only";
+        EXPECT_EQ(error.code, MediaError::Code::NotAllowed);
         const auto recovered = kit::testing::decodeAll(path("recovered.m4a"));
         EXPECT_GE(recovered.size(), static_cast<size_t>((recorded - 1) * 44100));
         EXPECT_LE(recovered.size(), static_cast<size_t>(recorded * 44100));
@@ -179,6 +176,7 @@ TEST_F(RecorderTest, ATakeOnDiskHoldsAllButItsLastSecondAndIsRecovered)
         recorder->stop();
         EXPECT_NEAR(Asset::make(file)->duration().seconds(), recorded, 0.5 / 44100) << "as long as what was recorded";
         EXPECT_FALSE(fs::exists(onDisk[0])) << "a finished take leaves only its file";
+        fs::remove_all(goneRun.parent_path());
     }
 }
 

@@ -194,8 +194,10 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 10.0);
 }
 
-// Every request waits half a second: opening, reading and seeking all
-// happen off the main loop, which keeps turning while pictures come.
+// Every request waits a second and a half: opening, reading and seeking
+// all happen off the main loop, which keeps turning while pictures come. A
+// turn on a busy machine may take a few tenths; one that waited for a read
+// would take the whole wait.
 TEST_F(StreamingTest, MainLoopNeverWaitsForASlowServer)
 {
     std::string video = kit::testing::makeColourVideo("slow.mp4", 64, 48,
@@ -203,7 +205,7 @@ TEST_F(StreamingTest, MainLoopNeverWaitsForASlowServer)
     kit::testing::ScriptedReply reply;
     reply.headers = {{"Content-Type", "video/mp4"}};
     reply.body = readFile(video);
-    reply.delaySeconds = 0.5;
+    reply.delaySeconds = 1.5;
     server.reply("/slow.mp4", reply);
 
     auto player = Player::make(PlayerItem::make(server.url("/slow.mp4")), AudioOutput::makeNull());
@@ -216,16 +218,16 @@ TEST_F(StreamingTest, MainLoopNeverWaitsForASlowServer)
         longest = std::max(longest, secondsSince(start));
     };
     auto start = Steady::now();
-    while (!view->displayedFrame() && secondsSince(start) < 10)
+    while (!view->displayedFrame() && secondsSince(start) < 30)
         turn();
     ASSERT_TRUE(view->displayedFrame());
     player->seek(MediaTime(5, 2));
     player->play();
     start = Steady::now();
-    while (player->currentTime().seconds() < 2.9 && secondsSince(start) < 10)
+    while (player->currentTime().seconds() < 2.9 && secondsSince(start) < 30)
         turn();
     EXPECT_GE(player->currentTime().seconds(), 2.9);
-    EXPECT_LT(longest, 0.25); // a read waits 0.5 s here
+    EXPECT_LT(longest, 0.75); // a read waits 1.5 s here
 }
 
 } // namespace

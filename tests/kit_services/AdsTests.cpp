@@ -145,6 +145,30 @@ TEST_F(AdsTest, FillPoliciesDecideEachRequest)
     }
 }
 
+// A policy for one format leaves the other's alone: banners fill while
+// interstitials do not, and the other way round.
+TEST_F(AdsTest, EachFormatHasAFillPolicyOfItsOwn)
+{
+    const std::string noFill = "failed " + std::to_string(int(AdError::Code::NoFill));
+    for (auto [banners, interstitials] : { std::pair { MobileAds::Fill::Always, MobileAds::Fill::Never },
+             std::pair { MobileAds::Fill::Never, MobileAds::Fill::Always } }) {
+        MobileAds::shared().setFillPolicy(MobileAds::Format::Banner, banners);
+        MobileAds::shared().setFillPolicy(MobileAds::Format::Interstitial, interstitials);
+        recorder->events.clear();
+        auto banner = makeBanner();
+        banner->load({});
+        runFor(2);
+        auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+        ad->setDelegate(recorder);
+        ad->load({});
+        runFor(2);
+        const auto said = [&](MobileAds::Fill fill) { return fill == MobileAds::Fill::Always ? std::string("received") : noFill; };
+        EXPECT_EQ(recorder->events, (Events { said(banners), said(interstitials) }));
+        EXPECT_EQ(ad->isReady(), interstitials == MobileAds::Fill::Always);
+        banner->removeFromSuperview();
+    }
+}
+
 TEST_F(AdsTest, BannerWithoutUnitFailsAndANewerLoadSupersedesAnOlderOne)
 {
     auto banner = makeBanner();

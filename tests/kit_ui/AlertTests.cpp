@@ -73,6 +73,27 @@ TEST_F(AlertTest, HandlersReadTheTextFieldAndUnknownAnswersAreRefused)
     EXPECT_EQ(saved, "Derby");
 }
 
+// A person types as soon as a box with a field opens: the first field has
+// the keyboard once the alert is on screen, animated or not.
+TEST_F(AlertTest, TheFirstFieldHasTheKeyboardAsTheAlertOpens)
+{
+    for (bool animated : { true, false }) {
+        std::string saved;
+        auto alert = AlertController::make("Rename", "");
+        alert->addTextField([](TextField& field) { field.setText("Horn"); });
+        alert->addTextField();
+        alert->addAction(AlertAction::make("Save", AlertAction::Style::Default, [&](AlertAction&) { saved = alert->textFields()[0]->text(); }));
+        root->present(alert, animated);
+        runFor(1);
+        EXPECT_TRUE(alert->textFields()[0]->isFirstResponder()) << animated;
+        EXPECT_TRUE(kit::testing::typeKeys("\b\b\b\bDerby")) << animated;
+        EXPECT_TRUE(kit::testing::answerAlert("Save"));
+        runFor(1);
+        EXPECT_EQ(saved, "Derby") << animated;
+        EXPECT_FALSE(alert->textFields()[0]->isFirstResponder()) << "the keyboard goes with the alert";
+    }
+}
+
 TEST_F(AlertTest, ActionSheetHandlerCanPresentAnotherAlert)
 {
     auto sheet = AlertController::make("", "", AlertController::Style::ActionSheet);

@@ -96,9 +96,12 @@ TEST_F(ScreenDriverTest, TypingGoesOnlyToAFieldATapFocused)
     // Keys go to whatever has the keyboard, and fail when nothing has it.
     EXPECT_TRUE(kit::testing::typeKeys(" FC"));
     EXPECT_EQ(field->text(), "Rovers FC");
+    // Backspace takes the last characters back.
+    EXPECT_TRUE(kit::testing::typeKeys("\b\bAC"));
+    EXPECT_EQ(field->text(), "Rovers AC");
     field->resignFirstResponder();
     EXPECT_FALSE(kit::testing::typeKeys("x"));
-    EXPECT_EQ(field->text(), "Rovers FC");
+    EXPECT_EQ(field->text(), "Rovers AC");
 }
 
 TEST_F(ScreenDriverTest, PickingARowNeedsTheTableInTheKeyWindow)
@@ -126,6 +129,17 @@ TEST_F(ScreenDriverTest, PickingARowNeedsTheTableInTheKeyWindow)
     EXPECT_TRUE(kit::testing::pickRow(*table, { 0, 30 }));
     EXPECT_EQ(rows->picked, 30);
     EXPECT_FALSE(kit::testing::pickRow(*table, { 0, 40 }));
+
+    // What the table's bottom inset covers (a banner over the list) is not
+    // in view: the row is scrolled above it, and the tap reaches it.
+    auto banner = std::make_shared<View>(Rect { 0, 617, 375, 50 });
+    screen->view()->addSubview(banner);
+    table->setContentInset({ 0, 0, 50, 0 });
+    for (int row : { 12, 39 }) {
+        EXPECT_TRUE(kit::testing::pickRow(*table, { 0, row })) << row;
+        EXPECT_EQ(rows->picked, row);
+    }
+    banner->removeFromSuperview();
 
     table->removeFromSuperview();
     rows->picked = -1;

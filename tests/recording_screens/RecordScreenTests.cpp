@@ -162,6 +162,47 @@ TEST_F(RecordScreenTest, ASavedTakeIsAVoiceRecordUnderItsName)
     EXPECT_EQ(badges.size(), 1u);
 }
 
+// The store refusing the new record is a failed save: said in red, the take
+// kept (and offered for saving again), no copy left without its record.
+TEST_F(RecordScreenTest, AFailedStoreSaysSoAndKeepsTheTake)
+{
+    take(3, "First");
+    ASSERT_EQ(records().size(), 1u);
+    const MediaItem first = *records()[0];
+    runFor(10); // the first toast fades
+    ASSERT_FALSE(kit::testing::findByText(*window, "Save record file successful!"));
+
+    StoreContainer::shared().viewContext()->failNextSave();
+    take(2, "Second");
+    EXPECT_EQ(records().size(), 1u);
+    EXPECT_FALSE(kit::testing::findByText(*window, "Save record file successful!"));
+    auto failure = kit::testing::findByText(*window, "Can not save this file");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->backgroundColor(), kit::Color::fromRGB(0xFF0000)) << "an error toast";
+    EXPECT_EQ(logged("save-record-error"), 1u);
+    EXPECT_EQ(logged("saved-record-success"), 1u);
+    EXPECT_TRUE(exists("recording.m4a")) << "the take is kept";
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kit::AppPaths::documents()))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string> { first.fileName, first.mediaId + ".png", "recording.m4a" }))
+        << "no copy without its record";
+    EXPECT_FALSE(screen->voiceRecordMenuEditorView()->isHidden());
+    EXPECT_EQ(updateItemType(), "save") << "the take can be saved again";
+
+    runFor(10);
+    menu("save");
+    ASSERT_TRUE(kit::testing::presentedAlert());
+    kit::testing::presentedAlert()->textFields()[0]->setText("Second");
+    ASSERT_TRUE(kit::testing::answerAlert("Save"));
+    runFor(0.5);
+    settlePicture();
+    ASSERT_EQ(records().size(), 2u);
+    EXPECT_TRUE(kit::testing::findByText(*window, "Save record file successful!"));
+    EXPECT_FALSE(exists("recording.m4a"));
+    EXPECT_EQ(updateItemType(), "remove");
+}
+
 TEST_F(RecordScreenTest, CancelOffersSaveWhichAsksAgain)
 {
     take(4, std::nullopt);

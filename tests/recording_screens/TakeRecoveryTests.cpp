@@ -6,6 +6,8 @@
 #include "Recording/RecordListVC.h"
 #include "Recording/RecordViewController.h"
 #include "Recording/TakeRecovery.h"
+#include "Core/MediaPlaylistKey.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/playback/AudioRecorder.h"
 
 #include "../kit_media/MediaFixtures.h"
@@ -83,12 +85,12 @@ TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
         SCOPED_TRACE(length);
         const double recorded = recordAndKill(length);
         ASSERT_NEAR(recorded, length, 0.11) << "the child recorded";
-        ASSERT_EQ(kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents()).size(), 1u);
+        ASSERT_EQ(kit::AudioRecorder::interruptedTakes().size(), 1u);
 
         auto recovered = TakeRecovery::recoverInterruptedTakes();
         ASSERT_EQ(recovered.size(), 1u);
         const MediaItem& item = *recovered[0];
-        EXPECT_TRUE(kit::AudioRecorder::interruptedTakes(kit::AppPaths::documents()).empty());
+        EXPECT_TRUE(kit::AudioRecorder::interruptedTakes().empty());
         EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
         EXPECT_EQ(item.type, "record");
 
@@ -110,4 +112,35 @@ TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
         EXPECT_TRUE(std::any_of(list->recordItems().begin(), list->recordItems().end(),
             [&](const MediaItem& row) { return row.mediaId == item.mediaId && row.fileName == item.fileName; }));
     }
+}
+
+// A recovered take the store refuses stays a take, recovered at a later launch.
+TEST_F(TakeRecoveryTest, ATakeTheStoreRefusesIsRecoveredLater)
+{
+    const double recorded = recordAndKill(2.5);
+    ASSERT_GT(recorded, 2.0);
+    ASSERT_EQ(kit::AudioRecorder::interruptedTakes().size(), 1u);
+    PlaylistItem playlist;
+    playlist.title = "Voice Records";
+    mediaPlaylistKey(RecordViewController::playlistDefaultsKey, playlist); // the next save is the record's
+    StoreContainer::shared().viewContext()->failNextSave();
+
+    EXPECT_TRUE(TakeRecovery::recoverInterruptedTakes().empty());
+    EXPECT_TRUE(QelCoreDataModel::shared().loadMediaItemsOfType("record").empty());
+    std::vector<std::filesystem::path> kept, documents;
+    for (const auto& entry : std::filesystem::directory_iterator(kit::ScratchFolder::kept()))
+        kept.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(kit::AppPaths::documents()))
+        documents.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the take is kept";
+    EXPECT_TRUE(documents.empty()) << "no file without its record";
+
+    // The next launch: this run is gone by then.
+    const auto gone = kit::ScratchFolder::current().parent_path() / "run-ended" / "kept";
+    std::filesystem::create_directories(gone);
+    std::filesystem::rename(kept[0], gone / kept[0].filename());
+    const auto recovered = TakeRecovery::recoverInterruptedTakes();
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(QelCoreDataModel::shared().loadMediaItemsOfType("record").size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(kit::ScratchFolder::kept()));
 }

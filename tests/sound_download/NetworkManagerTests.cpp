@@ -2,6 +2,7 @@
 #include "Core/CMSConfig.h"
 #include "Sounds/NetworkManager.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
@@ -185,7 +186,8 @@ TEST_F(NetworkManagerTest, OnlyA2xxReplyIsStored)
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.fileName, "clip.mp3");
     EXPECT_TRUE(documents().empty()) << "no error page and no partial file in Documents";
-    EXPECT_TRUE(fs::is_empty(kit::AppPaths::temporary()) || !fs::exists(kit::AppPaths::temporary()));
+    for (const auto& entry : fs::directory_iterator(kit::ScratchFolder::current()))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": no partial file is left";
 
     Outcome retried;
     manager->downloadSound(server->url("/s/clip.mp3"), record(retried));

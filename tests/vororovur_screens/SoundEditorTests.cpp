@@ -8,6 +8,7 @@
 #include "Core/StoreContainer.h"
 #include "VorOrovur/SoundEditorVC.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/ScratchFolder.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
@@ -247,11 +248,17 @@ TEST_F(SoundEditorTest, CancelAndLeavingDeleteTheTrim)
     late->btnTrim_Clicked();
     navigation->pop(false);
     late.reset();
-    // The export's file shows (under its temporary name) while it is written, then goes when it reports.
+    // The export writes in the scratch folder, moves its file into Documents, and the file goes when it reports.
+    auto scratchFiles = [] {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(kit::ScratchFolder::current()))
+            count += entry.is_regular_file();
+        return count;
+    };
     bool seen = false;
     EXPECT_TRUE(runUntil([&] {
-        seen = seen || documents().size() > 1;
-        return seen && documents() == std::vector<std::string> { "take.m4a" };
+        seen = seen || documents().size() > 1 || scratchFiles() > 0;
+        return seen && documents() == std::vector<std::string> { "take.m4a" } && scratchFiles() == 0;
     }, 30));
 }
 

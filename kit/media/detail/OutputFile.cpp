@@ -87,7 +87,7 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, const st
     setUpLibraries();
     std::unique_ptr<OutputFile> file(new OutputFile);
     file->m_path = path;
-    file->m_writingPath = temporarySibling(path).string();
+    file->m_writingPath = scratchPathFor(path).string();
     AVFormatContext* context = nullptr;
     int result = avformat_alloc_output_context2(&context, nullptr, container.c_str(), file->m_writingPath.c_str());
     if (result < 0 || !context) {

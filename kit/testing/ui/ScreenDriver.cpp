@@ -197,7 +197,9 @@ std::string typeText(TextField& field, const std::string& text)
         while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
             ++next;
         std::string character = text.substr(i, next - i);
-        bool taken = character == "\n" ? returnInFirstResponder() : insertTextIntoFirstResponder(character);
+        bool taken = character == "\n" ? returnInFirstResponder()
+            : character == "\b"         ? deleteBackwardInFirstResponder()
+                                        : insertTextIntoFirstResponder(character);
         if (!taken)
             return ::testing::AssertionFailure() << "typing \"" << text << "\": no text field or text view has the keyboard at \""
                                                  << character << "\"";

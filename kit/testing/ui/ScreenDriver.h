@@ -73,7 +73,8 @@ std::shared_ptr<T> findFirst(View& root)
 std::string describe(const View& view);
 
 // Taps the field (unless it already has the keyboard), then types the text
-// one character at a time through the keyboard; "\n" presses return. A
+// one character at a time through the keyboard; "\n" presses return and
+// "\b" backspace. A
 // field the tap did not focus receives nothing and the test fails. Returns
 // the field's text.
 std::string typeText(TextField& field, const std::string& text);

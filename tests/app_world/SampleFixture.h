@@ -60,7 +60,7 @@ protected:
 
     // Shared by every test and with `make run` in the same build, so the
     // media are made once.
-    static std::filesystem::path mediaFolder() { return KICKMORA_SAMPLE_MEDIA; }
+    static std::filesystem::path mediaFolder();
 
     std::filesystem::path resources;
     std::unique_ptr<SampleService> service;

@@ -1,0 +1,38 @@
+// ChildProcess: another program a test starts, reads lines from and ends.
+//
+// The program runs with the test's environment and its standard output on
+// a pipe; readLine() waits (a bounded real-time wait, for the child's own
+// pace) for the next line it prints. The destructor kills it (SIGKILL) and
+// reaps it. Tests of what a killed or ended run leaves behind use it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace kit::testing {
+
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
+    // The next line it prints, without its end; nothing when it ends or says nothing for `seconds`.
+    std::optional<std::string> readLine(double seconds = 60);
+    // Kills it and waits for it; true when it was killed rather than ended by itself.
+    bool kill();
+    // Waits for it to end by itself; its exit status, or -1.
+    int wait();
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+    std::string m_buffer;
+};
+
+} // namespace kit::testing

@@ -1,0 +1,3 @@
+#include "SampleFixture.h"
+
+std::filesystem::path SampleFixture::mediaFolder() { return KICKMORA_SAMPLE_MEDIA; }
