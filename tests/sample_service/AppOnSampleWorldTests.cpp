@@ -13,6 +13,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/testing/ui/ScreenDriver.h"
+#include "kit/services/AdScreenViewController.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -79,7 +80,8 @@ protected:
         if (!button && wait == 0)
             return; // none on screen: leave the clock alone
         if (button) {
-            runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
+            // The ad takes taps once it has slid in and shown for a moment.
+            runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
             EXPECT_TRUE(kit::testing::tap(*button));
         }
         runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
