@@ -11,6 +11,7 @@
 #include "kit/host/DesktopOpener.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
+#include "kit/host/WindowFit.h"
 #include "kit/host/WindowInput.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/playback/AudioOutput.h"
@@ -280,11 +281,11 @@ int DesktopHost::runWindow()
     bool dirty = true;
     bool running = true;
     int touch = -1;
-    // Window pixels → screen points.
+    // Window points → screen points, through the picture as it is drawn.
     auto toPoint = [&](int x, int y) {
         int w = 1, h = 1;
         SDL_GetWindowSize(sdlWindow, &w, &h);
-        return Point { x * screen.width / std::max(1, w), y * screen.height / std::max(1, h) };
+        return WindowFit::of(screen, { double(std::max(1, w)), double(std::max(1, h)) }).toScreen({ double(x), double(y) });
     };
 
     while (running) {
@@ -379,8 +380,10 @@ int DesktopHost::runWindow()
         SDL_GetRendererOutputSize(sdlRenderer, &pixelWidth, &pixelHeight);
         if (pixelWidth <= 0 || pixelHeight <= 0)
             continue;
-        double scale = pixelWidth / screen.width;
-        auto frame = renderFrame(scale);
+        // However the window was resized, the picture keeps the screen's
+        // aspect: drawn at the size that fits, centred between bars.
+        const WindowFit fit = WindowFit::of(screen, { double(pixelWidth), double(pixelHeight) });
+        auto frame = renderFrame(fit.scale);
         if (!texture || textureWidth != frame->pixelWidth() || textureHeight != frame->pixelHeight()) {
             if (texture)
                 SDL_DestroyTexture(texture);
@@ -391,8 +394,11 @@ int DesktopHost::runWindow()
         }
         if (texture) {
             SDL_UpdateTexture(texture, nullptr, frame->data(), frame->stride());
+            SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
             SDL_RenderClear(sdlRenderer);
-            SDL_RenderCopy(sdlRenderer, texture, nullptr, nullptr);
+            const SDL_Rect picture { static_cast<int>(fit.picture.minX()), static_cast<int>(fit.picture.minY()), textureWidth,
+                textureHeight };
+            SDL_RenderCopy(sdlRenderer, texture, nullptr, &picture);
             SDL_RenderPresent(sdlRenderer);
         }
     }
