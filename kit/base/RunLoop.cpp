@@ -128,10 +128,19 @@ bool RunLoop::runDue()
         }
         batch.swap(m_ready);
     }
-    for (auto& block : batch)
+    for (auto& block : batch) {
+        ++m_blocksRun;
         if (block)
             block();
+    }
     return !batch.empty();
+}
+
+bool RunLoop::takeLoudWork()
+{
+    bool loud = m_blocksRun > m_quietBlocksRun;
+    m_blocksRun = m_quietBlocksRun = 0;
+    return loud;
 }
 
 int RunLoop::runOnce(double maxWait)
@@ -141,17 +150,20 @@ int RunLoop::runOnce(double maxWait)
         ++ran;
     if (ran > 0 || maxWait <= 0)
         return ran;
-    {
-        std::unique_lock lock(m_mutex);
-        double wait = maxWait;
-        if (!m_delayed.empty() && !clock().isManual())
-            wait = std::min(wait, std::max(0.0, m_delayed.begin()->first.first - clock().monotonicNow()));
-        if (m_ready.empty() && wait > 0)
-            m_wake.wait_for(lock, std::chrono::duration<double>(wait));
-    }
+    waitForWork(maxWait);
     while (runDue())
         ++ran;
     return ran;
+}
+
+void RunLoop::waitForWork(double maxWait)
+{
+    std::unique_lock lock(m_mutex);
+    double wait = maxWait;
+    if (!m_delayed.empty() && !clock().isManual())
+        wait = std::min(wait, std::max(0.0, m_delayed.begin()->first.first - clock().monotonicNow()));
+    if (m_ready.empty() && wait > 0)
+        m_wake.wait_for(lock, std::chrono::duration<double>(wait));
 }
 
 void RunLoop::run()
@@ -244,6 +256,14 @@ std::unique_ptr<Timer> Timer::scheduled(double interval, bool repeats, std::func
     return timer;
 }
 
+std::unique_ptr<Timer> Timer::scheduledQuiet(double interval, bool repeats, std::function<void(Timer&)> fire)
+{
+    std::unique_ptr<Timer> timer(new Timer(interval, repeats, std::move(fire)));
+    timer->m_quiet = true;
+    timer->schedule();
+    return timer;
+}
+
 Timer::~Timer()
 {
     invalidate();
@@ -258,6 +278,8 @@ void Timer::schedule()
     m_scheduled = mainRunLoop().scheduleAt(due, [this, alive] {
         if (alive.expired() || !m_valid)
             return;
+        if (m_quiet)
+            ++mainRunLoop().m_quietBlocksRun;
         m_scheduled = 0;
         if (m_repeats)
             schedule();

@@ -272,7 +272,8 @@ void Player::update(bool)
         stream->setAudioPlaying(moving);
     }
     if (moving && stream && !m_positionTimer) {
-        m_positionTimer = Timer::scheduled(kPositionInterval, true, weakBind(*this, [](Player& self, Timer&) {
+        // Quiet: it changes nothing that shows.
+        m_positionTimer = Timer::scheduledQuiet(kPositionInterval, true, weakBind(*this, [](Player& self, Timer&) {
             if (self.m_item && self.m_item->stream())
                 self.m_item->stream()->setPosition(self.currentTime().seconds());
         }));

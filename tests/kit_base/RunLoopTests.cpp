@@ -57,6 +57,26 @@ TEST_F(RunLoopTest, RepeatingTimerKeepsCadenceAndStopsWhenInvalidatedOrDestroyed
     EXPECT_EQ(other, 1);
 }
 
+// The desktop host draws the window again after loud work only: a quiet
+// timer's firing alone is not.
+TEST_F(RunLoopTest, QuietTimersAloneLeaveNoLoudWork)
+{
+    auto& loop = kit::mainRunLoop();
+    loop.takeLoudWork();
+    int quietFires = 0;
+    auto quiet = kit::Timer::scheduledQuiet(0.1, true, [&](kit::Timer&) { ++quietFires; });
+    runFor(0.35);
+    EXPECT_EQ(quietFires, 3);
+    EXPECT_FALSE(loop.takeLoudWork());
+    kit::mainQueue().async([] { });
+    runFor(0);
+    EXPECT_TRUE(loop.takeLoudWork());
+    EXPECT_FALSE(loop.takeLoudWork()) << "taken once";
+    auto loud = kit::Timer::scheduled(0.1, false, [](kit::Timer&) { });
+    runFor(0.1);
+    EXPECT_TRUE(loop.takeLoudWork());
+}
+
 TEST_F(RunLoopTest, OneShotTimerFiresOnceAndMayDestroyItself)
 {
     int fired = 0;
