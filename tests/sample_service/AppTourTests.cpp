@@ -340,18 +340,21 @@ const std::vector<TourStop>& tourStops()
         if (!tourSettle([&] { return player->state() == stateOfVC::fullScreen; }))
             return false;
         auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
-        if (!controls)
+        auto picture = player->playerContainerView();
+        auto pause = controls ? controls->btnPlayVideo() : nullptr;
+        auto minimise = controls ? controls->btnCloseVideo() : nullptr;
+        if (!picture || !pause || !minimise)
             return false;
         // A tap on the picture shows the controls (a second one when the
         // video has just started and shows its bars only).
-        for (int tap = 0; tap < 2 && !(controls->btnPlayVideo()->window() && !controls->btnPlayVideo()->isHidden()
-                                         && controls->btnPlayVideo()->alpha() > 0.01); ++tap) {
-            EXPECT_TRUE(kit::testing::tap(*player->playerContainerView()));
+        for (int tap = 0; tap < 2 && !tourFindShown<kit::Button>(*controls, [&](kit::Button& b) { return &b == pause.get(); });
+             ++tap) {
+            EXPECT_TRUE(kit::testing::tap(*picture));
             tourRunFor(0.5);
         }
-        EXPECT_TRUE(kit::testing::tap(*controls->btnPlayVideo())) << "pause";
+        EXPECT_TRUE(kit::testing::tap(*pause)) << "pause";
         tourRunFor(0.5);
-        EXPECT_TRUE(kit::testing::tap(*controls->btnCloseVideo())) << "minimise";
+        EXPECT_TRUE(kit::testing::tap(*minimise)) << "minimise";
         window.layoutIfNeeded();
         return tourSettle([&] { return player->state() == stateOfVC::minimized; });
     };
