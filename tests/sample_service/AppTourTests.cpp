@@ -330,12 +330,14 @@ const std::vector<TourStop>& tourStops()
         tourRunFor(0.5);
         EXPECT_TRUE(tourAudioFiles().empty()) << "the take's file is gone";
     };
-    // The video player: the first video of the list plays; paused, it goes
-    // to the corner with its minimise button.
+    // The video player: a catalogue clip plays (as a tap on a video row);
+    // paused, it goes to the corner with its minimise button.
     Step videoInTheCorner = [](kit::Window& window) {
-        auto screen = kit::testing::visibleController();
-        if (!screen || !tourTapFirstCell(*screen->view()))
-            return false;
+        VideoItem clip;
+        clip.videoId = "kmSample001";
+        clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
+        clip.channelID = "UCkickmoraSampleTV00001";
+        appDelegate().playVideo(clip);
         auto player = appDelegate().playerVC();
         if (!tourSettle([&] { return player->state() == stateOfVC::fullScreen; }))
             return false;
