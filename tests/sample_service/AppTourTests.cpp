@@ -21,6 +21,8 @@
 #include "Audio/AudioShell.h"
 #include "Recording/AudioRecordItemViewCell.h"
 #include "Recording/VoiceRecordView.h"
+#include "VorOrovur/AudioListViewController.h"
+#include "VorOrovur/MixAudioViewController.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Views/DPArrowMenu.h"
 #include "Video/PlayerContainerView.h"
@@ -284,6 +286,21 @@ const std::vector<TourStop>& tourStops()
         ASSERT_EQ(files.size(), 1u) << "one saved take";
         EXPECT_GT(files.begin()->second, 1.5) << files.begin()->first << " holds the take";
     };
+    // A tick in Choose Tracks, then its Done, where a finger reaches it,
+    // hands the track to the joiner's list.
+    Check chooserDone = [](kit::Window& window, kit::ViewController& shown) {
+        auto chooser = dynamic_cast<AudioListViewController*>(&shown);
+        ASSERT_TRUE(chooser) << "Choose Tracks is open";
+        ASSERT_FALSE(chooser->audioItems().empty());
+        ASSERT_TRUE(kit::testing::pickRow(*chooser->tblData(), { 0, 0 }));
+        tourRunFor(0.5);
+        ASSERT_TRUE(kit::testing::tap(*chooser->btnDone())) << "Done is where a finger reaches it";
+        EXPECT_TRUE(tourSettle([&] {
+            auto mix = std::dynamic_pointer_cast<MixAudioViewController>(kit::testing::visibleController());
+            return mix && !mix->recordItems().empty();
+        })) << "the ticked track is in the joiner's list";
+        EXPECT_TRUE(tourSettle([&] { return chooser->view()->window() != &window; })) << "Choose Tracks has closed";
+    };
     // The panel's play button beside the waveform: after Save the saved
     // take plays, all of it reaches the device (the output its player made;
     // a sound played earlier may still play in the mini player), and ▶
@@ -461,6 +478,7 @@ const std::vector<TourStop>& tourStops()
         { "RecordListVC", "trim a file", menuRow("Edit Audio"), tourContent, { onWindow(fileMenu) } },
         { "RecordListVC", "voice changer for a file", menuRow("Audio Effects"), tourMessage("Echo"), { onWindow(fileMenu) } },
         { "MixAudioViewController", "track chooser with a take", text("Add Tracks"), tourContent },
+        { "MixAudioViewController", "track chooser's Done", text("Add Tracks"), tourContent, {}, chooserDone, false },
         { "RecordViewController", "remove the take", cell("Remove"), tourMessage("Confirm"), {}, takeRemoved, false },
         // A take of ten minutes (longer than a stream is read for when it is
         // opened) is saved whole.
