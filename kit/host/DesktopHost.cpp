@@ -394,7 +394,6 @@ int DesktopHost::runWindow()
                 SDL_UpdateTexture(texture, &area,
                     frame->data() + static_cast<size_t>(area.y) * frame->stride() + static_cast<size_t>(area.x) * 4,
                     frame->stride());
-            SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
             SDL_RenderClear(sdlRenderer);
             const SDL_Rect picture { static_cast<int>(fit.picture.minX()), static_cast<int>(fit.picture.minY()), textureWidth,
                 textureHeight };
