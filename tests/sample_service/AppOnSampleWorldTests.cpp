@@ -167,7 +167,9 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
         auto table = matches->tblScore();
         if (!table || todaySection() < 0)
             return false;
-        auto top = table->indexPathForRow(kit::Point { 1, table->contentOffset().y + 1 });
+        // The row at the top of the list, below the section header that sticks there.
+        const double pinned = table->rectForHeader(todaySection()).height();
+        auto top = table->indexPathForRow(kit::Point { 1, table->contentOffset().y + pinned + 1 });
         return top && top->section == todaySection() && table->numberOfRows(todaySection()) > 0;
     };
     ASSERT_TRUE(runUntil([&] { return todaySection() >= 0; }, 10)) << "the sample matches arrive";
@@ -606,17 +608,26 @@ TEST_F(AppOnSampleWorldTest, EveryTitledHomeSectionShowsSomethingUnderItAndSaysI
         const int items = feedView->numberOfItems(section);
         if (!titled && items == 0)
             continue; // hidden whole: no title, nothing under it
-        // Scroll the section in, as a person would, its title at the top.
-        auto first = feedView->frameForItem({ section, 0 });
-        const double top = (first ? first->minY() : 0) - (titled ? 40 : 5);
-        feedView->setContentOffset({ 0, std::clamp(top, feedView->minimumContentOffset().y, feedView->maximumContentOffset().y) });
-        window->layoutIfNeeded();
-        runFor(0.5); // strips take their lists on a later turn
-        window->layoutIfNeeded();
         EXPECT_GT(items, 0) << "a titled section shows something under its title";
         if (items == 0)
             continue;
-        auto cell = feedView->cellForItem({ section, 0 });
+        // Scroll the section in, as a person would, its title at the top. A
+        // list that arrives meanwhile (the next page of a strip the scroll
+        // came near) moves it: the person scrolls to it again.
+        std::shared_ptr<kit::CollectionViewCell> cell;
+        for (int attempt = 0; attempt < 5 && !cell; ++attempt) {
+            window->layoutIfNeeded();
+            auto first = feedView->frameForItem({ section, 0 });
+            if (first) {
+                const double top = first->minY() - (titled ? 40 : 5);
+                feedView->setContentOffset(
+                    { 0, std::clamp(top, feedView->minimumContentOffset().y, feedView->maximumContentOffset().y) });
+            }
+            window->layoutIfNeeded();
+            runFor(0.5); // strips take their lists on a later turn
+            window->layoutIfNeeded();
+            cell = feedView->cellForItem({ section, 0 });
+        }
         ASSERT_TRUE(cell);
         auto cellLabels = shownTexts(*cell);
         // Drawn: the first tile is more than one flat colour.
