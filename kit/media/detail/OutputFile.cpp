@@ -515,9 +515,11 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
         while (true) {
             int64_t index;
             {
-                // No further ahead of the writing than the cores can use, so finished packets stay few.
+                // No further ahead of the writing than the cores can use (one
+                // stretch a core, counting the one to be written next), so
+                // finished packets stay few.
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopping || next >= total || next <= written + cores; });
+                changed.wait(lock, [&] { return stopping || next >= total || next < written + cores; });
                 if (stopping || next >= total)
                     return;
                 index = next++;
