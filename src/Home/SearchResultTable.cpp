@@ -239,7 +239,7 @@ bool SearchResultTable::canEditRow(kit::TableView&, kit::IndexPath path)
 void SearchResultTable::commitEditingStyle(kit::TableView&, kit::TableViewCellEditingStyle style, kit::IndexPath path)
 {
     if (style == kit::TableViewCellEditingStyle::Delete)
-        m_screen.keywords().removeHistoryKeyword(path.row);
+        m_screen.keywords().removeHistoryKeyword(path.row, m_screen.isShowingHints());
 }
 
 void SearchResultTable::playRadioChannel(int index)

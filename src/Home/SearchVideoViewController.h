@@ -11,7 +11,8 @@
 // remote controls, and hands the work to its parts: the searches and their
 // results (SearchVideoResults), the keyword list (SearchKeywordList), the
 // table (SearchResultTable) and the folding segment bar
-// (SearchSegmentFolding). Main thread only.
+// (SearchSegmentFolding). The results and the keyword list do not know the
+// screen: they report to it as their delegate. Main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
@@ -38,7 +39,9 @@ class YoutubeAPIModel;
 
 class SearchVideoViewController : public kit::ViewController,
                                   public kit::TextFieldDelegate,
-                                  public MenuSegmentViewDelegate {
+                                  public MenuSegmentViewDelegate,
+                                  public SearchVideoResultsDelegate,
+                                  public SearchKeywordListDelegate {
 public:
     static constexpr const char* nibName = "SearchVideoViewController";
     static constexpr double maxHeaderHeight = SearchSegmentFolding::maxHeaderHeight;
@@ -83,10 +86,10 @@ public:
     std::shared_ptr<MenuSegmentView> segmentView;
 
     // The screen's parts.
-    SearchVideoResults& results() { return m_results; }
-    const SearchVideoResults& results() const { return m_results; }
-    SearchKeywordList& keywords() { return m_keywords; }
-    const SearchKeywordList& keywords() const { return m_keywords; }
+    SearchVideoResults& results() { return *m_results; }
+    const SearchVideoResults& results() const { return *m_results; }
+    SearchKeywordList& keywords() { return *m_keywords; }
+    const SearchKeywordList& keywords() const { return *m_keywords; }
     SearchResultTable& resultTable() { return *m_table; }
     SearchSegmentFolding& segmentFolding() { return m_folding; }
 
@@ -119,18 +122,30 @@ public:
     bool isShowingHints() const;
     void reloadTable();
 
+    // The parts' reports.
+    void searchResultsDidChange() override;
+    void searchResultsDidClearKeyword() override;
+    void searchResultsDidGiveUpKeyword() override;
+    void searchResultsDidReachEnd() override;
+    void searchResultsDidChangePaging(bool paging) override;
+    void keywordListDidChange() override;
+    void keywordListDidShowSuggestions() override;
+    void keywordListDidChoose(const std::string& keyword) override;
+
 private:
     void setupViews();
     void updatePlaceholder();
     void setupSegmentView();
     void loadInitialData();
+    // The hints, then the keyword an opener handed over, searched.
+    void loadHintsAndKeyword();
     void loadSoundCategories();
 
     std::vector<PlaylistItem> m_segmentItems;
     std::optional<PlaylistItem> m_currentSegmentItem;
     std::vector<PlaylistItem> m_soundCategoryItems;
-    SearchVideoResults m_results { *this };
-    SearchKeywordList m_keywords { *this };
-    SearchSegmentFolding m_folding { *this };
+    std::shared_ptr<SearchVideoResults> m_results = std::make_shared<SearchVideoResults>();
+    std::shared_ptr<SearchKeywordList> m_keywords = std::make_shared<SearchKeywordList>();
+    SearchSegmentFolding m_folding;
     std::shared_ptr<SearchResultTable> m_table;
 };
