@@ -28,26 +28,6 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
 
-// The segment bar and the empty state own their delegates; this one only
-// points back at the screen.
-class RecordListVC::Forwarder : public MenuSegmentViewDelegate, public NoDataViewDelegate {
-public:
-    explicit Forwarder(std::weak_ptr<RecordListVC> screen) : m_screen(std::move(screen)) { }
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didSelectedSegmentItem(item);
-    }
-    void didClickedOKButton() override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didClickedNoDataButton();
-    }
-
-private:
-    std::weak_ptr<RecordListVC> m_screen;
-};
-
 void RecordListVC::registerScene()
 {
     kit::Storyboard::registerClass<RecordListVC>(storyboardName, identifier);
@@ -66,7 +46,6 @@ std::shared_ptr<RecordListVC> RecordListVC::instantiate()
 void RecordListVC::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
-    m_forwarder = std::make_shared<Forwarder>(sharedAs<RecordListVC>());
     setupView();
     loadData();
 }
@@ -96,10 +75,10 @@ void RecordListVC::setupView()
 void RecordListVC::setupSegment()
 {
     auto container = segmentContainerView();
-    m_segments.setupSegment(container.get(), *view(), m_forwarder);
+    m_segments.setupSegment(container.get(), *view(), sharedAs<MenuSegmentViewDelegate>());
 }
 
-void RecordListVC::didSelectedSegmentItem(const PlaylistItem& item)
+void RecordListVC::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
     m_segments.setCurrentSegmentItem(item);
     loadData();
@@ -140,7 +119,7 @@ void RecordListVC::showItems(std::vector<MediaItem> items, const std::string& so
             if (auto message = empty->lblMessage.lock())
                 message->setText(text->message);
         } else {
-            empty->setDelegate(m_forwarder);
+            empty->setDelegate(sharedAs<NoDataViewDelegate>());
             empty->configure(text->title, text->message, "cloud-download.png", "Import Audio");
         }
     }
@@ -415,7 +394,7 @@ void RecordListVC::btnImport_Clicked()
     AnaEvent::logEvent("RecordListImport_Clicked");
 }
 
-void RecordListVC::didClickedNoDataButton()
+void RecordListVC::didClickedOKButton()
 {
     openDocumentPicker();
     AnaEvent::logEvent("RecordListImport-Nodata-Clicked");

@@ -43,6 +43,8 @@ class RecordListVC : public kit::ViewController,
                      public kit::TableViewDataSource,
                      public kit::TableViewDelegate,
                      public AudioRecordItemViewCellDelegate,
+                     public MenuSegmentViewDelegate,
+                     public NoDataViewDelegate,
                      public kit::DocumentPickerDelegate {
 public:
     static constexpr const char* storyboardName = "Main";
@@ -75,7 +77,8 @@ public:
 
     // The list.
     void loadData();
-    void didSelectedSegmentItem(const PlaylistItem& item);
+    // The source bar's choice.
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void openRecordDetail(const MediaItem& item, bool isAutoPlay, bool isShouldShowKeyboard);
     // Row actions.
     void didSelectedMoreAction(const std::optional<MediaItem>& item, const std::string& type) override;
@@ -88,7 +91,8 @@ public:
     RecordRowActions& rowActions();
     // Import.
     void btnImport_Clicked();
-    void didClickedNoDataButton();
+    // The empty state's import button.
+    void didClickedOKButton() override;
     void openDocumentPicker();
     void documentPickerDidPick(kit::DocumentPickerViewController&, const std::vector<std::string>& paths) override;
     void importPickedFile(const std::vector<std::string>& paths);
@@ -116,7 +120,6 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    class Forwarder;
     void setupView();
     void setupSegment();
     void showItems(std::vector<MediaItem> items, const std::string& source);
@@ -130,7 +133,6 @@ private:
     std::optional<MediaItem> m_playingMediaItem;
     bool m_isShouldShowMore = true;
     bool m_hasRegisterObserver = false;
-    std::shared_ptr<Forwarder> m_forwarder;
     std::shared_ptr<RecordRowActions> m_rowActions;
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_endObserver;

@@ -18,26 +18,6 @@
 
 #include <algorithm>
 
-// The segment bar and the header own or weakly hold their delegates; this
-// one points back at the screen without keeping it.
-class AudioListViewController::Forwarder : public MenuSegmentViewDelegate, public NavigationBackViewDelegate {
-public:
-    explicit Forwarder(std::weak_ptr<AudioListViewController> screen) : m_screen(std::move(screen)) { }
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didSelectedSegmentItem(item);
-    }
-    void didClickBack() override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didClickBack();
-    }
-
-private:
-    std::weak_ptr<AudioListViewController> m_screen;
-};
-
 void AudioListViewController::registerScene()
 {
     kit::Storyboard::registerClass<AudioListViewController>(storyboardName, identifier);
@@ -61,7 +41,6 @@ std::weak_ptr<AudioListViewController> AudioListViewController::weakSelf()
 void AudioListViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
-    m_forwarder = std::make_shared<Forwarder>(weakSelf());
     setupUI();
     loadData();
     // The player may post from its loading thread: handle it on the main queue.
@@ -83,7 +62,7 @@ void AudioListViewController::setupUI()
         if (auto title = header->lblHeaderTitle())
             title->setText("Choose Tracks");
         header->showCloseButton();
-        header->setDelegate(m_forwarder);
+        header->setDelegate(sharedAs<NavigationBackViewDelegate>());
     }
     view()->setBackgroundColor(theme.bgColorNavigationBar);
     AudioRecordItemViewCell::registerNibs();
@@ -99,10 +78,10 @@ void AudioListViewController::setupUI()
 void AudioListViewController::setupSegment()
 {
     auto container = segmentContainerView();
-    m_segments.setupSegment(container.get(), *view(), m_forwarder);
+    m_segments.setupSegment(container.get(), *view(), sharedAs<MenuSegmentViewDelegate>());
 }
 
-void AudioListViewController::didSelectedSegmentItem(const PlaylistItem& item)
+void AudioListViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
     m_segments.setCurrentSegmentItem(item);
     loadData();

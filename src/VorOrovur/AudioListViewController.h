@@ -32,7 +32,9 @@
 class AudioListViewController : public kit::ViewController,
                                 public kit::TableViewDataSource,
                                 public kit::TableViewDelegate,
-                                public AudioRecordItemViewCellDelegate {
+                                public AudioRecordItemViewCellDelegate,
+                                public MenuSegmentViewDelegate,
+                                public NavigationBackViewDelegate {
 public:
     static constexpr const char* storyboardName = "Vororovur";
     static constexpr const char* identifier = "AudioListViewController";
@@ -57,8 +59,9 @@ public:
     double segmentHeigth() const { return m_segments.segmentHeigth(); }
 
     void loadData();
-    void didSelectedSegmentItem(const PlaylistItem& item);
-    void didClickBack();
+    // The source bar's choice and the header's back button.
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
+    void didClickBack() override;
     void btnDone_Clicked();
 
     // The cells' reports: only play and pause do something here.
@@ -83,7 +86,6 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    class Forwarder;
     std::weak_ptr<AudioListViewController> weakSelf();
     void setupUI();
     void setupSegment();
@@ -96,7 +98,6 @@ private:
     std::vector<MediaItem> m_audioItems;
     std::vector<MediaItem> m_selectedItems;
     std::optional<MediaItem> m_playingMediaItem;
-    std::shared_ptr<Forwarder> m_forwarder;
     kit::ObserverToken m_readyObserver;
     kit::ObserverToken m_endObserver;
 
