@@ -33,8 +33,7 @@ CategorySegmentBar::CategorySegmentBar() = default;
 
 void CategorySegmentBar::attach(const std::shared_ptr<kit::View>& container, const std::shared_ptr<kit::View>& screen)
 {
-    m_container = container;
-    m_screen = screen;
+    m_views = { container, screen };
 }
 
 const std::vector<PlaylistItem>& CategorySegmentBar::segmentItems(const std::optional<PlaylistItem>& source)
@@ -47,7 +46,7 @@ const std::vector<PlaylistItem>& CategorySegmentBar::segmentItems(const std::opt
 std::optional<PlaylistItem> CategorySegmentBar::setupSegmentContainer(
     const std::optional<PlaylistItem>& source, std::weak_ptr<MenuSegmentViewDelegate> delegate)
 {
-    if (auto container = m_container.lock())
+    if (auto container = m_views.container.lock())
         container->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
     if (CMSConfig::settings().isEnableWidgets)
         return setupSegmentMenu(source, std::move(delegate));
@@ -78,7 +77,7 @@ std::optional<PlaylistItem> CategorySegmentBar::setupSegmentMenu(
         m_segment->menuItems->setSelectedSegmentIndex(0);
     // The bar holds its delegate weakly: the screen, which outlives it.
     m_segment->setDelegate(std::move(delegate));
-    auto container = m_container.lock();
+    auto container = m_views.container.lock();
     if (items.size() > 1 && container) {
         setSegmentHeight(maxHeight);
         container->addSubview(m_segment);
@@ -113,20 +112,9 @@ void CategorySegmentBar::updateSegmentHeader(kit::ScrollView& scrollView)
     m_previousScrollOffset = offset;
 }
 
-void CategorySegmentBar::layOutScreen(bool now) const
-{
-    auto screen = m_screen.lock();
-    if (!screen)
-        return;
-    if (now)
-        screen->layoutIfNeeded();
-    else
-        screen->setNeedsLayout();
-}
-
 void CategorySegmentBar::snapSegmentHeader()
 {
-    layOutScreen(true);
+    m_views.layOut(true);
     const bool open = m_segmentHeight > minHeight + (maxHeight - minHeight) * 0.5;
     kit::View::animate(0.2, [this, open] {
         if (open)
@@ -139,21 +127,20 @@ void CategorySegmentBar::snapSegmentHeader()
 void CategorySegmentBar::collapseSegmentHeader()
 {
     setSegmentHeight(minHeight);
-    layOutScreen(true);
+    m_views.layOut(true);
 }
 
 void CategorySegmentBar::expandSegmentHeader()
 {
     setSegmentHeight(maxHeight);
-    layOutScreen(true);
+    m_views.layOut(true);
 }
 
 void CategorySegmentBar::setSegmentHeight(double height)
 {
     m_segmentHeight = height;
-    if (auto container = m_container.lock())
-        container->setAlpha((height - minHeight) / (maxHeight - minHeight));
-    layOutScreen(false);
+    m_views.fade((height - minHeight) / (maxHeight - minHeight));
+    m_views.layOut(false);
 }
 
 bool CategorySegmentBar::selectSegmentItem(const PlaylistItem& item)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Core/PlaylistItem.h"
+#include "Home/FoldingBarViews.h"
 #include "Views/MenuSegmentView.h"
 #include "kit/ui/ScrollView.h"
 
@@ -50,10 +51,7 @@ public:
 private:
     std::optional<PlaylistItem> setupSegmentMenu(
         const std::optional<PlaylistItem>& source, std::weak_ptr<MenuSegmentViewDelegate> delegate);
-    void layOutScreen(bool now) const;
-
-    std::weak_ptr<kit::View> m_container;
-    std::weak_ptr<kit::View> m_screen;
+    FoldingBarViews m_views;
     std::optional<std::vector<PlaylistItem>> m_segmentItems;
     std::optional<PlaylistItem> m_currentSegmentItem;
     std::shared_ptr<MenuSegmentView> m_segment;

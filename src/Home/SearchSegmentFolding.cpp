@@ -5,19 +5,7 @@
 
 void SearchSegmentFolding::attach(const std::shared_ptr<kit::View>& container, const std::shared_ptr<kit::View>& screen)
 {
-    m_container = container;
-    m_screen = screen;
-}
-
-void SearchSegmentFolding::layOutScreen(bool now) const
-{
-    auto screen = m_screen.lock();
-    if (!screen)
-        return;
-    if (now)
-        screen->layoutIfNeeded();
-    else
-        screen->setNeedsLayout();
+    m_views = { container, screen };
 }
 
 void SearchSegmentFolding::followScroll(kit::ScrollView& scrollView)
@@ -43,18 +31,17 @@ void SearchSegmentFolding::followScroll(kit::ScrollView& scrollView)
 
 void SearchSegmentFolding::snap()
 {
-    layOutScreen(true);
+    m_views.layOut(true);
     const bool open = m_height > minHeaderHeight + (maxHeaderHeight - minHeaderHeight) * 0.5;
     kit::View::animate(0.2, [this, open] {
         setHeight(open ? maxHeaderHeight : minHeaderHeight);
-        layOutScreen(true);
+        m_views.layOut(true);
     });
 }
 
 void SearchSegmentFolding::setHeight(double height)
 {
     m_height = height;
-    if (auto container = m_container.lock())
-        container->setAlpha((height - minHeaderHeight) / (maxHeaderHeight - minHeaderHeight));
-    layOutScreen(false);
+    m_views.fade((height - minHeaderHeight) / (maxHeaderHeight - minHeaderHeight));
+    m_views.layOut(false);
 }

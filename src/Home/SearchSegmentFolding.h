@@ -9,6 +9,7 @@
 // height(). Main thread only.
 #pragma once
 
+#include "Home/FoldingBarViews.h"
 #include "kit/ui/ScrollView.h"
 
 #include <memory>
@@ -30,10 +31,7 @@ public:
     void snap();
 
 private:
-    void layOutScreen(bool now) const;
-
-    std::weak_ptr<kit::View> m_container;
-    std::weak_ptr<kit::View> m_screen;
+    FoldingBarViews m_views;
     double m_height = 0;
     double m_previousScrollOffset = 0;
 };
