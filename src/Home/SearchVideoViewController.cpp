@@ -50,7 +50,9 @@ SearchVideoViewController::SearchVideoViewController()
     : isEnableShowMore(CMSConfig::settings().isEnableAddToPlaylist)
     , cellSoundHeight(isIPad() ? 75 : 50)
     , m_segmentItems(sectionItemsOrFallback(CMSConfig::settings().searchSegmentItems, "searchSegmentItems").value_or(PlaylistItems {}))
-    , m_table(std::make_shared<SearchResultTable>(*this))
+    , m_table(std::make_shared<SearchResultTable>(m_results, m_keywords, m_folding,
+          SearchResultTable::Rows { videoResultViewCellId, searchHintViewCellId, playlistViewCellId, radioViewCellId,
+              cellSoundID, cellCateSoundID, isEnableShowMore, cellSoundHeight }))
 {
 }
 
@@ -71,6 +73,12 @@ YoutubeAPIModel& SearchVideoViewController::pages()
     if (!pageClient)
         pageClient = YoutubeAPIModel::shared();
     return *pageClient;
+}
+
+void SearchVideoViewController::openScreen(const std::shared_ptr<kit::ViewController>& screen)
+{
+    if (auto navigation = navigationController())
+        navigation->push(screen, true);
 }
 
 void SearchVideoViewController::reloadTable()
@@ -163,6 +171,7 @@ void SearchVideoViewController::setupViews()
     pages();
     m_results->attach(videoClient, pageClient, view());
     m_keywords->delegate = std::weak_ptr<SearchKeywordListDelegate>(self);
+    m_table->delegate = std::weak_ptr<SearchResultTableDelegate>(self);
     txtSearch->setLeftView(std::make_shared<kit::View>(kit::Rect { 0, 0, 15, txtSearch->frame().height() }));
     txtSearch->leftViewMode = kit::TextFieldViewMode::Always;
     txtSearch->layer().cornerRadius = txtSearch->frame().height() / 2;

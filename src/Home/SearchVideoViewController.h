@@ -11,14 +11,15 @@
 // remote controls, and hands the work to its parts: the searches and their
 // results (SearchVideoResults), the keyword list (SearchKeywordList), the
 // table (SearchResultTable) and the folding segment bar
-// (SearchSegmentFolding). The results and the keyword list do not know the
-// screen: they report to it as their delegate. Main thread only.
+// (SearchSegmentFolding). None of them knows the screen: they report to it
+// as their delegate. Main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "Home/SearchKeywordList.h"
+#include "Home/SearchResultTable.h"
 #include "Home/SearchSegmentFolding.h"
 #include "Home/SearchVideoResults.h"
 #include "Views/MenuSegmentView.h"
@@ -33,7 +34,6 @@
 #include <string>
 #include <vector>
 
-class SearchResultTable;
 class YoutubeModel;
 class YoutubeAPIModel;
 
@@ -41,7 +41,8 @@ class SearchVideoViewController : public kit::ViewController,
                                   public kit::TextFieldDelegate,
                                   public MenuSegmentViewDelegate,
                                   public SearchVideoResultsDelegate,
-                                  public SearchKeywordListDelegate {
+                                  public SearchKeywordListDelegate,
+                                  public SearchResultTableDelegate {
 public:
     static constexpr const char* nibName = "SearchVideoViewController";
     static constexpr double maxHeaderHeight = SearchSegmentFolding::maxHeaderHeight;
@@ -97,7 +98,7 @@ public:
     double heightSegmentConstrait() const { return m_folding.height(); }
     const std::vector<PlaylistItem>& segmentItems() const { return m_segmentItems; }
     const std::optional<PlaylistItem>& currentSegmentItem() const { return m_currentSegmentItem; }
-    const std::vector<PlaylistItem>& soundCategoryItems() const { return m_soundCategoryItems; }
+    const std::vector<PlaylistItem>& soundCategoryItems() const override { return m_soundCategoryItems; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -117,10 +118,13 @@ public:
     bool textFieldShouldReturn(kit::TextField&) override;
     bool textFieldShouldClear(kit::TextField&) override;
     // The current segment's type; empty without a segment.
-    std::string segmentType() const;
+    std::string segmentType() const override;
     // Keywords instead of results: no segment or "video", hints on, no keyword.
-    bool isShowingHints() const;
-    void reloadTable();
+    bool isShowingHints() const override;
+    void reloadTable() override;
+    // The table's asks: a row's screen pushed above the search, the shuffle's cover.
+    void openScreen(const std::shared_ptr<kit::ViewController>& screen) override;
+    std::shared_ptr<kit::View> shuffleCoverView() override { return view(); }
 
     // The parts' reports.
     void searchResultsDidChange() override;
