@@ -3,6 +3,7 @@
 #include "kit/base/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -273,8 +274,18 @@ void Timer::schedule()
 {
     std::weak_ptr<bool> alive = m_alive;
     // A repeating timer keeps its cadence: the next due time counts from the
-    // previous due time, not from when the block happened to run.
-    double due = clock().monotonicNow() + m_interval;
+    // previous due time, not from when the block happened to run, so ticks
+    // that run late (a busy main thread) do not push the later ones back; a
+    // tick missed altogether is skipped, as the platform's timers do.
+    const double now = clock().monotonicNow();
+    if (!m_due || m_interval <= 0) {
+        m_due = now + m_interval;
+    } else {
+        *m_due += m_interval;
+        if (*m_due <= now)
+            *m_due += (std::floor((now - *m_due) / m_interval) + 1) * m_interval;
+    }
+    const double due = *m_due;
     m_scheduled = mainRunLoop().scheduleAt(due, [this, alive] {
         if (alive.expired() || !m_valid)
             return;

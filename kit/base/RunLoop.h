@@ -115,6 +115,7 @@ private:
     bool m_quiet = false;
     bool m_valid = true;
     uint64_t m_scheduled = 0;
+    std::optional<double> m_due; // of the next tick, on the monotonic clock
     std::function<void(Timer&)> m_fire;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -188,12 +188,13 @@ TEST_F(SharedAudioPlayerTest, TicksGiveTheItemsElapsedSecondsAlsoAfterASeek)
     // pause, a seek and a play at the same second.
     EXPECT_EQ(ticks, (std::vector<int64_t> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
     // A seek to 42.7 s: the first tick after it posts 43, the second after
-    // 42, and the clock goes on from there.
+    // 42, and the clock goes on from there, each tick on a whole second of
+    // the item (44 at 44.0 s, 1.3 s after the seek).
     ticks.clear();
     audio().seek(42.7f);
     EXPECT_EQ(audio().progressValue, 42);
     EXPECT_TRUE(audio().isPlaying());
-    runFor(1);
+    runFor(1.5);
     EXPECT_EQ(ticks, (std::vector<int64_t> { 43, 44 }));
     runFor(2);
     EXPECT_EQ(ticks, (std::vector<int64_t> { 43, 44, 45, 46 }));

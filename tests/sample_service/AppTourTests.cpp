@@ -22,6 +22,8 @@
 #include "Audio/AudioShell.h"
 #include "Recording/AudioRecordItemViewCell.h"
 #include "Recording/VoiceRecordView.h"
+#include "VorOrovur/AudioListViewController.h"
+#include "VorOrovur/MixAudioViewController.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerControlsView.h"
@@ -39,6 +41,7 @@
 #include "kit/media/AudioFile.h"
 #include "kit/playback/AudioCaptureSource.h"
 #include "kit/playback/Player.h"
+#include "kit/services/AdScreenViewController.h"
 #include "kit/services/MobileAds.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Renderer.h"
@@ -46,6 +49,7 @@
 #include "kit/net/Reachability.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/testing/ui/ScreenDriver.h"
+#include "kit/testing/playback/SoundCard.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
@@ -170,6 +174,13 @@ std::map<std::string, double> tourAudioFiles()
             if (auto file = kit::AudioFile::openForReading(it->path().string()))
                 files[it->path().filename().string()] = static_cast<double>(file->length()) / file->fileFormat().sampleRate;
     return files;
+}
+
+// The device the tour's sound reaches.
+std::shared_ptr<kit::testing::SoundCard>& tourSoundCard()
+{
+    static std::shared_ptr<kit::testing::SoundCard> card;
+    return card;
 }
 
 // Runs the app until `done`: transfers take real time, timers the clock's.
@@ -323,6 +334,61 @@ const std::vector<TourStop>& tourStops()
         ASSERT_EQ(files.size(), 1u) << "one saved take";
         EXPECT_GT(files.begin()->second, 1.5) << files.begin()->first << " holds the take";
     };
+    // A tick in Choose Tracks, then its Done, where a finger reaches it,
+    // hands the track to the joiner's list.
+    Check chooserDone = [](kit::Window& window, kit::ViewController& shown) {
+        auto chooser = dynamic_cast<AudioListViewController*>(&shown);
+        ASSERT_TRUE(chooser) << "Choose Tracks is open";
+        ASSERT_FALSE(chooser->audioItems().empty());
+        ASSERT_TRUE(kit::testing::pickRow(*chooser->tblData(), { 0, 0 }));
+        tourRunFor(0.5);
+        ASSERT_TRUE(kit::testing::tap(*chooser->btnDone())) << "Done is where a finger reaches it";
+        EXPECT_TRUE(tourSettle([&] {
+            auto mix = std::dynamic_pointer_cast<MixAudioViewController>(kit::testing::visibleController());
+            return mix && !mix->recordItems().empty();
+        })) << "the ticked track is in the joiner's list";
+        EXPECT_TRUE(tourSettle([&] { return chooser->view()->window() != &window; })) << "Choose Tracks has closed";
+    };
+    // The panel's play button beside the waveform: after Save the saved
+    // take plays, all of it reaches the device (the output its player made;
+    // a sound played earlier may still play in the mini player), and ▶
+    // comes back at its end.
+    struct TakePlay {
+        std::string playGlyph;
+        size_t outputsBefore = 0;
+    };
+    static TakePlay takePlay;
+    auto playTake = [](kit::View& root) {
+        auto panel = tourFindShown<VoiceRecordView>(root);
+        auto button = panel ? panel->btnPlayAudio() : nullptr;
+        if (!button)
+            return false;
+        takePlay.playGlyph = button->currentTitle();
+        takePlay.outputsBefore = tourSoundCard()->outputs().size();
+        return static_cast<bool>(kit::testing::tap(*button));
+    };
+    Check takePlays = [](kit::Window& window, kit::ViewController&) {
+        auto panel = tourFindShown<VoiceRecordView>(window);
+        ASSERT_TRUE(panel && panel->btnPlayAudio());
+        EXPECT_NE(panel->btnPlayAudio()->currentTitle(), takePlay.playGlyph) << "⏸ while it plays";
+        EXPECT_TRUE(tourSettle([&] { return panel->btnPlayAudio()->currentTitle() == takePlay.playGlyph; }))
+            << "it plays to its end";
+        const auto files = tourAudioFiles();
+        ASSERT_EQ(files.size(), 1u);
+        const auto outputs = tourSoundCard()->outputs();
+        ASSERT_EQ(outputs.size(), takePlay.outputsBefore + 1) << "the take's player reached the device";
+        EXPECT_NEAR(outputs.back().seconds(), files.begin()->second, 0.1) << "all of the saved take";
+        EXPECT_GT(outputs.back().rms(), 0.2) << "with the microphone's tone";
+    };
+    Check longTakeSaved = [](kit::Window& window, kit::ViewController&) {
+        const auto files = tourAudioFiles();
+        ASSERT_EQ(files.size(), 1u) << "the long take is saved";
+        auto panel = tourFindShown<VoiceRecordView>(window);
+        ASSERT_TRUE(panel);
+        // Its seconds as counted, but for the second of preparing.
+        EXPECT_NEAR(files.begin()->second, static_cast<double>(panel->recordDuration()) - VoiceRecordView::prepareSeconds, 1.0)
+            << files.begin()->first << " holds the whole take";
+    };
     Check takeRemoved = [](kit::Window&, kit::ViewController&) {
         ASSERT_EQ(tourAudioFiles().size(), 1u);
         ASSERT_TRUE(tourAnswerAlert("Remove"));
@@ -410,6 +476,51 @@ const std::vector<TourStop>& tourStops()
         })) << "and so does the one after it";
         tourCloseVideoPlayer();
     };
+    // The video player: a catalogue clip plays (as a tap on a video row);
+    // paused, it goes to the corner with its minimise button.
+    Step videoInTheCorner = [](kit::Window& window) {
+        VideoItem clip;
+        clip.videoId = "kmSample001";
+        clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
+        clip.channelID = "UCkickmoraSampleTV00001";
+        appDelegate().playVideo(clip);
+        auto player = appDelegate().playerVC();
+        if (!tourSettle([&] { return player->state() == stateOfVC::fullScreen; }))
+            return false;
+        auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
+        auto picture = player->playerContainerView();
+        auto pause = controls ? controls->btnPlayVideo() : nullptr;
+        auto minimise = controls ? controls->btnCloseVideo() : nullptr;
+        if (!picture || !pause || !minimise)
+            return false;
+        // A tap on the picture shows the controls (a second one when the
+        // video has just started and shows its bars only).
+        for (int tap = 0; tap < 2 && !tourFindShown<kit::Button>(*controls, [&](kit::Button& b) { return &b == pause.get(); });
+             ++tap) {
+            EXPECT_TRUE(kit::testing::tap(*picture));
+            tourRunFor(0.5);
+        }
+        EXPECT_TRUE(kit::testing::tap(*pause)) << "pause";
+        tourRunFor(0.5);
+        EXPECT_TRUE(kit::testing::tap(*minimise)) << "minimise";
+        window.layoutIfNeeded();
+        return tourSettle([&] { return player->state() == stateOfVC::minimized; });
+    };
+    // A finger at the far corner of the corner player's 44-point square
+    // around its ×, away from the glyph.
+    auto cornerSquare = [](kit::View& root) {
+        auto container = appDelegate().playerVC()->playerContainerView();
+        auto* window = root.window();
+        if (!container || !window)
+            return false;
+        const kit::Rect picture = container->convert(container->bounds(), nullptr);
+        window->touches().tap({ picture.maxX() - 42, picture.minY() + 42 });
+        return true;
+    };
+    Check videoClosed = [](kit::Window&, kit::ViewController&) {
+        EXPECT_TRUE(tourSettle([] { return appDelegate().playerVC()->state() == stateOfVC::hidden; }))
+            << "the tap beside the × closed the video";
+    };
     static const std::vector<TourStop> stops = {
         // The tabs.
         { "HomeViewController", "", nullptr },
@@ -464,6 +575,9 @@ const std::vector<TourStop>& tourStops()
         { "MusicLibraryViewController", "search", text("Search") },
         { "MoreViewController", "first row", tourTapFirstCell },
         { "CategoryViewController", "search", identifier("btnSearch") },
+        // The corner player: a finger just beside its small × closes it.
+        { "CategoryViewController", "the corner player's close square", cornerSquare, tourContent, { videoInTheCorner },
+            videoClosed, false },
         { "menu:firebase", "search", identifier("btnSearch") },
         // Radio, sound boards, the audio players, the audio tools and the
         // recorder, in the order a person meets them: the first station opens
@@ -483,6 +597,7 @@ const std::vector<TourStop>& tourStops()
         { "SoundViewController", "", nullptr, tourMessage("Terrace chant") },
         { "RecordViewController", "trim", cell("Trim"), tourContent,
             { onWindow(recordButton), answerIfAsked("OK"), wait(3), onWindow(recordButton), answer("Save") }, takeSaved },
+        { "RecordViewController", "the saved take plays", playTake, tourContent, {}, takePlays, false },
         { "RecordViewController", "voice changer", cell("Effects"), tourMessage("Echo") },
         { "RecordViewController", "note", cell("Note"), tourContent },
         { "RecordViewController", "share", cell("Share"), tourMessage("Open") },
@@ -498,7 +613,12 @@ const std::vector<TourStop>& tourStops()
             { onWindow(identifier("btnAddMatches")), pickTwoMatches, onWindow(text("Done")), slideShowNext, chooseMusic },
             madeOverTake, false },
         { "VideoFilesVC", "a made video from its picture's play badge", pictureBadge, tourContent, {}, madeVideoPlays, false },
+        { "MixAudioViewController", "track chooser's Done", text("Add Tracks"), tourContent, {}, chooserDone, false },
         { "RecordViewController", "remove the take", cell("Remove"), tourMessage("Confirm"), {}, takeRemoved, false },
+        // A take of ten minutes (longer than a stream is read for when it is
+        // opened) is saved whole.
+        { "RecordViewController", "a ten-minute take", nullptr, tourMessage("Tap to record"),
+            { onWindow(recordButton), answerIfAsked("OK"), wait(600), onWindow(recordButton), answer("Save") }, longTakeSaved },
         // Videos that follow one another: the camera roll's next video, and
         // the stories cut from one clip.
         { "VideoEditorHomeVC", "a camera-roll video, then the next", pictureBadge, tourContent, {}, nextCameraRollVideoFollows,
@@ -527,6 +647,7 @@ protected:
         kit::PhotoLibrary::reset();
         kit::AudioCaptureSource::setDefaultFactory(nullptr);
         kit::PermissionAlert::uninstall();
+        tourSoundCard().reset();
         DPArrowMenu::resetShared();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
         SampleFixture::TearDown();
@@ -543,6 +664,8 @@ protected:
         // the desktop's alert in the window.
         kit::AudioCaptureSource::setDefaultFactory([] { return kit::AudioCaptureSource::makeTone(); });
         kit::PermissionAlert::install();
+        // Every player the app makes plays into it.
+        tourSoundCard() = kit::testing::SoundCard::install();
         registerAppScreens();
         // Interstitials have tests of their own; one landing over a screen
         // while the tour leaves it would only make the tour's verdict late.
@@ -561,7 +684,8 @@ protected:
     {
         for (auto& view : kit::testing::findAll<kit::View>(*window))
             if (view->identifier() == "adCloseButton" && view->window()) {
-                runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
+                // The ad takes taps once it has slid in and shown for a moment.
+                runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
                 EXPECT_TRUE(kit::testing::tap(*view));
                 runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
                 runFor(0.5);
