@@ -1,25 +1,36 @@
 // Times kit/media against the ffmpeg command line making the same files:
-// score videos of 10 and 40 1280×720 slides over a 60-second track (through
-// the app's VideoGenerator), a 3-minute M4A trimmed to 160 s, three
-// 60-second tracks joined, a ten-minute track re-encoded on 4 cores, and
-// the waveform picture of a one-hour file. Long audio (an hour extracted
-// from a longer track, four quarter-hour tracks joined, both on 4 cores)
-// runs only when asked for, with KICKMORA_BENCH_HOUR=1 or a
-// KICKMORA_BENCH_ONLY that names it: ffmpeg takes minutes a run; its
-// fixtures are kept next to the bench program for the next run.
+// score videos of 10 and 40 1280x720 photograph-like slides over a
+// 60-second track of music (through the app's VideoGenerator), a 3-minute
+// M4A trimmed to 160 s, three 60-second tracks joined, a ten-minute track
+// re-encoded, and the waveform picture of a one-hour file (against ffmpeg's
+// picture filter and against a plain decode of the file, the least any
+// waveform costs). Long audio (an hour extracted from a longer track, four
+// quarter-hour tracks joined) runs only when asked for, with
+// KICKMORA_BENCH_HOUR=1 or a KICKMORA_BENCH_ONLY that names it: ffmpeg
+// takes minutes a run. The sound is music-like (two channels of their own,
+// vibrato, drum hits of noise), made by the bench; the long fixtures are
+// kept next to the bench program for the next run.
 // Both sides run as child processes (the kit side is this program run with
-// --kit), held to the same processors: the first 2, then the first 4 this
-// process may use, or the counts given as `--cores 2,4`. Runs are paired and
-// interleaved; every output is read back and checked, and after each task the
-// two sides' last outputs are compared by content through ffprobe and ffmpeg
-// (picture PSNR at least 40 dB, the sound against ffmpeg's within AAC's
-// tolerance, equal frame and sample counts and lengths). Each task prints the
+// --kit), each started by a small launcher that reports its own peak memory
+// and processor time, held to the same processors: the first 1, 2 and 4
+// this process may use, or the counts given as `--cores 1,2`. Runs are
+// paired and interleaved; every output is read back and checked, and after
+// each task the two sides' last outputs are compared by content through
+// ffprobe and ffmpeg: every picture identical to ffmpeg's, and every 20 ms
+// of sound against the source, its waveform and its loudness, no further
+// off than ffmpeg's own output there (see ContentCheck.h), with the starts
+// and seams named; equal frame and sample counts and lengths. Each task prints the
 // median times, the median kit/ffmpeg ratio with its spread (below 1 means
-// kit is faster), the content figures, each side's peak memory (the long
-// audio tasks fail when kit's is over twice ffmpeg's) and the load average.
-// Exits non-zero when anything failed or differed.
+// kit is faster), each side's peak memory and processor time, the content
+// figures and the load; a table of every task closes the run. A task fails
+// when kit's peak memory is over twice ffmpeg's (one and a half times for
+// the long exports), when kit is slower than ffmpeg, or when the score video
+// takes over 0.6 of ffmpeg's time on 2 cores.
+// KICKMORA_BENCH_KEEP=1 keeps the fixtures and outputs. Exits non-zero when
+// anything failed or differed.
 #include "BenchSupport.h"
 #include "FfmpegCommands.h"
+#include "Fixtures.h"
 
 #include "VideoEditor/VideoGenerator.h"
 
@@ -63,48 +74,25 @@ constexpr int kHourSourceSeconds = 3660;
 constexpr int kHourStart = 30;
 constexpr int kHourSeconds = 3600;
 constexpr int kQuarterSeconds = 900;
-// A long AAC export holds a bounded stretch of samples: at most this many
-// times the memory of ffmpeg doing the same job.
-constexpr double kLongAudioMemoryLimit = 2.0;
-
-void makeTone(const fs::path& path, double seconds, int channels)
-{
-    AudioFileSettings settings;
-    settings.channels = channels;
-    auto file = AudioFile::openForWriting(path.string(), settings);
-    AudioBuffer buffer(file->processingFormat(), kRate);
-    for (int64_t done = 0; done < static_cast<int64_t>(seconds * kRate); done += kRate) {
-        for (int i = 0; i < kRate; ++i)
-            for (int c = 0; c < channels; ++c)
-                buffer.samples[static_cast<size_t>(i) * channels + c] = static_cast<float>(0.4 * std::sin(2 * M_PI * 440 * (done + i) / double(kRate)));
-        buffer.frameLength = kRate;
-        file->write(buffer);
-    }
-    file->close();
-}
-
-void makeSlide(const fs::path& path, int index)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0.025 * index, 0.3, 1 - 0.025 * index);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    for (int i = 0; i < 20; ++i) {
-        cairo_rectangle(cr, 40 + i * 60, 100 + (i * 37 + index * 11) % 400, 40, 120);
-        cairo_fill(cr);
-    }
-    cairo_select_font_face(cr, "sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 96);
-    cairo_move_to(cr, 100, 650);
-    std::string text = "Slide " + std::to_string(index + 1) + "  2 : 1";
-    cairo_show_text(cr, text.c_str());
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-}
+// The cached fixtures' names; a new kind of content takes a new name.
+const char* const kHourSource = "music2-hour-source.m4a";
+const char* const kQuarterStem = "music2-quarter";
+const char* const kWaveSource = "music2-hour-rising.m4a";
+// Kit's peak memory at most this many times ffmpeg's, and the long exports' at most the second.
+constexpr double kMemoryLimit = 2.0;
+constexpr double kLongMemoryLimit = 1.5;
+// The score video on 2 cores at most this share of ffmpeg's time; every task at most ffmpeg's.
+constexpr double kScoreVideoGoal = 0.6;
+constexpr double kSlowestRatio = 1.0;
 
 // MARK: the kit side (run in a child process)
+
+// Long fixtures live next to the bench program, made once.
+fs::path fixtureCache()
+{
+    return fs::path(bench::selfPath()).parent_path() / "fixtures";
+}
+
 
 // The score video maker's path: the generator prepares the slides, draws
 // them into the writer and lays the track under them with an export.
@@ -203,18 +191,18 @@ bool longExport(const fs::path& folder) { return exportAudio(folder / "ten-minut
 // An hour of a longer track, as the audio extractor exports it.
 bool hourExtraction(const fs::path& folder, const fs::path& cache)
 {
-    return exportAudio(cache / "hour-source.m4a", folder / "kit-hour.m4a", TimeRange(MediaTime(kHourStart, 1), MediaTime(kHourSeconds, 1)));
+    return exportAudio(cache / kHourSource, folder / "kit-hour.m4a", TimeRange(MediaTime(kHourStart, 1), MediaTime(kHourSeconds, 1)));
 }
 
 bool hourJoin(const fs::path& folder, const fs::path& cache)
 {
-    return joinAudio(numberedParts(cache, "quarter", 4), folder / "kit-hour-join.m4a");
+    return joinAudio(numberedParts(cache, kQuarterStem, 4), folder / "kit-hour-join.m4a");
 }
 
 bool waveform(const fs::path& folder)
 {
     MediaError error;
-    auto peaks = WaveformAnalyzer::peaks((folder / "hour.m4a").string(), kWaveWidth, &error);
+    auto peaks = WaveformAnalyzer::peaks((fixtureCache() / kWaveSource).string(), kWaveWidth, &error);
     if (!peaks) {
         std::cerr << "peaks failed: " << error.description() << "\n";
         return false;
@@ -227,12 +215,6 @@ bool waveform(const fs::path& folder)
     for (float peak : *peaks)
         numbers << peak << "\n";
     return image && writePNG(*image, folder / "kit-wave.png") && numbers.good();
-}
-
-// Long fixtures live next to the bench program, made once.
-fs::path fixtureCache()
-{
-    return fs::path(bench::selfPath()).parent_path() / "fixtures";
 }
 
 int runKitSide(const std::string& task, const fs::path& folder)
@@ -297,7 +279,7 @@ std::string checkWaveform(const fs::path& folder)
     std::ifstream numbers(folder / "kit-wave-peaks.txt");
     for (float peak; numbers >> peak;)
         made.push_back(peak);
-    auto reference = referencePeaks(folder / "hour.m4a", kWaveWidth, folder / "ff-peaks.txt");
+    auto reference = referencePeaks(fixtureCache() / kWaveSource, kWaveWidth, folder / "ff-peaks.txt");
     if (made.size() != size_t(kWaveWidth) || reference.size() < made.size())
         return "waveform: " + std::to_string(made.size()) + " peaks made, " + std::to_string(reference.size())
             + " measured by ffmpeg, " + std::to_string(kWaveWidth) + " wanted";
@@ -310,16 +292,20 @@ std::string checkWaveform(const fs::path& folder)
     auto image = loadImageFile(folder / "kit-wave.png");
     const float loudest = *std::max_element(made.begin(), made.end());
     const double reach = kWaveHeight / 2.0 * WaveformImageRenderer::Configuration().verticalScalingFactor;
+    auto bar = [&](int x) { return 2 * made[size_t(std::clamp(x, 0, kWaveWidth - 1))] / loudest * reach; };
+    // The outline runs from each column's peak to the next, so a column's bar
+    // lies between its own height and its neighbours'.
     double worstBar = 0;
     for (int x = 0; x < kWaveWidth; ++x) {
         int drawn = 0;
         for (int y = 0; y < kWaveHeight; ++y)
             drawn += (image->pixel(x, y) >> 24) >= 128 ? 1 : 0;
-        worstBar = std::max(worstBar, std::abs(drawn - 2 * made[size_t(x)] / loudest * reach));
+        const double low = std::min({bar(x - 1), bar(x), bar(x + 1)}), high = std::max({bar(x - 1), bar(x), bar(x + 1)});
+        worstBar = std::max(worstBar, std::max(low - drawn, drawn - high));
     }
     if (worstBar > 3)
-        return "waveform: a column's bar is " + std::to_string(worstBar) + " pixels from its peak";
-    std::printf("  waveform content: peaks within %.4f of ffmpeg's, bars within %.1f px\n", worstPeak, worstBar);
+        return "waveform: a column's bar is " + std::to_string(worstBar) + " pixels outside its peaks";
+    std::printf("  waveform content: peaks within %.4f of ffmpeg's, bars within %.1f px of theirs\n", worstPeak, worstBar);
     return {};
 }
 
@@ -333,9 +319,9 @@ bool wanted(const std::string& task, bool longAudio = false)
     return !longAudio || std::getenv("KICKMORA_BENCH_HOUR");
 }
 
-// A cached tone of `seconds`, made by kit when missing or not whole (a
-// run stopped while making it leaves only the unfinished name behind).
-bool cachedTone(const fs::path& path, int seconds)
+// A cached piece of music of `seconds`, made by kit when missing or not
+// whole (a run stopped while making it leaves only the unfinished name behind).
+bool cachedMusic(const fs::path& path, int seconds, const bench::MusicOptions& options = {})
 {
     const int64_t samples = int64_t(seconds) * kRate;
     if (fs::exists(path) && bench::probe(path).audioSamples == samples)
@@ -344,8 +330,9 @@ bool cachedTone(const fs::path& path, int seconds)
     fs::create_directories(path.parent_path());
     fs::path unfinished = path;
     unfinished += ".part.m4a";
-    makeTone(unfinished, seconds, 2);
     std::error_code error;
+    if (!bench::makeMusic(unfinished, seconds, options))
+        return false;
     fs::rename(unfinished, path, error);
     const auto found = bench::probe(path);
     if (error || found.audioSamples != samples) {
@@ -374,7 +361,7 @@ int main(int argc, char** argv)
     };
     // The processors both sides of every pair run on, set for each core count in turn.
     std::string cpus;
-    auto pinned = [&](std::vector<std::string> argv) { return bench::runProcess(bench::pinnedTo(cpus, std::move(argv))); };
+    auto pinned = [&](std::vector<std::string> argv) { return bench::runProcess(argv, cpus); };
     auto kitSide = [&](const std::string& task, const std::string& output) {
         return [&, task, output] {
             fs::remove(folder / output);
@@ -385,11 +372,15 @@ int main(int argc, char** argv)
     auto sameContent = [&](const std::string& kitOutput, const std::string& toolOutput, bench::ContentRules rules) {
         return [&, kitOutput, toolOutput, rules] { return bench::compareContent(folder / kitOutput, folder / toolOutput, rules); };
     };
-    bench::ContentRules sound;
-    sound.audio = true;
-    bench::ContentRules pictureAndSound = sound;
-    pictureAndSound.video = true;
-    pictureAndSound.durationTolerance = 0.05;
+    // The sound of `inputs` (decoded by ffmpeg, cut by `filter`) as the outputs should hold it, with the starts and seams to name.
+    auto soundOf = [&](const std::string& inputs, const std::string& filter, std::vector<bench::Mark> marks) {
+        bench::ContentRules rules;
+        rules.audio = true;
+        rules.source = bench::decodedSource(inputs + " " + filter);
+        rules.marks = std::move(marks);
+        return rules;
+    };
+    auto sample = [](int64_t frame) { return std::to_string(frame); };
     auto expect = [&](const std::string& name, bench::Expectation expectation) {
         return [&, name, expectation] { return bench::check(folder / name, expectation); };
     };
@@ -401,36 +392,38 @@ int main(int argc, char** argv)
     std::cout << "making fixtures in " << folder << "...\n";
     if (wanted(slideTasks[0]) || wanted(slideTasks[1])) {
         for (int i = 0; i < 40; ++i)
-            makeSlide(folder / ("slide" + std::to_string(i) + ".png"), i);
-        makeTone(folder / "track.m4a", kPartSeconds, 2);
+            if (!bench::makePhotoSlide(folder / ("slide" + std::to_string(i) + ".png"), i))
+                return 1;
+        if (!bench::makeMusic(folder / "track.m4a", kPartSeconds))
+            return 1;
     }
-    if (wanted(trimTask))
-        makeTone(folder / "three-minutes.m4a", 180, 2);
-    if (wanted(longTask))
-        makeTone(folder / "ten-minutes.m4a", 600, 2);
+    if (wanted(trimTask) && !bench::makeMusic(folder / "three-minutes.m4a", 180))
+        return 1;
+    if (wanted(longTask) && !bench::makeMusic(folder / "ten-minutes.m4a", 600))
+        return 1;
     if (wanted(joinTask))
         for (int i = 0; i < 3; ++i)
-            makeTone(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds, 2);
-    if (wanted(waveTask)
-        // A loudness that rises and falls, so every column of the picture is
-        // checked against a peak of its own.
-        && bench::runProcess(bench::ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=3600:sample_rate=44100", "-af",
-               "volume=eval=frame:volume='0.15+0.8*abs(sin(2*PI*t/900))'", "-ac", "2", "-c:a", "aac", "-b:a", "128k",
-               path("hour.m4a")})) < 0)
-        return 1;
+            if (!bench::makeMusic(folder / ("part" + std::to_string(i) + ".m4a"), kPartSeconds))
+                return 1;
     const fs::path cache = fixtureCache();
     MediaAccess::addAllowedFolder(cache);
-    if (wanted(hourTask, true) && !cachedTone(cache / "hour-source.m4a", kHourSourceSeconds))
+    // A loudness that rises and falls, so every column of the waveform is
+    // checked against a peak of its own.
+    bench::MusicOptions rising;
+    rising.loudness = [](double t) { return 0.15 + 0.8 * std::fabs(std::sin(2 * M_PI * t / 900)); };
+    if (wanted(waveTask) && !cachedMusic(cache / kWaveSource, kHourSeconds, rising))
+        return 1;
+    if (wanted(hourTask, true) && !cachedMusic(cache / kHourSource, kHourSourceSeconds))
         return 1;
     if (wanted(hourJoinTask, true))
         for (int i = 0; i < 4; ++i)
-            if (!cachedTone(cache / ("quarter" + std::to_string(i) + ".m4a"), kQuarterSeconds))
+            if (!cachedMusic(cache / (kQuarterStem + std::to_string(i) + ".m4a"), kQuarterSeconds))
                 return 1;
     const int64_t partSamples = wanted(joinTask) ? bench::probe(folder / "part0.m4a").audioSamples : 0;
     std::cout << "load average before: " << bench::loadAverage() << "\n";
 
     bool good = true;
-    const int hourPairs = std::max(3, bench::pairCount(3));
+    const int hourPairs = std::max(2, std::min(3, pairs));
     for (int cores : bench::coreCounts(argc, argv)) {
         cpus = bench::cpuList(cores);
         if (cpus.empty()) {
@@ -438,103 +431,157 @@ int main(int argc, char** argv)
             good = false;
             continue;
         }
-        const std::string on = ", " + std::to_string(cores) + " cores (" + cpus + ")";
         std::cout << "both sides on processors " << cpus << "\n";
+        auto task = [&](const std::string& job, bench::Side kit, bench::Side tool,
+                        std::function<bench::ContentReport()> compare, double memory, int runs) {
+            bench::PairedTask paired;
+            paired.job = job;
+            paired.cores = cores;
+            paired.pairs = runs;
+            paired.kit = std::move(kit);
+            paired.tool = std::move(tool);
+            paired.compare = std::move(compare);
+            paired.goals.memory = memory;
+            paired.goals.ratio = kSlowestRatio;
+            return paired;
+        };
 
-        // 1. Slides + track → H.264/AAC MP4, the last slide lasting to the end of
+        // 1. Slides + track -> H.264/AAC MP4, the last slide lasting to the end of
         // the track, at the app's settings: the picture as the writer encodes it
         // (x264 medium at crf 20, no B-frames, threads as x264 picks for the
-        // cores; the highest-quality export keeps that track as it is) and the
-        // export's AAC at 256 kb/s for stereo.
+        // cores, told 30 frames a second as the writer tells it while each
+        // slide keeps its own time; the highest-quality export keeps that
+        // track as it is) and the export's AAC at 256 kb/s for stereo.
         for (int count : {10, 40}) {
             std::string name = "slides" + std::to_string(count);
             std::string rate = std::to_string(count) + "/" + std::to_string(kPartSeconds);
             bench::Expectation video {1, 1, double(kPartSeconds), 0.1, count, -1};
-            good = good
-                && bench::comparePaired(slideTasks[count == 10 ? 0 : 1] + on, pairs,
-                    kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video),
-                    [&, rate, name] {
-                        return pinned(bench::ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i",
-                            path("track.m4a"), "-fps_mode", "vfr", "-c:v", "libx264", "-crf", "20", "-preset", "medium",
-                            "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t",
-                            std::to_string(kPartSeconds), fresh("ff-" + name + ".mp4")}));
-                    },
-                    expect("ff-" + name + ".mp4", video),
-                    sameContent("kit-" + name + ".mp4", "ff-" + name + ".mp4", pictureAndSound));
+            bench::ContentRules rules = soundOf("-i " + path("track.m4a"), "-t " + std::to_string(kPartSeconds),
+                {{0, "start"}, {double(kPartSeconds), "end"}});
+            rules.video = true;
+            rules.durationTolerance = 0.05;
+            bench::PairedTask paired = task(slideTasks[count == 10 ? 0 : 1],
+                {kitSide(name, "kit-" + name + ".mp4"), expect("kit-" + name + ".mp4", video)},
+                {[&, rate, name] {
+                     return pinned(bench::ffmpeg({"-framerate", rate, "-i", path("slide%d.png"), "-i", path("track.m4a"),
+                         "-fps_mode", "vfr", "-r", "30", "-c:v", "libx264", "-crf", "20", "-preset", "medium", "-bf", "0", "-pix_fmt",
+                         "yuv420p", "-c:a", "aac", "-b:a", "256k", "-t", std::to_string(kPartSeconds),
+                         fresh("ff-" + name + ".mp4")}));
+                 },
+                    expect("ff-" + name + ".mp4", video)},
+                sameContent("kit-" + name + ".mp4", "ff-" + name + ".mp4", rules),
+                count == 40 ? kLongMemoryLimit : kMemoryLimit, pairs);
+            if (cores == 2)
+                paired.goals.ratio = kScoreVideoGoal;
+            good = bench::comparePaired(paired) && good;
         }
 
-        // 2. Trim 10 s → 170 s of a 3-minute M4A (AAC 256k).
+        // 2. Trim 10 s -> 170 s of a 3-minute M4A (AAC 256k).
         bench::Expectation trimmed {0, 1, 160, 0.01, -1, 160 * kRate};
-        good = good
-            && bench::comparePaired(trimTask + on, pairs, kitSide("trim", "kit-trim.m4a"), expect("kit-trim.m4a", trimmed),
-                [&] { return pinned(bench::ffmpegTrim(path("three-minutes.m4a"), 10, 170, fresh("ff-trim.m4a"))); },
-                expect("ff-trim.m4a", trimmed), sameContent("kit-trim.m4a", "ff-trim.m4a", sound));
+        good = bench::comparePaired(task(trimTask, {kitSide("trim", "kit-trim.m4a"), expect("kit-trim.m4a", trimmed)},
+                   {[&] { return pinned(bench::ffmpegTrim(path("three-minutes.m4a"), 10, 170, fresh("ff-trim.m4a"))); },
+                       expect("ff-trim.m4a", trimmed)},
+                   sameContent("kit-trim.m4a", "ff-trim.m4a",
+                       soundOf("-i " + path("three-minutes.m4a"),
+                           "-af atrim=start_sample=" + sample(10 * kRate) + ":end_sample=" + sample(170 * kRate),
+                           {{0, "start"}, {160, "end"}})),
+                   kMemoryLimit, pairs))
+            && good;
 
-        // 3. Three tracks back to back; ffmpeg's side cuts each part to its own
-        // length.
+        // 3. Three tracks back to back; ffmpeg's side cuts each part to its own length.
         bench::Expectation joined {0, 1, 3.0 * partSamples / kRate, 0.01, -1, 3 * partSamples};
-        good = good
-            && bench::comparePaired(joinTask + on, pairs, kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined),
-                [&] {
-                    return pinned(bench::ffmpegJoin({path("part0.m4a"), path("part1.m4a"), path("part2.m4a")},
-                        partSamples, fresh("ff-join.m4a")));
-                },
-                expect("ff-join.m4a", joined), sameContent("kit-join.m4a", "ff-join.m4a", sound));
+        const std::vector<std::string> parts {path("part0.m4a"), path("part1.m4a"), path("part2.m4a")};
+        const double part = double(partSamples) / kRate;
+        good = bench::comparePaired(task(joinTask, {kitSide("join", "kit-join.m4a"), expect("kit-join.m4a", joined)},
+                   {[&] { return pinned(bench::ffmpegJoin(parts, partSamples, fresh("ff-join.m4a"))); },
+                       expect("ff-join.m4a", joined)},
+                   sameContent("kit-join.m4a", "ff-join.m4a",
+                       soundOf(bench::joinedInputs(parts, partSamples), "",
+                           {{0, "start"}, {part, "seam 1"}, {2 * part, "seam 2"}, {3 * part, "end"}})),
+                   kMemoryLimit, pairs))
+            && good;
 
         // 4. A ten-minute track re-encoded whole.
         const int64_t longSamples = wanted(longTask) ? bench::probe(folder / "ten-minutes.m4a").audioSamples : 0;
         bench::Expectation longTrack {0, 1, double(longSamples) / kRate, 0.01, -1, longSamples};
-        good = good
-            && bench::comparePaired(longTask + on, std::min(pairs, 3), kitSide("long", "kit-long.m4a"),
-                expect("kit-long.m4a", longTrack),
-                [&] {
-                    // ffmpeg's decoder keeps samples past the track's end; trimmed as in the join.
-                    return pinned(bench::ffmpeg({"-i", path("ten-minutes.m4a"), "-af",
-                        "atrim=end_sample=" + std::to_string(longSamples), "-c:a", "aac", "-b:a", "256k",
-                        fresh("ff-long.m4a")}));
-                },
-                expect("ff-long.m4a", longTrack), sameContent("kit-long.m4a", "ff-long.m4a", sound), kLongAudioMemoryLimit);
+        // ffmpeg's decoder keeps samples past the track's end; trimmed as in the join.
+        const std::string longCut = "-af atrim=end_sample=" + sample(longSamples);
+        good = bench::comparePaired(task(longTask, {kitSide("long", "kit-long.m4a"), expect("kit-long.m4a", longTrack)},
+                   {[&] {
+                        return pinned(bench::ffmpeg({"-i", path("ten-minutes.m4a"), "-af",
+                            "atrim=end_sample=" + sample(longSamples), "-c:a", "aac", "-b:a", "256k", fresh("ff-long.m4a")}));
+                    },
+                       expect("ff-long.m4a", longTrack)},
+                   sameContent("kit-long.m4a", "ff-long.m4a",
+                       soundOf("-i " + path("ten-minutes.m4a"), longCut,
+                           {{0, "start"}, {double(longSamples) / kRate, "end"}})),
+                   kLongMemoryLimit, std::min(pairs, 3)))
+            && good;
 
-        // 5. The waveform picture of a one-hour file, the same size on both sides.
+        // 5. The waveform picture of a one-hour file, the same size on both
+        // sides, against ffmpeg's picture filter and against a plain decode.
+        const std::string waveSource = (cache / kWaveSource).string();
         std::string size = std::to_string(kWaveWidth) + "x" + std::to_string(kWaveHeight);
-        good = good
-            && bench::comparePaired(waveTask + on, pairs, kitSide("waveform", "kit-wave.png"),
-                [&] { return checkWaveform(folder); },
-                [&] {
-                    return pinned(bench::ffmpeg({"-i", path("hour.m4a"), "-filter_complex",
-                        "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));
-                },
-                [&] { return checkPicture(folder / "ff-wave.png"); });
+        const bench::Side waveKit {kitSide("waveform", "kit-wave.png"), [&] { return checkWaveform(folder); }};
+        bench::PairedTask picture = task(waveTask, waveKit,
+            {[&] {
+                 return pinned(bench::ffmpeg({"-i", waveSource, "-filter_complex",
+                     "showwavespic=s=" + size + ":split_channels=0", "-frames:v", "1", fresh("ff-wave.png")}));
+             },
+                [&] { return checkPicture(folder / "ff-wave.png"); }},
+            nullptr, kMemoryLimit, pairs);
+        picture.anchor = "ffmpeg picture";
+        good = bench::comparePaired(picture) && good;
+        bench::PairedTask decode = task(waveTask, waveKit,
+            {[&] { return pinned(bench::ffmpeg({"-i", waveSource, "-map", "0:a", "-f", "null", "-"})); },
+                [] { return std::string(); }},
+            nullptr, kMemoryLimit, pairs);
+        decode.anchor = "ffmpeg decode";
+        good = bench::comparePaired(decode) && good;
 
         // 6. Long audio: an hour taken from 30 s into a 61-minute track, and
-        // four quarter-hour tracks back to back; at least three pairs.
+        // four quarter-hour tracks back to back.
         bench::Expectation hour {0, 1, double(kHourSeconds), 0.01, -1, int64_t(kHourSeconds) * kRate};
+        const std::string hourSource = (cache / kHourSource).string();
         if (wanted(hourTask, true))
-            good = good
-                && bench::comparePaired(hourTask + on, hourPairs, kitSide("hour", "kit-hour.m4a"),
-                    expect("kit-hour.m4a", hour),
-                    [&] {
-                        return pinned(bench::ffmpegTrim((cache / "hour-source.m4a").string(), kHourStart,
-                            kHourStart + kHourSeconds, fresh("ff-hour.m4a")));
-                    },
-                    expect("ff-hour.m4a", hour), sameContent("kit-hour.m4a", "ff-hour.m4a", sound), kLongAudioMemoryLimit);
-        if (wanted(hourJoinTask, true))
-            good = good
-                && bench::comparePaired(hourJoinTask + on, hourPairs, kitSide("hour-join", "kit-hour-join.m4a"),
-                    expect("kit-hour-join.m4a", hour),
-                    [&] {
-                        std::vector<std::string> quarters;
-                        for (int i = 0; i < 4; ++i)
-                            quarters.push_back((cache / ("quarter" + std::to_string(i) + ".m4a")).string());
-                        return pinned(
-                            bench::ffmpegJoin(quarters, int64_t(kQuarterSeconds) * kRate, fresh("ff-hour-join.m4a")));
-                    },
-                    expect("ff-hour-join.m4a", hour), sameContent("kit-hour-join.m4a", "ff-hour-join.m4a", sound),
-                    kLongAudioMemoryLimit);
+            good = bench::comparePaired(task(hourTask, {kitSide("hour", "kit-hour.m4a"), expect("kit-hour.m4a", hour)},
+                       {[&] {
+                            return pinned(bench::ffmpegTrim(hourSource, kHourStart, kHourStart + kHourSeconds,
+                                fresh("ff-hour.m4a")));
+                        },
+                           expect("ff-hour.m4a", hour)},
+                       sameContent("kit-hour.m4a", "ff-hour.m4a",
+                           soundOf("-i " + bench::quoted(hourSource),
+                               "-af atrim=start_sample=" + sample(int64_t(kHourStart) * kRate)
+                                   + ":end_sample=" + sample(int64_t(kHourStart + kHourSeconds) * kRate),
+                               {{0, "start"}, {double(kHourSeconds), "end"}})),
+                       kLongMemoryLimit, hourPairs))
+                && good;
+        if (wanted(hourJoinTask, true)) {
+            std::vector<std::string> quarters;
+            for (int i = 0; i < 4; ++i)
+                quarters.push_back((cache / (kQuarterStem + std::to_string(i) + ".m4a")).string());
+            const int64_t quarterSamples = int64_t(kQuarterSeconds) * kRate;
+            good = bench::comparePaired(task(hourJoinTask,
+                       {kitSide("hour-join", "kit-hour-join.m4a"), expect("kit-hour-join.m4a", hour)},
+                       {[&] { return pinned(bench::ffmpegJoin(quarters, quarterSamples, fresh("ff-hour-join.m4a"))); },
+                           expect("ff-hour-join.m4a", hour)},
+                       sameContent("kit-hour-join.m4a", "ff-hour-join.m4a",
+                           soundOf(bench::joinedInputs(quarters, quarterSamples), "",
+                               {{0, "start"}, {900, "seam 1"}, {1800, "seam 2"}, {2700, "seam 3"}, {3600, "end"}})),
+                       kLongMemoryLimit, hourPairs))
+                && good;
+        }
     }
 
+    bench::printTable();
     std::cout << "load average after: " << bench::loadAverage() << "\n";
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
+    // Kept on request, to run either side again by hand.
+    if (std::getenv("KICKMORA_BENCH_KEEP")) {
+        std::cout << "fixtures and outputs kept in " << folder << "\n";
+    } else {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
     return good ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,17 +25,27 @@ extern char** environ;
 namespace bench {
 
 namespace {
-thread_local double g_lastPeakMemory = 0;
+thread_local Usage g_lastUsage;
 }
 
-double lastPeakMemory() { return g_lastPeakMemory; }
+Usage lastUsage() { return g_lastUsage; }
 
-double runProcess(const std::vector<std::string>& argv)
+double runProcess(const std::vector<std::string>& argv, const std::string& cpus)
 {
+    // The launcher starts the command and writes its peak and processor time here.
+    static std::atomic<int> runs {0};
+    const std::filesystem::path usageFile = std::filesystem::temp_directory_path()
+        / ("kickmora-bench-usage-" + std::to_string(::getpid()) + "-" + std::to_string(runs++));
+    std::vector<std::string> command {BENCH_PEAK_LAUNCHER, usageFile.string()};
+    if (!cpus.empty())
+        command.insert(command.end(), {"--cpus", cpus});
+    command.push_back("--");
+    command.insert(command.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const auto& arg : argv)
+    for (const auto& arg : command)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    g_lastUsage = {};
     auto start = std::chrono::steady_clock::now();
     // What the sides print is not the bench's report; their errors still show.
     posix_spawn_file_actions_t actions;
@@ -48,10 +59,16 @@ double runProcess(const std::vector<std::string>& argv)
         return -1;
     }
     int status = 0;
-    rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    if (waitpid(pid, &status, 0) != pid)
         return -1;
-    g_lastPeakMemory = usage.ru_maxrss / 1024.0; // KiB on Linux
+    {
+        std::ifstream figures(usageFile);
+        long peakKiB = 0, userSeconds = 0, userMicros = 0, systemSeconds = 0, systemMicros = 0;
+        if (figures >> peakKiB >> userSeconds >> userMicros >> systemSeconds >> systemMicros)
+            g_lastUsage = {peakKiB / 1024.0, userSeconds + systemSeconds + (userMicros + systemMicros) / 1e6};
+    }
+    std::error_code ignored;
+    std::filesystem::remove(usageFile, ignored);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::cerr << argv[0] << " failed (status " << status << ")\n";
@@ -94,7 +111,7 @@ std::vector<int> coreCounts(int argc, char** argv)
                 counts.push_back(count);
         return counts;
     }
-    return {2, 4};
+    return {1, 2, 4};
 }
 
 std::string cpuList(int count)
@@ -112,13 +129,6 @@ std::string cpuList(int count)
         ++taken;
     }
     return taken == count ? list : std::string();
-}
-
-std::vector<std::string> pinnedTo(const std::string& cpus, std::vector<std::string> argv)
-{
-    if (!cpus.empty())
-        argv.insert(argv.begin(), {"taskset", "-c", cpus});
-    return argv;
 }
 
 Probe probe(const std::filesystem::path& path)
@@ -200,53 +210,113 @@ double median(std::vector<double> values)
 
 } // namespace
 
-bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
-    const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare, double memoryLimit)
+namespace {
+
+struct Row {
+    std::string job, anchor, ratio, memory, load, check;
+    int cores = 0;
+    double kit = 0, tool = 0, kitCpu = 0, toolCpu = 0;
+};
+
+std::vector<Row>& rows()
 {
+    static std::vector<Row> table;
+    return table;
+}
+
+std::string formatted(const char* format, double a, double b = 0, double c = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+} // namespace
+
+bool comparePaired(const PairedTask& task)
+{
+    const std::string name = task.job + ", " + std::to_string(task.cores) + (task.cores == 1 ? " core" : " cores");
     const char* only = std::getenv("KICKMORA_BENCH_ONLY");
-    if (only && task.find(only) == std::string::npos)
+    if (only && task.job.find(only) == std::string::npos)
         return true;
-    std::vector<double> kitTimes, toolTimes, ratios, kitMemory, toolMemory;
-    for (int pair = 0; pair < pairs; ++pair) {
+    const std::string loadBefore = loadAverage().substr(0, 4);
+    std::vector<double> kitTimes, toolTimes, ratios, kitMemory, toolMemory, kitCpu, toolCpu;
+    for (int pair = 0; pair < task.pairs; ++pair) {
         double kitSeconds = 0, toolSeconds = 0;
         // The order alternates so neither side always runs on a warmer cache.
         for (int side = 0; side < 2; ++side) {
             bool kitSide = (side == 0) == (pair % 2 == 0);
-            double seconds = kitSide ? kit() : tool();
-            std::string fault = seconds < 0 ? std::string("the run failed") : kitSide ? checkKit() : checkTool();
+            const Side& run = kitSide ? task.kit : task.tool;
+            double seconds = run.run();
+            const Usage usage = lastUsage();
+            std::string fault = seconds < 0 ? std::string("the run failed") : run.check();
             if (!fault.empty()) {
-                std::cerr << task << ": " << (kitSide ? "kit" : "ffmpeg") << ": " << fault << "\n";
+                std::cerr << name << ": " << (kitSide ? "kit" : task.anchor) << ": " << fault << "\n";
                 return false;
             }
             (kitSide ? kitSeconds : toolSeconds) = seconds;
-            (kitSide ? kitMemory : toolMemory).push_back(lastPeakMemory());
+            (kitSide ? kitMemory : toolMemory).push_back(usage.peakMiB);
+            (kitSide ? kitCpu : toolCpu).push_back(usage.cpuSeconds);
         }
         kitTimes.push_back(kitSeconds);
         toolTimes.push_back(toolSeconds);
         ratios.push_back(kitSeconds / toolSeconds);
     }
-    std::string content;
-    if (compare) {
-        ContentReport report = compare();
-        if (!report.fault.empty()) {
-            std::cerr << task << ": kit's output differs from ffmpeg's: " << report.fault << "\n";
-            return false;
-        }
-        content = "; " + report.summary;
-    }
+    const std::string loadAfter = loadAverage().substr(0, 4);
+    ContentReport content;
+    if (task.compare)
+        content = task.compare();
     auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    const double kitPeak = median(kitMemory), toolPeak = median(toolMemory);
-    std::printf("%-44s kit %6.3f s  ffmpeg %6.3f s  ratio %.2f (%.2f-%.2f, %d pairs)%s; peak memory kit %.0f MiB, "
-                "ffmpeg %.0f MiB (%.2fx); load %s\n",
-        task.c_str(), median(kitTimes), median(toolTimes), median(ratios), *low, *high, pairs, content.c_str(), kitPeak,
-        toolPeak, kitPeak / toolPeak, loadAverage().substr(0, 14).c_str());
+    Row row;
+    row.job = task.job;
+    row.anchor = task.anchor;
+    row.cores = task.cores;
+    row.kit = median(kitTimes);
+    row.tool = median(toolTimes);
+    row.kitCpu = median(kitCpu);
+    row.toolCpu = median(toolCpu);
+    const double ratio = median(ratios), kitPeak = median(kitMemory), toolPeak = median(toolMemory);
+    row.ratio = formatted("%.2f (%.2f-%.2f)", ratio, *low, *high);
+    row.memory = formatted("%.0f / %.0f MiB (%.2fx)", kitPeak, toolPeak, kitPeak / toolPeak);
+    row.load = loadBefore + "-" + loadAfter;
+    row.check = !content.fault.empty() ? "DIFFERS: " + content.fault
+        : content.brief.empty()        ? std::string("files checked")
+                                       : content.brief;
+    std::printf("%s: kit %.3f s, %s %.3f s, ratio %s over %d pairs; cpu kit %.2f s, %s %.2f s; peak memory %s; "
+                "load %s%s%s\n",
+        name.c_str(), row.kit, task.anchor.c_str(), row.tool, row.ratio.c_str(), task.pairs, row.kitCpu,
+        task.anchor.c_str(), row.toolCpu, row.memory.c_str(), row.load.c_str(), content.summary.empty() ? "" : "; ",
+        content.summary.c_str());
     std::fflush(stdout);
-    if (memoryLimit > 0 && kitPeak > memoryLimit * toolPeak) {
-        std::cerr << task << ": kit's peak memory is over " << memoryLimit << " times ffmpeg's\n";
-        return false;
+    rows().push_back(row);
+    bool good = true;
+    if (!content.fault.empty()) {
+        std::cerr << name << ": kit's output differs from " << task.anchor << "'s: " << content.fault << "\n";
+        good = false;
     }
-    return true;
+    if (task.goals.memory > 0 && kitPeak > task.goals.memory * toolPeak) {
+        std::cerr << name << ": kit's peak memory is over " << task.goals.memory << " times " << task.anchor << "'s\n";
+        good = false;
+    }
+    if (task.goals.ratio > 0 && ratio > task.goals.ratio) {
+        std::cerr << name << ": kit takes " << ratio << " times " << task.anchor << "'s time, over its goal of "
+                  << task.goals.ratio << "\n";
+        good = false;
+    }
+    return good;
+}
+
+void printTable()
+{
+    if (rows().empty())
+        return;
+    std::printf("\n| job | anchor | cores | anchor s | kit s | ratio (spread) | cpu anchor / kit s | memory kit / anchor | "
+                "load | output check |\n|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows())
+        std::printf("| %s | %s | %d | %.3f | %.3f | %s | %.2f / %.2f | %s | %s | %s |\n", row.job.c_str(),
+            row.anchor.c_str(), row.cores, row.tool, row.kit, row.ratio.c_str(), row.toolCpu, row.kitCpu,
+            row.memory.c_str(), row.load.c_str(), row.check.c_str());
+    std::fflush(stdout);
 }
 
 } // namespace bench

@@ -18,9 +18,16 @@ namespace bench {
 
 // Seconds the command took, or a negative number when it could not start
 // or exited with a failure (its stdout is dropped, its stderr passed through).
-double runProcess(const std::vector<std::string>& argv);
-// The peak resident memory, in MiB, of the last command runProcess ran on this thread.
-double lastPeakMemory();
+// With `cpus` ("2,3") the command is held to those processors.
+double runProcess(const std::vector<std::string>& argv, const std::string& cpus = {});
+// What the last command runProcess ran on this thread used: its own peak
+// resident memory in MiB (started through a small launcher, so the bench's
+// memory is not counted in it) and its processor time (user and system).
+struct Usage {
+    double peakMiB = 0;
+    double cpuSeconds = 0;
+};
+Usage lastUsage();
 // The bench's own executable, to run its child side.
 std::string selfPath();
 // The first line of /proc/loadavg.
@@ -28,14 +35,12 @@ std::string loadAverage();
 // Pairs to run (KICKMORA_BENCH_RUNS, default `fallback`).
 int pairCount(int fallback);
 
-// The core counts a bench runs its sides on: `--cores 2,4` among the
-// arguments, else 2 and 4.
+// The core counts a bench runs its sides on: `--cores 1,2` among the
+// arguments, else 1, 2 and 4.
 std::vector<int> coreCounts(int argc, char** argv);
 // The first `count` processors this process may use, as taskset lists them
 // ("2,3"); empty when fewer are allowed.
 std::string cpuList(int count);
-// `argv` held to `cpus` (through taskset), so both sides of a pair run on the same cores.
-std::vector<std::string> pinnedTo(const std::string& cpus, std::vector<std::string> argv);
 
 // What a media file holds, read back through kit.
 struct Probe {
@@ -62,18 +67,42 @@ struct Expectation {
 // Empty when the file meets the expectation, otherwise what is wrong.
 std::string check(const std::filesystem::path&, const Expectation&);
 
-// Runs `kit` and `tool` (each returns seconds, negative on failure) `pairs`
-// times, checking after every run; prints one line per task. False (with
-// the reason printed) when a run or a check failed. With KICKMORA_BENCH_ONLY
-// set, only tasks whose name holds that text run.
-// `compare`, when given, runs once after the last pair on both sides'
-// outputs: the content check (see ContentCheck.h); a fault fails the task,
-// the summary goes on its line. Each side's peak memory (median over its
-// runs) is reported too; with `memoryLimit` above 0, a kit side that takes
-// more than that many times the tool's fails the task.
-bool comparePaired(const std::string& task, int pairs, const std::function<double()>& kit,
-    const std::function<std::string()>& checkKit, const std::function<double()>& tool,
-    const std::function<std::string()>& checkTool, const std::function<ContentReport()>& compare = nullptr,
-    double memoryLimit = 0);
+// One side of a paired task: it runs (returning seconds, negative on
+// failure) and its output is then checked (empty when good).
+struct Side {
+    std::function<double()> run;
+    std::function<std::string()> check;
+};
+
+// What a task must meet beyond a correct output; 0 leaves a goal out.
+struct Goals {
+    double memory = 0; // kit's peak at most this many times the anchor's
+    double ratio = 0;  // kit's median time at most this many times the anchor's
+};
+
+struct PairedTask {
+    std::string job;
+    int cores = 0;
+    std::string anchor = "ffmpeg"; // what kit is timed against
+    int pairs = 5;
+    Side kit;
+    Side tool;
+    // Runs once after the last pair on both sides' outputs: the content
+    // check (see ContentCheck.h); a fault fails the task.
+    std::function<ContentReport()> compare;
+    Goals goals;
+};
+
+// Runs the task's two sides `pairs` times, the order alternating, checking
+// after every run; prints one line with the median times, the median
+// kit/anchor ratio with its spread, each side's median peak memory and
+// processor time, the content figures and the load, and keeps a row for
+// printTable(). False (the reason printed) when a run, a check or a goal
+// failed. With KICKMORA_BENCH_ONLY set, only jobs whose name holds that
+// text run.
+bool comparePaired(const PairedTask&);
+
+// Every task's row so far, as one table.
+void printTable();
 
 } // namespace bench

@@ -20,5 +20,7 @@ std::vector<std::string> ffmpegTrim(const std::string& input, int start, int end
 // to `partSamples`.
 std::vector<std::string> ffmpegJoin(const std::vector<std::string>& inputs, int64_t partSamples,
     const std::string& output);
+// The same inputs and joining graph, for a shell command line (the source a join's sound is judged against).
+std::string joinedInputs(const std::vector<std::string>& inputs, int64_t partSamples);
 
 } // namespace bench

@@ -3,6 +3,7 @@
 #include "kit/base/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -128,10 +129,19 @@ bool RunLoop::runDue()
         }
         batch.swap(m_ready);
     }
-    for (auto& block : batch)
+    for (auto& block : batch) {
+        ++m_blocksRun;
         if (block)
             block();
+    }
     return !batch.empty();
+}
+
+bool RunLoop::takeLoudWork()
+{
+    bool loud = m_blocksRun > m_quietBlocksRun;
+    m_blocksRun = m_quietBlocksRun = 0;
+    return loud;
 }
 
 int RunLoop::runOnce(double maxWait)
@@ -141,17 +151,20 @@ int RunLoop::runOnce(double maxWait)
         ++ran;
     if (ran > 0 || maxWait <= 0)
         return ran;
-    {
-        std::unique_lock lock(m_mutex);
-        double wait = maxWait;
-        if (!m_delayed.empty() && !clock().isManual())
-            wait = std::min(wait, std::max(0.0, m_delayed.begin()->first.first - clock().monotonicNow()));
-        if (m_ready.empty() && wait > 0)
-            m_wake.wait_for(lock, std::chrono::duration<double>(wait));
-    }
+    waitForWork(maxWait);
     while (runDue())
         ++ran;
     return ran;
+}
+
+void RunLoop::waitForWork(double maxWait)
+{
+    std::unique_lock lock(m_mutex);
+    double wait = maxWait;
+    if (!m_delayed.empty() && !clock().isManual())
+        wait = std::min(wait, std::max(0.0, m_delayed.begin()->first.first - clock().monotonicNow()));
+    if (m_ready.empty() && wait > 0)
+        m_wake.wait_for(lock, std::chrono::duration<double>(wait));
 }
 
 void RunLoop::run()
@@ -244,6 +257,14 @@ std::unique_ptr<Timer> Timer::scheduled(double interval, bool repeats, std::func
     return timer;
 }
 
+std::unique_ptr<Timer> Timer::scheduledQuiet(double interval, bool repeats, std::function<void(Timer&)> fire)
+{
+    std::unique_ptr<Timer> timer(new Timer(interval, repeats, std::move(fire)));
+    timer->m_quiet = true;
+    timer->schedule();
+    return timer;
+}
+
 Timer::~Timer()
 {
     invalidate();
@@ -253,11 +274,23 @@ void Timer::schedule()
 {
     std::weak_ptr<bool> alive = m_alive;
     // A repeating timer keeps its cadence: the next due time counts from the
-    // previous due time, not from when the block happened to run.
-    double due = clock().monotonicNow() + m_interval;
+    // previous due time, not from when the block happened to run, so ticks
+    // that run late (a busy main thread) do not push the later ones back; a
+    // tick missed altogether is skipped, as the platform's timers do.
+    const double now = clock().monotonicNow();
+    if (!m_due || m_interval <= 0) {
+        m_due = now + m_interval;
+    } else {
+        *m_due += m_interval;
+        if (*m_due <= now)
+            *m_due += (std::floor((now - *m_due) / m_interval) + 1) * m_interval;
+    }
+    const double due = *m_due;
     m_scheduled = mainRunLoop().scheduleAt(due, [this, alive] {
         if (alive.expired() || !m_valid)
             return;
+        if (m_quiet)
+            ++mainRunLoop().m_quietBlocksRun;
         m_scheduled = 0;
         if (m_repeats)
             schedule();

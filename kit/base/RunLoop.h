@@ -36,6 +36,10 @@ public:
     // Runs every block that is due now, then waits at most maxWait real
     // seconds for more work if none was run. Returns the number of blocks run.
     int runOnce(double maxWait = 0);
+    // Waits at most maxWait real seconds, running nothing, until a block is
+    // ready or a delayed one falls due (with a manual clock: only for a
+    // ready one). Returns at once when one is already.
+    void waitForWork(double maxWait);
     // Runs until quit() (the desktop host uses its own loop over runOnce()).
     void run();
     void quit();
@@ -52,6 +56,9 @@ public:
     bool waitForQueuedBlock(double limit = 5.0);
     // Due time of the earliest delayed block (monotonic), if any.
     std::optional<double> nextDueTime() const;
+    // Whether a block ran since the last call that may have changed what
+    // shows: any block but a quiet timer's (Timer::scheduledQuiet). Main thread.
+    bool takeLoudWork();
 
     // Makes the calling thread the main thread (at start-up and in tests).
     void adoptCurrentThread();
@@ -73,15 +80,23 @@ private:
     std::map<std::pair<double, uint64_t>, Block> m_delayed;
     std::map<uint64_t, double> m_dueById;
     uint64_t m_nextSequence = 1;
+    // Blocks run on the main thread, and quiet timers' among them, since takeLoudWork().
+    uint64_t m_blocksRun = 0;
+    uint64_t m_quietBlocksRun = 0;
     bool m_quit = false;
     std::thread::id m_thread;
 };
 
 // A one-shot or repeating timer on the main run loop. It stops firing when
 // invalidated or destroyed, so an owner that goes away gets no late call.
+// A quiet timer's firing alone does not make the desktop host draw the
+// window again: its block changes nothing that shows, or says what it
+// changed (ScreenUpdates in kit/ui), as a video view's look for its next
+// picture does.
 class Timer {
 public:
     static std::unique_ptr<Timer> scheduled(double interval, bool repeats, std::function<void(Timer&)> fire);
+    static std::unique_ptr<Timer> scheduledQuiet(double interval, bool repeats, std::function<void(Timer&)> fire);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -97,8 +112,10 @@ private:
     void schedule();
     double m_interval;
     bool m_repeats;
+    bool m_quiet = false;
     bool m_valid = true;
     uint64_t m_scheduled = 0;
+    std::optional<double> m_due; // of the next tick, on the monotonic clock
     std::function<void(Timer&)> m_fire;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -6,7 +6,7 @@
 #include "kit/draw/TextLayout.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Clock.h"
-#include "kit/draw/Blur.h"
+#include "kit/draw/BackdropBlur.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -532,37 +532,6 @@ void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
     }
 }
 
-// Blurs the pixels already drawn under `rect` (user space) in place. Only
-// image targets with a plain scale and translation can be read back.
-void blurBeneath(cairo_t* cr, const Rect& rect, double radius)
-{
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return;
-    cairo_matrix_t matrix;
-    cairo_get_matrix(cr, &matrix);
-    if (matrix.xy != 0 || matrix.yx != 0)
-        return;
-    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
-    double offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    int surfaceWidth = cairo_image_surface_get_width(target), surfaceHeight = cairo_image_surface_get_height(target);
-    int left = std::clamp(static_cast<int>(std::floor(std::min(x0, x1) + offsetX)), 0, surfaceWidth);
-    int top = std::clamp(static_cast<int>(std::floor(std::min(y0, y1) + offsetY)), 0, surfaceHeight);
-    int right = std::clamp(static_cast<int>(std::ceil(std::max(x0, x1) + offsetX)), 0, surfaceWidth);
-    int bottom = std::clamp(static_cast<int>(std::ceil(std::max(y0, y1) + offsetY)), 0, surfaceHeight);
-    if (right <= left || bottom <= top || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-        return;
-    cairo_surface_flush(target);
-    unsigned char* data = cairo_image_surface_get_data(target);
-    int stride = cairo_image_surface_get_stride(target);
-    blurPixels(data + static_cast<std::ptrdiff_t>(top) * stride + left * 4, right - left, bottom - top, stride, 4,
-        static_cast<int>(std::lround(radius * std::abs(matrix.xx))));
-    cairo_surface_mark_dirty_rectangle(target, left, top, right - left, bottom - top);
-}
-
 } // namespace
 
 void useTextLayout(const Label& label, TextLayout layout) { DrawnLayouts::shared().put(label, std::move(layout)); }
@@ -633,7 +602,7 @@ void drawBackdrop(const View& view, GraphicsContext& context)
         return;
     cairo_t* cr = context.cairo();
     Rect b = view.bounds();
-    blurBeneath(cr, b, effect->blurRadius());
+    blurBackdrop(cr, b, effect->blurRadius());
     Color tone;
     switch (effect->style) {
     case VisualEffectView::BlurStyle::Dark:

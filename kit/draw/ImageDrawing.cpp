@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -84,6 +85,50 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
     cairo_clip(cr);
     setSourceImage(cr, surface, image, rect);
     cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+}
+
+Rect deviceRect(cairo_t* cr, const Rect& rect)
+{
+    double xs[4] = { rect.minX(), rect.maxX(), rect.minX(), rect.maxX() };
+    double ys[4] = { rect.minY(), rect.minY(), rect.maxY(), rect.maxY() };
+    for (int i = 0; i < 4; ++i)
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+    auto [left, right] = std::minmax({ xs[0], xs[1], xs[2], xs[3] });
+    auto [top, bottom] = std::minmax({ ys[0], ys[1], ys[2], ys[3] });
+    return { left, top, right - left, bottom - top };
+}
+
+void drawPixels(cairo_t* cr, const uint8_t* pixels, int width, int height, int stride, const Rect& rect, bool opaque)
+{
+    if (!pixels || width <= 0 || height <= 0 || rect.isEmpty())
+        return;
+    // Cairo only reads the pixels: they are drawn before this returns.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<unsigned char*>(pixels),
+        opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    Rect target = deviceRect(cr, rect);
+    cairo_save(cr);
+    if (matrix.xy == 0 && matrix.yx == 0 && matrix.xx > 0 && matrix.yy > 0 && std::abs(target.width() - width) < 0.51
+        && std::abs(target.height() - height) < 0.51) {
+        const double x = std::round(target.x()), y = std::round(target.y());
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, surface, x, y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, x, y, width, height);
+        cairo_fill(cr);
+    } else {
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+        cairo_clip(cr);
+        cairo_translate(cr, rect.x(), rect.y());
+        cairo_scale(cr, rect.width() / width, rect.height() / height);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint(cr);
+    }
     cairo_restore(cr);
     cairo_surface_destroy(surface);
 }

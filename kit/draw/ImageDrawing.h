@@ -30,6 +30,15 @@ std::shared_ptr<Image> renderImage(Size points, double scale, const std::functio
 void drawIntoPixels(uint8_t* pixels, int width, int height, int stride, const std::function<void(cairo_t*)>& draw);
 
 void drawImage(cairo_t*, const Image&, const Rect&, double alpha = 1.0);
+// Draws pixels laid out like an Image's (rows `stride` bytes apart) into a
+// rectangle. When the rectangle covers as many device pixels as there are
+// (on an unrotated target) they are copied one to one at whole pixels, with
+// no filtering; otherwise they are scaled as drawImage() scales. With
+// `opaque` the alpha bytes are not read (video pictures), so the copy is a
+// plain one.
+void drawPixels(cairo_t*, const uint8_t* pixels, int width, int height, int stride, const Rect&, bool opaque);
+// The rectangle's box on the target, in device pixels.
+Rect deviceRect(cairo_t*, const Rect&);
 void drawImageTinted(cairo_t*, const Image&, const Rect&, const Color& tint);
 
 // The screen scale renderImage() uses for a scale of 0. The UI layer sets it

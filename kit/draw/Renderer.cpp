@@ -10,7 +10,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -163,6 +166,26 @@ void drawBorder(cairo_t* cr, const Layer& layer, const Rect& bounds, double corn
     cairo_stroke(cr);
 }
 
+// Drawing may spill this far past a view's bounds (a stroke, a glyph).
+constexpr double kSpill = 8;
+
+// Whether the view's own drawing (backdrop, shadow, background, contents,
+// look, border) can reach into the clip. A shape layer's path may lie
+// anywhere, so it always can.
+bool touchesClip(cairo_t* cr, const Layer& layer, const Rect& bounds)
+{
+    if (dynamic_cast<const ShapeLayer*>(&layer))
+        return true;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    double pad = kSpill;
+    if (layer.shadowOpacity > 0)
+        pad += std::max(0.0, layer.shadowRadius) * 2 + 1
+            + std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height));
+    Rect area = bounds.insetBy(-pad, -pad);
+    return area.maxX() > x0 && area.minX() < x1 && area.maxY() > y0 && area.minY() < y1;
+}
+
 void beginGroup(cairo_t* cr, double alpha)
 {
     if (alpha < 1)
@@ -201,6 +224,45 @@ void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
     drawBorder(cr, layer, bounds, layer.cornerRadius);
     endGroup(cr, alpha);
     context.restoreState();
+}
+
+namespace {
+
+// While a drawing starts at a view in front (drawView with `front`): that
+// view, and its ancestors, whose own drawing before their subviews is left out.
+struct FrontStart {
+    const View* front = nullptr;
+    std::vector<const View*> ancestors;
+    bool reached = false;
+};
+thread_local FrontStart* t_start = nullptr;
+
+// What of a view is drawn while a drawing starts in front.
+enum class Part { All, OverFront, Nothing };
+
+Part partDrawn(const View& view)
+{
+    if (!t_start || t_start->reached)
+        return Part::All;
+    if (&view == t_start->front) {
+        t_start->reached = true;
+        return Part::All;
+    }
+    auto& ancestors = t_start->ancestors;
+    return std::find(ancestors.begin(), ancestors.end(), &view) != ancestors.end() ? Part::OverFront : Part::Nothing;
+}
+
+} // namespace
+
+void Renderer::drawView(const View& root, GraphicsContext& context, const View& front)
+{
+    FrontStart start;
+    start.front = &front;
+    for (const View* view = front.superview().get(); view; view = view->superview().get())
+        start.ancestors.push_back(view);
+    FrontStart* outer = std::exchange(t_start, &start);
+    drawView(root, context);
+    t_start = outer;
 }
 
 void Renderer::drawView(const View& view, GraphicsContext& context)
@@ -305,36 +367,54 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     double alpha = std::clamp(shown.alpha * shown.opacity * fade, 0.0, 1.0);
     if (alpha < 0.01)
         return;
+    const Part part = partDrawn(view);
+    if (part == Part::Nothing)
+        return;
     cairo_t* cr = context.cairo();
     const Layer& layer = view.layer();
     Rect bounds = shown.bounds;
+    // Outside the clip (another part of the window is being drawn) only
+    // subviews and sublayers may still reach in, and not through a mask.
+    const bool own = touchesClip(cr, layer, bounds);
+    if (!own && layer.masksToBounds)
+        return;
+    // Beneath the view in front, only what lies over it is drawn.
+    const bool beneath = own && part == Part::All;
     context.saveState();
     beginGroup(cr, alpha);
-    // Blur views work on what is already drawn beneath them.
-    drawBackdrop(view, context);
-    auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
-    drawLayerBody(layer, bounds, context, background, shown.cornerRadius);
+    if (beneath) {
+        // Blur views work on what is already drawn beneath them.
+        drawBackdrop(view, context);
+        auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
+        drawLayerBody(layer, bounds, context, background, shown.cornerRadius);
+    }
     context.saveState();
     if (layer.masksToBounds) {
         roundedRect(cr, bounds, shown.cornerRadius);
         cairo_clip(cr);
     }
-    if (view.hasCustomDrawing()) {
+    if (beneath && view.hasCustomDrawing()) {
         context.saveState();
         const_cast<View&>(view).draw(context, bounds);
         context.restoreState();
     }
-    // A view's own layer may draw too (a drawer block or a layer subclass).
-    context.saveState();
-    const_cast<Layer&>(layer).draw(context, bounds);
-    context.restoreState();
-    drawControlLook(view, context);
-    for (auto& sublayer : layer.sublayers())
-        drawLayer(*sublayer, context);
+    if (beneath) {
+        // A view's own layer may draw too (a drawer block or a layer subclass).
+        context.saveState();
+        const_cast<Layer&>(layer).draw(context, bounds);
+        context.restoreState();
+        drawControlLook(view, context);
+        for (auto& sublayer : layer.sublayers())
+            drawLayer(*sublayer, context);
+    } else if (part == Part::All) {
+        for (auto& sublayer : layer.sublayers())
+            drawLayer(*sublayer, context);
+    }
     for (auto& subview : view.subviews())
         drawView(*subview, context);
     context.restoreState();
-    drawBorder(cr, layer, bounds, shown.cornerRadius);
+    if (own)
+        drawBorder(cr, layer, bounds, shown.cornerRadius);
     endGroup(cr, alpha);
     context.restoreState();
 }

@@ -10,7 +10,9 @@
 // shape layers), its subviews in order, and the border on top. Hidden views
 // and views with alpha below 0.01 are skipped with their subtrees; alpha
 // below 1 composites the subtree as a group; masks-to-bounds clips content
-// and subviews to the rounded bounds. The renderer only reads the tree,
+// and subviews to the rounded bounds. Inside a clip, a view whose own
+// drawing cannot reach it is not drawn (its subviews still may be). The
+// renderer only reads the tree,
 // except that renderView() runs a layout pass first as the platform does
 // before a snapshot.
 #pragma once
@@ -30,6 +32,10 @@ public:
     // Draws `view` at its frame; the context's user space is the view's
     // superview's bounds space.
     static void drawView(const View&, GraphicsContext&);
+    // The same, drawing only what `front` and the views in front of it
+    // show: the caller knows `front` covers the clip opaquely (a video
+    // picture's part of the window drawn again), so nothing behind it is.
+    static void drawView(const View&, GraphicsContext&, const View& front);
     // Draws `view` and its subtree with the context's user space being the
     // view's own bounds space (a window, or a snapshot's root).
     static void drawViewContents(const View&, GraphicsContext&);

@@ -9,11 +9,13 @@
 #include "kit/draw/Renderer.h"
 #include "kit/host/DesktopFileChooser.h"
 #include "kit/host/DesktopOpener.h"
+#include "kit/host/FrameLoop.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
 #include "kit/host/WindowInput.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/playback/AudioOutput.h"
+#include "kit/playback/PlaybackLibraries.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Responder.h"
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -273,11 +276,11 @@ int DesktopHost::runWindow()
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
         framePeriod = 1.0 / mode.refresh_rate;
-    double nextFrame = 0;
+    FrameLoop frames(framePeriod);
 
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
-    bool dirty = true;
+    bool dirty = false; // input this turn
     bool running = true;
     int touch = -1;
     // Window pixels → screen points.
@@ -357,30 +360,21 @@ int DesktopHost::runWindow()
         }
         if (!running)
             break;
-        // The main run loop shares this thread. While anything animates a
-        // frame is due every display refresh; otherwise wait briefly for
-        // work so input stays responsive.
-        const bool animating = animationsRunning();
-        double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        double wait = animating ? std::clamp(nextFrame - now, 0.0, framePeriod) : 0.008;
-        if (mainRunLoop().runOnce(wait) > 0)
-            dirty = true;
-        if (animating || animationsRunning()) {
-            now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-            if (now < nextFrame)
-                continue;
-            dirty = true;
-        }
-        if (!dirty)
+        // The main run loop shares this thread.
+        if (std::exchange(dirty, false))
+            frames.setNeedsFrame();
+        frames.waitForWork();
+        if (!frames.runTurn())
             continue;
-        dirty = false;
-        nextFrame = std::max(nextFrame + framePeriod, now);
         int pixelWidth = 0, pixelHeight = 0;
         SDL_GetRendererOutputSize(sdlRenderer, &pixelWidth, &pixelHeight);
         if (pixelWidth <= 0 || pixelHeight <= 0)
             continue;
         double scale = pixelWidth / screen.width;
-        auto frame = renderFrame(scale);
+        Rect changed;
+        auto frame = frames.drawFrame(scale, &changed);
+        // With the first frame up, the players' libraries load on a worker.
+        loadPlaybackLibrariesSoon();
         if (!texture || textureWidth != frame->pixelWidth() || textureHeight != frame->pixelHeight()) {
             if (texture)
                 SDL_DestroyTexture(texture);
@@ -388,9 +382,15 @@ int DesktopHost::runWindow()
             textureHeight = frame->pixelHeight();
             texture = SDL_CreateTexture(
                 sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, textureWidth, textureHeight);
+            changed = Rect(0, 0, textureWidth, textureHeight);
         }
         if (texture) {
-            SDL_UpdateTexture(texture, nullptr, frame->data(), frame->stride());
+            // Only the part drawn anew goes up.
+            SDL_Rect area { int(changed.x()), int(changed.y()), int(changed.width()), int(changed.height()) };
+            if (area.w > 0 && area.h > 0)
+                SDL_UpdateTexture(texture, &area,
+                    frame->data() + static_cast<size_t>(area.y) * frame->stride() + static_cast<size_t>(area.x) * 4,
+                    frame->stride());
             SDL_RenderClear(sdlRenderer);
             SDL_RenderCopy(sdlRenderer, texture, nullptr, nullptr);
             SDL_RenderPresent(sdlRenderer);

@@ -315,34 +315,34 @@ bool ExportSession::run(MediaError& error)
     }
 
     if (!audioTracks.empty()) {
-        std::vector<TrackAudioSource> sources;
-        for (auto& track : audioTracks) {
-            sources.emplace_back(track, sampleRate, channels);
-            sources.back().seek(start);
-        }
+        // The tracks mixed from any frame of the range on: the file reads
+        // them itself, long ones in stretches side by side.
+        const int64_t first = std::llround(start * sampleRate);
+        auto openAt = [&audioTracks, sampleRate, channels, first](int64_t frame) {
+            auto sources = std::make_shared<std::vector<TrackAudioSource>>();
+            for (auto& track : audioTracks) {
+                sources->emplace_back(track, sampleRate, channels);
+                sources->back().seekToFrame(first + frame);
+            }
+            return OutputFile::AudioReader([sources](float* out, int frames, MediaError& failure) {
+                std::fill(out, out + static_cast<size_t>(frames) * sources->front().channels(), 0.0f);
+                for (auto& source : *sources)
+                    if (!source.mixInto(out, frames, failure))
+                        return false;
+                if (sources->size() > 1)
+                    for (float* sample = out; sample < out + static_cast<size_t>(frames) * sources->front().channels(); ++sample)
+                        *sample = std::clamp(*sample, -1.0f, 1.0f);
+                return true;
+            });
+        };
         const int64_t total = std::llround(length * sampleRate);
-        const int block = 4096;
-        std::vector<float> mix(static_cast<size_t>(block) * channels);
-        for (int64_t written = 0; written < total;) {
-            if (cancelled())
-                return false;
-            int frames = static_cast<int>(std::min<int64_t>(block, total - written));
-            std::fill(mix.begin(), mix.end(), 0.0f);
-            for (auto& source : sources) {
-                if (!source.mixInto(mix.data(), frames, error)) {
-                    file->abandon();
-                    return false;
-                }
-            }
-            if (sources.size() > 1)
-                for (float& sample : mix)
-                    sample = std::clamp(sample, -1.0f, 1.0f);
-            if (!file->writeAudio(mix.data(), frames, error)) {
-                file->abandon();
-                return false;
-            }
-            written += frames;
+        auto progress = [&](int64_t written) {
             m_progress = static_cast<float>((video ? 0.5 : 0.0) + (video ? 0.5 : 1.0) * written / total);
+            return !cancelled();
+        };
+        if (!file->readAudio(openAt, total, progress, error)) {
+            file->abandon();
+            return false;
         }
     }
     if (cancelled())

@@ -1,6 +1,7 @@
 #include "kit/media/PixelBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace kit {
@@ -45,8 +46,11 @@ PixelBufferPtr PixelBufferPool::makeBuffer()
 {
     std::lock_guard lock(m_mutex);
     for (auto& buffer : m_buffers)
-        if (buffer.use_count() == 1)
+        if (buffer.use_count() == 1) {
+            // Whoever let go of it last is done with its pixels.
+            std::atomic_thread_fence(std::memory_order_acquire);
             return buffer;
+        }
     m_buffers.push_back(std::make_shared<PixelBuffer>(m_width, m_height));
     return m_buffers.back();
 }

@@ -2,7 +2,8 @@
 //
 // peaks() splits the file's audio into `count` equal slices and gives each
 // slice's peak (largest absolute sample over all channels, 0…1). It decodes
-// the whole file, so it belongs off the main thread: computePeaks() runs it
+// the whole file (a long one in parts side by side, one a core), so it
+// belongs off the main thread: computePeaks() runs it
 // on a worker queue and answers once on the queue the caller names.
 #pragma once
 

@@ -115,14 +115,16 @@ void AudioRecorder::pause()
     m_source->setPaused(true);
 }
 
-void AudioRecorder::stop()
+bool AudioRecorder::stop(MediaError* error)
 {
     KIT_ASSERT_MAIN_THREAD();
     if (!m_file)
-        return;
+        return true;
     if (m_recording)
         capture();
-    finish(true);
+    if (!m_file)
+        return true; // the capture failed and finished the file
+    return finish(true, error);
 }
 
 double AudioRecorder::currentTime() const
@@ -174,24 +176,31 @@ void AudioRecorder::capture()
     }
 }
 
-void AudioRecorder::finish(bool successfully)
+bool AudioRecorder::finish(bool successfully, MediaError* error)
 {
     m_timer.reset();
     m_recording = false;
     if (m_source)
         m_source->stop();
-    bool closed = m_file ? m_file->close() : false;
+    MediaError failure;
+    bool closed = m_file ? m_file->close(&failure) : false;
+    bool complete = false;
     if (m_file) {
         // Even after a failed write the take's whole fragments make a file; the
         // take stays only when that fails too, for a later recovery.
-        MediaError ignored;
-        closed = completeTake(m_take, m_url, m_file->length(), &ignored) && closed;
+        MediaError completion;
+        complete = completeTake(m_take, m_url, m_file->length(), &completion);
+        if (!complete)
+            failure = completion;
     }
     m_file.reset();
     m_recordedBefore = 0;
     m_framesTaken = 0;
+    if (!complete && error)
+        *error = failure;
     if (onFinishRecording)
-        onFinishRecording(successfully && closed);
+        onFinishRecording(successfully && closed && complete);
+    return complete;
 }
 
 std::vector<std::filesystem::path> AudioRecorder::interruptedTakes()

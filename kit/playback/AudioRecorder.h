@@ -3,9 +3,9 @@
 //
 // prepareToRecord() creates the file (overwriting one that is there) and
 // opens the source; record() starts or resumes, pause() holds, stop()
-// finishes the file. Recording time is run-loop clock time, so a recording
-// of a file or tone source made over ten ManualClock seconds is ten seconds
-// long; captured sound is written every tenth of a second. A recording cut
+// finishes the file and says whether the take is in it. Recording time is
+// run-loop clock time, so a recording of a file or tone source made over
+// ten ManualClock seconds is ten seconds long; captured sound is written every tenth of a second. A recording cut
 // short — by stop(), by the recorder going away, or by a write failure such
 // as a full disk — is closed as a valid file holding what was written; a
 // write failure also calls onEncodeError and then onFinishRecording(false).
@@ -14,10 +14,12 @@
 //
 // While it records, the take is written into the run's scratch folder (its
 // kept part, ScratchFolder.h), in fragments of half a second that are each
-// on disk once complete; the file is made from it when the recording ends.
-// A take whose run was killed stays there: interruptedTakes() finds those
-// at the next launch and recoverTake() makes a complete file of all its
-// whole fragments hold.
+// on disk once complete; the file is made from it when the recording ends,
+// however long it is. Each take has a name of its own, so a take that
+// cannot be made into the file (a full disk) stays there beside later
+// ones, as does one whose run was killed: interruptedTakes() finds those at
+// the next launch and recoverTake() makes a complete file of all its whole
+// fragments hold.
 #pragma once
 
 #include "kit/playback/AudioCaptureSource.h"
@@ -61,7 +63,9 @@ public:
     bool prepareToRecord(MediaError* error = nullptr);
     bool record(MediaError* error = nullptr);
     void pause();
-    void stop();
+    // False (with the error) when the take could not be made into the file;
+    // the take then stays for recovery.
+    bool stop(MediaError* error = nullptr);
     bool isRecording() const { return m_recording; }
     // Seconds recorded so far (0 once stopped).
     double currentTime() const;
@@ -90,7 +94,7 @@ private:
     AudioRecorder(std::string url, AudioRecorderSettings settings, std::unique_ptr<AudioCaptureSource> source);
     // Writes what the clock says has been captured since the last call.
     void capture();
-    void finish(bool successfully);
+    bool finish(bool successfully, MediaError* error = nullptr);
     // `frames`: the take's length when known (-1: up to its last whole fragment).
     static bool completeTake(const std::filesystem::path& take, const std::string& url, int64_t frames, MediaError* error);
 

@@ -4,6 +4,7 @@
 #include "kit/base/UserDefaults.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -141,8 +142,19 @@ void AudioSession::answer(bool granted)
 {
     m_asking = false;
     setRecordPermission(granted ? RecordPermission::Granted : RecordPermission::Denied);
-    for (auto& completion : std::exchange(m_waiting, {}))
-        systemQueue().async([completion = std::move(completion), granted]() mutable { completion(granted); });
+    // The person has answered: the answer is handed on before the run loop
+    // goes on, as a platform's would be, so no time passes on its clock
+    // between the answer and what the app does with it (a take that starts).
+    auto waiting = std::exchange(m_waiting, {});
+    if (waiting.empty())
+        return;
+    std::promise<void> handedOn;
+    systemQueue().async([waiting = std::move(waiting), granted, &handedOn]() mutable {
+        for (auto& completion : waiting)
+            completion(granted);
+        handedOn.set_value();
+    });
+    handedOn.get_future().wait();
 }
 
 } // namespace kit

@@ -9,7 +9,9 @@
 // asks the person once through the prompt the desktop host installs (no
 // prompt: denied), stores the answer in user defaults so it survives
 // restarts, and calls its completion once on systemQueue(), never on the
-// main queue. Tests steer the answer with setRecordPermissionPrompt() or
+// main queue; once the person answers, the completions have run before the
+// main run loop goes on (the hand-over takes none of its clock's time).
+// Tests steer the answer with setRecordPermissionPrompt() or
 // setRecordPermission(). Call it from the main thread.
 #pragma once
 

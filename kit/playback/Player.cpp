@@ -4,6 +4,7 @@
 #include "kit/playback/detail/ItemStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kit {
@@ -98,6 +99,7 @@ void Player::replaceCurrentItem(PlayerItemPtr item)
     m_item = std::move(item);
     m_atEnd = false;
     m_stalled = false;
+    m_tickRate = -1; // a new timeline: the ticks are set again
     m_clock = PlayerClock();
     m_clock.setTime(MediaTime::zero());
     attach();
@@ -233,7 +235,7 @@ void Player::itemStatusChanged()
     update();
 }
 
-void Player::update(bool)
+void Player::update(bool resync)
 {
     // Waiting for data still counts as playing: a pause key should pause it.
     PlaybackActivity::report(this, m_rate != 0 && m_item && m_item->status() != PlayerItem::Status::Failed && !m_atEnd);
@@ -249,6 +251,14 @@ void Player::update(bool)
     if (playing != m_wasPlaying) {
         m_wasPlaying = playing;
         fireTimeObservers();
+    }
+    // The ticks follow the clock: set again whenever it starts, stops,
+    // changes speed or jumps; while it runs on they chain themselves.
+    const double tickRate = moving ? m_rate : 0;
+    if (resync || tickRate != m_tickRate) {
+        m_tickRate = tickRate;
+        for (const auto& entry : m_observers)
+            scheduleTick(entry.first);
     }
 
     m_endTimer.reset();
@@ -272,7 +282,8 @@ void Player::update(bool)
         stream->setAudioPlaying(moving);
     }
     if (moving && stream && !m_positionTimer) {
-        m_positionTimer = Timer::scheduled(kPositionInterval, true, weakBind(*this, [](Player& self, Timer&) {
+        // Quiet: it changes nothing that shows.
+        m_positionTimer = Timer::scheduledQuiet(kPositionInterval, true, weakBind(*this, [](Player& self, Timer&) {
             if (self.m_item && self.m_item->stream())
                 self.m_item->stream()->setPosition(self.currentTime().seconds());
         }));
@@ -331,21 +342,39 @@ void Player::reachedEnd()
 PlayerObserverToken Player::addPeriodicTimeObserver(const MediaTime& interval, std::function<void(const MediaTime&)> block)
 {
     KIT_ASSERT_MAIN_THREAD();
-    double seconds = interval.isNumeric() && interval.seconds() > 0 ? interval.seconds() : 1.0;
     uint64_t id = m_nextObserver++;
     TimeObserver observer;
     observer.block = std::move(block);
-    observer.timer = Timer::scheduled(seconds, true, weakBind(*this, [id](Player& self, Timer&) {
-        if (!self.isPlaying())
-            return;
+    observer.interval = interval.isNumeric() && interval.seconds() > 0 ? interval.seconds() : 1.0;
+    m_observers.emplace(id, std::move(observer));
+    scheduleTick(id);
+    return PlayerObserverToken(weak_from_this(), id);
+}
+
+void Player::scheduleTick(uint64_t id)
+{
+    auto found = m_observers.find(id);
+    if (found == m_observers.end())
+        return;
+    TimeObserver& observer = found->second;
+    observer.timer.reset();
+    if (!isPlaying() || m_stalled)
+        return;
+    // The next whole interval of the item's time: a tick at 2 s reads 2 s
+    // however late playing started or long it waited for data.
+    const double now = currentTime().seconds();
+    const double next = (std::floor(now / observer.interval + 1e-6) + 1) * observer.interval;
+    auto seconds = m_clock.secondsUntil(MediaTime::fromSeconds(next, 600));
+    if (!seconds)
+        return;
+    observer.timer = Timer::scheduled(*seconds, false, weakBind(*this, [id](Player& self, Timer&) {
         auto found = self.m_observers.find(id);
         if (found == self.m_observers.end())
             return;
         auto block = found->second.block; // the block may remove its own observer
         block(self.currentTime());
+        self.scheduleTick(id);
     }));
-    m_observers.emplace(id, std::move(observer));
-    return PlayerObserverToken(weak_from_this(), id);
 }
 
 void Player::fireTimeObservers()

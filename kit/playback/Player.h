@@ -3,8 +3,10 @@
 // Timing: the position is a PlayerClock on the run loop's clock. It moves
 // while the player is playing: a rate other than 0 and a current item that
 // is ready and not at its end. Periodic time observers fire on the main
-// run loop at their interval while the player is playing, so ten seconds of
-// a ManualClock give ten ticks; each gets the current time. They also fire
+// run loop each time the position reaches a whole multiple of their
+// interval, so ten seconds of a ManualClock give ten ticks, a tick at 2 s
+// reads 2 s however late playing started, and nothing ticks while the
+// clock waits for data; each gets the current time. They also fire
 // once, on a later turn, when playing starts or stops and after a seek. At the item's
 // end the player pauses (rate 0) and posts the item's
 // didPlayToEndTimeNotification — for that item only, and never for an item
@@ -115,6 +117,9 @@ private:
     void finishPendingSeek(bool finished);
     // Tells every time observer the current time on a later turn.
     void fireTimeObservers();
+    // Sets the observer's timer for its next whole interval of the item's
+    // time, while the clock moves; none otherwise.
+    void scheduleTick(uint64_t id);
     void postRateChange();
     void removeObserver(uint64_t id);
     void applyVolume();
@@ -136,9 +141,11 @@ private:
     OnceCallback<void(bool)> m_pendingSeekCompletion;
     struct TimeObserver {
         std::function<void(const MediaTime&)> block;
+        double interval = 1;
         std::unique_ptr<Timer> timer;
     };
     std::map<uint64_t, TimeObserver> m_observers;
+    double m_tickRate = 0; // the clock's rate the ticks were set for
     uint64_t m_nextObserver = 1;
 };
 

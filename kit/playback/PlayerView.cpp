@@ -1,19 +1,27 @@
 #include "kit/playback/PlayerView.h"
 
 #include "kit/draw/GraphicsContext.h"
+#include "kit/draw/ImageDrawing.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScreenUpdates.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit {
 
 namespace {
+// How often a player that plays is looked at while its next picture is
+// still being decoded, or a still player just after it stopped.
+constexpr double kWaitingInterval = 1.0 / 120;
 constexpr double kFrameInterval = 1.0 / 30;
 // A player that stands still is looked at only this often (a seek while
-// paused shows within it): every look is a turn of the run loop, and the
-// window draws itself again after each.
+// paused shows within it).
 constexpr double kStillInterval = 0.25;
 // Looks without a new picture before a still player is looked at less often.
 constexpr int kStillLooks = 3;
+// A look lands this long after its picture's start, so the clock has passed it.
+constexpr double kLookMargin = 0.0005;
 }
 
 PlayerView::PlayerView() : PlayerView(Rect()) {}
@@ -30,19 +38,19 @@ void PlayerView::setPlayer(PlayerPtr player)
     m_player = std::move(player);
     m_output = m_player ? std::make_unique<PlayerVideoOutput>(m_player) : nullptr;
     m_frame.reset();
-    m_image.reset();
+    m_naturalSize = Size();
+    m_askedWidth = m_askedHeight = 0;
+    m_drawn = false;
     m_timer.reset();
     m_stillLooks = 0;
-    if (m_player)
-        lookEvery(kFrameInterval);
     refresh();
+    setNeedsDisplay();
 }
 
-void PlayerView::lookEvery(double interval)
+void PlayerView::lookIn(double seconds)
 {
-    if (m_timer && m_timer->interval() == interval)
-        return;
-    m_timer = Timer::scheduled(interval, true, [this](Timer&) { refresh(); }); // owned: stops with the view
+    // Quiet: a look that finds nothing new draws nothing; one that does says what changed.
+    m_timer = Timer::scheduledQuiet(seconds, false, [this](Timer&) { refresh(); }); // owned: stops with the view
 }
 
 void PlayerView::setVideoGravity(Gravity gravity)
@@ -51,43 +59,82 @@ void PlayerView::setVideoGravity(Gravity gravity)
     setNeedsDisplay();
 }
 
+void PlayerView::askForSize(int width, int height)
+{
+    if (width == m_askedWidth && height == m_askedHeight)
+        return;
+    m_askedWidth = width;
+    m_askedHeight = height;
+    if (m_output)
+        m_output->setPictureSize(width, height);
+}
+
 void PlayerView::refresh()
 {
     if (!m_player || !m_output)
         return;
+    if (m_naturalSize.width <= 0) {
+        m_naturalSize = m_output->naturalSize();
+        // Until it is drawn, the view guesses its size on screen from its bounds.
+        if (m_naturalSize.width > 0 && !m_drawn) {
+            Rect rect = videoRect();
+            double scale = Screen::main().scale();
+            askForSize(int(std::lround(rect.width() * scale)), int(std::lround(rect.height() * scale)));
+        }
+    }
+    const MediaTime time = m_player->currentTime();
     // Paused pictures change too (a seek), and taking one is cheap.
-    if (auto frame = m_output->pixelBuffer(m_player->currentTime()); frame && frame != m_frame) {
+    if (auto frame = m_output->pixelBuffer(time); frame && frame != m_frame) {
         m_frame = frame;
-        m_image = frame->toImage(); // once per picture, not per draw
         m_stillLooks = 0;
         setNeedsDisplay();
+        ScreenUpdates::contentsChanged(*this);
     } else if (m_frame) {
         ++m_stillLooks;
     }
-    bool still = m_player->rate() == 0 || m_player->isWaitingForData();
-    lookEvery(still && m_stillLooks >= kStillLooks ? kStillInterval : kFrameInterval);
+    const float rate = m_player->rate();
+    if (rate > 0 && !m_player->isWaitingForData() && m_player->status() == Player::Status::ReadyToPlay) {
+        if (auto next = m_output->nextPictureTime(time)) {
+            double seconds = (next->seconds() - time.seconds()) / rate + kLookMargin;
+            lookIn(std::clamp(seconds, kLookMargin, kStillInterval));
+        } else {
+            lookIn(kWaitingInterval);
+        }
+        return;
+    }
+    lookIn(m_frame && m_stillLooks >= kStillLooks ? kStillInterval : kFrameInterval);
 }
 
 Rect PlayerView::videoRect() const
 {
-    if (!m_frame || m_frame->width() <= 0 || m_frame->height() <= 0)
+    Size picture = m_naturalSize;
+    if ((picture.width <= 0 || picture.height <= 0) && m_frame)
+        picture = Size { double(m_frame->width()), double(m_frame->height()) };
+    if (picture.width <= 0 || picture.height <= 0)
         return Rect();
     Rect area = bounds();
     if (m_gravity == Gravity::Resize)
         return area;
-    double sx = area.size.width / m_frame->width();
-    double sy = area.size.height / m_frame->height();
+    double sx = area.size.width / picture.width;
+    double sy = area.size.height / picture.height;
     double scale = m_gravity == Gravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
-    double width = m_frame->width() * scale;
-    double height = m_frame->height() * scale;
+    double width = picture.width * scale;
+    double height = picture.height * scale;
     return Rect(area.origin.x + (area.size.width - width) / 2, area.origin.y + (area.size.height - height) / 2, width,
         height);
 }
 
 void PlayerView::draw(GraphicsContext& context, const Rect&)
 {
-    if (m_image)
-        context.drawImage(*m_image, videoRect());
+    Rect rect = videoRect();
+    if (rect.isEmpty())
+        return;
+    // The next pictures are made at the size this one takes up on screen.
+    Rect onScreen = deviceRect(context.cairo(), rect);
+    m_drawn = true;
+    askForSize(int(std::lround(onScreen.width())), int(std::lround(onScreen.height())));
+    if (m_frame)
+        drawPixels(context.cairo(), m_frame->data(), m_frame->width(), m_frame->height(), m_frame->stride(), rect, true);
 }
 
 } // namespace kit

@@ -1,11 +1,16 @@
 // PlayerView: a view that shows a player's pictures, fitted inside its
 // bounds on black (the floating player and the platform-player screen).
 //
-// The view looks for a new picture at the display rate on the main run
-// loop (four times a second while the player stands still) and takes it
-// from a PlayerVideoOutput, whose item decodes on its own thread: the main
-// loop never waits for a read or a decode. Main-thread type, like every
-// view.
+// The pictures come from a PlayerVideoOutput, whose item decodes them on
+// its own thread and converts and scales them there to the size this view
+// shows them at on screen (learnt each time it is drawn), so drawing one is
+// a plain copy and the main loop never waits for a read, a decode or a
+// scale. While the player plays, the view looks for the next picture when
+// it is due (the player's clock says when), with a quiet timer: a new
+// picture asks the host to draw this view's part of the window again, and
+// a look that finds none asks nothing. A player that stands still is
+// looked at four times a second (a seek while paused shows within it).
+// Main-thread type, like every view.
 #pragma once
 
 #include "kit/playback/PlayerVideoOutput.h"
@@ -27,7 +32,7 @@ public:
     void setVideoGravity(Gravity gravity);
     // The rectangle the picture takes up in the view (empty without a picture).
     Rect videoRect() const;
-    // The picture drawn now.
+    // The picture drawn now, at the size it was made for this view.
     const PixelBufferPtr& displayedFrame() const { return m_frame; }
 
     void draw(GraphicsContext&, const Rect&) override;
@@ -35,13 +40,18 @@ public:
 
 private:
     void refresh();
-    void lookEvery(double interval);
+    void lookIn(double seconds);
+    // Asks for pictures at the pixel size the picture takes up on screen.
+    void askForSize(int width, int height);
 
     PlayerPtr m_player;
     std::unique_ptr<PlayerVideoOutput> m_output;
     Gravity m_gravity = Gravity::ResizeAspect;
     PixelBufferPtr m_frame;
-    std::shared_ptr<Image> m_image; // m_frame as drawn
+    Size m_naturalSize; // the pictures' own size, once known
+    int m_askedWidth = 0;
+    int m_askedHeight = 0;
+    bool m_drawn = false; // the size asked for was learnt from a draw
     int m_stillLooks = 0;
     std::unique_ptr<Timer> m_timer;
 };

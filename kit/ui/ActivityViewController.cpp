@@ -181,30 +181,60 @@ bool ActivityViewController::saveTo(const fs::path& folder)
 {
     if (m_finished)
         return false;
+    auto failed = [&](const std::string& error) {
+        tellThenFinish("Not Saved", error, false, error);
+        return true;
+    };
     std::error_code code;
     if (folder.empty() || !fs::is_directory(folder, code))
-        return finish(ActivityType::saveToFolder, false, "not a folder: " + folder.string());
+        return failed("not a folder: " + folder.string());
     std::string error;
     std::string stem = baseNameFrom(subject, "Shared picture");
+    std::vector<std::string> saved;
     for (auto& item : m_items) {
+        std::optional<fs::path> written;
         if (item.kind == ActivityItem::Kind::Image && item.image) {
             auto png = encodePNG(*item.image);
             if (!png)
-                return finish(ActivityType::saveToFolder, false, "the picture cannot be encoded");
-            if (!writeNew(folder, stem, ".png", *png, error))
-                return finish(ActivityType::saveToFolder, false, error);
+                return failed("the picture cannot be encoded");
+            written = writeNew(folder, stem, ".png", *png, error);
         } else if (item.kind == ActivityItem::Kind::File && !item.text.empty()) {
             std::ifstream in(item.text, std::ios::binary);
             std::stringstream bytes;
             bytes << in.rdbuf();
             if (!in)
-                return finish(ActivityType::saveToFolder, false, "cannot read " + item.text);
+                return failed("cannot read " + item.text);
             fs::path source(item.text);
-            if (!writeNew(folder, source.stem().string(), source.extension().string(), bytes.str(), error))
-                return finish(ActivityType::saveToFolder, false, error);
+            written = writeNew(folder, source.stem().string(), source.extension().string(), bytes.str(), error);
+        } else {
+            continue;
         }
+        if (!written)
+            return failed(error);
+        saved.push_back(written->filename().string());
     }
-    return finish(ActivityType::saveToFolder, true);
+    std::string names;
+    for (const auto& name : saved)
+        names += (names.empty() ? "" : ", ") + name;
+    tellThenFinish("Saved", names + " saved in " + folder.string() + ".", true, std::nullopt);
+    return true;
+}
+
+void ActivityViewController::tellThenFinish(const std::string& title, const std::string& message, bool completed,
+    std::optional<std::string> error)
+{
+    // Shown over the sheet, which ends once the person has read it; a sheet
+    // not on screen ends at once.
+    if (!presentingViewController()) {
+        finish(ActivityType::saveToFolder, completed, std::move(error));
+        return;
+    }
+    auto notice = AlertController::make(title, message);
+    notice->addAction(AlertAction::make("OK", AlertAction::Style::Default,
+        weakBind(*this, [completed, error](ActivityViewController& self, AlertAction&) {
+            self.finish(ActivityType::saveToFolder, completed, error);
+        })));
+    present(notice, true);
 }
 
 fs::path ActivityViewController::defaultSaveFolder()

@@ -4,7 +4,8 @@
 // the pad popover anchor, and shows what a desktop can do with them: copy
 // the text or link to the clipboard, save the picture or file to a folder
 // the user names, open the link in the desktop's browser or the file in its
-// default program. An activity whose type is in excludedActivityTypes is
+// default program; a save says what it wrote where before the sheet
+// ends. An activity whose type is in excludedActivityTypes is
 // not offered. The sheet always has a way out: its Cancel button, Escape,
 // or a tap outside the card. finish() ends it: the sheet is dismissed and
 // the completion is called once with the activity type (none when
@@ -63,8 +64,10 @@ public:
     // Runs an offered activity as its button does (saving first asks for
     // the folder); false when it is not offered or the sheet has finished.
     bool perform(const std::string& activityType);
-    // Saves the pictures and files into `folder` and finishes; never
-    // replaces a file that is there (a numbered name instead).
+    // Saves the pictures and files into `folder`, never replacing a file
+    // that is there (a numbered name instead), and says so: "Saved" with
+    // the names written and the folder, or "Not Saved" with what went wrong,
+    // over the sheet; its OK finishes the sheet.
     bool saveTo(const std::filesystem::path& folder);
     // Ends the sheet without an activity (Cancel, Escape, a tap outside).
     bool cancel() { return finish(std::nullopt, false); }
@@ -87,6 +90,8 @@ private:
     std::string textToCopy() const;
     std::optional<std::string> targetToOpen() const;
     void askForFolder();
+    void tellThenFinish(const std::string& title, const std::string& message, bool completed,
+        std::optional<std::string> error);
 
     std::vector<ActivityItem> m_items;
     Completion m_completion;

@@ -255,6 +255,11 @@ public:
     // Plays a random item of the list with the list as play list; reports
     // "native-player-shuffle". An empty list does nothing.
     void playVideosShuffled(const std::vector<VideoItem>& list) { m_videoHandOver->playShuffled(list); }
+    // Plays the camera-roll video at `index`, with the others as the player's camera-roll queue.
+    void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index)
+    {
+        m_videoHandOver->playLibraryVideos(videos, index);
+    }
     // Presents the platform movie player on the top screen and plays the
     // item's URL, or the stream resolved for its id; reports "player". The
     // banner hides for five seconds.

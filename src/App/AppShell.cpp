@@ -74,6 +74,11 @@ void AppShell::playVideo(const VideoItem& item, const std::optional<std::vector<
 
 void AppShell::playVideosShuffled(const std::vector<VideoItem>& list) { appDelegate().playVideosShuffled(list); }
 
+void AppShell::playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index)
+{
+    appDelegate().playLibraryVideos(videos, index);
+}
+
 void AppShell::playVideoInSystemPlayer(const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); }
 
 stateOfVC AppShell::videoPlayerState() { return appDelegate().playerVC()->state(); }

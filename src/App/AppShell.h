@@ -36,6 +36,7 @@ public:
     void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
         const std::optional<PlaylistItem>& relatedPlaylist) override;
     void playVideosShuffled(const std::vector<VideoItem>& list) override;
+    void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) override;
     void playVideoInSystemPlayer(const VideoItem& item) override;
     stateOfVC videoPlayerState() override;
     bool isVideoPlayerActive() override;

@@ -57,6 +57,18 @@ void VideoHandOver::playShuffled(const std::vector<VideoItem>& list)
     reportToTracker("native-player-shuffle", item);
 }
 
+void VideoHandOver::playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (index >= videos.size())
+        return;
+    auto player = m_app.playerVC();
+    player->assets().setAssetItems(videos);
+    m_app.hideMiniPlayer();
+    // Fetched from the library, then played; the index is the queue's place.
+    player->playAsset(index);
+}
+
 void VideoHandOver::playInSystemPlayer(const VideoItem& item)
 {
     KIT_ASSERT_MAIN_THREAD();

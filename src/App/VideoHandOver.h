@@ -10,6 +10,7 @@
 #include "Core/VideoItem.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
+#include "kit/services/PhotoAsset.h"
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,10 @@ public:
     // A random item of the list; reports "native-player-shuffle". An empty
     // list does nothing.
     void playShuffled(const std::vector<VideoItem>& list);
+    // The camera-roll video at `index` of `videos`, which become the
+    // player's camera-roll queue; hides the mini player. An index outside
+    // the list does nothing.
+    void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index);
     // Plays the item's URL, or the stream resolved for its id; reports
     // "player". The banner hides for five seconds.
     void playInSystemPlayer(const VideoItem& item);

@@ -2,6 +2,7 @@
 // a headless screenshot run) over the main run loop.
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
+#include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Shutdown.h"
 #include "kit/image/ImageIO.h"
@@ -9,7 +10,6 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/Application.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,14 +18,14 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     for (auto& argument : arguments) {
         if (argument == "--version") {
-            std::puts("kickmora 1.0.0");
+            KIT_LOG_INFO() << "kickmora 1.0.0";
             return 0;
         }
     }
     std::string error;
     auto options = kit::HostOptions::parse(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "kickmora: %s\n", error.c_str());
+        KIT_LOG_ERROR() << "kickmora: " << error;
         return 2;
     }
     kit::mainRunLoop().adoptCurrentThread();

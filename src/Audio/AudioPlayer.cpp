@@ -9,6 +9,7 @@
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -103,10 +104,15 @@ void AudioPlayer::install(const kit::AssetPtr& loaded)
     progressValue = 0;
     m_postedSecond.reset();
     releaseTimeObserver();
-    m_timeObserverToken = player->addPeriodicTimeObserver(kit::MediaTime(1, 1), [this](const kit::MediaTime& time) {
-        // The item's own time, so ticks never drift from what is heard.
-        double seconds = time.seconds();
-        progressValue = std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(seconds) : 0;
+    const double length = seconds;
+    m_timeObserverToken = player->addPeriodicTimeObserver(kit::MediaTime(1, 1), [this, length](const kit::MediaTime& time) {
+        // The item's own time, so ticks never drift from what is heard; to the
+        // nearest second, so the tick after a seek to 42.7 reads 43 as the
+        // second after 42, and within the length the listeners show.
+        double elapsed = time.seconds();
+        if (std::isfinite(length) && length > 0)
+            elapsed = std::min(elapsed, std::floor(length));
+        progressValue = std::isfinite(elapsed) && elapsed > 0 ? std::llround(elapsed) : 0;
         // The observer also runs when playback starts or stops and when the
         // time jumps: each second of the item is posted once.
         if (m_postedSecond == progressValue)

@@ -7,7 +7,8 @@
 // duration in seconds (NaN for a live stream) or -1 when loading failed. A
 // later load supersedes an earlier one still loading: the earlier result is
 // dropped unseen. While an item plays, "progressAudioNotification" carries
-// the item's own elapsed time in whole seconds, about once a second.
+// the item's own elapsed time to the nearest second (never past its whole
+// length), about once a second: a seek to 42.7 s posts 43 on its first tick.
 //
 // Addresses go through kit's media access rules (files only from the app's
 // folders, remote media only over http(s)); text that is not a URL is

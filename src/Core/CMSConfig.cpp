@@ -4,19 +4,19 @@
 #include "Core/ColorExtensions.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <utility>
 
 namespace {
 
 using kit::Json;
 
-void report(const std::string& message) { std::cerr << "CMSConfig: " << message << std::endl; }
+void report(const std::string& message) { KIT_LOG_ERROR() << "CMSConfig: " << message; }
 
 const Json& member(const Json& object, const char* key)
 {

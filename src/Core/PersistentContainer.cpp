@@ -5,13 +5,13 @@
 #include "kit/base/Date.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/base/Locale.h"
+#include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/data/ObjectStore.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
 
 #include <filesystem>
-#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -72,7 +72,7 @@ std::optional<kit::DataError> PersistentContainer::loadPersistentStores()
     auto store = kit::ObjectStore::open(objectModel);
     if (!store) {
         failure = store.error();
-        std::cerr << unresolvedErrorText(store.error()) << std::endl;
+        KIT_LOG_ERROR() << unresolvedErrorText(store.error());
         AnaEvent::logEvent(AnalyticsActions::coreDataOpenError);
         const std::string problem = store.error().message;
         const fs::path file = kit::ObjectStore::defaultPath(objectModel);
@@ -99,7 +99,7 @@ std::optional<kit::DataError> PersistentContainer::loadPersistentStores()
     if (store)
         context = kit::ObjectContext::make(*store);
     else
-        std::cerr << unresolvedErrorText(store.error()) << std::endl;
+        KIT_LOG_ERROR() << unresolvedErrorText(store.error());
     return failure;
 }
 

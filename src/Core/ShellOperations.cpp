@@ -150,6 +150,13 @@ void ShellOperations::playShuffled(const std::vector<VideoItem>& list) const
         service->playVideosShuffled(list);
 }
 
+void ShellOperations::playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) const
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (auto service = playback())
+        service->playLibraryVideos(videos, index);
+}
+
 void ShellOperations::playInSystemPlayer(const VideoItem& item) const
 {
     KIT_ASSERT_MAIN_THREAD();

@@ -50,6 +50,7 @@ public:
     void play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt,
         const std::optional<PlaylistItem>& relatedPlaylist = std::nullopt) const;
     void playShuffled(const std::vector<VideoItem>& list) const;
+    void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) const;
     void playInSystemPlayer(const VideoItem& item) const;
     stateOfVC playerState() const;
     bool videoPlayerActive() const;

@@ -15,6 +15,7 @@
 #include "Core/VideoItem.h"
 #include "kit/base/OnceCallback.h"
 #include "kit/cloud/DatabaseReference.h"
+#include "kit/services/PhotoAsset.h"
 
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ public:
         = 0;
     // A random item of the list, with the list as play list.
     virtual void playVideosShuffled(const std::vector<VideoItem>& list) = 0;
+    // The shared player on the camera-roll video at `index` of `videos`,
+    // which become its queue: the next one plays at its end.
+    virtual void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) = 0;
     virtual void playVideoInSystemPlayer(const VideoItem& item) = 0;
     // Its presentation state, and whether it is the screen in front or
     // minimized over another one.

@@ -1,8 +1,8 @@
 #include "Core/StoreContainer.h"
 
 #include "Core/RadioFavouriteModel.h"
+#include "kit/base/Log.h"
 
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -33,7 +33,7 @@ void saveContext()
     if (!context || !context->hasChanges())
         return;
     if (auto error = context->save())
-        std::cerr << unresolvedErrorText(*error) << std::endl;
+        KIT_LOG_ERROR() << unresolvedErrorText(*error);
 }
 
 void reset() { container().reset(); }

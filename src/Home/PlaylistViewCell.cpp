@@ -93,12 +93,11 @@ void PlaylistViewCell::shufflePlay()
         m_delays.add(Utils::delay(1, [cover] { cover->hide(); }));
     }
     auto client = videoClient ? videoClient : YoutubeModel::shared();
-    std::weak_ptr<PlaylistViewCellDelegate> receiver = delegate;
     client->requestPlaylistVideos(*currentPlaylistItem, "", "20",
-        [receiver](std::vector<VideoItem> videos, std::string, std::string, PlaylistItem playlist) {
-            if (auto target = receiver.lock())
-                target->didLoadShufflePlaylist(videos, playlist);
-        });
+        kit::weakBind(delegate,
+            [](PlaylistViewCellDelegate& target, std::vector<VideoItem> videos, std::string, std::string, PlaylistItem playlist) {
+                target.didLoadShufflePlaylist(videos, playlist);
+            }));
 }
 
 void PlaylistViewCell::prepareForReuse()

@@ -161,11 +161,11 @@ void VideoCollectionViewCell::btnMore_Clicked()
     if (rows.empty() || !sender)
         return;
     VideoItem video = *currentVideoItem;
-    std::weak_ptr<VideoCollectionViewCellDelegate> target = delegate;
-    DPArrowMenu::shared()->showArrowMenu(sender, std::nullopt, rows, [target, video](int index) {
-        if (auto receiver = target.lock())
-            receiver->didSelectMoreAction(index, video);
-    }, [] { });
+    DPArrowMenu::shared()->showArrowMenu(sender, std::nullopt, rows,
+        kit::weakBind(delegate, [video](VideoCollectionViewCellDelegate& receiver, int index) {
+            receiver.didSelectMoreAction(index, video);
+        }),
+        [] { });
 }
 
 void VideoCollectionViewCell::prepareForReuse()

@@ -1,6 +1,7 @@
 #include "Home/VideoStripCell.h"
 
 #include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 
 VideoStripCell::VideoStripCell(VideoStrip::Shape shape, VideoStrip::Configure configure)
     : kit::CollectionViewCell(kit::Rect { 0, 0, 0, shape.height })
@@ -10,13 +11,10 @@ VideoStripCell::VideoStripCell(VideoStrip::Shape shape, VideoStrip::Configure co
 
 void VideoStripCell::configure(const std::vector<VideoItem>& videoItems)
 {
-    std::weak_ptr<VideoStrip> strip = m_strip;
-    kit::mainQueue().async([strip, videoItems] {
-        if (auto target = strip.lock()) {
-            target->videoItems = videoItems;
-            target->videoCollectionView()->reloadData();
-        }
-    });
+    kit::mainQueue().async(kit::weakBind(m_strip, [videoItems](VideoStrip& target) {
+        target.videoItems = videoItems;
+        target.videoCollectionView()->reloadData();
+    }));
 }
 
 void VideoStripCell::awakeFromNib()

@@ -73,8 +73,14 @@ void MusicLibaryViewCell::configure(const VideoItem& video)
 {
     if (auto title = lblTitle.lock())
         title->setText(video.videoTitle.value_or(""));
-    if (isThumbnailURL(video.videoThumbnail))
+    if (isThumbnailURL(video.videoThumbnail)) {
         m_thumbnailLoad = loadVideoThumbnail(imvThumbnail.lock(), video.videoThumbnail);
+    } else if (auto image = imvThumbnail.lock()) {
+        // A video without a picture address (a made or camera-roll video)
+        // shows the placeholder, not the picture of the row shown before.
+        m_thumbnailLoad = {};
+        image->setImage(kit::namedImage("default.png"));
+    }
     currentVideoItem = video;
 }
 

@@ -13,6 +13,7 @@
 #include "Radio/RadioModel.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
+#include "kit/base/Checks.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -91,6 +92,8 @@ void RadioCategoryViewController::viewDidLoad()
     collectionDataView->registerNib(RadioCollectionViewCell::nibName, cellId);
     setupSegments();
     loadCurrentSegment();
+    m_favouritesObserver = kit::NotificationCenter::defaultCenter().addObserver(updateNotiKey,
+        kit::weakBind(*this, [](RadioCategoryViewController& self, const kit::Notification&) { self.favouritesDidChange(); }));
     if (auto left = headerView->btnLeft())
         left->setHidden(false);
     if (auto title = headerView->lblTitle())
@@ -226,7 +229,15 @@ void RadioCategoryViewController::viewWillAppear(bool)
 {
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
+    favouritesDidChange();
     ShellOperations::shared().interstitialGate();
+}
+
+void RadioCategoryViewController::favouritesDidChange()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (currentSegmentItem && currentSegmentItem->type == "favorite")
+        loadCurrentSegment();
 }
 
 void RadioCategoryViewController::viewDidDisappear(bool)

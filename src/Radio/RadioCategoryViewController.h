@@ -5,7 +5,9 @@
 // A segment reads its channels from the bundle (type "local": "all",
 // "sports", "music" or "news"), from a child of the cloud database (type
 // "firebase", the key naming the child), highest priority first, or from
-// the stored favourite channels (type "favorite"). Any other segment shows
+// the stored favourite channels (type "favorite", read again whenever the
+// screen appears and whenever a player posts "updateNotiKey" after a
+// favourite changed, so an un-hearted station leaves at once). Any other segment shows
 // an empty grid with its empty-state text, as an empty list does. A list
 // file with no record leaves the grid as it was; a database reply that
 // arrives after the user chose another segment is dropped. A tap hands the
@@ -20,6 +22,7 @@
 #include "Views/HeaderBackView.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/MenuSegmentView.h"
+#include "kit/base/NotificationCenter.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
@@ -82,8 +85,11 @@ public:
 private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     LoadingCover m_cover; // the loading cover this screen shows
+    kit::ObserverToken m_favouritesObserver;
     void setupSegments();
     void loadLocal(const std::string& key);
+    // The favourites segment, when it is the one shown, reads them again.
+    void favouritesDidChange();
     void loadFirebase(const std::string& key);
 
     // Raised by every load, so an answer for an earlier one is known as stale.

@@ -14,6 +14,7 @@
 #include "kit/net/Url.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
 
 namespace {
 
@@ -221,6 +222,13 @@ void AudioRecordItemViewCell::setChecked(bool checked)
 void AudioRecordItemViewCell::btnMore_Clicked(kit::Button& sender)
 {
     if (isChooseMode) {
+        // The check shows the row's choice; tapping it is tapping the row,
+        // so the list that owns the choice makes it (and the Done it shows).
+        auto* table = tableView();
+        if (auto path = table ? table->indexPathForCell(this) : std::nullopt) {
+            table->userSelectRow(*path);
+            return;
+        }
         setChecked(sender.tag() == 0);
         return;
     }

@@ -3,7 +3,7 @@
 // button. The audio files list loads it from the nib
 // "AudioRecordItemViewCell", where "more" opens a pop-over menu of file
 // actions; the track chooser loads it from "ChooseAudioItemViewCell" in
-// choose mode, where "more" is a check box that tells nobody.
+// choose mode, where "more" is the row's check: tapping it taps the row.
 //
 // The cell does no file work: it reports the chosen action, a share request
 // and play taps to its delegate (held weakly), which owns the list and

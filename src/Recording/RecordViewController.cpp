@@ -137,7 +137,8 @@ void RecordViewController::showSaveAlert(const std::filesystem::path& url, const
         field.clearButtonMode = kit::TextFieldViewMode::Always;
     });
     alert->addAction(kit::AlertAction::make("Cancel", kit::AlertAction::Style::Cancel,
-        kit::weakBind(weakSelf(), [](RecordViewController& self, kit::AlertAction&) {
+        kit::weakBind(weakSelf(), [url](RecordViewController& self, kit::AlertAction&) {
+            self.showTakeSize(url);
             self.setMenuShown(true);
             if (auto menu = self.voiceRecordMenuEditorView())
                 menu->updateSaveItem(true);
@@ -183,7 +184,7 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
     // refused is taken back, and the take stays to be saved again.
     std::shared_ptr<MediaItem> item;
     if (success && url) {
-        item = storeRecordMediaItem(mediaId, name, fileName, duration, *url);
+        item = storeRecordMediaItem(mediaId, name, fileName, storedDuration(duration), *url);
         if (!item) {
             std::error_code ignored;
             std::filesystem::remove(*url, ignored);
@@ -192,6 +193,7 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
     if (!success || (url && !item)) {
         AnaEvent::logEvent("save-record-error");
         Utils::showToastWithType("Can not save this file", 3, 3);
+        showTakeSize(take);
         setMenuShown(true);
         if (auto menu = voiceRecordMenuEditorView())
             menu->updateSaveItem(true);
@@ -211,6 +213,9 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
         m_currentMediaItem = std::move(item);
         saveWaveformPicture(*url, mediaId);
         m_recordingAudioURL = url;
+        // The take's scratch file is gone: the panel plays the copy.
+        if (auto panel = recordView())
+            panel->takeSaved(*url);
     }
     if (m_currentMediaItem && m_currentMediaItem->fileSizeText)
         if (auto size = lblFileSize())
@@ -222,8 +227,15 @@ void RecordViewController::didSaveRecord(bool success, const std::optional<std::
     AnaEvent::logEvent("saved-record-success");
 }
 
+void RecordViewController::showTakeSize(const std::filesystem::path& take)
+{
+    // The size shown with the menu is the unsaved take's, not the last saved one's.
+    if (auto size = lblFileSize())
+        size->setText(MediaHelper::fileSizeText(sharedMediaHelper().fileSize(take)));
+}
+
 std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std::string& mediaId,
-    const std::string& title, const std::string& fileName, int64_t duration, const std::filesystem::path& path)
+    const std::string& title, const std::string& fileName, long long seconds, const std::filesystem::path& path)
 {
     PlaylistItem playlist;
     playlist.title = "Voice Records";
@@ -232,7 +244,7 @@ std::shared_ptr<MediaItem> RecordViewController::storeRecordMediaItem(const std:
     item->title = title;
     item->fileName = fileName;
     item->playlistId = mediaPlaylistKey(playlistDefaultsKey, playlist);
-    item->duration = storedDuration(duration);
+    item->duration = seconds;
     item->type = "record";
     const auto bytes = sharedMediaHelper().fileSize(path);
     item->fileSize = bytes;

@@ -58,11 +58,12 @@ public:
     int64_t audioDuration() const { return m_audioDuration; }
     // The stored length of a take of `counted` seconds.
     static long long storedDuration(int64_t counted);
-    // A saved take of `duration` counted seconds as a media item of the
+    // A saved take of `seconds` (as stored: storedDuration() of a counted
+    // take, the whole seconds of a recovered one) as a media item of the
     // "Voice Records" playlist (made on first use), stored; null when the
     // store refused it.
     static std::shared_ptr<MediaItem> storeRecordMediaItem(const std::string& mediaId, const std::string& title,
-        const std::string& fileName, int64_t duration, const std::filesystem::path& path);
+        const std::string& fileName, long long seconds, const std::filesystem::path& path);
     double recordViewHeight() const { return m_recordViewHeight; }
     double recordMenuViewPadding() const { return m_recordMenuViewPadding; }
 
@@ -106,6 +107,7 @@ private:
 
     std::weak_ptr<RecordViewController> weakSelf();
     void setMenuShown(bool shown);
+    void showTakeSize(const std::filesystem::path& take);
     void showSaveAlert(const std::filesystem::path& url, const std::string& defaultName, int64_t duration);
     void saveRecord(const std::filesystem::path& url, const std::string& name, int64_t duration);
     // A failed copy or a record the store refused is said in an error toast;

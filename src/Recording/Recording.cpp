@@ -134,6 +134,11 @@ std::optional<kit::MediaError> Recording::record()
 
 std::optional<kit::MediaError> Recording::play()
 {
+    return play(m_url);
+}
+
+std::optional<kit::MediaError> Recording::play(const std::filesystem::path& file)
+{
     KIT_ASSERT_MAIN_THREAD();
     auto& session = kit::AudioSession::shared();
     kit::MediaError error;
@@ -141,7 +146,7 @@ std::optional<kit::MediaError> Recording::play()
         return error;
     if (!session.setActive(false, true, &error))
         return error;
-    auto player = kit::AudioPlayer::make(m_url.string(), &error);
+    auto player = kit::AudioPlayer::make(file.string(), &error);
     if (!player)
         return error;
     // The player is this recorder's own: it reports only while the recorder lives.
@@ -176,14 +181,17 @@ void Recording::stopPlaying()
     m_state = State::idle;
 }
 
-void Recording::stop()
+std::optional<kit::MediaError> Recording::stop()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (m_recorder)
-        m_recorder->stop();
+    kit::MediaError error;
+    const bool finished = !m_recorder || m_recorder->stop(&error);
     m_recorder.reset();
     m_link.reset();
     m_state = State::idle;
+    if (!finished)
+        return error;
+    return std::nullopt;
 }
 
 void Recording::updateMeter()

@@ -61,7 +61,11 @@ public:
     std::optional<kit::MediaError> record();
     std::optional<kit::MediaError> play();
     void stopPlaying();
-    void stop();
+    // Plays another file than the take (its saved copy), in the same way.
+    std::optional<kit::MediaError> play(const std::filesystem::path& file);
+    // Ends the take; an error when it could not be made into the file (the
+    // take then stays beside it, recovered at the next launch).
+    std::optional<kit::MediaError> stop();
     void updateMeter();
 
 private:

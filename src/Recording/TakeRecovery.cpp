@@ -37,8 +37,10 @@ std::vector<std::shared_ptr<MediaItem>> recoverInterruptedTakes()
             std::filesystem::remove(*claimed, ignored);
             continue;
         }
+        // No count of the take's seconds survives it: its length is the file's,
+        // in whole seconds as every file's length is shown.
         auto item = RecordViewController::storeRecordMediaItem(mediaId, name, fileName,
-            static_cast<int64_t>(std::floor(seconds)), *target);
+            static_cast<long long>(std::trunc(seconds)), *target);
         if (!item) {
             // The take stays, to be recovered at a later launch.
             KIT_LOG_ERROR() << "A recovered take could not be stored; it is kept for the next launch";

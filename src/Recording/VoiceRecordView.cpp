@@ -15,6 +15,8 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 
+#include <utility>
+
 namespace {
 
 kit::Color recordHighlight() { return CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::fromRGB(0xE53935)); }
@@ -273,9 +275,10 @@ void VoiceRecordView::stopRecording()
 {
     if (m_status == RecordStatus::inactive)
         return;
+    std::optional<kit::MediaError> unfinished;
     if (m_recording) {
         KIT_LOG_INFO() << "stopRecording";
-        m_recording->stop();
+        unfinished = m_recording->stop();
     }
     if (m_progressView) {
         m_progressView->stopAnimation();
@@ -295,14 +298,39 @@ void VoiceRecordView::stopRecording()
     KIT_LOG_INFO() << "Recored duration = " << m_recordDuration;
     if (m_recordDuration < 1)
         return;
-    auto url = kit::AppPaths::documents() / fileName;
+    if (unfinished) {
+        showUnfinishedTake(*unfinished);
+        return;
+    }
+    m_takeFile = kit::AppPaths::documents() / fileName;
     if (auto target = delegate.lock())
-        target->didFinishVoiceRecord(url, m_recordDuration);
+        target->didFinishVoiceRecord(m_takeFile, m_recordDuration);
+    // The waveform shows the take, or its saved copy if the save came first.
     if (m_recordDuration > 120)
         m_waveformTimer = kit::Timer::scheduled(2.0, false,
-            kit::weakBind(*this, [url](VoiceRecordView& self, kit::Timer&) { self.showWaveform(url); }));
+            kit::weakBind(*this, [](VoiceRecordView& self, kit::Timer&) { self.showWaveform(self.m_takeFile); }));
     else
-        showWaveform(url);
+        showWaveform(m_takeFile);
+}
+
+void VoiceRecordView::showUnfinishedTake(const kit::MediaError& error)
+{
+    KIT_LOG_ERROR() << "The take could not be finished: " << error.message;
+    auto top = kit::topViewController();
+    if (!top)
+        return;
+    auto alert = kit::AlertController::make("Recording Error",
+        "The recording could not be saved. It is kept and will be recovered the next time the app starts.");
+    alert->addAction(kit::AlertAction::make("OK"));
+    top->present(alert, true);
+}
+
+void VoiceRecordView::takeSaved(const std::filesystem::path& copy)
+{
+    const auto take = std::exchange(m_takeFile, copy);
+    // A waveform already shown for the take plays the copy; one still to come shows it.
+    if (waveFromPlayerView && waveFromPlayerView->url() == take.string())
+        waveFromPlayerView->setAsset(copy.string());
 }
 
 void VoiceRecordView::didStopProgressView()
@@ -334,10 +362,15 @@ void VoiceRecordView::btnPlayAudioClicked()
         return;
     play->setTag(-play->tag());
     if (play->tag() == 1) {
+        std::optional<kit::MediaError> error;
         if (m_recording)
-            if (auto error = m_recording->play())
-                KIT_LOG_ERROR() << error->message;
-        setPlayButton(true);
+            error = m_takeFile.empty() ? m_recording->play() : m_recording->play(m_takeFile);
+        if (error) {
+            // Nothing plays: the button stays a play button.
+            KIT_LOG_ERROR() << error->message;
+            play->setTag(-1);
+        }
+        setPlayButton(!error);
         AnaEvent::logEvent("audiorecord-play-record");
     } else {
         stopPlaying();

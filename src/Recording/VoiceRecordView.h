@@ -8,8 +8,11 @@
 // second goes to the delegate with its file and length. The first press
 // waits for the permission answer, which begins the take; a refusal offers
 // the system settings. A recorder that fails to start ends the take at
-// once with an error and reports nothing. Timers are tokens the view owns.
-// Main thread only.
+// once with an error and reports nothing; a take that cannot be finished
+// into its file says so and is not reported (it is recovered at the next
+// launch). The play button and the waveform play the last take, or its
+// saved copy once the screen says where that is. Timers are tokens the
+// view owns. Main thread only.
 #pragma once
 
 #include "Recording/RecordProgressView.h"
@@ -67,6 +70,11 @@ public:
     // Button actions.
     void btnRecordClicked();
     void btnPlayAudioClicked();
+    // The last take was saved as `copy` (and its scratch file may go): the
+    // play button and the waveform play the copy from now on.
+    void takeSaved(const std::filesystem::path& copy);
+    // The file the play button plays.
+    const std::filesystem::path& takeFile() const { return m_takeFile; }
 
     void audioPlayerDidFinishPlaying(bool success) override;
     void didShowError(const std::optional<kit::MediaError>& error, bool isDeny) override;
@@ -92,6 +100,7 @@ private:
     void stopPlaying();
     void showMicrophoneAlert();
     void showStartError(const kit::MediaError& error);
+    void showUnfinishedTake(const kit::MediaError& error);
     static void openSettings();
 
     RecordStatus m_status = RecordStatus::inactive;
@@ -100,6 +109,7 @@ private:
     bool m_permissionDeny = false;
     kit::Color m_statusNormalColor = kit::Color::white();
     std::shared_ptr<Recording> m_recording;
+    std::filesystem::path m_takeFile;
     std::shared_ptr<RecordProgressView> m_progressView;
     std::shared_ptr<kit::View> m_content;
     std::unique_ptr<kit::Timer> m_expireRecordTime;

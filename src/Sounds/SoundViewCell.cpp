@@ -1,7 +1,6 @@
 #include "Sounds/SoundViewCell.h"
 
 #include "Core/CMSConfig.h"
-#include "Sounds/SoundCollectionViewCell.h"
 #include "Views/AppFont.h"
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
@@ -19,6 +18,8 @@ SoundViewCell::SoundViewCell()
 std::shared_ptr<kit::View> SoundViewCell::loadNib(kit::Responder*)
 {
     auto cell = std::make_shared<SoundViewCell>();
+    // The row lies on the search list's own colour, as the other result rows do.
+    cell->setBackgroundColor(kit::Color::clear());
     auto play = kit::Button::make();
     auto title = std::make_shared<kit::Label>();
     title->setFont(appFont("-Semibold", 15));
@@ -50,7 +51,7 @@ void SoundViewCell::configure(const RadioItem& sound)
             title->setTextColor(*color);
     }
     if (auto subtitle = lblSubtitle.lock())
-        subtitle->setText(SoundCollectionViewCell::typeAndFrequency(sound));
+        subtitle->setText(sound.type + ", " + sound.frequency);
     if (auto play = btnPlay.lock())
         play->setImage(kit::namedImage("lowVol"));
 }

@@ -1,5 +1,6 @@
 // SoundViewCell: the table row of the sound search results: play button,
-// name and "type, frequency". Its play button hands the sound to the
+// name and "type, frequency", both always (", Dog" for a sound without a
+// type; the board's tile leaves out an empty part). Its play button hands the sound to the
 // delegate (held weakly); its download button does nothing and the picture
 // is never set. Main thread only.
 #pragma once

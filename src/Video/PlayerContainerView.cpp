@@ -199,7 +199,9 @@ void PlayerContainerView::autoHideControls()
     auto view = playerView();
     auto timer = timerView();
     bool timerPanelOpen = timer && !timer->isHidden();
-    if (view && view->isReadyToPlay() && !m_isForcePaused && !m_isMovedProgressPoint && !timerPanelOpen)
+    // Only a playing video hides them: at its end or paused they stay, so a
+    // control the person has just brought up is still there when tapped.
+    if (view && view->isReadyToPlay() && view->isPlaying() && !m_isForcePaused && !m_isMovedProgressPoint && !timerPanelOpen)
         fadeControlsOut();
     // It acts once; a tap or a play starts it again.
     if (m_eventTimer)

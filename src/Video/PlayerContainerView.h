@@ -3,8 +3,9 @@
 // It holds the native player view, the control overlay (whose delegate it
 // is), the failure message, the up-next panel, the sleep-timer panel and a
 // close button. It owns when the controls show and auto-hide (3 s after a
-// play or tap, never while paused by request, before the item is ready,
-// within 3 s of a slider seek, or while the timer panel is open), the play,
+// play or tap, and only while the video plays: never once it has ended or
+// is paused, before the item is ready, within 3 s of a slider seek, or
+// while the timer panel is open), the play,
 // pause and seek entry points, the failure message (which pauses and
 // records one "VideoFail" activity), and the pause flag isForcePaused, which
 // keeps automatic resumes from starting a player paused by request. It

@@ -60,6 +60,12 @@ void PlayerDetailTable::reloadDetail()
         table->reloadData();
 }
 
+void PlayerDetailTable::showFromTop()
+{
+    if (auto table = m_player.tblVideoDetail())
+        table->setContentOffset({ 0, -table->contentInset().top });
+}
+
 std::string PlayerDetailTable::sectionType(int section)
 {
     const auto& sections = videoRelatedSections();

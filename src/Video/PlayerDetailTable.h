@@ -42,6 +42,8 @@ public:
     std::shared_ptr<VideoInfoViewCell> videoInfoHeader() const { return m_videoInfoHeader.lock(); }
     void setTableHeader(const std::shared_ptr<kit::View>& header);
     void reloadDetail();
+    // Scrolls to the table's top: a new item shows its title and controls first.
+    void showFromTop();
 
     // Whether the current video is a favourite, and the add-to-playlist
     // setting's copy; both set for every item.

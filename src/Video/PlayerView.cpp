@@ -263,6 +263,12 @@ void PlayerView::play()
     auto controller = PlayerViewController::shared();
     if (!controller || controller->isShowingVideoAds() || !controller->canPlayVideo())
         return;
+    // Play on an item that has ended plays it again from its start.
+    if (auto item = m_player->currentItem()) {
+        kit::MediaTime duration = item->duration();
+        if (duration.isNumeric() && duration > kit::MediaTime::zero() && m_player->currentTime() >= duration)
+            m_player->seek(kit::MediaTime::zero());
+    }
     m_player->play();
 }
 
@@ -325,8 +331,8 @@ void PlayerView::playerDidFinishPlaying(const kit::Notification& notification)
     if (!item || notification.sender != item.get())
         return;
     std::string url = item->url();
-    if (url != m_playerEndedUrl) {
-        m_playerEndedUrl = url;
+    if (m_endedItem.lock() != item) {
+        m_endedItem = item;
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
         return;
     }

@@ -10,8 +10,9 @@
 // overlay's time labels and slider, pauses on a stall and resumes when the
 // item keeps up again (or 30 s later), and reports the end of its own
 // current item once with "PlayerItemDidPlayToEndTimeNotification" (again
-// only with repeat on). It never decides which video plays. Main thread
-// only.
+// only with repeat on). Each item it is asked to play is a new item, so
+// two items that share a clip each report their end. It never decides
+// which video plays. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -46,7 +47,7 @@ public:
     // and its message).
     void startPlayVideo(const std::string& url, const std::shared_ptr<PlayerContainerView>& container);
     // Starts the player unless it plays already, an ad shows or the player
-    // controller may not play now.
+    // controller may not play now; an item that has ended starts again.
     void play();
     // Pauses while seeking and resumes half a second later if it was playing.
     void seekTo(float seconds);
@@ -63,7 +64,6 @@ public:
     bool isReadyToPlay() const { return m_isReadyToPlay; }
     bool isPlaying() const;
     float progressValue() const { return m_progressValue; }
-    const std::string& playerEndedUrl() const { return m_playerEndedUrl; }
 
     std::shared_ptr<PlayerViewLayer> playerViewLayer() const { return m_playerViewLayer.lock(); }
     std::shared_ptr<kit::View> loadingView() const { return m_loadingView.lock(); }
@@ -92,7 +92,8 @@ private:
     // The container that last asked to play (it owns this view).
     std::weak_ptr<PlayerContainerView> m_parentPlayerView;
     float m_progressValue = 0;
-    std::string m_playerEndedUrl;
+    // The item whose end was reported; another item's end is new.
+    std::weak_ptr<kit::PlayerItem> m_endedItem;
     bool m_hasInitPlayer = false;
     std::shared_ptr<kit::TapGestureRecognizer> m_tapPlayerView;
     std::shared_ptr<kit::PanGestureRecognizer> m_panRecognizerPlayerView;

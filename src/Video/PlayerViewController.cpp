@@ -232,6 +232,7 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     const auto& settings = CMSConfig::settings();
     m_detailTable->setVideoMarks(item.videoId && IdMarks::has(*item.videoId), settings.isEnableAddToPlaylist);
     m_detailTable->reloadDetail();
+    m_detailTable->showFromTop();
     auto& shell = ShellOperations::shared();
     if (state() == stateOfVC::fullScreen)
         shell.tabbarVisible(false);
@@ -433,6 +434,9 @@ void PlayerViewController::handleReadyToPlay(bool ready)
         }
         return;
     }
+    // The item now ready has not ended: an end with the address of the one
+    // before (two items that share a clip) is its own end.
+    m_playerEndedUrl.clear();
     if (settings.isEnablePlayInBackground)
         kit::mainQueue().async(kit::weakBind(*this, [](PlayerViewController& self) {
             self.setupAudioSession();
@@ -562,7 +566,9 @@ void PlayerViewController::playNext()
 void PlayerViewController::handlePlayToEnd(const std::string& url)
 {
     KIT_LOG_INFO() << "PlayerItemDidPlayToEndTimeNotification";
-    if (!Utils::isNativePlayableURL(url)) {
+    // A file the native view played is one it plays, whatever its name ends
+    // with (a made video is ".m4v", a camera-roll video may be ".mov").
+    if (!Utils::isNativePlayableURL(url) && !url.starts_with("file://")) {
         AnaEvent::logEvent(VideoActions::invalidVideoUrl);
         return;
     }

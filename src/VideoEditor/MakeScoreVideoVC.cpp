@@ -103,7 +103,9 @@ void MakeScoreVideoVC::slidesDrawn()
     setVisible(lblMessage(), false);
     if (auto play = btnPlayVideo())
         play->setTitle("Make Video", kit::ControlState::Normal);
-    updateIndexLabel();
+    // The preview starts where the video does: the first slide.
+    m_currentMatchIndex = 0;
+    showMatch(0);
     auto track = sharedMediaHelper().bundledAudioURL(builtInTrack);
     if (!track) {
         KIT_LOG_INFO() << "Can not load audio url";

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "Core/VideoItem.h"
+#include "kit/services/PhotoAsset.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kit {
 class ViewController;
@@ -18,6 +20,9 @@ void trackScreen(const std::string& screen, const std::string& event);
 void playInSystemPlayer(const VideoItem& item);
 // The shared video player.
 void play(const VideoItem& item);
+// The shared video player on the camera-roll video at `index`, with the
+// others as its queue.
+void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index);
 // Sets (or with an empty value removes) the badge of the tab whose section type is `type`.
 void setTabBadge(const std::string& value, const std::string& type);
 

@@ -11,6 +11,7 @@
 #include "kit/base/WeakBind.h"
 #include "kit/image/NamedImage.h"
 #include "kit/services/PhotoLibrary.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/Screen.h"
 
 
@@ -102,9 +103,15 @@ void PhotoItemCollectionViewCell::setPlayIcon(bool isVideo)
 
 void PhotoItemCollectionViewCell::btnPlayVideo_Clicked()
 {
-    auto target = delegate.lock();
-    if (target && m_currentAsset)
-        target->didPlayAsset(*m_currentAsset, m_assetIndex);
+    if (m_currentAsset) {
+        if (auto target = delegate.lock())
+            target->didPlayAsset(*m_currentAsset, m_assetIndex);
+        return;
+    }
+    // A made video's badge plays it, as a tap on its tile does.
+    auto* grid = m_currentMediaItem ? collectionView() : nullptr;
+    if (auto path = grid ? grid->indexPathForCell(this) : std::nullopt)
+        grid->userSelectItem(*path);
 }
 
 void PhotoItemCollectionViewCell::btnAction_Clicked()

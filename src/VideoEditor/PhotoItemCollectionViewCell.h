@@ -3,9 +3,9 @@
 // list): thumbnail, duration, a play or live-photo badge, a title and a
 // size or time line, and a more button.
 //
-// Taps go to the delegate (held weakly): the badge plays the asset, the more
-// button asks for the asset's action sheet or, for a made video, its more
-// menu. A thumbnail that arrives after the tile moved on to another asset is
+// Taps go to the delegate (held weakly): the badge plays the asset (a made
+// video's badge is a tap on its tile, which plays it), the more button asks
+// for the asset's action sheet or, for a made video, its more menu. A thumbnail that arrives after the tile moved on to another asset is
 // dropped. Nibs "PhotoItemCollectionViewCell" and "AsetItemCollectionViewCell".
 // Main thread only.
 #pragma once

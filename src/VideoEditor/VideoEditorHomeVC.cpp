@@ -6,7 +6,6 @@
 #include "Core/ShellOperations.h"
 #include "VideoEditor/MakerShell.h"
 #include "VideoEditor/Models/VideoAssetReceiver.h"
-#include "VideoEditor/Models/VideoEditorModels.h"
 #include "VideoEditor/VideoEditorNibs.h"
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
@@ -268,12 +267,8 @@ void VideoEditorHomeVC::didPlayAsset(const kit::PhotoAsset&, int index)
 {
     if (!photos || index < 0 || static_cast<size_t>(index) >= photos->size())
         return;
-    // The shared player's asset list and index belong to the player library; the item is handed to it here.
-    VideoEditorModels::fetchVideoItem((*photos)[static_cast<size_t>(index)], [](std::optional<VideoItem> item) {
-        if (!item)
-            return;
-        kit::mainQueue().async([item = std::move(*item)] { MakerShell::play(item); });
-    });
+    // The player fetches the video itself and keeps the grid's videos as its queue.
+    MakerShell::playLibraryVideos(*photos, static_cast<size_t>(index));
 }
 
 int VideoEditorHomeVC::numberOfSections(kit::CollectionView&) { return photos ? 1 : 0; }

@@ -3,6 +3,7 @@
 #include "VideoEditor/VideoGeneratorFiles.h"
 #include "VideoEditor/VideoGeneratorState.h"
 
+#include "kit/base/FreedMemory.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
@@ -62,6 +63,9 @@ void VideoGeneratorRun::start()
         auto unreadableMusic = m_state->input.prepare(m_request.settings, m_request.images, m_request.audioURLs, m_request.type);
         m_request.images.clear();
         m_input = m_state->input.preparedForRun();
+        // The run holds the slides from here and lets each go once it is
+        // drawn: forty 1280×720 slides are 140 MiB beside the encoder's own.
+        m_state->input.clearImages();
         if (m_input.images.empty())
             return finish(VideoGeneratorResult::failure(CustomError::kMissingImages));
         // A video without its music, or with every slide at 0 s, is no video.
@@ -134,6 +138,11 @@ void VideoGeneratorRun::writeFrames()
             // The first failed frame ends the run.
             return finish(VideoGeneratorResult::failure(CustomError::kFailedToAppendPixelBufferError));
         }
+        // The slide's pixels go back to the system as soon as it is drawn, not at the end of the run.
+        const bool lastHold = m_input.images[index].use_count() == 1;
+        m_input.images[index].reset();
+        if (lastHold)
+            kit::releaseFreedMemory();
         m_nextFrame = index + 1;
         m_progress.completedUnitCount = static_cast<int64_t>(index + 1);
         if (m_request.progress)

@@ -300,7 +300,10 @@ void AudioListViewController::viewDidLayoutSubviews()
     const kit::Rect bounds = view()->bounds();
     auto header = headerView();
     double y = m_segments.layout(segmentContainerView().get(), header ? header->frame().maxY() : 64, bounds.width());
-    const double bottom = bounds.height() - doneHeight - 2 * listMargin;
+    // Done stays where a finger reaches it: above the home indicator, and
+    // above a banner or mini player the window may draw over this screen.
+    const double clear = std::max(view()->safeAreaInsets().bottom, ShellOperations::shared().bottomOverlayCover(*view()));
+    const double bottom = bounds.height() - clear - doneHeight - 2 * listMargin;
     if (auto table = tblData())
         table->setFrame({ 0, y, bounds.width(), bottom - y });
     if (auto empty = noDataView())

@@ -22,6 +22,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
+#include <algorithm>
+
 void MixAudioViewController::registerScene()
 {
     kit::Storyboard::registerClass<MixAudioViewController>(storyboardName, identifier);
@@ -390,7 +392,11 @@ void MixAudioViewController::viewDidLayoutSubviews()
     if (auto menu = btnMenu())
         menu->setFrame({ 4, 0, 44, 44 });
     const double top = header ? header->frame().maxY() : 64;
-    const double bottomY = bounds.height() - m_bottomPadding - bottomHeight;
+    // Clear of the banner and the mini player as they stand now, not only
+    // as they stood when the list last changed: the mini player may have
+    // come up on another screen meanwhile.
+    const double cover = ShellOperations::shared().bottomOverlayCover(*view());
+    const double bottomY = bounds.height() - std::max(m_bottomPadding, cover) - bottomHeight;
     const bool filled = bottomView() && !bottomView()->isHidden();
     const double half = (width - 3 * mixMargin) / 2;
     const kit::Rect left(mixMargin, 0, half, mixButtonHeight);

@@ -4,6 +4,8 @@
 // its radio and sound lists) is one the code answers or the bundle holds,
 // and every picture name the code asks for is in the bundle. Pictures that
 // tools/make-icons draws are committed in the bundle, so they count.
+#include "PictureNameScan.h"
+
 #include "App/AppScreens.h"
 #include "App/SideMenuTableView.h"
 #include "Core/IdMarks.h"
@@ -29,7 +31,10 @@ namespace {
 
 // Known gaps, each owned by an open fault report; a name leaves this list
 // when its picture lands (the test then says so).
-const std::set<std::string> dataNamesKnownMissingPictures = {};
+// "zoom_in" and "zoom_out": the video player's zoom button draws the icon
+// font's "expand" in their place (a title, not a picture), so adding the
+// pictures alone would draw both; they come with the video player's work.
+const std::set<std::string> dataNamesKnownMissingPictures = { "zoom_in", "zoom_out" };
 const std::set<std::string> dataNamesKnownUnansweredTypes = {};
 
 std::filesystem::path dataNamesSourceDir() { return KICKMORA_SOURCE_DIR; }
@@ -149,32 +154,24 @@ TEST_F(DataNamesTest, EveryListItemNamesWhatTheCodeAnswersOrTheBundleHolds)
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
-// Every picture name the sources hand to the bundle lookup, and every
-// picture file name they spell out, is a bundle picture.
+// Every picture name the sources hand to the bundle lookup, on whatever
+// way it gets there (a menu row's picture, a helper that builds rows, a
+// member set on one screen and looked up in another), is a bundle picture.
 TEST_F(DataNamesTest, EveryPictureTheCodeAsksForIsInTheBundle)
 {
-    // The video site's own thumbnail names, never looked up in the bundle.
+    const PictureNameScan scan = PictureNameScan::ofFolder(dataNamesSourceDir() / "src");
+    std::set<std::string> asked = scan.askedNames();
+    // Picture file names spelled out anywhere in the code count too, but
+    // the video site's own thumbnail names, never looked up in the bundle.
     const std::set<std::string> notBundleNames = { "default.jpg", "hqdefault.jpg" };
-    const std::regex lookup(R"(namedImage(Exists)?\(([^;]*))");
-    const std::regex literal(R"re("([^"]*)")re");
     const std::regex pictureFile(R"re("([A-Za-z0-9_@-]+\.(png|jpg|gif))")re");
-    std::set<std::string> asked;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dataNamesSourceDir() / "src")) {
-        const auto extension = entry.path().extension();
-        if (extension != ".cpp" && extension != ".h")
-            continue;
-        std::ifstream file(entry.path());
+    for (const auto& [path, text] : scan.sources) {
+        std::istringstream lines(text);
         std::string line;
-        while (std::getline(file, line)) {
-            // Comments name pictures in prose.
+        while (std::getline(lines, line)) {
             const auto first = line.find_first_not_of(' ');
             if (first != std::string::npos && line.compare(first, 2, "//") == 0)
                 continue;
-            for (std::sregex_iterator call(line.begin(), line.end(), lookup), end; call != end; ++call) {
-                const std::string arguments = (*call)[2];
-                for (std::sregex_iterator name(arguments.begin(), arguments.end(), literal); name != end; ++name)
-                    asked.insert((*name)[1]);
-            }
             for (std::sregex_iterator name(line.begin(), line.end(), pictureFile), end; name != end; ++name)
                 if (!notBundleNames.count((*name)[1]))
                     asked.insert((*name)[1]);
@@ -184,11 +181,11 @@ TEST_F(DataNamesTest, EveryPictureTheCodeAsksForIsInTheBundle)
     for (const auto& row : AudioRecordItemViewCell::moreActions())
         if (row->imageName)
             asked.insert(*row->imageName);
-    EXPECT_GT(asked.size(), 30u) << "the scan found too few names to be reading the sources";
+    EXPECT_GT(asked.size(), 60u) << "the scan found too few names to be reading the sources";
 
     std::vector<std::string> missing;
     for (const auto& name : asked)
-        if (!name.empty() && !dataNamesPictureExists(name))
+        if (!dataNamesPictureExists(name))
             missing.push_back(name);
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }

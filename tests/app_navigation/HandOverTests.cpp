@@ -15,6 +15,12 @@
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
 #include "Video/VideoShell.h"
+#include "Video/PlayerContainerView.h"
+#include "VideoEditor/PhotoItemCollectionViewCell.h"
+#include "VideoEditor/VideoEditorHomeVC.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/playback/AudioOutput.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/ui/Window.h"
@@ -250,6 +256,54 @@ TEST_F(HandOverTest, OverlayOrderIsVideoThenBannerThenMiniPlayer)
     window->bringSubviewToFront(delegate.miniPlayerView().get());
     delegate.bringOverlaysToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "banner", "mini", "player" }));
+}
+
+// A video played from the camera roll brings the others along as the
+// player's queue: the list under it shows them, and at its end the next
+// one plays.
+TEST_F(HandOverTest, ACameraRollVideoPlayedToItsEndStartsTheNextOne)
+{
+    auto& library = kit::PhotoLibrary::shared();
+    library.setFolder(home / "Pictures");
+    library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
+    std::filesystem::create_directories(library.folder());
+    // Newest first: the red clip is the first tile, the blue one the second.
+    const std::pair<const char*, uint32_t> clips[] = { { "blue.mp4", 0xFF2040C0u }, { "red.mp4", 0xFFC04020u } };
+    auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& [name, colour] : clips) {
+        auto made = kit::testing::makeColourVideo(name, 64, 36, { { 0, colour } }, 2, 2);
+        std::filesystem::rename(made, library.folder() / name);
+        std::filesystem::last_write_time(library.folder() / name, stamp += std::chrono::minutes(1));
+    }
+    // The detail table lists the camera-roll queue in its "asset" section.
+    PlaylistItem assets;
+    assets.type = "asset";
+    CMSConfig::settings().videoRelatedSections = { assets };
+    auto grid = std::make_shared<VideoEditorHomeVC>();
+    window->setRootViewController(kit::NavigationController::withRoot(grid));
+    runFor(0.5);
+    ASSERT_EQ(grid->photos.value_or(std::vector<kit::PhotoAsset>()).size(), 2u);
+    window->layoutIfNeeded();
+    grid->homeCollectionView()->layoutIfNeeded();
+    auto tile = std::dynamic_pointer_cast<PhotoItemCollectionViewCell>(grid->homeCollectionView()->cellForItem({ 0, 0 }));
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(kit::testing::tap(*tile->btnPlay()));
+
+    auto player = appDelegate().playerVC();
+    auto native = [&] { return player->playerContainerView()->playerView(); };
+    auto playing = [&](const char* name) {
+        return runUntil([&] {
+            runFor(0.1);
+            auto asset = native()->asset();
+            return native()->isPlaying() && asset && asset->url().ends_with(name);
+        }, 20);
+    };
+    ASSERT_TRUE(playing("red.mp4")) << "the tapped video plays";
+    EXPECT_EQ(player->tblVideoDetail()->numberOfRows(0), 2) << "the camera-roll videos are listed under it";
+    runFor(3);
+    EXPECT_TRUE(playing("blue.mp4")) << "the next camera-roll video follows";
+    EXPECT_EQ(player->assets().currentAssetVideoIndex(), 1);
+    kit::PhotoLibrary::reset();
 }
 
 TEST_F(HandOverTest, TheChooserReloadsTheListBelowOncePerPresentationAndNeverAGoneScreen)

@@ -13,6 +13,8 @@
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Sounds/NetworkManager.h"
+#include "Views/DPArrowMenu.h"
+#include "Views/DPPopOverMenuCell.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/UserDefaults.h"
@@ -25,6 +27,7 @@
 #include "kit/playback/AudioSession.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/testing/net/LoopbackServer.h"
+#include "kit/testing/ui/ScreenDriver.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
@@ -385,6 +388,43 @@ TEST_F(MiniPlayerTest, MoreMenuFirstRowByStateAndItsRetitling)
     EXPECT_EQ(presented, std::vector<std::string> {"audio"}) << "a Live row opens the full player";
     bar->moreMenu().handleMoreAction(2);
     EXPECT_EQ(presented.back(), "hide");
+}
+
+// Each row of the menu the bar's ⋮ opens shows its picture beside its title.
+TEST_F(MiniPlayerTest, EveryMoreMenuRowShowsItsPicture)
+{
+    CMSConfig::settings().isEnableDownloadAudio = true;
+    show(std::make_shared<kit::ViewController>());
+    for (const bool file : { true, false }) {
+        SCOPED_TRACE(file ? "a file" : "a stream");
+        DPArrowMenu::resetShared();
+        bar.reset();
+        makeBar();
+        if (file) {
+            MediaItem item;
+            item.mediaId = "f";
+            bar->setMediaItems(item, { item }, 0);
+        }
+        bar->setHidden(false);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(kit::testing::tap(*bar->btnMore()));
+        runFor(0.5);
+        ASSERT_TRUE(DPArrowMenu::shared()->isOnScreen());
+        std::vector<std::string> withoutPicture;
+        int rows = 0;
+        for (const auto& cell : kit::testing::findAll<DPPopOverMenuCell>(*window)) {
+            if (!cell->window() || cell->isHidden() || !cell->viewModel())
+                continue;
+            ++rows;
+            const auto& icon = cell->iconImageView();
+            if (!icon->image() || icon->isHidden() || !icon->superview())
+                withoutPicture.push_back(cell->nameLabel()->text());
+        }
+        EXPECT_EQ(rows, 3);
+        EXPECT_TRUE(withoutPicture.empty()) << ::testing::PrintToString(withoutPicture);
+        DPArrowMenu::shared()->dismiss();
+        runFor(0.5);
+    }
 }
 
 TEST_F(MiniPlayerTest, DownloadStoresTheTappedSoundAndRemovalDeletesItsStoredFile)

@@ -11,6 +11,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Core/StoreContainer.h"
+#include "Core/Utils.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
 #include "kit/base/AppPaths.h"
@@ -268,6 +269,45 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
     EXPECT_EQ(current->channelName, "File x");
     EXPECT_EQ(current->channelUrl, "x.wav");
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("x"), "x.wav") << "played once, it counts as stored";
+}
+
+// Next, then previous: the chosen sound plays under its own title, its
+// clock shows each second as it is heard though the sound began a moment
+// after it was ready (a busy main queue between the notice and the play),
+// and the spinner stops two seconds after it was ready.
+TEST_F(PlayerScreenTest, NextThenPreviousShowsTheChosenSoundsTimeAsItPlays)
+{
+    const std::vector<RadioItem> sounds { soundItem("g", serveTone("/g.wav", 20)), soundItem("c", serveTone("/c.wav", 20)) };
+    presentRadio(sounds, 0);
+    settle();
+    auto& controls = *screen->audioControlPlayerView();
+    auto& audio = AudioPlayer::shared();
+    ASSERT_TRUE(kit::testing::tap(*controls.btnNext));
+    ASSERT_TRUE(runUntil([&] { return readyCount > readySeen; }, 10));
+    readySeen = readyCount;
+    bool late = true;
+    auto busy = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
+        [&](const kit::Notification&) {
+            if (std::exchange(late, false))
+                clock->advance(0.4);
+        });
+    ASSERT_TRUE(kit::testing::tap(*controls.btnPrevious));
+    ASSERT_TRUE(runUntil([&] { return readyCount > readySeen; }, 10));
+    ASSERT_TRUE(runUntil([&] {
+        auto ranges = audio.playerItem ? audio.playerItem->loadedTimeRanges() : std::vector<kit::TimeRange> {};
+        return audio.player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty() && ranges.back().end().seconds() > 4;
+    }, 10));
+    EXPECT_EQ(screen->channelItem()->channelID, "g");
+    std::vector<std::string> shown, heard;
+    for (int step = 0; step < 25; ++step) {
+        runFor(0.1);
+        EXPECT_EQ(audio.playerItem->url(), sounds[0].channelUrl);
+        EXPECT_TRUE(audio.isPlaying());
+        shown.push_back(controls.lblProgress->text());
+        heard.push_back(Utils::formatDuration(static_cast<long long>(audio.player->currentTime().seconds() + 1e-6)));
+    }
+    EXPECT_EQ(shown, heard) << "each second shows as it is heard";
+    EXPECT_FALSE(controls.loadingIndicator->isAnimating());
 }
 
 TEST_F(PlayerScreenTest, TheSameUrlPresentedAgainOnlyResumesWhenAudioWasMeantToPlay)

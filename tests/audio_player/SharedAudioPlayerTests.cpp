@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -186,14 +187,17 @@ TEST_F(SharedAudioPlayerTest, TicksGiveTheItemsElapsedSecondsAlsoAfterASeek)
     // One tick per second of the item: no second twice, none after a
     // pause, a seek and a play at the same second.
     EXPECT_EQ(ticks, (std::vector<int64_t> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    // A seek to 42.7 s: the first tick after it posts 43, the second after
+    // 42, and the clock goes on from there, each tick on a whole second of
+    // the item (44 at 44.0 s, 1.3 s after the seek).
     ticks.clear();
     audio().seek(42.7f);
     EXPECT_EQ(audio().progressValue, 42);
     EXPECT_TRUE(audio().isPlaying());
-    runFor(1);
-    EXPECT_EQ(ticks, (std::vector<int64_t> { 42, 43 }));
+    runFor(1.5);
+    EXPECT_EQ(ticks, (std::vector<int64_t> { 43, 44 }));
     runFor(2);
-    EXPECT_EQ(ticks, (std::vector<int64_t> { 42, 43, 44, 45 }));
+    EXPECT_EQ(ticks, (std::vector<int64_t> { 43, 44, 45, 46 }));
 
     // Paused, a seek stays paused and the time stands.
     audio().pause();
@@ -201,6 +205,19 @@ TEST_F(SharedAudioPlayerTest, TicksGiveTheItemsElapsedSecondsAlsoAfterASeek)
     runFor(3);
     EXPECT_FALSE(audio().isPlaying());
     EXPECT_NEAR(audio().player->currentTime().seconds(), 5.0, 0.01);
+}
+
+TEST_F(SharedAudioPlayerTest, TheLastTickIsTheItemsWholeLength)
+{
+    // 5.6 s: shown as 00:05 long, so the clock stops at 00:05, not 00:06.
+    audio().loadLocalAudio(kit::testing::makeTone("short.wav", 5.6, 440, 8000));
+    waitForReady();
+    audio().play();
+    runFor(8);
+    EXPECT_FALSE(audio().isPlaying());
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.back(), 5);
+    EXPECT_EQ(*std::max_element(ticks.begin(), ticks.end()), 5);
 }
 
 TEST_F(SharedAudioPlayerTest, PlayOverAVideoPausesAndLogs)

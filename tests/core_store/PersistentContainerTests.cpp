@@ -29,7 +29,7 @@ TEST_F(PersistentContainerTest, AStoreThatCannotOpenIsReportedAndReplacedInMemor
     testing::internal::CaptureStderr();
     auto& container = appDelegate().persistentContainer();
     auto report = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(report.rfind("Unresolved error ", 0), 0u) << report;
+    EXPECT_EQ(report.rfind("error: Unresolved error ", 0), 0u) << report;
     EXPECT_TRUE(container.isInMemory());
 
     CoreDataModel::shared().saveSearchKeyword("still works");
@@ -52,7 +52,7 @@ TEST_F(PersistentContainerTest, SaveContextWritesPendingChangesOnly)
     context.failNextSave("disk full");
     testing::internal::CaptureStderr();
     appDelegate().saveContext();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unresolved error disk full, {}\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: Unresolved error disk full, {}\n");
     EXPECT_EQ(rowCount(RadioFavouriteModel::history), 0u);
 }
 

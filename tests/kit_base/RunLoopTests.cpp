@@ -3,6 +3,7 @@
 #include "kit/testing/TestEnvironment.h"
 
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,50 @@ TEST_F(RunLoopTest, RepeatingTimerKeepsCadenceAndStopsWhenInvalidatedOrDestroyed
     second.reset();
     runFor(5);
     EXPECT_EQ(other, 1);
+}
+
+// The desktop host draws the window again after loud work only: a quiet
+// timer's firing alone is not.
+TEST_F(RunLoopTest, QuietTimersAloneLeaveNoLoudWork)
+{
+    auto& loop = kit::mainRunLoop();
+    loop.takeLoudWork();
+    int quietFires = 0;
+    auto quiet = kit::Timer::scheduledQuiet(0.1, true, [&](kit::Timer&) { ++quietFires; });
+    runFor(0.35);
+    EXPECT_EQ(quietFires, 3);
+    EXPECT_FALSE(loop.takeLoudWork());
+    kit::mainQueue().async([] { });
+    runFor(0);
+    EXPECT_TRUE(loop.takeLoudWork());
+    EXPECT_FALSE(loop.takeLoudWork()) << "taken once";
+    auto loud = kit::Timer::scheduled(0.1, false, [](kit::Timer&) { });
+    runFor(0.1);
+    EXPECT_TRUE(loop.takeLoudWork());
+}
+
+// A tick that runs late (the main thread was busy when it fell due) does not
+// push the later ticks back; a tick missed altogether is skipped.
+TEST_F(RunLoopTest, LateTicksDoNotDelayTheTicksAfterThem)
+{
+    const double start = clock->monotonicNow();
+    std::vector<double> at;
+    auto stamp = [&](Timer&) { at.push_back(std::round((clock->monotonicNow() - start) * 10) / 10); };
+    {
+        // Busy from 0.9 s to 1.2 s: the first tick runs at 1.2, the rest on time.
+        auto timer = Timer::scheduled(1.0, true, stamp);
+        mainQueue().asyncAfter(0.9, [&] { clock->advance(0.3); });
+        runFor(4.0);
+        EXPECT_EQ(at, (std::vector<double> { 1.2, 2, 3, 4 }));
+    }
+    // Busy from 0.5 s to 3 s: the ticks due at 1 and 2 come as one, at 3,
+    // then 4 and 5 on time.
+    at.clear();
+    const double second = clock->monotonicNow() - start;
+    auto timer = Timer::scheduled(1.0, true, stamp);
+    mainQueue().asyncAfter(0.5, [&] { clock->advance(2.5); });
+    runFor(5.0);
+    EXPECT_EQ(at, (std::vector<double> { second + 3, second + 4, second + 5 }));
 }
 
 TEST_F(RunLoopTest, OneShotTimerFiresOnceAndMayDestroyItself)

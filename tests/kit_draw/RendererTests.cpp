@@ -1,4 +1,6 @@
 #include "kit/draw/Drawing.h"
+#include "kit/draw/GraphicsContext.h"
+#include "kit/draw/ImageDrawing.h"
 #include "kit/draw/Renderer.h"
 #include "kit/image/ImageIO.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -18,6 +20,8 @@
 #include "kit/ui/View.h"
 
 #include "kit/testing/TestEnvironment.h"
+
+#include <cstring>
 
 namespace {
 
@@ -239,6 +243,48 @@ TEST_F(RendererTest, DarkBlurDarkensAndBlursWhatIsBeneath)
     uint32_t a = image->pixel(70, 50), b = image->pixel(71, 50);
     EXPECT_NEAR(int(a & 0xff), int(b & 0xff), 12);
     EXPECT_LT(int(a & 0xff), 100);
+}
+
+// A blur drawn again over the same backdrop gives the same picture (the kept
+// result), a changed backdrop a new one; drawn inside a clip (one view's
+// part of the window drawn again) it writes nothing outside the clip.
+TEST_F(RendererTest, DarkBlurFollowsItsBackdropAndStaysInsideTheClip)
+{
+    std::vector<std::shared_ptr<View>> stripes;
+    for (int x = 0; x < 100; x += 2)
+        stripes.push_back(add({ double(x), 0, 1, 100 }, Color::black()));
+    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    blur->setFrame({ 50, 0, 50, 100 });
+    root->addSubview(blur);
+    auto first = kit::Renderer::renderView(*root, 1.0);
+    auto again = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_EQ(std::memcmp(first->data(), again->data(), size_t(first->stride()) * first->pixelHeight()), 0);
+    for (auto& stripe : stripes)
+        stripe->setBackgroundColor(Color::white());
+    auto changed = kit::Renderer::renderView(*root, 1.0);
+    EXPECT_GT(int(changed->pixel(70, 50) & 0xff), int(first->pixel(70, 50) & 0xff) + 20) << "the backdrop went white";
+
+    // The white backdrop's picture, drawn again over the striped one inside a
+    // clip that holds the blur view.
+    auto clipped = std::make_shared<kit::Image>(*first);
+    kit::drawIntoPixels(clipped->data(), 100, 100, clipped->stride(), [&](cairo_t* cr) {
+        kit::GraphicsContext context(cr, 1.0);
+        context.clipToRect({ 40, 0, 60, 100 });
+        kit::Renderer::drawViewContents(*root, context);
+    });
+    EXPECT_EQ(clipped->pixel(75, 30), changed->pixel(75, 30)) << "inside the clip: the new picture";
+    EXPECT_EQ(clipped->pixel(45, 30), changed->pixel(45, 30));
+    EXPECT_EQ(clipped->pixel(20, 30), first->pixel(20, 30)) << "left of the clip: untouched";
+
+    // A clip that cuts the blur view: its part outside stays as it was.
+    auto cut = std::make_shared<kit::Image>(*first);
+    kit::drawIntoPixels(cut->data(), 100, 100, cut->stride(), [&](cairo_t* cr) {
+        kit::GraphicsContext context(cr, 1.0);
+        context.clipToRect({ 40, 0, 60, 50 });
+        kit::Renderer::drawViewContents(*root, context);
+    });
+    for (int y : { 55, 75, 95 })
+        EXPECT_EQ(cut->pixel(75, y), first->pixel(75, y)) << "below the clip, at " << y;
 }
 
 } // namespace

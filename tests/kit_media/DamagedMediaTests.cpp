@@ -103,3 +103,84 @@ TEST_F(DamagedMediaTest, AFewBrokenPacketsAreSkipped)
     auto samples = kit::testing::decodeAll(path);
     EXPECT_NEAR(static_cast<double>(samples.size()), 441000, 2048);
 }
+
+// Sound cut short (a download cut off, media data gone): the read delivers
+// what is there, then fails saying how far it got; an export fails rather
+// than filling the rest with silence. A length the file only estimated from
+// its bit rate is not held against it, and whole files read through.
+TEST_F(DamagedMediaTest, SoundCutShortFailsTheReadWhereItEndsAndTheExport)
+{
+    namespace fs = std::filesystem;
+    const std::string tone = "-f lavfi -i sine=f=440:d=10 ";
+    struct Row {
+        const char* what;
+        std::string name;
+        std::string encode;    // ffmpeg arguments before the output
+        double keep;           // the share of the media data kept (1: all)
+        double reached;        // where the sound ends, in seconds
+        bool fails;
+    };
+    const std::vector<Row> rows = {
+        { "an M4A without its media data", "nodata.m4a", tone + "-c:a aac -movflags +faststart", 0.0, 0.0, true },
+        { "an M4A cut at half", "half.m4a", tone + "-c:a aac -movflags +faststart", 0.5, 5.0, true },
+        { "an MP3 cut at half", "half.mp3", tone + "-c:a libmp3lame -b:a 128k", 0.5, 5.0, true },
+        // The length of these comes from the size of what is there: they read and export what they hold.
+        { "a WAV cut at half", "half.wav", tone + "-c:a pcm_s16le", 0.5, 5.0, false },
+        { "an MP3 cut at half without a length header", "plain.mp3", tone + "-c:a libmp3lame -b:a 128k -write_xing 0",
+            0.5, 5.0, false },
+        { "a whole MP3", "whole.mp3", tone + "-c:a libmp3lame -b:a 128k", 1.0, 10.0, false },
+        { "a whole M4A", "whole.m4a", tone + "-c:a aac -movflags +faststart", 1.0, 10.0, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path path = AppPaths::documents() / row.name;
+        if (!runFfmpegCommand(row.encode + " '" + path.string() + "'"))
+            GTEST_SKIP() << "the ffmpeg command line is needed to make the fixtures";
+        if (row.keep < 1) {
+            // Cut within the media data, the header and index before it kept.
+            std::string bytes = *readFile(path);
+            const size_t media = row.name.ends_with(".m4a") ? bytes.find("mdat") + 4
+                : row.name.ends_with(".wav")                 ? bytes.find("data") + 8
+                                                             : 0;
+            fs::resize_file(path, media + static_cast<size_t>(row.keep * static_cast<double>(bytes.size() - media)));
+        }
+
+        MediaError error;
+        auto file = AudioFile::openForReading(path.string(), &error);
+        ASSERT_TRUE(file) << error.description();
+        AudioBuffer buffer(file->processingFormat(), 8192);
+        int64_t frames = 0;
+        bool failed = false;
+        for (int i = 0; i < 1000; ++i) {
+            if (!file->read(buffer, std::nullopt, &error)) {
+                failed = true;
+                break;
+            }
+            if (buffer.frameLength == 0)
+                break;
+            frames += buffer.frameLength;
+        }
+        EXPECT_EQ(failed, row.fails) << error.description();
+        EXPECT_NEAR(static_cast<double>(frames) / 44100, row.reached, 0.1) << "what is there is read";
+        EXPECT_EQ(file->framePosition(), frames);
+        if (row.fails) {
+            EXPECT_EQ(error.code, MediaError::Code::Decode);
+            EXPECT_NE(error.message.find("ends early"), std::string::npos) << error.message;
+            char where[32];
+            std::snprintf(where, sizeof where, "at %.2f s", static_cast<double>(frames) / 44100);
+            EXPECT_NE(error.message.find(where), std::string::npos) << error.message << ": says how far it got";
+        }
+
+        std::string why;
+        const auto status = exportToM4a(Asset::make(path.string()), "export-" + row.name + ".m4a", &why);
+        const fs::path exported = AppPaths::documents() / ("export-" + row.name + ".m4a");
+        if (row.fails) {
+            EXPECT_EQ(status, ExportSession::Status::Failed);
+            EXPECT_NE(why.find("ends early"), std::string::npos) << why;
+            EXPECT_FALSE(fs::exists(exported));
+        } else {
+            EXPECT_EQ(status, ExportSession::Status::Completed) << why;
+            EXPECT_NEAR(static_cast<double>(kit::testing::decodeAll(exported.string()).size()) / 44100, row.reached, 0.1);
+        }
+    }
+}

@@ -132,23 +132,34 @@ std::vector<float> peaksBySampleDivision(const std::vector<float>& samples, int 
 
 TEST_F(WaveformTest, SlicesMatchASliceWorkedOutForEverySample)
 {
-    // A level that changes every few samples, so a sample in the wrong slice shows.
-    const int rate = 8000, channels = 2;
-    const int64_t frames = 3 * rate + 37;
-    std::vector<float> written;
-    for (int64_t i = 0; i < frames; ++i) {
-        float level = static_cast<float>(((i * 7919) % 1000) / 1000.0);
-        written.push_back(level * (i % 2 ? 1.0f : -1.0f));
-        written.push_back(level * 0.5f);
-    }
-    std::string path = kit::testing::makeSamples("slices.wav", written, rate, channels);
-    std::vector<float> decoded = kit::testing::decodeAll(path);
-    ASSERT_EQ(static_cast<int64_t>(decoded.size()), frames * channels);
+    struct Row {
+        const char* what;
+        int channels;
+        int64_t frames;
+    };
+    // A short file read in one pass, and a long one read in parts side by
+    // side (each from its own decoder), whose seams must lose, double or
+    // misplace no sample.
+    const Row rows[] = {{"short stereo", 2, 3 * 8000 + 37}, {"long mono, in parts", 1, (1 << 22) + 4099}};
+    const int rate = 8000;
+    for (const Row& row : rows) {
+        // A level that changes every few samples and is never 0, so a sample in the wrong slice (or lost) shows.
+        std::vector<float> written;
+        for (int64_t i = 0; i < row.frames; ++i) {
+            float level = static_cast<float>((1 + (i * 7919) % 1000) / 1001.0);
+            written.push_back(level * (i % 2 ? 1.0f : -1.0f));
+            if (row.channels == 2)
+                written.push_back(level * 0.5f);
+        }
+        std::string path = kit::testing::makeSamples("slices.wav", written, rate, row.channels);
+        std::vector<float> decoded = kit::testing::decodeAll(path);
+        ASSERT_EQ(static_cast<int64_t>(decoded.size()), row.frames * row.channels) << row.what;
 
-    // Slices that divide the length, that don't, one, and more slices than samples fill.
-    for (int count : {1, 7, 1000, 24037, 40000}) {
-        auto peaks = WaveformAnalyzer::peaks(path, count);
-        ASSERT_TRUE(peaks) << count;
-        EXPECT_EQ(*peaks, peaksBySampleDivision(decoded, channels, frames, count)) << count;
+        // Slices that divide the length, that don't, one, more slices than samples fill, and one a sample.
+        for (int count : {1, 7, 1000, 24037, 40000, static_cast<int>(row.frames)}) {
+            auto peaks = WaveformAnalyzer::peaks(path, count);
+            ASSERT_TRUE(peaks) << row.what << ", " << count;
+            EXPECT_EQ(*peaks, peaksBySampleDivision(decoded, row.channels, row.frames, count)) << row.what << ", " << count;
+        }
     }
 }

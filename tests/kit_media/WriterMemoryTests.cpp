@@ -1,12 +1,19 @@
 // A long AAC track is encoded in stretches side by side, holding a bounded
 // window of samples: the writer's peak memory does not grow with the track.
+// On one core there is nothing to run side by side: the track is encoded in
+// one pass as it comes, holding no window at all. An export reads its long
+// track in stretches itself, each from its own reader, holding no samples.
 #include "kit/base/AppPaths.h"
 #include "kit/media/Asset.h"
 #include "kit/media/AudioFile.h"
+#include "kit/media/ExportSession.h"
 #include "kit/testing/TestEnvironment.h"
+
+#include <sched.h>
 
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <string>
 
 using namespace kit;
@@ -26,15 +33,16 @@ double residentMiB(const char* field)
     return 0;
 }
 
-} // namespace
-
-TEST_F(WriterMemoryTest, ALongAacTrackHoldsABoundedWindow)
+// Writes `seconds` of stereo AAC and returns how far the peak resident memory grew meanwhile.
+double peakGrowthWriting(const std::string& name, int seconds)
 {
-    constexpr int rate = 44100, channels = 2, seconds = 240; // 81 MiB of samples
+    constexpr int rate = 44100, channels = 2;
     AudioFileSettings settings;
     settings.channels = channels;
-    auto file = AudioFile::openForWriting((AppPaths::documents() / "long.m4a").string(), settings);
-    ASSERT_TRUE(file);
+    auto file = AudioFile::openForWriting((AppPaths::documents() / name).string(), settings);
+    EXPECT_TRUE(file);
+    if (!file)
+        return 0;
     AudioBuffer buffer(file->processingFormat(), rate);
     buffer.frameLength = rate;
     // Measured from here: the peak starts again at what is resident now.
@@ -44,11 +52,57 @@ TEST_F(WriterMemoryTest, ALongAacTrackHoldsABoundedWindow)
         for (int i = 0; i < rate; ++i)
             for (int c = 0; c < channels; ++c)
                 buffer.samples[static_cast<size_t>(i) * channels + c] = static_cast<float>(0.3 * std::sin(0.0627 * (second * rate + i)));
-        ASSERT_TRUE(file->write(buffer));
+        EXPECT_TRUE(file->write(buffer));
     }
-    ASSERT_TRUE(file->close());
-    const double grown = residentMiB("VmHWM:") - before;
-    std::cout << "peak growth while writing " << seconds << " s of stereo AAC: " << grown << " MiB" << std::endl;
+    EXPECT_TRUE(file->close());
+    return residentMiB("VmHWM:") - before;
+}
+
+} // namespace
+
+TEST_F(WriterMemoryTest, ALongAacTrackHoldsABoundedWindow)
+{
+    const double grown = peakGrowthWriting("long.m4a", 240); // 81 MiB of samples
+    std::cout << "peak growth while writing 240 s of stereo AAC: " << grown << " MiB" << std::endl;
     EXPECT_LT(grown, 60) << "the writer held far more than its window";
-    EXPECT_NEAR(Asset::make((AppPaths::documents() / "long.m4a").string())->duration().seconds(), seconds, 0.001);
+    EXPECT_NEAR(Asset::make((AppPaths::documents() / "long.m4a").string())->duration().seconds(), 240, 0.001);
+}
+
+TEST_F(WriterMemoryTest, OnOneCoreALongAacTrackIsEncodedInOnePass)
+{
+    // The writer's threads start from this one and keep its single core.
+    cpu_set_t saved, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const double grown = peakGrowthWriting("one-core.m4a", 120); // 40 MiB of samples
+    sched_setaffinity(0, sizeof saved, &saved);
+    std::cout << "peak growth writing 120 s of stereo AAC on one core: " << grown << " MiB" << std::endl;
+    EXPECT_LT(grown, 12) << "the writer held a window of samples on a single core";
+    EXPECT_NEAR(Asset::make((AppPaths::documents() / "one-core.m4a").string())->duration().seconds(), 120, 0.001);
+}
+
+TEST_F(WriterMemoryTest, ALongExportReadsItsStretchesWithoutHoldingTheirSamples)
+{
+    const std::string source = (AppPaths::documents() / "source.m4a").string();
+    peakGrowthWriting("source.m4a", 240); // 81 MiB of samples once decoded
+    auto session = ExportSession::make(Asset::make(source), ExportSession::presetAppleM4A);
+    const std::string path = (AppPaths::documents() / "exported.m4a").string();
+    session->setOutputURL(path);
+    session->setOutputFileType(FileType::AppleM4A);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = residentMiB("VmRSS:");
+    std::promise<void> done;
+    session->exportAsynchronously([&] { done.set_value(); });
+    done.get_future().wait();
+    ASSERT_EQ(session->status(), ExportSession::Status::Completed);
+    const double grown = residentMiB("VmHWM:") - before;
+    std::cout << "peak growth exporting 240 s of stereo AAC: " << grown << " MiB" << std::endl;
+    EXPECT_LT(grown, 30) << "the export held a window of samples";
+    EXPECT_NEAR(Asset::make(path)->duration().seconds(), 240, 0.001);
 }

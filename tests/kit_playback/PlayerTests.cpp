@@ -145,6 +145,28 @@ TEST_F(PlayerTest, RateChangesAreNoticedTheEndsPauseToo)
     EXPECT_EQ(player->rate(), 0);
 }
 
+// Ticks land on whole seconds of the item's time, whenever playing began
+// and wherever a seek left it, so a clock shown from them reads what is heard.
+TEST_F(PlayerTest, TicksFallOnWholeSecondsOfTheItem)
+{
+    auto player = makePlayer(kit::testing::makeTone("long.m4a", 50.0, 440, 8000));
+    std::vector<double> ticks;
+    auto token = player->addPeriodicTimeObserver(MediaTime(1, 1), [&](const MediaTime& t) { ticks.push_back(t.seconds()); });
+    ASSERT_TRUE(waitUntilLoaded(player));
+    runFor(0.4); // the observer's second has begun before playing does
+    player->play();
+    runFor(3);
+    EXPECT_EQ(ticks, (std::vector<double> { 0, 1, 2, 3 }));
+
+    ticks.clear();
+    player->seek(MediaTime::fromSeconds(42.7, 600));
+    runFor(1.3);
+    ASSERT_EQ(ticks.size(), 3u) << "the seek, then 43 and 44";
+    EXPECT_DOUBLE_EQ(ticks[0], 42.7);
+    EXPECT_DOUBLE_EQ(ticks[1], 43);
+    EXPECT_DOUBLE_EQ(ticks[2], 44);
+}
+
 TEST_F(PlayerTest, ReplacingTheItemStopsTheOldTicksAndEnd)
 {
     auto player = makePlayer(kit::testing::makeTone("first.wav", 4.0));

@@ -1,6 +1,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/ScratchFolder.h"
 #include "kit/media/Asset.h"
+#include "kit/media/AudioFile.h"
 #include "kit/playback/AudioRecorder.h"
 #include "kit/testing/TestEnvironment.h"
 
@@ -232,6 +233,31 @@ TEST_F(RecorderTest, HeadlessCaptureComesFromTheEnvironment)
         EXPECT_NEAR(rms(samples, 1000, 22050), row.expectedRms, 0.02);
         source->stop();
     }
+}
+
+// A long take is read whole to find its length (each of its half-second
+// fragments tells part of it): six minutes of a tone in the recorder's own
+// format are far more than a source that might never end may send while it
+// opens. Its own file is opened whatever its length, so it becomes the file.
+TEST_F(RecorderTest, ATakeOfAnyLengthBecomesItsFile)
+{
+    constexpr double seconds = 360;
+    AudioRecorderSettings settings;
+    settings.format = AudioRecorderSettings::Format::ALAC;
+    const std::string file = path("long.m4a");
+    auto recorder = AudioRecorder::make(file, settings, nullptr, AudioCaptureSource::makeTone(440, 0.5));
+    ASSERT_TRUE(recorder && recorder->record());
+    runFor(seconds);
+    MediaError error;
+    EXPECT_TRUE(recorder->stop(&error)) << error.message;
+
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the take became no file";
+    EXPECT_GT(std::filesystem::file_size(file), 24'000'000u) << "as large as such a take is";
+    auto read = AudioFile::openForReading(file, &error);
+    ASSERT_TRUE(read) << error.message;
+    EXPECT_EQ(read->length(), static_cast<int64_t>(seconds * settings.sampleRate));
+    for (const auto& entry : std::filesystem::directory_iterator(AppPaths::documents()))
+        EXPECT_EQ(entry.path(), std::filesystem::path(file)) << "a finished take leaves only its file";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "../kit_media/MediaFixtures.h"
 
 #include <cstring>
+#include <set>
 
 using namespace kit;
 
@@ -108,6 +109,82 @@ TEST_F(VideoOutputTest, TheViewDrawsThePictureOnBlack)
     EXPECT_TRUE(looksLike(drawnAt(100, 180), 0xFF000000)) << "below the picture: black";
     player->seek(MediaTime::fromSeconds(1.5, 600));
     EXPECT_TRUE(showsSoon(0xFF00FF00)) << std::hex << drawnAt(100, 100);
+}
+
+// The view learns the picture's size on screen when it is drawn; the item's
+// thread makes the next pictures at that size (and makes the waiting ones
+// again), so putting one on screen is a copy, at whatever scale it is drawn.
+TEST_F(VideoOutputTest, PicturesAreMadeAtTheSizeTheViewShowsThem)
+{
+    std::string video = kit::testing::makeColourVideo("large.mp4", 320, 160, {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}}, 2.0);
+    auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
+    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
+    view->setPlayer(player);
+    struct Case {
+        double scale;
+        int width, height; // the picture's rectangle on screen, in pixels
+    };
+    for (auto [scale, width, height] : {Case{1, 200, 100}, Case{2, 400, 200}, Case{0.5, 100, 50}}) {
+        std::shared_ptr<Image> drawn;
+        ASSERT_TRUE(runUntil([&] {
+            runFor(1.0 / 30);
+            drawn = Renderer::renderView(*view, scale);
+            auto frame = view->displayedFrame();
+            return frame && frame->width() == width && frame->height() == height;
+        })) << "at scale " << scale << ": " << (view->displayedFrame() ? view->displayedFrame()->width() : 0);
+        EXPECT_TRUE(looksLike(drawn->pixel(width / 2, height), 0xFFFF0000)) << scale << std::hex << " "
+                                                                             << drawn->pixel(width / 2, height);
+        EXPECT_TRUE(looksLike(drawn->pixel(width / 2, height / 4), 0xFF000000)) << "above the picture: black";
+        EXPECT_TRUE(looksLike(drawn->pixel(2, height), 0xFFFF0000)) << "the picture reaches the left edge";
+    }
+    player->seek(MediaTime::fromSeconds(1.5, 600));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(1.0 / 30);
+        Renderer::renderView(*view, 0.5);
+        return view->displayedFrame() && looksLike(centrePixel(view->displayedFrame()), 0xFF00FF00);
+    }));
+    EXPECT_EQ(view->displayedFrame()->width(), 100) << "pictures after a seek keep the size";
+}
+
+// A 30 fps clip whose every picture has a colour of its own, played while
+// the main loop takes 12 ms of every 22: each picture must reach the
+// screen, since a turn falls in each picture's 33 ms.
+TEST_F(VideoOutputTest, ASlowMainLoopDropsNoPictureItCouldShow)
+{
+    constexpr int kPictures = 45;
+    auto colourOf = [](int index) {
+        const uint32_t levels[4] = {0, 85, 170, 255};
+        return 0xFF000000u | levels[index % 4] << 16 | levels[index / 4 % 4] << 8 | levels[index / 16 % 4];
+    };
+    auto indexOf = [](uint32_t pixel) {
+        auto level = [](uint32_t value) { return int((value + 42) / 85); };
+        return level(pixel >> 16 & 0xff) + 4 * level(pixel >> 8 & 0xff) + 16 * level(pixel & 0xff);
+    };
+    std::vector<kit::testing::ColourFrame> frames;
+    for (int index = 0; index < kPictures; ++index)
+        frames.push_back({index / 30.0, colourOf(index)});
+    std::string video = kit::testing::makeColourVideo("every.mp4", 32, 32, frames, kPictures / 30.0);
+    auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
+    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    auto view = std::make_shared<PlayerView>(Rect(0, 0, 32, 32));
+    view->setPlayer(player);
+    PlayerVideoOutput decoded(player); // sees how far the item's thread has decoded
+    auto slowWork = Timer::scheduled(0.022, true, [this](Timer&) { clock->advance(0.012); });
+    player->play();
+    std::set<int> shown;
+    while (player->rate() != 0) {
+        // The item's thread runs in real time, the clock does not: let it keep ahead.
+        const MediaTime now = player->currentTime();
+        ASSERT_TRUE(runUntil([&] { return decoded.nextPictureTime(now) || now.seconds() > (kPictures - 1) / 30.0; }));
+        runFor(1.0 / 60);
+        shown.insert(indexOf(Renderer::renderView(*view, 1.0)->pixel(16, 16)));
+    }
+    std::vector<int> missing;
+    for (int index = 0; index < kPictures; ++index)
+        if (!shown.contains(index))
+            missing.push_back(index);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " pictures never shown, the first " << missing.front();
 }
 
 } // namespace

@@ -97,6 +97,21 @@ TEST_F(CheckLayeringTest, TheOrderHoldsAndEachPlantedEdgeAgainstItFails)
         { "test helpers may use App", "src/Core/testing/FakeShell.h", "#include \"App/Lib.h\"\n", nullptr },
         { "App uses anything", "src/App/Screens.cpp", "#include \"Sports/Rows/Lib.h\"\n", nullptr },
         { "kit reaches into the app", "kit/base/Thing.cpp", "#include \"Core/Lib.h\"\n", "kit reaches into the app" },
+        { "an include in angle brackets", "src/Audio/Angle.cpp", "#include <Radio/Lib.h>\n",
+            "src/Audio/Angle.cpp:1: Audio includes Radio/Lib.h" },
+        { "an include from the project's root", "src/Audio/Rooted.cpp", "#include \"src/Radio/Lib.h\"\n",
+            "src/Audio/Rooted.cpp:1: Audio includes Radio/Lib.h" },
+        { "an include up a folder", "src/Audio/Relative.cpp", "#include \"../Radio/Lib.h\"\n",
+            "src/Audio/Relative.cpp:1: Audio includes Radio/Lib.h" },
+        { "a relative include that stays below", "src/Radio/Up.cpp", "#include \"../Audio/Lib.h\"\n", nullptr },
+        { "kit reaches into the app up two folders", "kit/base/Up.cpp", "#include \"../../src/App/Lib.h\"\n",
+            "kit reaches into the app" },
+        { "a kit library includes one above it", "kit/image/Draw.cpp", "#include \"kit/ui/View.h\"\n",
+            "kit/image/Draw.cpp:1: kit/image includes kit/ui" },
+        { "a kit library three steps up its order", "kit/host/Host.cpp", "#include \"kit/base/Log.h\"\n", nullptr },
+        { "kit's test helpers use any of kit", "kit/testing/Fake.cpp", "#include \"kit/host/Host.h\"\n", nullptr },
+        { "a kit library links one above it", "kit/cloud/CMakeLists.txt",
+            "kickmora_library(kit_cloud SOURCES a.cpp LIBS kit_base kit_media)\n", "kit/cloud links kit_media" },
     };
     for (const auto& planted : cases) {
         SCOPED_TRACE(planted.what);

@@ -92,10 +92,25 @@ TEST_F(CheckRulesTest, EachRuleFindsItsBreakAndLeavesTheLookAlikes)
         { "weakBind", "src/Home/Bound.cpp", "load(kit::weakBind(*this, [](Bound& self, int rows) { }));\n", nullptr },
         { "a subscript named weak", "src/Home/Table.cpp", "values[weak] = 1;\nauto x = values[weakest];\n", nullptr },
         { "std::cout in src", "src/Home/Print.cpp", "void f()\n{\n    std::cout << \"saved!\" << std::endl;\n}\n",
-            "src/Home/Print.cpp:3: cout" },
+            "src/Home/Print.cpp:3: console" },
         { "std::cout after code on a line", "kit/base/Print.cpp", "int n = 1; std::cout << n; // count\n",
-            "kit/base/Print.cpp:1: cout" },
+            "kit/base/Print.cpp:1: console" },
         { "std::cout in a trailing comment", "src/Home/Quiet.cpp", "KIT_LOG_INFO() << n; // was std::cout\n", nullptr },
+        { "std::cerr", "src/Core/Store.cpp", "void f()\n{\n    std::cerr << error << std::endl;\n}\n",
+            "src/Core/Store.cpp:3: console" },
+        { "std::clog", "kit/base/Note.cpp", "std::clog << 1;\n", "kit/base/Note.cpp:1: console" },
+        { "printf", "src/App/Main.cpp", "int main()\n{\n    printf(\"%d\\n\", 1);\n}\n", "src/App/Main.cpp:3: console" },
+        { "std::puts", "src/App/Version.cpp", "std::puts(\"1.0\");\n", "src/App/Version.cpp:1: console" },
+        { "fprintf to stderr", "kit/base/Fail.cpp", "std::fprintf(stderr, \"%s\", text);\n", "kit/base/Fail.cpp:1: console" },
+        { "snprintf and fprintf to a file", "kit/base/Text.cpp",
+            "std::snprintf(buffer, 8, \"%d\", n);\nfprintf(file, \"%d\", n);\nlog.printf(n);\n", nullptr },
+        { "a weak_ptr declared, then captured by another name", "src/Home/Cell.cpp",
+            "void Cell::load()\n{\n    std::weak_ptr<CellDelegate> receiver = delegate;\n    post([receiver, row] { });\n}\n",
+            "src/Home/Cell.cpp:4: weak-capture" },
+        { "weak_from_this kept in auto, captured by init", "kit/base/Job.cpp",
+            "auto owner = weak_from_this();\nrun([self = owner] { });\n", "kit/base/Job.cpp:2: weak-capture" },
+        { "a shared_ptr captured", "src/Home/Shared.cpp",
+            "std::shared_ptr<Cell> cell = make();\npost([cell] { });\n", nullptr },
     };
     for (const PlantedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,22 +131,22 @@ TEST_F(CheckRulesTest, TheAllowListCountsEachKnownBreakAndOnlyShrinks)
 {
     write("src/Home/Print.cpp", "void f()\n{\n    std::cout << 1;\n    std::cout << 2;\n}\n");
 
-    write("scripts/check-rules.allow", "# known\nsrc/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\n");
+    write("scripts/check-rules.allow", "# known\nsrc/Home/Print.cpp console\nsrc/Home/Print.cpp console\n");
     RulesRun known = run();
     EXPECT_EQ(known.exitCode, 0) << known.output;
 
-    write("scripts/check-rules.allow", "src/Home/Print.cpp cout\n");
+    write("scripts/check-rules.allow", "src/Home/Print.cpp console\n");
     RulesRun oneMore = run();
     EXPECT_EQ(oneMore.exitCode, 1);
     EXPECT_NE(oneMore.output.find("new breaks"), std::string::npos) << oneMore.output;
-    EXPECT_NE(oneMore.output.find("src/Home/Print.cpp:4: cout"), std::string::npos) << oneMore.output;
+    EXPECT_NE(oneMore.output.find("src/Home/Print.cpp:4: console"), std::string::npos) << oneMore.output;
 
-    write("scripts/check-rules.allow", "src/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\n");
+    write("scripts/check-rules.allow", "src/Home/Print.cpp console\nsrc/Home/Print.cpp console\nsrc/Home/Print.cpp console\n");
     RulesRun mended = run();
     EXPECT_EQ(mended.exitCode, 1);
-    EXPECT_NE(mended.output.find("src/Home/Print.cpp cout (1 line(s) too many"), std::string::npos) << mended.output;
+    EXPECT_NE(mended.output.find("src/Home/Print.cpp console (1 line(s) too many"), std::string::npos) << mended.output;
 
-    write("scripts/check-rules.allow", "src/Home/Print.cpp cout\nsrc/Home/Print.cpp cout\nsrc/Home/Print.cpp weak-capture\n");
+    write("scripts/check-rules.allow", "src/Home/Print.cpp console\nsrc/Home/Print.cpp console\nsrc/Home/Print.cpp weak-capture\n");
     RulesRun otherRule = run();
     EXPECT_EQ(otherRule.exitCode, 1) << "an allowance is for its own rule only";
     EXPECT_NE(otherRule.output.find("src/Home/Print.cpp weak-capture (1 line(s) too many"), std::string::npos)

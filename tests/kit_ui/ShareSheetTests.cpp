@@ -137,6 +137,14 @@ TEST_F(ShareSheetTest, SaveWritesThePictureToTheChosenFolderWithoutReplacingAFil
     prompt->textFields()[0]->setText(folder.string());
     ASSERT_TRUE(kit::testing::answerAlert("Save"));
     runFor(1);
+    // It says what it wrote where, and ends once that is read.
+    auto notice = kit::testing::presentedAlert();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->alertTitle(), "Saved");
+    EXPECT_EQ(notice->message(), "Arsenal vs Chelsea 2.png saved in " + folder.string() + ".");
+    EXPECT_EQ(result.calls, 0);
+    ASSERT_TRUE(kit::testing::answerAlert("OK"));
+    runFor(1);
 
     EXPECT_EQ(result.type, ActivityType::saveToFolder);
     EXPECT_TRUE(result.completed);
@@ -155,6 +163,12 @@ TEST_F(ShareSheetTest, SaveWritesThePictureToTheChosenFolderWithoutReplacingAFil
     result = {};
     auto second = present({ ActivityItem::makeImage(picture()) });
     EXPECT_TRUE(second->saveTo(home / "missing"));
+    runFor(1);
+    notice = kit::testing::presentedAlert();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->alertTitle(), "Not Saved");
+    EXPECT_EQ(notice->message(), "not a folder: " + (home / "missing").string());
+    ASSERT_TRUE(kit::testing::answerAlert("OK"));
     runFor(1);
     EXPECT_EQ(result.type, ActivityType::saveToFolder);
     EXPECT_FALSE(result.completed);

@@ -17,6 +17,11 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/image/Image.h"
+#include "kit/image/ImageIO.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/testing/net/LoopbackServer.h"
+#include "Playlists/MusicLibaryViewCell.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
@@ -247,6 +252,55 @@ TEST_F(MusicLibraryTest, RemovalAsksFirstThenTakesTheRowAndItsMark)
     screen->removeVideo(loose);
     EXPECT_TRUE(actions().empty());
     EXPECT_EQ(screen->videoItems.size(), 2u);
+}
+
+// Scrolled down to videos without a picture address (made and camera-roll
+// videos), the rows show the placeholder, not the picture of the video a
+// reused row showed before.
+TEST_F(MusicLibraryTest, RowsOfVideosWithoutAPictureShowThePlaceholderNotAnotherVideosPicture)
+{
+    kit::testing::LoopbackServer server;
+    kit::ImageLoader::setDecoder([](const std::string& bytes, double scale) { return kit::decodeImage(bytes, scale); });
+    kit::Image red(4, 4);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t* pixel = red.data() + i * 4; // BGRA
+        pixel[0] = 0, pixel[1] = 0, pixel[2] = 255, pixel[3] = 255;
+    }
+    server.reply("/red.png", kit::testing::ScriptedReply::text(*kit::encodePNG(red)));
+    std::vector<VideoItem> rows;
+    for (int i = 1; i <= 14; ++i) {
+        auto row = libraryVideo("a" + std::to_string(i), "A match " + std::to_string(100 + i));
+        row.videoThumbnail = server.url("/red.png");
+        rows.push_back(row);
+    }
+    for (const char* local : { "Z made video", "Z camera roll" }) {
+        auto row = libraryVideo(local, local);
+        row.videoType = "local";
+        rows.push_back(row);
+    }
+    store(rows);
+    open();
+    auto table = screen->tblData;
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.1);
+        auto first = std::dynamic_pointer_cast<MusicLibaryViewCell>(table->cellForRow({ 0, 0 }));
+        auto image = first ? first->imvThumbnail.lock()->image() : nullptr;
+        return image && image->pixel(1, 1) == 0xFFFF0000u;
+    })) << "the pictures of the first rows arrive";
+    int last = table->numberOfSections() - 1;
+    ASSERT_EQ(table->numberOfRows(last), 2);
+    for (int row = 0; row < 2; ++row) {
+        table->scrollToRow({ last, row }, kit::TableViewScrollPosition::Bottom, false);
+        runFor(0.5);
+        auto cell = std::dynamic_pointer_cast<MusicLibaryViewCell>(table->cellForRow({ last, row }));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(cell->lblTitle.lock()->text().starts_with("Z "));
+        auto image = cell->imvThumbnail.lock()->image();
+        ASSERT_TRUE(image);
+        EXPECT_NE(image->pixel(1, 1), 0xFFFF0000u) << cell->lblTitle.lock()->text() << " shows another video's picture";
+        EXPECT_EQ(image->name(), "default.png");
+    }
+    kit::ImageLoader::setDecoder(nullptr);
 }
 
 TEST_F(MusicLibraryTest, RowsAndTheMenusPlayOneVideo)

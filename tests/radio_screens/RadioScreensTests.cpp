@@ -1,5 +1,8 @@
 // The radio lists: the category screen's segments and sources, the category
 // channels screen, the history screen, their cells, and their taps.
+#include "Audio/AudioControlPlayerView.h"
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
 #include "Core/CMSConfig.h"
@@ -14,6 +17,7 @@
 #include "Radio/RadioModel.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/Database.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
@@ -65,6 +69,7 @@ protected:
         resetScreenConstants();
         StoreContainer::reset();
         AudioShell::reset();
+        AudioPlayer::resetShared();
         kit::Analytics::addSink(sink);
         m_savedRoot = kit::Bundle::main().root();
         auto bundle = home / "Bundle";
@@ -98,6 +103,7 @@ protected:
         kit::Database::reset();
         database.reset();
         ShellOperations::reset();
+        AudioPlayer::resetShared();
         AudioShell::reset();
         kit::Bundle::setMainRoot(m_savedRoot);
         CMSConfig::resetToDefaults();
@@ -199,6 +205,56 @@ TEST_F(RadioScreensTest, FavouritesAndUnknownSegmentsShowWhatTheyHold)
     EXPECT_TRUE(drawn().empty());
     EXPECT_FALSE(screen->emptyLabel->isHidden());
     EXPECT_TRUE(kit::testing::findByText(*screen->view(), RadioCategoryViewController::emptyText));
+}
+
+// Un-hearting the station in the full player it opened takes it off the
+// Favourites segment by the time the player closes, the segment still chosen.
+TEST_F(RadioScreensTest, AStationUnheartedInTheFullPlayerLeavesTheFavouritesAtOnce)
+{
+    RadioItem favourite;
+    favourite.channelID = "u3";
+    favourite.channelName = "Tu3";
+    ASSERT_TRUE(RadioModel::addFavourite(favourite));
+    kit::UserDefaults::standard().setString("fav-u3", "1");
+    std::shared_ptr<AudioPlayerViewController> player;
+    auto& audio = FakeAudioShell::installed();
+    audio.presentRadioPlayer = [&](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
+        player = AudioPlayerViewController::instantiateFromNib();
+        player->setChannelItems(item, list, index);
+        kit::testing::visibleController()->present(player, true);
+    };
+    audio.dismissAudioPlayer = [&](const RadioItem&) { player->dismiss(true); };
+    audio.removeFavourite = [](const std::string& id) { return RadioModel::removeFavourite(id); };
+    auto screen = openCategory({segmentItem("local", "all"), segmentItem("favorite", "favorite")});
+    runFor(0.5);
+    auto tiles = [&] {
+        window->layoutIfNeeded();
+        std::vector<std::string> names;
+        for (const auto& cell : screen->collectionDataView->visibleCells())
+            if (auto tile = std::dynamic_pointer_cast<RadioCollectionViewCell>(cell); tile && tile->window())
+                names.push_back(tile->lblChannelTitle->text());
+        return names;
+    };
+    ASSERT_TRUE(kit::testing::tapText(*screen->segment, "favorite"));
+    runFor(0.5);
+    ASSERT_EQ(tiles(), (std::vector<std::string> {"Tu3"}));
+
+    ASSERT_TRUE(kit::testing::pickItem(*screen->collectionDataView, kit::IndexPath::forItem(0, 0)));
+    runFor(1);
+    ASSERT_TRUE(player && kit::testing::visibleController() == player) << "the full player opens";
+    auto like = player->audioControlPlayerView()->btnLike;
+    ASSERT_TRUE(like);
+    ASSERT_EQ(like->tag(), 2) << "the station shows hearted";
+    ASSERT_TRUE(kit::testing::tap(*like));
+    auto close = kit::testing::findFirst<kit::Button>(*player->chanelInfoView());
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(kit::testing::tap(*close));
+    runFor(1);
+    ASSERT_EQ(kit::testing::visibleController(), screen) << "back on the radio channels";
+    EXPECT_EQ(screen->currentSegmentItem->type, "favorite");
+    EXPECT_TRUE(tiles().empty()) << "the un-hearted station is gone from the favourites";
+    EXPECT_TRUE(kit::testing::findByText(*screen->view(), RadioCategoryViewController::favouritesEmptyText)->window());
+    EXPECT_FALSE(screen->emptyLabel->isHidden());
 }
 
 TEST_F(RadioScreensTest, SegmentsOpenOnTheFirstAndOneSegmentCollapsesTheBar)

@@ -79,7 +79,8 @@ double rmsOfTake(const std::vector<float>& samples, size_t from, size_t to)
 
 TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
 {
-    const double lengths[] = {1.45, 3.0, 4.75, 6.3, 9.1};
+    // The last is longer than a stream is read for when it is opened.
+    const double lengths[] = {1.45, 3.0, 4.75, 6.3, 9.1, 330.0};
     size_t listed = 0;
     for (double length : lengths) {
         SCOPED_TRACE(length);
@@ -102,7 +103,9 @@ TEST_F(TakeRecoveryTest, ATakeOfAKilledRunIsListedPlayableAtTheNextStart)
         EXPECT_GE(seconds, recorded - 1.0);
         EXPECT_LE(seconds, recorded + 0.001);
         EXPECT_NEAR(rmsOfTake(samples, 0, samples.size()), 0.5 / std::sqrt(2.0), 0.01) << "the tone throughout";
-        EXPECT_EQ(item.duration, RecordViewController::storedDuration(static_cast<int64_t>(seconds)));
+        // No counted seconds survive a killed run: the length is the file's
+        // whole seconds, as its player shows it (not a second fewer).
+        EXPECT_EQ(item.duration, static_cast<long long>(std::trunc(seconds)));
 
         // The audio files list shows it.
         ++listed;

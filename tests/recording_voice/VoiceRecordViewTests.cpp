@@ -175,6 +175,12 @@ TEST_F(VoiceRecordViewTest, ATakeIsCutAfterOneHour)
     ASSERT_EQ(takes->finished.size(), 1u);
     EXPECT_GE(takes->finished[0].second, 3599);
     EXPECT_LE(takes->finished[0].second, 3600);
+    // The hour is in the file: the hour after the second of preparing.
+    kit::MediaError error;
+    auto file = kit::AudioFile::openForReading(takes->finished[0].first.string(), &error);
+    ASSERT_TRUE(file) << error.message;
+    EXPECT_NEAR(static_cast<double>(file->length()) / file->fileFormat().sampleRate,
+        VoiceRecordView::limitSeconds - VoiceRecordView::prepareSeconds, 1.0);
 }
 
 TEST_F(VoiceRecordViewTest, ALongTakesWaveformComesTwoSecondsLater)

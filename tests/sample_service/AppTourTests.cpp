@@ -24,6 +24,8 @@
 #include "Audio/AudioShell.h"
 #include "Recording/AudioRecordItemViewCell.h"
 #include "Recording/VoiceRecordView.h"
+#include "VorOrovur/AudioListViewController.h"
+#include "VorOrovur/MixAudioViewController.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Views/DPArrowMenu.h"
 #include "kit/base/AppPaths.h"
@@ -38,6 +40,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/PhotoLibrary.h"
+#include "kit/testing/playback/SoundCard.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -165,6 +168,13 @@ std::map<std::string, double> tourAudioFiles()
     return files;
 }
 
+// The device the tour's sound reaches.
+std::shared_ptr<kit::testing::SoundCard>& tourSoundCard()
+{
+    static std::shared_ptr<kit::testing::SoundCard> card;
+    return card;
+}
+
 // Runs the app until `done`: transfers take real time, timers the clock's.
 bool tourSettle(const std::function<bool()>& done)
 {
@@ -276,6 +286,61 @@ const std::vector<TourStop>& tourStops()
         ASSERT_EQ(files.size(), 1u) << "one saved take";
         EXPECT_GT(files.begin()->second, 1.5) << files.begin()->first << " holds the take";
     };
+    // A tick in Choose Tracks, then its Done, where a finger reaches it,
+    // hands the track to the joiner's list.
+    Check chooserDone = [](kit::Window& window, kit::ViewController& shown) {
+        auto chooser = dynamic_cast<AudioListViewController*>(&shown);
+        ASSERT_TRUE(chooser) << "Choose Tracks is open";
+        ASSERT_FALSE(chooser->audioItems().empty());
+        ASSERT_TRUE(kit::testing::pickRow(*chooser->tblData(), { 0, 0 }));
+        tourRunFor(0.5);
+        ASSERT_TRUE(kit::testing::tap(*chooser->btnDone())) << "Done is where a finger reaches it";
+        EXPECT_TRUE(tourSettle([&] {
+            auto mix = std::dynamic_pointer_cast<MixAudioViewController>(kit::testing::visibleController());
+            return mix && !mix->recordItems().empty();
+        })) << "the ticked track is in the joiner's list";
+        EXPECT_TRUE(tourSettle([&] { return chooser->view()->window() != &window; })) << "Choose Tracks has closed";
+    };
+    // The panel's play button beside the waveform: after Save the saved
+    // take plays, all of it reaches the device (the output its player made;
+    // a sound played earlier may still play in the mini player), and ▶
+    // comes back at its end.
+    struct TakePlay {
+        std::string playGlyph;
+        size_t outputsBefore = 0;
+    };
+    static TakePlay takePlay;
+    auto playTake = [](kit::View& root) {
+        auto panel = tourFindShown<VoiceRecordView>(root);
+        auto button = panel ? panel->btnPlayAudio() : nullptr;
+        if (!button)
+            return false;
+        takePlay.playGlyph = button->currentTitle();
+        takePlay.outputsBefore = tourSoundCard()->outputs().size();
+        return static_cast<bool>(kit::testing::tap(*button));
+    };
+    Check takePlays = [](kit::Window& window, kit::ViewController&) {
+        auto panel = tourFindShown<VoiceRecordView>(window);
+        ASSERT_TRUE(panel && panel->btnPlayAudio());
+        EXPECT_NE(panel->btnPlayAudio()->currentTitle(), takePlay.playGlyph) << "⏸ while it plays";
+        EXPECT_TRUE(tourSettle([&] { return panel->btnPlayAudio()->currentTitle() == takePlay.playGlyph; }))
+            << "it plays to its end";
+        const auto files = tourAudioFiles();
+        ASSERT_EQ(files.size(), 1u);
+        const auto outputs = tourSoundCard()->outputs();
+        ASSERT_EQ(outputs.size(), takePlay.outputsBefore + 1) << "the take's player reached the device";
+        EXPECT_NEAR(outputs.back().seconds(), files.begin()->second, 0.1) << "all of the saved take";
+        EXPECT_GT(outputs.back().rms(), 0.2) << "with the microphone's tone";
+    };
+    Check longTakeSaved = [](kit::Window& window, kit::ViewController&) {
+        const auto files = tourAudioFiles();
+        ASSERT_EQ(files.size(), 1u) << "the long take is saved";
+        auto panel = tourFindShown<VoiceRecordView>(window);
+        ASSERT_TRUE(panel);
+        // Its seconds as counted, but for the second of preparing.
+        EXPECT_NEAR(files.begin()->second, static_cast<double>(panel->recordDuration()) - VoiceRecordView::prepareSeconds, 1.0)
+            << files.begin()->first << " holds the whole take";
+    };
     Check takeRemoved = [](kit::Window&, kit::ViewController&) {
         ASSERT_EQ(tourAudioFiles().size(), 1u);
         ASSERT_TRUE(tourAnswerAlert("Remove"));
@@ -355,6 +420,7 @@ const std::vector<TourStop>& tourStops()
         { "SoundViewController", "", nullptr, tourMessage("Terrace chant") },
         { "RecordViewController", "trim", cell("Trim"), tourContent,
             { onWindow(recordButton), answerIfAsked("OK"), wait(3), onWindow(recordButton), answer("Save") }, takeSaved },
+        { "RecordViewController", "the saved take plays", playTake, tourContent, {}, takePlays, false },
         { "RecordViewController", "voice changer", cell("Effects"), tourMessage("Echo") },
         { "RecordViewController", "note", cell("Note"), tourContent },
         { "RecordViewController", "share", cell("Share"), tourMessage("Open") },
@@ -364,13 +430,30 @@ const std::vector<TourStop>& tourStops()
         { "RecordListVC", "trim a file", menuRow("Edit Audio"), tourContent, { onWindow(fileMenu) } },
         { "RecordListVC", "voice changer for a file", menuRow("Audio Effects"), tourMessage("Echo"), { onWindow(fileMenu) } },
         { "MixAudioViewController", "track chooser with a take", text("Add Tracks"), tourContent },
+        { "MixAudioViewController", "track chooser's Done", text("Add Tracks"), tourContent, {}, chooserDone, false },
         { "RecordViewController", "remove the take", cell("Remove"), tourMessage("Confirm"), {}, takeRemoved, false },
+        // A take of ten minutes (longer than a stream is read for when it is
+        // opened) is saved whole.
+        { "RecordViewController", "a ten-minute take", nullptr, tourMessage("Tap to record"),
+            { onWindow(recordButton), answerIfAsked("OK"), wait(600), onWindow(recordButton), answer("Save") }, longTakeSaved },
     };
     return stops;
 }
 
 class AppTourTest : public AppWorldTest {
 protected:
+    // The tour's checks hear the sound card the app world installs.
+    void SetUp() override
+    {
+        AppWorldTest::SetUp();
+        tourSoundCard() = std::shared_ptr<kit::testing::SoundCard>(std::shared_ptr<void>(), &soundCard());
+    }
+    void TearDown() override
+    {
+        tourSoundCard().reset();
+        AppWorldTest::TearDown();
+    }
+
     // Closes an interstitial on screen the way a user would.
     void closeTourInterstitial()
     {

@@ -14,6 +14,8 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/Application.h"
@@ -152,11 +154,12 @@ TEST_F(SoundTileTest, SubtitlesAcrossTheFamily)
         std::string boardTile;
         std::string searchRow;
     };
-    // Never a dangling comma: an empty part leaves the other alone.
+    // The board's tile leaves out an empty part; the search row reads
+    // type, ", " and frequency whatever they hold.
     const Row rows[] = {
         { "pets", "Dog", "Dog", "pets, Dog", "pets, Dog" },
-        { "", "Dog", "Dog", "Dog", "Dog" },
-        { "sound", "", "", "sound", "sound" },
+        { "", "Dog", "Dog", "Dog", ", Dog" },
+        { "sound", "", "", "sound", "sound, " },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type + "|" + row.frequency);
@@ -172,6 +175,33 @@ TEST_F(SoundTileTest, SubtitlesAcrossTheFamily)
         EXPECT_EQ(search->lblSubtitle.lock()->text(), row.searchRow);
         EXPECT_EQ(search->lblTitle.lock()->text(), "Bark");
     }
+}
+
+// The search row lies on the search list's dark background: its name,
+// drawn in the theme's text colour, is not lost on a white band.
+TEST_F(SoundTileTest, TheSearchRowShowsOnTheListsBackground)
+{
+    kit::installDrawing();
+    const kit::Color dark = kit::Color::rgba(0.1, 0.1, 0.1);
+    CMSConfig::settings().themeStyle.textColor = kit::Color::white();
+    window->setBackgroundColor(dark);
+    auto row = std::dynamic_pointer_cast<SoundViewCell>(SoundViewCell::loadNib(nullptr));
+    row->setFrame({ 0, 100, 375, 60 });
+    window->addSubview(row);
+    row->configure(sound("s1"));
+    row->layoutIfNeeded();
+    window->layoutIfNeeded();
+    auto picture = kit::Renderer::renderView(*window, 1.0);
+    const auto title = row->lblTitle.lock()->convert(row->lblTitle.lock()->bounds(), nullptr);
+    // Beside the name, on the row: the list's own colour.
+    const uint32_t beside = picture->pixel(static_cast<int>(title.maxX()) - 2, static_cast<int>(title.minY()) + 2);
+    EXPECT_LT((beside >> 16) & 0xff, 0x40u) << "the row's background is the list's, not white";
+    // The name itself shows light pixels.
+    bool lit = false;
+    for (int x = static_cast<int>(title.minX()); x < static_cast<int>(title.minX()) + 40 && !lit; ++x)
+        for (int y = static_cast<int>(title.minY()); y < static_cast<int>(title.maxY()) && !lit; ++y)
+            lit = ((picture->pixel(x, y) >> 16) & 0xff) > 0xc0;
+    EXPECT_TRUE(lit) << "the name shows";
 }
 
 TEST_F(SoundTileTest, MenuRowsFollowTheDownloadState)

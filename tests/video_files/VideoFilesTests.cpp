@@ -1,6 +1,7 @@
 // The made-videos list: newest first one per line, removal (file first,
 // then the record; a file that stays keeps its record), the empty state,
 // and the tab badge cleared once the list is on screen.
+#include "VideoEditor/PhotoItemCollectionViewCell.h"
 #include "VideoEditor/VideoFilesVC.h"
 
 #include "Core/CMSConfig.h"
@@ -130,4 +131,25 @@ TEST_F(VideoFilesTest, CancellingTheRemovalKeepsTheVideo)
     runFor(0.5);
     EXPECT_EQ(screen->mediaItems.size(), 1u);
     EXPECT_TRUE(fs::exists(kit::AppPaths::documents() / "kept.m4v"));
+}
+
+// The ▶ on a made video's picture plays that video, as a tap on its tile does.
+TEST_F(VideoFilesTest, ThePlayBadgeOnAPicturePlaysThatVideo)
+{
+    std::vector<VideoItem> played;
+    FakeShell::installed().playVideo = [&](const VideoItem& item, const std::optional<std::vector<VideoItem>>&) {
+        played.push_back(item);
+    };
+    addVideo("older", 0);
+    addVideo("newer", 60);
+    auto screen = open();
+    auto grid = screen->dataCollectionView();
+    grid->layoutIfNeeded();
+    auto tile = std::dynamic_pointer_cast<PhotoItemCollectionViewCell>(grid->cellForItem(kit::IndexPath::forItem(1, 0)));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(kit::testing::tap(*tile->btnPlay()));
+    runFor(0.1);
+    ASSERT_EQ(played.size(), 1u) << "the badge played nothing";
+    EXPECT_EQ(played[0].videoId, "older");
+    EXPECT_EQ(played[0].videoURL, "file://" + (kit::AppPaths::documents() / "older.m4v").string());
 }

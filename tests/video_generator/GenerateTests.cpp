@@ -245,3 +245,30 @@ TEST_F(GenerateTest, FailuresAreReportedOnceAndLeaveNoScratchFile)
     EXPECT_EQ(documents(), (std::vector<std::string> {"movie.m4v", "track.m4a"}));
     EXPECT_TRUE(std::filesystem::is_directory(kit::AppPaths::documents() / "movie.m4v"));
 }
+
+TEST_F(GenerateTest, EachSlideIsLetGoOnceDrawn)
+{
+    // Forty slides of 1280×720 are 140 MiB: none is held past its frame.
+    auto tone = kit::testing::makeTone("track.m4a", 10);
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) {
+        s.videoLengthLimit = std::nullopt;
+        s.rescaleSingleImage = false;
+        s.outputFileName = "score";
+    });
+    auto slides = fiveSlides();
+    std::vector<std::weak_ptr<const kit::Image>> watched(slides.begin(), slides.end());
+    // At each frame's progress report, whether the slides drawn so far are gone.
+    auto heldAfterDrawing = std::make_shared<std::vector<size_t>>();
+    auto outcome = await([&](VideoGenerator::Completion completion) {
+        VideoGenerator::shared().generate(std::move(slides), {tone}, VideoGeneratorType::singleAudioMultipleImage,
+            [watched, heldAfterDrawing](const VideoGeneratorProgress& progress) {
+                for (int64_t i = 0; i < progress.completedUnitCount; ++i)
+                    if (!watched[static_cast<size_t>(i)].expired())
+                        heldAfterDrawing->push_back(static_cast<size_t>(i));
+            },
+            std::move(completion));
+    });
+    ASSERT_TRUE(outcome.result && outcome.result->succeeded());
+    EXPECT_TRUE(heldAfterDrawing->empty()) << heldAfterDrawing->size() << " slides were still held after their frame";
+    EXPECT_EQ(readVideo(*outcome.result->url()).frames.size(), 5u);
+}

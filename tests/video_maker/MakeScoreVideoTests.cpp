@@ -131,7 +131,7 @@ TEST_F(MakeScoreVideoTest, ThreeMatchesMakeThreeSlidesAndOneStoredVideo)
     EXPECT_FALSE(maker->activityIndicator()->isHidden());
     runFor(1.5);
     ASSERT_EQ(maker->imageItems().size(), 3u);
-    EXPECT_EQ(maker->lblIndex()->text(), "3/3");
+    EXPECT_EQ(maker->lblIndex()->text(), "1/3") << "the preview starts on the first slide";
     EXPECT_TRUE(maker->audioURL().has_value()) << "the built-in track";
     EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
     EXPECT_EQ(maker->btnPlayVideo()->title(kit::ControlState::Normal), "Make Video");
@@ -194,13 +194,28 @@ TEST_F(MakeScoreVideoTest, PagingStopsAtBothEnds)
         int tag;
         int expected;
     };
-    const Step steps[] = {{0, 2}, {1, 1}, {1, 0}, {1, 0}, {0, 1}, {0, 2}, {0, 2}};
+    const Step steps[] = {{1, 0}, {0, 1}, {0, 2}, {0, 2}, {1, 1}, {1, 0}, {1, 0}};
     for (const auto& step : steps) {
         maker->moveMatch(step.tag);
         EXPECT_EQ(maker->currentMatchIndex(), step.expected);
         EXPECT_EQ(maker->lblIndex()->text(), std::to_string(step.expected + 1) + "/3");
         EXPECT_EQ(maker->matchView()->lblTeamAName()->text(), "Home " + std::to_string(step.expected + 1));
     }
+}
+
+// Once the slides are drawn the preview shows the first one, where the
+// video starts, not the last one drawn.
+TEST_F(MakeScoreVideoTest, ThePreviewOpensOnTheFirstSlide)
+{
+    auto maker = open(3);
+    runFor(1.5);
+    ASSERT_EQ(maker->imageItems().size(), 3u);
+    EXPECT_EQ(maker->lblIndex()->text(), "1/3");
+    EXPECT_EQ(maker->currentMatchIndex(), 0);
+    auto shown = kit::Renderer::renderView(*maker->matchView(), 0);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(makerSlidesDifferingPixels(*shown, *maker->imageItems()[0]), 0u) << "the first slide is on screen";
+    EXPECT_GT(makerSlidesDifferingPixels(*shown, *maker->imageItems()[2]), 0u);
 }
 
 TEST_F(MakeScoreVideoTest, FiveSlidesCycleTheBackgrounds)
@@ -230,7 +245,7 @@ TEST_F(MakeScoreVideoTest, TheSceneRendersOnPhoneAndPad)
         EXPECT_FALSE(maker->btnPlayVideo()->isHidden());
         kit::Rect play = maker->btnPlayVideo()->convert(maker->btnPlayVideo()->bounds(), nullptr);
         EXPECT_LE(play.maxY(), profile.size.height);
-        EXPECT_EQ(maker->lblIndex()->text(), "2/2");
+        EXPECT_EQ(maker->lblIndex()->text(), "1/2") << "the preview starts on the first slide";
     }
 }
 

@@ -3,16 +3,22 @@
 // the overlay's buttons reach the frame.
 #include "PlayerTestSupport.h"
 
+#include "Core/CMSConfig.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 class PlayerContainerTest : public PlayerTest {
 protected:
-    // A playing 2-s clip with the controls shown.
+    // A playing 6-s clip with the controls shown.
     void startClip()
     {
-        playAndWaitForReady(makeClip());
+        playAndWaitForReady(makeClip("clip.mp4", 6));
         runFor(1);
         ASSERT_TRUE(playerView->isPlaying());
         controls->showControls(true);
@@ -156,6 +162,122 @@ TEST_F(PlayerContainerTest, ATapWithinThreeSecondsOfASliderSeekDoesNothing)
     container->tapPlayerScreen();
     runFor(0.4);
     EXPECT_EQ(controls->topControlView()->alpha(), 0) << "the tap toggles again once the guard is over";
+}
+
+// The player on screen, full screen, as a person meets it.
+class PlayerOnScreenTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+        window->makeKeyAndVisible();
+        controller->view();
+        window->setRootViewController(controller);
+        container = controller->playerContainerView();
+        playerView = container->playerView();
+        controls = container->playerControl();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        PlayerTest::TearDown();
+    }
+    // Plays a 6-s clip, the last of its list, to its end; the controls hide
+    // while it plays.
+    void playToTheEnd()
+    {
+        VideoItem item;
+        item.videoId = "clip";
+        if (m_clip.empty())
+            m_clip = makeClip("clip.mp4", 6);
+        item.videoURL = m_clip;
+        controller->playVideoItem(item);
+        ASSERT_TRUE(runUntil([&] {
+            runFor(0.1);
+            return playerView->isPlaying() && playerView->player()->status() == kit::Player::Status::ReadyToPlay;
+        }, 20));
+        runFor(7);
+        ASSERT_FALSE(playerView->isPlaying()) << "the clip has ended";
+    }
+
+    std::shared_ptr<kit::Window> window;
+
+private:
+    std::string m_clip;
+};
+
+// A video picked far down the list below the player opens with the list at
+// its top: its title and control row are what the person sees first.
+TEST_F(PlayerOnScreenTest, ANewItemOpensWithItsTitleAndControlsInView)
+{
+    auto section = [](const char* type) {
+        PlaylistItem item;
+        item.type = type;
+        return item;
+    };
+    CMSConfig::settings().videoRelatedSections = { section("videoInfo"), section("control"), section("related") };
+    std::vector<VideoItem> list;
+    for (int i = 0; i < 20; ++i) {
+        VideoItem item;
+        item.videoId = "video" + std::to_string(i);
+        item.videoTitle = "Video " + std::to_string(i);
+        item.videoURL = "file:///nowhere/video" + std::to_string(i) + ".mp4";
+        list.push_back(item);
+    }
+    controller->playVideoItem(list[0]);
+    controller->queue().setVideoItems(list);
+    controller->detailTable().reloadDetail();
+    runFor(0.5);
+    auto table = controller->tblVideoDetail();
+    ASSERT_TRUE(kit::testing::pickRow(*table, { 2, 15 }));
+    runFor(0.5);
+    ASSERT_EQ(controller->currentItem()->videoId, "video15");
+    EXPECT_EQ(table->contentOffset().y, -table->contentInset().top) << "the list starts at its top";
+    auto rows = table->indexPathsForVisibleRows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), kit::IndexPath { 0, 0 }), rows.end()) << "the title row is in view";
+    EXPECT_NE(std::find(rows.begin(), rows.end(), kit::IndexPath { 1, 0 }), rows.end()) << "the control row is in view";
+}
+
+// Once the video has ended, a control the person brought up with a tap is
+// still there when they tap it a few seconds later: ˅ minimises, × closes,
+// and the centre button plays the video again from its start.
+TEST_F(PlayerOnScreenTest, AfterTheEndTheControlsATapBroughtUpStillAnswer)
+{
+    struct Row {
+        const char* control;
+        std::function<std::shared_ptr<kit::View>(PlayerControlsView&)> button;
+        std::function<void(PlayerViewController&, PlayerView&)> check;
+    };
+    const Row rows[] = {
+        { "˅", [](PlayerControlsView& c) { return c.btnCloseVideo(); },
+            [](PlayerViewController& player, PlayerView&) { EXPECT_EQ(player.state(), stateOfVC::minimized); } },
+        { "×", [](PlayerControlsView& c) { return c.btnQuitPlayer(); },
+            [](PlayerViewController& player, PlayerView&) { EXPECT_EQ(player.state(), stateOfVC::hidden); } },
+        { "play", [](PlayerControlsView& c) { return c.btnPlayVideo(); },
+            [](PlayerViewController&, PlayerView& native) {
+                EXPECT_TRUE(native.isPlaying()) << "plays again";
+                double at = native.player()->currentTime().seconds();
+                EXPECT_GT(at, 0.1);
+                EXPECT_LT(at, 1.5) << "from its start";
+            } },
+    };
+    for (const auto& row : rows) {
+        controller->presentation().assignState(stateOfVC::fullScreen);
+        playToTheEnd();
+        window->layoutIfNeeded();
+        ASSERT_EQ(controls->topControlView()->alpha(), 0) << "the controls are hidden";
+        auto button = row.button(*controls);
+        // The first tap where the control sits brings the controls up.
+        (void)kit::testing::tap(*button);
+        runFor(0.5);
+        ASSERT_EQ(controls->topControlView()->alpha(), 1) << row.control;
+        // The person looks, then taps the control.
+        runFor(4);
+        EXPECT_TRUE(kit::testing::tap(*button)) << row.control;
+        runFor(0.5);
+        row.check(*controller, *playerView);
+    }
 }
 
 } // namespace

@@ -124,24 +124,55 @@ TEST_F(PlayerQueueTest, RepeatPlaysTheItemAgainAndLeavesTheQueue)
 }
 
 // The last clip of the queue ends: nothing plays, so both play buttons (the
-// overlay's and the control row's) offer play, not pause.
+// overlay's and the control row's) offer play, not pause; so too for a made
+// video (".m4v") and a camera-roll video (".mov") played from their files.
 TEST_F(PlayerQueueTest, AtTheEndOfTheLastClipBothButtonsOfferPlay)
 {
     registerPlayerDetailNibs();
     auto row = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
     ASSERT_TRUE(row);
-    VideoItem last = video("A");
-    last.videoURL = makeClip("last.mp4", 2);
-    controller->playVideoItem(last);
-    ASSERT_TRUE(waitForReadyReports(1));
-    runFor(1);
-    ASSERT_TRUE(playerView->isPlaying());
-    ASSERT_TRUE(waitForItem());
-    runFor(3);
-    EXPECT_FALSE(playerView->isPlaying());
-    ASSERT_EQ(endReports.size(), 1u);
-    EXPECT_FALSE(controls->showsPauseImage()) << "the overlay's button";
-    EXPECT_EQ(row->btnPlay.lock()->title(kit::ControlState::Normal), DetailCellLook::glyph("play")) << "the row's button";
+    size_t ends = 0;
+    for (const char* name : { "last.mp4", "made.m4v", "camera.mov" }) {
+        VideoItem last = video("A");
+        last.videoURL = makeClip(name, 2);
+        size_t ready = readyReports.size();
+        controller->playVideoItem(last);
+        ASSERT_TRUE(waitForReadyReports(ready + 1)) << name;
+        runFor(1);
+        ASSERT_TRUE(playerView->isPlaying()) << name;
+        ASSERT_TRUE(waitForItem()) << name;
+        runFor(3);
+        EXPECT_FALSE(playerView->isPlaying()) << name;
+        ASSERT_EQ(endReports.size(), ++ends) << name;
+        EXPECT_FALSE(controls->showsPauseImage()) << name << ": the overlay's button";
+        EXPECT_EQ(row->btnPlay.lock()->title(kit::ControlState::Normal), DetailCellLook::glyph("play")) << name << ": the row's button";
+    }
+}
+
+// Two stories cut from one clip, then another clip: each plays to its end
+// and the next one starts, the second included.
+TEST_F(PlayerQueueTest, TwoItemsThatShareAClipPlayOneAfterTheOther)
+{
+    std::string shared = makeClip("shared.mp4", 2);
+    std::string other = makeClip("other.mp4", 2);
+    VideoItem first = video("A"), second = video("B"), third = video("C");
+    first.videoURL = shared;
+    second.videoURL = shared;
+    third.videoURL = other;
+    controller->playVideoItem(first);
+    controller->queue().setVideoItems({ first, second, third });
+    for (const char* expected : { "A", "B" }) {
+        ASSERT_EQ(idOf(controller->currentItem()), expected);
+        ASSERT_TRUE(runUntil([&] {
+            runFor(0.1);
+            return playerView->isPlaying() && playerView->player()->status() == kit::Player::Status::ReadyToPlay;
+        }, 20)) << expected << " starts";
+        runFor(3);
+    }
+    EXPECT_EQ(idOf(controller->currentItem()), "C") << "the second story's end moves on";
+    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20));
+    EXPECT_EQ(playerView->asset()->url(), other);
+    EXPECT_EQ(count("video-ended"), 2);
 }
 
 TEST_F(PlayerQueueTest, OffsetsAreKeptOnlyWithinTheirBounds)

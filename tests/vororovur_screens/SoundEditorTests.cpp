@@ -242,8 +242,10 @@ TEST_F(SoundEditorTest, CancelAndLeavingDeleteTheTrim)
     runFor(0.1);
     EXPECT_EQ(documents(), std::vector<std::string> { "take.m4a" });
 
-    // A trim still exporting when the screen leaves deletes its own file.
-    auto late = open(item());
+    // A trim still exporting when the screen leaves deletes its own file. The
+    // take is long, so its export lasts well past the checks' 10 ms turns
+    // (a short one can be written and reported between two of them).
+    auto late = open(item("record", 240));
     late->audioRangeControl()->setLowValue(0.5f);
     late->btnTrim_Clicked();
     navigation->pop(false);

@@ -160,3 +160,33 @@ TEST_F(TrackChooserTest, PreviewMarksOneRow)
     EXPECT_EQ(logged("audio-list-play-item"), 2u);
     EXPECT_EQ(logged("audio-list-pause-item"), 1u);
 }
+
+// The round check at a row's end is what a person taps to choose: in single
+// choice it chooses the row and closes, handing the track over; in multiple
+// choice it ticks the row and Done shows, and Done hands the ticked rows over.
+TEST_F(TrackChooserTest, TheRowsCheckChoosesAsTheRowDoes)
+{
+    present(false);
+    auto single = cell(0);
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(kit::testing::tap(*single->btnMore.lock()));
+    runFor(0.5);
+    ASSERT_EQ(posts.size(), 1u) << "the check chose the track";
+    ASSERT_EQ(posts[0].size(), 1u);
+    EXPECT_EQ(posts[0][0].title, "B");
+    EXPECT_TRUE(dismissed());
+
+    present(true);
+    ASSERT_TRUE(cell(0));
+    EXPECT_TRUE(kit::testing::tap(*cell(0)->btnMore.lock()));
+    runFor(0.1);
+    EXPECT_EQ(chosen(), (std::vector<std::string> { "B" }));
+    EXPECT_EQ(cell(0)->btnMore.lock()->tag(), 1) << "the row shows checked";
+    ASSERT_FALSE(chooser->btnDone()->isHidden());
+    EXPECT_TRUE(kit::testing::tap(*chooser->btnDone()));
+    runFor(0.5);
+    ASSERT_EQ(posts.size(), 2u);
+    ASSERT_EQ(posts[1].size(), 1u);
+    EXPECT_EQ(posts[1][0].title, "B");
+    EXPECT_TRUE(dismissed());
+}

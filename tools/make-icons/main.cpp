@@ -70,6 +70,10 @@ const Glyph glyphs[] = {
     { "share", "share-nodes", kit::IconStyle::Solid, 24 },
     // The audio files row's menu button.
     { "more", "ellipsis", kit::IconStyle::Solid, 24 },
+    // The mini player's and the video player's pop-over menus.
+    { "up-arrow", "arrow-up", kit::IconStyle::Solid, 24 },
+    { "next", "forward-step", kit::IconStyle::Solid, 24 },
+    { "audiofile", "file-audio", kit::IconStyle::Regular, 24 },
     // The audio files row's pop-over menu.
     { "headphones", "headphones", kit::IconStyle::Solid, 24 },
     { "rename", "pen", kit::IconStyle::Solid, 24 },

@@ -24,6 +24,20 @@ bool receivePackets(AVCodecContext* codec, const AudioChunk& chunk, std::vector<
 
 bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk& chunk, std::vector<PacketPtr>& packets, MediaError& error)
 {
+    const int channels = model.ch_layout.nb_channels;
+    int64_t offset = 0;
+    return encodeAudioStretch(model, chunk,
+        [&](int frames, MediaError&) {
+            const float* samples = chunk.samples + offset * channels;
+            offset += frames;
+            return samples;
+        },
+        packets, error);
+}
+
+bool encodeAudioStretch(const AVCodecContext& model, const AudioChunk& chunk, const StretchSamples& next,
+    std::vector<PacketPtr>& packets, MediaError& error)
+{
     CodecContextPtr codec(avcodec_alloc_context3(model.codec));
     AVCodecContext* c = codec.get();
     c->sample_fmt = model.sample_fmt;
@@ -44,7 +58,6 @@ bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk& chunk, std:
         error = makeError(MediaError::Code::Encode, "cannot convert audio for the encoder", result);
         return false;
     }
-    const int channels = c->ch_layout.nb_channels;
     const int frameSize = c->frame_size > 0 ? c->frame_size : 1024;
     auto frame = makeFrame();
     for (int64_t offset = 0; offset < chunk.frames; offset += frameSize) {
@@ -58,7 +71,10 @@ bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk& chunk, std:
             error = makeError(MediaError::Code::Encode, "no memory for an audio frame");
             return false;
         }
-        const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(chunk.samples + offset * channels)};
+        const float* samples = next(count, error);
+        if (!samples)
+            return false;
+        const uint8_t* source[1] = {reinterpret_cast<const uint8_t*>(samples)};
         if (swr_convert(converter, frame->extended_data, count, source, count) < 0) {
             error = makeError(MediaError::Code::Encode, "cannot convert audio for the encoder");
             return false;

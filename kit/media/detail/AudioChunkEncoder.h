@@ -10,6 +10,7 @@
 
 #include "kit/media/detail/FFmpeg.h"
 
+#include <functional>
 #include <vector>
 
 namespace kit::media_detail {
@@ -29,5 +30,13 @@ constexpr int64_t kChunkTailFrames = 2 * 1024;
 // Encodes the chunk with a fresh encoder set up like `model` (an open
 // encoder); the kept packets go to `packets`, times in samples.
 bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk&, std::vector<PacketPtr>& packets, MediaError& error);
+
+// The next `frames` interleaved frames of a stretch (at most one encoder
+// frame's worth), or null after a failure (error filled in).
+using StretchSamples = std::function<const float*(int frames, MediaError& error)>;
+// The same for a stretch whose samples are read as it is encoded (the
+// chunk's `samples` is not used), so none of them wait in memory.
+bool encodeAudioStretch(const AVCodecContext& model, const AudioChunk&, const StretchSamples& next,
+    std::vector<PacketPtr>& packets, MediaError& error);
 
 } // namespace kit::media_detail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace kit::media_detail {
@@ -69,9 +70,10 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sam
         return nullptr;
     }
     decoder->m_preroll = prerollSeconds(decoder->m_codec.get(), stream->codecpar);
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
         decoder->m_duration = stream->duration * av_q2d(stream->time_base);
-    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        decoder->m_durationIndexed = format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
+    } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
         decoder->m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
     if (!decoder->convertFrom(decoder->m_codec->ch_layout, decoder->m_codec->sample_fmt, decoder->m_codec->sample_rate)) {
@@ -159,6 +161,23 @@ void AudioDecoder::placeFirstSamples(const AVFrame* frame)
     m_position = start;
 }
 
+int AudioDecoder::samplesOfFrame(const AVFrame* frame) const
+{
+    // A coder of whole frames pads the last one; the container ends the
+    // sound inside it by the length of its packet (the decoder has already
+    // dropped the priming and any padding given as side data). Only a
+    // packet length that counts whole samples is taken at its word: on a
+    // coarser clock (milliseconds) every frame would seem short.
+    const AVRational base = m_stream->time_base;
+    const int64_t duration = frame->pkt_duration;
+    if (duration <= 0 || frame->sample_rate <= 0 || base.num <= 0 || base.den <= 0)
+        return frame->nb_samples;
+    const int64_t scaled = duration * frame->sample_rate * base.num;
+    if (scaled % base.den != 0)
+        return frame->nb_samples;
+    return static_cast<int>(std::min<int64_t>(frame->nb_samples, scaled / base.den));
+}
+
 bool AudioDecoder::tolerateBrokenPacket(int result, MediaError* error)
 {
     ++m_brokenPackets;
@@ -190,12 +209,13 @@ bool AudioDecoder::decodeMore(MediaError* error)
         if (result == 0) {
             // Converted straight onto the end of the pending samples (whose
             // room stays between frames), not through a buffer of its own.
-            int outCount = std::max(0, swr_get_out_samples(m_resampler.get(), frame->nb_samples));
+            const int inCount = samplesOfFrame(frame.get());
+            int outCount = std::max(0, swr_get_out_samples(m_resampler.get(), inCount));
             const size_t before = m_pending.size();
             m_pending.resize(before + static_cast<size_t>(outCount) * m_channels);
             uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(m_pending.data() + before)};
             int made = swr_convert(m_resampler.get(), outPlanes, outCount,
-                const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+                const_cast<const uint8_t**>(frame->extended_data), inCount);
             if (made < 0)
                 made = 0;
             m_pending.resize(before + static_cast<size_t>(made) * m_channels);
@@ -311,7 +331,29 @@ int AudioDecoder::read(float* out, int frames, MediaError* error)
         done += static_cast<int>(take);
         m_position += static_cast<int64_t>(take);
     }
+    if (done == 0) {
+        if (auto early = endedEarly()) {
+            if (error)
+                *error = *early;
+            return -1;
+        }
+    }
     return done;
+}
+
+std::optional<MediaError> AudioDecoder::endedEarly() const
+{
+    // A container's length may run past the last decoded sample by its
+    // encoder's padding and rounding; more than this is sound that is missing.
+    constexpr double kShortfallTolerated = 0.5;
+    if (!m_flushed || !m_durationIndexed || m_pending.size() > m_pendingOffset)
+        return std::nullopt;
+    const double reached = static_cast<double>(m_position) / m_rate;
+    if (reached >= m_duration - kShortfallTolerated)
+        return std::nullopt;
+    char text[128];
+    std::snprintf(text, sizeof text, "the audio ends early, at %.2f s of %.2f s", reached, m_duration);
+    return makeError(MediaError::Code::Decode, text);
 }
 
 } // namespace kit::media_detail

@@ -2,13 +2,19 @@
 // a chosen rate and channel count, with sample-exact seeking (the first
 // sample read after seek(t) is the sample at t: decoding starts far enough
 // before t for the codec to settle, and what lies before t is dropped).
-// Damaged audio fails the read once more than a few packets will not
-// decode. Used by readers, export, audio files, the engine's player and
-// waveforms. Not thread-safe.
+// Only what the container counts as sound is read: the coder's priming and
+// the padding of its last frame are left out. Damaged audio fails the read
+// once more than a few packets will not decode. Audio that ends early, well
+// before the length its container gives from its own index (a cut-off
+// download, a file whose media data is gone), fails the read at that point,
+// saying how far it got; a length the container only estimated from the bit
+// rate is not held against it. Used by readers, export, audio files, the
+// engine's player and waveforms. Not thread-safe.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
 
+#include <optional>
 #include <vector>
 
 namespace kit::media_detail {
@@ -32,8 +38,11 @@ public:
 
     bool seek(double seconds);
     // Reads up to `frames` interleaved frames into out; returns the count,
-    // 0 at the end, -1 on a decode error (error filled in).
+    // 0 at the end, -1 on a decode error or at an early end (error filled
+    // in; the frames before an early end are read first).
     int read(float* out, int frames, MediaError* error = nullptr);
+    // Once a read came to the end: the error when it came early, else nothing.
+    std::optional<MediaError> endedEarly() const;
     // Position of the next sample to be read, in output frames.
     int64_t position() const { return m_position; }
 
@@ -45,6 +54,9 @@ private:
     // Sets the resampler up for decoded audio of this layout, format and
     // rate (a stream may change them between frames).
     bool convertFrom(const AVChannelLayout& layout, int format, int rate);
+    // The samples of a decoded frame that the container counts as sound (the
+    // coder's padding after the last one left out).
+    int samplesOfFrame(const AVFrame* frame) const;
     // Counts a packet that would not read or decode; true while that is still tolerable.
     bool tolerateBrokenPacket(int result, MediaError* error);
 
@@ -58,6 +70,7 @@ private:
     int m_rate = 0;
     int m_channels = 0;
     double m_duration = 0;
+    bool m_durationIndexed = false; // the length is the container's own word, not an estimate
     std::vector<float> m_pending; // interleaved decoded samples not yet read
     size_t m_pendingOffset = 0;   // in floats
     int64_t m_position = 0;       // output frame index of the next sample read

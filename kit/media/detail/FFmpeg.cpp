@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,7 @@ bool startsBeyondItsTracks(const AVFormatContext* context)
 
 // Limits on opening and probing an input.
 constexpr double kOpenTimeoutSeconds = 15;
-constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size
+constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size, for sources that may not end
 constexpr int kProbeOpens = 64;              // the playlist, its variants and their first segments
 
 double steadySeconds()
@@ -63,6 +64,7 @@ struct OpenGuard {
     std::atomic<bool> probing{true};
     std::atomic<Limit> reached{Limit::None};
     double deadline = 0;
+    int64_t byteBudget = -1; // -1: none
     decltype(AVFormatContext::io_open) defaultOpen = nullptr;
     decltype(AVFormatContext::io_close2) defaultClose = nullptr;
 
@@ -94,7 +96,7 @@ int interruptOpening(void* opaque)
         return 1;
     if (steadySeconds() > guard->deadline)
         guard->reached = OpenGuard::Limit::Time;
-    else if (guard->bytesRead() > kProbeBytes)
+    else if (guard->byteBudget >= 0 && guard->bytesRead() > guard->byteBudget)
         guard->reached = OpenGuard::Limit::Bytes;
     return guard->reached != OpenGuard::Limit::None ? 1 : 0;
 }
@@ -188,6 +190,13 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     if (interrupt)
         guard->caller = *interrupt;
     guard->deadline = steadySeconds() + kOpenTimeoutSeconds;
+    // A source that may not end (a server's reply, a pipe) gets a byte
+    // budget; a local file ends, and a demuxer may have to read all of it
+    // (a long recording's fragments each tell part of its length), so it is
+    // read whatever its length, within the time-out.
+    std::error_code notRegular;
+    if (location->remote || !std::filesystem::is_regular_file(location->path, notRegular))
+        guard->byteBudget = kProbeBytes;
     guard->defaultOpen = context->io_open;
     guard->defaultClose = context->io_close2;
     context->opaque = guard;

@@ -60,10 +60,11 @@ MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
 // protocols, only ordinary media demuxers. An interrupt callback, when
 // given, stays with the input and ends any blocking read once it returns 1.
 // Opening and probing fail once they take longer than the open time-out,
-// read more than a few times the probe size without finding media, or open
-// more nested inputs (playlists, segments) than any real playlist needs: a
-// hostile source (endless zeros, a playlist that names itself) fails
-// rather than reading forever. Media whose tracks begin long after its own
+// read more than a few times the probe size without finding media from a
+// source that may not end (remote, or not a regular file; a local file is
+// read whatever its length), or open more nested inputs (playlists,
+// segments) than any real playlist needs: a hostile source (endless zeros,
+// a playlist that names itself) fails rather than reading forever. Media whose tracks begin long after its own
 // start (more than their length) fails to open too.
 InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr);
 

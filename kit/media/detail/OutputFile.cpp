@@ -1,6 +1,7 @@
 #include "kit/media/detail/OutputFile.h"
 
 #include "kit/media/detail/AudioChunkEncoder.h"
+#include "kit/media/detail/UsableCores.h"
 
 #include "kit/base/TemporaryFiles.h"
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <sched.h>
 
 namespace kit::media_detail {
 
@@ -36,15 +36,11 @@ constexpr int64_t kShortestChunk = 512 * 1024;
 constexpr int64_t kChunkSampleBudget = 36LL << 20;
 // Room for one block from the writer past the window's limit.
 constexpr int64_t kWindowSlack = 1 << 16;
-
-// The cores this process may run on.
-int usableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    int count = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 0;
-    return std::clamp(count > 0 ? count : static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-}
+// A track read by the file itself is split into stretches of at most this
+// many frames (about 95 s), as many at a time as there are cores: the
+// priming then costs a few percent, and the packets of stretches finished
+// ahead of their turn stay a few MiB.
+constexpr int64_t kLongestReadStretch = 1 << 22;
 
 int64_t roundedUpToFrames(int64_t frames) { return (frames + 1023) / 1024 * 1024; }
 
@@ -289,7 +285,13 @@ bool OutputFile::begin(MediaError& error)
 
 void OutputFile::runAudioLane()
 {
-    if (m_audioCodec->codec_id == AV_CODEC_ID_AAC)
+    // Stretches pay only where they run side by side: each but the first
+    // encodes its priming once more and the window holds their samples.
+    // One core, or a track too short to split, is encoded in one pass as
+    // the samples come, holding none of them.
+    const int64_t expected = m_audioLane->expectedFrames;
+    if (m_audioCodec->codec_id == AV_CODEC_ID_AAC && usableCores() > 1
+        && (expected <= 0 || pieces(expected, usableCores()) > 1))
         return runChunkedAudioLane();
     AudioLane& lane = *m_audioLane;
     while (true) {
@@ -461,6 +463,123 @@ void OutputFile::runChunkedAudioLane()
         writeDone(true);
         return;
     }
+}
+
+bool OutputFile::readAudio(const AudioReaderAt& open, int64_t frames, const std::function<bool(int64_t)>& progress,
+    MediaError& error)
+{
+    if (!m_audioCodec || !m_begun) {
+        error = makeError(MediaError::Code::InvalidArgument, "the file has no audio input");
+        return false;
+    }
+    const int cores = usableCores();
+    if (!m_fragmented && m_audioCodec->codec_id == AV_CODEC_ID_AAC && cores > 1 && pieces(frames, cores) > 1)
+        return readAudioInStretches(open, frames, cores, progress, error);
+    const int channels = m_audioCodec->ch_layout.nb_channels;
+    const int block = 4096;
+    std::vector<float> samples(static_cast<size_t>(block) * channels);
+    AudioReader read = open(0);
+    for (int64_t done = 0; done < frames;) {
+        const int count = static_cast<int>(std::min<int64_t>(block, frames - done));
+        if (!read(samples.data(), count, error) || !writeAudio(samples.data(), count, error))
+            return false;
+        done += count;
+        if (!progress(done))
+            return false;
+    }
+    return true;
+}
+
+bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames, int cores,
+    const std::function<bool(int64_t)>& progress, MediaError& error)
+{
+    // As many stretches as fill every core alike in each round, none longer
+    // than kLongestReadStretch nor shorter than kShortestChunk.
+    const int64_t rounds = (frames + cores * kLongestReadStretch - 1) / (cores * kLongestReadStretch);
+    const int64_t count = std::clamp<int64_t>(rounds * cores, 1, std::max<int64_t>(1, frames / kShortestChunk));
+    const int64_t size = roundedUpToFrames((frames + count - 1) / count);
+    const int channels = m_audioCodec->ch_layout.nb_channels;
+    struct Stretch {
+        std::vector<PacketPtr> packets;
+        MediaError error;
+        bool encoded = false;
+        bool done = false;
+    };
+    std::vector<Stretch> stretches(static_cast<size_t>((frames + size - 1) / size));
+    const auto total = static_cast<int64_t>(stretches.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    int64_t next = 0, written = 0;
+    bool stopping = false;
+    auto work = [&] {
+        while (true) {
+            int64_t index;
+            {
+                // No further ahead of the writing than the cores can use, so finished packets stay few.
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stopping || next >= total || next <= written + cores; });
+                if (stopping || next >= total)
+                    return;
+                index = next++;
+            }
+            const int64_t start = index * size, stop = std::min(frames, start + size);
+            AudioChunk chunk;
+            chunk.firstFrame = std::max<int64_t>(0, start - kChunkLeadFrames);
+            chunk.frames = std::min(frames, stop + kChunkTailFrames) - chunk.firstFrame;
+            chunk.keepFrom = index == 0 ? INT64_MIN : start; // the first keeps the encoder's priming packet
+            chunk.keepUntil = index == total - 1 ? INT64_MAX : stop; // the last keeps the flush
+            AudioReader read = open(chunk.firstFrame);
+            std::vector<float> samples;
+            Stretch& stretch = stretches[static_cast<size_t>(index)];
+            const bool encoded = encodeAudioStretch(*m_audioCodec, chunk,
+                [&](int count, MediaError& failure) -> const float* {
+                    samples.resize(static_cast<size_t>(count) * channels);
+                    return read(samples.data(), count, failure) ? samples.data() : nullptr;
+                },
+                stretch.packets, stretch.error);
+            std::lock_guard lock(mutex);
+            stretch.encoded = encoded;
+            stretch.done = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < std::min<int64_t>(cores, total); ++i)
+        workers.emplace_back(work);
+    auto stop = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            changed.notify_all();
+        }
+        for (auto& worker : workers)
+            worker.join();
+    };
+    // The stretches' packets go into the file in order, each as soon as it and those before it are done.
+    for (int64_t index = 0; index < total; ++index) {
+        Stretch& stretch = stretches[static_cast<size_t>(index)];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stretch.done; });
+        }
+        bool good = stretch.encoded;
+        if (!good)
+            error = stretch.error;
+        for (size_t p = 0; good && p < stretch.packets.size(); ++p)
+            good = writePacket(stretch.packets[p].get(), m_audioStream, m_audioCodec->time_base, error);
+        stretch.packets.clear();
+        if (good && !progress(std::min(frames, (index + 1) * size)))
+            good = false;
+        if (!good) {
+            stop();
+            return false;
+        }
+        std::lock_guard lock(mutex);
+        written = index + 1;
+        changed.notify_all();
+    }
+    stop();
+    return true;
 }
 
 std::optional<MediaError> OutputFile::stopAudioLane(bool drop)
@@ -728,7 +847,10 @@ bool OutputFile::finish(double videoEnd, MediaError& error)
     if (m_format->pb) {
         result = avio_closep(&m_format->pb);
         if (result < 0) {
-            removeWriting();
+            // Fragments already on disk are what a recovery needs: a file
+            // written in fragments stays.
+            if (!m_fragmented)
+                removeWriting();
             error = makeError(MediaError::Code::Write, "cannot finish " + m_path, result);
             return false;
         }

@@ -5,12 +5,14 @@
 // encoded on the file's own audio thread, so it overlaps the video encoder
 // (which holds its lookahead until finish()); long AAC tracks are encoded
 // there in stretches on several cores, each started once its samples are
-// in, holding a window of samples bounded whatever the track's length. An audio failure is reported by the
+// in, holding a window of samples bounded whatever the track's length (on
+// one core, or for a track too short to split, in one pass as it comes). An audio failure is reported by the
 // next call. Not thread-safe otherwise; owners serialise calls.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -77,6 +79,18 @@ public:
     bool writeVideoPacket(AVPacket* packet, MediaError& error);
     // Interleaved float samples following the previous ones.
     bool writeAudio(const float* samples, int frames, MediaError& error);
+    // Reads interleaved float frames into `out`; false after a failure (error filled in).
+    using AudioReader = std::function<bool(float* out, int frames, MediaError& error)>;
+    // A reader of the track's samples from any frame on (as an export reads its sources).
+    using AudioReaderAt = std::function<AudioReader(int64_t frame)>;
+    // Instead of writeAudio(): the file reads its `frames` of audio itself.
+    // A long AAC track on several cores is read and encoded in stretches
+    // side by side, each from a reader of its own started at its priming,
+    // so no samples wait in memory and the reading is shared out too;
+    // otherwise it is read in one pass. `progress` hears the frames done so
+    // far and stops the reading when it returns false (its error then stands).
+    bool readAudio(const AudioReaderAt& open, int64_t frames, const std::function<bool(int64_t)>& progress,
+        MediaError& error);
     // Flushes the encoders; the video's last frame lasts until `videoEnd`
     // (seconds, or its natural length when negative). Writes the trailer.
     bool finish(double videoEnd, MediaError& error);
@@ -98,6 +112,9 @@ private:
     void runAudioLane();
     // AAC in stretches encoded side by side (see AudioChunkEncoder).
     void runChunkedAudioLane();
+    // readAudio's stretches, each read and encoded on a thread of its own.
+    bool readAudioInStretches(const AudioReaderAt& open, int64_t frames, int cores,
+        const std::function<bool(int64_t)>& progress, MediaError& error);
     void failAudioLane(const MediaError&);
     bool encodeQueuedAudio(const std::vector<float>& samples, MediaError& error);
     bool finishAudio(MediaError& error);

@@ -11,7 +11,12 @@ TrackAudioSource::TrackAudioSource(AssetTrack track, int sampleRate, int channel
 
 void TrackAudioSource::seek(double seconds)
 {
-    m_position = static_cast<int64_t>(std::llround(seconds * m_rate));
+    seekToFrame(static_cast<int64_t>(std::llround(seconds * m_rate)));
+}
+
+void TrackAudioSource::seekToFrame(int64_t frame)
+{
+    m_position = frame;
     m_openSegment = -1;
     m_decoder.reset();
 }
@@ -60,7 +65,13 @@ bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error)
         for (size_t i = 0; i < static_cast<size_t>(got) * m_channels; ++i)
             out[static_cast<size_t>(done) * m_channels + i] += m_scratch[i];
         if (got < want) {
-            // The source ran out before its range did: the rest of the segment is silence.
+            // The source ran out before its range did: a file cut short fails
+            // the mix; one whose range only overruns its sound by a little is
+            // silent for the rest of the segment.
+            if (auto early = m_decoder->endedEarly()) {
+                error = *early;
+                return false;
+            }
             got = want;
         }
         done += got;

@@ -13,6 +13,9 @@ public:
     TrackAudioSource(AssetTrack track, int sampleRate, int channels);
     // Positions the stream at `seconds` on the track's timeline.
     void seek(double seconds);
+    // The same at a frame (at the output rate) of the track's timeline.
+    void seekToFrame(int64_t frame);
+    int channels() const { return m_channels; }
     // Adds (mixes) `frames` frames into out; returns false on a decode error.
     bool mixInto(float* out, int frames, MediaError& error);
 

@@ -6,6 +6,7 @@
 #include "kit/media/MediaAccess.h"
 #include "kit/media/detail/FFmpeg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -22,6 +23,8 @@ namespace {
 constexpr double kReadAhead = 30;
 // Pictures decoded ahead of the one showing.
 constexpr size_t kMaxFrames = 4;
+// The largest side a view may ask pictures to be made at.
+constexpr int kMaxPictureSide = 8192;
 // A buffer that grew by this much is worth telling the player about.
 constexpr double kReportStep = 0.25;
 // How often idle threads look again (the manual clock moves without notice).
@@ -34,7 +37,8 @@ constexpr int64_t kBrokenAudioTolerated = 3;
 struct ItemStreamState {
     struct Frame {
         double time = 0;
-        PixelBufferPtr picture;
+        std::shared_ptr<AVFrame> source; // the decoded picture, kept to be made again at another size
+        PixelBufferPtr picture;          // converted for the view
     };
 
     std::string url;
@@ -62,6 +66,8 @@ struct ItemStreamState {
     bool audioPlaying = false;
     float volume = 1;
     bool wantsVideo = false;
+    int pictureWidth = 0; // 0: the pictures' own size
+    int pictureHeight = 0;
 
     // What was read and made.
     std::deque<PacketPtr> audioPackets;
@@ -134,6 +140,10 @@ InputFormatPtr openMedia(ItemStreamState& state, int& audioIndex, int& videoInde
         info.duration = live ? MediaTime::indefinite() : MediaTime::zero();
     info.hasAudio = audioIndex >= 0;
     info.hasVideo = videoIndex >= 0;
+    if (videoIndex >= 0) {
+        info.videoWidth = context->streams[videoIndex]->codecpar->width;
+        info.videoHeight = context->streams[videoIndex]->codecpar->height;
+    }
     for (unsigned i = 0; i < context->nb_streams; ++i)
         context->streams[i]->discard
             = static_cast<int>(i) == audioIndex || static_cast<int>(i) == videoIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
@@ -265,6 +275,7 @@ struct Decoders {
     CodecContextPtr video;
     SwrPtr resampler;
     SwsPtr scaler;
+    std::unique_ptr<PixelBufferPool> pictures; // buffers of the size pictures are made at
     int outputRate = 0;
     int outputChannels = 0;
     FramePtr frame = makeFrame();
@@ -359,37 +370,67 @@ bool decodeAudio(ItemStreamState& state, Decoders& decoders, AVPacket* packet, A
     return false;
 }
 
-// Decodes one video packet into pictures for the queue.
-std::vector<ItemStreamState::Frame> decodeVideo(ItemStreamState& state, Decoders& decoders, AVPacket* packet)
+// `frame` converted and scaled to `width` × `height` for the view, in a
+// buffer of the pool nobody else holds; null when it cannot be converted.
+PixelBufferPtr convertPicture(Decoders& decoders, const AVFrame& frame, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        width = frame.width;
+        height = frame.height;
+    }
+    decoders.scaler.reset(sws_getCachedContext(decoders.scaler.release(), frame.width, frame.height,
+        static_cast<AVPixelFormat>(frame.format), width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+        nullptr));
+    if (!decoders.scaler)
+        return nullptr;
+    if (!decoders.pictures || decoders.pictures->width() != width || decoders.pictures->height() != height)
+        decoders.pictures = std::make_unique<PixelBufferPool>(width, height);
+    PixelBufferPtr picture = decoders.pictures->makeBuffer();
+    uint8_t* planes[4] = {picture->data(), nullptr, nullptr, nullptr};
+    int strides[4] = {picture->stride(), 0, 0, 0};
+    if (sws_scale(decoders.scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+        return nullptr;
+    // Decoded video is opaque; make alpha explicit for premultiplied use.
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = picture->data() + static_cast<size_t>(y) * picture->stride();
+        for (int x = 0; x < width; ++x)
+            row[x * 4 + 3] = 255;
+    }
+    return picture;
+}
+
+// Decodes one video packet into pictures for the queue, made at the given size.
+std::vector<ItemStreamState::Frame> decodeVideo(ItemStreamState& state, Decoders& decoders, AVPacket* packet,
+    int width, int height)
 {
     std::vector<ItemStreamState::Frame> made;
     if (avcodec_send_packet(decoders.video.get(), packet) < 0 && packet)
         return made; // a broken packet: skip it
-    AVFrame* frame = decoders.frame.get();
-    while (avcodec_receive_frame(decoders.video.get(), frame) == 0) {
+    // Each picture is received into a frame of its own, kept to be made again at another size.
+    for (FramePtr frame = makeFrame(); frame && avcodec_receive_frame(decoders.video.get(), frame.get()) == 0;
+         frame = makeFrame()) {
         ItemStreamState::Frame picture;
         int64_t pts = frame->best_effort_timestamp;
         picture.time = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(state.videoTimeBase) - state.origin;
-        picture.picture = std::make_shared<PixelBuffer>(frame->width, frame->height);
-        decoders.scaler.reset(sws_getCachedContext(decoders.scaler.release(), frame->width, frame->height,
-            static_cast<AVPixelFormat>(frame->format), frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
-            nullptr, nullptr, nullptr));
-        if (decoders.scaler) {
-            uint8_t* planes[4] = {picture.picture->data(), nullptr, nullptr, nullptr};
-            int strides[4] = {picture.picture->stride(), 0, 0, 0};
-            if (sws_scale(decoders.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) > 0) {
-                // Decoded video is opaque; make alpha explicit for premultiplied use.
-                for (int y = 0; y < frame->height; ++y) {
-                    uint8_t* row = picture.picture->data() + static_cast<size_t>(y) * picture.picture->stride();
-                    for (int x = 0; x < frame->width; ++x)
-                        row[x * 4 + 3] = 255;
-                }
-                made.push_back(std::move(picture));
-            }
-        }
-        av_frame_unref(frame);
+        picture.source = std::shared_ptr<AVFrame>(frame.release(), FrameDeleter());
+        picture.picture = convertPicture(decoders, *picture.source, width, height);
+        if (picture.picture)
+            made.push_back(std::move(picture));
     }
     return made;
+}
+
+// A waiting picture made at another size than the one asked for now, from
+// the one showing on; null when all have the size.
+ItemStreamState::Frame* pictureToRemake(ItemStreamState& state)
+{
+    for (auto& frame : state.frames) {
+        int width = state.pictureWidth > 0 ? state.pictureWidth : frame.source->width;
+        int height = state.pictureHeight > 0 ? state.pictureHeight : frame.source->height;
+        if (frame.picture->width() != width || frame.picture->height() != height)
+            return &frame;
+    }
+    return nullptr;
 }
 
 void runDecoder(std::shared_ptr<ItemStreamState> state)
@@ -413,6 +454,9 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
         PacketPtr packet;
         bool drain = false;
         bool audio = false;
+        std::shared_ptr<AVFrame> remake; // a waiting picture to make again at the size asked for
+        double remakeTime = 0;
+        int width = 0, height = 0;
         std::shared_ptr<AudioOutput> output;
         float volume = 1;
         double skipBefore = -1;
@@ -459,6 +503,10 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
             while (state->frames.size() >= kMaxFrames && state->frames[1].time <= position)
                 state->frames.pop_front(); // shown already or never to be shown
 
+            width = state->pictureWidth;
+            height = state->pictureHeight;
+            auto* stale = videoWanted ? pictureToRemake(*state) : nullptr;
+
             if (audioWanted && !state->audioPackets.empty()
                 && state->output->queuedFrames() < state->output->sampleRate() / 2) {
                 audio = true;
@@ -467,6 +515,9 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
                 output = state->output;
                 volume = state->volume;
                 skipBefore = state->seekTarget;
+            } else if (stale) {
+                remake = stale->source;
+                remakeTime = stale->time;
             } else if (videoWanted && state->frames.size() < kMaxFrames && !state->videoPackets.empty()) {
                 packet = std::move(state->videoPackets.front());
                 state->videoPackets.pop_front();
@@ -483,7 +534,22 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
                 state->report(state);
             continue;
         }
-        auto pictures = decodeVideo(*state, decoders, drain ? nullptr : packet.get());
+        if (remake) {
+            auto picture = convertPicture(decoders, *remake, width, height);
+            std::lock_guard lock(state->mutex);
+            auto& frames = state->frames;
+            for (auto frame = frames.begin(); frame != frames.end(); ++frame) {
+                if (frame->source != remake || frame->time != remakeTime)
+                    continue;
+                if (picture)
+                    frame->picture = picture;
+                else
+                    frames.erase(frame); // cannot be made at that size: not shown rather than asked for again
+                break;
+            }
+            continue;
+        }
+        auto pictures = decodeVideo(*state, decoders, drain ? nullptr : packet.get(), width, height);
         std::lock_guard lock(state->mutex);
         if (state->generation != generation)
             continue; // a seek came while decoding
@@ -667,6 +733,25 @@ void ItemStream::setWantsVideo(bool wants)
         m_state->wantsVideo = wants;
     }
     m_state->wake.notify_all();
+}
+
+void ItemStream::setPictureSize(int width, int height)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->pictureWidth = std::clamp(width, 0, kMaxPictureSide);
+        m_state->pictureHeight = std::clamp(height, 0, kMaxPictureSide);
+    }
+    m_state->wake.notify_all();
+}
+
+std::optional<double> ItemStream::nextFrameTime(double seconds) const
+{
+    std::lock_guard lock(m_state->mutex);
+    for (const auto& frame : m_state->frames)
+        if (frame.time > seconds)
+            return frame.time;
+    return std::nullopt;
 }
 
 PixelBufferPtr ItemStream::frameAt(double seconds)

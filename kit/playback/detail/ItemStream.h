@@ -5,8 +5,9 @@
 // anything up once the stream is dropped), then reads packets ahead of the
 // playing position into a buffer; the decoding thread turns them into sound
 // for a device output and, while a picture output wants them, into a few
-// pictures waiting in a small queue. The main thread only reads what they
-// made: info(), the buffered end, failure() and frameAt(). Destroying the stream
+// pictures waiting in a small queue, converted and scaled there to the size
+// their view shows them at. The main thread only reads what they made:
+// info(), the buffered end, failure(), frameAt() and nextFrameTime(). Destroying the stream
 // interrupts any read and returns at once; the threads end by themselves.
 // onChange runs on the main queue while the stream lives: once opened (or
 // failed), and as the buffer grows, ends or is emptied by a seek.
@@ -34,6 +35,8 @@ public:
         bool hasAudio = false;
         bool hasVideo = false;
         bool remote = false;
+        int videoWidth = 0; // the pictures' own size, in pixels
+        int videoHeight = 0;
     };
 
     static std::unique_ptr<ItemStream> open(std::string url, std::function<void()> onChange);
@@ -65,10 +68,17 @@ public:
 
     // Pictures are decoded only while something wants them.
     void setWantsVideo(bool wants);
+    // The pixel size pictures are made at from now on (0 × 0: their own);
+    // those waiting already are made again at it, so the next one taken
+    // has it.
+    void setPictureSize(int width, int height);
     // The picture showing at `seconds` (the last one starting at or before
     // it, or the first one after a seek); null before any has been decoded.
     // Also tells the stream the position.
     PixelBufferPtr frameAt(double seconds);
+    // When the picture after the one showing at `seconds` starts, once it
+    // has been decoded.
+    std::optional<double> nextFrameTime(double seconds) const;
 
 private:
     explicit ItemStream(std::shared_ptr<ItemStreamState> state) : m_state(std::move(state)) {}

@@ -29,6 +29,7 @@ public:
         const std::optional<PlaylistItem>& relatedPlaylist)>
         playVideoWithPlaylist;
     std::function<void(const std::vector<VideoItem>& list)> playVideosShuffled;
+    std::function<void(const std::vector<kit::PhotoAsset>& videos, size_t index)> playLibraryVideos;
     std::function<void(const VideoItem& item)> playVideoInSystemPlayer;
     std::function<stateOfVC()> videoPlayerState;
     std::function<bool()> isVideoPlayerActive;
@@ -141,6 +142,13 @@ private:
                 m_fake.playVideosShuffled(list);
             else if (auto service = m_playback.lock())
                 service->playVideosShuffled(list);
+        }
+        void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) override
+        {
+            if (m_fake.playLibraryVideos)
+                m_fake.playLibraryVideos(videos, index);
+            else if (auto service = m_playback.lock())
+                service->playLibraryVideos(videos, index);
         }
         void playVideoInSystemPlayer(const VideoItem& item) override
         {

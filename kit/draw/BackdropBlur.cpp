@@ -1,0 +1,123 @@
+#include "kit/draw/BackdropBlur.h"
+
+#include "kit/draw/Blur.h"
+#include "kit/draw/ImageDrawing.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+// Results kept, and the bytes they may hold together (input and output).
+constexpr size_t kKeptResults = 32;
+constexpr size_t kKeptBytes = size_t(64) << 20;
+
+struct Result {
+    int left = 0, top = 0, width = 0, height = 0, radius = 0;
+    std::vector<uint8_t> input;  // the pixels beneath, rows packed
+    std::vector<uint8_t> output; // the same blurred
+    size_t bytes() const { return input.size() + output.size(); }
+};
+
+std::mutex g_mutex;
+std::list<Result> g_results; // most recently used first
+
+struct Box {
+    int left, top, right, bottom;
+    bool empty() const { return right <= left || bottom <= top; }
+    Box intersect(const Box& o) const
+    {
+        return { std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom) };
+    }
+};
+
+Box outward(const Rect& r)
+{
+    return { int(std::floor(r.minX())), int(std::floor(r.minY())), int(std::ceil(r.maxX())), int(std::ceil(r.maxY())) };
+}
+
+} // namespace
+
+void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
+{
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    if (matrix.xy != 0 || matrix.yx != 0)
+        return;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const Box surface { 0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target) };
+    Rect device = deviceRect(cr, rect);
+    Box view = outward({ device.x() + offsetX, device.y() + offsetY, device.width(), device.height() }).intersect(surface);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_restore(cr);
+    Box clip = outward({ x0 + offsetX, y0 + offsetY, x1 - x0, y1 - y0 });
+    const int pixels = int(std::lround(radius * std::abs(matrix.xx)));
+    // Three box passes spread each pixel this far.
+    const int spread = 3 * std::max(0, pixels) + 1;
+    Box written = view.intersect(clip);
+    Box read = view.intersect({ clip.left - spread, clip.top - spread, clip.right + spread, clip.bottom + spread });
+    if (written.empty() || pixels < 1)
+        return;
+    cairo_surface_flush(target);
+    uint8_t* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    const int width = read.right - read.left, height = read.bottom - read.top;
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> input(row * size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(input.data() + row * y, data + size_t(read.top + y) * stride + size_t(read.left) * 4, row);
+
+    std::vector<uint8_t> output;
+    {
+        std::lock_guard lock(g_mutex);
+        for (auto kept = g_results.begin(); kept != g_results.end(); ++kept)
+            if (kept->left == read.left && kept->top == read.top && kept->width == width && kept->height == height
+                && kept->radius == pixels && kept->input == input) {
+                g_results.splice(g_results.begin(), g_results, kept);
+                output = kept->output;
+                break;
+            }
+    }
+    if (output.empty()) {
+        output = input;
+        blurPixels(output.data(), width, height, int(row), 4, pixels);
+        Result made { read.left, read.top, width, height, pixels, std::move(input), output };
+        std::lock_guard lock(g_mutex);
+        if (made.bytes() <= kKeptBytes) {
+            g_results.push_front(std::move(made));
+            size_t bytes = 0;
+            size_t count = 0;
+            for (auto kept = g_results.begin(); kept != g_results.end();) {
+                bytes += kept->bytes();
+                if (++count > kKeptResults || bytes > kKeptBytes)
+                    kept = g_results.erase(kept);
+                else
+                    ++kept;
+            }
+        }
+    }
+    for (int y = written.top; y < written.bottom; ++y)
+        std::memcpy(data + size_t(y) * stride + size_t(written.left) * 4,
+            output.data() + row * size_t(y - read.top) + size_t(written.left - read.left) * 4,
+            size_t(written.right - written.left) * 4);
+    cairo_surface_mark_dirty_rectangle(target, written.left, written.top, written.right - written.left,
+        written.bottom - written.top);
+}
+
+} // namespace kit

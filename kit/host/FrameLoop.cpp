@@ -1,0 +1,266 @@
+#include "kit/host/FrameLoop.h"
+
+#include "kit/base/Clock.h"
+#include "kit/base/FirstFrame.h"
+#include "kit/base/RunLoop.h"
+#include "kit/draw/GraphicsContext.h"
+#include "kit/draw/ImageDrawing.h"
+#include "kit/draw/Renderer.h"
+#include "kit/image/Image.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScreenUpdates.h"
+#include "kit/ui/VisualEffectView.h"
+#include "kit/ui/Window.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+// Input is looked at least this often while nothing animates.
+constexpr double kIdleWait = 0.008;
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// Whether `view` covers its bounds opaquely on screen as drawn now
+// (running animations included) with nothing above it mixing in what lies
+// beneath: opaque with an opaque square background, and no ancestor that
+// fades, rounds off, turns or is in a transition.
+bool coversItsBounds(const View& view)
+{
+    const auto own = view.presentation();
+    auto background = own.backgroundColor ? own.backgroundColor : view.layer().backgroundColor;
+    if (!view.isOpaque() || !background || background->alpha < 1 || own.cornerRadius > 0)
+        return false;
+    const double now = clock().now();
+    for (const View* v = &view; v; v = v->superview().get()) {
+        const auto shown = v->presentation();
+        const AffineTransform& t = shown.transform;
+        if (v->isHidden() || v->layer().hidden || shown.alpha * shown.opacity < 1 || t.b != 0 || t.c != 0 || t.a <= 0
+            || t.d <= 0 || v->layer().activeTransition(now)
+            || (v != &view && v->layer().masksToBounds && shown.cornerRadius > 0))
+            return false;
+    }
+    return true;
+}
+
+// A point of `view`'s bounds in the window, as drawn now.
+Point toWindow(const View& view, Point point)
+{
+    for (const View* v = &view; v && v->superview(); v = v->superview().get()) {
+        const auto shown = v->presentation();
+        const Point anchor = v->layer().anchorPoint;
+        const Point offset { point.x - shown.bounds.x() - anchor.x * shown.bounds.width(),
+            point.y - shown.bounds.y() - anchor.y * shown.bounds.height() };
+        const Point moved = shown.transform.apply(offset);
+        point = { shown.center.x + moved.x, shown.center.y + moved.y };
+    }
+    return point;
+}
+
+Rect boundsOnWindow(const View& view)
+{
+    const Rect bounds = view.presentation().bounds;
+    const Point a = toWindow(view, bounds.origin), b = toWindow(view, { bounds.maxX(), bounds.maxY() });
+    return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) };
+}
+
+// The part of the window `view` shows as drawn now: its bounds, cut by
+// every ancestor that masks to its own.
+Rect shownOnWindow(const View& view)
+{
+    Rect shown = boundsOnWindow(view);
+    for (const View* v = view.superview().get(); v && v->superview(); v = v->superview().get())
+        if (v->layer().masksToBounds)
+            shown = shown.intersection(boundsOnWindow(*v));
+    return shown;
+}
+
+// The front-most view that covers the whole window opaquely (a full-screen
+// screen over the ones beneath it), or null.
+const View* windowCover(const Window& window)
+{
+    const Rect all = window.bounds();
+    const View* cover = nullptr;
+    auto visit = [&](auto& self, const View& view) -> void {
+        if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
+            return;
+        if (&view != &window && coversItsBounds(view)) {
+            Rect shown = shownOnWindow(view);
+            if (shown.minX() <= all.minX() + 0.01 && shown.minY() <= all.minY() + 0.01
+                && shown.maxX() >= all.maxX() - 0.01 && shown.maxY() >= all.maxY() - 0.01)
+                cover = &view;
+        }
+        for (const auto& subview : view.subviews())
+            self(self, *subview);
+    };
+    visit(visit, window);
+    return cover;
+}
+
+
+// Whether a blur view that is drawn (not beneath `front`) reaches into
+// `area` (window points): a blur reads what lies around it, which a part
+// drawn alone does not draw again, so such a part is drawn with the whole window.
+bool blursInto(const Window& window, const Rect& area, const View* front)
+{
+    bool passedFront = front == nullptr;
+    bool found = false;
+    auto visit = [&](auto& self, const View& view) -> void {
+        if (found || view.isHidden() || view.layer().hidden || view.alpha() < 0.01)
+            return;
+        if (&view == front)
+            passedFront = true;
+        if (passedFront && dynamic_cast<const VisualEffectView*>(&view) && shownOnWindow(view).intersects(area)) {
+            found = true;
+            return;
+        }
+        for (const auto& subview : view.subviews())
+            self(self, *subview);
+    };
+    visit(visit, window);
+    return found;
+}
+
+} // namespace
+
+void FrameLoop::waitForWork()
+{
+    m_animating = animationsRunning();
+    double wait = m_animating ? std::clamp(m_nextFrame - now(), 0.0, m_framePeriod) : kIdleWait;
+    mainRunLoop().waitForWork(wait);
+}
+
+bool FrameLoop::runTurn()
+{
+    mainRunLoop().runOnce(0);
+    if (mainRunLoop().takeLoudWork())
+        m_whole = true;
+    for (auto& view : ScreenUpdates::take())
+        if (std::find(m_parts.begin(), m_parts.end(), view) == m_parts.end())
+            m_parts.push_back(std::move(view));
+    double at = now();
+    if (m_animating || animationsRunning()) {
+        if (at < m_nextFrame)
+            return false;
+        m_whole = true;
+    }
+    if (!m_whole && m_parts.empty())
+        return false;
+    m_nextFrame = std::max(m_nextFrame + m_framePeriod, at);
+    return true;
+}
+
+std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
+{
+    Rect part;
+    if (!m_whole && drawParts(scale, part)) {
+        m_parts.clear();
+        if (changed)
+            *changed = part;
+        return m_picture;
+    }
+    m_whole = false;
+    m_parts.clear();
+    auto window = Application::shared().keyWindow();
+    Size size = Screen::main().bounds().size;
+    int width = std::max(0, int(std::ceil(size.width * scale - 1e-9)));
+    int height = std::max(0, int(std::ceil(size.height * scale - 1e-9)));
+    if (!m_picture || m_picture->pixelWidth() != width || m_picture->pixelHeight() != height
+        || m_picture->scale() != scale)
+        m_picture = std::make_shared<Image>(width, height, scale);
+    if (width > 0 && height > 0) {
+        drawIntoPixels(m_picture->data(), width, height, m_picture->stride(), [&](cairo_t* cr) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            if (!window)
+                return;
+            window->layoutIfNeeded();
+            cairo_scale(cr, scale, scale);
+            GraphicsContext context(cr, scale);
+            // Screens under one that covers the window do not show.
+            const View* cover = windowCover(*window);
+            if (cover)
+                Renderer::drawView(*window, context, *cover);
+            else
+                Renderer::drawView(*window, context);
+        });
+    }
+    m_drawnWindow = window;
+    m_drawnScale = scale;
+    // Drawn: what waited for the first frame may start.
+    firstFrame().drawn();
+    if (changed)
+        *changed = Rect(0, 0, width, height);
+    return m_picture;
+}
+
+
+// The changed views' part of the window, drawn over the last frame; false
+// when the last frame cannot be drawn over (another window, scale or size,
+// or a view that is no longer in the window).
+bool FrameLoop::drawParts(double scale, Rect& changed)
+{
+    auto window = Application::shared().keyWindow();
+    if (!window || !m_picture || m_drawnWindow.lock() != window || m_drawnScale != scale || m_parts.empty())
+        return false;
+    for (const auto& view : m_parts)
+        if (view->window() != window.get())
+            return false;
+    const Rect frame = window->frame();
+    const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
+    changed = Rect();
+    for (const auto& view : m_parts) {
+        Rect onWindow = shownOnWindow(*view);
+        if (onWindow.isEmpty())
+            continue;
+        Rect exact((frame.x() + onWindow.x()) * scale, (frame.y() + onWindow.y()) * scale, onWindow.width() * scale,
+            onWindow.height() * scale);
+        // A view that covers its bounds opaquely is drawn with what lies over
+        // it and nothing beneath, on the whole pixels it covers (a border
+        // pixel it covers in part keeps the last whole frame's blend).
+        const bool front = coversItsBounds(*view);
+        Rect area = front ? Rect(std::ceil(exact.minX() - 0.01), std::ceil(exact.minY() - 0.01),
+                                std::floor(exact.maxX() + 0.01) - std::ceil(exact.minX() - 0.01),
+                                std::floor(exact.maxY() + 0.01) - std::ceil(exact.minY() - 0.01))
+                          : Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+                                std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
+                                std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2);
+        area = area.intersection(all);
+        if (area.isEmpty())
+            continue;
+        const Rect points(area.x() / scale - frame.x(), area.y() / scale - frame.y(), area.width() / scale,
+            area.height() / scale);
+        if (blursInto(*window, points, front ? view.get() : nullptr))
+            return false;
+        drawIntoPixels(m_picture->data(), m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->stride(),
+            [&](cairo_t* cr) {
+                cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+                cairo_clip(cr);
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
+                cairo_scale(cr, scale, scale);
+                GraphicsContext context(cr, scale);
+                if (front)
+                    Renderer::drawView(*window, context, *view);
+                else
+                    Renderer::drawView(*window, context);
+            });
+        if (changed.isEmpty()) {
+            changed = area;
+            continue;
+        }
+        double left = std::min(changed.minX(), area.minX()), top = std::min(changed.minY(), area.minY());
+        changed = Rect(left, top, std::max(changed.maxX(), area.maxX()) - left, std::max(changed.maxY(), area.maxY()) - top);
+    }
+    return true;
+}
+
+} // namespace kit

@@ -1,0 +1,57 @@
+// FrameLoop: the desktop host's turn of the main thread: wait for work, run
+// the main run loop, and draw the key window when something may have
+// changed.
+//
+// A frame is due after work the run loop did or after what the host reports
+// (input, a resize); while views animate, every display refresh. The window
+// is drawn into one picture kept from frame to frame: whole after any work
+// that may have changed anything, or, when only quiet timers ran and the
+// views they changed said so (ScreenUpdates), only those views' part of it
+// (a video's new picture: the main thread puts it on screen and draws
+// nothing else). bench/video_playback drives the same turns headless. Main
+// thread only.
+#pragma once
+
+#include "kit/ui/Geometry.h"
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+class Image;
+class View;
+class Window;
+
+class FrameLoop {
+public:
+    explicit FrameLoop(double framePeriod = 1.0 / 60) : m_framePeriod(framePeriod) {}
+
+    double framePeriod() const { return m_framePeriod; }
+    // Something outside the run loop changed what shows: draw it whole on this turn.
+    void setNeedsFrame() { m_whole = true; }
+    // Waits (real time, running nothing) until work is due, the next frame
+    // is due while animating, or the idle wait has passed.
+    void waitForWork();
+    // Runs what is due on the main run loop; true when a frame is to be
+    // drawn now.
+    bool runTurn();
+    // Draws what changed of the key window at a scale (pixels per point)
+    // into the kept picture and returns it; `changed` gets the part drawn,
+    // in pixels.
+    std::shared_ptr<const Image> drawFrame(double scale, Rect* changed = nullptr);
+
+private:
+    bool drawParts(double scale, Rect& changed);
+
+    double m_framePeriod;
+    double m_nextFrame = 0;
+    bool m_whole = true;
+    bool m_animating = false;
+    std::vector<std::shared_ptr<View>> m_parts; // views to draw again on their own
+    std::shared_ptr<Image> m_picture;
+    std::weak_ptr<Window> m_drawnWindow;
+    double m_drawnScale = 0;
+};
+
+} // namespace kit

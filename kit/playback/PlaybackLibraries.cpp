@@ -1,0 +1,31 @@
+#include "kit/playback/PlaybackLibraries.h"
+
+#include "kit/base/FirstFrame.h"
+#include "kit/media/detail/FFmpeg.h"
+#include "kit/playback/detail/SDLLibrary.h"
+
+#include <mutex>
+#include <thread>
+
+namespace kit {
+
+namespace {
+// How long the worker waits for the first frame before it loads anyway.
+constexpr double kFirstFrameWait = 5;
+}
+
+void loadPlaybackLibrariesSoon()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            if (!firstFrame().admit(kFirstFrameWait))
+                return;
+            media_detail::ffmpeg();
+            playback_detail::sdl();
+            firstFrame().done();
+        }).detach();
+    });
+}
+
+} // namespace kit

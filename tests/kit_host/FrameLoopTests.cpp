@@ -1,0 +1,102 @@
+// The host's turns: the whole window drawn after loud work, only a view's
+// part of it after a quiet change that view named, nothing after a quiet
+// turn that changed nothing. Judged by the pixels of the kept picture.
+#include "kit/host/FrameLoop.h"
+
+#include "kit/base/RunLoop.h"
+#include "kit/draw/Drawing.h"
+#include "kit/image/Image.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScreenUpdates.h"
+#include "kit/ui/Window.h"
+
+#include "kit/testing/TestEnvironment.h"
+
+namespace {
+
+constexpr uint32_t red = 0xffff0000, green = 0xff00ff00, blue = 0xff0000ff;
+
+class FrameLoopTest : public kit::testing::AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        kit::installDrawing();
+        window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+        window->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
+        swatch = std::make_shared<kit::View>(kit::Rect { 100, 100, 50, 50 });
+        swatch->setBackgroundColor(kit::Color::fromRGB(0xff0000));
+        window->addSubview(swatch);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        kit::Application::reset();
+        AppTest::TearDown();
+    }
+    // One turn of the loop after `seconds` of the clock: whether it drew, and what changed.
+    bool turn(double seconds, kit::Rect& changed)
+    {
+        clock->advance(seconds);
+        if (!loop.runTurn())
+            return false;
+        picture = loop.drawFrame(2, &changed);
+        return true;
+    }
+
+    std::shared_ptr<kit::Window> window;
+    std::shared_ptr<kit::View> swatch;
+    kit::FrameLoop loop;
+    std::shared_ptr<const kit::Image> picture;
+};
+
+TEST_F(FrameLoopTest, AQuietChangeRedrawsOnlyTheViewItNamed)
+{
+    kit::Rect changed;
+    ASSERT_TRUE(turn(0, changed));
+    EXPECT_EQ(changed, kit::Rect(0, 0, 750, 1334)) << "the first frame is whole";
+    EXPECT_EQ(picture->pixel(250, 250), red);
+
+    // A quiet timer recolours the swatch and names it; the window's own
+    // colour changes too, unannounced, outside any turn.
+    auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
+        swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+        kit::ScreenUpdates::contentsChanged(*swatch);
+    });
+    window->setBackgroundColor(kit::Color::fromRGB(0xffffff));
+    ASSERT_TRUE(turn(0.1, changed));
+    EXPECT_EQ(changed, kit::Rect(200, 200, 100, 100)) << "the swatch's pixels alone";
+    EXPECT_EQ(picture->pixel(250, 250), blue);
+    EXPECT_EQ(picture->pixel(400, 400), green) << "the rest of the last frame stays";
+
+    // A quiet timer that changes nothing draws nothing.
+    auto idle = kit::Timer::scheduledQuiet(0.1, false, [](kit::Timer&) { });
+    EXPECT_FALSE(turn(0.1, changed));
+
+    // Loud work draws the whole window.
+    kit::mainQueue().async([] { });
+    ASSERT_TRUE(turn(0, changed));
+    EXPECT_EQ(changed, kit::Rect(0, 0, 750, 1334));
+    EXPECT_EQ(picture->pixel(400, 400), 0xffffffffu);
+    EXPECT_EQ(picture->pixel(250, 250), blue);
+}
+
+// A named view under another one: its part is drawn with what lies over it.
+TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
+{
+    auto over = std::make_shared<kit::View>(kit::Rect { 120, 120, 10, 10 });
+    over->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
+    window->addSubview(over);
+    kit::Rect changed;
+    ASSERT_TRUE(turn(0, changed));
+    auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
+        swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+        kit::ScreenUpdates::contentsChanged(*swatch);
+    });
+    ASSERT_TRUE(turn(0.1, changed));
+    EXPECT_EQ(picture->pixel(210, 210), blue);
+    EXPECT_EQ(picture->pixel(250, 250), green) << "the view over it is drawn again on top";
+}
+
+} // namespace
