@@ -12,19 +12,24 @@
 
 #include <sched.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KICKMORA_ASAN 1
-#include <sanitizer/allocator_interface.h>
-#else
-#define KICKMORA_ASAN 0
-#endif
-
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <future>
 #include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KICKMORA_ASAN 1
+// The sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+#else
+#define KICKMORA_ASAN 0
+#endif
 
 using namespace kit;
 
@@ -51,7 +56,7 @@ void countFree(const volatile void* block)
 {
     // Still allocated while the hook runs.
     if (g_counting && block)
-        g_live -= static_cast<int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
+        g_live -= static_cast<int64_t>(__sanitizer_get_allocated_size(block));
 }
 #else
 // The process's resident memory, or its peak since the last reset, in MiB.
@@ -174,6 +179,10 @@ TEST_F(WriterMemoryTest, ALongExportReadsItsStretchesWithoutHoldingTheirSamples)
     ASSERT_EQ(session->status(), ExportSession::Status::Completed);
     const double grown = growth.mib();
     std::cout << "peak growth exporting 240 s of stereo AAC: " << grown << " MiB" << std::endl;
-    EXPECT_LT(grown, 30) << "the export held a window of samples";
+    // The live heap counts whole blocks where resident memory counts only
+    // the pages touched (about 32 MiB against 23 here); either bound is far
+    // under the 81 MiB the track's samples would take.
+    constexpr double bound = KICKMORA_ASAN ? 40 : 30;
+    EXPECT_LT(grown, bound) << "the export held a window of samples";
     EXPECT_NEAR(Asset::make(path)->duration().seconds(), 240, 0.001);
 }
