@@ -1,4 +1,4 @@
-// Cold start of the app: from process start to the tab bar built and drawn
+// Cold start of the app: from process start to the first screen built and drawn
 // once, headless, with the built-in manifest, on each device profile.
 //
 // Each run starts the kickmora program asking for a screenshot right after
@@ -8,8 +8,8 @@
 // spawn to the "drawn" mark, so it covers loading the libraries, the launch,
 // the settings, the tab build and one full render; the PNG encode is
 // reported apart. A run fails the bench when the program fails, a mark is
-// missing, or the picture does not read back at the device's size with the
-// tab bar drawn.
+// missing, or the picture is not the first screen with its content (see
+// checkPicture).
 //
 // A program to run by hand, not a test:
 //   bench_app_start [runs] [--device phone|notch|pad]   (all three by default)
@@ -17,6 +17,7 @@
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +74,12 @@ kit::DeviceProfile profileFor(const std::string& device)
     return kit::DeviceProfile::phone();
 }
 
-// The picture must read back at the device's pixel size, with the tab bar
-// (the bottom 49 points) holding more than one colour.
+// The picture must read back at the device's pixel size and show the first
+// screen with its content: the tab bar with Home chosen (the chosen tint in
+// the first of the five slots and in no other), the navigation bar's title,
+// and the home feed beneath it (at least five lines of text between the
+// navigation bar and the tab bar, as the sample world's feed shows). A
+// screen with only the bars drawn, or a feed still empty, fails.
 std::string checkPicture(const std::filesystem::path& path, const kit::DeviceProfile& profile)
 {
     auto image = kit::loadImageFile(path);
@@ -85,16 +90,47 @@ std::string checkPicture(const std::filesystem::path& path, const kit::DevicePro
     if (image->pixelWidth() != width || image->pixelHeight() != height)
         return "the screenshot is " + std::to_string(image->pixelWidth()) + "x" + std::to_string(image->pixelHeight())
             + ", not " + std::to_string(width) + "x" + std::to_string(height);
-    std::set<uint32_t> colours;
-    int top = height - static_cast<int>((49 + profile.safeAreaInsets.bottom) * profile.scale);
-    for (int y = top; y < height && colours.size() < 2; ++y)
-        for (int x = 0; x < width && colours.size() < 2; ++x) {
-            uint32_t pixel;
-            std::memcpy(&pixel, image->data() + static_cast<size_t>(y) * image->stride() + static_cast<size_t>(x) * 4, 4);
-            colours.insert(pixel);
-        }
-    if (colours.size() < 2)
-        return "the tab bar is not drawn";
+    auto rgb = [&](int x, int y) {
+        uint32_t pixel;
+        std::memcpy(&pixel, image->data() + static_cast<size_t>(y) * image->stride() + static_cast<size_t>(x) * 4, 4);
+        return std::array<int, 3> { int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff) };
+    };
+    // The chosen tab's green, and text's near white.
+    auto chosen = [](const std::array<int, 3>& c) { return c[1] > 150 && c[1] > c[0] + 60 && c[1] > c[2] + 40; };
+    auto text = [](const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+    const double scale = profile.scale;
+    const int tabTop = height - static_cast<int>((49 + profile.safeAreaInsets.bottom) * scale);
+    const int navigationBottom = static_cast<int>((profile.safeAreaInsets.top + 44) * scale);
+
+    std::vector<int> chosenInSlot(5, 0);
+    for (int y = tabTop; y < height; y += 2)
+        for (int x = 0; x < width; x += 2)
+            chosenInSlot[std::min(4, x * 5 / width)] += chosen(rgb(x, y));
+    if (chosenInSlot[0] == 0)
+        return "the tab bar does not show Home chosen";
+    for (int slot = 1; slot < 5; ++slot)
+        if (chosenInSlot[slot] > 0)
+            return "the tab bar shows another tab chosen";
+
+    int titlePixels = 0;
+    for (int y = static_cast<int>(profile.safeAreaInsets.top * scale); y < navigationBottom; y += 2)
+        for (int x = 0; x < width / 2; x += 2)
+            titlePixels += text(rgb(x, y));
+    if (titlePixels < 20)
+        return "the navigation bar has no title";
+
+    // Lines of text: runs of rows holding text pixels, with rows without between.
+    int lines = 0;
+    bool inLine = false;
+    for (int y = navigationBottom; y < tabTop; ++y) {
+        bool any = false;
+        for (int x = 0; x < width && !any; x += 2)
+            any = text(rgb(x, y));
+        lines += any && !inLine;
+        inLine = any;
+    }
+    if (lines < 5)
+        return "the home feed shows " + std::to_string(lines) + " lines of text, not its rows";
     return {};
 }
 
@@ -258,7 +294,7 @@ int main(int argc, char** argv)
                 continue;
             auto s = spreadOf(f.start), c = spreadOf(f.cpu), e = spreadOf(f.encode), m = spreadOf(f.drawnPeak), p = spreadOf(f.processPeak);
             std::string label = programs.size() > 1 ? programs[which] + ", " : std::string();
-            std::printf("app start to tab bar drawn (%s%s, %d runs, load %s): median %.1f ms (%.1f–%.1f), "
+            std::printf("app start to the first screen drawn (%s%s, %d runs, load %s): median %.1f ms (%.1f–%.1f), "
                         "CPU %.1f ms (%.1f–%.1f), peak memory %.1f MB (%.1f–%.1f); PNG encode apart %.1f ms (%.1f–%.1f), whole run peak %.1f MB\n",
                 label.c_str(), device.c_str(), runs, loadBefore.c_str(), s.median, s.low, s.high, c.median, c.low, c.high, m.median, m.low,
                 m.high, e.median, e.low, e.high, p.high);

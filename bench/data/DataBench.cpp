@@ -4,15 +4,22 @@
 //      app's access objects asked for its newest 50 (through the app's own
 //      call where it takes a limit, else the app's request with a limit).
 //      Each result is checked (which rows, in which order), and the app's
-//      own call must list the same rows first.
+//      own call must list the same rows first. Beside it, raw SQLite on a
+//      connection of its own to the same file, with the store's settings:
+//      the same SELECT prepared once, bound and stepped, every column of
+//      every row read into memory; its rows checked alike.
 //   2. 10,000 playlist videos inserted through the app's view context and
 //      written in one save, against raw SQLite writing the same rows into a
 //      table with the same schema and indexes (copied from the app's store),
 //      one transaction, the same 32-row INSERT statements the app's save
 //      uses (prepared once), the store's journal, sync and cache settings. Each side goes first every other run; both end with
-//      the row count checked; wall and CPU time are both given.
+//      the row count checked; wall and CPU time are both given. The app's
+//      objects are let go before the raw side runs, so it works on a heap
+//      as clean as the app's.
 // Medians are printed with the lowest and highest run, and the machine's
-// load before and after. Any wrong result ends the bench with status 1.
+// load before and after. Any wrong result ends the bench with status 1, and
+// so does a goal missed: the 10,000-row save, and every list's newest 50 of
+// 100,000, at most 1.1 times raw SQLite.
 #include "ListQueries.h"
 
 #include "Core/CoreDataModel.h"
@@ -20,6 +27,8 @@
 #include "Core/StoreAccess.h"
 #include "Core/StoreContainer.h"
 #include "kit/base/AppPaths.h"
+#include "kit/data/ObjectStore.h"
+#include "kit/data/SqlQuery.h"
 
 #include <sqlite3.h>
 
@@ -30,6 +39,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <variant>
 #include <string>
 #include <time.h>
 #include <unistd.h>
@@ -45,6 +55,11 @@ constexpr int insertRuns = 15;
 constexpr int insertCount = 10000;
 // Rows in one INSERT statement, as the app's save writes them.
 constexpr int rawBatchRows = 32;
+// The app at most this many times raw SQLite, on the save and on every list
+// of the biggest store.
+constexpr double goalRatio = 1.1;
+constexpr int goalRows = 100000;
+int goalsMissed = 0;
 
 [[noreturn]] void failBench(const std::string& what)
 {
@@ -141,6 +156,112 @@ Spread timePerCall(const std::function<void()>& work)
     return spreadOf(samples);
 }
 
+// One list query in raw SQLite: the app's SELECT prepared once on a
+// connection of its own to the store's file (the store's page cache), run
+// with the request's values bound, every column of every row read into memory.
+class RawList {
+public:
+    RawList(const std::filesystem::path& file, const ListQueries::Query& query, const kit::ObjectModel& model)
+    {
+        if (sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            failBench("raw SQLite: cannot open " + file.string());
+        sqlite3_exec(database, "PRAGMA cache_size=-4096", nullptr, nullptr, nullptr);
+        const auto* entity = model.entity(query.request.entityName);
+        if (!entity)
+            failBench(query.name + ": no entity " + query.request.entityName);
+        auto select = kit::SqlQuery::select(*entity, query.request);
+        if (!select)
+            failBench(query.name + ": " + select.error().message);
+        if (sqlite3_prepare_v2(database, select->sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            failBench(query.name + ": raw SQLite: " + sqlite3_errmsg(database));
+        bindings = select->bindings;
+        idColumn = 1 + static_cast<int>(std::find_if(entity->attributes().begin(), entity->attributes().end(),
+                                             [&](const auto& attribute) { return attribute.name == query.idKey; })
+            - entity->attributes().begin());
+    }
+    ~RawList()
+    {
+        sqlite3_finalize(statement);
+        sqlite3_close_v2(database);
+    }
+    RawList(const RawList&) = delete;
+    RawList& operator=(const RawList&) = delete;
+
+    using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+    // The rows, each its columns in order.
+    std::vector<std::vector<Value>> run()
+    {
+        sqlite3_reset(statement);
+        for (std::size_t index = 0; index < bindings.size(); ++index)
+            bind(static_cast<int>(index + 1), bindings[index]);
+        std::vector<std::vector<Value>> rows;
+        const int columns = sqlite3_column_count(statement);
+        int result;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            auto& row = rows.emplace_back();
+            row.reserve(static_cast<std::size_t>(columns));
+            for (int column = 0; column < columns; ++column) {
+                switch (sqlite3_column_type(statement, column)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(statement, column));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
+                default:
+                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(statement, column)),
+                        static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+                }
+            }
+        }
+        if (result != SQLITE_DONE)
+            failBench(std::string("raw SQLite: ") + sqlite3_errmsg(database));
+        return rows;
+    }
+    std::vector<std::string> ids()
+    {
+        std::vector<std::string> names;
+        for (const auto& row : run())
+            names.push_back(std::holds_alternative<std::string>(row[idColumn]) ? std::get<std::string>(row[idColumn]) : "");
+        return names;
+    }
+
+private:
+    void bind(int index, const kit::AttributeValue& value)
+    {
+        using Kind = kit::AttributeValue::Kind;
+        switch (value.kind()) {
+        case Kind::Text: {
+            const std::string text = *value.text();
+            sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case Kind::Integer:
+            sqlite3_bind_int64(statement, index, *value.integer());
+            break;
+        case Kind::Real:
+            sqlite3_bind_double(statement, index, *value.number());
+            break;
+        case Kind::Boolean:
+            sqlite3_bind_int(statement, index, *value.boolean() ? 1 : 0);
+            break;
+        case Kind::Date:
+            sqlite3_bind_double(statement, index, value.date()->secondsSince1970);
+            break;
+        case Kind::Binary:
+            failBench("raw SQLite: no list binds bytes");
+        }
+    }
+
+    sqlite3* database = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    std::vector<kit::AttributeValue> bindings;
+    std::size_t idColumn = 0;
+};
+
 void benchListQueries(int rows)
 {
     freshAppStore();
@@ -151,17 +272,27 @@ void benchListQueries(int rows)
     std::printf("\n%d rows per entity (filled in %.0f ms); newest %zu, ms per call: median [lowest, highest]\n", rows,
         millisecondsSince(start), ListQueries::newest);
 
+    std::printf("  %-58s %9s %9s %6s\n", "", "app", "raw", "ratio");
     QuietAppOutput quiet;
+    const auto& store = *context->store();
     for (const auto& query : ListQueries::listQueries()) {
         checkQuery(query, *context, rows);
-        auto spread = timePerCall([&] {
+        RawList raw(store.path(), query, store.model());
+        if (raw.ids() != ListQueries::expectedIds(query, rows))
+            failBench(query.name + ": raw SQLite gave other rows than its newest " + std::to_string(ListQueries::newest));
+        auto app = timePerCall([&] {
             if (query.appCallIsLimited)
                 query.appCall();
             else if (!context->fetch(query.request))
                 failBench(query.name + ": the fetch failed");
         });
-        std::printf("  %-58s %9.3f [%.3f, %.3f]%s\n", query.name.c_str(), spread.median, spread.low, spread.high,
-            query.appCallIsLimited ? "" : "  (request)");
+        auto sqlite = timePerCall([&] { raw.run(); });
+        const double ratio = app.median / sqlite.median;
+        const bool missed = rows == goalRows && ratio > goalRatio;
+        goalsMissed += missed;
+        std::fprintf(stdout, "  %-58s %9.4f %9.4f %6.2f  [app %.4f-%.4f, raw %.4f-%.4f]%s%s\n", query.name.c_str(), app.median,
+            sqlite.median, ratio, app.low, app.high, sqlite.low, sqlite.high, query.appCallIsLimited ? "" : "  (request)",
+            missed ? "  goal missed" : "");
     }
 }
 
@@ -205,6 +336,9 @@ InsertTimes insertThroughApp()
     auto count = context->count(kit::FetchRequest(RadioFavouriteModel::videoItemEntity));
     if (!count || *count != insertCount)
         failBench("the app's store holds another number of rows than it saved");
+    // The raw side runs next on a heap without the app's 10,000 objects.
+    context.reset();
+    StoreContainer::reset();
     return times;
 }
 
@@ -352,6 +486,10 @@ void benchInserts()
         auto ratio = spreadOf(samples);
         std::printf("  %-58s %9.2f [%.2f, %.2f]\n", name, ratio.median, ratio.low, ratio.high);
     }
+    if (spreadOf(ratios).median > goalRatio) {
+        ++goalsMissed;
+        std::printf("  goal missed: the save at most %.1f times raw SQLite\n", goalRatio);
+    }
 }
 
 } // namespace
@@ -376,5 +514,5 @@ int main(int argc, char** argv)
     StoreContainer::reset();
     fs::remove_all(home);
     std::printf("\nload after: %s\n", loadAverage().c_str());
-    return 0;
+    return goalsMissed == 0 ? 0 : 1;
 }

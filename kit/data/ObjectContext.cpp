@@ -1,6 +1,7 @@
 #include "kit/data/ObjectContext.h"
 
 #include "kit/base/Checks.h"
+#include "kit/data/ObjectStore.h"
 #include "kit/data/SqlQuery.h"
 #include "kit/data/SqlStatement.h"
 
@@ -18,6 +19,23 @@ std::optional<std::string> takeFailure(std::optional<std::string>& failure)
     failure.reset();
     return message;
 }
+
+// A statement the store lends for one fetch or count, handed back on every way out.
+struct LentStatement {
+    LentStatement(ObjectStore& store, std::string sql)
+        : store(store)
+        , sql(std::move(sql))
+        , statement(store.takeStatement(this->sql))
+    {
+    }
+    ~LentStatement() { store.keepStatement(std::move(sql), std::move(statement)); }
+    LentStatement(const LentStatement&) = delete;
+    LentStatement& operator=(const LentStatement&) = delete;
+
+    ObjectStore& store;
+    std::string sql;
+    std::unique_ptr<SqlStatement> statement;
+};
 
 // New rows of one entity go in up to this many a statement. SQLite reads and
 // writes a table's AUTOINCREMENT counter once a statement, so a big save
@@ -131,7 +149,8 @@ DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(con
     if (!query)
         return query.error();
 
-    SqlStatement statement(objectStore->database(), query->sql);
+    LentStatement lent(*objectStore, std::move(query->sql));
+    SqlStatement& statement = *lent.statement;
     if (!statement.ok())
         return DataError { statement.error() };
     for (std::size_t index = 0; index < query->bindings.size(); ++index) {
@@ -185,7 +204,8 @@ DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
     auto query = SqlQuery::count(*entity, request);
     if (!query)
         return query.error();
-    SqlStatement statement(objectStore->database(), query->sql);
+    LentStatement lent(*objectStore, std::move(query->sql));
+    SqlStatement& statement = *lent.statement;
     if (!statement.ok())
         return DataError { statement.error() };
     for (std::size_t index = 0; index < query->bindings.size(); ++index) {

@@ -131,7 +131,30 @@ ObjectStore::ObjectStore(std::shared_ptr<const ObjectModel> model, std::filesyst
 
 ObjectStore::~ObjectStore()
 {
+    keptStatements.clear();
     sqlite3_close_v2(handle);
+}
+
+std::unique_ptr<SqlStatement> ObjectStore::takeStatement(const std::string& sql)
+{
+    if (auto kept = keptStatements.find(sql); kept != keptStatements.end()) {
+        auto statement = std::move(kept->second);
+        keptStatements.erase(kept);
+        return statement;
+    }
+    return std::make_unique<SqlStatement>(handle, sql);
+}
+
+void ObjectStore::keepStatement(std::string sql, std::unique_ptr<SqlStatement> statement)
+{
+    if (!statement || !statement->ok())
+        return;
+    // Reset, it holds no read of the store open.
+    statement->reset();
+    // The app asks a few dozen different lists; a store asked many more starts over.
+    if (keptStatements.size() >= maxKeptStatements)
+        keptStatements.clear();
+    keptStatements.try_emplace(std::move(sql), std::move(statement));
 }
 
 std::filesystem::path ObjectStore::defaultPath(const ObjectModel& model)

@@ -14,8 +14,9 @@
 //
 // File stores use write-ahead logging with full syncs, so a save either
 // reaches the disk whole or not at all, even when the process is killed in
-// the middle. Objects are read and written through an ObjectContext. A store
-// and its contexts belong to one thread (the main thread in the app).
+// the middle. Objects are read and written through an ObjectContext, which
+// runs its fetches and counts on statements the store keeps compiled. A
+// store and its contexts belong to one thread (the main thread in the app).
 #pragma once
 
 #include "kit/data/DataResult.h"
@@ -23,10 +24,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 struct sqlite3;
 
 namespace kit {
+
+class SqlStatement;
 
 class ObjectStore {
 public:
@@ -50,15 +55,24 @@ public:
     // Empty for an in-memory store.
     const std::filesystem::path& path() const { return file; }
     sqlite3* database() const { return handle; }
+    // A compiled statement for `sql`: one kept from an earlier run of the
+    // same SQL (a list asked for again skips compiling it), else a new one.
+    // Hand it back with keepStatement when done.
+    std::unique_ptr<SqlStatement> takeStatement(const std::string& sql);
+    // Keeps the statement, reset and unbound, for the next run of `sql`.
+    void keepStatement(std::string sql, std::unique_ptr<SqlStatement> statement);
 
 private:
     ObjectStore(std::shared_ptr<const ObjectModel>, std::filesystem::path, sqlite3*);
     static DataResult<std::shared_ptr<ObjectStore>> openAt(ObjectModel, const std::filesystem::path&, bool inMemory);
     std::string prepareSchema();
 
+    static constexpr std::size_t maxKeptStatements = 64;
+
     std::shared_ptr<const ObjectModel> objectModel;
     std::filesystem::path file;
     sqlite3* handle = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<SqlStatement>> keptStatements;
 };
 
 } // namespace kit

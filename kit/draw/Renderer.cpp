@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -186,10 +187,81 @@ bool touchesClip(cairo_t* cr, const Layer& layer, const Rect& bounds)
     return area.maxX() > x0 && area.minX() < x1 && area.maxY() > y0 && area.minY() < y1;
 }
 
-void beginGroup(cairo_t* cr, double alpha)
+Rect unite(const Rect& a, const Rect& b)
 {
-    if (alpha < 1)
-        cairo_push_group(cr);
+    double left = std::min(a.minX(), b.minX()), top = std::min(a.minY(), b.minY());
+    return { left, top, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - top };
+}
+
+// How far past its bounds a layer's own drawing may reach (spill, shadow).
+double reachOf(const Layer& layer)
+{
+    double pad = kSpill;
+    if (layer.shadowOpacity > 0)
+        pad += std::max(0.0, layer.shadowRadius) * 2 + 1
+            + std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height));
+    return pad;
+}
+
+// Where a layer and its sublayers can draw, in the space `bounds` is in;
+// none when that has no limit (a shape layer's path may lie anywhere).
+std::optional<Rect> layerReach(const Layer& layer, const Rect& bounds)
+{
+    if (dynamic_cast<const ShapeLayer*>(&layer))
+        return std::nullopt;
+    Rect area = bounds.insetBy(-reachOf(layer), -reachOf(layer));
+    if (layer.masksToBounds)
+        return area;
+    for (const auto& sublayer : layer.sublayers()) {
+        if (sublayer->hidden || sublayer->opacity < 0.01)
+            continue;
+        auto reach = layerReach(*sublayer, sublayer->frame);
+        if (!reach)
+            return std::nullopt;
+        area = unite(area, reach->offsetBy(bounds.x(), bounds.y()));
+    }
+    return area;
+}
+
+// Where a view and its subtree can draw, in its own bounds space as shown now.
+std::optional<Rect> viewReach(const View& view, const View::Presentation& shown)
+{
+    auto area = layerReach(view.layer(), shown.bounds);
+    if (!area || view.layer().masksToBounds)
+        return area;
+    for (const auto& subview : view.subviews()) {
+        if (subview->isHidden() || subview->layer().hidden)
+            continue;
+        const auto sub = subview->presentation();
+        if (sub.alpha * sub.opacity < 0.01)
+            continue;
+        auto reach = viewReach(*subview, sub);
+        if (!reach)
+            return std::nullopt;
+        // Its corners in this view's space, as drawView places the subview.
+        const Point anchor = subview->layer().anchorPoint;
+        const Point origin { sub.bounds.x() + anchor.x * sub.bounds.width(), sub.bounds.y() + anchor.y * sub.bounds.height() };
+        for (Point corner : { reach->origin, Point { reach->maxX(), reach->minY() }, Point { reach->minX(), reach->maxY() },
+                 Point { reach->maxX(), reach->maxY() } }) {
+            const Point moved = sub.transform.apply({ corner.x - origin.x, corner.y - origin.y });
+            area = unite(*area, Rect(sub.center.x + moved.x, sub.center.y + moved.y, 0, 0));
+        }
+    }
+    return area;
+}
+
+// A group is as big as the clip; limited to where its contents can draw
+// (`reach`, known), a fading bar in a whole-window drawing costs a bar's
+// pixels, not the window's.
+void beginGroup(cairo_t* cr, double alpha, const std::optional<Rect>& reach = std::nullopt)
+{
+    if (alpha >= 1)
+        return;
+    if (reach) {
+        cairo_rectangle(cr, reach->x(), reach->y(), reach->width(), reach->height());
+        cairo_clip(cr);
+    }
+    cairo_push_group(cr);
 }
 
 void endGroup(cairo_t* cr, double alpha)
@@ -211,7 +283,7 @@ void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
     context.saveState();
     cairo_translate(cr, layer.frame.x(), layer.frame.y());
     Rect bounds { 0, 0, layer.frame.width(), layer.frame.height() };
-    beginGroup(cr, alpha);
+    beginGroup(cr, alpha, alpha < 1 ? layerReach(layer, bounds) : std::nullopt);
     drawLayerBody(layer, bounds, context, layer.backgroundColor, layer.cornerRadius);
     if (layer.masksToBounds) {
         roundedRect(cr, bounds, layer.cornerRadius);
@@ -381,7 +453,7 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     // Beneath the view in front, only what lies over it is drawn.
     const bool beneath = own && part == Part::All;
     context.saveState();
-    beginGroup(cr, alpha);
+    beginGroup(cr, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt);
     if (beneath) {
         // Blur views work on what is already drawn beneath them.
         drawBackdrop(view, context);

@@ -9,7 +9,8 @@
 // title and image, switch, slider, ...), its extra sublayers (gradient and
 // shape layers), its subviews in order, and the border on top. Hidden views
 // and views with alpha below 0.01 are skipped with their subtrees; alpha
-// below 1 composites the subtree as a group; masks-to-bounds clips content
+// below 1 composites the subtree as a group (no bigger than where the
+// subtree can draw); masks-to-bounds clips content
 // and subviews to the rounded bounds. Inside a clip, a view whose own
 // drawing cannot reach it is not drawn (its subviews still may be). The
 // renderer only reads the tree,

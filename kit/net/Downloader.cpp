@@ -47,10 +47,11 @@ namespace {
 class Waiter final : public Cancellable, public std::enable_shared_from_this<Waiter> {
 public:
     Waiter(std::string url, fs::path target, Downloader::Progress progress, Downloader::Completion completion,
-        Queue& queue, std::weak_ptr<Downloader::Shared> owner)
+        Queue& queue, std::weak_ptr<Downloader::Shared> owner, Downloader::Check check)
         : url(std::move(url))
         , target(std::move(target))
         , queue(queue)
+        , check(std::move(check))
         , m_progress(std::move(progress))
         , m_completion(std::move(completion))
         , m_owner(std::move(owner))
@@ -107,6 +108,7 @@ public:
     const std::string url;
     const fs::path target;
     Queue& queue;
+    const Downloader::Check check;
 
 private:
     std::recursive_mutex m_mutex;
@@ -152,10 +154,16 @@ void handOut(const fs::path& temporary, const std::vector<std::shared_ptr<Waiter
             source = temporaryPath();
             fs::copy_file(temporary, source, fs::copy_options::overwrite_existing, error);
         }
+        std::optional<std::string> wrong;
+        if (!error && waiter->check)
+            wrong = waiter->check(source);
         std::optional<fs::path> placed;
-        if (!error)
+        if (!error && !wrong)
             placed = moveWithoutReplacing(source, waiter->target);
-        if (!placed) {
+        if (wrong) {
+            fs::remove(source, error);
+            waiter->postResult({ std::nullopt, HttpError { HttpError::Kind::WrongContent, *wrong } });
+        } else if (!placed) {
             fs::remove(source, error);
             waiter->postResult({ std::nullopt, fileError("could not move the download into Documents") });
         } else {
@@ -238,11 +246,11 @@ size_t Downloader::activeTransfers() const
 }
 
 RequestToken Downloader::download(const std::string& url, const std::string& fileName, Progress progress,
-    Completion completion, Queue& queue)
+    Completion completion, Queue& queue, Expected expected)
 {
     auto target = AppPaths::documentPath(fileName);
     auto waiter = std::make_shared<Waiter>(url, target.value_or(fs::path()), std::move(progress), std::move(completion),
-        queue, m_shared);
+        queue, m_shared, std::move(expected.check));
     if (!target) {
         waiter->postResult({ std::nullopt, fileError("not a safe file name: " + fileName) });
         return RequestToken(waiter);
@@ -270,6 +278,8 @@ RequestToken Downloader::download(const std::string& url, const std::string& fil
         mainQueue().asyncAfter(m_limits.totalSeconds,
             weakBind(m_shared, [url, serial = transfer.serial](Shared& shared) { shared.timeOut(url, serial); }));
     request.bodyFile = transfer.temporary;
+    request.maxBodyBytes = expected.maxBytes ? expected.maxBytes : m_limits.maxBytes;
+    request.diskReserveBytes = m_limits.diskReserveBytes;
     std::weak_ptr<Shared> weakShared = m_shared;
     request.progress = weakBind(weakShared, [url](Shared& shared, int64_t received, int64_t expected) {
         std::lock_guard lock(shared.mutex);

@@ -4,6 +4,8 @@
 
 #include "kit/net/detail/CurlThread.h"
 
+#include <sys/statvfs.h>
+
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -106,6 +108,8 @@ public:
     FILE* file = nullptr;
     bool fileFailed = false;
     bool tooLarge = false;
+    bool diskFull = false;
+    uint64_t written = 0; // body bytes taken, after decoding
     int64_t lastReceived = -1;
 };
 
@@ -184,24 +188,69 @@ void Transfer::cancel()
         client->remove(shared_from_this());
 }
 
+// Whether `more` bytes can be written beside `file` and leave the disk its reserve.
+bool leavesReserve(const std::filesystem::path& file, uint64_t more, uint64_t reserve)
+{
+    if (reserve == 0)
+        return true;
+    struct statvfs disk {};
+    if (::statvfs(file.parent_path().c_str(), &disk) != 0)
+        return true; // the write itself tells
+    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    return free >= reserve && free - reserve >= more;
+}
+
 size_t writeBody(char* data, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
+    const auto& request = transfer.request;
     size_t length = size * count;
-    if (transfer.request.bodyFile) {
+    // A decoded body may outgrow what the server announced: its bytes are counted here.
+    if (request.maxBodyBytes && transfer.written + length > request.maxBodyBytes) {
+        transfer.tooLarge = true;
+        return 0; // curl ends the transfer with a write error
+    }
+    if (request.bodyFile) {
+        if (!leavesReserve(*request.bodyFile, length, request.diskReserveBytes)) {
+            transfer.diskFull = true;
+            return 0;
+        }
         if (!transfer.file || std::fwrite(data, 1, length, transfer.file) != length) {
             transfer.fileFailed = true;
             return 0;
         }
     } else {
-        size_t limit = transfer.request.maxBodyBytes;
-        if (limit && transfer.body.size() + length > limit) {
-            transfer.tooLarge = true;
-            return 0; // curl ends the transfer with a write error
-        }
         transfer.body.append(data, length);
     }
+    transfer.written += length;
     return length;
+}
+
+// Once the headers are in: a body announced longer than the limit, or than
+// the disk can take, is refused before it comes.
+size_t readHeader(char*, size_t size, size_t count, void* user)
+{
+    auto& transfer = *static_cast<Transfer*>(user);
+    const auto& request = transfer.request;
+    if (request.method == "HEAD")
+        return size * count; // the length of a body that does not come
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced <= 0)
+        return size * count;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        return size * count; // a redirect's or an error page's length is not the body's
+    // An encoded body's announced length is what comes over the wire; it grows when decoded.
+    if (request.maxBodyBytes && static_cast<uint64_t>(announced) > request.maxBodyBytes) {
+        transfer.tooLarge = true;
+        return 0;
+    }
+    if (request.bodyFile && !leavesReserve(*request.bodyFile, static_cast<uint64_t>(announced), request.diskReserveBytes)) {
+        transfer.diskFull = true;
+        return 0;
+    }
+    return size * count;
 }
 
 int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t)
@@ -232,6 +281,9 @@ HttpError errorFor(CURLcode code, Transfer& transfer)
             return { Kind::File, "could not write " + transfer.request.bodyFile->string() };
         if (transfer.tooLarge)
             return { Kind::TooLarge, "the reply is larger than " + std::to_string(transfer.request.maxBodyBytes) + " bytes" };
+        if (transfer.diskFull)
+            return { Kind::DiskFull, "not enough free disk space: the download stopped to leave "
+                    + std::to_string(transfer.request.diskReserveBytes / (1024 * 1024)) + " MB free" };
         return { Kind::Transport, message };
     default:
         return { Kind::Transport, message };
@@ -314,8 +366,12 @@ void HttpClient::Impl::begin(const std::shared_ptr<Transfer>& transfer)
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.stallSeconds)));
     }
+    // Any encoding curl can undo may come, and the body is stored decoded.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, reportProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());

@@ -8,7 +8,9 @@
 // Only http and https are fetched, also after a redirect; redirects are
 // followed up to the request's bound; TLS peers and host names are verified.
 // A 2xx status is success; any other status is a BadStatus error that still
-// carries the reply.
+// carries the reply. Bodies come decoded (gzip, deflate and the other
+// encodings libcurl undoes), within the request's byte limit and, written to
+// a file, above its disk reserve.
 //
 // shared() is the app's client. A client destroyed with requests in flight
 // drops them without calling back.

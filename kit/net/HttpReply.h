@@ -40,6 +40,8 @@ struct HttpError {
         InvalidJson,
         File, // the body file could not be written
         TooLarge, // the body is longer than the request's limit
+        DiskFull, // writing the body file would leave too little free disk space
+        WrongContent, // the body is not what was asked for (a download's check)
     };
     Kind kind = Kind::Transport;
     std::string message;

@@ -5,7 +5,8 @@
 // URL-encoded form POST with each name and value encoded, a JSON POST). A
 // request may write its body to a file instead of memory (downloads) and
 // report progress. Nothing here checks the URL; the client does that when it
-// sends.
+// sends. Replies come decoded: the client asks for every content encoding
+// libcurl undoes (gzip, deflate, ...) and the body is what they encoded.
 #pragma once
 
 #include "kit/base/Json.h"
@@ -34,10 +35,14 @@ struct HttpRequest {
     int maxRedirects = 5;
     // When set, the reply body goes to this file and HttpReply::body stays empty.
     std::optional<std::filesystem::path> bodyFile;
-    // The longest reply body kept in memory; a longer one fails with
-    // TooLarge. 0 means no limit. Bodies written to bodyFile have none.
+    // The longest reply body, kept in memory or written to bodyFile, after
+    // its content encoding is undone; a longer one (or one announced longer)
+    // fails with TooLarge. 0 means no limit.
     static constexpr size_t defaultMaxBodyBytes = 8 * 1024 * 1024;
     size_t maxBodyBytes = defaultMaxBodyBytes;
+    // A body written to bodyFile fails with DiskFull rather than let the free
+    // space of the file's disk fall under this many bytes.
+    uint64_t diskReserveBytes = 0;
     // Bytes received so far and the expected total (0 when unknown); called
     // on the completion's queue, never after the completion.
     std::function<void(int64_t received, int64_t expected)> progress;

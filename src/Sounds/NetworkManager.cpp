@@ -7,6 +7,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/TextUnits.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/media/AudioFile.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/net/Url.h"
 
@@ -80,6 +81,26 @@ kit::Json loadRecords()
 }
 
 void saveRecords(const kit::Json& records) { kit::UserDefaults::standard().setObject(NetworkManager::recordsKey, records); }
+
+// A downloaded sound is audio that opens and decodes to its end (an error
+// page, a compressed or a cut-off file is not); what is wrong, or nothing.
+std::optional<std::string> notSound(const std::filesystem::path& file)
+{
+    kit::MediaError error;
+    auto audio = kit::AudioFile::openForReading(file.string(), &error);
+    if (!audio)
+        return "the download is not audio: " + error.description();
+    kit::AudioBuffer buffer(audio->processingFormat(), 16384);
+    int64_t frames = 0;
+    do {
+        if (!audio->read(buffer, std::nullopt, &error))
+            return "the downloaded audio does not decode: " + error.description();
+        frames += buffer.frameLength;
+    } while (buffer.frameLength > 0);
+    if (frames == 0)
+        return "the downloaded audio holds no sound";
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -181,6 +202,7 @@ void NetworkManager::download(const std::string& url, const std::string& desired
 
     auto& transfer = m_transfers[name];
     transfer.waiters.push_back(std::move(completion));
+    kit::Downloader::Expected expected { isVideoAudio ? maxVideoAudioBytes : maxSoundBytes, notSound };
     transfer.token = m_downloader.download(url, name, {}, [this, name, url, isVideoAudio](kit::DownloadResult result) {
         bool moveFailed = result.error && result.error->kind == kit::HttpError::Kind::File;
         if (result.error)
@@ -195,7 +217,7 @@ void NetworkManager::download(const std::string& url, const std::string& desired
             saveRecords(records);
         }
         finish(name, actual, !result.error, moveFailed, isVideoAudio);
-    });
+    }, kit::mainQueue(), std::move(expected));
 }
 
 void NetworkManager::finish(const std::string& fileName, const std::string& storedName, bool success, bool moveFailed,

@@ -23,7 +23,11 @@
 //
 // Its downloads end when no byte comes for a minute or when one runs past
 // ten minutes (a server trickling a few bytes a second would otherwise hold
-// a download open for ever); such a download fails like any other.
+// a download open for ever), when one grows past what a sound or a video's
+// audio can be, or before the disk's free space falls under the
+// downloader's reserve; such a download fails like any other. A body sent
+// compressed is stored decoded, and a download counts only when it is audio
+// that opens and decodes to its end (checked before it is placed).
 //
 // The completion gets (success, file name) exactly once: at once, on the
 // caller's turn, for an address that is not an http(s) URL (empty name) or
@@ -51,6 +55,10 @@ public:
     // Set on the downloader it is given. A sound or a video's audio is a few
     // megabytes: ten minutes is far beyond any transfer that is moving.
     static constexpr kit::Downloader::Limits downloadLimits{60, 600};
+    // A sound is a few megabytes, a video's audio a few per ten minutes: these
+    // hold an hour of sound and several hours of a video's audio.
+    static constexpr uint64_t maxSoundBytes = 64ull * 1024 * 1024;
+    static constexpr uint64_t maxVideoAudioBytes = 320ull * 1024 * 1024;
 
     static NetworkManager& shared();
     explicit NetworkManager(kit::Downloader& downloader = kit::Downloader::shared());

@@ -169,3 +169,35 @@ TEST_F(StoreFileTest, InMemoryStoresAreSeparateAndLeaveNoFile)
 
 } // namespace
 } // namespace kit::testing
+
+namespace kit::testing {
+namespace {
+
+// Fetches and counts run on statements the store keeps compiled: asked again
+// with other values (a failed run between) they give the new rows, and once
+// done they hold no read of the file open, so another connection can still
+// fold the whole log back into it.
+TEST_F(StoreFileTest, KeptStatementsGiveNewRowsAndHoldNoReadOpen)
+{
+    for (const char* title : { "a", "b", "b", "c" })
+        insertTitled(*context, title);
+    ASSERT_FALSE(context->save());
+    auto titled = [&](const std::string& title) { return countAll(Predicate::equal("title", title)); };
+    EXPECT_EQ(titled("b"), 2u);
+    EXPECT_EQ(titled("a"), 1u);
+    EXPECT_EQ(fetchAll(Predicate::equal("title", "c")).size(), 1u);
+    context->failNextFetch();
+    EXPECT_FALSE(context->fetch(FetchRequest("Sample").where(Predicate::equal("title", "a"))));
+    EXPECT_EQ(fetchAll(Predicate::equal("title", "b")).size(), 2u);
+    EXPECT_EQ(titled("z"), 0u);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store->path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    int logFrames = -1, folded = -1;
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &folded), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close_v2(other);
+}
+
+} // namespace
+} // namespace kit::testing

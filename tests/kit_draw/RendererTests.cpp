@@ -117,6 +117,35 @@ TEST_F(RendererTest, TransformsAlphaAndLayers)
     EXPECT_EQ(image->pixel(61, 35), white);
 }
 
+// A fading view is composited as a group no bigger than where its subtree
+// draws: what its subviews draw outside its bounds (moved, turned, with a
+// shadow) still shows, faded; a masking one cuts them.
+TEST_F(RendererTest, AFadingViewsGroupHoldsEverythingItsSubviewsDraw)
+{
+    auto fading = add({ 10, 10, 20, 20 }, Color::clear());
+    fading->setAlpha(0.5);
+    add({ 40, 10, 10, 10 }, Color::black(), fading); // right of its bounds
+    auto turned = add({ 0, 50, 10, 10 }, Color::black(), fading);
+    turned->setTransform(kit::AffineTransform::translation(0, 20));
+    auto shadowed = add({ -8, 0, 6, 6 }, Color::black(), fading);
+    shadowed->layer().shadowOpacity = 1;
+    shadowed->layer().shadowRadius = 2;
+    shadowed->layer().shadowOffset = { 0, 6 };
+    auto masking = add({ 60, 60, 10, 10 }, Color::clear());
+    masking->setAlpha(0.5);
+    masking->layer().masksToBounds = true;
+    add({ 15, 0, 10, 10 }, Color::black(), masking);
+
+    auto image = kit::Renderer::renderView(*root, 2.0);
+    auto grey = [&](int x, int y) { return static_cast<int>(image->pixel(x * 2, y * 2) & 0xff); };
+    EXPECT_NEAR(grey(55, 25), 128, 3) << "outside the bounds, right";
+    EXPECT_NEAR(grey(15, 85), 128, 3) << "moved below by its transform";
+    EXPECT_NEAR(grey(5, 13), 128, 3) << "left of the bounds";
+    EXPECT_LT(grey(5, 19), 250) << "its shadow below it";
+    EXPECT_EQ(grey(80, 65), 255) << "cut by the masking parent";
+    EXPECT_EQ(grey(35, 40), 255) << "nothing drawn between";
+}
+
 TEST_F(RendererTest, LabelDrawsInsideItsFrameAndMeasuresWithPango)
 {
     auto label = std::make_shared<kit::Label>(Rect { 10, 30, 80, 30 });

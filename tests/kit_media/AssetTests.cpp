@@ -10,6 +10,7 @@
 #include "kit/testing/net/LoopbackServer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -162,4 +163,76 @@ TEST_F(AssetTest, APlaylistThatNamesItselfFailsSoon)
     EXPECT_EQ(asset->statusOfValue("playable", &error), Asset::KeyStatus::Failed);
     EXPECT_NE(error.message.find("leads nowhere"), std::string::npos) << error.message;
     EXPECT_LE(server.requestCount("/self.m3u8"), 100u);
+}
+
+// Playlists the HLS reader would stand still on fail at once with a clear
+// error: segment lengths no media has (here or from a server), and a
+// playlist on this device without an end tag, which cannot grow. A sound
+// playlist still plays.
+TEST_F(AssetTest, PlaylistsThatCannotPlayFailAtOnce)
+{
+    const auto folder = AppPaths::documents();
+    const std::string segment = (folder / "a.ts").string();
+    if (std::system(("ffmpeg -v error -nostdin -y -f lavfi -i sine=d=1 -c:a aac -f mpegts '" + segment + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the ffmpeg command line is needed to make the fixtures";
+    kit::testing::LoopbackServer server;
+    server.reply("/a.ts", kit::testing::ScriptedReply::text(*readFile(segment)));
+    auto list = [](const std::vector<std::string>& lengths, bool ended) {
+        std::string text = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n";
+        for (const auto& length : lengths)
+            text += "#EXTINF:" + length + ",\na.ts\n";
+        return ended ? text + "#EXT-X-ENDLIST\n" : text;
+    };
+    struct Row {
+        const char* what;
+        std::string playlist;
+        bool remote;
+        const char* says; // nullptr: it plays
+    };
+    const Row rows[] = {
+        { "a length beyond any number", list({ "1e308" }, true), false, "impossible lengths" },
+        { "two of them", list({ "1e308", "1e308" }, true), false, "impossible lengths" },
+        { "a negative length", list({ "-5" }, true), false, "impossible lengths" },
+        { "not a number", list({ "nan" }, true), false, "impossible lengths" },
+        { "infinite", list({ "inf" }, true), false, "impossible lengths" },
+        { "impossible lengths from a server", list({ "-5" }, true), true, "impossible lengths" },
+        { "no end tag on this device", list({ "10" }, false), false, "no end tag" },
+        { "no end tag and no segment on this device", [&] {
+             auto text = list({ "10" }, false);
+             return text.replace(text.find("a.ts"), 4, "missing.ts");
+         }(), false, "cannot grow" },
+        { "a sound playlist", list({ "1" }, true), false, nullptr },
+        { "a sound playlist from a server", list({ "1" }, true), true, nullptr },
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = "list" + std::to_string(index++) + ".m3u8";
+        std::string url;
+        if (row.remote) {
+            server.reply("/" + name, kit::testing::ScriptedReply::text(row.playlist));
+            url = server.url("/" + name);
+        } else {
+            ASSERT_TRUE(writeFileAtomically(folder / name, row.playlist));
+            url = (folder / name).string();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        auto asset = Asset::make(url);
+        auto error = asset->loadError();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(took, 5.0) << "not at the open time-out (15 s)";
+        if (row.says) {
+            if (!error) {
+                ADD_FAILURE() << "opened, " << asset->duration().seconds() << " s long";
+                continue;
+            }
+            EXPECT_EQ(error->code, MediaError::Code::CannotOpen);
+            EXPECT_NE(error->message.find(row.says), std::string::npos) << error->message;
+            EXPECT_FALSE(asset->isPlayable());
+        } else {
+            EXPECT_FALSE(error) << error->message;
+            EXPECT_TRUE(asset->isPlayable());
+            EXPECT_NEAR(asset->duration().seconds(), 1.0, 0.1);
+        }
+    }
 }

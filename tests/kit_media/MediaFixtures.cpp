@@ -23,6 +23,8 @@ AudioFileSettings settingsFor(const std::string& name, int sampleRate, int chann
     settings.channels = channels;
     if (name.size() > 4 && name.substr(name.size() - 4) == ".wav")
         settings.codec = AudioFileSettings::Codec::PCM16;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".mp3")
+        settings.codec = AudioFileSettings::Codec::MP3;
     return settings;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kit::testing {
 
-// A sine tone of `seconds` at `frequency` Hz; codec by extension (.m4a AAC, .wav PCM).
+// A sine tone of `seconds` at `frequency` Hz; codec by extension (.m4a AAC, .wav PCM, .mp3 MP3).
 std::string makeTone(const std::string& name, double seconds, double frequency = 440, int sampleRate = 44100,
     int channels = 1, double amplitude = 0.5);
 // Interleaved float samples written as a file (codec by extension).

@@ -5,6 +5,8 @@
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
+#include <cstdlib>
+
 using namespace kit;
 using kit::testing::ScriptedReply;
 namespace fs = std::filesystem;
@@ -128,4 +130,55 @@ TEST_F(DownloaderTest, CancellingTheOnlyWaiterStopsTheTransfer)
     EXPECT_TRUE(outcome.results.empty());
     EXPECT_TRUE(filesIn(AppPaths::documents()).empty());
     EXPECT_TRUE(filesIn(ScratchFolder::current()).empty());
+}
+
+// A body sent content-encoded is stored as what it encoded, not as the
+// compressed bytes under the file's name; a caller's check of the finished
+// file decides whether it is placed.
+TEST_F(DownloaderTest, AnEncodedBodyIsStoredDecodedAndCheckedBeforeItIsPlaced)
+{
+    std::string sound;
+    for (int i = 0; i < 20000; ++i)
+        sound += "ID3 frame " + std::to_string(i) + "\n";
+    const fs::path plain = home / "sound.bin";
+    ASSERT_TRUE(writeFileAtomically(plain, sound));
+    ASSERT_EQ(std::system(("gzip -nkf '" + plain.string() + "'").c_str()), 0) << "the gzip command makes the fixture";
+    const std::string gzipped = *readFile(plain.string() + ".gz");
+    ASSERT_NE(gzipped, sound);
+
+    ScriptedReply encoded = ScriptedReply::text(gzipped);
+    encoded.headers = { { "Content-Encoding", "gzip" }, { "Content-Type", "audio/mpeg" } };
+    server.reply("/encoded.mp3", encoded);
+    server.reply("/compressed.mp3", ScriptedReply::text(gzipped)); // a .gz file that only says it is a sound
+
+    Downloader::Check soundOnly = [](const fs::path& file) -> std::optional<std::string> {
+        auto bytes = readFile(file);
+        if (bytes && bytes->starts_with("ID3"))
+            return std::nullopt;
+        return "not a sound";
+    };
+    struct Case {
+        const char* what;
+        const char* path;
+        bool placed;
+    };
+    for (auto c : { Case { "gzip-encoded", "/encoded.mp3", true }, Case { "compressed bytes", "/compressed.mp3", false } }) {
+        SCOPED_TRACE(c.what);
+        Downloader downloader;
+        std::optional<DownloadResult> result;
+        auto token = downloader.download(server.url(c.path), "sound.mp3", nullptr,
+            [&](DownloadResult r) { result = std::move(r); }, mainQueue(), { 0, soundOnly });
+        ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+        if (c.placed) {
+            ASSERT_FALSE(result->error) << result->error->message;
+            EXPECT_EQ(readFile(*result->path), sound);
+            fs::remove(*result->path);
+        } else {
+            ASSERT_TRUE(result->error);
+            EXPECT_EQ(result->error->kind, HttpError::Kind::WrongContent);
+            EXPECT_EQ(result->error->message, "not a sound");
+            EXPECT_FALSE(fs::exists(AppPaths::documents() / "sound.mp3"));
+        }
+        EXPECT_TRUE(filesIn(ScratchFolder::current()).empty()) << "no partial file is left";
+    }
 }

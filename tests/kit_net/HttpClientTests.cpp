@@ -64,7 +64,9 @@ TEST_F(HttpClientTest, GetSendsExactlyTheGivenRequest)
     std::set<std::string> names;
     for (auto& header : requests[0].headers)
         names.insert(header.first);
-    EXPECT_EQ(names, (std::set<std::string> { "Accept", "Host", "X-Client" }));
+    EXPECT_EQ(names, (std::set<std::string> { "Accept", "Accept-Encoding", "Host", "X-Client" }));
+    // What the client can undo: replies come decoded.
+    EXPECT_NE(requests[0].header("Accept-Encoding").value_or("").find("gzip"), std::string::npos);
     EXPECT_EQ(requests[0].header("X-Client"), "kickmora-video");
     EXPECT_EQ(requests[0].header("Host"), "127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(requests[0].body, "");

@@ -94,3 +94,77 @@ TEST_F(ReplyLimitTest, AServerThatNeverFinishesIsCutOffAtTheCallersTotalLimit)
         EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": the partial file is gone";
     EXPECT_EQ(server.requestCount("/drip"), 1u);
 }
+
+// A download's bytes are bounded: an endless reply stops at the limit (the
+// downloader's own or the one the caller gave for what it fetches), a reply
+// announced longer stops before its body, and nothing is left of either.
+TEST_F(ReplyLimitTest, ADownloadStopsAtItsByteLimit)
+{
+    ScriptedReply endless;
+    endless.endless = true;
+    server.reply("/endless", endless);
+    server.reply("/announced", ScriptedReply::text(std::string(3 << 20, 'x')));
+    struct Case {
+        const char* what;
+        const char* path;
+        uint64_t downloaderLimit;
+        uint64_t ownLimit;
+    };
+    for (auto c : { Case { "the downloader's limit", "/endless", 2 << 20, 0 },
+             Case { "a limit of the download's own", "/endless", 64 << 20, 1 << 20 },
+             Case { "announced over the limit", "/announced", 2 << 20, 0 } }) {
+        SCOPED_TRACE(c.what);
+        Downloader downloader;
+        Downloader::Limits limits;
+        limits.maxBytes = c.downloaderLimit;
+        downloader.setLimits(limits);
+        int64_t received = 0;
+        std::optional<DownloadResult> result;
+        auto token = downloader.download(
+            server.url(c.path), "endless.mp3", [&](int64_t got, int64_t) { received = got; },
+            [&](DownloadResult r) { result = std::move(r); }, mainQueue(), { c.ownLimit, {} });
+        ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 30));
+        ASSERT_TRUE(result->error);
+        EXPECT_EQ(result->error->kind, HttpError::Kind::TooLarge) << result->error->message;
+        EXPECT_NE(result->error->message.find("larger than"), std::string::npos) << result->error->message;
+        EXPECT_LE(received, static_cast<int64_t>((c.ownLimit ? c.ownLimit : c.downloaderLimit) + (1 << 20)));
+        EXPECT_FALSE(fs::exists(AppPaths::documents() / "endless.mp3"));
+        for (const auto& entry : fs::directory_iterator(ScratchFolder::current()))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": the partial file is gone";
+    }
+    EXPECT_GT(Downloader().limits().maxBytes, 0u) << "every download has a limit";
+}
+
+// A download never takes the disk's last free space: with a reserve above
+// what is free it stops at once with a clear error and leaves nothing.
+TEST_F(ReplyLimitTest, ADownloadStopsBeforeTheDiskFallsUnderItsReserve)
+{
+    const auto space = fs::space(ScratchFolder::current());
+    server.reply("/clip.mp3", ScriptedReply::text(std::string(100000, 'x')));
+    ScriptedReply endless;
+    endless.endless = true;
+    server.reply("/endless", endless);
+    for (const char* path : { "/clip.mp3", "/endless" }) {
+        SCOPED_TRACE(path);
+        Downloader downloader;
+        Downloader::Limits limits;
+        limits.diskReserveBytes = space.available + (uint64_t { 1 } << 40);
+        downloader.setLimits(limits);
+        std::optional<DownloadResult> result;
+        auto token = downloader.download(server.url(path), "clip.mp3", nullptr, [&](DownloadResult r) { result = std::move(r); });
+        ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 30));
+        ASSERT_TRUE(result->error);
+        EXPECT_EQ(result->error->kind, HttpError::Kind::DiskFull);
+        EXPECT_NE(result->error->message.find("not enough free disk space"), std::string::npos) << result->error->message;
+        EXPECT_FALSE(fs::exists(AppPaths::documents() / "clip.mp3"));
+        for (const auto& entry : fs::directory_iterator(ScratchFolder::current()))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": the partial file is gone";
+    }
+    EXPECT_GT(Downloader().limits().diskReserveBytes, 0u) << "every download keeps a reserve";
+
+    Downloader downloader; // the default reserve leaves this download be
+    std::optional<DownloadResult> result;
+    auto token = downloader.download(server.url("/clip.mp3"), "clip.mp3", nullptr, [&](DownloadResult r) { result = std::move(r); });
+    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->error) << result->error->message;
+}

@@ -1,4 +1,5 @@
 // Sound and video-audio downloads into Documents against a loopback server.
+#include "../kit_media/MediaFixtures.h"
 #include "Core/CMSConfig.h"
 #include "Sounds/NetworkManager.h"
 #include "kit/base/AppPaths.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -34,11 +36,22 @@ std::string contents(const fs::path& path)
     return text.str();
 }
 
+// The bytes of a short tone file (codec by extension), made outside Documents.
+std::string toneBytes(const std::string& name, double seconds)
+{
+    const fs::path made = kit::testing::makeTone(name, seconds);
+    std::string bytes = contents(made);
+    fs::remove(made);
+    return bytes;
+}
+
 class NetworkManagerTest : public kit::testing::AppTest {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        sound = toneBytes("fixture-sound.mp3", 1.0);
+        m4a = toneBytes("fixture-audio.m4a", 1.0);
         CMSConfig::resetToDefaults();
         kit::Analytics::addSink(sink);
         server = std::make_unique<LoopbackServer>();
@@ -85,6 +98,8 @@ protected:
     }
 
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
+    // Real sound, as the manager keeps only audio that decodes.
+    std::string sound, m4a;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<kit::Downloader> downloader;
     std::unique_ptr<NetworkManager> manager;
@@ -142,13 +157,13 @@ TEST_F(NetworkManagerTest, DownloadsRunWithAnIdleAndATotalLimit)
 
 TEST_F(NetworkManagerTest, DownloadsOnceAndThenFindsTheFileWithoutARequest)
 {
-    server->reply("/s/clip.mp3", ScriptedReply::text("ID3 sound"));
+    server->reply("/s/clip.mp3", ScriptedReply::text(sound));
     Outcome first;
     manager->downloadSound(server->url("/s/clip.mp3?x=1"), record(first));
     waitFor(first);
     EXPECT_TRUE(first.success);
     EXPECT_EQ(first.fileName, "clip.mp3");
-    EXPECT_EQ(contents(kit::AppPaths::documents() / "clip.mp3"), "ID3 sound");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "clip.mp3"), sound);
 
     Outcome again;
     manager->downloadSound(server->url("/s/clip.mp3?x=1"), record(again));
@@ -179,7 +194,7 @@ TEST_F(NetworkManagerTest, NotAURLFailsAtOnceWithAnEmptyName)
 TEST_F(NetworkManagerTest, OnlyA2xxReplyIsStored)
 {
     server->enqueue("/s/clip.mp3", ScriptedReply::text("<html>Not found</html>", 404));
-    server->enqueue("/s/clip.mp3", ScriptedReply::text("ID3 sound"));
+    server->enqueue("/s/clip.mp3", ScriptedReply::text(sound));
     Outcome failed;
     manager->downloadSound(server->url("/s/clip.mp3"), record(failed));
     waitFor(failed);
@@ -194,7 +209,7 @@ TEST_F(NetworkManagerTest, OnlyA2xxReplyIsStored)
     waitFor(retried);
     EXPECT_TRUE(retried.success);
     EXPECT_EQ(retried.fileName, "clip.mp3");
-    EXPECT_EQ(contents(kit::AppPaths::documents() / "clip.mp3"), "ID3 sound");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "clip.mp3"), sound);
 }
 
 // A file already under the sound's name counts as downloaded (no request,
@@ -202,9 +217,10 @@ TEST_F(NetworkManagerTest, OnlyA2xxReplyIsStored)
 TEST_F(NetworkManagerTest, AFileAlreadyThereCountsAsDownloadedAndCollidingSoundsGetNumberedFiles)
 {
     ASSERT_TRUE(kit::writeFileAtomically(kit::AppPaths::documents() / "song.mp3", "downloaded before"));
-    server->reply("/a/song.mp3", ScriptedReply::text("first"));
-    server->reply("/b/song.mp3", ScriptedReply::text("second"));
-    server->reply("/c/song.mp3", ScriptedReply::text("third"));
+    const std::string secondSound = toneBytes("second.mp3", 0.5), thirdSound = toneBytes("third.mp3", 0.7);
+    server->reply("/a/song.mp3", ScriptedReply::text(sound));
+    server->reply("/b/song.mp3", ScriptedReply::text(secondSound));
+    server->reply("/c/song.mp3", ScriptedReply::text(thirdSound));
 
     Outcome first;
     manager->downloadSound(server->url("/a/song.mp3"), record(first));
@@ -223,8 +239,8 @@ TEST_F(NetworkManagerTest, AFileAlreadyThereCountsAsDownloadedAndCollidingSounds
     EXPECT_EQ(second.fileName, "song-2.mp3");
     EXPECT_EQ(third.fileName, "song-3.mp3");
     EXPECT_EQ(contents(kit::AppPaths::documents() / "song.mp3"), "downloaded before");
-    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-2.mp3"), "second");
-    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-3.mp3"), "third");
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-2.mp3"), secondSound);
+    EXPECT_EQ(contents(kit::AppPaths::documents() / "song-3.mp3"), thirdSound);
     EXPECT_EQ(documents(), (std::vector<std::string> { "song-2.mp3", "song-3.mp3", "song.mp3" }));
 
     Outcome repeat;
@@ -244,7 +260,7 @@ TEST_F(NetworkManagerTest, AFileAlreadyThereCountsAsDownloadedAndCollidingSounds
 TEST_F(NetworkManagerTest, ANameOfRawBytesDownloadsAndIsRemembered)
 {
     const std::string decodedPath = "/s/\xff\xfe" "bad.mp3"; // the server's scripts go by decoded paths
-    server->reply(decodedPath, ScriptedReply::text("ID3 sound"));
+    server->reply(decodedPath, ScriptedReply::text(sound));
     Outcome first;
     manager->downloadSound(server->url("/s/%FF%FEbad.mp3"), record(first));
     waitFor(first);
@@ -265,7 +281,7 @@ TEST_F(NetworkManagerTest, ANameOfRawBytesDownloadsAndIsRemembered)
 
 TEST_F(NetworkManagerTest, ASecondCallerSharesTheTransferInFlight)
 {
-    server->reply("/s/clip.mp3", ScriptedReply::text("ID3 sound"));
+    server->reply("/s/clip.mp3", ScriptedReply::text(sound));
     Outcome first, second;
     manager->downloadSound(server->url("/s/clip.mp3"), record(first));
     manager->downloadSound(server->url("/s/clip.mp3"), record(second));
@@ -289,16 +305,16 @@ TEST_F(NetworkManagerTest, VideoAudioEvents)
         std::vector<std::string> actions;
     };
     const Row rows[] = {
-        { "stored", ScriptedReply::text("m4a"), false, true, {} },
+        { "stored", ScriptedReply::text(m4a), false, true, {} },
         { "server error logs nothing", ScriptedReply::text("oops", 500), false, false, {} },
-        { "cut-off body logs nothing", [] {
-             auto reply = ScriptedReply::text("m4a");
+        { "cut-off body logs nothing", [this] {
+             auto reply = ScriptedReply::text(m4a);
              reply.truncated = true;
              return reply;
          }(),
             false, false, {} },
-        { "a folder came into being at the name: the next free name", [] {
-             auto reply = ScriptedReply::text("m4a");
+        { "a folder came into being at the name: the next free name", [this] {
+             auto reply = ScriptedReply::text(m4a);
              reply.held = true; // until the folder is there
              return reply;
          }(),
@@ -321,10 +337,76 @@ TEST_F(NetworkManagerTest, VideoAudioEvents)
         EXPECT_EQ(outcome.success, row.success);
         EXPECT_EQ(outcome.fileName, row.blockTarget ? name + " 2.m4a" : name + ".m4a");
         if (outcome.success) {
-            EXPECT_EQ(contents(kit::AppPaths::documents() / outcome.fileName), "m4a");
+            EXPECT_EQ(contents(kit::AppPaths::documents() / outcome.fileName), m4a);
         }
         EXPECT_EQ(actions(), row.actions);
     }
+}
+
+// A download counts only as the sound its name says: a body sent
+// gzip-encoded is stored decoded, and what is not audio that decodes to its
+// end (an error page sent as 200, compressed bytes, a cut-off file) fails,
+// leaving nothing in Documents and freeing its name.
+TEST_F(NetworkManagerTest, OnlySoundThatDecodesIsStored)
+{
+    const fs::path plain = home / "sound.mp3";
+    ASSERT_TRUE(kit::writeFileAtomically(plain, sound));
+    ASSERT_EQ(std::system(("gzip -nkf '" + plain.string() + "'").c_str()), 0) << "the gzip command makes the fixture";
+    const std::string gzipped = contents(plain.string() + ".gz");
+    struct Row {
+        const char* what;
+        std::string body;
+        kit::HttpHeaders headers;
+        bool stored;
+    };
+    const Row rows[] = {
+        { "gzip-encoded sound", gzipped, { { "Content-Encoding", "gzip" } }, true },
+        { "compressed bytes under a sound's name", gzipped, {}, false },
+        { "an error page sent as a success", "<html><body>Not found</body></html>", { { "Content-Type", "text/html" } }, false },
+        { "a sound cut at half", sound.substr(0, sound.size() / 2), {}, false },
+        { "nothing", "", {}, false },
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = "/s/take" + std::to_string(index++) + ".mp3";
+        ScriptedReply reply = ScriptedReply::text(row.body);
+        reply.headers = row.headers;
+        server->reply(path, reply);
+        Outcome outcome;
+        manager->downloadSound(server->url(path), record(outcome));
+        waitFor(outcome);
+        EXPECT_EQ(outcome.success, row.stored);
+        const fs::path file = kit::AppPaths::documents() / outcome.fileName;
+        if (row.stored) {
+            EXPECT_TRUE(contents(file) == sound) << "the sound itself, not its compressed bytes";
+            EXPECT_NEAR(static_cast<double>(kit::testing::decodeAll(file.string()).size()) / 44100, 1.0, 0.1);
+        } else {
+            EXPECT_FALSE(fs::exists(file));
+            auto records = kit::UserDefaults::standard().dictionaryForKey(NetworkManager::recordsKey);
+            EXPECT_TRUE(!records || !records->contains(outcome.fileName)) << "the name is free again";
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(kit::ScratchFolder::current()))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": no partial file is left";
+}
+
+// A sound or a video's audio has a byte limit fit for it: an endless reply
+// stops there with a failure, not when the disk is full.
+TEST_F(NetworkManagerTest, AnEndlessReplyStopsAtTheLimitOfWhatIsFetched)
+{
+    EXPECT_LT(NetworkManager::maxSoundBytes, NetworkManager::maxVideoAudioBytes);
+    EXPECT_LE(NetworkManager::maxVideoAudioBytes, 512ull << 20);
+    ScriptedReply endless;
+    endless.endless = true;
+    server->reply("/s/endless.mp3", endless);
+    Outcome outcome;
+    manager->downloadSound(server->url("/s/endless.mp3"), record(outcome));
+    ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }, 60));
+    EXPECT_FALSE(outcome.success);
+    EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / "endless.mp3"));
+    for (const auto& entry : fs::directory_iterator(kit::ScratchFolder::current()))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << ": no partial file is left";
 }
 
 } // namespace

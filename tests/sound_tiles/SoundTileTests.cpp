@@ -1,5 +1,6 @@
 // The sound tiles and rows: subtitles, the more menu by download state, and
 // what a download or a removal writes, against a loopback server.
+#include "../kit_media/MediaFixtures.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
@@ -29,6 +30,15 @@ namespace {
 
 using kit::testing::LoopbackServer;
 using kit::testing::ScriptedReply;
+
+// A short sound as a server sends it (downloads keep only audio that decodes).
+ScriptedReply soundReply(const std::string& name)
+{
+    const auto made = kit::testing::makeTone(name, 0.5);
+    auto bytes = kit::readFile(made);
+    std::filesystem::remove(made);
+    return ScriptedReply::text(bytes.value_or(""));
+}
 
 struct Badge {
     std::optional<std::string> value;
@@ -230,8 +240,8 @@ TEST_F(SoundTileTest, MenuRowsFollowTheDownloadState)
 
 TEST_F(SoundTileTest, DownloadRecordsTheSoundAndOnlyTheBoardTileBadges)
 {
-    server->reply("/s/bark.mp3", ScriptedReply::text("ID3 bark"));
-    server->reply("/s/meow.mp3", ScriptedReply::text("ID3 meow"));
+    server->reply("/s/bark.mp3", soundReply("fixture-bark.mp3"));
+    server->reply("/s/meow.mp3", soundReply("fixture-meow.mp3"));
     auto board = tile(sound("s1"));
     board->btnDownload_Clicked();
     choose(0);
@@ -265,7 +275,7 @@ TEST_F(SoundTileTest, DownloadRecordsTheSoundAndOnlyTheBoardTileBadges)
 
 TEST_F(SoundTileTest, RemovalKeepsTheFavouriteAndAsksTheOwnerToReload)
 {
-    server->reply("/s/bark.mp3", ScriptedReply::text("ID3 bark"));
+    server->reply("/s/bark.mp3", soundReply("fixture-bark.mp3"));
     auto item = sound("s1");
     ASSERT_TRUE(RadioModel::addFavourite(item));
     auto owner = std::make_shared<ReloadRecorder>();

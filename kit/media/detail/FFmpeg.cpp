@@ -6,8 +6,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cctype>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -41,10 +44,34 @@ bool startsBeyondItsTracks(const AVFormatContext* context)
     return longest > 0 && lead > longest + 1.0;
 }
 
+// An HLS playlist the input cannot be played from: a playlist on this
+// device without an end tag (it cannot grow, so the reader would wait for
+// more for ever), or one whose segment lengths add up to less than any
+// media or more (EXTINF values such as -5, 1e308, nan or inf, which the
+// reader takes for a millisecond each, or as they come: a player would
+// stand at 0 for ever). What is wrong, or nothing.
+std::optional<std::string> unplayablePlaylist(const AVFormatContext* context, bool remote)
+{
+    // Shorter than a few frames of sound, or longer than a year: no media
+    // but a playlist's arithmetic gone wrong.
+    constexpr int64_t kShortestPlaylist = AV_TIME_BASE / 10;
+    constexpr int64_t kLongestPlaylist = int64_t{366} * 24 * 3600 * AV_TIME_BASE;
+    if (!context->iformat || !std::string_view(context->iformat->name).starts_with("hls"))
+        return std::nullopt;
+    if (context->duration == AV_NOPTS_VALUE)
+        return remote ? std::nullopt : std::optional<std::string>("it has no end tag, and a playlist on this device cannot grow");
+    if (context->duration < kShortestPlaylist || context->duration > kLongestPlaylist)
+        return "its segments have impossible lengths";
+    return std::nullopt;
+}
+
 // Limits on opening and probing an input.
 constexpr double kOpenTimeoutSeconds = 15;
 constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size, for sources that may not end
 constexpr int kProbeOpens = 64;              // the playlist, its variants and their first segments
+// A playlist on this device that reads nothing for this long is waiting to
+// be reloaded (it has no end tag, or its segments are missing): it cannot grow.
+constexpr double kLocalPlaylistStallSeconds = 1;
 
 double steadySeconds()
 {
@@ -58,13 +85,18 @@ double steadySeconds()
 // interrupt. Lives as long as the input: the input's connections keep
 // pointing at it.
 struct OpenGuard {
-    enum class Limit { None, Time, Bytes, Opens };
+    enum class Limit { None, Time, Bytes, Opens, LocalPlaylistWaits };
 
     AVIOInterruptCB caller{};
     std::atomic<bool> probing{true};
     std::atomic<Limit> reached{Limit::None};
     double deadline = 0;
     int64_t byteBudget = -1; // -1: none
+    const AVFormatContext* context = nullptr;
+    bool local = false;
+    std::string url; // the input's own
+    int64_t lastBytes = -1;  // for a local playlist: what was read when last asked,
+    double lastProgress = 0; // and when that changed
     decltype(AVFormatContext::io_open) defaultOpen = nullptr;
     decltype(AVFormatContext::io_close2) defaultClose = nullptr;
 
@@ -72,6 +104,7 @@ struct OpenGuard {
     int opens = 0;
     int64_t closedBytes = 0;
     std::vector<AVIOContext*> inputs; // opened while probing and still open
+    std::set<std::string> playlistsOpened; // of a local input, while probing
 
     int64_t bytesRead()
     {
@@ -85,6 +118,16 @@ struct OpenGuard {
 
 namespace {
 
+bool isPlaylistName(std::string_view url)
+{
+    auto endsWith = [&](std::string_view suffix) {
+        return url.size() >= suffix.size()
+            && std::equal(suffix.rbegin(), suffix.rend(), url.rbegin(),
+                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return endsWith(".m3u8") || endsWith(".m3u");
+}
+
 int interruptOpening(void* opaque)
 {
     auto* guard = static_cast<OpenGuard*>(opaque);
@@ -94,10 +137,20 @@ int interruptOpening(void* opaque)
         return 0;
     if (guard->reached != OpenGuard::Limit::None)
         return 1;
-    if (steadySeconds() > guard->deadline)
+    const double now = steadySeconds();
+    const int64_t bytes = guard->bytesRead();
+    if (now > guard->deadline)
         guard->reached = OpenGuard::Limit::Time;
-    else if (guard->byteBudget >= 0 && guard->bytesRead() > guard->byteBudget)
+    else if (guard->byteBudget >= 0 && bytes > guard->byteBudget)
         guard->reached = OpenGuard::Limit::Bytes;
+    else if (guard->local && guard->context->iformat && std::string_view(guard->context->iformat->name).starts_with("hls")) {
+        if (bytes != guard->lastBytes) {
+            guard->lastBytes = bytes;
+            guard->lastProgress = now;
+        } else if (now - guard->lastProgress > kLocalPlaylistStallSeconds) {
+            guard->reached = OpenGuard::Limit::LocalPlaylistWaits;
+        }
+    }
     return guard->reached != OpenGuard::Limit::None ? 1 : 0;
 }
 
@@ -108,6 +161,12 @@ int openGuardedInput(AVFormatContext* context, AVIOContext** input, const char* 
         std::lock_guard lock(guard->mutex);
         if (++guard->opens > kProbeOpens) {
             guard->reached = OpenGuard::Limit::Opens;
+            return AVERROR_EXIT;
+        }
+        // A playlist on this device opened again is being reloaded for more: it cannot grow.
+        if (guard->local && (url == guard->url || isPlaylistName(url)) && !guard->playlistsOpened.insert(url).second
+            && context->iformat && std::string_view(context->iformat->name).starts_with("hls")) {
+            guard->reached = OpenGuard::Limit::LocalPlaylistWaits;
             return AVERROR_EXIT;
         }
     }
@@ -190,6 +249,9 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     if (interrupt)
         guard->caller = *interrupt;
     guard->deadline = steadySeconds() + kOpenTimeoutSeconds;
+    guard->context = context;
+    guard->local = !location->remote;
+    guard->url = location->url;
     // A source that may not end (a server's reply, a pipe) gets a byte
     // budget; a local file ends, and a demuxer may have to read all of it
     // (a long recording's fragments each tell part of its length), so it is
@@ -212,6 +274,9 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
             return makeError(MediaError::Code::CannotOpen, "no media found in what " + urlOrPath + " sent", result);
         case OpenGuard::Limit::Opens:
             return makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath + " leads nowhere", result);
+        case OpenGuard::Limit::LocalPlaylistWaits:
+            return makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath
+                    + " cannot be played: it waits for more, and a playlist on this device cannot grow", result);
         case OpenGuard::Limit::None:
             break;
         }
@@ -227,6 +292,11 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
         return nullptr;
     }
     InputFormatPtr input(context);
+    // Before probing, which would wait on such a playlist until the time-out.
+    if (auto fault = unplayablePlaylist(context, location->remote)) {
+        error = makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath + " cannot be played: " + *fault);
+        return nullptr;
+    }
     result = avformat_find_stream_info(context, nullptr);
     guard->probing = false;
     {

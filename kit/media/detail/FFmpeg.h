@@ -65,7 +65,10 @@ MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
 // read whatever its length), or open more nested inputs (playlists,
 // segments) than any real playlist needs: a hostile source (endless zeros,
 // a playlist that names itself) fails rather than reading forever. Media whose tracks begin long after its own
-// start (more than their length) fails to open too.
+// start (more than their length) fails to open too, and so does an HLS
+// playlist on this device without an end tag (it cannot grow) or one whose
+// segment lengths are impossible (negative, not numbers, beyond any media),
+// at once rather than at the time-out.
 InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr);
 
 // Media with no end: no known length, and read as it arrives (no seekable

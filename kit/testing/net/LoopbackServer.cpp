@@ -202,6 +202,18 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
             });
         return;
     }
+    if (reply.endless) {
+        auto body = std::make_shared<std::string>(reply.body.empty() ? std::string(65536, 'x') : reply.body);
+        response.set_chunked_content_provider(contentType, [this, body](size_t, httplib::DataSink& sink) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    return false;
+            }
+            return sink.write(body->data(), body->size());
+        });
+        return;
+    }
     if (!reply.truncated) {
         response.set_content(reply.body, contentType);
         return;

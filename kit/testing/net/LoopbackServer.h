@@ -62,6 +62,8 @@ struct ScriptedReply {
     bool truncated = false;
     // Send this many bytes of the body, then wait for releaseStalls() or stop().
     std::optional<size_t> stallAfter = std::nullopt;
+    // Send body over and over without a length, until the client hangs up or stop().
+    bool endless = false;
 
     static ScriptedReply text(std::string body, int status = 200);
     static ScriptedReply redirect(std::string location, int status = 302);
