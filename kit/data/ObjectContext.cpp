@@ -102,10 +102,12 @@ private:
     std::map<const EntityDescription*, std::unique_ptr<SqlStatement>> statements;
 };
 
+// Binds an object's values without copying them: the object holds them
+// unchanged until the statement has run.
 bool bindValues(SqlStatement& statement, const std::vector<std::optional<AttributeValue>>& values, int first = 1)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
-        if (!statement.bind(first + static_cast<int>(index), values[index]))
+        if (!statement.bindInPlace(first + static_cast<int>(index), values[index]))
             return false;
     }
     return true;
@@ -158,6 +160,7 @@ DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(con
             return DataError { statement.error() };
     }
 
+    registerSavedInserts();
     // Drop registry entries of objects nobody holds any more, now and then.
     if (registered.size() > registryCleanupSize) {
         std::erase_if(registered, [](const auto& entry) { return entry.second.expired(); });
@@ -337,6 +340,9 @@ std::optional<DataError> ObjectContext::writeChanges()
             return fail("a changed " + object->entityName() + " is no longer in the store");
     }
 
+    // A saved delete takes its object's entry out of the registry below.
+    if (!deletedObjects.empty())
+        registerSavedInserts();
     StatementCache deletes(database, deleteSql);
     for (const auto& object : deletedObjects) {
         SqlStatement& statement = deletes[object->entity()];
@@ -351,13 +357,17 @@ std::optional<DataError> ObjectContext::writeChanges()
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
 
-    // New row ids ascend, so each entry goes in right after the previous one.
-    auto hint = registered.end();
+    savedInserts.reserve(savedInserts.size() + insertedObjects.size());
     for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
         auto& object = insertedObjects[index];
         object->rowId = newRowIds[index];
         object->inserted = false;
-        hint = std::next(registered.insert_or_assign(hint, { &object->entity(), newRowIds[index] }, object));
+        savedInserts.push_back({ &object->entity(), newRowIds[index], object });
+    }
+    // Without fetches in between, drop the ones nobody holds now and then.
+    if (savedInserts.size() > savedInsertsCleanupSize) {
+        std::erase_if(savedInserts, [](const SavedInsert& saved) { return saved.object.expired(); });
+        savedInsertsCleanupSize = std::max<std::size_t>(1024, savedInserts.size() * 2);
     }
     for (auto& object : updatedObjects) {
         object->updated = false;
@@ -391,6 +401,15 @@ void ObjectContext::rollback()
     insertedObjects.clear();
     updatedObjects.clear();
     deletedObjects.clear();
+}
+
+void ObjectContext::registerSavedInserts()
+{
+    for (auto& saved : savedInserts) {
+        if (!saved.object.expired())
+            registered.insert_or_assign({ saved.entity, saved.rowId }, std::move(saved.object));
+    }
+    savedInserts.clear();
 }
 
 void ObjectContext::objectDidChange(std::shared_ptr<ManagedObject> object)
