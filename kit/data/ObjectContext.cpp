@@ -160,7 +160,6 @@ DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(con
             return DataError { statement.error() };
     }
 
-    registerSavedInserts();
     // Drop registry entries of objects nobody holds any more, now and then.
     if (registered.size() > registryCleanupSize) {
         std::erase_if(registered, [](const auto& entry) { return entry.second.expired(); });
@@ -340,9 +339,6 @@ std::optional<DataError> ObjectContext::writeChanges()
             return fail("a changed " + object->entityName() + " is no longer in the store");
     }
 
-    // A saved delete takes its object's entry out of the registry below.
-    if (!deletedObjects.empty())
-        registerSavedInserts();
     StatementCache deletes(database, deleteSql);
     for (const auto& object : deletedObjects) {
         SqlStatement& statement = deletes[object->entity()];
@@ -357,17 +353,13 @@ std::optional<DataError> ObjectContext::writeChanges()
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
 
-    savedInserts.reserve(savedInserts.size() + insertedObjects.size());
+    // New row ids ascend, so each entry goes in right after the previous one.
+    auto hint = registered.end();
     for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
         auto& object = insertedObjects[index];
         object->rowId = newRowIds[index];
         object->inserted = false;
-        savedInserts.push_back({ &object->entity(), newRowIds[index], object });
-    }
-    // Without fetches in between, drop the ones nobody holds now and then.
-    if (savedInserts.size() > savedInsertsCleanupSize) {
-        std::erase_if(savedInserts, [](const SavedInsert& saved) { return saved.object.expired(); });
-        savedInsertsCleanupSize = std::max<std::size_t>(1024, savedInserts.size() * 2);
+        hint = std::next(registered.insert_or_assign(hint, { &object->entity(), newRowIds[index] }, object));
     }
     for (auto& object : updatedObjects) {
         object->updated = false;
@@ -401,15 +393,6 @@ void ObjectContext::rollback()
     insertedObjects.clear();
     updatedObjects.clear();
     deletedObjects.clear();
-}
-
-void ObjectContext::registerSavedInserts()
-{
-    for (auto& saved : savedInserts) {
-        if (!saved.object.expired())
-            registered.insert_or_assign({ saved.entity, saved.rowId }, std::move(saved.object));
-    }
-    savedInserts.clear();
 }
 
 void ObjectContext::objectDidChange(std::shared_ptr<ManagedObject> object)

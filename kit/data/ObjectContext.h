@@ -22,11 +22,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kit {
@@ -79,27 +79,11 @@ private:
     void objectDidChange(std::shared_ptr<ManagedObject> object);
     std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, std::int64_t rowId, SqlStatement& row);
     std::optional<DataError> writeChanges();
-    void registerSavedInserts();
+    void forget(const std::shared_ptr<ManagedObject>& object);
 
     std::shared_ptr<ObjectStore> objectStore;
     // Objects that stand for saved rows, so one row is one object.
-    struct RowHash {
-        std::size_t operator()(const std::pair<const EntityDescription*, std::int64_t>& row) const
-        {
-            return std::hash<const void*>()(row.first) ^ std::hash<std::int64_t>()(row.second) * 0x9e3779b97f4a7c15ULL;
-        }
-    };
-    std::unordered_map<std::pair<const EntityDescription*, std::int64_t>, std::weak_ptr<ManagedObject>, RowHash> registered;
-    // Objects whose rows a save inserted, registered at the next fetch (or
-    // save of deletes): most are let go before any fetch, so they never
-    // need an entry.
-    struct SavedInsert {
-        const EntityDescription* entity;
-        std::int64_t rowId;
-        std::weak_ptr<ManagedObject> object;
-    };
-    std::vector<SavedInsert> savedInserts;
-    std::size_t savedInsertsCleanupSize = 1024;
+    std::map<std::pair<const EntityDescription*, std::int64_t>, std::weak_ptr<ManagedObject>> registered;
     std::vector<std::shared_ptr<ManagedObject>> insertedObjects;
     std::vector<std::shared_ptr<ManagedObject>> updatedObjects;
     std::vector<std::shared_ptr<ManagedObject>> deletedObjects;
