@@ -79,14 +79,9 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
     const int stride = cairo_image_surface_get_stride(target);
     const int width = read.right - read.left, height = read.bottom - read.top;
     const size_t row = size_t(width) * 4;
-    // Appended row by row: sized up front, the buffer would first be zeroed
-    // only to be overwritten (on a pad's first frame, megabytes of it).
-    std::vector<uint8_t> input;
-    input.reserve(row * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* from = data + size_t(read.top + y) * stride + size_t(read.left) * 4;
-        input.insert(input.end(), from, from + row);
-    }
+    std::vector<uint8_t> input(row * size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(input.data() + row * y, data + size_t(read.top + y) * stride + size_t(read.left) * 4, row);
 
     std::vector<uint8_t> output;
     {
