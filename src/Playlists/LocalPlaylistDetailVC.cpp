@@ -11,6 +11,7 @@
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Playlists/AddChannelVC.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeModel.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -239,7 +240,7 @@ void LocalPlaylistDetailVC::playRandomVideo()
     std::uniform_int_distribution<size_t> pick(0, videoItems.size() - 1);
     size_t index = pick(random);
     AnaEvent::logEvent("lcplaylist-detail-shuffle-clicked");
-    ShellOperations::shared().play(videoItems[index], videoItems);
+    VideoPlayer::shared()->play(videoItems[index], videoItems);
 }
 
 void LocalPlaylistDetailVC::didSelectMoreAction(int index, const VideoItem& item)
@@ -435,7 +436,7 @@ void LocalPlaylistDetailVC::didSelectItem(kit::CollectionView&, kit::IndexPath p
         return;
     auto row = static_cast<size_t>(path.row);
     if (row < videoItems.size())
-        ShellOperations::shared().play(videoItems[row], videoItems);
+        VideoPlayer::shared()->play(videoItems[row], videoItems);
 }
 
 void LocalPlaylistDetailVC::remoteControlReceived(const kit::RemoteControlEvent& event)
