@@ -63,6 +63,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
+#include "Video/VideoPlayer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -487,8 +488,8 @@ const std::vector<TourStop>& tourStops()
         clip.videoId = "kmSample001";
         clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
         clip.channelID = "UCkickmoraSampleTV00001";
-        appDelegate().playVideo(clip);
-        auto player = appDelegate().playerVC();
+        VideoPlayer::shared()->play(clip);
+        auto player = VideoPlayer::shared()->screen();
         if (!tourSettle([&] { return player->state() == stateOfVC::fullScreen; }))
             return false;
         auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
@@ -513,7 +514,7 @@ const std::vector<TourStop>& tourStops()
     // A finger at the far corner of the corner player's 44-point square
     // around its ×, away from the glyph.
     auto cornerSquare = [](kit::View& root) {
-        auto container = appDelegate().playerVC()->playerContainerView();
+        auto container = VideoPlayer::shared()->screen()->playerContainerView();
         auto* window = root.window();
         if (!container || !window)
             return false;
@@ -522,7 +523,7 @@ const std::vector<TourStop>& tourStops()
         return true;
     };
     Check videoClosed = [](kit::Window&, kit::ViewController&) {
-        EXPECT_TRUE(tourSettle([] { return appDelegate().playerVC()->state() == stateOfVC::hidden; }))
+        EXPECT_TRUE(tourSettle([] { return VideoPlayer::shared()->screen()->state() == stateOfVC::hidden; }))
             << "the tap beside the × closed the video";
     };
     static const std::vector<TourStop> stops = {
