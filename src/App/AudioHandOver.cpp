@@ -80,6 +80,7 @@ void AudioHandOver::showMiniPlayer()
     auto mini = m_app.miniPlayerView();
     mini->setHidden(false);
     mini->updatePlayButton();
+    m_app.placeOverlayPlayers();
     m_app.window()->bringSubviewToFront(mini.get());
     if (m_app.isRadioPlaying())
         mini->playCurrentChannel();
