@@ -403,6 +403,6 @@ void ObjectContext::objectDidChange(std::shared_ptr<ManagedObject> object)
 void ObjectContext::failNextFetch(std::string message) { fetchFailure = std::move(message); }
 void ObjectContext::failNextSave(std::string message) { saveFailure = std::move(message); }
 void ObjectContext::failNextBatchDelete(std::string message) { batchDeleteFailure = std::move(message); }
-void ObjectContext::runBeforeNextCommit(std::function<void()> hook) { beforeCommit = std::move(hook); }
+void ObjectContext::runBeforeNextCommit(OnceCallback<void()> hook) { beforeCommit = std::move(hook); }
 
 } // namespace kit
