@@ -313,6 +313,23 @@ const std::vector<TourStop>& tourStops()
         return bar && bar->window() && !bar->isHidden() && bar->btnMore() && kit::testing::tap(*bar->btnMore());
     };
     Check audioPlays = [](kit::Window&, kit::ViewController&) { tourExpectAudioPlays("the item"); };
+    // Rename from a file's menu: the box has the keyboard as it opens, and
+    // the typed name is what the list shows.
+    Check renamed = [](kit::Window& window, kit::ViewController&) {
+        auto alert = kit::testing::presentedAlert();
+        ASSERT_TRUE(alert && alert->alertTitle() == "Rename") << "the Rename box is open";
+        tourRunFor(0.5); // the box's opening
+        // The old name out, a letter a backspace, and the new one in.
+        ASSERT_FALSE(alert->textFields().empty());
+        const std::string old = alert->textFields().front()->text();
+        const auto letters = std::count_if(old.begin(), old.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        ASSERT_TRUE(kit::testing::typeKeys(std::string(static_cast<size_t>(letters), '\b') + "Derby take"))
+            << "the Rename box has the keyboard as it opens";
+        ASSERT_TRUE(tourAnswerAlert("Save"));
+        EXPECT_TRUE(tourSettle([&] {
+            return tourFindShown<kit::Label>(window, [](kit::Label& label) { return label.text() == "Derby take"; }) != nullptr;
+        })) << "the list shows the typed name";
+    };
     Check closeMenu = [](kit::Window& window, kit::ViewController&) {
         // A tap beside the menu closes it.
         auto menu = DPArrowMenu::shared();
@@ -611,6 +628,7 @@ const std::vector<TourStop>& tourStops()
         { "RecordListVC", "audio player for a file", menuRow("Listen"), tourContent, { onWindow(fileMenu) }, audioPlays },
         { "RecordListVC", "trim a file", menuRow("Edit Audio"), tourContent, { onWindow(fileMenu) } },
         { "RecordListVC", "voice changer for a file", menuRow("Audio Effects"), tourMessage("Echo"), { onWindow(fileMenu) } },
+        { "RecordListVC", "rename a file", menuRow("Rename"), tourMessage("Rename"), { onWindow(fileMenu) }, renamed, false },
         { "MixAudioViewController", "track chooser with a take", text("Add Tracks"), tourContent },
         // The score video over the take: the take's round check chooses it,
         // and the made file holds its sound; the made video's ▶ plays it.
