@@ -292,9 +292,17 @@ void RecordListVC::didSelectedShare(const std::optional<MediaItem>& item, AudioR
 
 RecordRowActions& RecordListVC::rowActions()
 {
-    if (!m_rowActions)
-        m_rowActions = std::make_shared<RecordRowActions>(*this);
+    if (!m_rowActions) {
+        m_rowActions = std::make_shared<RecordRowActions>(weakAs<kit::ViewController>());
+        m_rowActions->delegate = weakAs<RecordRowActionsDelegate>();
+    }
     return *m_rowActions;
+}
+
+void RecordListVC::rowActionsShowFirstRow()
+{
+    if (auto table = tblData(); table && !recordItems().empty())
+        table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, true);
 }
 
 void RecordListVC::dismissAlertController()

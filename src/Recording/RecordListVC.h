@@ -22,6 +22,7 @@
 #include "Recording/AudioFileList.h"
 #include "Recording/AudioRecordItemViewCell.h"
 #include "Recording/AudioSourceSegments.h"
+#include "Recording/RecordRowActions.h"
 #include "Views/MenuSegmentView.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
@@ -37,7 +38,6 @@
 #include <string>
 #include <vector>
 
-class RecordRowActions;
 
 class RecordListVC : public kit::ViewController,
                      public MenuItemReceiver,
@@ -47,6 +47,7 @@ class RecordListVC : public kit::ViewController,
                      public MenuSegmentViewDelegate,
                      public NoDataViewDelegate,
                      public AudioFileListDelegate,
+                     public RecordRowActionsDelegate,
                      public kit::DocumentPickerDelegate {
 public:
     static constexpr const char* storyboardName = "Main";
@@ -95,6 +96,9 @@ public:
     void dismissAlertController();
     // Rename, removal, the audio tools and the share sheet of a row's file.
     RecordRowActions& rowActions();
+    // What the row actions changed.
+    void rowActionsDidChangeRecords() override { loadData(); }
+    void rowActionsShowFirstRow() override;
     // Import.
     void btnImport_Clicked();
     // The empty state's import button.

@@ -10,7 +10,6 @@
 #include "Recording/AudioFileReceiver.h"
 #include "Recording/AudioRecordItemViewCell.h"
 #include "Recording/AudioShareSheet.h"
-#include "Recording/RecordListVC.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
@@ -19,10 +18,16 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
 
-RecordRowActions::RecordRowActions(RecordListVC& list)
-    : m_list(list)
+RecordRowActions::RecordRowActions(std::weak_ptr<kit::ViewController> screen)
+    : m_screen(std::move(screen))
 {
     KIT_ASSERT_MAIN_THREAD();
+}
+
+void RecordRowActions::recordsChanged()
+{
+    if (auto list = delegate.lock())
+        list->rowActionsDidChangeRecords();
 }
 
 void RecordRowActions::pushAudioTool(const std::string& toolIdentifier, const MediaItem& item)
@@ -32,7 +37,8 @@ void RecordRowActions::pushAudioTool(const std::string& toolIdentifier, const Me
         return;
     if (auto receiver = std::dynamic_pointer_cast<AudioFileReceiver>(tool))
         receiver->receiveAudioFile(std::make_shared<MediaItem>(item), std::nullopt);
-    if (auto navigation = m_list.navigationController())
+    auto screen = m_screen.lock();
+    if (auto navigation = screen ? screen->navigationController() : nullptr)
         navigation->push(tool, true);
 }
 
@@ -51,7 +57,8 @@ void RecordRowActions::showRenameAlert(const MediaItem& item)
             if (auto shown = self.m_renameAlert.lock())
                 self.saveRename(*shown, item);
         })));
-    m_list.present(alert, true);
+    if (auto screen = m_screen.lock())
+        screen->present(alert, true);
 }
 
 void RecordRowActions::saveRename(kit::AlertController& alert, MediaItem item)
@@ -64,15 +71,12 @@ void RecordRowActions::saveRename(kit::AlertController& alert, MediaItem item)
         CoreDataModel::shared().renameAudioRecordItem(item, "title");
     else
         QelCoreDataModel::shared().updateMediaItem(item, "title");
-    m_list.loadData();
-    m_delays.add(Utils::delay(1.0, kit::weakBind(*this, [](RecordRowActions& self) { self.scrollToTop(); })));
+    recordsChanged();
+    m_delays.add(Utils::delay(1.0, kit::weakBind(*this, [](RecordRowActions& self) {
+        if (auto list = self.delegate.lock())
+            list->rowActionsShowFirstRow();
+    })));
     AnaEvent::logEvent("rename-save-clicked");
-}
-
-void RecordRowActions::scrollToTop()
-{
-    if (auto table = m_list.tblData(); table && !m_list.recordItems().empty())
-        table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, true);
 }
 
 void RecordRowActions::showRemoveConfirm(const MediaItem& item)
@@ -82,7 +86,8 @@ void RecordRowActions::showRemoveConfirm(const MediaItem& item)
         [](kit::AlertAction&) { AnaEvent::logEvent("confirm-remove-cancel-clicked"); }));
     alert->addAction(kit::AlertAction::make("Remove", kit::AlertAction::Style::Destructive,
         kit::weakBind(*this, [item](RecordRowActions& self, kit::AlertAction&) { self.removeRecord(item); })));
-    m_list.present(alert, true);
+    if (auto screen = m_screen.lock())
+        screen->present(alert, true);
 }
 
 void RecordRowActions::removeRecord(const MediaItem& item)
@@ -92,12 +97,15 @@ void RecordRowActions::removeRecord(const MediaItem& item)
     else
         QelCoreDataModel::shared().removeMediaItem(item.mediaId);
     sharedMediaHelper().removeRecordAudio(item.fileName, item);
-    m_list.loadData();
+    recordsChanged();
     AnaEvent::logEvent("confirm-remove-ok-clicked");
 }
 
 void RecordRowActions::share(const MediaItem& item, AudioRecordItemViewCell& cell)
 {
-    presentAudioShareSheet(m_list, kit::AppPaths::documentPath(item.fileName), item.title, cell.sharedView(), cell.frame(),
+    auto screen = m_screen.lock();
+    if (!screen)
+        return;
+    presentAudioShareSheet(*screen, kit::AppPaths::documentPath(item.fileName), item.title, cell.sharedView(), cell.frame(),
         { "record-files-shared-audio", "share-audio-error", "record-files-audio-share" });
 }

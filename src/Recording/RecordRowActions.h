@@ -6,24 +6,37 @@
 // reloaded list to the top a second later; remove deletes the record and its
 // file after a confirmation; the audio tools are pushed with the file; the
 // share sheet offers the file, or the store address when the file is
-// missing. Alerts and sheets are bound weakly: once the list is gone their
-// buttons do nothing. Main thread only.
+// missing. Alerts, the sheet and the tools open over the screen it is given
+// (held weakly); what changed in the list goes to its delegate, the list,
+// held weakly. Alerts and sheets are bound weakly: once the list is gone
+// their buttons do nothing. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "kit/ui/AlertController.h"
+#include "kit/ui/ViewController.h"
 
 #include <memory>
 #include <string>
 
 class AudioRecordItemViewCell;
-class RecordListVC;
+
+class RecordRowActionsDelegate {
+public:
+    virtual ~RecordRowActionsDelegate() = default;
+    // A record was renamed or removed: the list reads its records again.
+    virtual void rowActionsDidChangeRecords() = 0;
+    // A second after a rename: the list scrolls to its first row.
+    virtual void rowActionsShowFirstRow() = 0;
+};
 
 class RecordRowActions : public std::enable_shared_from_this<RecordRowActions> {
 public:
-    // `list` owns these actions and outlives them.
-    explicit RecordRowActions(RecordListVC& list);
+    // `screen`: where the alerts, the share sheet and the audio tools open.
+    explicit RecordRowActions(std::weak_ptr<kit::ViewController> screen);
+
+    std::weak_ptr<RecordRowActionsDelegate> delegate;
 
     void showRenameAlert(const MediaItem& item);
     void saveRename(kit::AlertController& alert, MediaItem item);
@@ -35,9 +48,9 @@ public:
     void share(const MediaItem& item, AudioRecordItemViewCell& cell);
 
 private:
-    void scrollToTop();
+    void recordsChanged();
 
-    RecordListVC& m_list;
+    std::weak_ptr<kit::ViewController> m_screen;
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     // The rename dialog on screen, whose text field the save reads.
     std::weak_ptr<kit::AlertController> m_renameAlert;

@@ -5,7 +5,6 @@
 #include "Core/ShellOperations.h"
 #include "Sounds/SoundFirebaseModel.h"
 #include "Sounds/SoundModel.h"
-#include "Sounds/SoundViewController.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
@@ -33,17 +32,17 @@ bool soundKeyContains(const std::string& text, const std::string& part) { return
 
 } // namespace
 
-SoundBoardSources::SoundBoardSources(SoundViewController& screen)
-    : m_screen(screen)
-{
-    KIT_ASSERT_MAIN_THREAD();
-}
+SoundBoardSources::SoundBoardSources() { KIT_ASSERT_MAIN_THREAD(); }
 
 SoundBoardSources::~SoundBoardSources() { hideOverlay(); }
 
 void SoundBoardSources::showOverlay()
 {
-    m_cover = LoadingOverlay::shared().showOverlay(false, *m_screen.view());
+    auto owner = delegate.lock();
+    auto view = owner ? owner->soundSourcesCoverView() : nullptr;
+    if (!view)
+        return;
+    m_cover = LoadingOverlay::shared().showOverlay(false, *view);
     m_overlayShown = true;
     // A read that never answers must not leave the screen covered.
     m_overlayTimeout = kit::Timer::scheduled(overlayTimeout, false,
@@ -75,50 +74,54 @@ void SoundBoardSources::readOnce(const std::string& path, kit::OnceCallback<void
 
 void SoundBoardSources::takeSegments(const std::vector<PlaylistItem>& categories)
 {
-    m_screen.segmentItems.push_back(*m_screen.sectionItem);
-    m_screen.segmentItems.insert(m_screen.segmentItems.end(), categories.begin(), categories.end());
-    if (m_screen.currentSegmentItem)
-        m_screen.setSegmentHeigth(m_screen.maxHeaderHeight);
-    else
-        m_screen.setupSegment();
+    if (auto owner = delegate.lock())
+        owner->soundSourcesDidFindSegments(categories);
 }
 
-void SoundBoardSources::loadLocalSegmentItems()
+void SoundBoardSources::noSegments()
 {
-    auto categories = SoundModel::loadCategories(soundBoardCategoryFile, m_screen.sectionItem->key);
+    if (auto owner = delegate.lock())
+        owner->soundSourcesFoundNoSegments();
+}
+
+void SoundBoardSources::found(std::vector<RadioItem> sounds)
+{
+    if (auto owner = delegate.lock())
+        owner->soundSourcesDidFindSounds(std::move(sounds));
+}
+
+void SoundBoardSources::loadLocalSegmentItems(const PlaylistItem& section)
+{
+    auto categories = SoundModel::loadCategories(soundBoardCategoryFile, section.key);
     if (!categories) {
-        m_screen.setSegmentHeigth(0);
+        noSegments();
         return;
     }
     takeSegments(*categories);
-    KIT_LOG_INFO() << "self.segmentItems count = " << m_screen.segmentItems.size();
 }
 
-void SoundBoardSources::loadFirebaseSegmentItems()
+void SoundBoardSources::loadFirebaseSegmentItems(const PlaylistItem& section)
 {
     auto root = ShellOperations::shared().database();
-    auto reference = root ? SoundFirebaseModel::categoriesReference(*root, m_screen.sectionItem->key) : std::nullopt;
+    auto reference = root ? SoundFirebaseModel::categoriesReference(*root, section.key) : std::nullopt;
     if (!reference) {
-        m_screen.setSegmentHeigth(0);
+        noSegments();
         return;
     }
     SoundFirebaseModel::fetchCategories(*reference,
         kit::weakBind(*this, [](SoundBoardSources& sources, std::optional<std::vector<PlaylistItem>> categories) {
             if (!categories)
-                sources.m_screen.setSegmentHeigth(0);
+                sources.noSegments();
             else
                 sources.takeSegments(*categories);
         }));
 }
 
-void SoundBoardSources::loadDownloadedSounds()
-{
-    m_screen.showSounds(CoreDataModel::shared().loadAudioRecordItems());
-    m_screen.messageView->setHidden(!m_screen.soundItems.empty());
-}
+std::vector<RadioItem> SoundBoardSources::downloadedSounds() { return CoreDataModel::shared().loadAudioRecordItems(); }
 
-void SoundBoardSources::loadSectionSounds(const PlaylistItem& item)
+void SoundBoardSources::loadSectionSounds(const SoundBoardSection& board)
 {
+    const PlaylistItem& item = board.section;
     KIT_LOG_INFO() << "section.type = " << item.type;
     if (item.type == "sound") {
         if (soundKeyContains(item.key, "/"))
@@ -130,21 +133,21 @@ void SoundBoardSources::loadSectionSounds(const PlaylistItem& item)
         for (const auto& sound : *list)
             if (sound.type == item.key)
                 matching.push_back(sound);
-        m_screen.showSounds(std::move(matching));
+        found(std::move(matching));
     } else if (item.type == "carousel" || item.type == "banner") {
-        loadItemSounds(item);
+        loadItemSounds(board);
     } else {
-        loadGroupSounds(item);
+        loadGroupSounds(item, board);
     }
 }
 
-void SoundBoardSources::loadGroupSounds(const PlaylistItem& item)
+void SoundBoardSources::loadGroupSounds(const PlaylistItem& item, const SoundBoardSection& board)
 {
-    if (m_screen.parentSection) {
-        loadParentSectionSounds(*m_screen.parentSection);
+    if (board.parent) {
+        loadParentSectionSounds(*board.parent, board.section);
         return;
     }
-    if (m_screen.isFromSearch) {
+    if (board.fromSearch) {
         loadTypeFileSounds(item);
         return;
     }
@@ -152,17 +155,16 @@ void SoundBoardSources::loadGroupSounds(const PlaylistItem& item)
     if (parts.size() < 2)
         return;
     if (auto sounds = SoundModel::loadCategoryGroup(soundBoardItemsFile, parts[0], parts[1]))
-        m_screen.showSounds(std::move(*sounds));
+        found(std::move(*sounds));
 }
 
-void SoundBoardSources::loadParentSectionSounds(const PlaylistItem& parent)
+void SoundBoardSources::loadParentSectionSounds(const PlaylistItem& parent, const PlaylistItem& section)
 {
-    const auto& sectionItem = m_screen.sectionItem;
-    if (!parent.icon || !sectionItem)
+    if (!parent.icon)
         return;
     if (*parent.icon == "local") {
-        if (auto sounds = SoundModel::loadSoundGroup(parent.key, sectionItem->key))
-            m_screen.showSounds(std::move(*sounds));
+        if (auto sounds = SoundModel::loadSoundGroup(parent.key, section.key))
+            found(std::move(*sounds));
         return;
     }
     if (*parent.icon != "firebase")
@@ -172,9 +174,9 @@ void SoundBoardSources::loadParentSectionSounds(const PlaylistItem& parent)
         return;
     std::optional<kit::DatabaseReference> reference;
     if (soundKeyContains(parent.key, "sound-items"))
-        reference = root->child(sectionItem->note.value_or(sectionItem->key));
+        reference = root->child(section.note.value_or(section.key));
     else
-        reference = SoundFirebaseModel::soundItemsReference(*root, parent.key, sectionItem->key);
+        reference = SoundFirebaseModel::soundItemsReference(*root, parent.key, section.key);
     showOverlay();
     if (!reference) {
         hideOverlay();
@@ -187,27 +189,30 @@ void SoundBoardSources::loadParentSectionSounds(const PlaylistItem& parent)
             // The user chose another segment meanwhile: its list stands.
             if (sources.m_segmentGeneration != generation)
                 return;
-            sources.m_screen.showSounds(std::move(sounds));
+            sources.found(std::move(sounds));
         }));
 }
 
-void SoundBoardSources::loadItemSounds(const PlaylistItem& item)
+void SoundBoardSources::loadItemSounds(const SoundBoardSection& board)
 {
+    const PlaylistItem& item = board.section;
+    // A section under a parent reads its group of the file.
+    const bool grouped = board.parent.has_value();
     if (item.icon) {
         if (*item.icon == "local") {
-            loadLocalItemSounds(item);
+            loadLocalItemSounds(item, grouped);
         } else if (*item.icon == "firebase") {
-            readOnce(item.key, kit::weakBind(*this, [item](SoundBoardSources& sources, const kit::DataSnapshot& snapshot) {
+            readOnce(item.key, kit::weakBind(*this, [item, grouped](SoundBoardSources& sources, const kit::DataSnapshot& snapshot) {
                 FirebaseDBModel::parseChannelList(snapshot,
-                    kit::weakBind(sources, [item](SoundBoardSources& self, std::vector<RadioItem> sounds) {
+                    kit::weakBind(sources, [item, grouped](SoundBoardSources& self, std::vector<RadioItem> sounds) {
                         if (sounds.empty())
-                            self.loadLocalItemSounds(item);
+                            self.loadLocalItemSounds(item, grouped);
                         else
-                            self.m_screen.showSounds(std::move(sounds));
+                            self.found(std::move(sounds));
                     }));
             }));
         } else if (item.type == "banner") {
-            loadLocalItemSounds(item);
+            loadLocalItemSounds(item, grouped);
         }
         return;
     }
@@ -217,24 +222,24 @@ void SoundBoardSources::loadItemSounds(const PlaylistItem& item)
         readOnce(*item.note, kit::weakBind(*this, [](SoundBoardSources& sources, const kit::DataSnapshot& snapshot) {
             FirebaseDBModel::parseChannelList(snapshot,
                 kit::weakBind(sources, [](SoundBoardSources& self, std::vector<RadioItem> sounds) {
-                    self.m_screen.showSounds(std::move(sounds));
+                    self.found(std::move(sounds));
                 }));
         }));
         return;
     }
     if (auto sounds = SoundModel::loadCategorySoundItems(soundBoardItemsFile, item.key, 0, true))
-        m_screen.showSounds(std::move(*sounds));
+        found(std::move(*sounds));
 }
 
-void SoundBoardSources::loadLocalItemSounds(const PlaylistItem& item)
+void SoundBoardSources::loadLocalItemSounds(const PlaylistItem& item, bool grouped)
 {
-    std::optional<std::string> group = m_screen.parentSection ? item.note : std::nullopt;
+    std::optional<std::string> group = grouped ? item.note : std::nullopt;
     if (auto sounds = SoundModel::loadSoundFile(item.key, group))
-        m_screen.showSounds(std::move(*sounds));
+        found(std::move(*sounds));
 }
 
 void SoundBoardSources::loadTypeFileSounds(const PlaylistItem& item)
 {
     if (auto value = SoundModel::loadFile(item.type))
-        m_screen.showSounds(SoundModel::parseAllSoundItems(*value));
+        found(SoundModel::parseAllSoundItems(*value));
 }

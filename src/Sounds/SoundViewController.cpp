@@ -210,36 +210,63 @@ void SoundViewController::didSelectedSegmentItemWithItem(const PlaylistItem& ite
 
 SoundBoardSources& SoundViewController::sources()
 {
-    if (!m_sources)
-        m_sources = std::make_shared<SoundBoardSources>(*this);
+    if (!m_sources) {
+        m_sources = std::make_shared<SoundBoardSources>();
+        m_sources->delegate = sharedAs<SoundBoardSourcesDelegate>();
+    }
     return *m_sources;
 }
+
+SoundBoardSection SoundViewController::board() const
+{
+    return { sectionItem.value_or(PlaylistItem {}), parentSection, isFromSearch };
+}
+
+void SoundViewController::soundSourcesDidFindSegments(const std::vector<PlaylistItem>& categories)
+{
+    if (sectionItem)
+        segmentItems.push_back(*sectionItem);
+    segmentItems.insert(segmentItems.end(), categories.begin(), categories.end());
+    KIT_LOG_INFO() << "self.segmentItems count = " << segmentItems.size();
+    if (currentSegmentItem)
+        setSegmentHeigth(maxHeaderHeight);
+    else
+        setupSegment();
+}
+
+void SoundViewController::soundSourcesFoundNoSegments() { setSegmentHeigth(0); }
+
+void SoundViewController::soundSourcesDidFindSounds(std::vector<RadioItem> sounds) { showSounds(std::move(sounds)); }
+
+std::shared_ptr<kit::View> SoundViewController::soundSourcesCoverView() { return view(); }
 
 void SoundViewController::loadSegmentItems()
 {
     if (!sectionItem)
         return;
     if (!sectionItem->icon) {
-        sources().loadLocalSegmentItems();
+        sources().loadLocalSegmentItems(*sectionItem);
         return;
     }
     segmentItems.clear();
     if (*sectionItem->icon == "local")
-        sources().loadLocalSegmentItems();
+        sources().loadLocalSegmentItems(*sectionItem);
     else if (*sectionItem->icon == "firebase")
-        sources().loadFirebaseSegmentItems();
+        sources().loadFirebaseSegmentItems(*sectionItem);
 }
 
 void SoundViewController::loadData()
 {
-    if (!sectionItem || sectionItem->key == "download")
-        sources().loadDownloadedSounds();
-    else if (isFromLcPlaylist)
+    if (!sectionItem || sectionItem->key == "download") {
+        showSounds(SoundBoardSources::downloadedSounds());
+        messageView->setHidden(!soundItems.empty());
+    } else if (isFromLcPlaylist) {
         sources().loadTypeFileSounds(*sectionItem);
-    else if (sectionItem->type == "sound" && sectionItem->key == "favorite")
+    } else if (sectionItem->type == "sound" && sectionItem->key == "favorite") {
         didLoadFavouriteSounds(RadioModel::getFavouriteChannels());
-    else
-        sources().loadSectionSounds(*sectionItem);
+    } else {
+        sources().loadSectionSounds(board());
+    }
 }
 
 void SoundViewController::didLoadFavouriteSounds(const std::optional<std::vector<RadioItem>>& sounds)
@@ -255,7 +282,7 @@ void SoundViewController::loadSegmentSounds()
         return;
     const std::string& icon = *currentSegmentItem->icon;
     if (icon == "local" || icon == "firebase") {
-        sources().loadItemSounds(*sectionItem);
+        sources().loadItemSounds(board());
         return;
     }
     if (auto sounds = SoundModel::loadSoundFile(sectionItem->key, currentSegmentItem->key)) {

@@ -6,7 +6,8 @@
 // loads; the loaders choose the source from them and hand the reading to
 // the screen's SoundBoardSources: bundle files through SoundModel, the cloud
 // database through SoundFirebaseModel or FirebaseDBModel, the favourites and
-// the downloads store. A loader that finds nothing leaves the list as it
+// the downloads store. The sources are given the section and report what
+// they find to the screen, their delegate. A loader that finds nothing leaves the list as it
 // was; only the favourites and downloads lists show the empty message.
 //
 // A tapped tile plays through the shell (mini player or audio player
@@ -21,6 +22,7 @@
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
+#include "Sounds/SoundBoardSources.h"
 #include "Sounds/SoundCollectionViewCellDelegate.h"
 #include "Sounds/SoundStripFolding.h"
 #include "Views/MenuSegmentView.h"
@@ -34,13 +36,12 @@
 #include <string>
 #include <vector>
 
-class SoundBoardSources;
-
 class SoundViewController : public kit::ViewController,
                             public kit::CollectionViewDataSource,
                             public kit::CollectionViewDelegate,
                             public SoundCollectionViewCellDelegate,
                             public MenuSegmentViewDelegate,
+                            public SoundBoardSourcesDelegate,
                             public MenuItemReceiver {
 public:
     static constexpr const char* storyboardName = "Main";
@@ -110,6 +111,11 @@ public:
     void didLoadFavouriteSounds(const std::optional<std::vector<RadioItem>>& sounds);
     void loadSegmentSounds();
     SoundBoardSources& sources();
+    // What the sources found.
+    void soundSourcesDidFindSegments(const std::vector<PlaylistItem>& categories) override;
+    void soundSourcesFoundNoSegments() override;
+    void soundSourcesDidFindSounds(std::vector<RadioItem> sounds) override;
+    std::shared_ptr<kit::View> soundSourcesCoverView() override;
 
     // Shows the list in the grid.
     void showSounds(std::vector<RadioItem> sounds);
@@ -129,6 +135,8 @@ public:
 private:
     void layoutScreen();
     void snapStrip();
+    // The section shown, as the opener set it.
+    SoundBoardSection board() const;
 
     double m_segmentHeight = 0;
     std::shared_ptr<MenuSegmentView> m_segment;
