@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "App/CustomTabbarController.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
 #include "Video/PlayerContainerView.h"
@@ -12,21 +13,12 @@ void AppAudioShell::install()
 {
     static const auto shell = std::make_shared<AppAudioShell>();
     auto& audio = AudioShell::shared();
-    audio.install(std::weak_ptr<AudioShell::NowPlaying>(shell));
     audio.install(std::weak_ptr<AudioShell::Screens>(shell));
     audio.install(std::weak_ptr<AudioShell::MiniBar>(shell));
     audio.install(std::weak_ptr<AudioShell::Favourites>(shell));
     audio.install(std::weak_ptr<AudioShell::VideoRemote>(shell));
     audio.install(std::weak_ptr<AudioShell::SoundFiles>(shell));
 }
-
-std::optional<RadioItem> AppAudioShell::currentRadioChannel() { return appDelegate().currentRadioChannel(); }
-
-void AppAudioShell::setCurrentRadioChannel(const std::optional<RadioItem>& item) { appDelegate().setCurrentRadioChannel(item); }
-
-bool AppAudioShell::isRadioPlaying() { return appDelegate().isRadioPlaying(); }
-
-void AppAudioShell::setRadioPlaying(bool playing) { appDelegate().setRadioPlaying(playing); }
 
 void AppAudioShell::presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
@@ -59,7 +51,7 @@ void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<Ra
     auto mini = app.miniPlayerView();
     mini->setChannelItems(item, list, index);
     mini->setPlayingChannel(item);
-    app.setCurrentRadioChannel(item);
+    AudioPlaybackModel::shared().setNowPlaying(item, AudioPlaybackModel::Player::MiniBar);
 }
 
 double AppAudioShell::tabbarHeight()

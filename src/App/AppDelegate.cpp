@@ -7,6 +7,7 @@
 #include "App/ShellHooks.h"
 #include "App/SmartBannerAdView.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
@@ -269,14 +270,14 @@ void AppDelegate::willEnterForeground()
 {
     KIT_ASSERT_MAIN_THREAD();
     KIT_LOG_INFO() << "applicationWillEnterForeground";
-    if (m_currentRadioChannel) {
+    if (const auto& channel = AudioPlaybackModel::shared().nowPlaying()) {
         // The audio views catch up with what played while the app was away.
         auto screen = audioPlayerVC();
         screen->updatePlayButton();
         screen->reloadChannelInfo();
         auto mini = miniPlayerView();
         mini->updatePlayButton();
-        mini->setPlayingChannel(*m_currentRadioChannel);
+        mini->setPlayingChannel(*channel);
     }
     if (m_bgTimer) {
         m_bgTimer->invalidate();

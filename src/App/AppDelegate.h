@@ -101,10 +101,6 @@ public:
     // Where the settings load reads a remote document; made over the
     // database root at launch when nobody set one (tests set their own).
     void setConfigReader(std::shared_ptr<RemoteConfigReader> reader) { m_launch.setConfigReader(std::move(reader)); }
-    // The audio item of the audio player and the mini player; the audio
-    // screens set it.
-    const std::optional<RadioItem>& currentRadioChannel() const { return m_currentRadioChannel; }
-    void setCurrentRadioChannel(std::optional<RadioItem> item) { m_currentRadioChannel = std::move(item); }
     // The item last given to the platform movie player.
     const std::optional<VideoItem>& currentVideoItem() const { return m_videoHandOver->currentVideoItem(); }
     // The background play limit, from entering the background with a
@@ -114,10 +110,6 @@ public:
     // portrait only before; never turned off again.
     bool enableAllOrientation() const { return m_enableAllOrientation; }
     void allowAllOrientations() { m_enableAllOrientation = true; }
-    // Whether audio played when the mini player was last hidden; the audio
-    // views set it too.
-    bool isRadioPlaying() const { return m_isRadioPlaying; }
-    void setRadioPlaying(bool playing) { m_isRadioPlaying = playing; }
     // Set by the side menu while it is open; holds interstitials back.
     bool isMenuOpening() const { return m_isMenuOpening; }
     void setMenuOpening(bool opening) { m_isMenuOpening = opening; }
@@ -333,11 +325,9 @@ public:
 private:
     std::shared_ptr<kit::Window> m_window;
     std::optional<kit::DatabaseReference> m_refDatabase;
-    std::optional<RadioItem> m_currentRadioChannel;
     // The timer dies with the app delegate, so it never calls a dead one.
     std::unique_ptr<kit::Timer> m_bgTimer;
     bool m_enableAllOrientation = false;
-    bool m_isRadioPlaying = false;
     bool m_isMenuOpening = false;
     std::optional<std::filesystem::path> m_importingURL;
 

@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Video/PlayerViewController.h"
@@ -22,7 +23,7 @@ void AudioHandOver::presentMediaPlayer(const MediaItem& item, const std::vector<
     if (m_hasInitMiniPlayerView) {
         if (auto channel = m_app.miniPlayerView()->channelItem())
             screen->setupChannel(*channel);
-        if (m_app.currentRadioChannel())
+        if (AudioPlaybackModel::shared().nowPlaying())
             m_app.miniPlayerView()->clearItems();
     }
     presentAudioPlayer();
@@ -36,7 +37,7 @@ void AudioHandOver::presentRadioPlayer(const RadioItem& channel, const std::vect
     if (m_hasInitMiniPlayerView) {
         if (m_app.miniPlayerView()->channelItem())
             screen->setupChannel(channel);
-        if (m_app.currentRadioChannel())
+        if (AudioPlaybackModel::shared().nowPlaying())
             m_app.miniPlayerView()->clearItems();
     }
     presentAudioPlayer();
@@ -67,7 +68,8 @@ void AudioHandOver::dismissAudioPlayer(const RadioItem& item)
 void AudioHandOver::showMiniPlayer()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (!m_app.window() || !m_app.currentRadioChannel())
+    const auto& model = AudioPlaybackModel::shared();
+    if (!m_app.window() || !model.nowPlaying())
         return;
     if (AppDelegate::topViewController() == m_app.audioPlayerVC())
         return;
@@ -81,7 +83,7 @@ void AudioHandOver::showMiniPlayer()
     mini->setHidden(false);
     mini->updatePlayButton();
     m_app.window()->bringSubviewToFront(mini.get());
-    if (m_app.isRadioPlaying())
+    if (model.isPlaying())
         mini->playCurrentChannel();
     m_app.overlaysDidChange();
 }
@@ -98,12 +100,13 @@ void AudioHandOver::addMiniPlayerToWindow()
 void AudioHandOver::hideMiniPlayer()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (!m_hasInitMiniPlayerView || !m_app.currentRadioChannel())
+    auto& model = AudioPlaybackModel::shared();
+    if (!m_hasInitMiniPlayerView || !model.nowPlaying())
         return;
     KIT_LOG_INFO() << "hide mini player OK";
     auto mini = m_app.miniPlayerView();
     mini->setHidden(true);
-    m_app.setRadioPlaying(AudioPlayer::shared().isPlaying());
+    model.setPlaying(AudioPlayer::shared().isPlaying());
     AudioPlayer::shared().pause();
     mini->updatePlayButton();
     mini->removeAudioObservers();

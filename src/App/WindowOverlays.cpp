@@ -6,6 +6,7 @@
 #include "App/CustomTabbarController.h"
 #include "App/SideMenuPresenter.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
@@ -118,7 +119,7 @@ void WindowOverlays::bringToFront()
     const auto& window = m_app.window();
     if (!window)
         return;
-    if (m_app.currentRadioChannel())
+    if (AudioPlaybackModel::shared().nowPlaying())
         window->bringSubviewToFront(m_app.miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(m_app.bannerAdView().get());

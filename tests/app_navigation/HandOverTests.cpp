@@ -1,6 +1,7 @@
 // The app delegate's hand-overs: video plays, the platform player, the
 // chooser, the audio player and its mini player, and the window's overlay
 // order after each.
+#include "Audio/AudioPlaybackModel.h"
 #include "NavigationTestSupport.h"
 #include "App/InterstitialController.h"
 
@@ -88,7 +89,7 @@ protected:
     // Puts a channel in the mini player and shows it.
     void startRadio()
     {
-        appDelegate().setCurrentRadioChannel(channel());
+        AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
         // The bar stands for the channel, as after the full player was dismissed.
         appDelegate().miniPlayerView()->setPlayingChannel(channel());
         appDelegate().showMiniPlayer();
@@ -158,7 +159,7 @@ TEST_F(HandOverTest, MiniPlayerShowsOnlyWhenEveryConditionHolds)
         if (!c.window)
             delegate.setWindow(nullptr);
         if (c.channel)
-            delegate.setCurrentRadioChannel(channel());
+            AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
         delegate.playerVC()->presentation().assignState(c.video);
         delegate.interstitials().setShowing(c.fullAd);
         delegate.showMiniPlayer();
@@ -180,7 +181,7 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
 
     delegate.playVideo(video("v1"), std::vector<VideoItem> { video("v1"), video("v2") });
     EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
-    EXPECT_TRUE(delegate.isRadioPlaying());
+    EXPECT_TRUE(AudioPlaybackModel::shared().isPlaying());
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
     EXPECT_EQ(player->queue().playlistItems().size(), 2u);
     EXPECT_EQ(player->queue().videoItems().size(), 1u); // a list leaves up-next as it was
@@ -372,8 +373,8 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     runFor(1);
     auto screen = delegate.audioPlayerVC();
     EXPECT_EQ(root->presentedViewController(), screen);
-    ASSERT_TRUE(delegate.currentRadioChannel());
-    EXPECT_EQ(delegate.currentRadioChannel()->channelID, "two");
+    ASSERT_TRUE(AudioPlaybackModel::shared().nowPlaying());
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelID, "two");
     EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Radio One");
     screen->dismiss(false);
     runFor(0.5);
@@ -391,8 +392,8 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     // The file plays as a channel made from it.
     ASSERT_TRUE(screen->channelItem());
     EXPECT_EQ(screen->channelItem()->channelID, "memo");
-    EXPECT_EQ(delegate.currentRadioChannel()->channelName, "Memo");
-    EXPECT_EQ(delegate.currentRadioChannel()->channelUrl, "memo.m4a");
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelName, "Memo");
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelUrl, "memo.m4a");
     EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Memo");
 
     // Dismissing hands the list to the mini player, which shows it.
@@ -423,7 +424,7 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_FALSE(delegate.bannerAdView()->isHidden());
 
     delegate.setBannerHidden(true);
-    delegate.setCurrentRadioChannel(channel());
+    AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
     screen->dismiss(false);
     runFor(1);
     EXPECT_FALSE(delegate.bannerAdView()->isHidden());
@@ -511,8 +512,8 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
     ASSERT_TRUE(runUntil(soundReadWhole, 10));
     EXPECT_TRUE(runUntil([&] { return bar->lblDuration()->text() == "00:03"; }))
         << "the sound's length, not \"Live\": " << bar->lblDuration()->text();
-    ASSERT_TRUE(appDelegate().currentRadioChannel());
-    EXPECT_EQ(appDelegate().currentRadioChannel()->channelID, "goal");
+    ASSERT_TRUE(AudioPlaybackModel::shared().nowPlaying());
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelID, "goal");
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
     EXPECT_EQ(bar->lblProgress()->text(), "00:02") << "the sound's clock moves";
@@ -600,7 +601,7 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     ASSERT_TRUE(screen->view()->window());
     screen->btnClose_Clicked();
     runFor(1);
-    ASSERT_FALSE(appDelegate().currentRadioChannel()) << "closing stops the audio and clears the channel";
+    ASSERT_FALSE(AudioPlaybackModel::shared().nowPlaying()) << "closing stops the audio and clears the channel";
     auto bar = appDelegate().miniPlayerView();
     ASSERT_TRUE(bar->isHidden());
 

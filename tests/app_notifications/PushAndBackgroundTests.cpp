@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Sports/Reminder/NotificationModel.h"
 
 #include "Core/CMSConfig.h"
@@ -311,14 +312,14 @@ TEST_F(PushAndBackgroundTest, ReturningGivesTheMiniPlayerTheCurrentChannel)
     current.channelID = "two";
     current.channelName = "Station Two";
     appDelegate().miniPlayerView()->setPlayingChannel(earlier);
-    appDelegate().setCurrentRadioChannel(current);
+    AudioPlaybackModel::shared().setNowPlaying(current, AudioPlaybackModel::Player::MiniBar);
     kit::Application::shared().enterBackground();
     kit::Application::shared().enterForeground();
     ASSERT_TRUE(appDelegate().miniPlayerView()->channelItem());
     EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "two");
 
     // Without a channel nothing is handed over.
-    appDelegate().setCurrentRadioChannel(std::nullopt);
+    AudioPlaybackModel::shared().clearNowPlaying();
     appDelegate().miniPlayerView()->setPlayingChannel(earlier);
     kit::Application::shared().enterForeground();
     EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "one");

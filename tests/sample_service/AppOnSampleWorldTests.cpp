@@ -1,5 +1,6 @@
 // The app launched on the sample world, as `make run` starts it, driven
 // headless the way a person would use it.
+#include "Audio/AudioPlaybackModel.h"
 #include "SampleFixture.h"
 
 #include "App/AppDelegate.h"
@@ -484,7 +485,7 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
     // Radio playing: the mini player bar, 47 points high, sits on the banner.
     RadioItem channel;
     channel.channelName = "Sample FM";
-    appDelegate().setCurrentRadioChannel(channel);
+    AudioPlaybackModel::shared().setNowPlaying(channel, AudioPlaybackModel::Player::MiniBar);
     appDelegate().showMiniPlayer();
     auto mini = appDelegate().miniPlayerView();
     ASSERT_FALSE(mini->isHidden());
