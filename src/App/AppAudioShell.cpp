@@ -3,7 +3,6 @@
 #include "App/AppDelegate.h"
 #include "App/CustomTabbarController.h"
 #include "Audio/AudioMiniPlayerView.h"
-#include "Audio/AudioPlaybackModel.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
 #include "Video/PlayerContainerView.h"
@@ -20,38 +19,39 @@ void AppAudioShell::install()
     audio.install(std::weak_ptr<AudioShell::SoundFiles>(shell));
 }
 
+// The screens and the bar are the current app delegate's hand-over's
+// (a test's fresh delegate brings a fresh one).
+namespace {
+AudioHandOver& handOver() { return appDelegate().audioHandOver(); }
+}
+
 void AppAudioShell::presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
-    appDelegate().presentRadioPlayer(item, list, index);
+    handOver().presentRadioPlayer(item, list, index);
 }
 
 void AppAudioShell::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
-    appDelegate().presentMediaPlayer(item, list, index);
+    handOver().presentMediaPlayer(item, list, index);
 }
 
-void AppAudioShell::presentAudioPlayer() { appDelegate().presentAudioPlayer(); }
+void AppAudioShell::presentAudioPlayer() { handOver().presentAudioPlayer(); }
 
-std::shared_ptr<AudioPlayerViewController> AppAudioShell::audioPlayerVC() { return appDelegate().audioPlayerVC(); }
+std::shared_ptr<AudioPlayerViewController> AppAudioShell::audioPlayerVC() { return handOver().audioPlayerVC(); }
 
-void AppAudioShell::dismissAudioPlayer(const RadioItem& item) { appDelegate().dismissAudioPlayer(item); }
+void AppAudioShell::dismissAudioPlayer(const RadioItem& item) { handOver().dismissAudioPlayer(item); }
 
-void AppAudioShell::showMiniPlayer() { appDelegate().showMiniPlayer(); }
+void AppAudioShell::showMiniPlayer() { handOver().showMiniPlayer(); }
 
-void AppAudioShell::hideMiniPlayer() { appDelegate().hideMiniPlayer(); }
+void AppAudioShell::hideMiniPlayer() { handOver().hideMiniPlayer(); }
 
-std::shared_ptr<AudioMiniPlayerView> AppAudioShell::miniPlayerView() { return appDelegate().miniPlayerView(); }
+std::shared_ptr<AudioMiniPlayerView> AppAudioShell::miniPlayerView() { return handOver().miniPlayerView(); }
 
-bool AppAudioShell::hasInitMiniPlayerView() { return appDelegate().hasInitMiniPlayerView(); }
+bool AppAudioShell::hasInitMiniPlayerView() { return handOver().hasInitMiniPlayerView(); }
 
 void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
-    auto& app = appDelegate();
-    app.showMiniPlayer();
-    auto mini = app.miniPlayerView();
-    mini->setChannelItems(item, list, index);
-    mini->setPlayingChannel(item);
-    AudioPlaybackModel::shared().setNowPlaying(item, AudioPlaybackModel::Player::MiniBar);
+    handOver().playInMiniPlayer(item, list, index);
 }
 
 double AppAudioShell::tabbarHeight()

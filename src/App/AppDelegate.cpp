@@ -6,9 +6,6 @@
 #include "App/OpenedFile.h"
 #include "App/ShellHooks.h"
 #include "App/SmartBannerAdView.h"
-#include "Audio/AudioMiniPlayerView.h"
-#include "Audio/AudioPlaybackModel.h"
-#include "Audio/AudioPlayerViewController.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
@@ -93,24 +90,6 @@ std::shared_ptr<BannerAdView> AppDelegate::bannerAdView()
     if (!m_bannerAdView)
         m_bannerAdView = std::make_shared<BannerAdView>();
     return m_bannerAdView;
-}
-
-std::shared_ptr<AudioPlayerViewController> AppDelegate::audioPlayerVC()
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (!m_audioPlayerVC) {
-        m_audioPlayerVC = AudioPlayerViewController::instantiateFromNib();
-        m_audioPlayerVC->modalPresentationStyle = kit::ModalPresentationStyle::OverFullScreen;
-    }
-    return m_audioPlayerVC;
-}
-
-std::shared_ptr<AudioMiniPlayerView> AppDelegate::miniPlayerView()
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (!m_miniPlayerView)
-        m_miniPlayerView = std::make_shared<AudioMiniPlayerView>();
-    return m_miniPlayerView;
 }
 
 std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
@@ -270,15 +249,7 @@ void AppDelegate::willEnterForeground()
 {
     KIT_ASSERT_MAIN_THREAD();
     KIT_LOG_INFO() << "applicationWillEnterForeground";
-    if (const auto& channel = AudioPlaybackModel::shared().nowPlaying()) {
-        // The audio views catch up with what played while the app was away.
-        auto screen = audioPlayerVC();
-        screen->updatePlayButton();
-        screen->reloadChannelInfo();
-        auto mini = miniPlayerView();
-        mini->updatePlayButton();
-        mini->setPlayingChannel(*channel);
-    }
+    m_audioHandOver.willEnterForeground();
     if (m_bgTimer) {
         m_bgTimer->invalidate();
         m_bgTimer.reset();

@@ -55,8 +55,6 @@ class BannerAdView;
 class PlayerViewController;
 class SmartBannerAdView;
 class SystemPlayerViewController;
-class AudioPlayerViewController;
-class AudioMiniPlayerView;
 struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
@@ -115,8 +113,6 @@ public:
     void setMenuOpening(bool opening) { m_isMenuOpening = opening; }
     // True after an offline start, for the rest of the process.
     bool isUseOffline() const { return m_launch.isUseOffline(); }
-    // The mini player has been added to the window.
-    bool hasInitMiniPlayerView() const { return m_audioHandOver.hasInitMiniPlayerView(); }
     // Whether the score video maker shows kick-off times in UTC.
     bool isUseUTCTimeZone() const;
     // The file last opened into the app (its copy in Documents); the import
@@ -140,10 +136,7 @@ public:
     std::shared_ptr<CustomNavigationViewController> navigationVC();
     // The window banner strip, made with a zero frame.
     std::shared_ptr<BannerAdView> bannerAdView();
-    // The audio player screen (from its nib, presented over full screen),
-    // the mini player and the platform movie-player screen.
-    std::shared_ptr<AudioPlayerViewController> audioPlayerVC();
-    std::shared_ptr<AudioMiniPlayerView> miniPlayerView();
+    // The platform movie-player screen.
     std::shared_ptr<SystemPlayerViewController> playerViewController();
     // The app's one 300 by 250 ad panel.
     std::shared_ptr<SmartBannerAdView> smartBannerAdView();
@@ -155,7 +148,6 @@ public:
     const std::shared_ptr<PlayerViewController>& playerVCIfMade() const { return m_playerVC; }
     const std::shared_ptr<CustomNavigationViewController>& navigationVCIfMade() const { return m_navigationVC; }
     const std::shared_ptr<BannerAdView>& bannerAdViewIfMade() const { return m_bannerAdView; }
-    const std::shared_ptr<AudioMiniPlayerView>& miniPlayerViewIfMade() const { return m_miniPlayerView; }
 
     // The screen the user sees, from `controller` (by default the key
     // window's root): a navigation controller's visible screen, a tab bar
@@ -263,29 +255,9 @@ public:
         m_videoHandOver->presentChoosePlaylist(section, video);
     }
 
-    // Audio hand-overs (AudioHandOver) ---------------------------------------
-
+    // The full audio player and the mini player, placed in the window
+    // (AudioHandOver owns both).
     AudioHandOver& audioHandOver() { return m_audioHandOver; }
-    void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
-    {
-        m_audioHandOver.presentMediaPlayer(item, list, index);
-    }
-    void presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
-    {
-        m_audioHandOver.presentRadioPlayer(channel, list, index);
-    }
-    // Hides the mini player, closes a minimized video and presents the audio
-    // player screen on the top screen.
-    void presentAudioPlayer() { m_audioHandOver.presentAudioPlayer(); }
-    // Dismisses the audio player screen, then shows the mini player with the item.
-    void dismissAudioPlayer(const RadioItem& item) { m_audioHandOver.dismissAudioPlayer(item); }
-    // Shows the mini player only with a window and a channel, no audio player
-    // screen on top, the video player hidden and no full-screen ad.
-    void showMiniPlayer() { m_audioHandOver.showMiniPlayer(); }
-    // With the mini player in the window and a channel: hides it, remembers
-    // whether audio played and pauses it.
-    void hideMiniPlayer() { m_audioHandOver.hideMiniPlayer(); }
-    void addMiniPlayerToWindow() { m_audioHandOver.addMiniPlayerToWindow(); }
 
     // The window's overlays (WindowOverlays) ---------------------------------
 
@@ -335,8 +307,6 @@ private:
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
     std::shared_ptr<CustomNavigationViewController> m_navigationVC;
     std::shared_ptr<BannerAdView> m_bannerAdView;
-    std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
-    std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
     std::shared_ptr<SystemPlayerViewController> m_playerViewController;
     std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;

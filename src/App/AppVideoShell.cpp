@@ -20,5 +20,5 @@ void AppVideoShell::requestReviewOnce() { RateAppUtils::requestReviewOnce(); }
 void AppVideoShell::systemPlayerWillDisappear()
 {
     VideoHandOver::restoreBanner();
-    appDelegate().showMiniPlayer();
+    appDelegate().audioHandOver().showMiniPlayer();
 }

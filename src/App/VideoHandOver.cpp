@@ -39,7 +39,7 @@ void VideoHandOver::play(const VideoItem& item, const std::optional<std::vector<
     const std::optional<PlaylistItem>& relatedPlaylist)
 {
     KIT_ASSERT_MAIN_THREAD();
-    m_app.hideMiniPlayer();
+    m_app.audioHandOver().hideMiniPlayer();
     m_app.playerVC()->playVideoItem(item, PlayerHandOver { relatedPlaylist, list, false });
     reportToTracker("native-player", item);
 }
@@ -52,7 +52,7 @@ void VideoHandOver::playShuffled(const std::vector<VideoItem>& list)
     static std::mt19937 generator { std::random_device {}() };
     std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
     const auto& item = list[pick(generator)];
-    m_app.hideMiniPlayer();
+    m_app.audioHandOver().hideMiniPlayer();
     m_app.playerVC()->playVideoItem(item, PlayerHandOver { std::nullopt, list, true });
     reportToTracker("native-player-shuffle", item);
 }
@@ -64,7 +64,7 @@ void VideoHandOver::playLibraryVideos(const std::vector<kit::PhotoAsset>& videos
         return;
     auto player = m_app.playerVC();
     player->assets().setAssetItems(videos);
-    m_app.hideMiniPlayer();
+    m_app.audioHandOver().hideMiniPlayer();
     // Fetched from the library, then played; the index is the queue's place.
     player->playAsset(index);
 }
@@ -72,7 +72,7 @@ void VideoHandOver::playLibraryVideos(const std::vector<kit::PhotoAsset>& videos
 void VideoHandOver::playInSystemPlayer(const VideoItem& item)
 {
     KIT_ASSERT_MAIN_THREAD();
-    m_app.hideMiniPlayer();
+    m_app.audioHandOver().hideMiniPlayer();
     m_app.setBannerHidden(true);
     m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
     m_currentVideoItem = item;

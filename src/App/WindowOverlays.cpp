@@ -90,8 +90,9 @@ double WindowOverlays::cover(const kit::View& view) const
     const auto& banner = m_app.bannerAdViewIfMade();
     if (CMSConfig::settings().admob.isEnableBanner && banner)
         consider(banner.get());
-    const auto& mini = m_app.miniPlayerViewIfMade();
-    if (m_app.hasInitMiniPlayerView() && mini)
+    auto& audio = m_app.audioHandOver();
+    const auto& mini = audio.miniPlayerViewIfMade();
+    if (audio.hasInitMiniPlayerView() && mini)
         consider(mini.get());
     // The minimized video covers the screen's bottom corner with its picture
     // (the rest of its box lets taps through).
@@ -120,7 +121,7 @@ void WindowOverlays::bringToFront()
     if (!window)
         return;
     if (AudioPlaybackModel::shared().nowPlaying())
-        window->bringSubviewToFront(m_app.miniPlayerView().get());
+        window->bringSubviewToFront(m_app.audioHandOver().miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(m_app.bannerAdView().get());
     if (m_app.playerVC()->state() == stateOfVC::minimized)

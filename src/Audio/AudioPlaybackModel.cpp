@@ -8,8 +8,8 @@ constexpr const char* changedName = "AudioPlaybackModelChanged";
 
 AudioPlaybackModel& AudioPlaybackModel::shared()
 {
-    static AudioPlaybackModel model;
-    return model;
+    static auto* model = new AudioPlaybackModel; // outlives every token, at exit too
+    return *model;
 }
 
 void AudioPlaybackModel::reset()

@@ -245,7 +245,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
     auto audio = kit::Player::make();
     AudioPlayer::shared().player = audio;
     loadAd();
-    auto audioScreen = appDelegate().audioPlayerVC();
+    auto audioScreen = appDelegate().audioHandOver().audioPlayerVC();
     screen->present(audioScreen, false);
     runFor(1);
     ASSERT_EQ(AppDelegate::topViewController(), audioScreen);
@@ -271,7 +271,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
     auto audio = kit::Player::make();
     AudioPlayer::shared().player = audio;
     loadAd();
-    auto audioScreen = appDelegate().audioPlayerVC();
+    auto audioScreen = appDelegate().audioHandOver().audioPlayerVC();
     screen->present(audioScreen, false);
     runFor(1);
     ASSERT_EQ(AppDelegate::topViewController(), audioScreen);

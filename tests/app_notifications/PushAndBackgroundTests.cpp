@@ -311,16 +311,16 @@ TEST_F(PushAndBackgroundTest, ReturningGivesTheMiniPlayerTheCurrentChannel)
     earlier.channelName = "Station One";
     current.channelID = "two";
     current.channelName = "Station Two";
-    appDelegate().miniPlayerView()->setPlayingChannel(earlier);
+    appDelegate().audioHandOver().miniPlayerView()->setPlayingChannel(earlier);
     AudioPlaybackModel::shared().setNowPlaying(current, AudioPlaybackModel::Player::MiniBar);
     kit::Application::shared().enterBackground();
     kit::Application::shared().enterForeground();
-    ASSERT_TRUE(appDelegate().miniPlayerView()->channelItem());
-    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "two");
+    ASSERT_TRUE(appDelegate().audioHandOver().miniPlayerView()->channelItem());
+    EXPECT_EQ(appDelegate().audioHandOver().miniPlayerView()->channelItem()->channelID, "two");
 
     // Without a channel nothing is handed over.
     AudioPlaybackModel::shared().clearNowPlaying();
-    appDelegate().miniPlayerView()->setPlayingChannel(earlier);
+    appDelegate().audioHandOver().miniPlayerView()->setPlayingChannel(earlier);
     kit::Application::shared().enterForeground();
-    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "one");
+    EXPECT_EQ(appDelegate().audioHandOver().miniPlayerView()->channelItem()->channelID, "one");
 }

@@ -29,7 +29,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
     const AppThreadCheckCase cases[] = {
         { "video player screen", [](AppDelegate& a) { a.playerVC(); } },
         { "tab bar", [](AppDelegate& a) { a.tabbarVC(); } },
-        { "mini player", [](AppDelegate& a) { a.miniPlayerView(); } },
+        { "mini player", [](AppDelegate& a) { a.audioHandOver().miniPlayerView(); } },
         { "root set-up", [](AppDelegate& a) { a.setupRootViewController(AppDelegate::initKeyValue); } },
         { "ads start", [](AppDelegate& a) { a.startAds(); } },
         { "offline start", [](AppDelegate& a) { a.startOfflineMode(); } },
@@ -39,7 +39,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
         { "background", [](AppDelegate& a) { a.didEnterBackground(); } },
         { "banner", [](AppDelegate& a) { a.setBannerHidden(true); } },
         { "overlay order", [](AppDelegate& a) { a.bringOverlaysToFront(); } },
-        { "mini player shown", [](AppDelegate& a) { a.showMiniPlayer(); } },
+        { "mini player shown", [](AppDelegate& a) { a.audioHandOver().showMiniPlayer(); } },
         { "shuffled videos", [](AppDelegate& a) { a.playVideosShuffled({}); } },
         { "interstitial gate", [](AppDelegate& a) { a.showInterstitialIfNeeded(); } },
     };
@@ -50,7 +50,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
         EXPECT_NE(failures.front().find("main queue"), std::string::npos) << failures.front();
     }
     EXPECT_FALSE(app.playerVCIfMade()) << "no screen was made off the main thread";
-    EXPECT_FALSE(app.miniPlayerViewIfMade());
+    EXPECT_FALSE(app.audioHandOver().miniPlayerViewIfMade());
     EXPECT_FALSE(app.bgTimer());
 }
 

@@ -486,14 +486,14 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
     RadioItem channel;
     channel.channelName = "Sample FM";
     AudioPlaybackModel::shared().setNowPlaying(channel, AudioPlaybackModel::Player::MiniBar);
-    appDelegate().showMiniPlayer();
-    auto mini = appDelegate().miniPlayerView();
+    appDelegate().audioHandOver().showMiniPlayer();
+    auto mini = appDelegate().audioHandOver().miniPlayerView();
     ASSERT_FALSE(mini->isHidden());
     mini->setFrame({ 0, banner->frame().minY() - AudioMiniPlayerView::barHeight, banner->frame().width(), AudioMiniPlayerView::barHeight });
     appDelegate().overlaysDidChange();
     runFor(1);
     EXPECT_LE(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the last article clears the mini player";
-    appDelegate().hideMiniPlayer();
+    appDelegate().audioHandOver().hideMiniPlayer();
     runFor(1);
     EXPECT_LE(lastRowBottom(*news->tblNewsView()), banner->frame().minY() + 0.5);
     EXPECT_GT(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the inset shrinks back with the mini player gone";
