@@ -275,6 +275,10 @@ public:
     // Stores whether the tab bar shows, re-places the banner above it (or
     // above the bottom safe-area edge) and shows or hides the tab bar.
     void setTabbarVisible(bool visible) { m_overlays.setTabbarVisible(visible); }
+    // The banner above the tab bar or at the window's bottom, the players
+    // right above it (WindowOverlays::placeBanner, placePlayers).
+    void placeBanner(bool aboveTabBar) { m_overlays.placeBanner(aboveTabBar); }
+    void placeOverlayPlayers() { m_overlays.placePlayers(); }
 
     // Interstitials (InterstitialController: its gate, request cap and what
     // an ad does to the players) ---------------------------------------------

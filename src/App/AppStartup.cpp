@@ -18,7 +18,6 @@
 #include "kit/draw/FontLibrary.h"
 #include "kit/image/NamedImage.h"
 #include "kit/services/MobileAds.h"
-#include "kit/ui/MoreListController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
@@ -142,11 +141,6 @@ void AppStartup::setupTabbar(const std::string& storyboardName)
     // The bar gets its frame with the view, and the window banner, made
     // just below, places itself above the bar by that frame.
     controller->loadViewIfNeeded();
-    // The window banner covers the bottom of the tab screens; the list of
-    // tabs the bar has no room for leaves space under its last row, as the
-    // More screen does, so every row can be reached.
-    if (auto list = std::dynamic_pointer_cast<kit::MoreListController>(controller->moreNavigationController()->viewControllers().front()))
-        list->tableView()->setTableFooterView(m_app.bannerAdView()->makeTableFooter());
 
     auto& tabBar = controller->tabBar();
     if (kit::FontLibrary::familyExists(tabFontFamily))

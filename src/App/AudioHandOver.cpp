@@ -101,6 +101,7 @@ void AudioHandOver::showMiniPlayer()
     auto mini = miniPlayerView();
     mini->setHidden(false);
     mini->updatePlayButton();
+    m_app.placeOverlayPlayers();
     m_app.window()->bringSubviewToFront(mini.get());
     if (model.isPlaying())
         mini->playCurrentChannel();

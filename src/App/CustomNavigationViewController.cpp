@@ -56,6 +56,7 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
     switch (state) {
     case stateOfVC::minimized: {
         auto origin = minimizedOrigin();
+        origin.y += m_minimizedDrop;
         kit::View::animate(
             moveDuration, [view, origin] { view->setFrame({ origin, view->frame().size }); },
             kit::weakBind(*this, [shownIn](CustomNavigationViewController& self, bool) {
@@ -155,6 +156,19 @@ kit::Point CustomNavigationViewController::minimizedOrigin()
         m_minimizedOrigin = kit::Point { size.width / 2 - 2, y };
     }
     return *m_minimizedOrigin;
+}
+
+void CustomNavigationViewController::setMinimizedDrop(double drop)
+{
+    if (drop == m_minimizedDrop)
+        return;
+    m_minimizedDrop = drop;
+    const auto& player = appDelegate().playerVCIfMade();
+    if (!m_playerView || !player || player->state() != stateOfVC::minimized)
+        return;
+    auto frame = m_playerView->frame();
+    frame.origin.y = minimizedOrigin().y + drop;
+    m_playerView->setFrame(frame);
 }
 
 std::string CustomNavigationViewController::encodeTrackingEvent(std::string_view event)

@@ -6,7 +6,6 @@
 #include "Core/Constant.h"
 #include "Core/QelUtils.h"
 #include "Video/PlayerViewController.h"
-#include "Views/OverlayInsets.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/base/Log.h"
@@ -136,8 +135,6 @@ void CustomTabbarController::perform(RemoteAction action)
         return;
     }
 }
-
-void CustomTabbarController::moreListLaidOut(kit::TableView& table) { keepClearOfWindowOverlays(table); }
 
 void CustomTabbarController::didSelectItem(const kit::TabBarItem& item, int /*index*/)
 {

@@ -33,12 +33,37 @@ void WindowOverlays::setBannerHidden(bool hidden)
 void WindowOverlays::setTabbarVisible(bool visible)
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto banner = m_app.bannerAdView();
     // Over a screen the side menu opened no tab bar shows, whatever it asks.
-    banner->isTabbarEnable = visible && !SideMenuPresenter::shared().showsDestination();
-    banner->updatePosition(true);
+    placeBanner(visible && !SideMenuPresenter::shared().showsDestination());
     m_app.tabbarVC()->setTabBarHidden(!visible);
     didChange();
+}
+
+void WindowOverlays::placeBanner(bool aboveTabBar)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    auto banner = m_app.bannerAdView();
+    banner->isTabbarEnable = aboveTabBar;
+    banner->updatePosition(true);
+    placePlayers();
+}
+
+void WindowOverlays::placePlayers()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    const auto& banner = m_app.bannerAdView();
+    // The players' places are made for the screens with the tab bar; without
+    // it they go down as far as the banner does.
+    const double drop = banner->isTabbarEnable || !CMSConfig::settings().isEnableShowTabbar
+        ? 0
+        : std::max(0.0, banner->bottomMargin(true) - banner->bottomMargin(false));
+    if (const auto& mini = m_app.miniPlayerViewIfMade()) {
+        auto frame = AudioMiniPlayerView::barFrame();
+        frame.origin.y += drop;
+        mini->setFrame(frame);
+    }
+    if (const auto& navigation = m_app.navigationVCIfMade())
+        navigation->setMinimizedDrop(drop);
 }
 
 

@@ -29,7 +29,7 @@ std::shared_ptr<kit::View> SingleChannelCollectionViewCell::loadNib()
     auto title = makeCellLabel(appFont("-Bold", 16), text, { 12, 6, area.width() - 24, 22 });
     title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     auto subtitle = makeCellLabel(appFont("-Regular", 12), text, { 12, 28, area.width() - 24, 16 });
-    subtitle->setText("Continue watching");
+    subtitle->setText("Pick up where you left off");
     subtitle->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
 
     const double panelY = 50;

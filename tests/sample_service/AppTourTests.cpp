@@ -26,11 +26,15 @@
 #include "VorOrovur/MixAudioViewController.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Views/DPArrowMenu.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerControlsView.h"
+#include "Video/PlayerViewController.h"
 #include "kit/base/AppPaths.h"
 #include "kit/host/PermissionAlert.h"
 #include "kit/media/AudioFile.h"
 #include "kit/playback/AudioCaptureSource.h"
 #include "kit/playback/Player.h"
+#include "kit/services/AdScreenViewController.h"
 #include "kit/services/MobileAds.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Renderer.h"
@@ -344,6 +348,51 @@ const std::vector<TourStop>& tourStops()
         tourRunFor(0.5);
         EXPECT_TRUE(tourAudioFiles().empty()) << "the take's file is gone";
     };
+    // The video player: a catalogue clip plays (as a tap on a video row);
+    // paused, it goes to the corner with its minimise button.
+    Step videoInTheCorner = [](kit::Window& window) {
+        VideoItem clip;
+        clip.videoId = "kmSample001";
+        clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
+        clip.channelID = "UCkickmoraSampleTV00001";
+        appDelegate().playVideo(clip);
+        auto player = appDelegate().playerVC();
+        if (!tourSettle([&] { return player->state() == stateOfVC::fullScreen; }))
+            return false;
+        auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
+        auto picture = player->playerContainerView();
+        auto pause = controls ? controls->btnPlayVideo() : nullptr;
+        auto minimise = controls ? controls->btnCloseVideo() : nullptr;
+        if (!picture || !pause || !minimise)
+            return false;
+        // A tap on the picture shows the controls (a second one when the
+        // video has just started and shows its bars only).
+        for (int tap = 0; tap < 2 && !tourFindShown<kit::Button>(*controls, [&](kit::Button& b) { return &b == pause.get(); });
+             ++tap) {
+            EXPECT_TRUE(kit::testing::tap(*picture));
+            tourRunFor(0.5);
+        }
+        EXPECT_TRUE(kit::testing::tap(*pause)) << "pause";
+        tourRunFor(0.5);
+        EXPECT_TRUE(kit::testing::tap(*minimise)) << "minimise";
+        window.layoutIfNeeded();
+        return tourSettle([&] { return player->state() == stateOfVC::minimized; });
+    };
+    // A finger at the far corner of the corner player's 44-point square
+    // around its ×, away from the glyph.
+    auto cornerSquare = [](kit::View& root) {
+        auto container = appDelegate().playerVC()->playerContainerView();
+        auto* window = root.window();
+        if (!container || !window)
+            return false;
+        const kit::Rect picture = container->convert(container->bounds(), nullptr);
+        window->touches().tap({ picture.maxX() - 42, picture.minY() + 42 });
+        return true;
+    };
+    Check videoClosed = [](kit::Window&, kit::ViewController&) {
+        EXPECT_TRUE(tourSettle([] { return appDelegate().playerVC()->state() == stateOfVC::hidden; }))
+            << "the tap beside the × closed the video";
+    };
     static const std::vector<TourStop> stops = {
         // The tabs.
         { "HomeViewController", "", nullptr },
@@ -398,6 +447,9 @@ const std::vector<TourStop>& tourStops()
         { "MusicLibraryViewController", "search", text("Search") },
         { "MoreViewController", "first row", tourTapFirstCell },
         { "CategoryViewController", "search", identifier("btnSearch") },
+        // The corner player: a finger just beside its small × closes it.
+        { "CategoryViewController", "the corner player's close square", cornerSquare, tourContent, { videoInTheCorner },
+            videoClosed, false },
         { "menu:firebase", "search", identifier("btnSearch") },
         // Radio, sound boards, the audio players, the audio tools and the
         // recorder, in the order a person meets them: the first station opens
@@ -492,7 +544,8 @@ protected:
     {
         for (auto& view : kit::testing::findAll<kit::View>(*window))
             if (view->identifier() == "adCloseButton" && view->window()) {
-                runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
+                // The ad takes taps once it has slid in and shown for a moment.
+                runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
                 EXPECT_TRUE(kit::testing::tap(*view));
                 runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
                 runFor(0.5);

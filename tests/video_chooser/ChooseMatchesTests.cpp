@@ -114,7 +114,9 @@ TEST_F(ChooseMatchesTest, DaysBecomeSectionsInFirstAppearanceOrderWithoutPlaying
     EXPECT_EQ(ids(day(-1)), (std::vector<std::string> {"m4", "x0", "x1", "x2", "x3", "x4"}));
     // Today's section is the scroll target, wherever it stands.
     auto table = chooser->tblScore();
-    EXPECT_NEAR(table->contentOffset().y, table->rectForRow(kit::IndexPath::forRow(0, 1)).minY(), 1);
+    // Its header at the top, where it sticks, and its first row right below.
+    EXPECT_NEAR(table->contentOffset().y, table->rectForHeader(1).minY(), 1);
+    EXPECT_NEAR(table->rectForHeader(1).maxY(), table->rectForRow(kit::IndexPath::forRow(0, 1)).minY(), 1);
     EXPECT_FALSE(LoadingOverlay::shared().overlayView->superview()) << "the overlay goes with the list";
 }
 
@@ -127,7 +129,7 @@ TEST_F(ChooseMatchesTest, WithoutTodayTheMiddleSectionIsTheTarget)
     auto chooser = open(list);
     ASSERT_EQ(chooser->matchSections.size(), 4u);
     auto table = chooser->tblScore();
-    EXPECT_NEAR(table->contentOffset().y, table->rectForRow(kit::IndexPath::forRow(0, 2)).minY(), 1);
+    EXPECT_NEAR(table->contentOffset().y, table->rectForHeader(2).minY(), 1) << "its header at the top, its rows below";
 }
 
 TEST_F(ChooseMatchesTest, RowsShowEachStatusAsThePartSays)
