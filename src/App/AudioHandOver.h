@@ -43,7 +43,6 @@ public:
     // With the mini player in the window and a channel: hides it, remembers
     // whether audio played and pauses it.
     void hideMiniPlayer();
-    void addMiniPlayerToWindow();
     // Shows the mini player playing the item of the list (it becomes the
     // item now playing).
     void playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index);
@@ -55,6 +54,9 @@ public:
     bool hasInitMiniPlayerView() const { return m_hasInitMiniPlayerView; }
 
 private:
+    // Puts the hidden bar into the window (its first showing).
+    void addMiniPlayerToWindow();
+
     AppDelegate& m_app;
     std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
     std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
