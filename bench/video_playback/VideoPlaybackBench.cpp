@@ -276,8 +276,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
         if (tapRan && !tapAt)
             tapAt = start;
         if (verbose && spent.total() > kGoalMilliseconds / 1000)
-            std::fprintf(stderr, "%s %s: turn %.3f s after the tap: run %.1f ms, draw %.1f ms, processor %.1f ms\n",
-                device.c_str(), mode.c_str(), tapAt ? start - tapAt : -1, spent.run * 1000, spent.draw * 1000,
+            std::fprintf(stderr, "%s %s: turn %.3f s after the tap (at %.6f): run %.1f ms, draw %.1f ms, processor %.1f ms\n",
+                device.c_str(), mode.c_str(), tapAt ? start - tapAt : -1, start, spent.run * 1000, spent.draw * 1000,
                 spent.processor * 1000);
         if (spent.total() > 0.0002)
             turns.push_back(spent);

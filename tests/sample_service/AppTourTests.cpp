@@ -8,6 +8,7 @@
 // there, and what it shows.
 #include "Audio/AudioPlaybackModel.h"
 #include "SampleFixture.h"
+#include "WrittenMedia.h"
 
 #include "App/AppDelegate.h"
 #include "App/InterstitialController.h"
@@ -25,11 +26,18 @@
 #include "VorOrovur/AudioListViewController.h"
 #include "VorOrovur/MixAudioViewController.h"
 #include "Sounds/SoundCollectionViewCell.h"
-#include "Views/DPArrowMenu.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerControlsView.h"
+#include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
+#include "VideoEditor/ChooseMatchesVC.h"
+#include "VideoEditor/MakeScoreVideoVC.h"
+#include "VideoEditor/MatchSlideShowVC.h"
+#include "VideoEditor/PhotoItemCollectionViewCell.h"
+#include "VideoEditor/VideoEditorHomeVC.h"
+#include "Views/DPArrowMenu.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Bundle.h"
 #include "kit/host/PermissionAlert.h"
 #include "kit/media/AudioFile.h"
 #include "kit/playback/AudioCaptureSource.h"
@@ -41,8 +49,8 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/PhotoLibrary.h"
-#include "kit/testing/playback/SoundCard.h"
 #include "kit/testing/ui/ScreenDriver.h"
+#include "kit/testing/playback/SoundCard.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
@@ -206,6 +214,46 @@ void tourExpectAudioPlays(const std::string& what)
     EXPECT_GT(player->currentTime().seconds(), before + 0.5) << what << ": its clock moves";
 }
 
+
+// Video stops: the video player as a person meets it.
+// Runs the app until the video player plays what `which` accepts (the
+// file or address it plays): real decoding, the clock's time.
+bool tourVideoPlays(const std::function<bool(const std::string& url)>& which, int steps = 300)
+{
+    auto player = PlayerViewController::shared();
+    auto plays = [&] {
+        auto container = player ? player->playerContainerView() : nullptr;
+        auto view = container ? container->playerView() : nullptr;
+        auto asset = view ? view->asset() : nullptr;
+        return view && asset && view->isPlaying() && view->isReadyToPlay() && which(asset->url());
+    };
+    for (int step = 0; step < steps; ++step) {
+        if (kit::mainRunLoop().runUntil(plays, 0.05))
+            return true;
+        tourRunFor(0.1);
+    }
+    return plays();
+}
+
+// Closes the video player by its ×, brought up by a tap on the picture.
+void tourCloseVideoPlayer()
+{
+    auto player = PlayerViewController::shared();
+    ASSERT_TRUE(player);
+    auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
+    ASSERT_TRUE(controls && controls->btnQuitPlayer());
+    for (int tap = 0; tap < 3 && !tourFindShown<kit::Button>(*controls, [&](kit::Button& button) {
+             return &button == controls->btnQuitPlayer().get();
+         }); ++tap) {
+        ASSERT_TRUE(kit::testing::tap(*player->playerContainerView()));
+        tourRunFor(0.5);
+    }
+    ASSERT_TRUE(kit::testing::tap(*controls->btnQuitPlayer()));
+    EXPECT_TRUE(tourSettle([&] { return !player->view()->window() || player->state() == stateOfVC::hidden; }))
+        << "the player closes";
+    tourRunFor(0.5);
+}
+
 const std::vector<TourStop>& tourStops()
 {
     auto identifier = [](std::string id) { return [id](kit::View& root) { return tourTapIdentifier(root, id); }; };
@@ -348,6 +396,87 @@ const std::vector<TourStop>& tourStops()
         tourRunFor(0.5);
         EXPECT_TRUE(tourAudioFiles().empty()) << "the take's file is gone";
     };
+    // The score video: two matches chosen, Next, and the music chooser once the slides are drawn.
+    Step pickTwoMatches = [](kit::Window&) {
+        std::shared_ptr<ChooseMatchesVC> chooser;
+        if (!tourSettle([&] {
+                chooser = std::dynamic_pointer_cast<ChooseMatchesVC>(kit::testing::visibleController());
+                return chooser && chooser->tblScore() && chooser->tblScore()->numberOfSections() > 0
+                    && chooser->tblScore()->numberOfRows(0) >= 2;
+            }))
+            return false;
+        return kit::testing::pickRow(*chooser->tblScore(), { 0, 0 }) && kit::testing::pickRow(*chooser->tblScore(), { 0, 1 });
+    };
+    Step slideShowNext = [](kit::Window&) {
+        auto slideShow = std::dynamic_pointer_cast<MatchSlideShowVC>(kit::testing::visibleController());
+        return slideShow && slideShow->btnNext() && kit::testing::tap(*slideShow->btnNext());
+    };
+    Step chooseMusic = [](kit::Window&) {
+        auto maker = std::dynamic_pointer_cast<MakeScoreVideoVC>(kit::testing::visibleController());
+        auto drawn = [&] {
+            auto music = maker ? maker->btnMoreAudio() : nullptr;
+            return music && maker->imageItems().size() == 2 && tourFindShown<kit::Button>(*maker->view(), [&](kit::Button& button) {
+                return &button == music.get();
+            });
+        };
+        for (int wait = 0; wait < 3 && !drawn(); ++wait)
+            tourSettle(drawn);
+        return drawn() && kit::testing::tap(*maker->btnMoreAudio());
+    };
+    // The round check of the take's row in the track chooser.
+    auto takeCheck = [](kit::View& root) {
+        auto row = tourFindShown<AudioRecordItemViewCell>(root);
+        auto check = row ? row->btnMore.lock() : nullptr;
+        return check && kit::testing::tap(*check);
+    };
+    Check madeOverTake = [](kit::Window&, kit::ViewController& shown) {
+        auto* maker = dynamic_cast<MakeScoreVideoVC*>(&shown);
+        ASSERT_TRUE(maker) << "the check chose the take and closed the chooser";
+        ASSERT_TRUE(kit::testing::tap(*maker->btnPlayVideo())) << "Make Video";
+        for (int wait = 0; wait < 10 && !maker->resultURL(); ++wait)
+            tourSettle([&] { return maker->resultURL().has_value(); });
+        ASSERT_TRUE(maker->resultURL()) << maker->lblMessage()->text();
+        const std::string made = maker->resultURL()->string();
+        EXPECT_EQ(videoFrameTimes(made).size(), 2u) << "one picture per slide";
+        const auto takes = tourAudioFiles();
+        ASSERT_EQ(takes.size(), 1u);
+        int madeRate = 0, takeRate = 0, builtInRate = 0;
+        const auto madeSound = readSamples(made, &madeRate);
+        const auto takeSound = readSamples((kit::AppPaths::documents() / takes.begin()->first).string(), &takeRate);
+        const auto builtIn = readSamples((kit::Bundle::main().root() / "audio-demo.mp3").string(), &builtInRate);
+        ASSERT_FALSE(madeSound.empty()) << "the video has sound";
+        EXPECT_GT(soundCorrelation(madeSound, madeRate, takeSound, takeRate, 1.5), 0.9) << "the sound is the take";
+        EXPECT_LT(std::abs(soundCorrelation(madeSound, madeRate, builtIn, builtInRate, 1.5)), 0.2) << "not the built-in track";
+    };
+    // The ▶ on the first picture of a grid (a made video, a camera-roll video).
+    auto pictureBadge = [](kit::View& root) {
+        std::shared_ptr<PhotoItemCollectionViewCell> tile;
+        tourSettle([&] { return (tile = tourFindShown<PhotoItemCollectionViewCell>(root)) && tile->btnPlay(); });
+        return tile && tile->btnPlay() && kit::testing::tap(*tile->btnPlay());
+    };
+    Check madeVideoPlays = [](kit::Window&, kit::ViewController&) {
+        EXPECT_TRUE(tourVideoPlays([](const std::string& url) { return url.ends_with(".m4v"); })) << "the made video plays";
+        tourCloseVideoPlayer();
+    };
+    Check nextCameraRollVideoFollows = [](kit::Window&, kit::ViewController&) {
+        std::string first;
+        ASSERT_TRUE(tourVideoPlays([&](const std::string& url) { first = url; return true; })) << "the video plays";
+        EXPECT_TRUE(tourVideoPlays([&](const std::string& url) { return url != first; })) << "at its end the next one plays";
+        tourCloseVideoPlayer();
+    };
+    Check storiesOfOneClipInTurn = [](kit::Window&, kit::ViewController&) {
+        auto player = PlayerViewController::shared();
+        std::string clip;
+        ASSERT_TRUE(tourVideoPlays([&](const std::string& url) { clip = url; return true; })) << "the story plays";
+        const auto first = player->currentVideoId();
+        EXPECT_TRUE(tourVideoPlays([&](const std::string& url) { return player->currentVideoId() != first && url == clip; }))
+            << "the next story, cut from the same clip, plays";
+        const auto second = player->currentVideoId();
+        EXPECT_TRUE(tourVideoPlays([&](const std::string&) {
+            return player->currentVideoId() != first && player->currentVideoId() != second;
+        })) << "and so does the one after it";
+        tourCloseVideoPlayer();
+    };
     // The video player: a catalogue clip plays (as a tap on a video row);
     // paused, it goes to the corner with its minimise button.
     Step videoInTheCorner = [](kit::Window& window) {
@@ -479,12 +608,24 @@ const std::vector<TourStop>& tourStops()
         { "RecordListVC", "trim a file", menuRow("Edit Audio"), tourContent, { onWindow(fileMenu) } },
         { "RecordListVC", "voice changer for a file", menuRow("Audio Effects"), tourMessage("Echo"), { onWindow(fileMenu) } },
         { "MixAudioViewController", "track chooser with a take", text("Add Tracks"), tourContent },
+        // The score video over the take: the take's round check chooses it,
+        // and the made file holds its sound; the made video's ▶ plays it.
+        { "MatchSlideShowVC", "the take chosen by its check", takeCheck, tourContent,
+            { onWindow(identifier("btnAddMatches")), pickTwoMatches, onWindow(text("Done")), slideShowNext, chooseMusic },
+            madeOverTake, false },
+        { "VideoFilesVC", "a made video from its picture's play badge", pictureBadge, tourContent, {}, madeVideoPlays, false },
         { "MixAudioViewController", "track chooser's Done", text("Add Tracks"), tourContent, {}, chooserDone, false },
         { "RecordViewController", "remove the take", cell("Remove"), tourMessage("Confirm"), {}, takeRemoved, false },
         // A take of ten minutes (longer than a stream is read for when it is
         // opened) is saved whole.
         { "RecordViewController", "a ten-minute take", nullptr, tourMessage("Tap to record"),
             { onWindow(recordButton), answerIfAsked("OK"), wait(600), onWindow(recordButton), answer("Save") }, longTakeSaved },
+        // Videos that follow one another: the camera roll's next video, and
+        // the stories cut from one clip.
+        { "VideoEditorHomeVC", "a camera-roll video, then the next", pictureBadge, tourContent, {}, nextCameraRollVideoFollows,
+            false },
+        { "HomeViewController", "stories of one clip in turn", cell("Rovers 2-1 Athletic: all the goals"), tourContent, {},
+            storiesOfOneClipInTurn, false },
     };
     return stops;
 }
