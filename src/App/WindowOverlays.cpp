@@ -57,7 +57,7 @@ void WindowOverlays::placePlayers()
     const double drop = banner->isTabbarEnable || !CMSConfig::settings().isEnableShowTabbar
         ? 0
         : std::max(0.0, banner->bottomMargin(true) - banner->bottomMargin(false));
-    if (const auto& mini = m_app.miniPlayerViewIfMade()) {
+    if (const auto& mini = m_app.audioHandOver().miniPlayerViewIfMade()) {
         auto frame = AudioMiniPlayerView::barFrame();
         frame.origin.y += drop;
         mini->setFrame(frame);
