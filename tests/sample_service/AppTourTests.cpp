@@ -1,13 +1,16 @@
 // The app tour: the app launched on the sample world on a phone, a notched
-// phone and a pad; every tab, every side-menu destination and the screens
-// one tap from them opened the way a person would. Each must show content
-// (rows, tiles, a drawing) or its own empty state, and each must be left
-// again the way it came: by its back button, its close button or Escape.
+// phone and a pad, with the banner and the audio mini player where the
+// running app draws them (AppWorldTest); every tab, every side-menu
+// destination and the screens one tap from them opened the way a person
+// would, every tap a finger's (the screen driver: the tab bar and its More
+// list, rows, buttons). Each must show content (rows, tiles, a drawing) or
+// its own empty state, and each must be left again the way it came: by its
+// back button, its close button or Escape.
 //
 // To add a screen, add a row to tourStops(): where it starts, what to tap
 // there, and what it shows.
+#include "AppWorldTest.h"
 #include "Audio/AudioPlaybackModel.h"
-#include "SampleFixture.h"
 #include "WrittenMedia.h"
 
 #include "App/AppDelegate.h"
@@ -39,6 +42,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
 #include "kit/host/PermissionAlert.h"
+#include "kit/host/WindowInput.h"
 #include "kit/media/AudioFile.h"
 #include "kit/playback/AudioCaptureSource.h"
 #include "kit/playback/Player.h"
@@ -315,7 +319,7 @@ const std::vector<TourStop>& tourStops()
         ASSERT_TRUE(menu->isOnScreen());
         const auto frame = menu->popMenuFrame();
         const double height = window.bounds().height();
-        window.touches().tap({ 5, frame.midY() > height / 2 ? 5 : height - 5 });
+        ASSERT_TRUE(kit::testing::tapAt(*menu->backgroundView(), { 5, frame.midY() > height / 2 ? 5 : height - 5 }));
         EXPECT_TRUE(kit::mainRunLoop().runUntil([&] { return !menu->isOnScreen(); }, 3)) << "the menu closes";
     };
     Check soundPlays = [](kit::Window& window, kit::ViewController&) {
@@ -630,54 +634,18 @@ const std::vector<TourStop>& tourStops()
     return stops;
 }
 
-struct TourDevice {
-    const char* name;
-    kit::DeviceProfile (*profile)();
-};
-
-void PrintTo(const TourDevice& device, std::ostream* out) { *out << device.name; }
-
-class AppTourTest : public SampleFixture, public ::testing::WithParamInterface<TourDevice> {
+class AppTourTest : public AppWorldTest {
 protected:
+    // The tour's checks hear the sound card the app world installs.
+    void SetUp() override
+    {
+        AppWorldTest::SetUp();
+        tourSoundCard() = std::shared_ptr<kit::testing::SoundCard>(std::shared_ptr<void>(), &soundCard());
+    }
     void TearDown() override
     {
-        kit::Application::reset();
-        AppDelegate::resetShared();
-        SideMenuPresenter::reset();
-        kit::Reachability::setOverride(std::nullopt);
-        kit::PhotoLibrary::reset();
-        kit::AudioCaptureSource::setDefaultFactory(nullptr);
-        kit::PermissionAlert::uninstall();
         tourSoundCard().reset();
-        DPArrowMenu::resetShared();
-        kit::Screen::setProfile(kit::DeviceProfile::phone());
-        SampleFixture::TearDown();
-    }
-
-    void launch()
-    {
-        kit::Screen::setProfile(GetParam().profile());
-        useRunBundle();
-        kit::Reachability::setOverride(true);
-        kit::PhotoLibrary::shared().setFolder(mediaFolder() / "Photos");
-        kit::PhotoLibrary::shared().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
-        // The microphone hears a tone, so a take holds sound; its prompt is
-        // the desktop's alert in the window.
-        kit::AudioCaptureSource::setDefaultFactory([] { return kit::AudioCaptureSource::makeTone(); });
-        kit::PermissionAlert::install();
-        // Every player the app makes plays into it.
-        tourSoundCard() = kit::testing::SoundCard::install();
-        registerAppScreens();
-        // Interstitials have tests of their own; one landing over a screen
-        // while the tour leaves it would only make the tour's verdict late.
-        kit::MobileAds::shared().setFillPolicy(kit::MobileAds::Fill::Never);
-        auto& application = kit::Application::shared();
-        application.setDelegate(AppDelegate::shared());
-        ASSERT_TRUE(application.launch());
-        runFor(1);
-        window = kit::Application::shared().keyWindow();
-        tabs = appDelegate().tabbarVC();
-        ASSERT_TRUE(window && tabs);
+        AppWorldTest::TearDown();
     }
 
     // Closes an interstitial on screen the way a user would.
@@ -695,7 +663,7 @@ protected:
     }
 
     // Runs the app until `done`, closing interstitials as they come.
-    bool settle(const std::function<bool()>& done)
+    bool settleClosingAds(const std::function<bool()>& done)
     {
         return runUntil([&] {
             kit::mainRunLoop().drain();
@@ -707,34 +675,23 @@ protected:
 
     std::shared_ptr<kit::ViewController> visible() { return kit::testing::visibleController(); }
 
-    // Opens the start screen: its tab, or the side menu's row. Returns it.
+    // Opens the start screen: its tab (its bar button, or its row in the
+    // More list), or the side menu's row. Returns it.
     std::shared_ptr<kit::ViewController> openStart(const std::string& start)
     {
-        SideMenuPresenter::shared().dismissMenu(false);
-        runFor(0.5);
+        // A person taps on once the last screen has gone (its animation ended).
+        settle(0.5);
         if (start.starts_with("menu:"))
             return openMenuDestination(start.substr(5));
-        const auto sections = appDelegate().tabbarControllerSections();
-        const auto controllers = tabs->viewControllers();
-        for (size_t index = 0; index < sections.size() && index < controllers.size(); ++index) {
-            if (sections[index].type != start)
-                continue;
-            window->layoutIfNeeded();
-            const auto& buttons = tabs->tabBar()->itemButtons();
-            if (static_cast<int>(index) < tabs->barTabCount()) {
-                EXPECT_TRUE(kit::testing::tap(*buttons[index]));
-            }
-            else
-                tabs->setSelectedIndex(static_cast<int>(index)); // the More list is toured by EveryTab...
-            runFor(1);
-            auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(controllers[index]);
-            if (!navigation || navigation->viewControllers().empty())
-                return nullptr;
+        auto first = openTab(start);
+        if (!first)
+            return nullptr;
+        // Back to the tab's first screen, where a stop begins.
+        if (auto navigation = first->navigationController(); navigation && navigation->topViewController() != first) {
             navigation->popToRoot(false);
             runFor(0.5);
-            return navigation->viewControllers().front();
         }
-        return nullptr;
+        return first;
     }
 
     std::shared_ptr<kit::ViewController> openMenuDestination(const std::string& type)
@@ -849,17 +806,15 @@ protected:
                 continue;
             if (frame.midX() < 70 && frame.midY() < headerBottom && frame.midY() > 0) {
                 EXPECT_TRUE(kit::testing::tap(*button));
-                return settle([&] { return visible() == backTo; });
+                return settleClosingAds([&] { return visible() == backTo; });
             }
         }
         if (stop->presentingViewController())
-            stop->pressKey({ kit::KeyPress::Key::Escape, {} });
+            kit::WindowInput::escape(*window); // the desktop's Escape key
         // An interstitial may come with the navigation; it is closed as it comes.
-        return settle([&] { return visible() == backTo; });
+        return settleClosingAds([&] { return visible() == backTo; });
     }
 
-    std::shared_ptr<kit::Window> window;
-    std::shared_ptr<CustomTabbarController> tabs;
     // The screen the side menu was last opened over.
     std::shared_ptr<kit::ViewController> menuOpener;
 };
@@ -868,14 +823,7 @@ protected:
 
 TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
 {
-    kit::ImageLoader::setDecoder(nullptr);
     launch();
-    // The first run's early interstitial.
-    runUntil([&] {
-        kit::mainRunLoop().runFor(0.1);
-        return appDelegate().isShowingFullAd();
-    }, 3);
-    closeTourInterstitial();
     for (const auto& stop : tourStops()) {
         SCOPED_TRACE(stop.start + (stop.name.empty() ? "" : " → " + stop.name));
         auto start = openStart(stop.start);
@@ -892,7 +840,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         if (stop.tap) {
             // A person taps once the screen has settled: no loading cover, and its rows in when the tap picks one.
             const bool picksRow = stop.name.starts_with("article") || stop.name.starts_with("first ");
-            ASSERT_TRUE(settle([&] { return !loadingOver(*start->view()) && (!cellTexts(*start->view()).empty() || !picksRow); }));
+            ASSERT_TRUE(settleClosingAds([&] { return !loadingOver(*start->view()) && (!cellTexts(*start->view()).empty() || !picksRow); }));
             ASSERT_TRUE(stop.tap(*start->view())) << "there is something to tap";
             runFor(1);
             closeTourInterstitial();
@@ -904,7 +852,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         EXPECT_TRUE(screen->view()->window()) << "on screen";
         // What a tap that opens no screen shows (a menu, the mini player) lies over the window.
         auto& shown = stop.opensScreen ? *screen->view() : static_cast<kit::View&>(*window);
-        EXPECT_TRUE(settle([&] { return shows(shown, stop.shows); }))
+        EXPECT_TRUE(settleClosingAds([&] { return shows(shown, stop.shows); }))
             << (stop.shows.message ? std::string("shows \"") + stop.shows.message + "\"" : "shows content");
         if (stop.check)
             stop.check(*window, *screen);
@@ -952,7 +900,6 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
     EXPECT_EQ(visible(), home);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, AppTourTest,
-    ::testing::Values(TourDevice { "phone", &kit::DeviceProfile::phone }, TourDevice { "notch", &kit::DeviceProfile::notchPhone },
-        TourDevice { "pad", &kit::DeviceProfile::pad }),
-    [](const ::testing::TestParamInfo<TourDevice>& info) { return std::string(info.param.name); });
+// The mini player is the overlay the tour's audio stops bring up anyway
+// (and a corner video would close at the first of them).
+INSTANTIATE_TEST_SUITE_P(Devices, AppTourTest, ::testing::ValuesIn(appScenes(PlayerOverlay::MiniPlayer)), appSceneName);
