@@ -102,10 +102,12 @@ private:
     std::map<const EntityDescription*, std::unique_ptr<SqlStatement>> statements;
 };
 
+// Binds an object's values without copying them: the object holds them
+// unchanged until the statement has run.
 bool bindValues(SqlStatement& statement, const std::vector<std::optional<AttributeValue>>& values, int first = 1)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
-        if (!statement.bind(first + static_cast<int>(index), values[index]))
+        if (!statement.bindInPlace(first + static_cast<int>(index), values[index]))
             return false;
     }
     return true;
@@ -401,6 +403,6 @@ void ObjectContext::objectDidChange(std::shared_ptr<ManagedObject> object)
 void ObjectContext::failNextFetch(std::string message) { fetchFailure = std::move(message); }
 void ObjectContext::failNextSave(std::string message) { saveFailure = std::move(message); }
 void ObjectContext::failNextBatchDelete(std::string message) { batchDeleteFailure = std::move(message); }
-void ObjectContext::runBeforeNextCommit(std::function<void()> hook) { beforeCommit = std::move(hook); }
+void ObjectContext::runBeforeNextCommit(OnceCallback<void()> hook) { beforeCommit = std::move(hook); }
 
 } // namespace kit

@@ -15,6 +15,7 @@
 // Tests can make the next fetch (or count), save or batch delete fail.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
 #include "kit/data/DataResult.h"
 #include "kit/data/FetchRequest.h"
 #include "kit/data/ManagedObject.h"
@@ -66,7 +67,7 @@ public:
     void failNextBatchDelete(std::string message = "injected batch delete failure");
     // Test hook: runs inside the next save's transaction just before the
     // commit (a child process ends itself here to test a kill mid-save).
-    void runBeforeNextCommit(std::function<void()> hook);
+    void runBeforeNextCommit(OnceCallback<void()> hook);
 
 private:
     struct Passkey { };
@@ -90,7 +91,7 @@ private:
     std::optional<std::string> fetchFailure;
     std::optional<std::string> saveFailure;
     std::optional<std::string> batchDeleteFailure;
-    std::function<void()> beforeCommit;
+    OnceCallback<void()> beforeCommit;
     std::size_t registryCleanupSize = 1024;
 };
 

@@ -309,26 +309,6 @@ struct FrontStart {
 };
 thread_local FrontStart* t_start = nullptr;
 
-// While a drawing stops at a view (drawViewBeneath): that view, and whether
-// it was reached, after which nothing more is drawn.
-struct BeneathStop {
-    const View* front = nullptr;
-    bool reached = false;
-};
-thread_local BeneathStop* t_stop = nullptr;
-
-// Whether the drawing stops at `view` or stopped before it.
-bool stopsAt(const View& view)
-{
-    if (!t_stop)
-        return false;
-    if (&view == t_stop->front)
-        t_stop->reached = true;
-    return t_stop->reached;
-}
-
-bool stopped() { return t_stop && t_stop->reached; }
-
 // What of a view is drawn while a drawing starts in front.
 enum class Part { All, OverFront, Nothing };
 
@@ -357,21 +337,9 @@ void Renderer::drawView(const View& root, GraphicsContext& context, const View& 
     t_start = outer;
 }
 
-void Renderer::drawViewBeneath(const View& root, GraphicsContext& context, const View& front, const View* from)
-{
-    BeneathStop stop;
-    stop.front = &front;
-    BeneathStop* outer = std::exchange(t_stop, &stop);
-    if (from)
-        drawView(root, context, *from);
-    else
-        drawView(root, context);
-    t_stop = outer;
-}
-
 void Renderer::drawView(const View& view, GraphicsContext& context)
 {
-    if (view.isHidden() || view.layer().hidden || stopsAt(view))
+    if (view.isHidden() || view.layer().hidden)
         return;
     const View::Presentation shown = view.presentation();
     if (shown.alpha * shown.opacity < 0.01)
@@ -471,8 +439,6 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     double alpha = std::clamp(shown.alpha * shown.opacity * fade, 0.0, 1.0);
     if (alpha < 0.01)
         return;
-    if (stopsAt(view))
-        return;
     const Part part = partDrawn(view);
     if (part == Part::Nothing)
         return;
@@ -519,8 +485,7 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     for (auto& subview : view.subviews())
         drawView(*subview, context);
     context.restoreState();
-    // A border lies over the subviews: past where a drawing that stops ends.
-    if (own && !stopped())
+    if (own)
         drawBorder(cr, layer, bounds, shown.cornerRadius);
     endGroup(cr, alpha);
     context.restoreState();

@@ -35,16 +35,8 @@ public:
     static void drawView(const View&, GraphicsContext&);
     // The same, drawing only what `front` and the views in front of it
     // show: the caller knows `front` covers the clip opaquely (a video
-    // picture's part of the window drawn again), or has what lies beneath
-    // it drawn already (drawViewBeneath), so nothing behind it is.
+    // picture's part of the window drawn again), so nothing behind it is.
     static void drawView(const View&, GraphicsContext&, const View& front);
-    // The other half: draws what is painted before `front` (the views
-    // beneath it and its ancestors' own drawing) and stops there; with
-    // `from`, only from that view on (one that covers the window). Drawing
-    // this, then drawView with `front`, paints what drawView alone (or with
-    // `from`) does when `front`'s ancestors are opaque (no group to
-    // composite).
-    static void drawViewBeneath(const View&, GraphicsContext&, const View& front, const View* from = nullptr);
     // Draws `view` and its subtree with the context's user space being the
     // view's own bounds space (a window, or a snapshot's root).
     static void drawViewContents(const View&, GraphicsContext&);

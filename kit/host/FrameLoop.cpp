@@ -7,7 +7,6 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/draw/Renderer.h"
 #include "kit/image/Image.h"
-#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
@@ -20,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 namespace kit {
 
@@ -131,67 +129,6 @@ bool blursInto(const Window& window, const Rect& area, const View* front)
     return found;
 }
 
-// Whether what `view` draws changes with the clock alone: a running
-// animation or transition, or a turning activity indicator.
-bool movesOnItsOwn(const View& view, double now)
-{
-    if (!view.animations().empty() || view.layer().activeTransition(now))
-        return true;
-    auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view);
-    return spinner && spinner->isAnimating() && !spinner->isHidden();
-}
-
-// The first view, in the order the window is painted from `cover` on (the
-// whole window without one), whose drawing changes with the clock alone;
-// null when none does, or when an ancestor of `cover` does.
-const View* firstMoving(const Window& window, const View* cover)
-{
-    const double now = clock().now();
-    if (cover)
-        for (const View* v = cover->superview().get(); v; v = v->superview().get())
-            if (movesOnItsOwn(*v, now))
-                return nullptr;
-    bool reached = cover == nullptr;
-    auto visit = [&](auto& self, const View& view) -> const View* {
-        if (&view == cover)
-            reached = true;
-        if (reached && movesOnItsOwn(view, now))
-            return &view;
-        if (view.isHidden() || view.layer().hidden || view.presentation().alpha * view.presentation().opacity < 0.01)
-            return nullptr;
-        for (const auto& subview : view.subviews())
-            if (const View* found = self(self, *subview))
-                return found;
-        return nullptr;
-    };
-    return visit(visit, window);
-}
-
-// Whether what lies beneath `front` can be drawn apart from it: no ancestor
-// composites its subtree as a group (which would mix the two).
-bool drawsApart(const View& front)
-{
-    for (const View* v = front.superview().get(); v; v = v->superview().get()) {
-        const auto shown = v->presentation();
-        if (shown.alpha * shown.opacity < 1)
-            return false;
-    }
-    return front.superview() != nullptr;
-}
-
-bool inside(const View& view, const View& ancestor)
-{
-    for (const View* v = &view; v; v = v->superview().get())
-        if (v == &ancestor)
-            return true;
-    return false;
-}
-
-void copyPixels(const Image& from, Image& to)
-{
-    std::memcpy(to.data(), from.data(), size_t(from.stride()) * size_t(from.pixelHeight()));
-}
-
 } // namespace
 
 void FrameLoop::waitForWork()
@@ -204,10 +141,8 @@ void FrameLoop::waitForWork()
 bool FrameLoop::runTurn()
 {
     mainRunLoop().runOnce(0);
-    if (mainRunLoop().takeLoudWork()) {
+    if (mainRunLoop().takeLoudWork())
         m_whole = true;
-        m_beneathValid = false;
-    }
     for (auto& view : ScreenUpdates::take())
         if (std::find(m_parts.begin(), m_parts.end(), view) == m_parts.end())
             m_parts.push_back(std::move(view));
@@ -250,9 +185,12 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
             window->layoutIfNeeded();
             cairo_scale(cr, scale, scale);
             GraphicsContext context(cr, scale);
-            if (m_drawnWindow.lock() != window || m_drawnScale != scale)
-                m_beneathValid = false;
-            drawWindow(*window, context);
+            // Screens under one that covers the window do not show.
+            const View* cover = windowCover(*window);
+            if (cover)
+                Renderer::drawView(*window, context, *cover);
+            else
+                Renderer::drawView(*window, context);
         });
     }
     m_drawnWindow = window;
@@ -265,44 +203,6 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
 }
 
 
-void FrameLoop::drawWindow(const Window& window, GraphicsContext& context)
-{
-    // Screens under one that covers the window do not show.
-    const View* cover = windowCover(window);
-    const View* front = m_animating || animationsRunning() ? firstMoving(window, cover) : nullptr;
-    if (!front || !drawsApart(*front)) {
-        m_beneathValid = false;
-        if (cover)
-            Renderer::drawView(window, context, *cover);
-        else
-            Renderer::drawView(window, context);
-        return;
-    }
-    // A view named as changed beneath the moving one is not in the kept picture.
-    for (const auto& view : m_parts)
-        if (!inside(*view, *front))
-            m_beneathValid = false;
-    cairo_surface_t* target = cairo_get_target(context.cairo());
-    if (m_beneathValid && m_beneathFront.lock().get() == front && m_beneathCover.lock().get() == cover && m_beneath
-        && m_beneath->pixelWidth() == m_picture->pixelWidth() && m_beneath->pixelHeight() == m_picture->pixelHeight()) {
-        cairo_surface_flush(target);
-        copyPixels(*m_beneath, *m_picture);
-        cairo_surface_mark_dirty(target);
-        Renderer::drawView(window, context, *front);
-        return;
-    }
-    Renderer::drawViewBeneath(window, context, *front, cover);
-    cairo_surface_flush(target);
-    if (!m_beneath || m_beneath->pixelWidth() != m_picture->pixelWidth()
-        || m_beneath->pixelHeight() != m_picture->pixelHeight())
-        m_beneath = std::make_shared<Image>(m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->scale());
-    copyPixels(*m_picture, *m_beneath);
-    m_beneathFront = const_cast<View*>(front)->sharedView();
-    m_beneathCover = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
-    m_beneathValid = true;
-    Renderer::drawView(window, context, *front);
-}
-
 // The changed views' part of the window, drawn over the last frame; false
 // when the last frame cannot be drawn over (another window, scale or size,
 // or a view that is no longer in the window).
@@ -314,8 +214,6 @@ bool FrameLoop::drawParts(double scale, Rect& changed)
     for (const auto& view : m_parts)
         if (view->window() != window.get())
             return false;
-    // Parts drawn alone change the picture the kept one was taken from.
-    m_beneathValid = false;
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
     changed = Rect();

@@ -8,13 +8,8 @@
 // that may have changed anything, or, when only quiet timers ran and the
 // views they changed said so (ScreenUpdates), only those views' part of it
 // (a video's new picture: the main thread puts it on screen and draws
-// nothing else). While views animate and nothing else changes, what lies
-// beneath the first view that moves (a screen under a player that shrinks
-// to its corner) is kept as a picture from the frame the animation started
-// on, so each frame draws only the moving view and what lies over it; any
-// loud work, host change or named view outside the moving one draws it all
-// again. bench/video_playback drives the same turns headless. Main thread
-// only.
+// nothing else). bench/video_playback drives the same turns headless. Main
+// thread only.
 #pragma once
 
 #include "kit/ui/Geometry.h"
@@ -24,7 +19,6 @@
 
 namespace kit {
 
-class GraphicsContext;
 class Image;
 class View;
 class Window;
@@ -35,11 +29,7 @@ public:
 
     double framePeriod() const { return m_framePeriod; }
     // Something outside the run loop changed what shows: draw it whole on this turn.
-    void setNeedsFrame()
-    {
-        m_whole = true;
-        m_beneathValid = false;
-    }
+    void setNeedsFrame() { m_whole = true; }
     // Waits (real time, running nothing) until work is due, the next frame
     // is due while animating, or the idle wait has passed.
     void waitForWork();
@@ -53,10 +43,6 @@ public:
 
 private:
     bool drawParts(double scale, Rect& changed);
-    // Draws the window over the black picture: from the kept picture of
-    // what lies beneath the first moving view when that still holds, else
-    // whole (keeping what lies beneath it when something moves).
-    void drawWindow(const Window& window, GraphicsContext& context);
 
     double m_framePeriod;
     double m_nextFrame = 0;
@@ -66,12 +52,6 @@ private:
     std::shared_ptr<Image> m_picture;
     std::weak_ptr<Window> m_drawnWindow;
     double m_drawnScale = 0;
-    // What lies beneath the first moving view, and that view; valid until
-    // anything but the animations may have changed it.
-    std::shared_ptr<Image> m_beneath;
-    std::weak_ptr<View> m_beneathFront;
-    std::weak_ptr<View> m_beneathCover; // the view it was drawn from, if any
-    bool m_beneathValid = false;
 };
 
 } // namespace kit

@@ -61,18 +61,18 @@ void DocumentPickerViewController::viewDidAppear(bool animated)
     }));
 }
 
-bool DocumentPickerViewController::answer(std::function<void(DocumentPickerDelegate&)> tell)
+bool DocumentPickerViewController::answer(OnceCallback<void(DocumentPickerDelegate&)> tell)
 {
     if (m_answered)
         return false;
     m_answered = true;
     auto keep = sharedAs<DocumentPickerViewController>();
-    auto call = [keep, tell = std::move(tell)] {
+    auto call = [keep, tell = std::move(tell)]() mutable {
         if (auto d = keep->m_delegate.lock())
             tell(*d);
     };
     if (presentingViewController())
-        dismiss(true, call);
+        dismiss(true, std::move(call));
     else
         call();
     return true;

@@ -40,7 +40,7 @@ public:
     void viewDidAppear(bool animated) override;
 
 private:
-    bool answer(std::function<void(DocumentPickerDelegate&)> tell);
+    bool answer(OnceCallback<void(DocumentPickerDelegate&)> tell);
     std::vector<std::string> m_types;
     Mode m_mode;
     std::weak_ptr<DocumentPickerDelegate> m_delegate;

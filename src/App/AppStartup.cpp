@@ -11,7 +11,7 @@
 #include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
@@ -89,11 +89,10 @@ void installRemoteActions()
     CustomTabbarController::remoteActionPerformer() = [](Action action) {
         switch (action) {
         case Action::ResumeVideo:
-            if (auto container = appDelegate().playerVC()->playerContainerView())
-                container->resumeByRequest();
+            VideoPlayer::shared()->resumeVideo();
             break;
         case Action::NextVideo:
-            appDelegate().playerVC()->playNext();
+            VideoPlayer::shared()->playNextVideo();
             break;
         case Action::ResumeAudio:
             AudioPlayer::shared().play();
@@ -102,7 +101,7 @@ void installRemoteActions()
             AudioPlayer::shared().pause();
             break;
         case Action::PauseVideo:
-            appDelegate().playerVC()->pauseVideo();
+            VideoPlayer::shared()->pauseVideo();
             break;
         case Action::Nothing:
         case Action::DefaultAction:

@@ -7,6 +7,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/HttpClient.h"
@@ -35,10 +36,10 @@ void bringBannerToFront(kit::Window& window) { window.bringSubviewToFront(appDel
 
 void CustomNavigationViewController::setupPlayerView()
 {
-    auto player = appDelegate().playerVC();
-    m_playerView = player->view();
+    auto& owner = *VideoPlayer::shared();
+    m_playerView = owner.screen()->view();
     m_playerView->setFrame({ hiddenInitOrigin(), mainScreenSize() });
-    player->presentation().setDelegate(std::static_pointer_cast<CustomNavigationViewController>(shared_from_this()));
+    owner.setStage(std::static_pointer_cast<CustomNavigationViewController>(shared_from_this()));
     if (auto window = kit::Application::shared().keyWindow()) {
         window->addSubview(m_playerView);
         window->bringSubviewToFront(m_playerView.get());
@@ -163,7 +164,7 @@ void CustomNavigationViewController::setMinimizedDrop(double drop)
     if (drop == m_minimizedDrop)
         return;
     m_minimizedDrop = drop;
-    const auto& player = appDelegate().playerVCIfMade();
+    auto player = VideoPlayer::shared()->screenIfMade();
     if (!m_playerView || !player || player->state() != stateOfVC::minimized)
         return;
     auto frame = m_playerView->frame();

@@ -5,7 +5,7 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/Constant.h"
 #include "Core/QelUtils.h"
-#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/base/Log.h"
@@ -97,7 +97,7 @@ void CustomTabbarController::viewDidLoad()
 unsigned CustomTabbarController::supportedInterfaceOrientations() const
 {
     appDelegate().allowAllOrientations();
-    if (appDelegate().playerVC()->state() == stateOfVC::fullScreen) {
+    if (VideoPlayer::shared()->state() == stateOfVC::fullScreen) {
         if (auto selected = selectedViewController())
             return selected->supportedInterfaceOrientations();
         return kit::InterfaceOrientationMask::AllButUpsideDown;

@@ -10,6 +10,7 @@
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "Views/NoDataView.h"
 #include "kit/base/Checks.h"
 #include "kit/ui/Window.h"
@@ -121,7 +122,7 @@ double WindowOverlays::cover(const kit::View& view) const
         consider(mini.get());
     // The minimized video covers the screen's bottom corner with its picture
     // (the rest of its box lets taps through).
-    const auto& player = m_app.playerVCIfMade();
+    auto player = VideoPlayer::shared()->screenIfMade();
     const auto& navigation = m_app.navigationVCIfMade();
     if (player && player->state() == stateOfVC::minimized && navigation)
         if (auto floating = navigation->playerView())
@@ -149,7 +150,7 @@ void WindowOverlays::bringToFront()
         window->bringSubviewToFront(m_app.audioHandOver().miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(m_app.bannerAdView().get());
-    if (m_app.playerVC()->state() == stateOfVC::minimized)
+    if (VideoPlayer::shared()->screen()->state() == stateOfVC::minimized)
         if (auto& view = m_app.navigationVC()->playerView())
             window->bringSubviewToFront(view.get());
     didChange();

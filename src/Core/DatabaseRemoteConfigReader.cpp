@@ -23,12 +23,12 @@ std::shared_ptr<RemoteConfigRequest> DatabaseRemoteConfigReader::observeSingleVa
     std::weak_ptr<bool> wanted = request->wanted;
     m_root.child(path).observeSingleEvent(
         kit::DataEventType::value,
-        [wanted, onValue = std::move(onValue)](const kit::DataSnapshot& snapshot) {
+        [wanted, onValue = std::move(onValue)](const kit::DataSnapshot& snapshot) mutable {
             auto alive = wanted.lock();
             if (alive && *alive && onValue)
                 onValue(snapshot.value());
         },
-        [wanted, onCancel = std::move(onCancel)](const kit::DatabaseError& error) {
+        [wanted, onCancel = std::move(onCancel)](const kit::DatabaseError& error) mutable {
             auto alive = wanted.lock();
             if (alive && *alive && onCancel)
                 onCancel(error.message);

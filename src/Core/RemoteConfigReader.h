@@ -9,8 +9,8 @@
 #pragma once
 
 #include "kit/base/Json.h"
+#include "kit/base/OnceCallback.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +21,8 @@ public:
 
 class RemoteConfigReader {
 public:
-    using ValueHandler = std::function<void(const kit::Json& value)>;
-    using CancelHandler = std::function<void(const std::string& reason)>;
+    using ValueHandler = kit::OnceCallback<void(const kit::Json& value)>;
+    using CancelHandler = kit::OnceCallback<void(const std::string& reason)>;
 
     virtual ~RemoteConfigReader() = default;
     virtual std::shared_ptr<RemoteConfigRequest> observeSingleValue(const std::string& path,

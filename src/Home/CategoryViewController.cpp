@@ -9,6 +9,7 @@
 #include "Core/Utils.h"
 #include "Home/HomeHandOver.h"
 #include "Home/VideoViewCell.h"
+#include "Video/VideoPlayer.h"
 #include "Views/AppFont.h"
 #include "Views/IconGlyph.h"
 #include "Views/LoadingOverlay.h"
@@ -223,7 +224,7 @@ void CategoryViewController::openSearch()
 
 void CategoryViewController::btnShuffle_Clicked()
 {
-    ShellOperations::shared().playShuffled(videoItems());
+    VideoPlayer::shared()->playShuffled(videoItems());
     AnaEvent::logEvent("category-shuffle-clicked");
 }
 
@@ -338,9 +339,9 @@ void CategoryViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
         return;
     const VideoItem item = list[static_cast<size_t>(path.row)];
     if (CMSConfig::settings().isEnableNativeVideo)
-        ShellOperations::shared().play(item, list, std::nullopt);
+        VideoPlayer::shared()->play(item, list, std::nullopt);
     else
-        ShellOperations::shared().playInSystemPlayer(item);
+        VideoPlayer::shared()->playInSystemPlayer(item);
     AnaEvent::logEvent("category-video-" + item.videoId.value_or(""));
 }
 

@@ -15,6 +15,7 @@
 #include "Radio/RadioChannelCells.h"
 #include "Sounds/SoundViewCell.h"
 #include "Sounds/SoundViewController.h"
+#include "Video/VideoPlayer.h"
 #include "Views/AppFont.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/ImageView.h"
@@ -240,9 +241,9 @@ void SearchResultTable::didSelectVideoRow(size_t section)
         return;
     const VideoItem video = videos[section];
     if (CMSConfig::settings().isEnableNativeVideo)
-        ShellOperations::shared().play(video, std::vector<VideoItem> {}, std::nullopt);
+        VideoPlayer::shared()->play(video, std::vector<VideoItem> {}, std::nullopt);
     else
-        ShellOperations::shared().playInSystemPlayer(video);
+        VideoPlayer::shared()->playInSystemPlayer(video);
     ShellOperations::shared().trackScreen("search-video-clicked", video.videoTitle.value_or(""));
 }
 
@@ -297,7 +298,7 @@ void SearchResultTable::openSoundCategory(const PlaylistItem& item)
 void SearchResultTable::didLoadShufflePlaylist(const std::vector<VideoItem>& videos, const PlaylistItem& playlist)
 {
     if (!videos.empty()) {
-        ShellOperations::shared().playShuffled(videos);
+        VideoPlayer::shared()->playShuffled(videos);
         return;
     }
     openPlaylist(playlist);

@@ -5,6 +5,7 @@
 #include "Core/Constant.h"
 #include "Home/HomeCellParts.h"
 #include "Home/VideoThumbnail.h"
+#include "Video/VideoPlayer.h"
 #include "Views/AppFont.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
@@ -123,9 +124,9 @@ void SingleChannelCollectionViewCell::btnAction_Clicked()
     if (!delegate.lock() || !currentSection || !currentVideo || currentSection->type != "recent")
         return;
     if (CMSConfig::settings().isEnableNativeVideo)
-        ShellOperations::shared().play(*currentVideo, std::nullopt, currentSection);
+        VideoPlayer::shared()->play(*currentVideo, std::nullopt, currentSection);
     else
-        ShellOperations::shared().playInSystemPlayer(*currentVideo);
+        VideoPlayer::shared()->playInSystemPlayer(*currentVideo);
 }
 
 void SingleChannelCollectionViewCell::btnClear_Clicked()

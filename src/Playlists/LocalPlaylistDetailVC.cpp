@@ -11,6 +11,7 @@
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Playlists/AddChannelVC.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeModel.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -239,7 +240,7 @@ void LocalPlaylistDetailVC::playRandomVideo()
     std::uniform_int_distribution<size_t> pick(0, videoItems.size() - 1);
     size_t index = pick(random);
     AnaEvent::logEvent("lcplaylist-detail-shuffle-clicked");
-    ShellOperations::shared().play(videoItems[index], videoItems);
+    VideoPlayer::shared()->play(videoItems[index], videoItems);
 }
 
 void LocalPlaylistDetailVC::didSelectMoreAction(int index, const VideoItem& item)
@@ -342,7 +343,7 @@ std::shared_ptr<kit::CollectionViewCell> LocalPlaylistDetailVC::ownRowCell(kit::
     return cell;
 }
 
-void LocalPlaylistDetailVC::didSelectOwnRow(size_t row) { ShellOperations::shared().play(videoItems[row], videoItems); }
+void LocalPlaylistDetailVC::didSelectOwnRow(size_t row) { VideoPlayer::shared()->play(videoItems[row], videoItems); }
 
 void LocalPlaylistDetailVC::remoteControlReceived(const kit::RemoteControlEvent& event)
 {

@@ -13,6 +13,7 @@
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
 #include "Sounds/SoundViewController.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeModel.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -295,7 +296,7 @@ void LocalPlaylistVC::didLoadPlaylistVideos(const PlaylistItem& record, const st
         openPlaylistDetail(record);
         return;
     }
-    ShellOperations::shared().playShuffled(videos);
+    VideoPlayer::shared()->playShuffled(videos);
 }
 
 void LocalPlaylistVC::confirmRemovePlaylist(const PlaylistItem& record)

@@ -7,6 +7,7 @@
 #include "App/AppDelegate.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     kit::Rect cornerPicture()
     {
         window->layoutIfNeeded();
-        auto container = appDelegate().playerVC()->playerContainerView();
+        auto container = VideoPlayer::shared()->screen()->playerContainerView();
         return container ? container->convert(container->bounds(), nullptr) : kit::Rect {};
     }
 };
@@ -24,7 +25,7 @@ protected:
 TEST_P(CornerPlayerCloseFlowTest, AFingerInTheCornersTopRightSquareCloses)
 {
     launch();
-    auto player = appDelegate().playerVC();
+    auto player = VideoPlayer::shared()->screen();
     ASSERT_EQ(player->state(), stateOfVC::minimized);
     const kit::Rect picture = cornerPicture();
     ASSERT_GT(picture.width(), 88) << "the corner is wider than two fingers";
@@ -38,7 +39,7 @@ TEST_P(CornerPlayerCloseFlowTest, AFingerInTheCornersTopRightSquareCloses)
 TEST_P(CornerPlayerCloseFlowTest, ATapOnThePictureBesideTheSquareRestores)
 {
     launch();
-    auto player = appDelegate().playerVC();
+    auto player = VideoPlayer::shared()->screen();
     ASSERT_EQ(player->state(), stateOfVC::minimized);
     const kit::Rect picture = cornerPicture();
     window->touches().tap({ picture.maxX() - 60, picture.minY() + 50 });

@@ -15,6 +15,7 @@
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
 #include "kit/ui/Button.h"
+#include "Video/VideoPlayer.h"
 
 #include <optional>
 
@@ -41,7 +42,7 @@ protected:
         std::shared_ptr<kit::View> shown;
         if (scene().player == PlayerOverlay::MiniPlayer)
             shown = app.audioHandOver().miniPlayerView();
-        else if (auto container = app.playerVC()->playerContainerView())
+        else if (auto container = VideoPlayer::shared()->screen()->playerContainerView())
             shown = container;
         if (!shown || !isShown(*shown)) {
             ADD_FAILURE() << "the player shows";

@@ -21,6 +21,7 @@
 #include "kit/base/Bundle.h"
 #include "kit/playback/Player.h"
 #include "kit/ui/CollectionView.h"
+#include "Video/VideoPlayer.h"
 
 #include <cmath>
 #include <filesystem>
@@ -32,7 +33,7 @@ protected:
     // The video player's native view and what it plays.
     std::shared_ptr<PlayerView> nativeView()
     {
-        auto container = appDelegate().playerVC()->playerContainerView();
+        auto container = VideoPlayer::shared()->screen()->playerContainerView();
         return container ? container->playerView() : nullptr;
     }
     bool playing(const std::function<bool(const std::string& url)>& which)
@@ -43,7 +44,7 @@ protected:
             return view && asset && view->isPlaying() && view->isReadyToPlay() && which(asset->url());
         }, 200);
     }
-    std::string currentId() { return appDelegate().playerVC()->currentVideoId(); }
+    std::string currentId() { return VideoPlayer::shared()->screen()->currentVideoId(); }
 
     // A take recorded on the recorder and saved; its file in Documents.
     std::filesystem::path recordTake(double seconds)

@@ -35,6 +35,7 @@
 #include "kit/ui/MoreListController.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/NavigationController.h"
+#include "Video/VideoPlayer.h"
 
 std::vector<AppScene> appScenes(PlayerOverlay player)
 {
@@ -201,8 +202,8 @@ void AppWorldTest::launch(const AppScene& scene)
     clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
     clip.channelID = "UCkickmoraSampleTV00001";
     // What a tap on a video row does.
-    appDelegate().playVideo(clip);
-    auto player = appDelegate().playerVC();
+    VideoPlayer::shared()->play(clip);
+    auto player = VideoPlayer::shared()->screen();
     auto playing = [&] {
         auto container = player->playerContainerView();
         auto view = container ? container->playerView() : nullptr;

@@ -32,8 +32,18 @@ public:
     std::shared_ptr<RemoteConfigRequest> observeSingleValue(const std::string& path, ValueHandler onValue,
         CancelHandler onCancel) override;
 
-    void answer(const kit::Json& value) { m_onValue(value); }
-    void refuse(const std::string& reason) { m_onCancel(reason); }
+    // Each answer runs at most once: a second refusal after one never
+    // reaches the settings (the answers are once-callbacks).
+    void answer(const kit::Json& value)
+    {
+        if (m_onValue)
+            m_onValue(value);
+    }
+    void refuse(const std::string& reason)
+    {
+        if (m_onCancel)
+            m_onCancel(reason);
+    }
 
     std::vector<std::string> paths;
 

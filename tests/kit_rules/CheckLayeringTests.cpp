@@ -84,7 +84,7 @@ TEST_F(CheckLayeringTest, TheOrderHoldsAndEachPlantedEdgeAgainstItFails)
     const PlantedEdge cases[] = {
         { "a lower library includes a higher one", "src/Audio/Player.cpp", "#include \"Radio/Lib.h\"\n",
             "src/Audio/Player.cpp:1: Audio includes Radio/Lib.h" },
-        { "a library links one its line does not name", "src/Audio/CMakeLists.txt",
+        { "a library links one its line does not name", "src/Audio/Extras/CMakeLists.txt",
             "kickmora_library(AudioExtras SOURCES x.cpp LIBS Radio)\n", "library AudioExtras is not in the table" },
         { "a link added against the order", "src/Views/CMakeLists.txt", "target_link_libraries(Views PRIVATE Audio)\n",
             "Views links Audio" },
@@ -112,20 +112,80 @@ TEST_F(CheckLayeringTest, TheOrderHoldsAndEachPlantedEdgeAgainstItFails)
         { "kit's test helpers use any of kit", "kit/testing/Fake.cpp", "#include \"kit/host/Host.h\"\n", nullptr },
         { "a kit library links one above it", "kit/cloud/CMakeLists.txt",
             "kickmora_library(kit_cloud SOURCES a.cpp LIBS kit_base kit_media)\n", "kit/cloud links kit_media" },
+        { "a library's tests link one above it", "tests/audio_screens/CMakeLists.txt",
+            "kickmora_test(audio_screens_tests SOURCES a.cpp LIBS Audio Radio kit_testing_ui)\n",
+            "audio_screens links Radio" },
+        { "a library's tests link the app's test world", "tests/core_things/CMakeLists.txt",
+            "kickmora_test(core_things_tests\n  SOURCES a.cpp\n  LIBS Core app_testing)\n", "core_things links App" },
+        { "a library's tests link what lies below", "tests/radio_lists/CMakeLists.txt",
+            "kickmora_test(radio_lists_tests SOURCES a.cpp LIBS Radio Audio Views Core kit_testing_ui)\n", nullptr },
+        { "a library's tests include a higher one", "tests/audio_screens/Screen.cpp", "#include \"Radio/Lib.h\"\n",
+            "tests/audio_screens/Screen.cpp:1: audio_screens includes Radio/Lib.h" },
+        { "a library's tests include App in angle brackets", "tests/core_things/Angle.cpp", "#include <App/Lib.h>\n",
+            "tests/core_things/Angle.cpp:1: core_things includes App/Lib.h" },
+        { "a library's tests include App from the root", "tests/core_things/Root.cpp", "#include \"src/App/Lib.h\"\n",
+            "tests/core_things/Root.cpp:1: core_things includes App/Lib.h" },
+        { "a library's tests include App up two folders", "tests/views_things/Up.cpp",
+            "#include \"../../src/App/Lib.h\"\n", "tests/views_things/Up.cpp:1: views_things includes App/Lib.h" },
+        { "a library's tests include a higher library's test helpers", "tests/core_things/Fake.cpp",
+            "#include \"Radio/testing/FakeRadio.h\"\n", "core_things includes Radio/testing/FakeRadio.h" },
+        { "a library's tests include their own and lower helpers", "tests/radio_lists/Fake.cpp",
+            "#include \"Radio/testing/FakeRadio.h\"\n#include \"Audio/testing/FakeAudio.h\"\n#include \"Core/Lib.h\"\n"
+            "#include \"kit/testing/TestEnvironment.h\"\n",
+            nullptr },
+        { "a Sports library's tests include a lower Sports library", "tests/sports_rows/Row.cpp",
+            "#include \"Sports/Reminder/Lib.h\"\n", nullptr },
+        { "a Sports library's tests link a library beside the Sports ones", "tests/sports_bells/CMakeLists.txt",
+            "kickmora_test(sports_bells_tests SOURCES a.cpp LIBS SportsReminder)\n"
+            "target_link_libraries(sports_bells_tests PRIVATE Audio)\n",
+            "sports_bells links Audio" },
+        { "the app's tests use anything", "tests/app_shell/Shell.cpp", "#include \"App/Lib.h\"\n#include \"Radio/Lib.h\"\n",
+            nullptr },
+        { "kit's tests include the app", "tests/kit_base/Base.cpp", "#include \"Core/Lib.h\"\n",
+            "tests/kit_base/Base.cpp:1: kit_base includes Core/Lib.h" },
+        { "a test folder of no library", "tests/misc/CMakeLists.txt", "kickmora_test(misc_tests SOURCES a.cpp LIBS Core)\n",
+            "tests/misc: test folder of no library" },
     };
+    // Two runs, not one per case (the check reads the whole project, and a
+    // busy machine makes each run slow): every look-alike together must pass;
+    // every break together must fail, each with its own line.
+    for (const auto& planted : cases)
+        if (!planted.reported)
+            write(planted.path, planted.text);
+    auto [clean2, lookAlikes] = run();
+    EXPECT_EQ(clean2, 0) << lookAlikes;
+
+    TearDown();
+    SetUp();
+    for (const auto& planted : cases)
+        if (planted.reported)
+            write(planted.path, planted.text);
+    auto [broken, output] = run();
+    EXPECT_EQ(broken, 1) << output;
     for (const auto& planted : cases) {
         SCOPED_TRACE(planted.what);
-        TearDown();
-        SetUp();
-        write(planted.path, planted.text);
-        auto [code, output] = run();
         if (planted.reported) {
-            EXPECT_EQ(code, 1) << output;
             EXPECT_NE(output.find(planted.reported), std::string::npos) << output;
-        } else {
-            EXPECT_EQ(code, 0) << output;
         }
     }
+}
+
+TEST_F(CheckLayeringTest, TheTestsAllowListCoversItsBreaksAndOnlyShrinks)
+{
+    write("tests/core_things/CMakeLists.txt", "kickmora_test(core_things_tests SOURCES a.cpp LIBS Core app_testing)\n");
+    write("tests/core_things/Old.cpp", "#include \"App/Lib.h\"\n");
+    write("scripts/check-layering.allow", "# the app delegate's reset\ncore_things App\n");
+    auto [listed, listedOutput] = run();
+    EXPECT_EQ(listed, 0) << listedOutput;
+
+    // The folder moves off App; its line must go too.
+    fs::remove(m_project / "tests/core_things/Old.cpp");
+    fs::remove(m_project / "tests/core_things/CMakeLists.txt");
+    write("tests/core_things/CMakeLists.txt", "kickmora_test(core_things_tests SOURCES a.cpp LIBS Core)\n");
+    auto [stale, staleOutput] = run();
+    EXPECT_EQ(stale, 1) << staleOutput;
+    EXPECT_NE(staleOutput.find("check-layering.allow lists core_things App, which is no longer a break"), std::string::npos)
+        << staleOutput;
 }
 
 } // namespace

@@ -104,27 +104,101 @@ TEST_F(CheckRulesTest, EachRuleFindsItsBreakAndLeavesTheLookAlikes)
         { "fprintf to stderr", "kit/base/Fail.cpp", "std::fprintf(stderr, \"%s\", text);\n", "kit/base/Fail.cpp:1: console" },
         { "snprintf and fprintf to a file", "kit/base/Text.cpp",
             "std::snprintf(buffer, 8, \"%d\", n);\nfprintf(file, \"%d\", n);\nlog.printf(n);\n", nullptr },
-        { "a weak_ptr declared, then captured by another name", "src/Home/Cell.cpp",
+        { "a weak_ptr declared, then captured by another name", "src/Home/CellLoad.cpp",
             "void Cell::load()\n{\n    std::weak_ptr<CellDelegate> receiver = delegate;\n    post([receiver, row] { });\n}\n",
-            "src/Home/Cell.cpp:4: weak-capture" },
+            "src/Home/CellLoad.cpp:4: weak-capture" },
         { "weak_from_this kept in auto, captured by init", "kit/base/Job.cpp",
             "auto owner = weak_from_this();\nrun([self = owner] { });\n", "kit/base/Job.cpp:2: weak-capture" },
         { "a shared_ptr captured", "src/Home/Shared.cpp",
             "std::shared_ptr<Cell> cell = make();\npost([cell] { });\n", nullptr },
+        // Completions found by use, whatever their names.
+        { "a parameter kept by a lambda", "src/Home/Loader.cpp",
+            "void Loader::load(std::function<void(int rows)> then)\n{\n    post([then] { then(1); });\n}\n",
+            "src/Home/Loader.cpp:1: function-completion" },
+        { "a parameter moved into a lambda", "kit/base/Load.cpp",
+            "void load(int id, std::function<void()> whenLoaded)\n{\n    post([w = std::move(whenLoaded)]() mutable { w(); });\n}\n",
+            "kit/base/Load.cpp:1: function-completion" },
+        { "a parameter by const reference, copied into a lambda", "src/Home/Ask.cpp",
+            "void ask(const std::function<void(bool)>& ok)\n{\n    later([ok, n = 1] { ok(true); });\n}\n",
+            "src/Home/Ask.cpp:1: function-completion" },
+        { "a parameter kept by a lambda that copies all", "src/Home/All.cpp",
+            "void all(std::function<void()> next)\n{\n    later([=] { next(); });\n}\n", "src/Home/All.cpp:1: function-completion" },
+        { "a parameter of an alias", "src/Home/Alias.cpp",
+            "using Loaded = std::function<void(int rows)>;\nvoid fetch(Loaded rows)\n{\n    later([rows] { rows(1); });\n}\n",
+            "src/Home/Alias.cpp:2: function-completion" },
+        { "a parameter of a class's alias", "src/Home/Nested.cpp",
+            "struct Model {\n    using Loaded = std::function<void()>;\n};\nvoid Other::get(Model::Loaded then)\n{\n"
+            "    later([then] { then(); });\n}\n",
+            "src/Home/Nested.cpp:4: function-completion" },
+        { "a constructor's parameter", "kit/base/JobStart.cpp",
+            "Job::Job(std::function<void()> then)\n    : m_id(1)\n    , m_name { \"job\" }\n{\n    later([then] { then(); });\n}\n",
+            "kit/base/JobStart.cpp:1: function-completion" },
+        { "a parameter of an inline function in a header", "src/Home/Inline.h",
+            "struct Inline {\n    void run(std::function<void(int)> with) const { post([with] { with(2); }); }\n};\n",
+            "src/Home/Inline.h:2: function-completion" },
+        { "a member taken out with std::exchange", "kit/base/Saver.cpp",
+            "struct Saver {\n    std::function<void()> m_hook;\n    void save() { if (auto h = std::exchange(m_hook, nullptr)) h(); }\n};\n",
+            "kit/base/Saver.cpp:3: function-completion" },
+        { "a member moved out", "src/Home/Ender.cpp",
+            "struct Ender {\n    std::function<void(bool)> pending;\n    void end() { auto run = std::move(pending); run(true); }\n};\n",
+            "src/Home/Ender.cpp:3: function-completion" },
+        { "a parameter used while the call runs", "src/Home/Each.cpp",
+            "void each(const std::function<void()>& body)\n{\n    auto run = [&] { body(); };\n    run();\n}\n", nullptr },
+        { "a handler kept as a member", "kit/base/Tap.cpp",
+            "void View::setOnTap(std::function<void()> tap) { m_onTap = std::move(tap); }\n", nullptr },
+        { "a once-callback kept by a lambda", "src/Home/Once.cpp",
+            "void once(kit::OnceCallback<void()> then)\n{\n    later([then = std::move(then)]() mutable { then(); });\n}\n",
+            nullptr },
+        { "a predicate kept by a lambda", "src/Home/Test.cpp",
+            "void check(std::function<bool()> test)\n{\n    later([test] { test(); });\n}\n", nullptr },
+        { "a handler swapped for another", "kit/base/Swap.cpp",
+            "std::function<void()> g_handler;\nvoid set(std::function<void()> h) { auto old = std::exchange(g_handler, std::move(h)); }\n",
+            nullptr },
+        { "a kept completion in a comment and a string", "src/Home/Said.cpp",
+            "// void f(std::function<void()> then) { post([then] { then(); }); }\n"
+            "auto text = \"void f(std::function<void()> then) { post([then] {}); }\";\n",
+            nullptr },
     };
+    // Two runs, not one per case (a busy machine makes each run slow): the
+    // look-alikes together pass; the breaks together fail, each on its line.
+    for (const PlantedCase& c : cases)
+        if (!c.reported)
+            write(c.path, c.text);
+    RulesRun lookAlikes = run();
+    EXPECT_EQ(lookAlikes.exitCode, 0) << lookAlikes.output;
+    for (const PlantedCase& c : cases)
+        if (!c.reported)
+            fs::remove(m_project / c.path);
+
+    for (const PlantedCase& c : cases)
+        if (c.reported)
+            write(c.path, c.text);
+    RulesRun breaks = run();
+    EXPECT_EQ(breaks.exitCode, 1);
     for (const PlantedCase& c : cases) {
         SCOPED_TRACE(c.what);
-        write(c.path, c.text);
-        RulesRun result = run();
         if (c.reported) {
-            EXPECT_EQ(result.exitCode, 1);
-            EXPECT_NE(result.output.find(std::string("  ") + c.reported + ": "), std::string::npos) << result.output;
-        } else {
-            EXPECT_EQ(result.exitCode, 0) << result.output;
+            EXPECT_NE(breaks.output.find(std::string("  ") + c.reported + ": "), std::string::npos) << breaks.output;
         }
-        fs::remove(m_project / c.path);
     }
+    for (const PlantedCase& c : cases)
+        fs::remove(m_project / c.path);
     EXPECT_EQ(run().exitCode, 0) << "the planted files are gone";
+}
+
+TEST_F(CheckRulesTest, AnAliasMeansWhatTheHeaderTheFileIncludesSays)
+{
+    // Two aliases share a name: a function in one header, a number in another.
+    write("src/Home/Reply.h", "#pragma once\nusing Handler = std::function<void(int)>;\n");
+    write("kit/base/Code.h", "#pragma once\nusing Handler = int;\n");
+    write("kit/base/Code.cpp", "#include \"kit/base/Code.h\"\nvoid keep(Handler code)\n{\n    later([code] { use(code); });\n}\n");
+    RulesRun number = run();
+    EXPECT_EQ(number.exitCode, 0) << number.output;
+
+    write("src/Home/Reply.cpp", "#include \"Home/Reply.h\"\nvoid keep(Handler reply)\n{\n    later([reply] { reply(1); });\n}\n");
+    RulesRun function = run();
+    EXPECT_EQ(function.exitCode, 1);
+    EXPECT_NE(function.output.find("src/Home/Reply.cpp:2: function-completion"), std::string::npos) << function.output;
 }
 
 TEST_F(CheckRulesTest, TheAllowListCountsEachKnownBreakAndOnlyShrinks)

@@ -64,6 +64,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
+#include "Video/VideoPlayer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -313,6 +314,23 @@ const std::vector<TourStop>& tourStops()
         return bar && bar->window() && !bar->isHidden() && bar->btnMore() && kit::testing::tap(*bar->btnMore());
     };
     Check audioPlays = [](kit::Window&, kit::ViewController&) { tourExpectAudioPlays("the item"); };
+    // Rename from a file's menu: the box has the keyboard as it opens, and
+    // the typed name is what the list shows.
+    Check renamed = [](kit::Window& window, kit::ViewController&) {
+        auto alert = kit::testing::presentedAlert();
+        ASSERT_TRUE(alert && alert->alertTitle() == "Rename") << "the Rename box is open";
+        tourRunFor(0.5); // the box's opening
+        // The old name out, a letter a backspace, and the new one in.
+        ASSERT_FALSE(alert->textFields().empty());
+        const std::string old = alert->textFields().front()->text();
+        const auto letters = std::count_if(old.begin(), old.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        ASSERT_TRUE(kit::testing::typeKeys(std::string(static_cast<size_t>(letters), '\b') + "Derby take"))
+            << "the Rename box has the keyboard as it opens";
+        ASSERT_TRUE(tourAnswerAlert("Save"));
+        EXPECT_TRUE(tourSettle([&] {
+            return tourFindShown<kit::Label>(window, [](kit::Label& label) { return label.text() == "Derby take"; }) != nullptr;
+        })) << "the list shows the typed name";
+    };
     Check closeMenu = [](kit::Window& window, kit::ViewController&) {
         // A tap beside the menu closes it.
         auto menu = DPArrowMenu::shared();
@@ -488,8 +506,8 @@ const std::vector<TourStop>& tourStops()
         clip.videoId = "kmSample001";
         clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
         clip.channelID = "UCkickmoraSampleTV00001";
-        appDelegate().playVideo(clip);
-        auto player = appDelegate().playerVC();
+        VideoPlayer::shared()->play(clip);
+        auto player = VideoPlayer::shared()->screen();
         if (!tourSettle([&] { return player->state() == stateOfVC::fullScreen; }))
             return false;
         auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
@@ -514,7 +532,7 @@ const std::vector<TourStop>& tourStops()
     // A finger at the far corner of the corner player's 44-point square
     // around its ×, away from the glyph.
     auto cornerSquare = [](kit::View& root) {
-        auto container = appDelegate().playerVC()->playerContainerView();
+        auto container = VideoPlayer::shared()->screen()->playerContainerView();
         auto* window = root.window();
         if (!container || !window)
             return false;
@@ -523,7 +541,7 @@ const std::vector<TourStop>& tourStops()
         return true;
     };
     Check videoClosed = [](kit::Window&, kit::ViewController&) {
-        EXPECT_TRUE(tourSettle([] { return appDelegate().playerVC()->state() == stateOfVC::hidden; }))
+        EXPECT_TRUE(tourSettle([] { return VideoPlayer::shared()->screen()->state() == stateOfVC::hidden; }))
             << "the tap beside the × closed the video";
     };
     static const std::vector<TourStop> stops = {
@@ -611,6 +629,7 @@ const std::vector<TourStop>& tourStops()
         { "RecordListVC", "audio player for a file", menuRow("Listen"), tourContent, { onWindow(fileMenu) }, audioPlays },
         { "RecordListVC", "trim a file", menuRow("Edit Audio"), tourContent, { onWindow(fileMenu) } },
         { "RecordListVC", "voice changer for a file", menuRow("Audio Effects"), tourMessage("Echo"), { onWindow(fileMenu) } },
+        { "RecordListVC", "rename a file", menuRow("Rename"), tourMessage("Rename"), { onWindow(fileMenu) }, renamed, false },
         { "MixAudioViewController", "track chooser with a take", text("Add Tracks"), tourContent },
         // The score video over the take: the take's round check chooses it,
         // and the made file holds its sound; the made video's ▶ plays it.
