@@ -8,30 +8,6 @@ AudioShell& AudioShell::shared()
 
 void AudioShell::reset() { shared() = AudioShell {}; }
 
-std::optional<RadioItem> AudioShell::currentChannel() const
-{
-    auto service = nowPlaying();
-    return service ? service->currentRadioChannel() : std::nullopt;
-}
-
-void AudioShell::setCurrentChannel(const std::optional<RadioItem>& item) const
-{
-    if (auto service = nowPlaying())
-        service->setCurrentRadioChannel(item);
-}
-
-bool AudioShell::radioPlaying() const
-{
-    auto service = nowPlaying();
-    return service && service->isRadioPlaying();
-}
-
-void AudioShell::setRadioPlaying(bool playing) const
-{
-    if (auto service = nowPlaying())
-        service->setRadioPlaying(playing);
-}
-
 void AudioShell::presentRadio(const RadioItem& item, const std::vector<RadioItem>& list, int index) const
 {
     if (auto service = screens())

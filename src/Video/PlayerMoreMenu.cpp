@@ -1,5 +1,6 @@
 #include "Video/PlayerMoreMenu.h"
 
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
@@ -140,7 +141,7 @@ void PlayerMoreMenu::didSelectMoreMenuItem(int index)
             m_player.closePlayer();
             auto& audio = AudioShell::shared();
             audio.presentRadio(record, {}, 0);
-            audio.setCurrentChannel(record);
+            AudioPlaybackModel::shared().setNowPlaying(record, AudioPlaybackModel::Player::FullPlayer);
         } else if (index == 1) {
             removeDownloadedAudio(key);
         }

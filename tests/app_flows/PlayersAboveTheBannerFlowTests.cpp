@@ -41,7 +41,7 @@ protected:
         const double bannerTop = app.bannerAdView()->frame().minY();
         std::shared_ptr<kit::View> shown;
         if (scene().player == PlayerOverlay::MiniPlayer)
-            shown = app.miniPlayerView();
+            shown = app.audioHandOver().miniPlayerView();
         else if (auto container = VideoPlayer::shared()->screen()->playerContainerView())
             shown = container;
         if (!shown || !isShown(*shown)) {

@@ -174,7 +174,7 @@ void AppWorldTest::launch(const AppScene& scene)
         return ::testing::AssertionFailure() << "the sample world has no radio station";
     // What a tap on a station in a radio list does.
     AudioShell::shared().presentRadio(stations->front(), *stations, 0);
-    auto screen = appDelegate().audioPlayerVC();
+    auto screen = appDelegate().audioHandOver().audioPlayerVC();
     if (!settleUntil([&] { return visibleScreen() == screen && AudioPlayer::shared().isPlaying(); }))
         return ::testing::AssertionFailure() << "the full player does not play " << stations->front().channelName;
     if (!settleUntil([&] { return m_sound->heard().frames > 0; }))
@@ -184,7 +184,7 @@ void AppWorldTest::launch(const AppScene& scene)
         return ::testing::AssertionFailure() << "the full player has no ˅";
     if (auto tapped = kit::testing::tap(*dismiss); !tapped)
         return tapped << " (the full player's ˅)";
-    auto bar = appDelegate().miniPlayerViewIfMade();
+    auto bar = appDelegate().audioHandOver().miniPlayerViewIfMade();
     if (!settleUntil([&] { return bar && isShown(*bar) && visibleScreen() != screen; }))
         return ::testing::AssertionFailure() << "the mini player does not show after the full player closed";
     if (auto tapped = kit::testing::tap(*bar->btnPlay()); !tapped)

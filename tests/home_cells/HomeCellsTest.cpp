@@ -31,7 +31,6 @@ void HomeCellsTest::SetUp()
     };
     auto& audio = FakeAudioShell::installed();
     audio.hasInitMiniPlayerView = [this] { return miniPlayerShown; };
-    audio.currentRadioChannel = [this] { return currentChannel; };
     audio.playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         soundPlays.push_back({ "mini", item, list, index });
     };

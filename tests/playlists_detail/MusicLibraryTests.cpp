@@ -1,6 +1,7 @@
 // The library: each stored video once, letter sections in their order, the
 // footer count, the empty state, confirmed removals with their marks, the
 // header by opener, plays and remote controls.
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/QelUtils.h"
@@ -78,7 +79,7 @@ protected:
         shell.playPreviousVideo = [this] { log.push_back("previous"); };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log, "audio");
-        FakeAudioShell::installed().currentRadioChannel = [] { return std::optional<RadioItem>(RadioItem {}); };
+        AudioPlaybackModel::shared().setNowPlaying(RadioItem {}, AudioPlaybackModel::Player::MiniBar);
     }
     void TearDown() override
     {
