@@ -16,6 +16,7 @@
 #include "VideoEditor/TimeZoneChoice.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/net/Reachability.h"
@@ -294,3 +295,6 @@ void AppDelegate::pauseAudio()
     if (m_playerVC)
         m_playerVC->pauseVideo();
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAppDelegate { &AppDelegate::resetShared };
