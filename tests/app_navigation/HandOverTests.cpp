@@ -74,7 +74,6 @@ protected:
     void TearDown() override
     {
         AudioPlayer::shared().player.reset();
-        VideoShell::reset();
         NavigationTest::TearDown();
     }
 

@@ -29,23 +29,13 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
         FakeAudioShell::installed().setRadioPlaying = [this](bool playing) { radioPlaying = playing; };
         FakeShell::installed().videoPlayerState = [this] { return videoState; };
     }
     void TearDown() override
     {
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
     std::vector<std::string> actions() const

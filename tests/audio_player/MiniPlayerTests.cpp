@@ -67,11 +67,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
         kit::Analytics::addSink(sink);
         auto& shell = FakeAudioShell::installed();
         shell.currentRadioChannel = [this] { return current; };
@@ -96,13 +91,7 @@ protected:
     void TearDown() override
     {
         bar.reset();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
 

@@ -109,7 +109,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::removeAllSinks();
         kit::Analytics::addSink(sink);
         auto& shell = FakeShell::installed();
@@ -135,7 +134,6 @@ protected:
         kit::Analytics::removeAllSinks();
         kit::Database::reset();
         database.reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<CategoryViewController> open(std::optional<PlaylistItem> item, const std::string& tab = "")

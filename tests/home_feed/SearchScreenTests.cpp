@@ -105,7 +105,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().youtubeAPI.searchURL = "https://m.example.test/search";
         CMSConfig::settings().searchSegmentItems = PlaylistItems {};
         kit::Analytics::removeAllSinks();
@@ -132,10 +131,7 @@ protected:
         kit::Database::reset();
         database.reset();
         kit::Bundle::setMainRoot(m_savedRoot);
-        ShellOperations::reset();
-        HomeHandOver::resetServices();
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<SearchVideoViewController> open(std::vector<PlaylistItem> segments = {}, int backTag = 0)

@@ -89,7 +89,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         registerSharedViewNibs();
         LocalPlaylistVC::registerScene();
         LocalPlaylistDetailVC::registerScene();
@@ -108,8 +107,6 @@ protected:
     }
     void TearDown() override
     {
-        HomeHandOver::resetServices();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<LocalPlaylistVC> open()

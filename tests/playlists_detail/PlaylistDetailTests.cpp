@@ -66,7 +66,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         registerSharedViewNibs();
         kit::Analytics::addSink(sink);
         FakeShell::installed().playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
@@ -75,8 +74,6 @@ protected:
     }
     void TearDown() override
     {
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     // Rows stored one after another, the last the newest.

@@ -455,7 +455,6 @@ protected:
         kit::AudioCaptureSource::setDefaultFactory(nullptr);
         kit::PermissionAlert::uninstall();
         tourSoundCard().reset();
-        DPArrowMenu::resetShared();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
         SampleFixture::TearDown();
     }

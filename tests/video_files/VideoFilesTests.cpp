@@ -25,7 +25,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().isEnableShowTabbar = true;
         resetScreenConstants();
         ShellOperations::reset();
@@ -36,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        ShellOperations::reset();
         UITest::TearDown();
     }
 

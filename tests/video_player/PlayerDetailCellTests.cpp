@@ -59,7 +59,6 @@ protected:
     void TearDown() override
     {
         kit::Application::shared().setURLOpener(nullptr);
-        VideoShell::reset();
         PlayerTest::TearDown();
     }
     size_t count(const std::string& action) const
