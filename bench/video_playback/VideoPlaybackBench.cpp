@@ -1,6 +1,6 @@
 // Video playback in the app's own player, as a person would watch it: the
 // app launched headless on a device, a clip opened as a tap in the home
-// feed opens it (ShellOperations::play), shown full screen or minimised to
+// feed opens it (VideoPlayer::play), shown full screen or minimised to
 // the floating player, while the desktop host's frame loop runs the main
 // thread turn by turn (run loop, then a frame when something changed).
 //
@@ -30,10 +30,9 @@
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
 #include "Core/CMSConfig.h"
-#include "Core/ShellOperations.h"
 #include "Core/VideoItem.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerNotifications.h"
+#include "Video/VideoPlayer.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
 #include "kit/base/FirstFrame.h"
@@ -306,12 +305,14 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
     item.videoId = "benchclip01";
     item.videoTitle = "Bench clip";
     item.videoURL = "file://" + clip.string();
-    auto endObserver = kit::NotificationCenter::defaultCenter().addObserver(PlayerNotifications::itemDidPlayToEnd,
-        [&](const kit::Notification&) { ended = true; });
+    auto endObserver = VideoPlayer::shared()->observe([&](const VideoPlayerEvent& event) {
+        if (event.kind == VideoPlayerEvent::Kind::ended)
+            ended = true;
+    });
     measuring = true;
     kit::mainQueue().async([&] {
         tapRan = true;
-        ShellOperations::shared().play(item);
+        VideoPlayer::shared()->play(item);
     });
     while (!opening)
         turn();

@@ -35,24 +35,36 @@ void ManualClock::advance(double seconds)
 }
 
 namespace {
-std::mutex g_clockMutex;
-std::shared_ptr<Clock> g_clock = std::make_shared<SystemClock>();
+// Never destroyed: a thread that reads the clock while the process exits
+// still finds one.
+struct ClockInForce {
+    std::mutex mutex;
+    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    // Callers may still hold a reference from clock(): replaced clocks are kept.
+    std::vector<std::shared_ptr<Clock>> retired;
+};
+
+ClockInForce& inForce()
+{
+    static auto* shared = new ClockInForce;
+    return *shared;
+}
 }
 
 Clock& clock()
 {
-    std::lock_guard lock(g_clockMutex);
-    return *g_clock;
+    auto& slot = inForce();
+    std::lock_guard lock(slot.mutex);
+    return *slot.clock;
 }
 
 void setClock(std::shared_ptr<Clock> clock)
 {
     {
-        std::lock_guard lock(g_clockMutex);
-        // Callers may still hold a reference from clock(): keep replaced clocks alive.
-        static std::vector<std::shared_ptr<Clock>> retired;
-        retired.push_back(g_clock);
-        g_clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
+        auto& slot = inForce();
+        std::lock_guard lock(slot.mutex);
+        slot.retired.push_back(slot.clock);
+        slot.clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
     }
     detail::clockMoved();
 }

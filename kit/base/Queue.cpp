@@ -26,6 +26,16 @@ struct WorkerState {
     std::map<std::pair<double, uint64_t>, Block> delayed;
     uint64_t nextSequence = 1;
     bool stopping = false;
+    // Threads started and not yet ended; `ended` tells when one ends.
+    int running = 0;
+    std::condition_variable ended;
+
+    // Its threads have all ended (shutdown).
+    bool threadsEnded()
+    {
+        std::lock_guard lock(mutex);
+        return stopping && running == 0;
+    }
 
     void post(Block block)
     {
@@ -47,9 +57,12 @@ struct WorkerState {
         wake.notify_all();
     }
 
-    // Moves the delayed blocks that have fallen due into the ready list.
+    // Moves the delayed blocks that have fallen due into the ready list. The
+    // clock is read only for them.
     void promoteDue()
     {
+        if (delayed.empty())
+            return;
         double now = kit::clock().monotonicNow();
         while (!delayed.empty() && delayed.begin()->first.first <= now) {
             blocks.push_back(std::move(delayed.begin()->second));
@@ -69,9 +82,21 @@ std::vector<std::weak_ptr<WorkerState>>& workerStates()
     return *states;
 }
 
+void runWorkerBlocks(WorkerState& state);
+
+// A worker thread: runs the blocks, then counts itself out.
 void runWorker(std::shared_ptr<WorkerState> state)
 {
     t_currentQueue = state->owner;
+    runWorkerBlocks(*state);
+    std::lock_guard lock(state->mutex);
+    --state->running;
+    state->ended.notify_all();
+}
+
+void runWorkerBlocks(WorkerState& stateRef)
+{
+    auto* state = &stateRef;
     while (true) {
         Block block;
         {
@@ -80,8 +105,12 @@ void runWorker(std::shared_ptr<WorkerState> state)
                 state->promoteDue();
                 if (!state->blocks.empty() || state->stopping)
                     break;
+                if (state->delayed.empty()) {
+                    state->wake.wait(lock);
+                    continue;
+                }
                 Clock& now = kit::clock();
-                if (state->delayed.empty() || now.isManual()) {
+                if (now.isManual()) {
                     state->wake.wait(lock);
                 } else {
                     double wait = state->delayed.begin()->first.first - now.monotonicNow();
@@ -117,10 +146,11 @@ void stopWorkers(WorkerState& state, std::vector<std::thread>& threads)
     }
 }
 
-std::shared_ptr<WorkerState> makeState(const Queue* owner)
+std::shared_ptr<WorkerState> makeState(const Queue* owner, int threads)
 {
     auto state = std::make_shared<WorkerState>();
     state->owner = owner;
+    state->running = threads;
     std::lock_guard lock(g_workerStatesMutex);
     auto& states = workerStates();
     std::erase_if(states, [](const auto& weak) { return weak.expired(); });
@@ -129,6 +159,29 @@ std::shared_ptr<WorkerState> makeState(const Queue* owner)
 }
 
 } // namespace
+
+void stopWorkerQueues()
+{
+    std::vector<std::shared_ptr<WorkerState>> states;
+    {
+        std::lock_guard lock(g_workerStatesMutex);
+        for (const auto& weak : workerStates())
+            if (auto state = weak.lock())
+                states.push_back(std::move(state));
+    }
+    for (const auto& state : states) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->stopping = true;
+            state->delayed.clear();
+        }
+        state->wake.notify_all();
+    }
+    for (const auto& state : states) {
+        std::unique_lock lock(state->mutex);
+        state->ended.wait(lock, [&] { return state->running == 0; });
+    }
+}
 
 void clockMoved()
 {
@@ -149,7 +202,7 @@ void clockMoved()
 
 DispatchQueue::DispatchQueue(std::string label)
     : m_label(std::move(label))
-    , m_state(detail::makeState(this))
+    , m_state(detail::makeState(this, 1))
 {
     m_threads.emplace_back(detail::runWorker, m_state);
 }
@@ -173,7 +226,8 @@ bool DispatchQueue::isCurrent() const { return detail::t_currentQueue == this; }
 
 void DispatchQueue::sync(Block block)
 {
-    if (isCurrent()) {
+    // After shutdown no thread would run it, and none runs anything else.
+    if (isCurrent() || m_state->threadsEnded()) {
         block();
         return;
     }
@@ -187,7 +241,7 @@ void DispatchQueue::sync(Block block)
 
 ConcurrentQueue::ConcurrentQueue(std::string label, unsigned threads)
     : m_label(std::move(label))
-    , m_state(detail::makeState(this))
+    , m_state(detail::makeState(this, static_cast<int>(std::max(1u, threads))))
 {
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
         m_threads.emplace_back(detail::runWorker, m_state);

@@ -17,7 +17,9 @@
 // state with the queue, so the last owner may let go of it from one of its
 // own blocks. kit code that posts to a caller's queue later keeps it alive
 // through a QueuePtr; the process-wide queues are handed out as QueuePtr
-// too (they are never destroyed).
+// too (they are never destroyed). kit::shutdown() ends every worker queue's
+// threads before the process exits (kit/base/Shutdown.h); worker threads
+// read the clock only for delayed blocks.
 #pragma once
 
 #include "kit/base/Checks.h"
@@ -61,6 +63,10 @@ namespace detail {
 struct WorkerState;
 // Wakes the worker threads that wait for a delayed block: the clock in force moved or changed.
 void clockMoved();
+// Every worker queue (kit::shutdown): drops its delayed blocks, lets its
+// threads finish the blocks due, and waits until they have ended. Blocks
+// posted afterwards never run.
+void stopWorkerQueues();
 }
 
 // A serial queue on its own thread; blocks run in the order they were posted.

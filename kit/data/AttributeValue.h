@@ -44,6 +44,10 @@ public:
     std::optional<bool> boolean() const;
     std::optional<Date> date() const;
     std::optional<Bytes> bytes() const;
+    // The stored text or bytes in place, null for a value of another kind:
+    // for readers that only look, without a copy.
+    const std::string* textInPlace() const { return std::get_if<std::string>(&storage); }
+    const Bytes* bytesInPlace() const { return std::get_if<Bytes>(&storage); }
 
     bool operator==(const AttributeValue&) const = default;
 

@@ -21,37 +21,36 @@ bool inRange(std::int64_t value, AttributeType type)
 
 } // namespace
 
-std::optional<AttributeValue> AttributeDescription::fit(const AttributeValue& value, bool checkRange) const
+bool AttributeDescription::fitInPlace(AttributeValue& value, bool checkRange) const
 {
     switch (type) {
     case AttributeType::Text:
-        if (value.kind() == AttributeValue::Kind::Text)
-            return value;
-        break;
+        return value.kind() == AttributeValue::Kind::Text;
     case AttributeType::Integer16:
     case AttributeType::Integer32:
-    case AttributeType::Integer64:
-        if (auto integer = value.integer(); integer && (!checkRange || inRange(*integer, type)))
-            return value;
-        break;
-    case AttributeType::Double:
-        if (auto number = value.number())
-            return AttributeValue(*number);
-        break;
-    case AttributeType::Boolean:
-        if (value.kind() == AttributeValue::Kind::Boolean)
-            return value;
-        break;
-    case AttributeType::Date:
-        if (value.kind() == AttributeValue::Kind::Date)
-            return value;
-        break;
-    case AttributeType::Binary:
-        if (value.kind() == AttributeValue::Kind::Binary)
-            return value;
-        break;
+    case AttributeType::Integer64: {
+        auto integer = value.integer();
+        return integer && (!checkRange || inRange(*integer, type));
     }
-    return std::nullopt;
+    case AttributeType::Double:
+        if (value.kind() == AttributeValue::Kind::Integer)
+            value = AttributeValue(*value.number());
+        return value.kind() == AttributeValue::Kind::Real;
+    case AttributeType::Boolean:
+        return value.kind() == AttributeValue::Kind::Boolean;
+    case AttributeType::Date:
+        return value.kind() == AttributeValue::Kind::Date;
+    case AttributeType::Binary:
+        return value.kind() == AttributeValue::Kind::Binary;
+    }
+    return false;
+}
+
+std::optional<AttributeValue> AttributeDescription::fit(AttributeValue value, bool checkRange) const
+{
+    if (!fitInPlace(value, checkRange))
+        return std::nullopt;
+    return value;
 }
 
 bool isPlainIdentifier(std::string_view name)

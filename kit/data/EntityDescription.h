@@ -55,7 +55,9 @@ struct AttributeDescription {
     // `value` in this attribute's own kind (an integer for a Double attribute
     // becomes a real), or nullopt when it does not fit: another kind, or an
     // integer outside the attribute's width when `checkRange` is set.
-    std::optional<AttributeValue> fit(const AttributeValue& value, bool checkRange = true) const;
+    std::optional<AttributeValue> fit(AttributeValue value, bool checkRange = true) const;
+    // The same on `value` itself: false, and `value` unchanged, when it does not fit.
+    bool fitInPlace(AttributeValue& value, bool checkRange = true) const;
 };
 
 // True for a name the store accepts for an entity or an attribute.

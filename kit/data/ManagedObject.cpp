@@ -61,12 +61,11 @@ bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue>
     auto index = entityDescription->indexOf(key);
     if (!index)
         return false;
-    if (value) {
-        value = entityDescription->attributes()[*index].fit(*value);
-        if (!value)
-            return false;
-    }
-    if (values[*index] == value)
+    if (value && !entityDescription->attributes()[*index].fitInPlace(*value))
+        return false;
+    // An unsaved insert takes the value as it is: only a change of a saved
+    // object needs telling apart from the same value set again.
+    if (!inserted && values[*index] == value)
         return true;
     std::shared_ptr<ObjectContext> owner;
     if (!inserted && !updated && attached)

@@ -102,10 +102,12 @@ private:
     std::map<const EntityDescription*, std::unique_ptr<SqlStatement>> statements;
 };
 
+// Binds an object's values without copying them: the object holds them
+// unchanged until the statement has run.
 bool bindValues(SqlStatement& statement, const std::vector<std::optional<AttributeValue>>& values, int first = 1)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
-        if (!statement.bind(first + static_cast<int>(index), values[index]))
+        if (!statement.bindInPlace(first + static_cast<int>(index), values[index]))
             return false;
     }
     return true;

@@ -19,14 +19,24 @@ SqlStatement::~SqlStatement()
 
 bool SqlStatement::bind(int index, const std::optional<AttributeValue>& value)
 {
+    return bind(index, value, SQLITE_TRANSIENT);
+}
+
+bool SqlStatement::bindInPlace(int index, const std::optional<AttributeValue>& value)
+{
+    return bind(index, value, SQLITE_STATIC);
+}
+
+bool SqlStatement::bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime)
+{
     int result = SQLITE_OK;
     if (!value) {
         result = sqlite3_bind_null(statement, index);
     } else {
         switch (value->kind()) {
         case AttributeValue::Kind::Text: {
-            std::string text = *value->text();
-            result = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            const std::string& text = *value->textInPlace();
+            result = sqlite3_bind_text64(statement, index, text.data(), text.size(), lifetime, SQLITE_UTF8);
             break;
         }
         case AttributeValue::Kind::Integer:
@@ -42,12 +52,12 @@ bool SqlStatement::bind(int index, const std::optional<AttributeValue>& value)
             result = sqlite3_bind_double(statement, index, value->date()->secondsSince1970);
             break;
         case AttributeValue::Kind::Binary: {
-            Bytes bytes = *value->bytes();
+            const Bytes& bytes = *value->bytesInPlace();
             // An empty blob must stay an empty value, not become NULL.
             if (bytes.empty())
                 result = sqlite3_bind_zeroblob(statement, index, 0);
             else
-                result = sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+                result = sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), lifetime);
             break;
         }
         }

@@ -27,8 +27,12 @@ public:
     bool ok() const { return statement != nullptr; }
     const std::string& error() const { return message; }
 
-    // Binds parameter `index` (1-based); nullopt binds NULL.
+    // Binds parameter `index` (1-based); nullopt binds NULL. SQLite keeps a
+    // copy of text and bytes.
     bool bind(int index, const std::optional<AttributeValue>& value);
+    // The same without the copy: `value` must stay alive and unchanged until
+    // the statement is reset (a save binds its objects' own values).
+    bool bindInPlace(int index, const std::optional<AttributeValue>& value);
     // Runs one step: true with a row (SQLITE_ROW) or when done; false on an
     // error (error() says why). done() tells the two successes apart.
     bool step();
@@ -42,6 +46,8 @@ public:
     std::optional<AttributeValue> value(int column, AttributeType type) const;
 
 private:
+    bool bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime);
+
     sqlite3* database;
     sqlite3_stmt* statement = nullptr;
     std::string message;

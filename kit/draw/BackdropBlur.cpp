@@ -79,25 +79,39 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
     const int stride = cairo_image_surface_get_stride(target);
     const int width = read.right - read.left, height = read.bottom - read.top;
     const size_t row = size_t(width) * 4;
-    std::vector<uint8_t> input(row * size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(input.data() + row * y, data + size_t(read.top + y) * stride + size_t(read.left) * 4, row);
-
-    std::vector<uint8_t> output;
+    const uint8_t* beneath = data + size_t(read.top) * stride + size_t(read.left) * 4;
+    auto write = [&](const std::vector<uint8_t>& output) {
+        for (int y = written.top; y < written.bottom; ++y)
+            std::memcpy(data + size_t(y) * stride + size_t(written.left) * 4,
+                output.data() + row * size_t(y - read.top) + size_t(written.left - read.left) * 4,
+                size_t(written.right - written.left) * 4);
+    };
+    // Compared where it lies and copied straight from the kept result: a
+    // backdrop that stays costs two passes over its pixels, no copies.
+    bool found = false;
     {
         std::lock_guard lock(g_mutex);
-        for (auto kept = g_results.begin(); kept != g_results.end(); ++kept)
-            if (kept->left == read.left && kept->top == read.top && kept->width == width && kept->height == height
-                && kept->radius == pixels && kept->input == input) {
+        for (auto kept = g_results.begin(); kept != g_results.end() && !found; ++kept) {
+            if (kept->left != read.left || kept->top != read.top || kept->width != width || kept->height != height
+                || kept->radius != pixels)
+                continue;
+            found = true;
+            for (int y = 0; y < height && found; ++y)
+                found = std::memcmp(kept->input.data() + row * y, beneath + size_t(y) * stride, row) == 0;
+            if (found) {
+                write(kept->output);
                 g_results.splice(g_results.begin(), g_results, kept);
-                output = kept->output;
-                break;
             }
+        }
     }
-    if (output.empty()) {
-        output = input;
+    if (!found) {
+        std::vector<uint8_t> input(row * size_t(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(input.data() + row * y, beneath + size_t(y) * stride, row);
+        std::vector<uint8_t> output = input;
         blurPixels(output.data(), width, height, int(row), 4, pixels);
-        Result made { read.left, read.top, width, height, pixels, std::move(input), output };
+        write(output);
+        Result made { read.left, read.top, width, height, pixels, std::move(input), std::move(output) };
         std::lock_guard lock(g_mutex);
         if (made.bytes() <= kKeptBytes) {
             g_results.push_front(std::move(made));
@@ -112,10 +126,6 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
             }
         }
     }
-    for (int y = written.top; y < written.bottom; ++y)
-        std::memcpy(data + size_t(y) * stride + size_t(written.left) * 4,
-            output.data() + row * size_t(y - read.top) + size_t(written.left - read.left) * 4,
-            size_t(written.right - written.left) * 4);
     cairo_surface_mark_dirty_rectangle(target, written.left, written.top, written.right - written.left,
         written.bottom - written.top);
 }

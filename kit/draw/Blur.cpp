@@ -16,7 +16,8 @@ struct BoxBlur {
     int height = 0;
     int channels = 0;
     int radius = 0;
-    std::vector<uint8_t> source; // a copy of the pixels the pass reads
+    std::vector<uint8_t> paddedRow; // one row as the horizontal pass reads it
+    std::vector<uint8_t> source; // a copy of the pixels the vertical pass reads
     std::vector<int> sums;
     std::vector<uint8_t> averages; // the rounded average of each possible sum
 
@@ -36,27 +37,48 @@ struct BoxBlur {
     void horizontal(uint8_t* data, int stride)
     {
         const int pad = radius + 1;
-        source.resize(static_cast<size_t>(width + 2 * pad) * static_cast<size_t>(channels));
+        paddedRow.resize(static_cast<size_t>(width + 2 * pad) * static_cast<size_t>(channels));
         for (int y = 0; y < height; ++y) {
             uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
             for (int x = 0; x < pad; ++x) {
-                std::memcpy(&source[static_cast<size_t>(x * channels)], row, static_cast<size_t>(channels));
-                std::memcpy(&source[static_cast<size_t>((pad + width + x) * channels)], row + (width - 1) * channels,
+                std::memcpy(&paddedRow[static_cast<size_t>(x * channels)], row, static_cast<size_t>(channels));
+                std::memcpy(&paddedRow[static_cast<size_t>((pad + width + x) * channels)], row + (width - 1) * channels,
                     static_cast<size_t>(channels));
             }
-            std::memcpy(&source[static_cast<size_t>(pad * channels)], row, rowBytes());
-            const uint8_t* padded = source.data() + pad * channels; // padded[x * channels] is pixel x
-            int sum[4] = {};
-            for (int x = -radius; x <= radius; ++x)
-                for (int c = 0; c < channels; ++c)
-                    sum[c] += padded[x * channels + c];
-            for (int x = 0; x < width; ++x) {
-                const uint8_t* entering = padded + (x + radius + 1) * channels;
-                const uint8_t* leaving = padded + (x - radius) * channels;
-                for (int c = 0; c < channels; ++c) {
-                    row[x * channels + c] = average(sum[c]);
-                    sum[c] += entering[c] - leaving[c];
-                }
+            std::memcpy(&paddedRow[static_cast<size_t>(pad * channels)], row, rowBytes());
+            const uint8_t* padded = paddedRow.data() + pad * channels; // padded[x * channels] is pixel x
+            switch (channels) {
+            case 1:
+                slide<1>(row, padded);
+                break;
+            case 2:
+                slide<2>(row, padded);
+                break;
+            case 3:
+                slide<3>(row, padded);
+                break;
+            default:
+                slide<4>(row, padded);
+                break;
+            }
+        }
+    }
+
+    // The window along one padded row. The channel count is a constant
+    // here, so the sums stay in registers and the channels go together.
+    template <int Channels>
+    void slide(uint8_t* row, const uint8_t* padded) const
+    {
+        int sum[Channels] = {};
+        for (int x = -radius; x <= radius; ++x)
+            for (int c = 0; c < Channels; ++c)
+                sum[c] += padded[x * Channels + c];
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* entering = padded + (x + radius + 1) * Channels;
+            const uint8_t* leaving = padded + (x - radius) * Channels;
+            for (int c = 0; c < Channels; ++c) {
+                row[x * Channels + c] = average(sum[c]);
+                sum[c] += entering[c] - leaving[c];
             }
         }
     }
@@ -64,9 +86,13 @@ struct BoxBlur {
     void vertical(uint8_t* data, int stride)
     {
         const size_t bytes = rowBytes();
-        source.resize(bytes * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            std::memcpy(source.data() + bytes * static_cast<size_t>(y), data + static_cast<std::ptrdiff_t>(y) * stride, bytes);
+        // Appended, not sized and then overwritten: no pass zeroes it first.
+        source.clear();
+        source.reserve(bytes * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* from = data + static_cast<std::ptrdiff_t>(y) * stride;
+            source.insert(source.end(), from, from + bytes);
+        }
         auto row = [&](int y) { return source.data() + bytes * static_cast<size_t>(std::clamp(y, 0, height - 1)); };
         sums.assign(bytes, 0);
         for (int y = -radius; y <= radius; ++y) {
@@ -92,7 +118,7 @@ void blurPixels(uint8_t* data, int width, int height, int stride, int bytesPerPi
 {
     if (!data || radius < 1 || width <= 0 || height <= 0 || bytesPerPixel < 1 || bytesPerPixel > 4)
         return;
-    BoxBlur blur { width, height, bytesPerPixel, std::max(1, radius / 2), {}, {}, {} };
+    BoxBlur blur { width, height, bytesPerPixel, std::max(1, radius / 2), {}, {}, {}, {} };
     blur.prepare();
     for (int pass = 0; pass < 3; ++pass) {
         blur.horizontal(data, stride);

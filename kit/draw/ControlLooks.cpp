@@ -500,7 +500,7 @@ void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
         cairo_fill(cr);
     }
     if (!cell.accessoryView()) {
-        double x = b.maxX() - 16, y = b.midY();
+        double x = b.maxX() - cell.trailingReserve() - 16, y = b.midY();
         switch (cell.accessoryType) {
         case TableViewCell::AccessoryType::DisclosureIndicator:
             cairo_move_to(cr, x - 6, y - 6);

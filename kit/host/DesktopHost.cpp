@@ -12,6 +12,7 @@
 #include "kit/host/FrameLoop.h"
 #include "kit/host/MediaBridge.h"
 #include "kit/host/TextInput.h"
+#include "kit/host/WindowFit.h"
 #include "kit/host/WindowInput.h"
 #include "kit/net/CharacterSet.h"
 #include "kit/playback/AudioOutput.h"
@@ -283,11 +284,11 @@ int DesktopHost::runWindow()
     bool dirty = false; // input this turn
     bool running = true;
     int touch = -1;
-    // Window pixels → screen points.
+    // Window points → screen points, through the picture as it is drawn.
     auto toPoint = [&](int x, int y) {
         int w = 1, h = 1;
         SDL_GetWindowSize(sdlWindow, &w, &h);
-        return Point { x * screen.width / std::max(1, w), y * screen.height / std::max(1, h) };
+        return WindowFit::of(screen, { double(std::max(1, w)), double(std::max(1, h)) }).toScreen({ double(x), double(y) });
     };
 
     while (running) {
@@ -370,9 +371,11 @@ int DesktopHost::runWindow()
         SDL_GetRendererOutputSize(sdlRenderer, &pixelWidth, &pixelHeight);
         if (pixelWidth <= 0 || pixelHeight <= 0)
             continue;
-        double scale = pixelWidth / screen.width;
+        // However the window was resized, the picture keeps the screen's
+        // aspect: drawn at the size that fits, centred between bars.
+        const WindowFit fit = WindowFit::of(screen, { double(pixelWidth), double(pixelHeight) });
         Rect changed;
-        auto frame = frames.drawFrame(scale, &changed);
+        auto frame = frames.drawFrame(fit.scale, &changed);
         // With the first frame up, the players' libraries load on a worker.
         loadPlaybackLibrariesSoon();
         if (!texture || textureWidth != frame->pixelWidth() || textureHeight != frame->pixelHeight()) {
@@ -392,7 +395,9 @@ int DesktopHost::runWindow()
                     frame->data() + static_cast<size_t>(area.y) * frame->stride() + static_cast<size_t>(area.x) * 4,
                     frame->stride());
             SDL_RenderClear(sdlRenderer);
-            SDL_RenderCopy(sdlRenderer, texture, nullptr, nullptr);
+            const SDL_Rect picture { static_cast<int>(fit.picture.minX()), static_cast<int>(fit.picture.minY()), textureWidth,
+                textureHeight };
+            SDL_RenderCopy(sdlRenderer, texture, nullptr, &picture);
             SDL_RenderPresent(sdlRenderer);
         }
     }

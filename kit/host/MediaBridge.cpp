@@ -1,6 +1,7 @@
 #include "kit/host/MediaBridge.h"
 
 #include "kit/host/PermissionAlert.h"
+#include "kit/host/RatingPrompt.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/playback/PlaybackActivity.h"
 #include "kit/ui/Application.h"
@@ -15,10 +16,12 @@ MediaBridge::MediaBridge(SDL_Window* window) : m_window(window)
         NowPlayingInfoCenter::didChangeNotification, [this](const Notification&) { updateTitle(); });
     updateTitle();
     PermissionAlert::install();
+    RatingPrompt::install();
 }
 
 MediaBridge::~MediaBridge()
 {
+    RatingPrompt::uninstall();
     PermissionAlert::uninstall();
 }
 

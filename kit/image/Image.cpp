@@ -31,7 +31,7 @@ Image::Image(int pixelWidth, int pixelHeight, double scale)
         if (last > first)
             madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
-    m_pixels.resize(bytes, 0);
+    m_pixels.resize(bytes);
 }
 
 uint32_t Image::pixel(int x, int y) const

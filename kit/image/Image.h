@@ -9,11 +9,43 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
+
+namespace detail {
+// Pixel storage from calloc: a screen-sized buffer comes from the kernel
+// already zeroed, so a new image is transparent without a pass over its
+// megabytes. Elements made without a value are left as calloc gave them,
+// which holds because an image sizes its pixels once, when it is made.
+template <typename T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) { }
+    T* allocate(std::size_t count)
+    {
+        if (void* memory = std::calloc(count, sizeof(T)))
+            return static_cast<T*>(memory);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    template <typename U>
+    void construct(U*) noexcept { }
+    template <typename U, typename... Arguments>
+    void construct(U* place, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+} // namespace detail
 
 class Image {
 public:
@@ -48,7 +80,7 @@ private:
     double m_scale;
     RenderingMode m_mode = RenderingMode::Automatic;
     std::string m_name;
-    std::vector<uint8_t> m_pixels;
+    std::vector<uint8_t, detail::ZeroedAllocator<uint8_t>> m_pixels;
 };
 
 using ImagePtr = std::shared_ptr<const Image>;

@@ -316,12 +316,14 @@ bool ExportSession::run(MediaError& error)
 
     if (!audioTracks.empty()) {
         // The tracks mixed from any frame of the range on: the file reads
-        // them itself, long ones in stretches side by side.
+        // them itself, long ones in stretches side by side, the stretches
+        // of one file from one shared input (one index in memory).
         const int64_t first = std::llround(start * sampleRate);
-        auto openAt = [&audioTracks, sampleRate, channels, first](int64_t frame) {
+        auto inputs = std::make_shared<SharedAudioInputs>();
+        auto openAt = [&audioTracks, sampleRate, channels, first, inputs](int64_t frame) {
             auto sources = std::make_shared<std::vector<TrackAudioSource>>();
             for (auto& track : audioTracks) {
-                sources->emplace_back(track, sampleRate, channels);
+                sources->emplace_back(track, sampleRate, channels, inputs);
                 sources->back().seekToFrame(first + frame);
             }
             return OutputFile::AudioReader([sources](float* out, int frames, MediaError& failure) {

@@ -51,15 +51,31 @@ public:
             completion.release();
         }
     }
+    // Reports come no faster than the caller's queue takes them: while one
+    // is on its way, later counts only replace the one it will report, so
+    // the last count always reaches the caller (a stalled download shows
+    // what it got).
     void postProgress(int64_t received, int64_t expected)
     {
-        if (!reportsProgress || progressPending.exchange(true))
+        if (!reportsProgress)
             return;
-        queue.async([self = shared_from_this(), received, expected] {
-            self->progressPending = false;
+        {
+            std::lock_guard lock(progressMutex);
+            latestProgress = { received, expected };
+            if (progressPending)
+                return;
+            progressPending = true;
+        }
+        queue.async([self = shared_from_this()] {
+            std::pair<int64_t, int64_t> progress;
             std::lock_guard lock(self->deliveryMutex);
+            {
+                std::lock_guard latest(self->progressMutex);
+                self->progressPending = false;
+                progress = self->latestProgress;
+            }
             if (!self->cancelled && !self->delivered && self->request.progress)
-                self->request.progress(received, expected);
+                self->request.progress(progress.first, progress.second);
         });
     }
     void closeFile()
@@ -81,7 +97,9 @@ public:
     std::recursive_mutex deliveryMutex;
     bool cancelled = false;
     bool delivered = false;
-    std::atomic<bool> progressPending { false };
+    std::mutex progressMutex;
+    bool progressPending = false; // under progressMutex
+    std::pair<int64_t, int64_t> latestProgress; // received, expected; under progressMutex
 
     // Worker-thread state.
     CURL* easy = nullptr;

@@ -1,6 +1,7 @@
 #include "kit/playback/PlaybackLibraries.h"
 
 #include "kit/base/FirstFrame.h"
+#include "kit/base/Queue.h"
 #include "kit/media/detail/FFmpeg.h"
 #include "kit/playback/detail/SDLLibrary.h"
 
@@ -23,6 +24,10 @@ void loadPlaybackLibrariesSoon()
                 return;
             media_detail::ffmpeg();
             playback_detail::sdl();
+            // The shared workers start here too: a player's first open loads
+            // its media on them, and starting them there cost the main
+            // thread a thread's start each.
+            globalQueue();
             firstFrame().done();
         }).detach();
     });

@@ -1,6 +1,6 @@
 // PlaybackLibraries: the libraries players open on first use (FFmpeg, and
 // SDL for the sound device), loaded ahead on a worker once the app's first
-// frame is drawn. Loading them takes the dynamic loader a good while and
+// frame is drawn, and the shared worker queue's threads, started there. Loading them takes the dynamic loader a good while and
 // stalls every thread of the process as it maps them; done on the first
 // video the person opens, it would hold up the frames that open the player.
 // The work goes through the first-frame gate, so a program that is ending

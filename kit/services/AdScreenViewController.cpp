@@ -1,5 +1,7 @@
 #include "kit/services/AdScreenViewController.h"
 
+#include "kit/base/Queue.h"
+#include "kit/base/WeakBind.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
@@ -20,6 +22,8 @@ void AdScreenViewController::loadView()
     root->setBackgroundColor(Color::white());
     root->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     root->setUserInteractionEnabled(false); // until it is shown whole
+    // Over the whole window: what the app raises later (a banner, a player) stays beneath.
+    root->setStaysInFront(true);
 
     auto body = std::make_shared<Control>(bounds);
     body->setIdentifier("adBody");
@@ -29,6 +33,7 @@ void AdScreenViewController::loadView()
             onTapAd();
     });
     root->addSubview(body);
+    m_body = body;
 
     // A unit id wraps on a narrow screen: the caption is as tall as its lines, centred.
     double width = bounds.size.width - 40;
@@ -55,6 +60,8 @@ void AdScreenViewController::loadView()
             onClose();
     });
     root->addSubview(close);
+    m_close = close;
+    takeInput(false);
     setView(root);
 }
 
@@ -62,7 +69,7 @@ bool AdScreenViewController::pressKey(const KeyPress& press)
 {
     if (press.key != KeyPress::Key::Escape)
         return false;
-    if (onClose && isViewLoaded() && view()->isUserInteractionEnabled())
+    if (onClose && m_takesInput)
         onClose();
     return true;
 }
@@ -70,7 +77,19 @@ bool AdScreenViewController::pressKey(const KeyPress& press)
 void AdScreenViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
+    // On screen whole: the ad stops taps from reaching the app beneath, but
+    // its body and close button wait a moment before they take one.
     view()->setUserInteractionEnabled(true);
+    mainQueue().asyncAfter(inputDelay, weakBind(*this, [](AdScreenViewController& screen) {
+        screen.takeInput(true);
+    }));
+}
+
+void AdScreenViewController::takeInput(bool takes)
+{
+    m_takesInput = takes;
+    m_body->setUserInteractionEnabled(takes);
+    m_close->setUserInteractionEnabled(takes);
 }
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/Shutdown.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 #include "kit/services/HtmlTitle.h"
@@ -59,6 +60,8 @@ webengine::Engine* sharedEngine()
         if (!started)
             KIT_LOG_ERROR() << "kit/services: the web engine cannot start, pages will not be drawn: "
                             << (entry ? error : "no entry point");
+        else
+            atShutdown([started] { started->stop(); });
         return started;
     }();
     return engine;

@@ -1,11 +1,12 @@
 // ChildProcess: another program a test starts, reads lines from and ends.
 //
-// The program runs with the test's environment and its standard output on
-// a pipe; readLine() waits (a bounded real-time wait, for the child's own
+// The program runs with the test's environment and its standard output (and,
+// when asked, its standard error) on a pipe; readLine() waits (a bounded real-time wait, for the child's own
 // pace) for the next line it prints. The destructor kills it (SIGKILL) and
 // reaps it. Tests of what a killed or ended run leaves behind use it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -15,7 +16,9 @@ namespace kit::testing {
 
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+    // withErrors: standard error goes to the pipe too (a sanitizer's report
+    // from a run that still ends with status 0).
+    explicit ChildProcess(const std::string& program, const std::vector<std::string>& arguments, bool withErrors = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -24,12 +27,17 @@ public:
     pid_t pid() const { return m_pid; }
     // The next line it prints, without its end; nothing when it ends or says nothing for `seconds`.
     std::optional<std::string> readLine(double seconds = 60);
+    // Everything still to come until it closes its output, or `seconds` pass.
+    std::string readToEnd(double seconds = 60);
     // Kills it and waits for it; true when it was killed rather than ended by itself.
     bool kill();
     // Waits for it to end by itself; its exit status, or -1.
     int wait();
 
 private:
+    // Adds what it printed to the buffer; false when it closed its output or the deadline passed.
+    bool readMore(std::chrono::steady_clock::time_point deadline);
+
     pid_t m_pid = -1;
     int m_output = -1;
     std::string m_buffer;

@@ -306,6 +306,12 @@ std::optional<Rect> CollectionView::frameForItem(IndexPath path)
     return a ? std::optional<Rect>(a->frame) : std::nullopt;
 }
 
+bool CollectionView::isVerticalList() const
+{
+    const auto& flow = layout();
+    return !flow || flow->scrollDirection == CollectionViewFlowLayout::ScrollDirection::Vertical;
+}
+
 void CollectionView::scrollToItem(IndexPath path, CollectionViewScrollPosition position, bool animated)
 {
     auto frame = frameForItem(path);
@@ -316,7 +322,9 @@ void CollectionView::scrollToItem(IndexPath path, CollectionViewScrollPosition p
     switch (position) {
     case CollectionViewScrollPosition::Top: offset.y = frame->minY(); break;
     case CollectionViewScrollPosition::CenteredVertically: offset.y = frame->midY() - b.height() / 2; break;
-    case CollectionViewScrollPosition::Bottom: offset.y = frame->maxY() - b.height(); break;
+    case CollectionViewScrollPosition::Bottom:
+        offset.y = frame->maxY() - (b.height() - (adjustedContentInset().bottom - contentInset().bottom));
+        break;
     case CollectionViewScrollPosition::Left: offset.x = frame->minX(); break;
     case CollectionViewScrollPosition::CenteredHorizontally: offset.x = frame->midX() - b.width() / 2; break;
     case CollectionViewScrollPosition::Right: offset.x = frame->maxX() - b.width(); break;

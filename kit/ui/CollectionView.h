@@ -121,6 +121,8 @@ public:
 
 protected:
     void didChangeContentOffset() override;
+    // A grid that scrolls down is a list top to bottom; a sideways strip is not.
+    bool isVerticalList() const override;
 
 private:
     void rebuild();

@@ -13,6 +13,7 @@ namespace kit {
 namespace {
 
 constexpr double rowHeight = 44;
+constexpr double titleBarHeight = 44;
 constexpr double badgeGap = 8;
 
 // A row: the tab's title and picture, its badge at the end of the content
@@ -78,33 +79,59 @@ const std::shared_ptr<TableView>& MoreListController::tableView()
 
 void MoreListController::loadView()
 {
-    m_table = std::make_shared<TableView>(Screen::main().bounds(), TableView::Style::Plain);
+    auto root = std::make_shared<View>(Screen::main().bounds());
+    m_table = std::make_shared<TableView>(root->bounds(), TableView::Style::Plain);
     m_table->rowHeight = rowHeight;
-    m_table->setBackgroundColor(Color::white());
     m_table->registerClass<MoreListCell>(cellIdentifier);
     m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(sharedAs<MoreListController>()));
     m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(sharedAs<MoreListController>()));
-    setView(m_table);
+    m_titleBar = std::make_shared<View>();
+    m_titleLabel = std::make_shared<Label>();
+    m_titleLabel->setText(title());
+    m_titleLabel->setFont(Font::bold(17));
+    m_titleLabel->setTextAlignment(TextAlignment::Center);
+    m_titleBar->addSubview(m_titleLabel);
+    root->addSubview(m_table);
+    root->addSubview(m_titleBar);
+    setView(root);
+    applyColours();
+}
+
+void MoreListController::applyColours()
+{
+    // The list takes the tab bar's colours: its bar colour behind the rows,
+    // text light or dark to read on it, pictures in the bar's tint.
+    auto controller = m_controller.lock();
+    const Color bar = controller && controller->tabBar()->barTintColor ? *controller->tabBar()->barTintColor : Color::white();
+    const double luminance = 0.2126 * bar.red + 0.7152 * bar.green + 0.0722 * bar.blue;
+    m_textColor = luminance < 0.5 ? Color::white() : Color::black();
+    view()->setBackgroundColor(bar);
+    m_table->setBackgroundColor(bar);
+    m_table->separatorColor = m_textColor.withAlpha(0.15);
+    m_titleBar->setBackgroundColor(bar);
+    m_titleLabel->setTextColor(m_textColor);
 }
 
 void MoreListController::viewWillAppear(bool)
 {
-    // Under a hidden bar the rows start below the status bar.
-    auto navigation = navigationController();
-    double top = navigation && navigation->isNavigationBarHidden() ? Screen::main().profile().statusBarHeight() : 0;
-    if (!m_table->tableHeaderView() || m_table->tableHeaderView()->frame().height() != top)
-        m_table->setTableHeaderView(std::make_shared<View>(Rect { 0, 0, m_table->bounds().width(), top }));
+    applyColours();
     m_shown = rowsSignature();
     m_table->reloadData();
-    if (auto controller = m_controller.lock())
-        controller->moreListLaidOut(*m_table);
 }
 
 void MoreListController::viewDidLayoutSubviews()
 {
-    ViewController::viewDidLayoutSubviews();
-    if (auto controller = m_controller.lock())
-        controller->moreListLaidOut(*m_table);
+    // Under a hidden navigation bar the list draws its own title bar below
+    // the status bar, and the rows scroll beneath it, never under the status bar.
+    Rect bounds = view()->bounds();
+    auto navigation = navigationController();
+    const bool ownBar = navigation && navigation->isNavigationBarHidden();
+    const double barBottom = ownBar ? Screen::main().profile().statusBarHeight() + titleBarHeight : 0;
+    m_titleBar->setHidden(!ownBar);
+    m_titleBar->setFrame({ 0, 0, bounds.width(), barBottom });
+    const double statusBar = Screen::main().profile().statusBarHeight();
+    m_titleLabel->setFrame({ 16, statusBar, std::max(0.0, bounds.width() - 32), titleBarHeight });
+    m_table->setFrame({ 0, barBottom, bounds.width(), std::max(0.0, bounds.height() - barBottom) });
 }
 
 std::string MoreListController::rowsSignature() const
@@ -137,6 +164,8 @@ std::shared_ptr<TableViewCell> MoreListController::cellForRow(TableView& table, 
     const auto& item = tabs[static_cast<size_t>(path.row)]->tabBarItem();
     cell->textLabel()->setText(item.title);
     cell->textLabel()->setFont(Font::system(15));
+    cell->textLabel()->setTextColor(m_textColor);
+    cell->setBackgroundColor(m_table->backgroundColor());
     cell->imageView()->setImage(tabBarPicture(item.image));
     if (auto controller = m_controller.lock())
         cell->imageView()->setTintColor(controller->tabBar()->tintColor());

@@ -3,11 +3,12 @@
 // disclosure mark). A picked row pushes its tab on the More navigation
 // controller, whose delegate this list is, so the tab bar controller learns
 // what is shown there however it got there (a row, the back button, code).
-// As it shows and whenever it lays out, it lets the tab bar controller
-// adjust its rows (moreListLaidOut).
+// It is drawn in the tab bar's colours; while the More navigation bar is
+// hidden it shows its own "More" title bar below the status bar.
 #pragma once
 
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
@@ -49,9 +50,13 @@ public:
 private:
     friend class TabBarController;
     std::string rowsSignature() const;
+    void applyColours();
 
     std::weak_ptr<TabBarController> m_controller;
     std::shared_ptr<TableView> m_table;
+    std::shared_ptr<View> m_titleBar;
+    std::shared_ptr<Label> m_titleLabel;
+    Color m_textColor = Color::black();
     std::string m_shown;
 };
 

@@ -1,6 +1,9 @@
 #include "kit/ui/ScrollView.h"
 
 #include "kit/base/Queue.h"
+#include "kit/ui/Window.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -27,13 +30,27 @@ void ScrollView::setScrollEnabled(bool enabled)
     m_pan->setEnabled(enabled);
 }
 
+bool ScrollView::isVerticalList() const
+{
+    return alwaysBounceVertical || m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().height();
+}
+
+EdgeInsets ScrollView::adjustedContentInset() const
+{
+    EdgeInsets insets = m_contentInset;
+    if (auto* shown = window(); shown && isVerticalList())
+        insets.bottom += std::max(0.0, shown->bottomOverlayCover(*this));
+    return insets;
+}
+
 Point ScrollView::minimumContentOffset() const { return { -m_contentInset.left, -m_contentInset.top }; }
 
 Point ScrollView::maximumContentOffset() const
 {
     Point min = minimumContentOffset();
-    return { std::max(min.x, m_contentSize.width + m_contentInset.right - bounds().width()),
-        std::max(min.y, m_contentSize.height + m_contentInset.bottom - bounds().height()) };
+    const EdgeInsets insets = adjustedContentInset();
+    return { std::max(min.x, m_contentSize.width + insets.right - bounds().width()),
+        std::max(min.y, m_contentSize.height + insets.bottom - bounds().height()) };
 }
 
 Point ScrollView::clamped(Point p) const
@@ -49,7 +66,8 @@ bool ScrollView::canScrollHorizontally() const
 
 bool ScrollView::canScrollVertically() const
 {
-    return alwaysBounceVertical || m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().height();
+    const EdgeInsets insets = adjustedContentInset();
+    return alwaysBounceVertical || m_contentSize.height + insets.top + insets.bottom > bounds().height();
 }
 
 void ScrollView::setContentOffset(Point offset)
@@ -79,6 +97,8 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
 {
     Point offset = contentOffset();
     Rect b = bounds();
+    // What the bottom overlays cover is not in view.
+    b.size.height = std::max(0.0, b.height() - (adjustedContentInset().bottom - m_contentInset.bottom));
     if (rect.minX() < b.minX())
         offset.x = rect.minX();
     else if (rect.maxX() > b.maxX())

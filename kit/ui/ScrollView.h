@@ -49,7 +49,9 @@ public:
     virtual void setContentSize(Size size) { m_contentSize = size; }
     EdgeInsets contentInset() const { return m_contentInset; }
     void setContentInset(EdgeInsets insets) { m_contentInset = insets; }
-    EdgeInsets adjustedContentInset() const { return m_contentInset; }
+    // The content inset plus, for a vertical list, how far the window's
+    // bottom overlays reach over it: the room the content scrolls within.
+    EdgeInsets adjustedContentInset() const;
     // The smallest and largest offsets the content allows.
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
@@ -81,6 +83,9 @@ public:
 protected:
     // Subclasses (tables, collections) refresh visible content here.
     virtual void didChangeContentOffset() { }
+    // Whether the content runs top to bottom (a list), so overlays at the
+    // window's bottom must not hide its end; sideways strips answer false.
+    virtual bool isVerticalList() const;
 
 private:
     void handlePan(PanGestureRecognizer&);

@@ -16,7 +16,6 @@
 
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBar.h"
-#include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
 #include <memory>
@@ -62,9 +61,6 @@ public:
     void selectMoreFromTabBar();
     // Subclass hook for bar selections (the tab bar's didSelect item).
     virtual void didSelectItem(const TabBarItem&, int /*index*/) { }
-    // Subclass hook: the More list is about to show or has laid out its rows
-    // (an app keeps them clear of what it draws over the list here).
-    virtual void moreListLaidOut(TableView&) { }
 
     const std::shared_ptr<TabBar>& tabBar() const { return m_tabBar; }
     bool isTabBarHidden() const { return m_tabBar->isHidden(); }

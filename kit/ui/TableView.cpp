@@ -356,6 +356,8 @@ void TableView::updateVisible()
             if (!cell)
                 continue;
             cell->setFrame(rect);
+            // Rows end before the section index strip, so their controls stay clear of its letters.
+            cell->setTrailingReserve(m_indexView ? TableIndexView::width : 0);
             cell->setSelected(std::find(m_selected.begin(), m_selected.end(), path) != m_selected.end());
             insertSubview(cell, m_backgroundView ? 1 : 0);
             m_visible[path] = cell;
@@ -577,17 +579,19 @@ void TableView::scrollToRow(IndexPath path, TableViewScrollPosition position, bo
     Rect r = rectForRow(path);
     if (r.isEmpty() && r.height() == 0 && numberOfRows(path.section) <= path.row)
         return;
-    // What the content insets cover (a bar, an overlay) does not count as in view.
-    const EdgeInsets insets = contentInset();
+    // What the insets cover (a bar, the window's bottom overlays) does not count as in view.
+    const EdgeInsets insets = adjustedContentInset();
     double y = contentOffset().y + insets.top;
-    double h = bounds().height() - insets.top - insets.bottom;
+    double h = std::max(0.0, bounds().height() - insets.top - insets.bottom);
+    // In a plain table the section's header sticks to the top: the row goes below it.
+    const double pinned = m_style == Style::Plain ? rectForHeader(path.section).height() : 0;
     switch (position) {
-    case TableViewScrollPosition::Top: y = r.minY(); break;
+    case TableViewScrollPosition::Top: y = r.minY() - pinned; break;
     case TableViewScrollPosition::Middle: y = r.midY() - h / 2; break;
     case TableViewScrollPosition::Bottom: y = r.maxY() - h; break;
     case TableViewScrollPosition::None:
-        if (r.minY() < y)
-            y = r.minY();
+        if (r.minY() - pinned < y)
+            y = r.minY() - pinned;
         else if (r.maxY() > y + h)
             y = r.maxY() - h;
         break;

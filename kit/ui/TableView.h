@@ -178,6 +178,8 @@ public:
 
 protected:
     void didChangeContentOffset() override;
+    // A table is a list top to bottom, however few its rows.
+    bool isVerticalList() const override { return true; }
 
 private:
     struct SectionGeometry {

@@ -117,17 +117,26 @@ void TableViewCell::prepareForReuse()
     updateBackgrounds();
 }
 
+void TableViewCell::setTrailingReserve(double width)
+{
+    if (m_trailingReserve == width)
+        return;
+    m_trailingReserve = width;
+    setNeedsLayout();
+}
+
 void TableViewCell::layoutSubviews()
 {
     Rect b = bounds();
+    const double end = b.maxX() - m_trailingReserve;
     double accessoryWidth = 0;
     if (m_accessoryView) {
         Size s = m_accessoryView->frame().size;
         accessoryWidth = s.width + 16;
-        m_accessoryView->setFrame({ b.maxX() - 16 - s.width, b.midY() - s.height / 2, s.width, s.height });
+        m_accessoryView->setFrame({ end - 16 - s.width, b.midY() - s.height / 2, s.width, s.height });
     } else if (accessoryType != AccessoryType::None)
         accessoryWidth = 34;
-    m_contentView->setFrame({ b.x(), b.y(), b.width() - accessoryWidth, b.height() });
+    m_contentView->setFrame({ b.x(), b.y(), std::max(0.0, end - b.x() - accessoryWidth), b.height() });
     for (auto& v : { m_backgroundView, m_selectedBackgroundView })
         if (v)
             v->setFrame(b);

@@ -39,6 +39,10 @@ public:
     const std::shared_ptr<View>& selectedBackgroundView() const { return m_selectedBackgroundView; }
     std::optional<EdgeInsets> separatorInset;
     int indentationLevel = 0;
+    // Room the table keeps free at the row's trailing end (its section
+    // index strip); the content view and accessory stop short of it.
+    void setTrailingReserve(double width);
+    double trailingReserve() const { return m_trailingReserve; }
 
     bool isSelected() const { return m_selected; }
     virtual void setSelected(bool selected, bool animated = false);
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<View> m_selectedBackgroundView;
     bool m_selected = false;
     bool m_highlighted = false;
+    double m_trailingReserve = 0;
 };
 
 } // namespace kit

@@ -158,7 +158,7 @@ void View::insertSubview(std::shared_ptr<View> view, size_t index)
         m_subviews.erase(it);
         if (index > at)
             --index;
-        index = std::min(index, m_subviews.size());
+        index = std::min(index, frontLimit(*view));
         m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
         return;
     }
@@ -168,7 +168,7 @@ void View::insertSubview(std::shared_ptr<View> view, size_t index)
         auto& list = oldParent->m_subviews;
         list.erase(std::find(list.begin(), list.end(), view));
     }
-    index = std::min(index, m_subviews.size());
+    index = std::min(index, frontLimit(*view));
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = this;
     view->didMoveToSuperview();
@@ -197,7 +197,15 @@ void View::bringSubviewToFront(const View* view)
         return;
     auto keep = *it;
     m_subviews.erase(it);
-    m_subviews.push_back(keep);
+    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(frontLimit(*keep)), keep);
+}
+
+size_t View::frontLimit(const View& moving) const
+{
+    if (moving.m_staysInFront)
+        return m_subviews.size();
+    auto first = std::find_if(m_subviews.begin(), m_subviews.end(), [](auto& v) { return v->m_staysInFront; });
+    return static_cast<size_t>(first - m_subviews.begin());
 }
 
 void View::sendSubviewToBack(const View* view)

@@ -126,6 +126,11 @@ public:
     void bringSubviewToFront(const View*);
     void sendSubviewToBack(const View*);
     void removeFromSuperview();
+    // A view that stays in front (a full-screen ad) keeps above its siblings
+    // that do not: adding one of those, or bringing it to the front, puts it
+    // just below the first sibling that stays in front.
+    bool staysInFront() const { return m_staysInFront; }
+    void setStaysInFront(bool stays) { m_staysInFront = stays; }
     bool isDescendant(const View* ancestor) const;
     // This view or the first descendant (depth first) with the tag.
     std::shared_ptr<View> viewWithTag(int tag);
@@ -251,6 +256,8 @@ protected:
 
 private:
     void resizeSubviews(Size oldSize);
+    // Where a subview may go at most: before the first sibling that stays in front, unless it stays in front too.
+    size_t frontLimit(const View& moving) const;
     Point pointToSuperview(Point) const;
     Point pointFromSuperview(Point) const;
     // Told before an animatable property changes: recorded inside an
@@ -268,6 +275,7 @@ private:
     ContentMode m_contentMode = ContentMode::ScaleToFill;
     int m_tag = 0;
     bool m_userInteractionEnabled = true;
+    bool m_staysInFront = false;
     bool m_multipleTouchEnabled = false;
     std::string m_identifier;
     std::shared_ptr<Layer> m_layer;

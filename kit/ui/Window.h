@@ -7,11 +7,17 @@
 // did-appear on the next run-loop turn). Safe-area insets come from the
 // screen's device profile. The window owns the touch dispatcher that input
 // goes through.
+//
+// The app tells the window how far its bottom overlays (a banner, a mini
+// player, a corner player) reach over a view (setBottomOverlayCover); every
+// vertical list in the window adds that much to its bottom inset, so its
+// last row scrolls clear of them.
 #pragma once
 
 #include "kit/ui/TouchDispatcher.h"
 #include "kit/ui/View.h"
 
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -36,6 +42,12 @@ public:
     EdgeInsets windowSafeAreaInsets() const;
     TouchDispatcher& touches() { return m_dispatcher; }
 
+    // How far the overlays drawn over the window's screens reach over the
+    // view's bottom edge (0 without a measure, or when none covers it).
+    using OverlayCover = std::function<double(const View&)>;
+    void setBottomOverlayCover(OverlayCover cover) { m_overlayCover = std::move(cover); }
+    double bottomOverlayCover(const View& view) const { return m_overlayCover ? m_overlayCover(view) : 0; }
+
     void layoutSubviews() override;
     Responder* nextResponder() const override;
 
@@ -43,6 +55,7 @@ private:
     std::shared_ptr<ViewController> m_root;
     bool m_visible = false;
     TouchDispatcher m_dispatcher { *this };
+    OverlayCover m_overlayCover;
 };
 
 } // namespace kit

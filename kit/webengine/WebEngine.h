@@ -69,10 +69,14 @@ public:
     // Nullptr with `error` set when the engine cannot run here.
     virtual std::unique_ptr<Page> createPage(double width, double height, double scale, PageEvents events,
         std::string& error) = 0;
+    // Stops the engine's loop before the process exits: what is running
+    // finishes, nothing posted afterwards runs, and the thread stays parked
+    // (WebKit's own clean-up would expect its main thread alive). Waits.
+    virtual void stop() = 0;
 };
 
 } // namespace kit::webengine
 
 // The module's entry point: the process's one engine, or nullptr with a
-// message in `error`. Never destroyed (its thread runs until the process ends).
+// message in `error`. Never destroyed; stop() parks its thread before exit.
 extern "C" kit::webengine::Engine* kickmoraWebEngine(std::string* error);

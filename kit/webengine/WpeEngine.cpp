@@ -9,6 +9,7 @@
 #include <wayland-server.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -289,8 +290,21 @@ private:
     std::shared_ptr<PageState> m_state;
 };
 
+// The engine thread's loop, and what it tells stop() once the loop ended.
+GMainLoop* engineLoop = nullptr;
+std::promise<void> engineStopped;
+
 class WpeEngine final : public Engine {
 public:
+    void stop() override
+    {
+        std::call_once(m_stopOnce, [] {
+            auto stopped = engineStopped.get_future();
+            onEngineThread([] { g_main_loop_quit(engineLoop); });
+            stopped.wait();
+        });
+    }
+
     std::unique_ptr<Page> createPage(double width, double height, double scale, PageEvents events, std::string&) override
     {
         auto state = std::make_shared<PageState>();
@@ -298,6 +312,9 @@ public:
         onEngineThread([state, width, height, scale] { state->create(width, height, scale); });
         return std::make_unique<WpePage>(state);
     }
+
+private:
+    std::once_flag m_stopOnce;
 };
 
 } // namespace
@@ -323,9 +340,14 @@ extern "C" kit::webengine::Engine* kickmoraWebEngine(std::string* error)
                 started.set_value("shared-memory rendering cannot start");
                 return;
             }
-            GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+            engineLoop = g_main_loop_new(nullptr, FALSE);
             started.set_value("");
-            g_main_loop_run(loop);
+            g_main_loop_run(engineLoop);
+            engineStopped.set_value();
+            // Stopped for exit: no callback may run while exit tears down
+            // the libraries WebKit uses, so the thread waits for the end.
+            for (;;)
+                pause();
         }).detach();
         failure = result.get();
         if (failure.empty())

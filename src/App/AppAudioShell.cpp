@@ -6,7 +6,7 @@
 #include "Radio/RadioModel.h"
 #include "Sounds/NetworkManager.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 
 void AppAudioShell::install()
 {
@@ -74,15 +74,11 @@ bool AppAudioShell::removeFavourite(const std::string& channelID) { return Radio
 
 // The audio screens' remote keys while the video player is active. Play is
 // a play by request: it undoes the pause a key or a tap asked for.
-void AppAudioShell::resumeVideo()
-{
-    if (auto container = appDelegate().playerVC()->playerContainerView())
-        container->resumeByRequest();
-}
+void AppAudioShell::resumeVideo() { VideoPlayer::shared()->resumeVideo(); }
 
-void AppAudioShell::pauseVideo() { appDelegate().playerVC()->pauseVideo(); }
+void AppAudioShell::pauseVideo() { VideoPlayer::shared()->pauseVideo(); }
 
-void AppAudioShell::playNextVideo() { appDelegate().playerVC()->playNext(); }
+void AppAudioShell::playNextVideo() { VideoPlayer::shared()->playNextVideo(); }
 
 void AppAudioShell::downloadSound(const std::string& url, AudioShell::SoundDownloaded done)
 {

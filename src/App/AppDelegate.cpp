@@ -4,7 +4,6 @@
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "App/OpenedFile.h"
-#include "App/ShellHooks.h"
 #include "App/SmartBannerAdView.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayerViewController.h"
@@ -12,7 +11,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
 #include "Video/PlayerViewController.h"
-#include "Video/SystemPlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "VideoEditor/TimeZoneChoice.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
@@ -46,6 +45,7 @@ AppDelegate& appDelegate() { return *AppDelegate::shared(); }
 void AppDelegate::resetShared()
 {
     sharedAppDelegateInstance().reset();
+    VideoPlayer::reset();
     StoreContainer::reset();
     ReloadFlags::reset();
 }
@@ -62,14 +62,6 @@ PersistentContainer& AppDelegate::persistentContainer() { return StoreContainer:
 void AppDelegate::saveContext() { StoreContainer::saveContext(); }
 
 // Shared screens and views ---------------------------------------------------
-
-std::shared_ptr<PlayerViewController> AppDelegate::playerVC()
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (!m_playerVC)
-        m_playerVC = PlayerViewController::instantiateFromNib();
-    return m_playerVC;
-}
 
 std::shared_ptr<CustomTabbarController> AppDelegate::tabbarVC()
 {
@@ -111,16 +103,6 @@ std::shared_ptr<AudioMiniPlayerView> AppDelegate::miniPlayerView()
     if (!m_miniPlayerView)
         m_miniPlayerView = std::make_shared<AudioMiniPlayerView>();
     return m_miniPlayerView;
-}
-
-std::shared_ptr<SystemPlayerViewController> AppDelegate::playerViewController()
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (!m_playerViewController) {
-        m_playerViewController = std::make_shared<SystemPlayerViewController>();
-        ShellHooks::install();
-    }
-    return m_playerViewController;
 }
 
 std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
@@ -258,7 +240,8 @@ void AppDelegate::didReceive(kit::UserNotificationCenter&, const kit::Notificati
 void AppDelegate::didEnterBackground()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (CMSConfig::settings().isEnablePlayInBackground && m_playerVC && m_playerVC->isPlaying()) {
+    auto player = VideoPlayer::shared()->screenIfMade();
+    if (CMSConfig::settings().isEnablePlayInBackground && player && player->isPlaying()) {
         auto stored = kit::UserDefaults::standard().object(playTimeInBackgroundKey);
         double seconds = stored && stored->is_number() ? stored->get<double>() : defaultPlayTimeInBackground;
         m_bgTimer = kit::Timer::scheduled(seconds, false, [this](kit::Timer&) { pauseAudio(); });
@@ -292,8 +275,8 @@ void AppDelegate::willTerminate() { saveContext(); }
 
 void AppDelegate::pauseAudio()
 {
-    if (m_playerVC)
-        m_playerVC->pauseVideo();
+    if (auto player = VideoPlayer::shared()->screenIfMade())
+        player->pauseVideo();
 }
 
 // Tests start every case from the first state (kit/base/SingletonResets.h).

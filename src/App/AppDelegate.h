@@ -8,14 +8,15 @@
 // with its network decision and offline start (AppLaunch), files opened
 // into the app (OpenedFile), the start-up once the settings are in
 // (AppStartup), notification permission and push (AppNotifications), the
-// window's overlays (WindowOverlays), the video and audio hand-overs
-// (VideoHandOver, AudioHandOver), the interstitials (InterstitialController)
+// window's overlays (WindowOverlays), the audio hand-over (AudioHandOver),
+// the interstitials (InterstitialController)
 // and what the libraries under the app reach it through (ShellHooks).
 //
 // The shared screens and views are made at first use and kept for the
 // process. State is read through getters and changed through the
 // operations beside them; the store container and the reload flags live in
-// Core (StoreContainer). In the background a playing video is paused after
+// Core (StoreContainer). The video players are Video's (VideoPlayer); the
+// app only places them. In the background a playing video is paused after
 // the time stored under "PlayTimeInBGKey" (two hours when absent);
 // returning cancels that timer. Main thread only.
 #pragma once
@@ -25,7 +26,6 @@
 #include "App/AppStartup.h"
 #include "App/AudioHandOver.h"
 #include "App/InterstitialController.h"
-#include "App/VideoHandOver.h"
 #include "App/WindowOverlays.h"
 #include "Core/PersistentContainer.h"
 #include "Core/PlaylistItem.h"
@@ -52,9 +52,7 @@ class ViewController;
 class CustomTabbarController;
 class CustomNavigationViewController;
 class BannerAdView;
-class PlayerViewController;
 class SmartBannerAdView;
-class SystemPlayerViewController;
 class AudioPlayerViewController;
 class AudioMiniPlayerView;
 struct MediaItem;
@@ -81,7 +79,7 @@ public:
 
     // The shared instance, for the application to hold.
     static std::shared_ptr<AppDelegate> shared();
-    // Forgets the shared instance, the store container and the reload flags
+    // Forgets the shared instance, the video player, the store container and the reload flags
     // so the next appDelegate() starts fresh (tests, between cases; the
     // container then reopens under the current app home).
     static void resetShared();
@@ -105,8 +103,6 @@ public:
     // screens set it.
     const std::optional<RadioItem>& currentRadioChannel() const { return m_currentRadioChannel; }
     void setCurrentRadioChannel(std::optional<RadioItem> item) { m_currentRadioChannel = std::move(item); }
-    // The item last given to the platform movie player.
-    const std::optional<VideoItem>& currentVideoItem() const { return m_videoHandOver->currentVideoItem(); }
     // The background play limit, from entering the background with a
     // playing video until the next return to the foreground; none otherwise.
     kit::Timer* bgTimer() const { return m_bgTimer.get(); }
@@ -140,19 +136,16 @@ public:
 
     // Shared screens and views, each made at first use and kept ----------------
 
-    // The one video player screen, made from its nib.
-    std::shared_ptr<PlayerViewController> playerVC();
     // The root after start-up.
     std::shared_ptr<CustomTabbarController> tabbarVC();
     // The floating player's host and the screen tracker.
     std::shared_ptr<CustomNavigationViewController> navigationVC();
     // The window banner strip, made with a zero frame.
     std::shared_ptr<BannerAdView> bannerAdView();
-    // The audio player screen (from its nib, presented over full screen),
-    // the mini player and the platform movie-player screen.
+    // The audio player screen (from its nib, presented over full screen)
+    // and the mini player.
     std::shared_ptr<AudioPlayerViewController> audioPlayerVC();
     std::shared_ptr<AudioMiniPlayerView> miniPlayerView();
-    std::shared_ptr<SystemPlayerViewController> playerViewController();
     // The app's one 300 by 250 ad panel.
     std::shared_ptr<SmartBannerAdView> smartBannerAdView();
     // The tab build's copy of the settings' tab list, taken at first use and
@@ -160,7 +153,6 @@ public:
     const std::vector<PlaylistItem>& tabbarControllerSections();
     // The same screens when already made, none before; for work that must
     // not make them.
-    const std::shared_ptr<PlayerViewController>& playerVCIfMade() const { return m_playerVC; }
     const std::shared_ptr<CustomNavigationViewController>& navigationVCIfMade() const { return m_navigationVC; }
     const std::shared_ptr<BannerAdView>& bannerAdViewIfMade() const { return m_bannerAdView; }
     const std::shared_ptr<AudioMiniPlayerView>& miniPlayerViewIfMade() const { return m_miniPlayerView; }
@@ -241,36 +233,6 @@ public:
     // The background limit is reached: pauses the video player (only it).
     void pauseAudio();
 
-    // Video hand-overs (VideoHandOver) ---------------------------------------
-
-    VideoHandOver& videoHandOver() { return *m_videoHandOver; }
-    // Plays the item in the floating player; a related playlist empties the
-    // player's lists, a list becomes its play list. Hides the mini player
-    // and reports "native-player" with the video id.
-    void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt,
-        const std::optional<PlaylistItem>& relatedPlaylist = std::nullopt)
-    {
-        m_videoHandOver->play(item, list, relatedPlaylist);
-    }
-    // Plays a random item of the list with the list as play list; reports
-    // "native-player-shuffle". An empty list does nothing.
-    void playVideosShuffled(const std::vector<VideoItem>& list) { m_videoHandOver->playShuffled(list); }
-    // Plays the camera-roll video at `index`, with the others as the player's camera-roll queue.
-    void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index)
-    {
-        m_videoHandOver->playLibraryVideos(videos, index);
-    }
-    // Presents the platform movie player on the top screen and plays the
-    // item's URL, or the stream resolved for its id; reports "player". The
-    // banner hides for five seconds.
-    void playVideoInSystemPlayer(const VideoItem& item) { m_videoHandOver->playInSystemPlayer(item); }
-    // Presents the add-to-playlist chooser on the top screen; when a video is
-    // added, the list under it reloads (while that screen still exists).
-    void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
-    {
-        m_videoHandOver->presentChoosePlaylist(section, video);
-    }
-
     // Audio hand-overs (AudioHandOver) ---------------------------------------
 
     AudioHandOver& audioHandOver() { return m_audioHandOver; }
@@ -311,6 +273,10 @@ public:
     // Stores whether the tab bar shows, re-places the banner above it (or
     // above the bottom safe-area edge) and shows or hides the tab bar.
     void setTabbarVisible(bool visible) { m_overlays.setTabbarVisible(visible); }
+    // The banner above the tab bar or at the window's bottom, the players
+    // right above it (WindowOverlays::placeBanner, placePlayers).
+    void placeBanner(bool aboveTabBar) { m_overlays.placeBanner(aboveTabBar); }
+    void placeOverlayPlayers() { m_overlays.placePlayers(); }
 
     // Interstitials (InterstitialController: its gate, request cap and what
     // an ad does to the players) ---------------------------------------------
@@ -341,13 +307,11 @@ private:
     bool m_isMenuOpening = false;
     std::optional<std::filesystem::path> m_importingURL;
 
-    std::shared_ptr<PlayerViewController> m_playerVC;
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
     std::shared_ptr<CustomNavigationViewController> m_navigationVC;
     std::shared_ptr<BannerAdView> m_bannerAdView;
     std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
     std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
-    std::shared_ptr<SystemPlayerViewController> m_playerViewController;
     std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
 
@@ -355,7 +319,6 @@ private:
     AppStartup m_startup { *this };
     std::shared_ptr<AppNotifications> m_notifications = std::make_shared<AppNotifications>(*this);
     WindowOverlays m_overlays { *this };
-    std::shared_ptr<VideoHandOver> m_videoHandOver = std::make_shared<VideoHandOver>(*this);
     AudioHandOver m_audioHandOver { *this };
     std::shared_ptr<InterstitialController> m_interstitials = std::make_shared<InterstitialController>(*this);
 };

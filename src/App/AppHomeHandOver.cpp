@@ -42,7 +42,5 @@ std::shared_ptr<kit::ViewController> AppHomeHandOver::makeMatchScreen(const std:
 
 void AppHomeHandOver::placeBannerAboveTabBar()
 {
-    auto banner = appDelegate().bannerAdView();
-    banner->isTabbarEnable = true;
-    banner->updatePosition(true);
+    appDelegate().placeBanner(true);
 }

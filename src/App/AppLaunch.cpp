@@ -33,6 +33,9 @@ void AppLaunch::run()
     auto& application = kit::Application::shared();
     auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
     m_app.setWindow(window);
+    // Every list in the window keeps its last row clear of the banner, the
+    // mini player and the corner player, wherever they stand.
+    window->setBottomOverlayCover([](const kit::View& view) { return appDelegate().overlayCover(view); });
     application.statusBarStyle = kit::StatusBarStyle::LightContent;
     window->setRootViewController(kit::Storyboard("LaunchScreen").instantiate("rootVC"));
     window->makeKeyAndVisible();

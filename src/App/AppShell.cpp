@@ -7,8 +7,7 @@
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
 #include "Core/ShellOperations.h"
-#include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/ui/ViewController.h"
 
 const std::shared_ptr<AppShell>& AppShell::instance()
@@ -22,7 +21,7 @@ void AppShell::installLibraryServices()
     const auto& shell = instance();
     auto& operations = ShellOperations::shared();
     operations.install(std::weak_ptr<WindowChrome>(shell));
-    operations.install(std::weak_ptr<VideoPlayback>(shell));
+    operations.install(std::weak_ptr<VideoPlayback>(VideoPlayer::shared()));
     operations.install(std::weak_ptr<NotificationPermission>(shell));
     operations.install(std::weak_ptr<AppSession>(shell));
     AppMatchReminders::install();
@@ -64,54 +63,6 @@ void AppShell::showInterstitialIfNeeded() { appDelegate().showInterstitialIfNeed
 void AppShell::trackScreenEvent(const std::string& screen, const std::string& event)
 {
     appDelegate().navigationVC()->trackScreenEvent(screen, event);
-}
-
-void AppShell::playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-    const std::optional<PlaylistItem>& relatedPlaylist)
-{
-    appDelegate().playVideo(item, list, relatedPlaylist);
-}
-
-void AppShell::playVideosShuffled(const std::vector<VideoItem>& list) { appDelegate().playVideosShuffled(list); }
-
-void AppShell::playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index)
-{
-    appDelegate().playLibraryVideos(videos, index);
-}
-
-void AppShell::playVideoInSystemPlayer(const VideoItem& item) { appDelegate().playVideoInSystemPlayer(item); }
-
-stateOfVC AppShell::videoPlayerState() { return appDelegate().playerVC()->state(); }
-
-bool AppShell::isVideoPlayerActive()
-{
-    if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
-        return true;
-    return appDelegate().playerVC()->state() == stateOfVC::minimized;
-}
-
-bool AppShell::resumeVideo()
-{
-    auto container = appDelegate().playerVC()->playerContainerView();
-    if (!container)
-        return false;
-    container->resumeByRequest();
-    return true;
-}
-
-void AppShell::pauseVideo() { appDelegate().playerVC()->pause(); }
-
-void AppShell::togglePlayPause() { appDelegate().playerVC()->togglePlayPause(); }
-
-void AppShell::playNextVideo() { appDelegate().playerVC()->playNext(); }
-
-void AppShell::playPreviousVideo()
-{
-    auto player = appDelegate().playerVC();
-    if (!player->currentItem())
-        return;
-    if (auto previous = player->previousVideoItem(*player->currentItem()))
-        player->playVideoItem(*previous);
 }
 
 void AppShell::requestNotificationPermission(kit::OnceCallback<void(bool granted)> answer)

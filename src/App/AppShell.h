@@ -1,12 +1,14 @@
 // AppShell: the app's side of the shell services the libraries under it
 // reach through ShellOperations: the window's chrome, the interstitial
-// gate, the screen tracker, the video players, notification permission and
-// the session (database root, imported file, permission page). Each call
-// goes to the app delegate or the screen that does the work.
+// gate, the screen tracker, notification permission and the session
+// (database root, imported file, permission page). Each call goes to the
+// app delegate or the screen that does the work. The video players are
+// Video's own (VideoPlayer); App installs that owner as ShellOperations'
+// VideoPlayback.
 //
 // One instance for the process; ShellOperations holds it weakly.
 // installLibraryServices() installs what the libraries need to reach the
-// players, the tab bar, permission and the session, and the reminder bell's
+// video player, the tab bar, permission and the session, and the reminder bell's
 // services (AppMatchReminders); installWindowHooks()
 // adds the banner's hiding, the interstitial gate and the screen tracker,
 // which only a launched app has. Main thread only.
@@ -17,7 +19,6 @@
 class AppShell final : public WindowChrome,
                        public AdGate,
                        public ScreenTracker,
-                       public VideoPlayback,
                        public NotificationPermission,
                        public AppSession {
 public:
@@ -32,19 +33,6 @@ public:
 
     void showInterstitialIfNeeded() override;
     void trackScreenEvent(const std::string& screen, const std::string& event) override;
-
-    void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-        const std::optional<PlaylistItem>& relatedPlaylist) override;
-    void playVideosShuffled(const std::vector<VideoItem>& list) override;
-    void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) override;
-    void playVideoInSystemPlayer(const VideoItem& item) override;
-    stateOfVC videoPlayerState() override;
-    bool isVideoPlayerActive() override;
-    bool resumeVideo() override;
-    void pauseVideo() override;
-    void togglePlayPause() override;
-    void playNextVideo() override;
-    void playPreviousVideo() override;
 
     void requestNotificationPermission(kit::OnceCallback<void(bool granted)> answer) override;
     void notificationPermissionState(kit::OnceCallback<void(int state)> answer) override;

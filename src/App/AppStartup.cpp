@@ -11,14 +11,13 @@
 #include "Core/Utils.h"
 #include "Recording/RecordViewController.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/draw/FontLibrary.h"
 #include "kit/image/NamedImage.h"
 #include "kit/services/MobileAds.h"
-#include "kit/ui/MoreListController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
@@ -90,11 +89,10 @@ void installRemoteActions()
     CustomTabbarController::remoteActionPerformer() = [](Action action) {
         switch (action) {
         case Action::ResumeVideo:
-            if (auto container = appDelegate().playerVC()->playerContainerView())
-                container->resumeByRequest();
+            VideoPlayer::shared()->resumeVideo();
             break;
         case Action::NextVideo:
-            appDelegate().playerVC()->playNext();
+            VideoPlayer::shared()->playNextVideo();
             break;
         case Action::ResumeAudio:
             AudioPlayer::shared().play();
@@ -103,7 +101,7 @@ void installRemoteActions()
             AudioPlayer::shared().pause();
             break;
         case Action::PauseVideo:
-            appDelegate().playerVC()->pauseVideo();
+            VideoPlayer::shared()->pauseVideo();
             break;
         case Action::Nothing:
         case Action::DefaultAction:
@@ -142,11 +140,6 @@ void AppStartup::setupTabbar(const std::string& storyboardName)
     // The bar gets its frame with the view, and the window banner, made
     // just below, places itself above the bar by that frame.
     controller->loadViewIfNeeded();
-    // The window banner covers the bottom of the tab screens; the list of
-    // tabs the bar has no room for leaves space under its last row, as the
-    // More screen does, so every row can be reached.
-    if (auto list = std::dynamic_pointer_cast<kit::MoreListController>(controller->moreNavigationController()->viewControllers().front()))
-        list->tableView()->setTableFooterView(m_app.bannerAdView()->makeTableFooter());
 
     auto& tabBar = controller->tabBar();
     if (kit::FontLibrary::familyExists(tabFontFamily))

@@ -5,6 +5,7 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/ui/Window.h"
@@ -47,8 +48,8 @@ void AudioHandOver::presentAudioPlayer()
     KIT_ASSERT_MAIN_THREAD();
     if (m_hasInitMiniPlayerView)
         hideMiniPlayer();
-    if (m_app.playerVC()->state() == stateOfVC::minimized)
-        m_app.playerVC()->closePlayer();
+    if (VideoPlayer::shared()->screen()->state() == stateOfVC::minimized)
+        VideoPlayer::shared()->screen()->closePlayer();
     auto top = AppDelegate::topViewController();
     if (!top)
         return;
@@ -71,7 +72,7 @@ void AudioHandOver::showMiniPlayer()
         return;
     if (AppDelegate::topViewController() == m_app.audioPlayerVC())
         return;
-    if (m_app.playerVC()->state() != stateOfVC::hidden || m_app.isShowingFullAd())
+    if (VideoPlayer::shared()->screen()->state() != stateOfVC::hidden || m_app.isShowingFullAd())
         return;
     if (!m_hasInitMiniPlayerView) {
         m_hasInitMiniPlayerView = true;
@@ -80,6 +81,7 @@ void AudioHandOver::showMiniPlayer()
     auto mini = m_app.miniPlayerView();
     mini->setHidden(false);
     mini->updatePlayButton();
+    m_app.placeOverlayPlayers();
     m_app.window()->bringSubviewToFront(mini.get());
     if (m_app.isRadioPlaying())
         mini->playCurrentChannel();

@@ -12,6 +12,8 @@
 #include "kit/ui/Window.h"
 #include "kit/base/Log.h"
 
+#include <cmath>
+
 
 BannerAdView::BannerAdView(const kit::Rect& frame)
     : kit::View(frame)
@@ -66,6 +68,31 @@ void BannerAdView::loadBanner(const kit::AdSize& size)
     m_bannerView->load(kit::AdRequest {});
 }
 
+void BannerAdView::layoutSubviews()
+{
+    kit::View::layoutSubviews();
+    // A banner narrower than the strip (320 on a wider phone) sits in its middle.
+    if (m_bannerView) {
+        auto frame = m_bannerView->frame();
+        frame.origin.x = std::round((bounds().width() - frame.width()) / 2);
+        m_bannerView->setFrame(frame);
+    }
+}
+
+double BannerAdView::bottomMargin(bool aboveTabBar) const
+{
+    if (aboveTabBar) {
+        // Notch devices get a fixed allowance for the taller tab bar.
+        if (isNotchDevice())
+            return notchTabbarAllowance;
+        return appDelegate().tabbarVC()->tabBar()->frame().size.height;
+    }
+    std::shared_ptr<kit::View> parent = superview();
+    if (!parent)
+        parent = appDelegate().window();
+    return parent ? parent->safeAreaInsets().bottom : 0;
+}
+
 void BannerAdView::updatePosition(bool show)
 {
     if (!CMSConfig::settings().admob.isEnableBanner)
@@ -78,16 +105,7 @@ void BannerAdView::updatePosition(bool show)
     }
     auto screen = kit::Screen::main().bounds().size;
     double height = isIPad() ? padHeight : phoneHeight;
-    double y = screen.height - height;
-    if (isTabbarEnable) {
-        // Notch devices get a fixed allowance for the taller tab bar.
-        if (isNotchDevice())
-            y -= notchTabbarAllowance;
-        else
-            y -= appDelegate().tabbarVC()->tabBar()->frame().size.height;
-    } else if (auto parent = superview()) {
-        y -= parent->safeAreaInsets().bottom;
-    }
+    double y = screen.height - height - bottomMargin(isTabbarEnable);
     if (window)
         window->bringSubviewToFront(this);
     setFrame({ 0, y, screen.width, height });

@@ -38,6 +38,11 @@ public:
     // safe-area edge) and in front; otherwise behind every other view, its
     // frame kept.
     void updatePosition(bool show);
+    // What the strip leaves below itself at the window's bottom: the tab
+    // bar's room, or the bottom safe-area edge on a screen without it.
+    double bottomMargin(bool aboveTabBar) const;
+    // The banner in the middle of the strip.
+    void layoutSubviews() override;
 
     void adViewDidReceiveAd(kit::BannerView&) override;
     void adViewDidFailToReceiveAd(kit::BannerView&, const kit::AdError&) override;

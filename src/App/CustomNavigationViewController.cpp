@@ -7,6 +7,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/HttpClient.h"
@@ -35,10 +36,10 @@ void bringBannerToFront(kit::Window& window) { window.bringSubviewToFront(appDel
 
 void CustomNavigationViewController::setupPlayerView()
 {
-    auto player = appDelegate().playerVC();
-    m_playerView = player->view();
+    auto& owner = *VideoPlayer::shared();
+    m_playerView = owner.screen()->view();
     m_playerView->setFrame({ hiddenInitOrigin(), mainScreenSize() });
-    player->presentation().setDelegate(std::static_pointer_cast<CustomNavigationViewController>(shared_from_this()));
+    owner.setStage(std::static_pointer_cast<CustomNavigationViewController>(shared_from_this()));
     if (auto window = kit::Application::shared().keyWindow()) {
         window->addSubview(m_playerView);
         window->bringSubviewToFront(m_playerView.get());
@@ -56,6 +57,7 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
     switch (state) {
     case stateOfVC::minimized: {
         auto origin = minimizedOrigin();
+        origin.y += m_minimizedDrop;
         kit::View::animate(
             moveDuration, [view, origin] { view->setFrame({ origin, view->frame().size }); },
             kit::weakBind(*this, [shownIn](CustomNavigationViewController& self, bool) {
@@ -155,6 +157,19 @@ kit::Point CustomNavigationViewController::minimizedOrigin()
         m_minimizedOrigin = kit::Point { size.width / 2 - 2, y };
     }
     return *m_minimizedOrigin;
+}
+
+void CustomNavigationViewController::setMinimizedDrop(double drop)
+{
+    if (drop == m_minimizedDrop)
+        return;
+    m_minimizedDrop = drop;
+    auto player = VideoPlayer::shared()->screenIfMade();
+    if (!m_playerView || !player || player->state() != stateOfVC::minimized)
+        return;
+    auto frame = m_playerView->frame();
+    frame.origin.y = minimizedOrigin().y + drop;
+    m_playerView->setFrame(frame);
 }
 
 std::string CustomNavigationViewController::encodeTrackingEvent(std::string_view event)

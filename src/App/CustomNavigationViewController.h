@@ -5,8 +5,9 @@
 // screen. As the video player's delegate it moves the player's view, which
 // sits directly in the key window, between full screen, a small corner above
 // the banner and the tab bar, and a parked place off the left edge. The
-// parked and corner places are computed once, at first use: a banner or
-// tab-bar change later does not move them.
+// parked and corner places are computed once, at first use; on a screen
+// without the tab bar the corner goes down as far as the banner did
+// (setMinimizedDrop), so no gap opens above the banner.
 //
 // As the screen tracker, trackScreenEvent turns a screen's report into one
 // plain GET of the settings' tracking URL (reply discarded, nothing rendered
@@ -54,6 +55,10 @@ public:
     kit::Point hiddenInitOrigin();
     kit::Point hiddenOrigin();
     kit::Point minimizedOrigin();
+    // How far below minimizedOrigin the corner player sits now; a player in
+    // the corner moves at once.
+    void setMinimizedDrop(double drop);
+    double minimizedDrop() const { return m_minimizedDrop; }
     static constexpr kit::Point fullScreenOrigin { 0, 0 };
 
     // Reports a screen: the tracking hit and the analytics action, both only
@@ -73,4 +78,5 @@ private:
     std::optional<kit::Point> m_hiddenInitOrigin;
     std::optional<kit::Point> m_hiddenOrigin;
     std::optional<kit::Point> m_minimizedOrigin;
+    double m_minimizedDrop = 0;
 };

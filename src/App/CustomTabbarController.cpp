@@ -5,8 +5,7 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/Constant.h"
 #include "Core/QelUtils.h"
-#include "Video/PlayerViewController.h"
-#include "Views/OverlayInsets.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/base/Log.h"
@@ -98,7 +97,7 @@ void CustomTabbarController::viewDidLoad()
 unsigned CustomTabbarController::supportedInterfaceOrientations() const
 {
     appDelegate().allowAllOrientations();
-    if (appDelegate().playerVC()->state() == stateOfVC::fullScreen) {
+    if (VideoPlayer::shared()->state() == stateOfVC::fullScreen) {
         if (auto selected = selectedViewController())
             return selected->supportedInterfaceOrientations();
         return kit::InterfaceOrientationMask::AllButUpsideDown;
@@ -136,8 +135,6 @@ void CustomTabbarController::perform(RemoteAction action)
         return;
     }
 }
-
-void CustomTabbarController::moreListLaidOut(kit::TableView& table) { keepClearOfWindowOverlays(table); }
 
 void CustomTabbarController::didSelectItem(const kit::TabBarItem& item, int /*index*/)
 {

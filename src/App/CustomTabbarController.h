@@ -49,8 +49,6 @@ public:
     bool shouldAutorotate() const override;
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;
     void didSelectItem(const kit::TabBarItem& item, int index) override;
-    // The More list's last rows scroll clear of the banner and the mini player.
-    void moreListLaidOut(kit::TableView& table) override;
 
 private:
     void perform(RemoteAction action);

@@ -12,6 +12,7 @@
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
@@ -69,7 +70,7 @@ void InterstitialController::showIfNeeded()
     if (!admob.isEnableInterstitial)
         return;
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
-    const bool playingInBackground = m_app.playerVC()->background().isPlayingInBGMode();
+    const bool playingInBackground = VideoPlayer::shared()->screen()->background().isPlayingInBGMode();
 
     if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening()) {
         if (!m_showTime) {
@@ -140,7 +141,7 @@ void InterstitialController::didReceive()
 void InterstitialController::willPresent()
 {
     KIT_LOG_INFO() << "interstitialWillPresentScreen";
-    m_app.playerVC()->setShowingVideoAds(true);
+    VideoPlayer::shared()->screen()->setShowingVideoAds(true);
     coverPlayers();
     auto& defaults = kit::UserDefaults::standard();
     defaults.setObject(Utils::interstitialCounterKey, 1);
@@ -149,7 +150,7 @@ void InterstitialController::willPresent()
 
 void InterstitialController::didDismiss()
 {
-    m_app.playerVC()->setShowingVideoAds(false);
+    VideoPlayer::shared()->screen()->setShowingVideoAds(false);
     restorePlayers();
     m_ad.reset();
     load();
@@ -173,7 +174,7 @@ void InterstitialController::didFail()
 
 void InterstitialController::coverPlayers()
 {
-    auto player = m_app.playerVC();
+    auto player = VideoPlayer::shared()->screen();
     if (isPlayerOnScreen(*player)) {
         if (auto view = floatingPlayerView(m_app))
             m_app.window()->sendSubviewToBack(view);
@@ -186,7 +187,7 @@ void InterstitialController::coverPlayers()
 
 void InterstitialController::restorePlayers()
 {
-    auto player = m_app.playerVC();
+    auto player = VideoPlayer::shared()->screen();
     if (!isPlayerOnScreen(*player))
         return;
     auto container = player->playerContainerView();
@@ -207,7 +208,7 @@ void InterstitialController::restorePlayers()
 
 void InterstitialController::restorePlayersAfterFailure()
 {
-    auto player = m_app.playerVC();
+    auto player = VideoPlayer::shared()->screen();
     if (!isPlayerOnScreen(*player))
         return;
     if (auto view = floatingPlayerView(m_app))

@@ -19,4 +19,5 @@ void ShellHooks::installOperations()
 {
     AppShell::installLibraryServices();
     AppAudioShell::install();
+    AppVideoShell::install();
 }

@@ -12,8 +12,8 @@ namespace ShellHooks {
 
 // Everything: done at launch and when the movie-player screen is first made.
 void install();
-// Only what the libraries need to reach the app (the shell operations and
-// the audio shell); tests install these alone.
+// Only what the libraries need to reach the app (the shell operations, the
+// audio shell and the video shell); tests install these alone.
 void installOperations();
 
 } // namespace ShellHooks

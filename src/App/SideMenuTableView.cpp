@@ -172,8 +172,7 @@ void placeBannerForMenuDestination(bool destinationInFront)
     auto banner = app.bannerAdView();
     if (banner->isTabbarEnable == aboveTabBar)
         return;
-    banner->isTabbarEnable = aboveTabBar;
-    banner->updatePosition(true);
+    app.placeBanner(aboveTabBar);
     app.overlaysDidChange();
 }
 } // namespace

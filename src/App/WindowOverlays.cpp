@@ -9,6 +9,7 @@
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "Views/NoDataView.h"
 #include "kit/base/Checks.h"
 #include "kit/ui/Window.h"
@@ -32,12 +33,37 @@ void WindowOverlays::setBannerHidden(bool hidden)
 void WindowOverlays::setTabbarVisible(bool visible)
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto banner = m_app.bannerAdView();
     // Over a screen the side menu opened no tab bar shows, whatever it asks.
-    banner->isTabbarEnable = visible && !SideMenuPresenter::shared().showsDestination();
-    banner->updatePosition(true);
+    placeBanner(visible && !SideMenuPresenter::shared().showsDestination());
     m_app.tabbarVC()->setTabBarHidden(!visible);
     didChange();
+}
+
+void WindowOverlays::placeBanner(bool aboveTabBar)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    auto banner = m_app.bannerAdView();
+    banner->isTabbarEnable = aboveTabBar;
+    banner->updatePosition(true);
+    placePlayers();
+}
+
+void WindowOverlays::placePlayers()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    const auto& banner = m_app.bannerAdView();
+    // The players' places are made for the screens with the tab bar; without
+    // it they go down as far as the banner does.
+    const double drop = banner->isTabbarEnable || !CMSConfig::settings().isEnableShowTabbar
+        ? 0
+        : std::max(0.0, banner->bottomMargin(true) - banner->bottomMargin(false));
+    if (const auto& mini = m_app.miniPlayerViewIfMade()) {
+        auto frame = AudioMiniPlayerView::barFrame();
+        frame.origin.y += drop;
+        mini->setFrame(frame);
+    }
+    if (const auto& navigation = m_app.navigationVCIfMade())
+        navigation->setMinimizedDrop(drop);
 }
 
 
@@ -94,7 +120,7 @@ double WindowOverlays::cover(const kit::View& view) const
         consider(mini.get());
     // The minimized video covers the screen's bottom corner with its picture
     // (the rest of its box lets taps through).
-    const auto& player = m_app.playerVCIfMade();
+    auto player = VideoPlayer::shared()->screenIfMade();
     const auto& navigation = m_app.navigationVCIfMade();
     if (player && player->state() == stateOfVC::minimized && navigation)
         if (auto floating = navigation->playerView())
@@ -122,7 +148,7 @@ void WindowOverlays::bringToFront()
         window->bringSubviewToFront(m_app.miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(m_app.bannerAdView().get());
-    if (m_app.playerVC()->state() == stateOfVC::minimized)
+    if (VideoPlayer::shared()->screen()->state() == stateOfVC::minimized)
         if (auto& view = m_app.navigationVC()->playerView())
             window->bringSubviewToFront(view.get());
     didChange();

@@ -23,6 +23,13 @@ public:
     // Stores whether the tab bar shows, re-places the banner above it (or
     // above the bottom safe-area edge) and shows or hides the tab bar.
     void setTabbarVisible(bool visible);
+    // Places the banner above the tab bar or, on a screen without it, at the
+    // window's bottom; the mini player and the corner player go down and up
+    // with it, so no gap opens between them and the banner.
+    void placeBanner(bool aboveTabBar);
+    // Puts the mini player and the corner player where the banner's place
+    // wants them (placeBanner does; a player shown later asks again).
+    void placePlayers();
     // Front to back: minimized video player, banner, mini player.
     void bringToFront();
     // How far the banner and the mini player, where they show in front of

@@ -2,9 +2,9 @@
 // a headless screenshot run) over the main run loop.
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
-#include "kit/base/FirstFrame.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/Shutdown.h"
 #include "kit/image/ImageIO.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/net/ImageLoader.h"
@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     // app goes: the import screen (at once, or once the tab bar is up).
     kit::DesktopHost::openFiles(options->files);
     const int status = host.run();
-    // Nothing may still be opening the network libraries while exit tears
-    // the process down.
-    kit::firstFrame().ending();
+    // No worker thread may still run (opening the network libraries, reading
+    // media, waiting on the clock) while exit tears the process down.
+    kit::shutdown();
     return status;
 }

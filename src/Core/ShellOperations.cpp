@@ -136,35 +136,6 @@ void ShellOperations::tabBadge(const std::optional<std::string>& value, const st
         service->setTabBadge(value, type);
 }
 
-void ShellOperations::play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-    const std::optional<PlaylistItem>& relatedPlaylist) const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->playVideo(item, list, relatedPlaylist);
-}
-
-void ShellOperations::playShuffled(const std::vector<VideoItem>& list) const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->playVideosShuffled(list);
-}
-
-void ShellOperations::playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->playLibraryVideos(videos, index);
-}
-
-void ShellOperations::playInSystemPlayer(const VideoItem& item) const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->playVideoInSystemPlayer(item);
-}
-
 stateOfVC ShellOperations::playerState() const
 {
     KIT_ASSERT_MAIN_THREAD();

@@ -1,8 +1,9 @@
 // ShellOperations: the one place through which screens and the libraries
 // under the app reach the shell's services (ShellServices.h): the window
-// banner, the interstitial gate, the screen tracker, the players, the tab
-// bar, notification permission, the camera roll's permission page, the
-// database root and the file opened into the app.
+// banner, the interstitial gate, the screen tracker, the video player's
+// state and remote keys, the tab bar, notification permission, the camera
+// roll's permission page, the database root and the file opened into the
+// app.
 //
 // The app installs its services at launch; tests install fakes. The
 // operations hold each service weakly, so a service that is gone counts as
@@ -47,11 +48,6 @@ public:
     void tabbarVisible(bool visible) const;
     void tabBadge(const std::optional<std::string>& value, const std::string& type) const;
 
-    void play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list = std::nullopt,
-        const std::optional<PlaylistItem>& relatedPlaylist = std::nullopt) const;
-    void playShuffled(const std::vector<VideoItem>& list) const;
-    void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) const;
-    void playInSystemPlayer(const VideoItem& item) const;
     stateOfVC playerState() const;
     bool videoPlayerActive() const;
     bool resumeVideo() const;

@@ -1,11 +1,12 @@
 // ShellServices: what the app shell does for the libraries under it, one
 // small interface per service: the window's chrome (banner, tab bar,
-// overlays), the interstitial gate, the screen tracker, the video players,
-// notification permission and the app's session (database root, the file
-// opened into the app, the camera roll's permission page).
+// overlays), the interstitial gate, the screen tracker, the video player's
+// state and remote keys, notification permission and the app's session
+// (database root, the file opened into the app, the camera roll's
+// permission page).
 //
-// The app implements them and installs them in ShellOperations at launch;
-// tests install fakes. Libraries never call these directly: they go through
+// The app implements them (the video player's is Video's VideoPlayer) and
+// installs them in ShellOperations at launch; tests install fakes. Libraries never call these directly: they go through
 // ShellOperations, which answers the neutral value while a service is not
 // installed. Main thread only.
 #pragma once
@@ -57,21 +58,12 @@ public:
     virtual void trackScreenEvent(const std::string& screen, const std::string& event) = 0;
 };
 
-// The floating video player and the platform movie player.
+// The video player as the libraries below Video see it: its state and the
+// remote keys. Video's VideoPlayer implements it; what plays is asked of
+// that owner directly by the libraries above Video.
 class VideoPlayback {
 public:
     virtual ~VideoPlayback() = default;
-    // The shared player on the item: a related playlist empties its lists,
-    // else a given list becomes its play list (none: its lists emptied).
-    virtual void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-        const std::optional<PlaylistItem>& relatedPlaylist)
-        = 0;
-    // A random item of the list, with the list as play list.
-    virtual void playVideosShuffled(const std::vector<VideoItem>& list) = 0;
-    // The shared player on the camera-roll video at `index` of `videos`,
-    // which become its queue: the next one plays at its end.
-    virtual void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) = 0;
-    virtual void playVideoInSystemPlayer(const VideoItem& item) = 0;
     // Its presentation state, and whether it is the screen in front or
     // minimized over another one.
     virtual stateOfVC videoPlayerState() = 0;

@@ -1,8 +1,8 @@
+#include "Home/CategorySegmentBar.h"
+
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/SectionItems.h"
-#include "Home/CategorySegmentBar.h"
-#include "Home/CategoryViewController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,25 +11,9 @@ namespace {
 
 constexpr std::size_t bookmarkSegments = 5;
 
-} // namespace
-
-CategorySegmentBar::CategorySegmentBar(CategoryViewController& screen)
-    : m_screen(screen)
-    , m_segmentHeight(CategoryViewController::maxHeaderHeight)
-{
-}
-
-const std::vector<PlaylistItem>& CategorySegmentBar::segmentItems()
-{
-    if (!m_segmentItems)
-        m_segmentItems = makeSegmentItems();
-    return *m_segmentItems;
-}
-
-std::vector<PlaylistItem> CategorySegmentBar::makeSegmentItems() const
+std::vector<PlaylistItem> makeSegmentItems(const std::optional<PlaylistItem>& source)
 {
     std::vector<PlaylistItem> items;
-    const auto& source = m_screen.sectionItem();
     if (!source)
         return items;
     const auto headers = sectionItemsOrFallback(CMSConfig::settings().playlistHeaderItems, "playlistHeaderItems")
@@ -43,27 +27,46 @@ std::vector<PlaylistItem> CategorySegmentBar::makeSegmentItems() const
     return items;
 }
 
-void CategorySegmentBar::setupSegmentContainer()
+} // namespace
+
+CategorySegmentBar::CategorySegmentBar() = default;
+
+void CategorySegmentBar::attach(const std::shared_ptr<kit::View>& container, const std::shared_ptr<kit::View>& screen)
 {
-    m_screen.segmentContainerView()->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
-    if (CMSConfig::settings().isEnableWidgets)
-        setupSegmentMenu();
-    else
-        setSegmentHeight(0);
+    m_views = { container, screen };
 }
 
-void CategorySegmentBar::setupSegmentMenu()
+const std::vector<PlaylistItem>& CategorySegmentBar::segmentItems(const std::optional<PlaylistItem>& source)
 {
-    if (segmentItems().empty())
-        return;
+    if (!m_segmentItems)
+        m_segmentItems = makeSegmentItems(source);
+    return *m_segmentItems;
+}
+
+std::optional<PlaylistItem> CategorySegmentBar::setupSegmentContainer(
+    const std::optional<PlaylistItem>& source, std::weak_ptr<MenuSegmentViewDelegate> delegate)
+{
+    if (auto container = m_views.container.lock())
+        container->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
+    if (CMSConfig::settings().isEnableWidgets)
+        return setupSegmentMenu(source, std::move(delegate));
+    setSegmentHeight(0);
+    return std::nullopt;
+}
+
+std::optional<PlaylistItem> CategorySegmentBar::setupSegmentMenu(
+    const std::optional<PlaylistItem>& source, std::weak_ptr<MenuSegmentViewDelegate> delegate)
+{
+    if (segmentItems(source).empty())
+        return std::nullopt;
     auto& items = *m_segmentItems;
-    if (m_screen.sectionItem()) {
+    std::optional<PlaylistItem> shown;
+    if (source) {
         // The screen's own copy: the opener's item keeps its note.
-        auto source = *m_screen.sectionItem();
-        source.note.reset();
-        m_screen.showSource(source);
-        m_currentSegmentItem = source;
-        items.insert(items.begin(), source);
+        shown = *source;
+        shown->note.reset();
+        m_currentSegmentItem = shown;
+        items.insert(items.begin(), *shown);
     } else {
         m_currentSegmentItem = items.front();
     }
@@ -72,14 +75,16 @@ void CategorySegmentBar::setupSegmentMenu()
     m_segment->setSegmentItems(items);
     if (m_segment->menuItems)
         m_segment->menuItems->setSelectedSegmentIndex(0);
-    // The bar holds its delegate weakly: the screen itself, which outlives it.
-    m_segment->setDelegate(std::weak_ptr<MenuSegmentViewDelegate>(std::static_pointer_cast<CategoryViewController>(m_screen.shared_from_this())));
-    if (items.size() > 1) {
-        setSegmentHeight(CategoryViewController::maxHeaderHeight);
-        m_screen.segmentContainerView()->addSubview(m_segment);
+    // The bar holds its delegate weakly: the screen, which outlives it.
+    m_segment->setDelegate(std::move(delegate));
+    auto container = m_views.container.lock();
+    if (items.size() > 1 && container) {
+        setSegmentHeight(maxHeight);
+        container->addSubview(m_segment);
     } else {
         setSegmentHeight(0);
     }
+    return shown;
 }
 
 void CategorySegmentBar::updateSegmentHeader(kit::ScrollView& scrollView)
@@ -92,13 +97,13 @@ void CategorySegmentBar::updateSegmentHeader(kit::ScrollView& scrollView)
     const double content = scrollView.contentSize().height;
     const bool forward = delta > 0 && offset > 0;
     const bool back = delta < 0 && offset < content - frame;
-    if (!(content > frame + m_segmentHeight - CategoryViewController::minHeaderHeight))
+    if (!(content > frame + m_segmentHeight - minHeight))
         return;
     double height = m_segmentHeight;
     if (forward)
-        height = std::max(CategoryViewController::minHeaderHeight, m_segmentHeight - std::abs(delta));
+        height = std::max(minHeight, m_segmentHeight - std::abs(delta));
     else if (back)
-        height = std::min(CategoryViewController::maxHeaderHeight, m_segmentHeight + std::abs(delta));
+        height = std::min(maxHeight, m_segmentHeight + std::abs(delta));
     if (height != m_segmentHeight) {
         setSegmentHeight(height);
         // The rows stay where they were while the bar changes.
@@ -109,9 +114,8 @@ void CategorySegmentBar::updateSegmentHeader(kit::ScrollView& scrollView)
 
 void CategorySegmentBar::snapSegmentHeader()
 {
-    if (m_screen.isViewLoaded())
-        m_screen.view()->layoutIfNeeded();
-    const bool open = m_segmentHeight > CategoryViewController::minHeaderHeight + (CategoryViewController::maxHeaderHeight - CategoryViewController::minHeaderHeight) * 0.5;
+    m_views.layOut(true);
+    const bool open = m_segmentHeight > minHeight + (maxHeight - minHeight) * 0.5;
     kit::View::animate(0.2, [this, open] {
         if (open)
             expandSegmentHeader();
@@ -122,33 +126,27 @@ void CategorySegmentBar::snapSegmentHeader()
 
 void CategorySegmentBar::collapseSegmentHeader()
 {
-    setSegmentHeight(CategoryViewController::minHeaderHeight);
-    if (m_screen.isViewLoaded())
-        m_screen.view()->layoutIfNeeded();
+    setSegmentHeight(minHeight);
+    m_views.layOut(true);
 }
 
 void CategorySegmentBar::expandSegmentHeader()
 {
-    setSegmentHeight(CategoryViewController::maxHeaderHeight);
-    if (m_screen.isViewLoaded())
-        m_screen.view()->layoutIfNeeded();
+    setSegmentHeight(maxHeight);
+    m_views.layOut(true);
 }
 
 void CategorySegmentBar::setSegmentHeight(double height)
 {
     m_segmentHeight = height;
-    if (m_screen.segmentContainerView())
-        m_screen.segmentContainerView()->setAlpha((height - CategoryViewController::minHeaderHeight) / (CategoryViewController::maxHeaderHeight - CategoryViewController::minHeaderHeight));
-    if (m_screen.isViewLoaded())
-        m_screen.view()->setNeedsLayout();
+    m_views.fade((height - minHeight) / (maxHeight - minHeight));
+    m_views.layOut(false);
 }
 
-void CategorySegmentBar::selectSegmentItem(const PlaylistItem& item)
+bool CategorySegmentBar::selectSegmentItem(const PlaylistItem& item)
 {
     if (m_currentSegmentItem && item.key == m_currentSegmentItem->key)
-        return;
+        return false;
     m_currentSegmentItem = item;
-    m_screen.videoLoader().restart();
-    m_screen.showSource(item);
-    m_screen.loadData();
+    return true;
 }

@@ -1,10 +1,9 @@
-#include "Core/AnaEvent.h"
+#include "Home/CategoryVideoLoader.h"
+
 #include "Core/CMSConfig.h"
 #include "Core/FirebaseDBModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
-#include "Home/CategoryVideoLoader.h"
-#include "Home/CategoryViewController.h"
 #include "Home/HomeFeedLoader.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballDBModel.h"
@@ -38,22 +37,15 @@ bool mentionsLive(std::string title)
     return false;
 }
 
-// Completions reach the screen only while it lives and shows the source
-// they were asked for.
-template <typename Step>
-auto guarded(CategoryViewController& screen, Step step)
-{
-    return kit::weakBind(screen, [generation = screen.sourceGeneration(), step](CategoryViewController& self, auto&&... answer) {
-        if (self.sourceGeneration() == generation)
-            step(self, std::forward<decltype(answer)>(answer)...);
-    });
-}
-
 } // namespace
 
-CategoryVideoLoader::CategoryVideoLoader(CategoryViewController& screen)
-    : m_screen(screen)
+template <typename Step>
+auto CategoryVideoLoader::guarded(Step step)
 {
+    return kit::weakBind(*this, [generation = m_generation, step](CategoryVideoLoader& self, auto&&... answer) {
+        if (self.m_generation == generation)
+            step(self, std::forward<decltype(answer)>(answer)...);
+    });
 }
 
 YoutubeModel& CategoryVideoLoader::client()
@@ -70,74 +62,51 @@ void CategoryVideoLoader::restart()
     m_nextpageToken.clear();
 }
 
-void CategoryVideoLoader::loadData()
+bool CategoryVideoLoader::loadData(const std::optional<PlaylistItem>& source)
 {
     m_loadingData = true;
-    if (!m_screen.sectionItem()) {
-        if (lookUpTabItem())
-            loadData();
-        return;
-    }
-    const PlaylistItem item = *m_screen.sectionItem();
-    if (m_screen.lblHeaderTitle())
-        m_screen.lblHeaderTitle()->setText(item.title);
+    if (!source)
+        return false;
+    const PlaylistItem item = *source;
     const std::string& type = item.type;
+    bool bookmarkable = false;
     if (type == "firebase") {
-        FirebaseDBModel::loadVideoList(item.key, static_cast<unsigned>(m_currentPageIndex) * CategoryViewController::databasePageSize,
-            guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos) {
-                self.videoLoader().didLoadDatabaseVideos(std::move(videos));
-            }))
+        FirebaseDBModel::loadVideoList(item.key, static_cast<unsigned>(m_currentPageIndex) * databasePageSize,
+            guarded([](CategoryVideoLoader& self, std::vector<VideoItem> videos) { self.didLoadDatabaseVideos(std::move(videos)); }))
             .detach();
     } else if (type == "channel") {
-        client().requestChannelVideos(item.key, CategoryViewController::pageSize, m_nextpageToken,
-            guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
-                self.videoLoader().didLoadVideoPage(std::move(videos), ids, token, Detail::channel);
+        client().requestChannelVideos(item.key, pageSize, m_nextpageToken,
+            guarded([](CategoryVideoLoader& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
+                self.didLoadVideoPage(std::move(videos), ids, token, Detail::channel);
             }));
-        m_screen.updateBookmarkButton();
+        bookmarkable = true;
     } else if (type == "mostPopular") {
-        client().requestTrendingVideos(CategoryViewController::pageSize, m_nextpageToken,
-            guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
-                self.videoLoader().didLoadVideoPage(std::move(videos), ids, token, Detail::append);
+        client().requestTrendingVideos(pageSize, m_nextpageToken,
+            guarded([](CategoryVideoLoader& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
+                self.didLoadVideoPage(std::move(videos), ids, token, Detail::append);
             }));
     } else if (type == "related") {
         loadRelatedVideos(item);
     } else if (type == "customSection") {
-        FootballAPIModel::getFootballDatasource(item.key, CategoryViewController::pageSize, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, bool) {
-            self.videoLoader().didLoadDatasourceVideos(std::move(videos));
-        })).detach();
+        FootballAPIModel::getFootballDatasource(item.key, pageSize,
+            guarded([](CategoryVideoLoader& self, std::vector<VideoItem> videos, bool) {
+                self.didLoadDatasourceVideos(std::move(videos));
+            }))
+            .detach();
     } else {
-        client().requestPlaylistVideos(item, m_nextpageToken, CategoryViewController::pageSize,
-            guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token, PlaylistItem playlist) {
+        client().requestPlaylistVideos(item, m_nextpageToken, pageSize,
+            guarded([](CategoryVideoLoader& self, std::vector<VideoItem> videos, std::string ids, std::string token, PlaylistItem playlist) {
                 // The client may have moved the playlist to the data API.
-                if (self.sectionItem() && self.sectionItem()->key == playlist.key) {
-                    auto moved = *self.sectionItem();
-                    moved.subnote = playlist.subnote;
-                    self.showSource(moved);
-                }
-                self.videoLoader().didLoadPlaylistVideos(std::move(videos), ids, token);
+                if (auto told = self.delegate.lock())
+                    told->videoLoaderDidMovePlaylist(playlist);
+                self.didLoadPlaylistVideos(std::move(videos), ids, token);
             }));
-        m_screen.updateBookmarkButton();
+        bookmarkable = true;
     }
     if (mentionsLive(item.title))
         observeLiveVideos();
     ShellOperations::shared().trackScreen("CategoryVC", item.title);
-}
-
-bool CategoryVideoLoader::lookUpTabItem()
-{
-    if (m_screen.tabIdentifier().empty())
-        return false;
-    const auto& tabs = CMSConfig::settings().tabbarControllerSections;
-    if (!tabs)
-        return false;
-    // Each tab scene shows the tab item naming it.
-    std::optional<PlaylistItem> found;
-    for (const auto& tab : *tabs)
-        if (tab.type == m_screen.tabIdentifier())
-            found = tab;
-    if (found)
-        m_screen.showSource(*found);
-    return found.has_value();
+    return bookmarkable;
 }
 
 void CategoryVideoLoader::loadRelatedVideos(const PlaylistItem& item)
@@ -147,8 +116,8 @@ void CategoryVideoLoader::loadRelatedVideos(const PlaylistItem& item)
         videoId = item.key;
     if (videoId.empty())
         return;
-    client().requestRelatedVideos(videoId, m_nextpageToken, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
-        self.videoLoader().didLoadVideoPage(std::move(videos), ids, token, Detail::append);
+    client().requestRelatedVideos(videoId, m_nextpageToken, guarded([](CategoryVideoLoader& self, std::vector<VideoItem> videos, std::string ids, std::string token) {
+        self.didLoadVideoPage(std::move(videos), ids, token, Detail::append);
     }));
 }
 
@@ -166,24 +135,22 @@ void CategoryVideoLoader::endPaging()
 {
     if (!m_isLoadingPaging)
         return;
-    if (m_screen.loadingBottom())
-        m_screen.loadingBottom()->stopAnimating();
     m_isLoadingPaging = false;
     m_loadingData = false;
+    if (auto told = delegate.lock())
+        told->videoLoaderDidEndPaging();
 }
 
-void CategoryVideoLoader::scrollToTopIfWidgets()
+void CategoryVideoLoader::listChanged()
 {
-    const auto& table = m_screen.tblData();
-    if (!CMSConfig::settings().isEnableWidgets || !table || table->numberOfSections() == 0 || table->numberOfRows(0) == 0)
-        return;
-    table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, false);
+    if (auto told = delegate.lock())
+        told->videoLoaderDidChangeList();
 }
 
-void CategoryVideoLoader::reloadTable()
+void CategoryVideoLoader::firstPageLoaded()
 {
-    if (m_screen.tblData())
-        m_screen.tblData()->reloadData();
+    if (auto told = delegate.lock())
+        told->videoLoaderDidLoadFirstPage();
 }
 
 void CategoryVideoLoader::didLoadPlaylistVideos(std::vector<VideoItem> videos, const std::string& ids, const std::string& token)
@@ -200,12 +167,12 @@ void CategoryVideoLoader::didLoadPlaylistVideos(std::vector<VideoItem> videos, c
             m_nextpageToken = token;
             m_isShouldLoadMore = true;
         }
-        reloadTable();
+        listChanged();
         m_loadingData = false;
-        scrollToTopIfWidgets();
+        firstPageLoaded();
     } else {
-        client().loadVideoDetail(std::move(videos), ids, guarded(m_screen, [](CategoryViewController& self, std::vector<VideoItem> detailed) {
-            self.videoLoader().didLoadPlaylistDetails(std::move(detailed));
+        client().loadVideoDetail(std::move(videos), ids, guarded([](CategoryVideoLoader& self, std::vector<VideoItem> detailed) {
+            self.didLoadPlaylistDetails(std::move(detailed));
         })).detach();
         applyPageToken(token);
     }
@@ -220,20 +187,20 @@ void CategoryVideoLoader::didLoadPlaylistDetails(std::vector<VideoItem> videos)
         Utils::showAlert("No data", "This playlist has not data. Please try other!");
         return;
     }
-    reloadTable();
+    listChanged();
     m_loadingData = false;
-    scrollToTopIfWidgets();
+    firstPageLoaded();
 }
 
 void CategoryVideoLoader::didLoadVideoPage(std::vector<VideoItem> videos, const std::string& ids, const std::string& token,
     Detail detail)
 {
     if (!videos.empty()) {
-        client().loadVideoDetail(std::move(videos), ids, guarded(m_screen, [detail](CategoryViewController& self, std::vector<VideoItem> detailed) {
+        client().loadVideoDetail(std::move(videos), ids, guarded([detail](CategoryVideoLoader& self, std::vector<VideoItem> detailed) {
             if (detail == Detail::channel)
-                self.videoLoader().didLoadChannelDetails(std::move(detailed));
+                self.didLoadChannelDetails(std::move(detailed));
             else
-                self.videoLoader().appendVideoDetails(std::move(detailed));
+                self.appendVideoDetails(std::move(detailed));
         })).detach();
     }
     applyPageToken(token);
@@ -243,21 +210,21 @@ void CategoryVideoLoader::didLoadVideoPage(std::vector<VideoItem> videos, const 
 void CategoryVideoLoader::didLoadChannelDetails(std::vector<VideoItem> videos)
 {
     appendVideoDetails(std::move(videos));
-    scrollToTopIfWidgets();
+    firstPageLoaded();
 }
 
 void CategoryVideoLoader::appendVideoDetails(std::vector<VideoItem> videos)
 {
     auto shown = kept(std::move(videos));
     m_videoItems.insert(m_videoItems.end(), shown.begin(), shown.end());
-    reloadTable();
+    listChanged();
     m_loadingData = false;
 }
 
 void CategoryVideoLoader::didLoadDatabaseVideos(std::vector<VideoItem> videos)
 {
     m_videoItems = std::move(videos);
-    reloadTable();
+    listChanged();
     ++m_currentPageIndex;
     endPaging();
 }
@@ -266,7 +233,7 @@ void CategoryVideoLoader::didLoadDatasourceVideos(std::vector<VideoItem> videos)
 {
     if (!videos.empty()) {
         m_videoItems = std::move(videos);
-        reloadTable();
+        listChanged();
     }
     endPaging();
 }
@@ -276,7 +243,7 @@ void CategoryVideoLoader::didLoadLiveVideos(std::vector<VideoItem> videos)
     if (videos.empty())
         return;
     m_liveItems = std::move(videos);
-    reloadTable();
+    listChanged();
 }
 
 void CategoryVideoLoader::observeLiveVideos()
@@ -291,24 +258,18 @@ void CategoryVideoLoader::observeLiveVideos()
     auto node = root->child(*path);
     if (!node.isValid())
         return;
-    m_liveObserver = node.observe(kit::DataEventType::value, kit::weakBind(m_screen, [](CategoryViewController& self, const kit::DataSnapshot& snapshot) {
-        FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(self, &CategoryViewController::didLoadLiveVideos));
+    m_liveObserver = node.observe(kit::DataEventType::value, kit::weakBind(*this, [](CategoryVideoLoader& self, const kit::DataSnapshot& snapshot) {
+        FootballDBModel::loadLiveVideos(snapshot, kit::weakBind(self, &CategoryVideoLoader::didLoadLiveVideos));
     }));
 }
 
-bool CategoryVideoLoader::loadNextPageIfNeeded(kit::ScrollView& scrollView)
+bool CategoryVideoLoader::beginNextPageIfNeeded(kit::ScrollView& scrollView)
 {
-    if (scrollView.contentOffset().y < scrollView.contentSize().height - scrollView.frame().height() - CategoryViewController::pagingDistance)
+    if (scrollView.contentOffset().y < scrollView.contentSize().height - scrollView.frame().height() - pagingDistance)
         return false;
     if (m_loadingData || !m_isShouldLoadMore)
         return false;
     m_isLoadingPaging = true;
-    if (m_screen.loadingBottom()) {
-        m_screen.loadingBottom()->setHidden(false);
-        m_screen.loadingBottom()->startAnimating();
-    }
     m_loadingData = true;
-    loadData();
-    AnaEvent::logEvent("category-paging");
     return true;
 }

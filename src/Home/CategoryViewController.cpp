@@ -9,6 +9,7 @@
 #include "Core/Utils.h"
 #include "Home/HomeHandOver.h"
 #include "Home/VideoViewCell.h"
+#include "Video/VideoPlayer.h"
 #include "Views/AppFont.h"
 #include "Views/IconGlyph.h"
 #include "Views/LoadingOverlay.h"
@@ -58,8 +59,7 @@ void CategoryViewController::registerScene()
 CategoryViewController::CategoryViewController(std::string tabIdentifier)
     : isShouldShowMore(CMSConfig::settings().isEnableAddToPlaylist)
     , m_tabIdentifier(std::move(tabIdentifier))
-    , m_segmentBar(*this)
-    , m_videoLoader(*this)
+    , m_videoLoader(std::make_shared<CategoryVideoLoader>())
 {
 }
 
@@ -68,7 +68,7 @@ void CategoryViewController::receiveMenuItem(const PlaylistItem& item, bool) { s
 void CategoryViewController::showSource(const PlaylistItem& item)
 {
     if (!m_sectionItem || m_sectionItem->key != item.key || m_sectionItem->type != item.type)
-        ++m_generation;
+        m_videoLoader->dropAnswers();
     m_sectionItem = item;
 }
 
@@ -99,6 +99,7 @@ void CategoryViewController::loadView()
     root->addSubview(m_headerView);
     root->addSubview(m_loadingBottom);
     setView(root);
+    m_segmentBar.attach(m_segmentContainerView, root);
     onTap(*m_btnBack, *this, &CategoryViewController::btnBack_Clicked);
     onTap(*m_btnSearch, *this, &CategoryViewController::openSearch);
     onTap(*m_btnAddPlaylist, *this, &CategoryViewController::btnAddPlaylist_Clicked);
@@ -146,11 +147,13 @@ void CategoryViewController::viewDidLoad()
     m_tblData->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     m_tblData->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
     m_tblData->registerNib(VideoViewCell::nibName, cellIdentifier);
+    m_videoLoader->delegate = std::weak_ptr<CategoryVideoLoaderDelegate>(self);
     m_btnSearch->setHidden(!CMSConfig::settings().isEnableSearch);
 
     setupBookmarkButton();
     loadData();
-    m_segmentBar.setupSegmentContainer();
+    if (auto shown = m_segmentBar.setupSegmentContainer(m_sectionItem, std::weak_ptr<MenuSegmentViewDelegate>(self)))
+        showSource(*shown);
 }
 
 void CategoryViewController::viewDidAppear(bool animated)
@@ -221,7 +224,7 @@ void CategoryViewController::openSearch()
 
 void CategoryViewController::btnShuffle_Clicked()
 {
-    ShellOperations::shared().playShuffled(videoItems());
+    VideoPlayer::shared()->playShuffled(videoItems());
     AnaEvent::logEvent("category-shuffle-clicked");
 }
 
@@ -336,13 +339,20 @@ void CategoryViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
         return;
     const VideoItem item = list[static_cast<size_t>(path.row)];
     if (CMSConfig::settings().isEnableNativeVideo)
-        ShellOperations::shared().play(item, list, std::nullopt);
+        VideoPlayer::shared()->play(item, list, std::nullopt);
     else
-        ShellOperations::shared().playInSystemPlayer(item);
+        VideoPlayer::shared()->playInSystemPlayer(item);
     AnaEvent::logEvent("category-video-" + item.videoId.value_or(""));
 }
 
-void CategoryViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item) { m_segmentBar.selectSegmentItem(item); }
+void CategoryViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
+{
+    if (!m_segmentBar.selectSegmentItem(item))
+        return;
+    m_videoLoader->restart();
+    showSource(item);
+    loadData();
+}
 
 void CategoryViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
@@ -359,17 +369,73 @@ void CategoryViewController::scrollViewDidEndDragging(kit::ScrollView&, bool wil
         m_segmentBar.snapSegmentHeader();
 }
 
-const std::vector<PlaylistItem>& CategoryViewController::segmentItems() { return m_segmentBar.segmentItems(); }
+const std::vector<PlaylistItem>& CategoryViewController::segmentItems() { return m_segmentBar.segmentItems(m_sectionItem); }
 
 void CategoryViewController::updateSegmentHeader(kit::ScrollView& scrollView) { m_segmentBar.updateSegmentHeader(scrollView); }
 
 void CategoryViewController::setSegmentHeight(double height) { m_segmentBar.setSegmentHeight(height); }
 
-void CategoryViewController::loadData() { m_videoLoader.loadData(); }
+// Loading.
+
+void CategoryViewController::loadData()
+{
+    if (!m_sectionItem)
+        lookUpTabItem();
+    if (m_sectionItem && m_lblHeaderTitle)
+        m_lblHeaderTitle->setText(m_sectionItem->title);
+    if (m_videoLoader->loadData(m_sectionItem))
+        updateBookmarkButton();
+}
+
+bool CategoryViewController::lookUpTabItem()
+{
+    if (m_tabIdentifier.empty())
+        return false;
+    const auto& tabs = CMSConfig::settings().tabbarControllerSections;
+    if (!tabs)
+        return false;
+    std::optional<PlaylistItem> found;
+    for (const auto& tab : *tabs)
+        if (tab.type == m_tabIdentifier)
+            found = tab;
+    if (found)
+        showSource(*found);
+    return found.has_value();
+}
 
 bool CategoryViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 {
-    return m_videoLoader.loadNextPageIfNeeded(scrollView);
+    if (!m_videoLoader->beginNextPageIfNeeded(scrollView))
+        return false;
+    m_loadingBottom->setHidden(false);
+    m_loadingBottom->startAnimating();
+    loadData();
+    AnaEvent::logEvent("category-paging");
+    return true;
 }
 
-void CategoryViewController::didLoadLiveVideos(std::vector<VideoItem> videos) { m_videoLoader.didLoadLiveVideos(std::move(videos)); }
+void CategoryViewController::didLoadLiveVideos(std::vector<VideoItem> videos) { m_videoLoader->didLoadLiveVideos(std::move(videos)); }
+
+void CategoryViewController::videoLoaderDidChangeList() { m_tblData->reloadData(); }
+
+void CategoryViewController::videoLoaderDidLoadFirstPage()
+{
+    if (!CMSConfig::settings().isEnableWidgets || m_tblData->numberOfSections() == 0 || m_tblData->numberOfRows(0) == 0)
+        return;
+    m_tblData->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, false);
+}
+
+void CategoryViewController::videoLoaderDidMovePlaylist(const PlaylistItem& playlist)
+{
+    if (!m_sectionItem || m_sectionItem->key != playlist.key)
+        return;
+    auto moved = *m_sectionItem;
+    moved.subnote = playlist.subnote;
+    showSource(moved);
+}
+
+void CategoryViewController::videoLoaderDidEndPaging()
+{
+    if (m_loadingBottom)
+        m_loadingBottom->stopAnimating();
+}

@@ -11,8 +11,10 @@
 // tab list. A title holding "live" adds a block of live videos above the
 // list. Loading and paging go to CategoryVideoLoader, the segment menu and
 // its folding bar to CategorySegmentBar, both owned by the screen, which
-// keep the state they change; the screen's getters read it. The opener's
-// item is copied, so the screen never changes it. Main thread only.
+// keep the state they change; the screen's getters read it. Neither knows
+// the screen: the loader reports through its delegate (the screen), the bar
+// returns what the screen must do. The opener's item is copied, so the
+// screen never changes it. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -41,15 +43,16 @@ class CategoryViewController : public kit::ViewController,
                                public kit::TableViewDataSource,
                                public kit::TableViewDelegate,
                                public MenuSegmentViewDelegate,
+                               public CategoryVideoLoaderDelegate,
                                public MenuItemReceiver {
 public:
     static constexpr const char* nibName = "CategoryViewController";
     static constexpr const char* cellIdentifier = "categoryViewCell";
-    static constexpr const char* pageSize = "20";
-    static constexpr unsigned databasePageSize = 20;
-    static constexpr double pagingDistance = 100;
-    static constexpr double maxHeaderHeight = 40;
-    static constexpr double minHeaderHeight = 0;
+    static constexpr const char* pageSize = CategoryVideoLoader::pageSize;
+    static constexpr unsigned databasePageSize = CategoryVideoLoader::databasePageSize;
+    static constexpr double pagingDistance = CategoryVideoLoader::pagingDistance;
+    static constexpr double maxHeaderHeight = CategorySegmentBar::maxHeight;
+    static constexpr double minHeaderHeight = CategorySegmentBar::minHeight;
     // The text stored under a bookmarked source's key.
     static constexpr const char* bookmarkMark = "1";
 
@@ -67,16 +70,16 @@ public:
     void showSource(const PlaylistItem& item);
     const std::string& tabIdentifier() const { return m_tabIdentifier; }
     // The client (tests give their own before the view loads).
-    void useVideoClient(std::shared_ptr<YoutubeModel> client) { m_videoLoader.useClient(std::move(client)); }
+    void useVideoClient(std::shared_ptr<YoutubeModel> client) { m_videoLoader->useClient(std::move(client)); }
 
     // The list and its page state (kept by the loader).
-    const std::vector<VideoItem>& videoItems() const { return m_videoLoader.videoItems(); }
-    const std::vector<VideoItem>& liveItems() const { return m_videoLoader.liveItems(); }
-    bool loadingData() const { return m_videoLoader.loadingData(); }
-    bool isLoadingPaging() const { return m_videoLoader.isLoadingPaging(); }
-    bool isShouldLoadMore() const { return m_videoLoader.isShouldLoadMore(); }
-    int currentPageIndex() const { return m_videoLoader.currentPageIndex(); }
-    const std::string& nextpageToken() const { return m_videoLoader.nextpageToken(); }
+    const std::vector<VideoItem>& videoItems() const { return m_videoLoader->videoItems(); }
+    const std::vector<VideoItem>& liveItems() const { return m_videoLoader->liveItems(); }
+    bool loadingData() const { return m_videoLoader->loadingData(); }
+    bool isLoadingPaging() const { return m_videoLoader->isLoadingPaging(); }
+    bool isShouldLoadMore() const { return m_videoLoader->isShouldLoadMore(); }
+    int currentPageIndex() const { return m_videoLoader->currentPageIndex(); }
+    const std::string& nextpageToken() const { return m_videoLoader->nextpageToken(); }
     // Rows show their add-to-playlist mark: the setting when the screen was made.
     const bool isShouldShowMore;
     // The segment bar's state (kept by the bar).
@@ -129,16 +132,17 @@ public:
     void loadData();
     bool loadNextPageIfNeeded(kit::ScrollView& scrollView);
     void didLoadLiveVideos(std::vector<VideoItem> videos);
-    // The loader its completions reach while this screen lives.
-    CategoryVideoLoader& videoLoader() { return m_videoLoader; }
+    // The loader's reports.
+    void videoLoaderDidChangeList() override;
+    void videoLoaderDidLoadFirstPage() override;
+    void videoLoaderDidMovePlaylist(const PlaylistItem& playlist) override;
+    void videoLoaderDidEndPaging() override;
 
     // Segments and their bar (handed to CategorySegmentBar).
     const std::vector<PlaylistItem>& segmentItems();
     void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void updateSegmentHeader(kit::ScrollView& scrollView);
     void setSegmentHeight(double height);
-    // Bumped when the source changes: answers asked for before are dropped.
-    unsigned sourceGeneration() const { return m_generation; }
 
     void scrollViewDidScroll(kit::ScrollView&) override;
     void scrollViewDidEndDecelerating(kit::ScrollView&) override;
@@ -159,6 +163,8 @@ private:
     std::shared_ptr<kit::ActivityIndicatorView> m_loadingBottom;
     std::shared_ptr<kit::View> m_segmentContainerView;
     CategorySegmentBar m_segmentBar;
-    CategoryVideoLoader m_videoLoader;
-    unsigned m_generation = 0;
+    std::shared_ptr<CategoryVideoLoader> m_videoLoader;
+
+    // Each tab scene shows the tab item naming it.
+    bool lookUpTabItem();
 };

@@ -32,8 +32,10 @@ public:
         const auto& items = owner.channelItems();
         if (auto tile = std::dynamic_pointer_cast<ChannelItemCollectionViewCell>(cell);
             tile && path.row >= 0 && static_cast<size_t>(path.row) < items.size())
-            if (auto title = tile->lblTitle.lock())
+            if (auto title = tile->lblTitle.lock()) {
                 title->setText(items[static_cast<size_t>(path.row)].title);
+                tile->setNeedsLayout(); // the title's size follows its words
+            }
         return cell;
     }
     std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override { return channelItemSize(); }

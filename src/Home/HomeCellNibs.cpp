@@ -4,6 +4,7 @@
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/CorouselCollectionViewCell.h"
 #include "Home/PlaylistViewCell.h"
+#include "Home/RoundTileCell.h"
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Home/VideoCarouselCollectionViewCell.h"
 #include "Home/VideoCollectionViewCell.h"
@@ -21,4 +22,5 @@ void registerHomeCellNibs()
     CorouselCollectionViewCell::registerNib();
     SingleChannelCollectionViewCell::registerNib();
     ChannelCollectionViewCell::registerNib();
+    RoundTileCell::registerNib();
 }

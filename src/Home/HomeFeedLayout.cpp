@@ -8,6 +8,7 @@
 #include "Home/HomeHandOver.h"
 #include "Home/HomeFeedLayout.h"
 #include "Home/HomeViewController.h"
+#include "Home/RoundTileCell.h"
 #include "Home/SingleChannelCollectionViewCell.h"
 #include "Home/VideoCarouselCollectionViewCell.h"
 #include "Home/VideoCollectionViewCell.h"
@@ -117,6 +118,8 @@ void HomeFeedLayout::registerSectionCells()
             m_screen.collectionDataView()->registerNib(HomeHandOver::nativeAdNibName, m_screen.nativeAdCellID);
         else if (type == "deepLink")
             m_screen.collectionDataView()->registerNib(DeepLinkCollectionViewCell::nibName, m_screen.deepLinkCellId);
+        else if (type == "category")
+            m_screen.collectionDataView()->registerNib(RoundTileCell::nibName, m_screen.roundCellId);
     }
     m_screen.collectionDataView()->registerNib(RadioCollectionViewCell::nibName, m_screen.cellId);
     m_screen.collectionDataView()->registerNib(SoundCollectionViewCell::nibName, m_screen.cellSoundId);
@@ -302,6 +305,15 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
     } else if (type == "deepLink") {
         if (auto cell = dequeueAs<DeepLinkCollectionViewCell>(view, m_screen.deepLinkCellId, path)) {
             cell->configure(*item);
+            return cell;
+        }
+    } else if (type == "category") {
+        // Each round a tile with its title; a tap opens its matches.
+        auto round = entry(m_screen.feed()->lists().roundItems, row);
+        if (!round)
+            return plain();
+        if (auto cell = dequeueAs<RoundTileCell>(view, m_screen.roundCellId, path)) {
+            cell->configure(*round);
             return cell;
         }
     } else if (type == "upnextmatches") {

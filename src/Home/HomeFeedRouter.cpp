@@ -10,6 +10,7 @@
 #include "Home/HomeHandOver.h"
 #include "Home/HomeViewController.h"
 #include "Sports/News/NewsDetailViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
@@ -88,11 +89,11 @@ void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
         if (!video)
             return;
         if (!CMSConfig::settings().isEnableNativeVideo)
-            ShellOperations::shared().playInSystemPlayer(*video);
+            VideoPlayer::shared()->playInSystemPlayer(*video);
         else if (type == "live")
-            ShellOperations::shared().play(*video, list, *section);
+            VideoPlayer::shared()->play(*video, list, *section);
         else
-            ShellOperations::shared().play(*video, list, std::nullopt);
+            VideoPlayer::shared()->play(*video, list, std::nullopt);
     } else if (type == "news") {
         if (m_screen.feed()->lists().newsItems.empty())
             return;

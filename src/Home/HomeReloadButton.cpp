@@ -50,6 +50,9 @@ void HomeReloadButton::tap()
     if (m_button && m_button->tag() == HomeViewController::staleTag)
         m_screen.loadHomeData();
     auto& feed = *m_screen.collectionDataView();
+    // At the top the title bar shows whole: opened first, it takes none of
+    // the scroll's movement.
+    m_screen.expandHeader();
     if (feed.numberOfSections() > 0 && feed.numberOfItems(0) > 0)
         feed.scrollToItem(kit::IndexPath::forItem(0, 0), kit::CollectionViewScrollPosition::Top, true);
     else

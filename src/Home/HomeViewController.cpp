@@ -34,7 +34,6 @@
 #include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleRowNibs.h"
-#include "Views/OverlayInsets.h"
 #include "Views/AppFont.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -167,7 +166,6 @@ void HomeViewController::viewDidLayoutSubviews()
     m_headerArea->setFrame({ 0, 0, bounds.width(), top });
     m_headerView->setFrame({ 0, top - HeaderView::height, bounds.width(), HeaderView::height });
     m_collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
-    keepClearOfWindowOverlays(*m_collectionDataView);
 }
 
 void HomeViewController::loadHomeData()
@@ -179,7 +177,6 @@ void HomeViewController::loadHomeData()
 void HomeViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
-    keepClearOfWindowOverlays(*m_collectionDataView);
     if (m_headerView)
         m_headerView->setDelegate(m_layout.listener());
     if (auto navigation = navigationController())
@@ -315,6 +312,8 @@ void HomeViewController::scrollViewDidEndDragging(kit::ScrollView&, bool willDec
         m_scroller.snapHeader();
 }
 
+void HomeViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&) { m_scroller.snapHeader(); }
+
 bool HomeViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 {
     return m_scroller.loadNextPageIfNeeded(scrollView);
@@ -323,3 +322,5 @@ bool HomeViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 void HomeViewController::resizeHeaderOnScroll(kit::ScrollView& scrollView) { m_scroller.resizeHeaderOnScroll(scrollView); }
 
 void HomeViewController::setHeaderHeight(double height) { m_scroller.setHeaderHeight(height); }
+
+void HomeViewController::expandHeader() { m_scroller.expandHeader(); }

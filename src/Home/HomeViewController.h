@@ -82,6 +82,7 @@ public:
     const std::string channelCollectionViewCell = "channelCollectionViewCell";
     const std::string carouselCellId = "carouselItemCell";
     const std::string highlightCellId = "videoItemCell";
+    const std::string roundCellId = "roundTileCell";
 
     // Geometry, in points, fixed when the screen is made.
     const double cellWidth;
@@ -161,10 +162,14 @@ public:
     void scrollViewDidScroll(kit::ScrollView&) override;
     void scrollViewDidEndDecelerating(kit::ScrollView&) override;
     void scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate) override;
+    // A scroll made by code (the reload button's) ends as a drag does: the title bar snaps.
+    void scrollViewDidEndScrollingAnimation(kit::ScrollView&) override;
     bool loadNextPageIfNeeded(kit::ScrollView& scrollView);
     void resizeHeaderOnScroll(kit::ScrollView& scrollView);
     // Sets the title bar's height; its alpha follows.
     void setHeaderHeight(double height);
+    // Opens the title bar whole (the reload button, before it scrolls to the top).
+    void expandHeader();
 
 private:
     // The loader's reports.

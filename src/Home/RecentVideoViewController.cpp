@@ -8,6 +8,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Home/VideoViewCell.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeModel.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/base/Log.h"
@@ -179,7 +180,7 @@ void RecentVideoViewController::openFavouriteVideoItem(int row)
 {
     if (row < 0 || row >= static_cast<int>(videoItems.size()))
         return;
-    ShellOperations::shared().play(videoItems[static_cast<size_t>(row)]);
+    VideoPlayer::shared()->play(videoItems[static_cast<size_t>(row)]);
     AnaEvent::logEvent("fav-open-video-clicked");
 }
 

@@ -5,37 +5,23 @@
 #include "Core/CoreDataModel.h"
 #include "Core/FirebaseDBModel.h"
 #include "Core/ShellOperations.h"
-#include "Home/SearchVideoResults.h"
-#include "Home/SearchVideoViewController.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/WeakBind.h"
-#include "kit/net/CharacterSet.h"
 
 #include <algorithm>
 
-SearchKeywordList::SearchKeywordList(SearchVideoViewController& screen)
-    : m_screen(screen)
+void SearchKeywordList::changed()
 {
+    if (auto told = delegate.lock())
+        told->keywordListDidChange();
 }
 
-void SearchKeywordList::loadHintsAndKeyword()
-{
-    loadSearchHints();
-    const auto& current = m_screen.results().currentKeyword();
-    if (current.empty())
-        return;
-    // The keyword given by the opener, as typed.
-    const std::string keyword = kit::percentDecode(current);
-    m_screen.txtSearch->setText(keyword);
-    m_screen.searchKeyword(keyword);
-}
-
-void SearchKeywordList::loadSearchHints()
+void SearchKeywordList::loadSearchHints(const std::string& shownKeyword)
 {
     const auto& settings = CMSConfig::settings();
     if (settings.isEnableTrackingKeySearch)
         m_history = CoreDataModel::shared().loadSearchKeywords();
-    if (!settings.isEnableSearchHint || !m_screen.results().currentKeyword().empty())
+    if (!settings.isEnableSearchHint || !shownKeyword.empty())
         return;
     // An empty path stands for a hint node the settings turned off.
     const std::string& path = settings.firebasePaths.keywordSearchHint;
@@ -49,10 +35,8 @@ void SearchKeywordList::loadSearchHints()
         applySearchHints({});
         return;
     }
-    node.observeSingleEvent(kit::DataEventType::value, kit::weakBind(m_screen, [](SearchVideoViewController& screen, const kit::DataSnapshot& snapshot) {
-        FirebaseDBModel::parseStringList(snapshot, kit::weakBind(screen, [](SearchVideoViewController& self, std::vector<std::string> hints) {
-            self.keywords().applySearchHints(std::move(hints));
-        }));
+    node.observeSingleEvent(kit::DataEventType::value, kit::weakBind(*this, [](SearchKeywordList& list, const kit::DataSnapshot& snapshot) {
+        FirebaseDBModel::parseStringList(snapshot, kit::weakBind(list, &SearchKeywordList::applySearchHints));
     }));
 }
 
@@ -80,21 +64,15 @@ void SearchKeywordList::applySearchHints(std::vector<std::string> hints)
     } else {
         return;
     }
-    m_screen.reloadTable();
+    changed();
 }
 
-void SearchKeywordList::requestSuggestions(const std::string& keyword)
+void SearchKeywordList::requestSuggestions(const std::string& keyword, YoutubeModel& client)
 {
-    if (keyword.empty()) {
-        m_screen.searchKeyword(keyword);
-        return;
-    }
     if (!CMSConfig::settings().isEnableSearchHint)
         return;
     // The client encodes what it sends.
-    m_screen.client().searchSuggestionKeyword(keyword, kit::weakBind(m_screen, [](SearchVideoViewController& screen, std::vector<std::string> suggestions) {
-        screen.keywords().applySuggestions(std::move(suggestions));
-    }));
+    client.searchSuggestionKeyword(keyword, kit::weakBind(*this, &SearchKeywordList::applySuggestions));
 }
 
 void SearchKeywordList::applySuggestions(std::vector<std::string> suggestions)
@@ -102,8 +80,8 @@ void SearchKeywordList::applySuggestions(std::vector<std::string> suggestions)
     if (suggestions.empty())
         return;
     m_keywords = std::move(suggestions);
-    m_screen.results().dropVideoResults();
-    m_screen.reloadTable();
+    if (auto told = delegate.lock())
+        told->keywordListDidShowSuggestions();
 }
 
 void SearchKeywordList::didSelectKeywordRow(int row)
@@ -111,15 +89,14 @@ void SearchKeywordList::didSelectKeywordRow(int row)
     if (row < 0 || row >= static_cast<int>(m_keywords.size()))
         return;
     const std::string keyword = m_keywords[static_cast<size_t>(row)];
-    m_screen.txtSearch->setText(keyword);
-    m_screen.searchKeyword(keyword);
-    m_screen.txtSearch->resignFirstResponder();
+    if (auto told = delegate.lock())
+        told->keywordListDidChoose(keyword);
     ShellOperations::shared().trackScreen("search-hint-clicked", keyword);
 }
 
-void SearchKeywordList::removeHistoryKeyword(int row)
+void SearchKeywordList::removeHistoryKeyword(int row, bool showingHints)
 {
-    if (!m_screen.isShowingHints() || !CMSConfig::settings().isEnableTrackingKeySearch)
+    if (!showingHints || !CMSConfig::settings().isEnableTrackingKeySearch)
         return;
     if (row < 0 || row >= static_cast<int>(m_keywords.size()) || row >= static_cast<int>(m_history.size()))
         return;
@@ -128,7 +105,8 @@ void SearchKeywordList::removeHistoryKeyword(int row)
     if (keyword != m_history[static_cast<size_t>(row)])
         return;
     CoreDataModel::shared().removeSearchKeyword(keyword);
-    loadSearchHints();
+    // Keywords show, so no video results do.
+    loadSearchHints({});
     AnaEvent::logEvent("remove-keysearch");
 }
 

@@ -10,17 +10,16 @@
 #include "Home/SearchSegmentFolding.h"
 #include "Home/SearchSoundRows.h"
 #include "Home/SearchVideoResults.h"
-#include "Home/SearchVideoViewController.h"
 #include "Home/SoundSearchHintViewCell.h"
 #include "Home/VideoViewCell.h"
 #include "Radio/RadioChannelCells.h"
 #include "Sounds/SoundViewCell.h"
 #include "Sounds/SoundViewController.h"
+#include "Video/VideoPlayer.h"
 #include "Views/AppFont.h"
 #include "kit/image/NamedImage.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
 
@@ -37,33 +36,62 @@ int searchRowCount(size_t size) { return static_cast<int>(size); }
 
 } // namespace
 
-SearchResultTable::SearchResultTable(SearchVideoViewController& screen)
-    : m_screen(screen)
+SearchResultTable::SearchResultTable(
+    std::shared_ptr<SearchVideoResults> results, std::shared_ptr<SearchKeywordList> keywords, SearchSegmentFolding& folding, Rows rows)
+    : m_results(std::move(results))
+    , m_keywords(std::move(keywords))
+    , m_folding(folding)
+    , m_rows(std::move(rows))
 {
+}
+
+std::string SearchResultTable::segmentType() const
+{
+    auto told = delegate.lock();
+    return told ? told->segmentType() : std::string();
+}
+
+bool SearchResultTable::isShowingHints() const
+{
+    auto told = delegate.lock();
+    return told && told->isShowingHints();
+}
+
+const std::vector<PlaylistItem>& SearchResultTable::soundCategoryItems() const
+{
+    static const std::vector<PlaylistItem> none;
+    auto told = delegate.lock();
+    return told ? told->soundCategoryItems() : none;
+}
+
+void SearchResultTable::reload()
+{
+    if (auto told = delegate.lock())
+        told->reloadTable();
 }
 
 int SearchResultTable::numberOfSections(kit::TableView&)
 {
-    const auto type = m_screen.segmentType();
-    const auto& results = m_screen.results();
+    const auto type = segmentType();
+    const auto& results = (*m_results);
     if (type.empty() || type == "channel")
         return 1;
     if (type == "video")
-        return m_screen.isShowingHints() ? 1 : searchRowCount(results.videosArray().size());
+        return isShowingHints() ? 1 : searchRowCount(results.videosArray().size());
     if (type == "playlist")
         return searchRowCount(results.playlistItems().size());
     if (type == "radio")
         return searchRowCount(results.radioItems().size());
     if (type == "sound")
-        return searchRowCount(results.soundItems().empty() ? m_screen.soundCategoryItems().size() : results.soundItems().size());
+        return searchRowCount(results.soundItems().empty() ? soundCategoryItems().size() : results.soundItems().size());
     return 0;
 }
 
 int SearchResultTable::numberOfRows(kit::TableView&, int)
 {
-    const auto type = m_screen.segmentType();
-    if ((type.empty() || type == "video") && m_screen.isShowingHints())
-        return searchRowCount(m_screen.keywords().keywordArray().size());
+    const auto type = segmentType();
+    if ((type.empty() || type == "video") && isShowingHints())
+        return searchRowCount((*m_keywords).keywordArray().size());
     if (type.empty() || type == "video" || type == "playlist" || type == "channel" || type == "radio" || type == "sound")
         return 1;
     return 0;
@@ -71,9 +99,9 @@ int SearchResultTable::numberOfRows(kit::TableView&, int)
 
 std::optional<double> SearchResultTable::heightForRow(kit::TableView&, kit::IndexPath)
 {
-    const auto type = m_screen.segmentType();
+    const auto type = segmentType();
     if (type.empty() || type == "video")
-        return m_screen.isShowingHints() ? hintRowHeight : videoRowHeight();
+        return isShowingHints() ? hintRowHeight : videoRowHeight();
     if (type == "playlist")
         return playlistRowHeight;
     if (type == "channel")
@@ -81,20 +109,20 @@ std::optional<double> SearchResultTable::heightForRow(kit::TableView&, kit::Inde
     if (type == "radio")
         return videoRowHeight();
     if (type == "sound")
-        return m_screen.cellSoundHeight;
+        return m_rows.soundHeight;
     return noHeight;
 }
 
 std::optional<double> SearchResultTable::heightForHeader(kit::TableView&, int)
 {
-    return m_screen.isShowingHints() ? hintHeaderHeight : noHeight;
+    return isShowingHints() ? hintHeaderHeight : noHeight;
 }
 
 std::optional<double> SearchResultTable::heightForFooter(kit::TableView&, int) { return noHeight; }
 
 std::shared_ptr<kit::View> SearchResultTable::viewForHeader(kit::TableView&, int)
 {
-    if (!m_screen.isShowingHints())
+    if (!isShowingHints())
         return nullptr;
     const auto& settings = CMSConfig::settings();
     const double width = screenBounds().width();
@@ -111,11 +139,11 @@ std::shared_ptr<kit::View> SearchResultTable::viewForHeader(kit::TableView&, int
 
 std::shared_ptr<kit::TableViewCell> SearchResultTable::keywordRow(kit::TableView& table, kit::IndexPath path, int index)
 {
-    auto cell = table.dequeueReusableCell(m_screen.searchHintViewCellId, path);
+    auto cell = table.dequeueReusableCell(m_rows.hintId, path);
     if (!cell)
         cell = std::make_shared<kit::TableViewCell>();
     const auto& settings = CMSConfig::settings();
-    const auto& keywords = m_screen.keywords();
+    const auto& keywords = (*m_keywords);
     auto label = cell->textLabel();
     label->setTextAlignment(kit::TextAlignment::Center);
     if (settings.themeStyle.textColor)
@@ -133,19 +161,19 @@ std::shared_ptr<kit::TableViewCell> SearchResultTable::keywordRow(kit::TableView
 
 std::shared_ptr<kit::TableViewCell> SearchResultTable::cellForRow(kit::TableView& table, kit::IndexPath path)
 {
-    const auto type = m_screen.segmentType();
-    const auto& results = m_screen.results();
+    const auto type = segmentType();
+    const auto& results = (*m_results);
     const auto section = static_cast<size_t>(std::max(0, path.section));
     if (type.empty())
         return keywordRow(table, path, path.row);
     if (type == "video") {
         if (results.currentKeyword().empty())
             return keywordRow(table, path, path.row);
-        auto cell = table.dequeueReusableCell(m_screen.videoResultViewCellId, path);
+        auto cell = table.dequeueReusableCell(m_rows.videoId, path);
         if (auto row = std::dynamic_pointer_cast<VideoViewCell>(cell); row && section < results.videosArray().size()) {
             row->selectionStyle = kit::TableViewCell::SelectionStyle::None;
             row->configure(results.videosArray()[section]);
-            row->setShowAddMark(m_screen.isEnableShowMore);
+            row->setShowAddMark(m_rows.showsAddMark);
         }
         return cell ? cell : std::make_shared<kit::TableViewCell>();
     }
@@ -153,38 +181,38 @@ std::shared_ptr<kit::TableViewCell> SearchResultTable::cellForRow(kit::TableView
         return keywordRow(table, path, 0);
     std::shared_ptr<kit::TableViewCell> cell;
     if (type == "playlist") {
-        cell = table.dequeueReusableCell(m_screen.playlistViewCellId, path);
+        cell = table.dequeueReusableCell(m_rows.playlistId, path);
         if (auto row = std::dynamic_pointer_cast<PlaylistViewCell>(cell); row && section < results.playlistItems().size()) {
             row->selectionStyle = kit::TableViewCell::SelectionStyle::None;
             row->configure(results.playlistItems()[section]);
             row->delegate = std::weak_ptr<PlaylistViewCellDelegate>(weak_from_this());
         }
     } else if (type == "radio") {
-        cell = table.dequeueReusableCell(m_screen.radioViewCellId, path);
+        cell = table.dequeueReusableCell(m_rows.radioId, path);
         if (auto row = std::dynamic_pointer_cast<RadioTableViewCell>(cell); row && section < results.radioItems().size()) {
             row->selectionStyle = kit::TableViewCell::SelectionStyle::None;
             row->configure(results.radioItems()[section]);
         }
     } else if (type == "sound" && !results.soundItems().empty()) {
-        cell = table.dequeueReusableCell(m_screen.cellSoundID, path);
+        cell = table.dequeueReusableCell(m_rows.soundId, path);
         if (auto row = std::dynamic_pointer_cast<SoundViewCell>(cell); row && section < results.soundItems().size())
             configureSearchSoundRow(*row, results.soundItems()[section]);
     } else if (type == "sound") {
-        cell = table.dequeueReusableCell(m_screen.cellCateSoundID, path);
-        if (cell && section < m_screen.soundCategoryItems().size())
-            cell->textLabel()->setText(m_screen.soundCategoryItems()[section].title);
+        cell = table.dequeueReusableCell(m_rows.soundCategoryId, path);
+        if (cell && section < soundCategoryItems().size())
+            cell->textLabel()->setText(soundCategoryItems()[section].title);
     }
     return cell ? cell : std::make_shared<kit::TableViewCell>();
 }
 
 void SearchResultTable::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
-    const auto type = m_screen.segmentType();
-    const auto& results = m_screen.results();
+    const auto type = segmentType();
+    const auto& results = (*m_results);
     const auto section = static_cast<size_t>(std::max(0, path.section));
     if (type.empty() || type == "video") {
         if (results.currentKeyword().empty())
-            m_screen.keywords().didSelectKeywordRow(path.row);
+            (*m_keywords).didSelectKeywordRow(path.row);
         else
             didSelectVideoRow(section);
     } else if (type == "playlist") {
@@ -198,8 +226,8 @@ void SearchResultTable::didSelectRow(kit::TableView&, kit::IndexPath path)
                 return;
             playSound(results.soundItems()[section], static_cast<int>(section));
             AnaEvent::logEvent("search-open-sound");
-        } else if (section < m_screen.soundCategoryItems().size()) {
-            const PlaylistItem category = m_screen.soundCategoryItems()[section];
+        } else if (section < soundCategoryItems().size()) {
+            const PlaylistItem category = soundCategoryItems()[section];
             openSoundCategory(category);
             AnaEvent::logEvent("search-open-sound-category-" + category.key);
         }
@@ -208,14 +236,14 @@ void SearchResultTable::didSelectRow(kit::TableView&, kit::IndexPath path)
 
 void SearchResultTable::didSelectVideoRow(size_t section)
 {
-    const auto& videos = m_screen.results().videosArray();
+    const auto& videos = (*m_results).videosArray();
     if (section >= videos.size())
         return;
     const VideoItem video = videos[section];
     if (CMSConfig::settings().isEnableNativeVideo)
-        ShellOperations::shared().play(video, std::vector<VideoItem> {}, std::nullopt);
+        VideoPlayer::shared()->play(video, std::vector<VideoItem> {}, std::nullopt);
     else
-        ShellOperations::shared().playInSystemPlayer(video);
+        VideoPlayer::shared()->playInSystemPlayer(video);
     ShellOperations::shared().trackScreen("search-video-clicked", video.videoTitle.value_or(""));
 }
 
@@ -226,25 +254,25 @@ void SearchResultTable::openPlaylist(const PlaylistItem& playlist)
     auto screen = kit::Nib::instantiateController("CategoryViewController");
     if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen))
         receiver->receiveMenuItem(playlist, false);
-    if (auto navigation = m_screen.navigationController(); navigation && screen)
-        navigation->push(screen, true);
+    if (auto told = delegate.lock(); told && screen)
+        told->openScreen(screen);
 }
 
 bool SearchResultTable::canEditRow(kit::TableView&, kit::IndexPath path)
 {
-    return m_screen.isShowingHints() && CMSConfig::settings().isEnableTrackingKeySearch
-        && path.row < searchRowCount(m_screen.keywords().keywordSearchedArray().size());
+    return isShowingHints() && CMSConfig::settings().isEnableTrackingKeySearch
+        && path.row < searchRowCount((*m_keywords).keywordSearchedArray().size());
 }
 
 void SearchResultTable::commitEditingStyle(kit::TableView&, kit::TableViewCellEditingStyle style, kit::IndexPath path)
 {
     if (style == kit::TableViewCellEditingStyle::Delete)
-        m_screen.keywords().removeHistoryKeyword(path.row);
+        (*m_keywords).removeHistoryKeyword(path.row, isShowingHints());
 }
 
 void SearchResultTable::playRadioChannel(int index)
 {
-    const auto& channels = m_screen.results().radioItems();
+    const auto& channels = (*m_results).radioItems();
     if (index < 0 || index >= searchRowCount(channels.size()))
         return;
     AudioShell::shared().presentRadio(channels[static_cast<size_t>(index)], channels, index);
@@ -252,8 +280,8 @@ void SearchResultTable::playRadioChannel(int index)
 
 void SearchResultTable::playSound(const RadioItem& item, int index)
 {
-    playSearchSound(item, m_screen.results().soundItems(), index);
-    m_screen.reloadTable();
+    playSearchSound(item, (*m_results).soundItems(), index);
+    reload();
 }
 
 void SearchResultTable::openSoundCategory(const PlaylistItem& item)
@@ -263,32 +291,36 @@ void SearchResultTable::openSoundCategory(const PlaylistItem& item)
         return;
     screen->sectionItem = item;
     screen->isFromSearch = true;
-    if (auto navigation = m_screen.navigationController())
-        navigation->push(screen, true);
+    if (auto told = delegate.lock())
+        told->openScreen(screen);
 }
 
 void SearchResultTable::didLoadShufflePlaylist(const std::vector<VideoItem>& videos, const PlaylistItem& playlist)
 {
     if (!videos.empty()) {
-        ShellOperations::shared().playShuffled(videos);
+        VideoPlayer::shared()->playShuffled(videos);
         return;
     }
     openPlaylist(playlist);
 }
 
-std::shared_ptr<kit::View> SearchResultTable::shuffleOverlayView() { return m_screen.view(); }
+std::shared_ptr<kit::View> SearchResultTable::shuffleOverlayView()
+{
+    auto told = delegate.lock();
+    return told ? told->shuffleCoverView() : nullptr;
+}
 
 void SearchResultTable::scrollViewDidScroll(kit::ScrollView& scrollView)
 {
-    if (m_screen.results().loadMoreIfNeeded(scrollView) || !CMSConfig::settings().isEnableWidgets)
+    if ((*m_results).loadMoreIfNeeded(scrollView) || !CMSConfig::settings().isEnableWidgets)
         return;
-    m_screen.segmentFolding().followScroll(scrollView);
+    m_folding.followScroll(scrollView);
 }
 
-void SearchResultTable::scrollViewDidEndDecelerating(kit::ScrollView&) { m_screen.segmentFolding().snap(); }
+void SearchResultTable::scrollViewDidEndDecelerating(kit::ScrollView&) { m_folding.snap(); }
 
 void SearchResultTable::scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate)
 {
     if (!willDecelerate)
-        m_screen.segmentFolding().snap();
+        m_folding.snap();
 }

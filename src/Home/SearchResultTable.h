@@ -6,20 +6,40 @@
 // hint list shows. Every result sits in a section of its own with one row.
 // It is the table's data source and delegate and the playlist rows'
 // delegate; a scroll folds the segment bar (after asking for a further page
-// near the end). The screen owns this object and outlives it. Main thread
-// only.
+// near the end). It reads the searches' results and the keyword list it is
+// given, and asks its delegate (the screen, held weakly) for the screen's
+// state and to open what a row opens. Main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Home/PlaylistViewCell.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/ViewController.h"
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-class SearchVideoViewController;
+class SearchKeywordList;
+class SearchSegmentFolding;
+class SearchVideoResults;
+
+class SearchResultTableDelegate {
+public:
+    virtual ~SearchResultTableDelegate() = default;
+    // The current segment's type; empty without a segment.
+    virtual std::string segmentType() const = 0;
+    // Keywords instead of results.
+    virtual bool isShowingHints() const = 0;
+    virtual const std::vector<PlaylistItem>& soundCategoryItems() const = 0;
+    virtual void reloadTable() = 0;
+    // Shows a screen a row opens, above the search.
+    virtual void openScreen(const std::shared_ptr<kit::ViewController>& screen) = 0;
+    // The view a playlist's shuffle covers while its videos load.
+    virtual std::shared_ptr<kit::View> shuffleCoverView() = 0;
+};
 
 class SearchResultTable : public kit::TableViewDataSource,
                           public kit::TableViewDelegate,
@@ -28,7 +48,17 @@ class SearchResultTable : public kit::TableViewDataSource,
 public:
     static constexpr double hintRowHeight = 44;
 
-    explicit SearchResultTable(SearchVideoViewController& screen);
+    // The rows' reuse identifiers, whether video rows show their add mark and the sound rows' height.
+    struct Rows {
+        std::string videoId, hintId, playlistId, radioId, soundId, soundCategoryId;
+        bool showsAddMark;
+        double soundHeight;
+    };
+
+    SearchResultTable(std::shared_ptr<SearchVideoResults> results, std::shared_ptr<SearchKeywordList> keywords,
+        SearchSegmentFolding& folding, Rows rows);
+
+    std::weak_ptr<SearchResultTableDelegate> delegate;
 
     int numberOfSections(kit::TableView&) override;
     int numberOfRows(kit::TableView&, int section) override;
@@ -54,6 +84,13 @@ private:
     void playRadioChannel(int index);
     void playSound(const RadioItem& item, int index);
     void openSoundCategory(const PlaylistItem& item);
+    std::string segmentType() const;
+    bool isShowingHints() const;
+    const std::vector<PlaylistItem>& soundCategoryItems() const;
+    void reload();
 
-    SearchVideoViewController& m_screen;
+    std::shared_ptr<SearchVideoResults> m_results;
+    std::shared_ptr<SearchKeywordList> m_keywords;
+    SearchSegmentFolding& m_folding; // the screen's, which owns this table too
+    const Rows m_rows;
 };

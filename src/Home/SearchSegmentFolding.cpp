@@ -1,13 +1,11 @@
 #include "Home/SearchSegmentFolding.h"
 
-#include "Home/SearchVideoViewController.h"
-
 #include <algorithm>
 #include <cmath>
 
-SearchSegmentFolding::SearchSegmentFolding(SearchVideoViewController& screen)
-    : m_screen(screen)
+void SearchSegmentFolding::attach(const std::shared_ptr<kit::View>& container, const std::shared_ptr<kit::View>& screen)
 {
+    m_views = { container, screen };
 }
 
 void SearchSegmentFolding::followScroll(kit::ScrollView& scrollView)
@@ -33,21 +31,17 @@ void SearchSegmentFolding::followScroll(kit::ScrollView& scrollView)
 
 void SearchSegmentFolding::snap()
 {
-    if (m_screen.isViewLoaded())
-        m_screen.view()->layoutIfNeeded();
+    m_views.layOut(true);
     const bool open = m_height > minHeaderHeight + (maxHeaderHeight - minHeaderHeight) * 0.5;
     kit::View::animate(0.2, [this, open] {
         setHeight(open ? maxHeaderHeight : minHeaderHeight);
-        if (m_screen.isViewLoaded())
-            m_screen.view()->layoutIfNeeded();
+        m_views.layOut(true);
     });
 }
 
 void SearchSegmentFolding::setHeight(double height)
 {
     m_height = height;
-    if (m_screen.segmentContainerView)
-        m_screen.segmentContainerView->setAlpha((height - minHeaderHeight) / (maxHeaderHeight - minHeaderHeight));
-    if (m_screen.isViewLoaded())
-        m_screen.view()->setNeedsLayout();
+    m_views.fade((height - minHeaderHeight) / (maxHeaderHeight - minHeaderHeight));
+    m_views.layOut(false);
 }

@@ -5,19 +5,22 @@
 // (open) and its container's alpha follows it. While the height changes the
 // table's offset is held, so the rows stand still as the bar moves; when a
 // scroll ends the bar snaps to whichever end is nearer. The screen owns
-// this object and lays the bar out from height(). Main thread only.
+// this object, gives it the views it folds and lays the bar out from
+// height(). Main thread only.
 #pragma once
 
+#include "Home/FoldingBarViews.h"
 #include "kit/ui/ScrollView.h"
 
-class SearchVideoViewController;
+#include <memory>
 
 class SearchSegmentFolding {
 public:
     static constexpr double maxHeaderHeight = 40;
     static constexpr double minHeaderHeight = 0;
 
-    explicit SearchSegmentFolding(SearchVideoViewController& screen);
+    // The views it folds: the bar's container and the screen's root view.
+    void attach(const std::shared_ptr<kit::View>& container, const std::shared_ptr<kit::View>& screen);
 
     // The bar container's height now.
     double height() const { return m_height; }
@@ -28,7 +31,7 @@ public:
     void snap();
 
 private:
-    SearchVideoViewController& m_screen;
+    FoldingBarViews m_views;
     double m_height = 0;
     double m_previousScrollOffset = 0;
 };

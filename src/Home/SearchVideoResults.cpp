@@ -5,8 +5,6 @@
 #include "Core/CoreDataModel.h"
 #include "Core/SectionItems.h"
 #include "Core/Utils.h"
-#include "Home/SearchKeywordList.h"
-#include "Home/SearchVideoViewController.h"
 #include "Radio/RadioModel.h"
 #include "Sounds/SoundModel.h"
 #include "Video/YoutubeAPIModel.h"
@@ -19,22 +17,57 @@
 #include <fstream>
 #include <sstream>
 
-SearchVideoResults::SearchVideoResults(SearchVideoViewController& screen)
-    : m_screen(screen)
+namespace {
+
+// Printable ASCII but the characters the service's query must not see raw.
+const kit::CharacterSet& keptKeywordCharacters()
 {
+    static const kit::CharacterSet kept = [] {
+        std::string printable;
+        for (char c = 0x21; c < 0x7F; ++c)
+            printable.push_back(c);
+        return kit::CharacterSet(printable).removing("!*'();:@&=+$,/?%#[] ");
+    }();
+    return kept;
+}
+
+} // namespace
+
+std::string SearchVideoResults::encodeKeyword(const std::string& keyword)
+{
+    return kit::percentEncode(keyword, keptKeywordCharacters());
+}
+
+void SearchVideoResults::attach(
+    std::shared_ptr<YoutubeModel> client, std::shared_ptr<YoutubeAPIModel> pages, const std::shared_ptr<kit::View>& view)
+{
+    m_client = std::move(client);
+    m_pages = std::move(pages);
+    m_view = view;
+}
+
+template <typename Report>
+void SearchVideoResults::tell(Report report)
+{
+    if (auto told = delegate.lock())
+        report(*told);
+}
+
+void SearchVideoResults::changed()
+{
+    tell([](SearchVideoResultsDelegate& told) { told.searchResultsDidChange(); });
 }
 
 void SearchVideoResults::searchKeyword(const std::string& keyword)
 {
-    m_currentKeyword = SearchVideoViewController::encodeKeyword(keyword);
+    m_currentKeyword = encodeKeyword(keyword);
     if (m_currentKeyword.empty()) {
         resetResults();
-        m_screen.keywords().showHistoryAndHints();
-        m_screen.reloadTable();
+        tell([](SearchVideoResultsDelegate& told) { told.searchResultsDidClearKeyword(); });
         return;
     }
     m_searchedKeyword = keyword;
-    m_screen.reloadTable();
+    changed();
     loadVideoResults();
     if (CMSConfig::settings().isEnableTrackingKeySearch)
         CoreDataModel::shared().saveSearchKeyword(keyword);
@@ -69,8 +102,11 @@ void SearchVideoResults::clearSounds() { m_sounds.clear(); }
 
 void SearchVideoResults::showCoverForASecond()
 {
-    m_cover = LoadingOverlay::shared().showDimOverlay(*m_screen.view());
-    m_delays.add(Utils::delay(1, kit::weakBind(m_screen, [](SearchVideoViewController& screen) { screen.results().m_cover.hide(); })));
+    auto view = m_view.lock();
+    if (!view)
+        return;
+    m_cover = LoadingOverlay::shared().showDimOverlay(*view);
+    m_delays.add(Utils::delay(1, kit::weakBind(*this, [](SearchVideoResults& results) { results.m_cover.hide(); })));
 }
 
 void SearchVideoResults::loadVideoResults()
@@ -85,17 +121,17 @@ void SearchVideoResults::loadVideoResults()
         askPageClient(keyword);
         return;
     }
-    m_screen.client().requestSearchVideos(keyword, m_pageToken, m_orderBy,
-        kit::weakBind(m_screen, [](SearchVideoViewController& screen, std::vector<VideoItem> videos, std::string ids, std::string token) {
-            screen.results().applyApiVideoResults(std::move(videos), ids, token);
+    m_client->requestSearchVideos(keyword, m_pageToken, m_orderBy,
+        kit::weakBind(*this, [](SearchVideoResults& results, std::vector<VideoItem> videos, std::string ids, std::string token) {
+            results.applyApiVideoResults(std::move(videos), ids, token);
         })).detach();
 }
 
 void SearchVideoResults::askPageClient(const std::string& keyword)
 {
-    m_screen.pages().searchVideos(keyword, m_pageToken,
-        kit::weakBind(m_screen, [](SearchVideoViewController& screen, std::optional<std::vector<VideoItem>> videos,
-                                    std::optional<std::string> token) { screen.results().applyPageVideoResults(std::move(videos), std::move(token)); }))
+    m_pages->searchVideos(keyword, m_pageToken,
+        kit::weakBind(*this, [](SearchVideoResults& results, std::optional<std::vector<VideoItem>> videos,
+                                 std::optional<std::string> token) { results.applyPageVideoResults(std::move(videos), std::move(token)); }))
         .detach();
 }
 
@@ -103,9 +139,8 @@ void SearchVideoResults::endPaging()
 {
     if (!m_isLoadingPaging)
         return;
-    if (m_screen.loadingBottom)
-        m_screen.loadingBottom->stopAnimating();
     m_isLoadingPaging = false;
+    tell([](SearchVideoResultsDelegate& told) { told.searchResultsDidChangePaging(false); });
 }
 
 void SearchVideoResults::giveUpKeyword(const std::string& message)
@@ -117,7 +152,7 @@ void SearchVideoResults::giveUpKeyword(const std::string& message)
     endPaging();
     m_loadingData = false;
     resetResults();
-    m_screen.keywords().loadSearchHints();
+    tell([](SearchVideoResultsDelegate& told) { told.searchResultsDidGiveUpKeyword(); });
 }
 
 void SearchVideoResults::applyPageVideoResults(std::optional<std::vector<VideoItem>> videos, std::optional<std::string> token)
@@ -132,7 +167,7 @@ void SearchVideoResults::applyPageVideoResults(std::optional<std::vector<VideoIt
         return;
     }
     m_videos.insert(m_videos.end(), videos->begin(), videos->end());
-    m_screen.reloadTable();
+    changed();
     // A page without a next token is the last one.
     m_pageToken = token.value_or("");
     m_isEnableLoadMore = !m_pageToken.empty();
@@ -143,9 +178,9 @@ void SearchVideoResults::applyPageVideoResults(std::optional<std::vector<VideoIt
 void SearchVideoResults::applyApiVideoResults(std::vector<VideoItem> videos, const std::string& ids, const std::string& token)
 {
     if (!videos.empty()) {
-        m_screen.client().loadVideoDetail(std::move(videos), ids,
-            kit::weakBind(m_screen, [token](SearchVideoViewController& screen, std::vector<VideoItem> detailed) {
-                screen.results().appendVideoDetails(std::move(detailed), token);
+        m_client->loadVideoDetail(std::move(videos), ids,
+            kit::weakBind(*this, [token](SearchVideoResults& results, std::vector<VideoItem> detailed) {
+                results.appendVideoDetails(std::move(detailed), token);
             })).detach();
         return;
     }
@@ -161,7 +196,7 @@ void SearchVideoResults::appendVideoDetails(std::vector<VideoItem> videos, const
     for (auto& video : videos)
         if (video.priority > 0)
             m_videos.push_back(std::move(video));
-    m_screen.reloadTable();
+    changed();
     m_pageToken = token;
     endPaging();
     m_loadingData = false;
@@ -175,15 +210,11 @@ bool SearchVideoResults::loadMoreIfNeeded(kit::ScrollView& scrollView)
         return false;
     if (!m_isEnableLoadMore)
         return false;
-    if (m_screen.txtSearch)
-        m_screen.txtSearch->resignFirstResponder();
+    tell([](SearchVideoResultsDelegate& told) { told.searchResultsDidReachEnd(); });
     if (m_loadingData)
         return false;
     m_isLoadingPaging = true;
-    if (m_screen.loadingBottom) {
-        m_screen.loadingBottom->setHidden(false);
-        m_screen.loadingBottom->startAnimating();
-    }
+    tell([](SearchVideoResultsDelegate& told) { told.searchResultsDidChangePaging(true); });
     m_loadingData = true;
     loadVideoResults();
     AnaEvent::logEvent("search-paging");
@@ -195,14 +226,13 @@ void SearchVideoResults::searchPlaylists(const std::string& keyword)
     if (keyword.empty())
         return;
     showCoverForASecond();
-    m_screen.client().searchPlaylist(keyword, kit::weakBind(m_screen, [](SearchVideoViewController& screen,
-                                                                      std::optional<std::vector<PlaylistItem>> playlists, std::optional<std::string>) {
+    m_client->searchPlaylist(keyword, kit::weakBind(*this, [](SearchVideoResults& results,
+                                                     std::optional<std::vector<PlaylistItem>> playlists, std::optional<std::string>) {
         if (!playlists)
             return;
-        auto& results = screen.results();
         results.m_isEnableLoadMore = false;
         results.m_playlists = std::move(*playlists);
-        screen.reloadTable();
+        results.changed();
     }));
 }
 
@@ -224,7 +254,7 @@ void SearchVideoResults::applyRadioResults(std::vector<RadioItem> channels)
         Utils::showToastWithType("Could not found result for this keyword", 2, 3);
         loadAllRadioChannels();
     }
-    m_screen.reloadTable();
+    changed();
 }
 
 void SearchVideoResults::loadAllRadioChannels()
@@ -237,7 +267,7 @@ void SearchVideoResults::loadAllRadioChannels()
     std::stable_sort(channels.begin(), channels.end(), [](const RadioItem& a, const RadioItem& b) { return a.priority > b.priority; });
     m_isEnableLoadMore = false;
     m_radioChannels = std::move(channels);
-    m_screen.reloadTable();
+    changed();
 }
 
 void SearchVideoResults::searchSounds(const std::string& keyword)
@@ -258,5 +288,5 @@ void SearchVideoResults::searchSounds(const std::string& keyword)
     auto found = SoundModel::rankSoundItems(lowered, json);
     if (!found.empty())
         m_sounds = std::move(found);
-    m_screen.reloadTable();
+    changed();
 }

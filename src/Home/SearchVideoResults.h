@@ -4,9 +4,10 @@
 // Videos go to the page-JSON client first and to the data API once the page
 // client fails (or when it is not configured), a page at a time; playlists
 // to the data client; radio channels and sounds are looked up in the app's
-// bundled lists. Each answer replaces or extends the results and has the
-// screen reload its table. The screen owns this object and outlives it;
-// answers that come after the screen has gone do nothing. Main thread only.
+// bundled lists. Each answer replaces or extends the results and tells the
+// delegate (the screen, held weakly) to show them. The screen owns this
+// object and gives it the clients and the view its cover dims; answers that
+// come after it has gone do nothing. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -15,19 +16,42 @@
 #include "Core/VideoItem.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/View.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class SearchVideoViewController;
+class YoutubeModel;
+class YoutubeAPIModel;
 
-class SearchVideoResults {
+class SearchVideoResultsDelegate {
+public:
+    virtual ~SearchVideoResultsDelegate() = default;
+    // The results changed: show them again.
+    virtual void searchResultsDidChange() = 0;
+    // The keyword was cleared: the keywords show in place of results.
+    virtual void searchResultsDidClearKeyword() = 0;
+    // A video search found nothing: its keyword is dropped, hints load again.
+    virtual void searchResultsDidGiveUpKeyword() = 0;
+    // The table reached its end with more to load: the keyboard goes.
+    virtual void searchResultsDidReachEnd() = 0;
+    // A next page is being loaded (true) or has come (false).
+    virtual void searchResultsDidChangePaging(bool paging) = 0;
+};
+
+class SearchVideoResults : public std::enable_shared_from_this<SearchVideoResults> {
 public:
     static constexpr double pagingDistance = 100;
 
-    explicit SearchVideoResults(SearchVideoViewController& screen);
+    // The keyword as sent to the video service: every byte of
+    // "!*'();:@&=+$,/?%#[] ", controls, DEL and non-ASCII text escaped.
+    static std::string encodeKeyword(const std::string& keyword);
+
+    std::weak_ptr<SearchVideoResultsDelegate> delegate;
+    // The clients asked, and the view the loading cover dims.
+    void attach(std::shared_ptr<YoutubeModel> client, std::shared_ptr<YoutubeAPIModel> pages, const std::shared_ptr<kit::View>& view);
 
     const std::vector<VideoItem>& videosArray() const { return m_videos; }
     const std::vector<PlaylistItem>& playlistItems() const { return m_playlists; }
@@ -72,8 +96,13 @@ private:
     void endPaging();
     // After an empty answer: toast, history entry dropped, hints back.
     void giveUpKeyword(const std::string& message);
+    void changed();
+    template <typename Report>
+    void tell(Report report);
 
-    SearchVideoViewController& m_screen;
+    std::shared_ptr<YoutubeModel> m_client;
+    std::shared_ptr<YoutubeAPIModel> m_pages;
+    std::weak_ptr<kit::View> m_view;
     std::vector<VideoItem> m_videos;
     std::vector<PlaylistItem> m_playlists;
     std::vector<RadioItem> m_radioChannels;

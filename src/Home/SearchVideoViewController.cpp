@@ -27,18 +27,6 @@ namespace {
 
 constexpr double videoSearchBarHeight = 44;
 
-// Printable ASCII but the characters the service's query must not see raw.
-const kit::CharacterSet& keptKeywordCharacters()
-{
-    static const kit::CharacterSet kept = [] {
-        std::string printable;
-        for (char c = 0x21; c < 0x7F; ++c)
-            printable.push_back(c);
-        return kit::CharacterSet(printable).removing("!*'();:@&=+$,/?%#[] ");
-    }();
-    return kept;
-}
-
 } // namespace
 
 void SearchVideoViewController::registerScene()
@@ -62,13 +50,15 @@ SearchVideoViewController::SearchVideoViewController()
     : isEnableShowMore(CMSConfig::settings().isEnableAddToPlaylist)
     , cellSoundHeight(isIPad() ? 75 : 50)
     , m_segmentItems(sectionItemsOrFallback(CMSConfig::settings().searchSegmentItems, "searchSegmentItems").value_or(PlaylistItems {}))
-    , m_table(std::make_shared<SearchResultTable>(*this))
+    , m_table(std::make_shared<SearchResultTable>(m_results, m_keywords, m_folding,
+          SearchResultTable::Rows { videoResultViewCellId, searchHintViewCellId, playlistViewCellId, radioViewCellId,
+              cellSoundID, cellCateSoundID, isEnableShowMore, cellSoundHeight }))
 {
 }
 
 std::string SearchVideoViewController::encodeKeyword(const std::string& keyword)
 {
-    return kit::percentEncode(keyword, keptKeywordCharacters());
+    return SearchVideoResults::encodeKeyword(keyword);
 }
 
 YoutubeModel& SearchVideoViewController::client()
@@ -85,6 +75,12 @@ YoutubeAPIModel& SearchVideoViewController::pages()
     return *pageClient;
 }
 
+void SearchVideoViewController::openScreen(const std::shared_ptr<kit::ViewController>& screen)
+{
+    if (auto navigation = navigationController())
+        navigation->push(screen, true);
+}
+
 void SearchVideoViewController::reloadTable()
 {
     if (tblSearch)
@@ -96,7 +92,7 @@ std::string SearchVideoViewController::segmentType() const { return m_currentSeg
 bool SearchVideoViewController::isShowingHints() const
 {
     const auto type = segmentType();
-    return (type.empty() || type == "video") && CMSConfig::settings().isEnableSearchHint && m_results.currentKeyword().empty();
+    return (type.empty() || type == "video") && CMSConfig::settings().isEnableSearchHint && m_results->currentKeyword().empty();
 }
 
 void SearchVideoViewController::loadView()
@@ -128,6 +124,7 @@ void SearchVideoViewController::loadView()
     root->addSubview(headerView);
     root->addSubview(loadingBottom);
     setView(root);
+    m_folding.attach(segmentContainerView, root);
     btnBack->addAction(kit::ControlEvent::TouchUpInside,
         kit::weakBind(*this, [](SearchVideoViewController& screen, kit::Control&) { screen.backOrClear(); }));
     btnSearch->addAction(kit::ControlEvent::TouchUpInside,
@@ -169,6 +166,12 @@ void SearchVideoViewController::setupViews()
     tblSearch->setDataSource(std::weak_ptr<kit::TableViewDataSource>(m_table));
     tblSearch->setDelegate(std::weak_ptr<kit::TableViewDelegate>(m_table));
     txtSearch->setDelegate(std::weak_ptr<kit::TextFieldDelegate>(self));
+    m_results->delegate = std::weak_ptr<SearchVideoResultsDelegate>(self);
+    client();
+    pages();
+    m_results->attach(videoClient, pageClient, view());
+    m_keywords->delegate = std::weak_ptr<SearchKeywordListDelegate>(self);
+    m_table->delegate = std::weak_ptr<SearchResultTableDelegate>(self);
     txtSearch->setLeftView(std::make_shared<kit::View>(kit::Rect { 0, 0, 15, txtSearch->frame().height() }));
     txtSearch->leftViewMode = kit::TextFieldViewMode::Always;
     txtSearch->layer().cornerRadius = txtSearch->frame().height() / 2;
@@ -224,7 +227,7 @@ void SearchVideoViewController::loadInitialData()
 {
     const auto type = segmentType();
     if (type.empty() || type == "video") {
-        m_keywords.loadHintsAndKeyword();
+        loadHintsAndKeyword();
     } else if (type == "sound") {
         if (auto categories = SoundModel::loadAllCategories("soundcategory")) {
             m_soundCategoryItems = std::move(*categories);
@@ -239,7 +242,19 @@ void SearchVideoViewController::loadSoundCategories()
         m_soundCategoryItems = std::move(*categories);
 }
 
-void SearchVideoViewController::searchKeyword(const std::string& keyword) { m_results.searchKeyword(keyword); }
+void SearchVideoViewController::loadHintsAndKeyword()
+{
+    m_keywords->loadSearchHints(m_results->currentKeyword());
+    const auto& current = m_results->currentKeyword();
+    if (current.empty())
+        return;
+    // The keyword given by the opener, as typed.
+    const std::string keyword = kit::percentDecode(current);
+    txtSearch->setText(keyword);
+    searchKeyword(keyword);
+}
+
+void SearchVideoViewController::searchKeyword(const std::string& keyword) { m_results->searchKeyword(keyword); }
 
 void SearchVideoViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
@@ -251,32 +266,32 @@ void SearchVideoViewController::didSelectedSegmentItemWithItem(const PlaylistIte
             searchKeyword(keyword);
         } else {
             updatePlaceholder();
-            if (m_keywords.keywordArray().empty())
-                m_keywords.loadHintsAndKeyword();
+            if (m_keywords->keywordArray().empty())
+                loadHintsAndKeyword();
         }
     } else if (type == "playlist") {
         if (!keyword.empty()) {
-            m_results.searchPlaylists(keyword);
+            m_results->searchPlaylists(keyword);
         } else {
             updatePlaceholder();
             if (item.note && !item.note->empty())
-                m_results.searchPlaylists(*item.note);
+                m_results->searchPlaylists(*item.note);
             else
-                m_results.showBundledPlaylists();
+                m_results->showBundledPlaylists();
         }
     } else if (type == "radio") {
         if (!keyword.empty()) {
-            m_results.searchRadioChannels(keyword);
+            m_results->searchRadioChannels(keyword);
         } else {
             updatePlaceholder();
-            m_results.loadAllRadioChannels();
+            m_results->loadAllRadioChannels();
         }
     } else if (type == "sound") {
         if (!keyword.empty()) {
-            m_results.searchSounds(keyword);
+            m_results->searchSounds(keyword);
         } else {
             updatePlaceholder();
-            m_results.clearSounds();
+            m_results->clearSounds();
             if (m_soundCategoryItems.empty())
                 loadSoundCategories();
         }
@@ -299,12 +314,15 @@ void SearchVideoViewController::keywordDidChange(const std::string& keyword)
 {
     const auto type = segmentType();
     if (type.empty() || type == "video") {
-        m_keywords.requestSuggestions(keyword);
+        if (keyword.empty())
+            searchKeyword(keyword);
+        else
+            m_keywords->requestSuggestions(keyword, client());
     } else if (type == "radio") {
         if (keyword.empty())
-            m_results.loadAllRadioChannels();
+            m_results->loadAllRadioChannels();
         else
-            m_results.searchRadioChannels(keyword);
+            m_results->searchRadioChannels(keyword);
     }
 }
 
@@ -331,7 +349,7 @@ void SearchVideoViewController::btnSearch_Clicked()
 {
     if (txtSearch->text().empty())
         return;
-    m_results.resetResults();
+    m_results->resetResults();
     txtSearch->resignFirstResponder();
     if (m_currentSegmentItem) {
         didSelectedSegmentItemWithItem(*m_currentSegmentItem);
@@ -344,7 +362,7 @@ void SearchVideoViewController::btnSearch_Clicked()
 bool SearchVideoViewController::textFieldShouldClear(kit::TextField& field)
 {
     field.setText(std::string());
-    m_results.clearKeyword();
+    m_results->clearKeyword();
     keywordDidChange(std::string());
     reloadTable();
     return true;
@@ -359,7 +377,7 @@ void SearchVideoViewController::backOrClear()
         return;
     }
     txtSearch->setText(std::string());
-    m_results.clearKeyword();
+    m_results->clearKeyword();
     keywordDidChange(std::string());
     if (!m_segmentItems.empty()) {
         m_currentSegmentItem = m_segmentItems.front();
@@ -394,4 +412,49 @@ void SearchVideoViewController::viewDidAppear(bool animated)
 void SearchVideoViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
     handleRemoteControl(event, "search", RemoteControlTarget::VideoOnly);
+}
+
+// The parts' reports.
+
+void SearchVideoViewController::searchResultsDidChange() { reloadTable(); }
+
+void SearchVideoViewController::searchResultsDidClearKeyword()
+{
+    m_keywords->showHistoryAndHints();
+    reloadTable();
+}
+
+void SearchVideoViewController::searchResultsDidGiveUpKeyword() { m_keywords->loadSearchHints(m_results->currentKeyword()); }
+
+void SearchVideoViewController::searchResultsDidReachEnd()
+{
+    if (txtSearch)
+        txtSearch->resignFirstResponder();
+}
+
+void SearchVideoViewController::searchResultsDidChangePaging(bool paging)
+{
+    if (!loadingBottom)
+        return;
+    if (!paging) {
+        loadingBottom->stopAnimating();
+        return;
+    }
+    loadingBottom->setHidden(false);
+    loadingBottom->startAnimating();
+}
+
+void SearchVideoViewController::keywordListDidChange() { reloadTable(); }
+
+void SearchVideoViewController::keywordListDidShowSuggestions()
+{
+    m_results->dropVideoResults();
+    reloadTable();
+}
+
+void SearchVideoViewController::keywordListDidChoose(const std::string& keyword)
+{
+    txtSearch->setText(keyword);
+    searchKeyword(keyword);
+    txtSearch->resignFirstResponder();
 }

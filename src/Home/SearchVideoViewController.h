@@ -11,13 +11,15 @@
 // remote controls, and hands the work to its parts: the searches and their
 // results (SearchVideoResults), the keyword list (SearchKeywordList), the
 // table (SearchResultTable) and the folding segment bar
-// (SearchSegmentFolding). Main thread only.
+// (SearchSegmentFolding). None of them knows the screen: they report to it
+// as their delegate. Main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
 #include "Home/SearchKeywordList.h"
+#include "Home/SearchResultTable.h"
 #include "Home/SearchSegmentFolding.h"
 #include "Home/SearchVideoResults.h"
 #include "Views/MenuSegmentView.h"
@@ -32,13 +34,15 @@
 #include <string>
 #include <vector>
 
-class SearchResultTable;
 class YoutubeModel;
 class YoutubeAPIModel;
 
 class SearchVideoViewController : public kit::ViewController,
                                   public kit::TextFieldDelegate,
-                                  public MenuSegmentViewDelegate {
+                                  public MenuSegmentViewDelegate,
+                                  public SearchVideoResultsDelegate,
+                                  public SearchKeywordListDelegate,
+                                  public SearchResultTableDelegate {
 public:
     static constexpr const char* nibName = "SearchVideoViewController";
     static constexpr double maxHeaderHeight = SearchSegmentFolding::maxHeaderHeight;
@@ -83,10 +87,10 @@ public:
     std::shared_ptr<MenuSegmentView> segmentView;
 
     // The screen's parts.
-    SearchVideoResults& results() { return m_results; }
-    const SearchVideoResults& results() const { return m_results; }
-    SearchKeywordList& keywords() { return m_keywords; }
-    const SearchKeywordList& keywords() const { return m_keywords; }
+    SearchVideoResults& results() { return *m_results; }
+    const SearchVideoResults& results() const { return *m_results; }
+    SearchKeywordList& keywords() { return *m_keywords; }
+    const SearchKeywordList& keywords() const { return *m_keywords; }
     SearchResultTable& resultTable() { return *m_table; }
     SearchSegmentFolding& segmentFolding() { return m_folding; }
 
@@ -94,7 +98,7 @@ public:
     double heightSegmentConstrait() const { return m_folding.height(); }
     const std::vector<PlaylistItem>& segmentItems() const { return m_segmentItems; }
     const std::optional<PlaylistItem>& currentSegmentItem() const { return m_currentSegmentItem; }
-    const std::vector<PlaylistItem>& soundCategoryItems() const { return m_soundCategoryItems; }
+    const std::vector<PlaylistItem>& soundCategoryItems() const override { return m_soundCategoryItems; }
 
     void loadView() override;
     void viewDidLoad() override;
@@ -114,23 +118,38 @@ public:
     bool textFieldShouldReturn(kit::TextField&) override;
     bool textFieldShouldClear(kit::TextField&) override;
     // The current segment's type; empty without a segment.
-    std::string segmentType() const;
+    std::string segmentType() const override;
     // Keywords instead of results: no segment or "video", hints on, no keyword.
-    bool isShowingHints() const;
-    void reloadTable();
+    bool isShowingHints() const override;
+    void reloadTable() override;
+    // The table's asks: a row's screen pushed above the search, the shuffle's cover.
+    void openScreen(const std::shared_ptr<kit::ViewController>& screen) override;
+    std::shared_ptr<kit::View> shuffleCoverView() override { return view(); }
+
+    // The parts' reports.
+    void searchResultsDidChange() override;
+    void searchResultsDidClearKeyword() override;
+    void searchResultsDidGiveUpKeyword() override;
+    void searchResultsDidReachEnd() override;
+    void searchResultsDidChangePaging(bool paging) override;
+    void keywordListDidChange() override;
+    void keywordListDidShowSuggestions() override;
+    void keywordListDidChoose(const std::string& keyword) override;
 
 private:
     void setupViews();
     void updatePlaceholder();
     void setupSegmentView();
     void loadInitialData();
+    // The hints, then the keyword an opener handed over, searched.
+    void loadHintsAndKeyword();
     void loadSoundCategories();
 
     std::vector<PlaylistItem> m_segmentItems;
     std::optional<PlaylistItem> m_currentSegmentItem;
     std::vector<PlaylistItem> m_soundCategoryItems;
-    SearchVideoResults m_results { *this };
-    SearchKeywordList m_keywords { *this };
-    SearchSegmentFolding m_folding { *this };
+    std::shared_ptr<SearchVideoResults> m_results = std::make_shared<SearchVideoResults>();
+    std::shared_ptr<SearchKeywordList> m_keywords = std::make_shared<SearchKeywordList>();
+    SearchSegmentFolding m_folding;
     std::shared_ptr<SearchResultTable> m_table;
 };

@@ -14,6 +14,7 @@
 #include "Radio/RadioModel.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundViewCell.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeModel.h"
 #include "Views/AppFont.h"
 #include "Views/IconGlyph.h"
@@ -468,7 +469,7 @@ void SearchViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
         AudioShell::shared().presentRadio(radioItems[row], radioItems, path.row);
         AnaEvent::logEvent("search-open-radio");
     } else if (type == "video" && row < videosArray.size()) {
-        ShellOperations::shared().playInSystemPlayer(videosArray[row]);
+        VideoPlayer::shared()->playInSystemPlayer(videosArray[row]);
         AnaEvent::logEvent("search-open-video");
     }
 }

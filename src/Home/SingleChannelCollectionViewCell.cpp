@@ -5,6 +5,7 @@
 #include "Core/Constant.h"
 #include "Home/HomeCellParts.h"
 #include "Home/VideoThumbnail.h"
+#include "Video/VideoPlayer.h"
 #include "Views/AppFont.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
@@ -29,7 +30,7 @@ std::shared_ptr<kit::View> SingleChannelCollectionViewCell::loadNib()
     auto title = makeCellLabel(appFont("-Bold", 16), text, { 12, 6, area.width() - 24, 22 });
     title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     auto subtitle = makeCellLabel(appFont("-Regular", 12), text, { 12, 28, area.width() - 24, 16 });
-    subtitle->setText("Continue watching");
+    subtitle->setText("Pick up where you left off");
     subtitle->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
 
     const double panelY = 50;
@@ -123,9 +124,9 @@ void SingleChannelCollectionViewCell::btnAction_Clicked()
     if (!delegate.lock() || !currentSection || !currentVideo || currentSection->type != "recent")
         return;
     if (CMSConfig::settings().isEnableNativeVideo)
-        ShellOperations::shared().play(*currentVideo, std::nullopt, currentSection);
+        VideoPlayer::shared()->play(*currentVideo, std::nullopt, currentSection);
     else
-        ShellOperations::shared().playInSystemPlayer(*currentVideo);
+        VideoPlayer::shared()->playInSystemPlayer(*currentVideo);
 }
 
 void SingleChannelCollectionViewCell::btnClear_Clicked()

@@ -2,6 +2,7 @@
 
 #include "Core/ShellOperations.h"
 #include "Core/Constant.h"
+#include "Video/VideoPlayer.h"
 
 VideoStrip::VideoStrip(Shape shape, Configure configure)
     : m_shape(std::move(shape))
@@ -44,5 +45,5 @@ void VideoStrip::didSelectItem(kit::CollectionView&, kit::IndexPath path)
         return;
     // A copy: the player may outlive this strip's list.
     const std::vector<VideoItem> list = videoItems;
-    ShellOperations::shared().play(list[static_cast<size_t>(path.row)], list, std::nullopt);
+    VideoPlayer::shared()->play(list[static_cast<size_t>(path.row)], list, std::nullopt);
 }

@@ -34,22 +34,6 @@ constexpr const char* deepLinkCellId = "deepLinkCell";
 constexpr double padding = 5;
 constexpr double numberOfColumn = 3;
 
-class NoDataForwarder : public NoDataViewDelegate {
-public:
-    explicit NoDataForwarder(std::weak_ptr<ChoosePlaylistVC> screen)
-        : m_screen(std::move(screen))
-    {
-    }
-    void didClickedOKButton() override
-    {
-        if (auto screen = m_screen.lock())
-            screen->presentAddPlaylist(std::nullopt);
-    }
-
-private:
-    std::weak_ptr<ChoosePlaylistVC> m_screen;
-};
-
 bool holdsMark(const std::string& playlistKey, const std::string& videoId)
 {
     return kit::UserDefaults::standard().stringForKey(ChoosePlaylistVC::membershipKey(playlistKey, videoId))
@@ -218,9 +202,7 @@ void ChoosePlaylistVC::loadPlaylistItems()
     }
     if (playlistItems.empty()) {
         noDataView->setHidden(false);
-        if (!m_noDataForwarder)
-            m_noDataForwarder = std::make_shared<NoDataForwarder>(self());
-        noDataView->setDelegate(m_noDataForwarder);
+        noDataView->setDelegate(std::weak_ptr<NoDataViewDelegate>(self()));
         btnDone->setHidden(true);
         noDataView->configure("Welcome aboard!", "Add any playlist to by clicking on the bellow button. It will be here!",
             std::nullopt, "Create New Playlist");

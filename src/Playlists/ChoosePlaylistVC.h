@@ -41,7 +41,8 @@ public:
 class ChoosePlaylistVC : public kit::ViewController,
                          public kit::CollectionViewDataSource,
                          public kit::CollectionViewDelegate,
-                         public NavigationBackViewDelegate {
+                         public NavigationBackViewDelegate,
+                         public NoDataViewDelegate {
 public:
     static constexpr const char* storyboardName = "Vororovur";
     static constexpr const char* identifier = "ChoosePlaylistVC";
@@ -79,6 +80,8 @@ public:
     void togglePlaylistItem(size_t index);
     void savePlaylistChanges();
     void presentAddPlaylist(const std::optional<PlaylistItem>& playlist);
+    // The empty state's button: a new playlist.
+    void didClickedOKButton() override { presentAddPlaylist(std::nullopt); }
     void dismissChooser();
     void btnAddPlaylist_Clicked();
     // The "addnew" row: the dialog that creates a playlist.
@@ -108,6 +111,5 @@ private:
 
     std::optional<std::vector<PlaylistItem>> m_sectionsItems;
     std::vector<PlaylistItem> m_categoryItems;
-    std::shared_ptr<NoDataViewDelegate> m_noDataForwarder;
     kit::ObserverToken m_addPlaylistObserver;
 };

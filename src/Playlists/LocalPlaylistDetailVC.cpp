@@ -11,6 +11,7 @@
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Playlists/AddChannelVC.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeModel.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -48,11 +49,11 @@ void LocalPlaylistDetailVC::registerScene()
 }
 
 LocalPlaylistDetailVC::LocalPlaylistDetailVC()
-    : cellWidth(screenBounds().width() - 10)
-    , cellHeight(isIPad() ? 150 : 90)
-    , sectionsItems(loadBundledSectionItems("localPlaylistDetailItems").value_or(PlaylistItems {}))
-    , categoryItems(CMSConfig::settings().menuHeader.value_or(PlaylistItems {}))
 {
+    cellWidth = screenBounds().width() - 10;
+    cellHeight = isIPad() ? 150 : 90;
+    sectionsItems = loadBundledSectionItems("localPlaylistDetailItems").value_or(PlaylistItems {});
+    categoryItems = CMSConfig::settings().menuHeader.value_or(PlaylistItems {});
 }
 
 std::vector<VideoItem> LocalPlaylistDetailVC::uniqueVideos(std::vector<VideoItem> videos)
@@ -239,7 +240,7 @@ void LocalPlaylistDetailVC::playRandomVideo()
     std::uniform_int_distribution<size_t> pick(0, videoItems.size() - 1);
     size_t index = pick(random);
     AnaEvent::logEvent("lcplaylist-detail-shuffle-clicked");
-    ShellOperations::shared().play(videoItems[index], videoItems);
+    VideoPlayer::shared()->play(videoItems[index], videoItems);
 }
 
 void LocalPlaylistDetailVC::didSelectMoreAction(int index, const VideoItem& item)
@@ -327,116 +328,22 @@ void LocalPlaylistDetailVC::presentPlaylistDialog()
     }));
 }
 
-std::optional<std::string> LocalPlaylistDetailVC::sectionType(int section) const
+std::shared_ptr<kit::CollectionViewCell> LocalPlaylistDetailVC::ownRowCell(kit::CollectionView& grid, kit::IndexPath path, size_t row)
 {
-    if (section < 0 || section >= static_cast<int>(sectionsItems.size()))
-        return std::nullopt;
-    return sectionsItems[static_cast<size_t>(section)].type;
-}
-
-int LocalPlaylistDetailVC::numberOfItems(kit::CollectionView&, int section)
-{
-    auto type = sectionType(section);
-    if (type == "menuItem")
-        return static_cast<int>(categoryItems.size());
-    if (type == "lcplaylist")
-        return static_cast<int>(videoItems.size());
-    if (type == "nativeAd" || type == "deepLink")
-        return 1;
-    return 0;
-}
-
-std::shared_ptr<kit::CollectionViewCell> LocalPlaylistDetailVC::cellForItem(kit::CollectionView& grid, kit::IndexPath path)
-{
-    auto type = sectionType(path.section);
-    auto row = static_cast<size_t>(path.row);
-    std::shared_ptr<kit::CollectionViewCell> cell;
-    if (type == "menuItem" && row < categoryItems.size()) {
-        cell = grid.dequeueReusableCell(cellCateID, path);
-        if (auto tile = std::dynamic_pointer_cast<CategoryCollectionViewCell>(cell))
-            tile->configure(categoryItems[row]);
-    } else if (type == "lcplaylist" && row < videoItems.size()) {
-        cell = grid.dequeueReusableCell(videoItemCellId, path);
-        if (auto tile = std::dynamic_pointer_cast<VideoCollectionViewCell>(cell)) {
-            tile->configure(videoItems[row]);
-            if (auto more = tile->btnMore.lock()) {
-                more->setHidden(false);
-                tile->currentVideoItem = videoItems[row];
-            }
-            tile->delegate = std::static_pointer_cast<VideoCollectionViewCellDelegate>(
-                std::static_pointer_cast<LocalPlaylistDetailVC>(shared_from_this()));
+    auto cell = grid.dequeueReusableCell(videoItemCellId, path);
+    if (auto tile = std::dynamic_pointer_cast<VideoCollectionViewCell>(cell)) {
+        tile->configure(videoItems[row]);
+        if (auto more = tile->btnMore.lock()) {
+            more->setHidden(false);
+            tile->currentVideoItem = videoItems[row];
         }
-    } else if (type == "nativeAd") {
-        cell = grid.dequeueReusableCell(nativeAdCellID, path);
-        if (cell)
-            HomeHandOver::configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
-    } else if (type == "deepLink") {
-        cell = grid.dequeueReusableCell(deepLinkCellId, path);
-        if (auto card = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(cell))
-            card->configure(sectionsItems[static_cast<size_t>(path.section)]);
+        tile->delegate = std::static_pointer_cast<VideoCollectionViewCellDelegate>(
+            std::static_pointer_cast<LocalPlaylistDetailVC>(shared_from_this()));
     }
-    return cell ? cell : std::make_shared<kit::CollectionViewCell>();
+    return cell;
 }
 
-std::optional<kit::Size> LocalPlaylistDetailVC::sizeForItem(kit::CollectionView&, kit::IndexPath path)
-{
-    auto type = sectionType(path.section);
-    if (type == "menuItem")
-        return kit::Size {cellCategoryWidth, cellCategoryHeight};
-    if (type == "lcplaylist" || type == "nativeAd")
-        return kit::Size {cellWidth, cellHeight};
-    if (type == "deepLink")
-        return kit::Size {cellWidth, 110};
-    return kit::Size {0, 0};
-}
-
-std::optional<kit::EdgeInsets> LocalPlaylistDetailVC::insetForSection(kit::CollectionView&, int)
-{
-    return kit::EdgeInsets {5, 5, 0, 5};
-}
-
-std::shared_ptr<kit::ReusableView> LocalPlaylistDetailVC::viewForSupplementaryElement(kit::CollectionView& grid,
-    const std::string& kind, kit::IndexPath path)
-{
-    auto view = grid.dequeueReusableSupplementaryView(kind, headerID, path);
-    auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(view);
-    if (!header)
-        return view ? view : std::make_shared<kit::ReusableView>();
-    auto type = sectionType(path.section);
-    if (!type || sectionsItems[static_cast<size_t>(path.section)].priority < 20) {
-        header->setHidden(true);
-        return header;
-    }
-    const auto& section = sectionsItems[static_cast<size_t>(path.section)];
-    header->setHidden(false);
-    if (auto title = header->lblTitle())
-        title->setText(section.title);
-    bool withMore = type == "carousel" || type == "playlist" || type == "related" || type == "channel";
-    if (withMore)
-        header->setCurrentSection(section);
-    if (auto more = header->btnMore())
-        more->setHidden(!withMore);
-    return header;
-}
-
-std::optional<kit::Size> LocalPlaylistDetailVC::referenceSizeForHeader(kit::CollectionView&, int section)
-{
-    if (!sectionType(section))
-        return kit::Size {0, 0};
-    const auto& item = sectionsItems[static_cast<size_t>(section)];
-    if (item.priority < 20 || item.icon == "gone")
-        return kit::Size {0, 0};
-    return kit::Size {screenBounds().width(), 35};
-}
-
-void LocalPlaylistDetailVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
-{
-    if (sectionType(path.section) != "lcplaylist")
-        return;
-    auto row = static_cast<size_t>(path.row);
-    if (row < videoItems.size())
-        ShellOperations::shared().play(videoItems[row], videoItems);
-}
+void LocalPlaylistDetailVC::didSelectOwnRow(size_t row) { VideoPlayer::shared()->play(videoItems[row], videoItems); }
 
 void LocalPlaylistDetailVC::remoteControlReceived(const kit::RemoteControlEvent& event)
 {

@@ -18,6 +18,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Home/VideoCollectionViewCell.h"
+#include "Playlists/SectionGrid.h"
 #include "Views/DPArrowMenuViewModel.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
@@ -35,8 +36,7 @@
 class YoutubeModel;
 
 class LocalPlaylistDetailVC : public kit::ViewController,
-                              public kit::CollectionViewDataSource,
-                              public kit::CollectionViewDelegate,
+                              public SectionGrid,
                               public VideoCollectionViewCellDelegate,
                               public NoDataViewDelegate {
 public:
@@ -56,18 +56,9 @@ public:
     std::shared_ptr<kit::Button> btnPlay;
     std::shared_ptr<kit::Button> btnAddPlaylist;
 
+    // The grid's sections and their cells are the shared SectionGrid's.
     std::string videoItemCellId = "videoCollectionItemCell";
-    std::string cellCateID = "categoryCell";
-    std::string headerID = "sectionCollectionReusableView";
-    std::string nativeAdCellID = "nativeAdCellID";
-    std::string deepLinkCellId = "deepLinkCell";
     std::optional<PlaylistItem> playlistItem;
-    double cellCategoryWidth = 100;
-    double cellCategoryHeight = 70;
-    double cellWidth;
-    double cellHeight;
-    std::vector<PlaylistItem> sectionsItems;
-    std::vector<PlaylistItem> categoryItems;
     std::vector<VideoItem> videoItems;
     bool isShouldReloadData = false;
     // The video service (the shared one unless a test gives its own).
@@ -100,16 +91,6 @@ public:
     // NoDataViewDelegate: the empty state's button.
     void didClickedOKButton() override { openVideoSearch(); }
 
-    int numberOfSections(kit::CollectionView&) override { return static_cast<int>(sectionsItems.size()); }
-    int numberOfItems(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
-    std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
-    std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::ReusableView> viewForSupplementaryElement(kit::CollectionView&, const std::string& kind,
-        kit::IndexPath) override;
-    std::optional<kit::Size> referenceSizeForHeader(kit::CollectionView&, int section) override;
-    void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
-
     bool isLoading() const { return m_loading; }
 
 private:
@@ -117,7 +98,11 @@ private:
     void loadStoredVideos(std::vector<VideoItem> rows);
     void fetchVideoDetails(std::vector<VideoItem> videos);
     void removeFromPlaylist(const std::string& playlistID, const std::string& videoId);
-    std::optional<std::string> sectionType(int section) const;
+    // The grid's own rows: the playlist's videos; a tap plays one among them.
+    size_t ownRowCount() const override { return videoItems.size(); }
+    std::shared_ptr<kit::CollectionViewCell> ownRowCell(kit::CollectionView&, kit::IndexPath, size_t row) override;
+    kit::Size ownRowSize() const override { return { cellWidth, cellHeight }; }
+    void didSelectOwnRow(size_t row) override;
 
     void showLoading();
     void hideLoading();

@@ -13,6 +13,7 @@
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
 #include "Sounds/SoundViewController.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeModel.h"
 #include "Views/CategoryCollectionViewCell.h"
 #include "Views/DeepLinkCollectionViewCell.h"
@@ -54,12 +55,11 @@ void LocalPlaylistVC::registerScene()
 }
 
 LocalPlaylistVC::LocalPlaylistVC()
-    : cellWidth(screenBounds().width() - 10)
-    , cellHeight(isIPad() ? 150 : 90)
-    , sectionsItems(sectionItemsOrFallback(CMSConfig::settings().localPlaylistItems, "localPlaylistItems")
-              .value_or(PlaylistItems {}))
-    , categoryItems(sectionItemsOrFallback(CMSConfig::settings().menuHeader, "menuHeader").value_or(PlaylistItems {}))
 {
+    cellWidth = screenBounds().width() - 10;
+    cellHeight = isIPad() ? 150 : 90;
+    sectionsItems = sectionItemsOrFallback(CMSConfig::settings().localPlaylistItems, "localPlaylistItems").value_or(PlaylistItems {});
+    categoryItems = sectionItemsOrFallback(CMSConfig::settings().menuHeader, "menuHeader").value_or(PlaylistItems {});
 }
 
 void LocalPlaylistVC::receiveMenuItem(const PlaylistItem& item, bool) { sectionItem = item; }
@@ -296,7 +296,7 @@ void LocalPlaylistVC::didLoadPlaylistVideos(const PlaylistItem& record, const st
         openPlaylistDetail(record);
         return;
     }
-    ShellOperations::shared().playShuffled(videos);
+    VideoPlayer::shared()->playShuffled(videos);
 }
 
 void LocalPlaylistVC::confirmRemovePlaylist(const PlaylistItem& record)
@@ -355,114 +355,15 @@ void LocalPlaylistVC::refreshControlDidStartLoading(kit::RefreshControl& control
 
 void LocalPlaylistVC::refreshControlDidReset(kit::RefreshControl& control) { control.messageLabel()->setText(""); }
 
-std::optional<std::string> LocalPlaylistVC::sectionType(int section) const
+std::shared_ptr<kit::CollectionViewCell> LocalPlaylistVC::ownRowCell(kit::CollectionView& grid, kit::IndexPath path, size_t row)
 {
-    if (section < 0 || section >= static_cast<int>(sectionsItems.size()))
-        return std::nullopt;
-    return sectionsItems[static_cast<size_t>(section)].type;
-}
-
-int LocalPlaylistVC::numberOfItems(kit::CollectionView&, int section)
-{
-    auto type = sectionType(section);
-    if (type == "menuItem")
-        return static_cast<int>(categoryItems.size());
-    if (type == "lcplaylist")
-        return static_cast<int>(playlistItems.size());
-    if (type == "nativeAd" || type == "deepLink")
-        return 1;
-    return 0;
-}
-
-std::shared_ptr<kit::CollectionViewCell> LocalPlaylistVC::cellForItem(kit::CollectionView& grid, kit::IndexPath path)
-{
-    auto type = sectionType(path.section);
-    auto row = static_cast<size_t>(path.row);
-    std::shared_ptr<kit::CollectionViewCell> cell;
-    if (type == "menuItem" && row < categoryItems.size()) {
-        cell = grid.dequeueReusableCell(cellCateID, path);
-        if (auto tile = std::dynamic_pointer_cast<CategoryCollectionViewCell>(cell))
-            tile->configure(categoryItems[row]);
-    } else if (type == "lcplaylist" && row < playlistItems.size()) {
-        cell = grid.dequeueReusableCell(playlistCollectionViewCell, path);
-        if (auto tile = std::dynamic_pointer_cast<LocalPlaylistCollectionViewCell>(cell)) {
-            tile->configure(playlistItems[row]);
-            tile->delegate = std::static_pointer_cast<LocalPlaylistCollectionViewCellDelegate>(
-                std::static_pointer_cast<LocalPlaylistVC>(shared_from_this()));
-        }
-    } else if (type == "nativeAd") {
-        cell = grid.dequeueReusableCell(nativeAdCellID, path);
-        if (cell)
-            HomeHandOver::configureNativeAd(*cell, sectionsItems[static_cast<size_t>(path.section)]);
-    } else if (type == "deepLink") {
-        cell = grid.dequeueReusableCell(deepLinkCellId, path);
-        if (auto card = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(cell))
-            card->configure(sectionsItems[static_cast<size_t>(path.section)]);
+    auto cell = grid.dequeueReusableCell(playlistCollectionViewCell, path);
+    if (auto tile = std::dynamic_pointer_cast<LocalPlaylistCollectionViewCell>(cell)) {
+        tile->configure(playlistItems[row]);
+        tile->delegate = std::static_pointer_cast<LocalPlaylistCollectionViewCellDelegate>(
+            std::static_pointer_cast<LocalPlaylistVC>(shared_from_this()));
     }
-    return cell ? cell : std::make_shared<kit::CollectionViewCell>();
-}
-
-std::optional<kit::Size> LocalPlaylistVC::sizeForItem(kit::CollectionView&, kit::IndexPath path)
-{
-    auto type = sectionType(path.section);
-    if (type == "menuItem")
-        return kit::Size {cellCategoryWidth, cellCategoryHeight};
-    if (type == "lcplaylist")
-        return kit::Size {cellWidth, 70};
-    if (type == "nativeAd")
-        return kit::Size {cellWidth, cellHeight};
-    if (type == "deepLink")
-        return kit::Size {cellWidth, 110};
-    return kit::Size {0, 0};
-}
-
-std::optional<kit::EdgeInsets> LocalPlaylistVC::insetForSection(kit::CollectionView&, int)
-{
-    return kit::EdgeInsets {5, 5, 0, 5};
-}
-
-std::shared_ptr<kit::ReusableView> LocalPlaylistVC::viewForSupplementaryElement(kit::CollectionView& grid,
-    const std::string& kind, kit::IndexPath path)
-{
-    auto view = grid.dequeueReusableSupplementaryView(kind, headerID, path);
-    auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(view);
-    if (!header)
-        return view ? view : std::make_shared<kit::ReusableView>();
-    auto type = sectionType(path.section);
-    if (!type || sectionsItems[static_cast<size_t>(path.section)].priority < 20) {
-        header->setHidden(true);
-        return header;
-    }
-    const auto& section = sectionsItems[static_cast<size_t>(path.section)];
-    header->setHidden(false);
-    if (auto title = header->lblTitle())
-        title->setText(section.title);
-    bool withMore = type == "carousel" || type == "playlist" || type == "related" || type == "channel";
-    if (withMore)
-        header->setCurrentSection(section);
-    if (auto more = header->btnMore())
-        more->setHidden(!withMore);
-    return header;
-}
-
-std::optional<kit::Size> LocalPlaylistVC::referenceSizeForHeader(kit::CollectionView&, int section)
-{
-    if (!sectionType(section) || playlistItems.empty())
-        return kit::Size {0, 0};
-    const auto& item = sectionsItems[static_cast<size_t>(section)];
-    if (item.priority < 20 || item.icon == "gone")
-        return kit::Size {0, 0};
-    return kit::Size {screenBounds().width(), 35};
-}
-
-void LocalPlaylistVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
-{
-    auto type = sectionType(path.section);
-    auto row = static_cast<size_t>(path.row);
-    if (type == "menuItem" && row < categoryItems.size())
-        openMenuHeaderItem(categoryItems[row]);
-    else if (type == "lcplaylist" && row < playlistItems.size())
-        openPlaylistTile(playlistItems[row]);
+    return cell;
 }
 
 void LocalPlaylistVC::remoteControlReceived(const kit::RemoteControlEvent& event) { handleRemoteControl(event, "lcplaylist"); }

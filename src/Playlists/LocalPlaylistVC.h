@@ -19,6 +19,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Playlists/LocalPlaylistCollectionViewCell.h"
+#include "Playlists/SectionGrid.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
@@ -36,8 +37,7 @@
 class YoutubeModel;
 
 class LocalPlaylistVC : public kit::ViewController,
-                        public kit::CollectionViewDataSource,
-                        public kit::CollectionViewDelegate,
+                        public SectionGrid,
                         public LocalPlaylistCollectionViewCellDelegate,
                         public NoDataViewDelegate,
                         public kit::RefreshControlDelegate,
@@ -56,20 +56,11 @@ public:
     std::shared_ptr<kit::Button> btnAddPlaylist;
     std::shared_ptr<kit::RefreshControl> refreshControl;
 
-    std::string cellCateID = "categoryCell";
-    std::string headerID = "sectionCollectionReusableView";
+    // The grid's sections and their cells are the shared SectionGrid's.
     std::string playlistCollectionViewCell = "playlistCollectionViewCell";
-    std::string nativeAdCellID = "nativeAdCellID";
-    std::string deepLinkCellId = "deepLinkCell";
     std::optional<PlaylistItem> sectionItem;
-    double cellCategoryWidth = 100;
-    double cellCategoryHeight = 70;
     double padding = 5;
     double numberOfColumn = 3;
-    double cellWidth;
-    double cellHeight;
-    std::vector<PlaylistItem> sectionsItems;
-    std::vector<PlaylistItem> categoryItems;
     std::vector<PlaylistItem> playlistItems;
     // The video service (the shared one unless a test gives its own).
     std::shared_ptr<YoutubeModel> client;
@@ -104,16 +95,6 @@ public:
     void refreshControlDidStartLoading(kit::RefreshControl&, kit::OnceCallback<void()> completion) override;
     void refreshControlDidReset(kit::RefreshControl&) override;
 
-    int numberOfSections(kit::CollectionView&) override { return static_cast<int>(sectionsItems.size()); }
-    int numberOfItems(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
-    std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
-    std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::ReusableView> viewForSupplementaryElement(kit::CollectionView&, const std::string& kind,
-        kit::IndexPath) override;
-    std::optional<kit::Size> referenceSizeForHeader(kit::CollectionView&, int section) override;
-    void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
-
 public:
     // Whether the dim cover of a play request still shows.
     bool isLoading() const { return m_cover.isShowing(); }
@@ -121,8 +102,14 @@ public:
 private:
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
     void push(const std::shared_ptr<kit::ViewController>& screen);
-    std::optional<std::string> sectionType(int section) const;
     void showDimCover();
+    // The grid's own rows: the playlists; headers only when there are some.
+    size_t ownRowCount() const override { return playlistItems.size(); }
+    std::shared_ptr<kit::CollectionViewCell> ownRowCell(kit::CollectionView&, kit::IndexPath, size_t row) override;
+    kit::Size ownRowSize() const override { return { cellWidth, 70 }; }
+    void didSelectOwnRow(size_t row) override { openPlaylistTile(playlistItems[row]); }
+    void didSelectCategory(const PlaylistItem& item) override { openMenuHeaderItem(item); }
+    bool showsHeaders() const override { return !playlistItems.empty(); }
 
     LoadingCover m_cover; // the dim cover this screen shows
     std::vector<kit::ObserverToken> m_playlistObservers;

@@ -9,6 +9,7 @@
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Video/VideoPlayer.h"
 #include "Views/NibParts.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/base/TextUnits.h"
@@ -172,7 +173,7 @@ void MusicLibraryViewController::viewDidAppear(bool animated)
 
 void MusicLibraryViewController::shufflePlay()
 {
-    ShellOperations::shared().playShuffled(videoItems);
+    VideoPlayer::shared()->playShuffled(videoItems);
     AnaEvent::logEvent("library-shuffle-play-clicked");
 }
 
@@ -188,7 +189,7 @@ void MusicLibraryViewController::openVideoSearch()
 
 void MusicLibraryViewController::playVideo(const VideoItem& video)
 {
-    ShellOperations::shared().play(video, std::nullopt, std::nullopt);
+    VideoPlayer::shared()->play(video, std::nullopt, std::nullopt);
 }
 
 void MusicLibraryViewController::didSelectMoreAction(int index, const VideoItem& video)

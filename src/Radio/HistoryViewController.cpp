@@ -10,6 +10,8 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
+#include <algorithm>
+
 void HistoryViewController::registerScene()
 {
     registerRadioCellNibs();
@@ -20,6 +22,8 @@ void HistoryViewController::loadView()
 {
     auto root = std::make_shared<kit::View>(kit::Screen::main().bounds());
     root->setBackgroundColor(CMSConfig::settings().themeStyle.bgColor);
+    headerView = std::make_shared<HeaderBackView>();
+    headerView->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
     tableDataView = std::make_shared<kit::TableView>(kit::TableView::Style::Plain);
     hideView = std::make_shared<kit::View>();
     hideView->setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
@@ -32,13 +36,17 @@ void HistoryViewController::loadView()
     hideView->addSubview(message);
     root->addSubview(tableDataView);
     root->addSubview(hideView);
+    root->addSubview(headerView);
     setView(root);
 }
 
 void HistoryViewController::viewDidLayoutSubviews()
 {
     auto bounds = view()->bounds();
-    tableDataView->setFrame(bounds);
+    // The title bar sits below the status bar; the list below the bar.
+    const double barBottom = kit::Screen::main().profile().statusBarHeight() + 44;
+    headerView->setFrame({ 0, 0, bounds.width(), barBottom });
+    tableDataView->setFrame({ 0, barBottom, bounds.width(), std::max(0.0, bounds.height() - barBottom) });
     hideView->setFrame({20, bounds.height() / 2 - 60, bounds.width() - 40, 120});
     for (const auto& child : hideView->subviews())
         child->setFrame(hideView->bounds());
@@ -52,6 +60,8 @@ void HistoryViewController::viewDidLoad()
     tableDataView->registerNib(RadioTableViewCell::nibName, cellId);
     tableDataView->setHidden(false);
     hideView->setHidden(true);
+    if (auto title = headerView->lblTitle())
+        title->setText(tabBarItem().title.empty() ? defaultTitle : tabBarItem().title);
     // The token is the screen's, so a screen that goes hears nothing more.
     m_historyObserver = kit::NotificationCenter::defaultCenter().addObserver(updateHistoryNotification,
         [this](const kit::Notification&) { updateData(); });

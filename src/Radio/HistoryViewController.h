@@ -3,11 +3,13 @@
 //
 // It refreshes when it will appear and on every "updateHisNoti"; a failed
 // fetch keeps the list it had. A tap hands the channel, the list and its
-// index to the full audio player. Storyboard "Main", identifier
-// "HistoryViewController". Main thread only.
+// index to the full audio player. A title bar below the status bar names
+// the screen (its tab's title, else "History"). Storyboard "Main",
+// identifier "HistoryViewController". Main thread only.
 #pragma once
 
 #include "Core/RadioItem.h"
+#include "Views/HeaderBackView.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
@@ -24,6 +26,9 @@ public:
 
     static void registerScene();
 
+    static constexpr const char* defaultTitle = "History";
+
+    std::shared_ptr<HeaderBackView> headerView;
     std::shared_ptr<kit::TableView> tableDataView;
     std::shared_ptr<kit::View> hideView;
     std::vector<RadioItem> radioItems;

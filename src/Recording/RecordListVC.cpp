@@ -28,25 +28,13 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TextField.h"
 
-// The segment bar and the empty state own their delegates; this one only
-// points back at the screen.
-class RecordListVC::Forwarder : public MenuSegmentViewDelegate, public NoDataViewDelegate {
-public:
-    explicit Forwarder(std::weak_ptr<RecordListVC> screen) : m_screen(std::move(screen)) { }
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didSelectedSegmentItem(item);
-    }
-    void didClickedOKButton() override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didClickedNoDataButton();
-    }
-
-private:
-    std::weak_ptr<RecordListVC> m_screen;
-};
+std::shared_ptr<AudioFileList> RecordListVC::makeList()
+{
+    return std::make_shared<AudioFileList>(AudioFileList::Setup { .playEvent = "record-list-play-item",
+        .pauseEvent = "record-list-pause-item",
+        .takesOverPlayback = true,
+        .offersImport = true });
+}
 
 void RecordListVC::registerScene()
 {
@@ -66,7 +54,7 @@ std::shared_ptr<RecordListVC> RecordListVC::instantiate()
 void RecordListVC::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
-    m_forwarder = std::make_shared<Forwarder>(sharedAs<RecordListVC>());
+    m_list->delegate = sharedAs<AudioFileListDelegate>();
     setupView();
     loadData();
 }
@@ -96,58 +84,25 @@ void RecordListVC::setupView()
 void RecordListVC::setupSegment()
 {
     auto container = segmentContainerView();
-    m_segments.setupSegment(container.get(), *view(), m_forwarder);
+    m_list->segments().setupSegment(container.get(), *view(), sharedAs<MenuSegmentViewDelegate>());
 }
 
-void RecordListVC::didSelectedSegmentItem(const PlaylistItem& item)
+void RecordListVC::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
-    m_segments.setCurrentSegmentItem(item);
+    m_list->chooseSource(item);
     loadData();
 }
 
 void RecordListVC::loadData()
 {
-    const auto& current = m_segments.currentSegmentItem();
-    if (!current)
+    const std::string type = m_list->sourceType();
+    if (type.empty())
         return;
-    const std::string type = current->type;
-    auto items = loadAudioSource(type);
     m_isShouldShowMore = !isDeviceAudioSource(type);
-    if (items)
-        showItems(std::move(*items), type);
+    m_list->load(tblData().get(), noDataView().get(), sharedAs<NoDataViewDelegate>());
 }
 
-void RecordListVC::showItems(std::vector<MediaItem> items, const std::string& source)
-{
-    m_recordItems = std::move(items);
-    auto table = tblData();
-    if (table)
-        table->reloadData();
-    auto empty = noDataView();
-    if (!empty)
-        return;
-    if (!m_recordItems.empty()) {
-        empty->setHidden(true);
-        if (table)
-            table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, true);
-        return;
-    }
-    if (auto text = audioSourceEmptyText(source)) {
-        if (isDeviceAudioSource(source)) {
-            // Only the texts: the picture and the button stay as they were.
-            if (auto title = empty->lblTitle.lock())
-                title->setText(text->title);
-            if (auto message = empty->lblMessage.lock())
-                message->setText(text->message);
-        } else {
-            empty->setDelegate(m_forwarder);
-            empty->configure(text->title, text->message, "cloud-download.png", "Import Audio");
-        }
-    }
-    empty->setHidden(false);
-}
-
-int RecordListVC::numberOfRows(kit::TableView&, int) { return static_cast<int>(m_recordItems.size()); }
+int RecordListVC::numberOfRows(kit::TableView&, int) { return static_cast<int>(recordItems().size()); }
 
 std::shared_ptr<kit::TableViewCell> RecordListVC::cellForRow(kit::TableView& table, kit::IndexPath path)
 {
@@ -155,20 +110,11 @@ std::shared_ptr<kit::TableViewCell> RecordListVC::cellForRow(kit::TableView& tab
     if (!cell)
         return std::make_shared<kit::TableViewCell>();
     const auto row = static_cast<size_t>(path.row);
-    if (row >= m_recordItems.size())
+    if (row >= recordItems().size())
         return cell;
-    const MediaItem& item = m_recordItems[row];
-    cell->configure(item);
+    m_list->fillRow(*cell, row, sharedAs<AudioRecordItemViewCellDelegate>());
     if (auto more = cell->btnMore.lock())
         more->setHidden(!m_isShouldShowMore);
-    cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
-    cell->delegate = sharedAs<AudioRecordItemViewCellDelegate>();
-    if (m_playingMediaItem && m_playingMediaItem->mediaId == item.mediaId) {
-        if (auto play = cell->btnPlay.lock()) {
-            play->setImage(kit::namedImage("pause.png"), kit::ControlState::Normal);
-            play->setTag(1);
-        }
-    }
     return cell;
 }
 
@@ -176,21 +122,21 @@ bool RecordListVC::canEditRow(kit::TableView&, kit::IndexPath path)
 {
     // The device's own sounds cannot be removed from here.
     const auto row = static_cast<size_t>(path.row);
-    return row < m_recordItems.size() && !m_recordItems[row].fileURL;
+    return row < recordItems().size() && !recordItems()[row].fileURL;
 }
 
 void RecordListVC::commitEditingStyle(kit::TableView& table, kit::TableViewCellEditingStyle style, kit::IndexPath path)
 {
     if (style == kit::TableViewCellEditingStyle::Delete && canEditRow(table, path))
-        showRemoveConfirm(m_recordItems[static_cast<size_t>(path.row)]);
+        showRemoveConfirm(recordItems()[static_cast<size_t>(path.row)]);
 }
 
 void RecordListVC::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
     const auto row = static_cast<size_t>(path.row);
-    if (row >= m_recordItems.size())
+    if (row >= recordItems().size())
         return;
-    const MediaItem item = m_recordItems[row];
+    const MediaItem item = recordItems()[row];
     if (CMSConfig::settings().isEnableLogo)
         presentMediaPlayer(item);
     else
@@ -202,12 +148,12 @@ void RecordListVC::presentMediaPlayer(const MediaItem& item)
     if (!AudioShell::shared().screens())
         return;
     int index = 0;
-    for (size_t i = 0; i < m_recordItems.size(); ++i)
-        if (m_recordItems[i].mediaId == item.mediaId) {
+    for (size_t i = 0; i < recordItems().size(); ++i)
+        if (recordItems()[i].mediaId == item.mediaId) {
             index = static_cast<int>(i);
             break;
         }
-    AudioShell::shared().presentMedia(item, m_recordItems, index);
+    AudioShell::shared().presentMedia(item, recordItems(), index);
 }
 
 void RecordListVC::openRecordDetail(const MediaItem& item, bool isAutoPlay, bool isShouldShowKeyboard)
@@ -220,57 +166,15 @@ void RecordListVC::openRecordDetail(const MediaItem& item, bool isAutoPlay, bool
         navigation->push(detail, true);
 }
 
-void RecordListVC::didClickedPlay(const MediaItem& item, bool isPlay)
+void RecordListVC::didClickedPlay(const MediaItem& item, bool isPlay) { m_list->preview(item, isPlay); }
+
+void RecordListVC::audioFileListDidChange()
 {
-    auto& player = AudioPlayer::shared();
-    if (!isPlay) {
-        player.pause();
-        m_playingMediaItem.reset();
-        AnaEvent::logEvent("record-list-pause-item");
-        if (auto table = tblData())
-            table->reloadData();
-        return;
-    }
-    if (!m_hasRegisterObserver) {
-        // The player may post from its loading thread: handle it on the main queue.
-        // The bound handlers are only copied there: the screen is reached on the main queue alone.
-        m_readyObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
-            [ready = kit::weakBind(*this, &RecordListVC::readyToLoadAudio)](const kit::Notification&) {
-                kit::mainQueue().async(ready);
-            });
-        m_endObserver = player.observeEndOfItem([finished = kit::weakBind(*this, &RecordListVC::playerDidFinishPlaying)] {
-            kit::mainQueue().async(finished);
-        });
-        m_hasRegisterObserver = true;
-    }
-    AudioShell::shared().hideMiniPlayer();
-    if (auto video = PlayerViewController::shared(); video && video->state() == stateOfVC::minimized)
-        video->closePlayer();
-    if (item.fileURL)
-        player.loadLocalAudio(*item.fileURL);
-    else
-        player.playLocalOrRemote(item.fileName, std::nullopt);
-    m_playingMediaItem = item;
-    AnaEvent::logEvent("record-list-play-item");
     if (auto table = tblData())
         table->reloadData();
 }
 
-void RecordListVC::readyToLoadAudio()
-{
-    if (std::dynamic_pointer_cast<RecordListVC>(kit::topViewController()))
-        AudioPlayer::shared().play();
-}
-
-void RecordListVC::playerDidFinishPlaying()
-{
-    KIT_LOG_INFO() << "audio playerDidFinishPlaying";
-    if (!std::dynamic_pointer_cast<RecordListVC>(kit::topViewController()))
-        return;
-    m_playingMediaItem.reset();
-    if (auto table = tblData())
-        table->reloadData();
-}
+bool RecordListVC::audioFileListIsInFront() { return std::dynamic_pointer_cast<RecordListVC>(kit::topViewController()) != nullptr; }
 
 void RecordListVC::viewWillAppear(bool animated)
 {
@@ -286,8 +190,8 @@ void RecordListVC::viewDidAppear(bool animated)
     auto& flags = ReloadFlags::shared();
     if (flags.isShouldReload) {
         flags.isShouldReload = false;
-        if (!m_segments.segmentItems().empty())
-            m_segments.selectSegment(0);
+        if (!m_list->segments().segmentItems().empty())
+            m_list->segments().selectSegment(0);
         loadData();
     }
     if (CMSConfig::settings().isEnableShowTabbar)
@@ -298,17 +202,7 @@ void RecordListVC::viewDidAppear(bool animated)
 void RecordListVC::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
-    if (!m_playingMediaItem)
-        return;
-    AudioPlayer::shared().pause();
-    m_playingMediaItem.reset();
-    if (m_hasRegisterObserver) {
-        m_readyObserver.reset();
-        m_endObserver.reset();
-        m_hasRegisterObserver = false;
-    }
-    if (auto table = tblData())
-        table->reloadData();
+    m_list->stopPreview();
 }
 
 // The audio files list's scene: the header bar (menu button where no back
@@ -350,7 +244,7 @@ void RecordListVC::viewDidLayoutSubviews()
         menu->setFrame({ 4, 0, 44, 44 });
     if (auto import = btnImport())
         import->setFrame({ bounds.width() - 48, 0, 44, 44 });
-    double y = m_segments.layout(segmentContainerView().get(), header ? header->frame().maxY() : 64, bounds.width());
+    double y = m_list->segments().layout(segmentContainerView().get(), header ? header->frame().maxY() : 64, bounds.width());
     if (auto table = tblData())
         table->setFrame({ 0, y, bounds.width(), bounds.height() - y });
     if (auto empty = noDataView())
@@ -415,7 +309,7 @@ void RecordListVC::btnImport_Clicked()
     AnaEvent::logEvent("RecordListImport_Clicked");
 }
 
-void RecordListVC::didClickedNoDataButton()
+void RecordListVC::didClickedOKButton()
 {
     openDocumentPicker();
     AnaEvent::logEvent("RecordListImport-Nodata-Clicked");
@@ -446,11 +340,11 @@ void RecordListVC::didImportFile(bool saved, const std::optional<MediaItem>& ite
     if (!item)
         return;
     // The list goes to the imported files, where the new one is.
-    const auto& items = m_segments.segmentItems();
+    const auto& items = m_list->segments().segmentItems();
     for (size_t index = 0; index < items.size(); ++index) {
         if (items[index].type != "imported")
             continue;
-        m_segments.selectSegment(index);
+        m_list->segments().selectSegment(index);
         loadData();
         break;
     }

@@ -19,6 +19,7 @@
 #include "Core/MenuItemReceiver.h"
 #include "Core/PlaylistItem.h"
 #include "Recording/AudioFileImport.h"
+#include "Recording/AudioFileList.h"
 #include "Recording/AudioRecordItemViewCell.h"
 #include "Recording/AudioSourceSegments.h"
 #include "Views/MenuSegmentView.h"
@@ -43,6 +44,9 @@ class RecordListVC : public kit::ViewController,
                      public kit::TableViewDataSource,
                      public kit::TableViewDelegate,
                      public AudioRecordItemViewCellDelegate,
+                     public MenuSegmentViewDelegate,
+                     public NoDataViewDelegate,
+                     public AudioFileListDelegate,
                      public kit::DocumentPickerDelegate {
 public:
     static constexpr const char* storyboardName = "Main";
@@ -64,23 +68,28 @@ public:
     }
 
     const std::string recordIdentifier = "recordIdentifier";
-    // The sources and the selected one, with their bar (AudioSourceSegments).
-    const std::optional<PlaylistItem>& currentSegmentItem() const { return m_segments.currentSegmentItem(); }
-    const std::vector<PlaylistItem>& segmentItems() { return m_segments.segmentItems(); }
-    double segmentHeigth() const { return m_segments.segmentHeigth(); }
-    const std::shared_ptr<MenuSegmentView>& segment() { return m_segments.segment(); }
-    const std::vector<MediaItem>& recordItems() const { return m_recordItems; }
-    const std::optional<MediaItem>& playingMediaItem() const { return m_playingMediaItem; }
+    // The sources and the selected one, with their bar, the files and the
+    // one previewed (kept by the shared AudioFileList).
+    const std::optional<PlaylistItem>& currentSegmentItem() const { return m_list->segments().currentSegmentItem(); }
+    const std::vector<PlaylistItem>& segmentItems() { return m_list->segments().segmentItems(); }
+    double segmentHeigth() const { return m_list->segments().segmentHeigth(); }
+    const std::shared_ptr<MenuSegmentView>& segment() { return m_list->segments().segment(); }
+    const std::vector<MediaItem>& recordItems() const { return m_list->items(); }
+    const std::optional<MediaItem>& playingMediaItem() const { return m_list->playingItem(); }
     bool isShouldShowMore() const { return m_isShouldShowMore; }
 
     // The list.
     void loadData();
-    void didSelectedSegmentItem(const PlaylistItem& item);
+    // The source bar's choice.
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void openRecordDetail(const MediaItem& item, bool isAutoPlay, bool isShouldShowKeyboard);
     // Row actions.
     void didSelectedMoreAction(const std::optional<MediaItem>& item, const std::string& type) override;
     void didSelectedShare(const std::optional<MediaItem>& item, AudioRecordItemViewCell& cell) override;
     void didClickedPlay(const MediaItem& item, bool isPlay) override;
+    // The list's reports.
+    void audioFileListDidChange() override;
+    bool audioFileListIsInFront() override;
     void showRenameAlert(const MediaItem& item);
     void showRemoveConfirm(const MediaItem& item);
     void dismissAlertController();
@@ -88,7 +97,8 @@ public:
     RecordRowActions& rowActions();
     // Import.
     void btnImport_Clicked();
-    void didClickedNoDataButton();
+    // The empty state's import button.
+    void didClickedOKButton() override;
     void openDocumentPicker();
     void documentPickerDidPick(kit::DocumentPickerViewController&, const std::vector<std::string>& paths) override;
     void importPickedFile(const std::vector<std::string>& paths);
@@ -116,24 +126,15 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    class Forwarder;
     void setupView();
     void setupSegment();
-    void showItems(std::vector<MediaItem> items, const std::string& source);
-    void readyToLoadAudio();
-    void playerDidFinishPlaying();
     void presentMediaPlayer(const MediaItem& item);
     void didImportFile(bool saved, const std::optional<MediaItem>& item);
 
-    AudioSourceSegments m_segments;
-    std::vector<MediaItem> m_recordItems;
-    std::optional<MediaItem> m_playingMediaItem;
+    static std::shared_ptr<AudioFileList> makeList();
+    std::shared_ptr<AudioFileList> m_list = makeList();
     bool m_isShouldShowMore = true;
-    bool m_hasRegisterObserver = false;
-    std::shared_ptr<Forwarder> m_forwarder;
     std::shared_ptr<RecordRowActions> m_rowActions;
-    kit::ObserverToken m_readyObserver;
-    kit::ObserverToken m_endObserver;
 
     std::weak_ptr<NavigationBackView> m_headerView;
     std::weak_ptr<kit::TableView> m_tblData;

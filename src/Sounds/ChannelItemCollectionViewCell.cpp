@@ -4,6 +4,39 @@
 #include "Core/Constant.h"
 #include "Views/AppFont.h"
 
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double titleFontSize = 13;
+constexpr double smallestTitleFontSize = 9;
+
+// The largest size, down to the smallest, at which every word of the text
+// fits the width on a line of its own, so no word breaks in the middle.
+double sizeFittingEachWord(const std::string& text, double width)
+{
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
+    kit::Label probe;
+    for (double size = titleFontSize; size > smallestTitleFontSize; size -= 0.5) {
+        probe.setFont(appFont("-Regular", size));
+        bool fits = true;
+        for (const auto& word : words) {
+            probe.setText(word);
+            fits = fits && probe.sizeThatFits({ 0, 0 }).width <= width;
+        }
+        if (fits)
+            return size;
+    }
+    return smallestTitleFontSize;
+}
+
+} // namespace
+
 ChannelItemCollectionViewCell::ChannelItemCollectionViewCell()
     : kit::CollectionViewCell(kit::Rect { { 0, 0 }, channelItemSize() })
 {
@@ -15,7 +48,7 @@ std::shared_ptr<kit::View> ChannelItemCollectionViewCell::loadNib(kit::Responder
     auto background = std::make_shared<kit::ImageView>(cell->bounds());
     background->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
     auto title = std::make_shared<kit::Label>();
-    title->setFont(appFont("-Regular", 13));
+    title->setFont(appFont("-Regular", titleFontSize));
     title->setTextAlignment(kit::TextAlignment::Center);
     title->setNumberOfLines(2);
     cell->contentView()->addSubview(background);
@@ -26,9 +59,12 @@ std::shared_ptr<kit::View> ChannelItemCollectionViewCell::loadNib(kit::Responder
     return cell;
 }
 
+
 void ChannelItemCollectionViewCell::awakeFromNib()
 {
     const ThemeStyle& theme = CMSConfig::settings().themeStyle;
+    if (auto title = lblTitle.lock())
+        title->setTextColor(theme.textColor.value_or(kit::Color::white()));
     layer().cornerRadius = channelItemSize().width / 2;
     layer().borderWidth = 2;
     // Without a highlight colour the border draws nothing.
@@ -41,6 +77,8 @@ void ChannelItemCollectionViewCell::layoutSubviews()
 {
     kit::CollectionViewCell::layoutSubviews();
     const kit::Rect area = contentView()->bounds();
-    if (auto title = lblTitle.lock())
+    if (auto title = lblTitle.lock()) {
         title->setFrame({ 8, 0, area.width() - 16, area.height() });
+        title->setFont(appFont("-Regular", sizeFittingEachWord(title->text(), title->frame().width())));
+    }
 }

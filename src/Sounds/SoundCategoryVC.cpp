@@ -21,23 +21,6 @@ namespace {
 
 constexpr const char* soundCategoryFile = "soundcategory";
 
-// The header's delegate is owned by the header; it reaches the screen weakly.
-class HeaderForwarder : public SectionCollectionReusableViewDelegate {
-public:
-    explicit HeaderForwarder(std::weak_ptr<SoundCategoryVC> screen)
-        : m_screen(std::move(screen))
-    {
-    }
-    void didSelectedMoreWithSectionItem(const PlaylistItem& section) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->openSection(section);
-    }
-
-private:
-    std::weak_ptr<SoundCategoryVC> m_screen;
-};
-
 } // namespace
 
 SoundCategoryVC::SoundCategoryVC() = default;
@@ -229,7 +212,7 @@ void SoundCategoryVC::openCategory(const PlaylistItem& category)
     push(board);
 }
 
-void SoundCategoryVC::openSection(const PlaylistItem& section)
+void SoundCategoryVC::didSelectedMoreWithSectionItem(const PlaylistItem& section)
 {
     KIT_LOG_INFO() << "section = " << section.title;
     auto board = kit::Storyboard(SoundViewController::storyboardName)
@@ -286,9 +269,7 @@ std::shared_ptr<kit::ReusableView> SoundCategoryVC::viewForSupplementaryElement(
     header->setHidden(false);
     if (auto title = header->lblTitle())
         title->setText(section.title);
-    if (!m_headerForwarder)
-        m_headerForwarder = std::make_shared<HeaderForwarder>(self());
-    header->setDelegate(m_headerForwarder);
+    header->setDelegate(std::weak_ptr<SectionCollectionReusableViewDelegate>(self()));
     header->setCurrentSection(section);
     if (auto more = header->btnMore())
         more->setHidden(false);

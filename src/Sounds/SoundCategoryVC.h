@@ -33,6 +33,7 @@ class SoundCategoryVC : public kit::ViewController,
                         public kit::CollectionViewDataSource,
                         public kit::CollectionViewDelegate,
                         public CarouselCatCollectionViewCellDelegate,
+                        public SectionCollectionReusableViewDelegate,
                         public MenuItemReceiver {
 public:
     static constexpr const char* storyboardName = "Main";
@@ -74,7 +75,8 @@ public:
     void loadData();
     void loadCategoryFirebase(const PlaylistItem& section);
     void openCategory(const PlaylistItem& category) override;
-    void openSection(const PlaylistItem& section);
+    // A section header's "more": the section's own screen.
+    void didSelectedMoreWithSectionItem(const PlaylistItem& section) override;
     void openSearch();
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;
 
@@ -95,7 +97,6 @@ private:
 
     std::optional<std::vector<PlaylistItem>> m_sectionsItems;
     std::optional<std::map<std::string, std::vector<PlaylistItem>>> m_carouselSectionItems;
-    std::shared_ptr<SectionCollectionReusableViewDelegate> m_headerForwarder;
     std::unique_ptr<kit::Timer> m_overlayTimer;
     bool m_overlayShown = false;
 };

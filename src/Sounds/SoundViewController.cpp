@@ -23,23 +23,6 @@
 
 namespace {
 
-// The strip's delegate is owned by the strip; it reaches the screen weakly.
-class SegmentForwarder : public MenuSegmentViewDelegate {
-public:
-    explicit SegmentForwarder(std::weak_ptr<SoundViewController> screen)
-        : m_screen(std::move(screen))
-    {
-    }
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didSelectedSegmentItemWithItem(item);
-    }
-
-private:
-    std::weak_ptr<SoundViewController> m_screen;
-};
-
 } // namespace
 
 SoundViewController::SoundViewController()
@@ -203,9 +186,7 @@ void SoundViewController::setupSegment()
     auto strip = segment();
     strip->setSegmentItems(segmentItems);
     currentSegmentItem = segmentItems.front();
-    if (!m_segmentForwarder)
-        m_segmentForwarder = std::make_shared<SegmentForwarder>(sharedAs<SoundViewController>());
-    strip->setDelegate(m_segmentForwarder);
+    strip->setDelegate(sharedAs<MenuSegmentViewDelegate>());
     strip->menuItems->setSelectedSegmentIndex(0);
     if (segmentItems.size() > 1) {
         setSegmentHeigth(maxHeaderHeight);

@@ -40,6 +40,7 @@ class SoundViewController : public kit::ViewController,
                             public kit::CollectionViewDataSource,
                             public kit::CollectionViewDelegate,
                             public SoundCollectionViewCellDelegate,
+                            public MenuSegmentViewDelegate,
                             public MenuItemReceiver {
 public:
     static constexpr const char* storyboardName = "Main";
@@ -100,7 +101,7 @@ public:
     void btnSearch_Clicked();
     void btnBookmark_Clicked();
     void bookmarkCategory(const PlaylistItem& item);
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item);
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
     void remoteControlReceived(const kit::RemoteControlEvent& event) override;
 
     // Loaders; the sources read what they choose.
@@ -131,7 +132,6 @@ private:
 
     double m_segmentHeight = 0;
     std::shared_ptr<MenuSegmentView> m_segment;
-    std::shared_ptr<MenuSegmentViewDelegate> m_segmentForwarder;
     std::shared_ptr<SoundBoardSources> m_sources;
     SoundStripFolding m_strip { minHeaderHeight, maxHeaderHeight };
 };

@@ -357,6 +357,35 @@ void PlayerContainerView::btnCloseClicked()
         controller->closePlayer();
 }
 
+namespace {
+// The corner player's ×. The player is drawn at half size in the corner, and
+// its glyph with it; the button takes a finger anywhere in the top-right
+// square of what holds it that measures a finger's width on screen, so a
+// tap just beside the glyph closes rather than restores.
+class CornerCloseButton : public kit::Button {
+public:
+    static constexpr double fingerWidth = 44;
+
+    bool pointInside(kit::Point point) const override
+    {
+        if (kit::Button::pointInside(point))
+            return true;
+        auto holder = superview();
+        if (!holder)
+            return false;
+        double scale = 1;
+        for (const kit::View* view = holder.get(); view; view = view->superview().get())
+            scale *= std::hypot(view->transform().a, view->transform().b);
+        if (scale <= 0)
+            return false;
+        const double side = fingerWidth / scale;
+        const kit::Rect area = holder->bounds();
+        const kit::Rect corner { area.maxX() - side, area.minY(), side, side };
+        return corner.contains({ point.x + frame().minX(), point.y + frame().minY() });
+    }
+};
+} // namespace
+
 std::shared_ptr<kit::View> PlayerContainerView::loadNib(kit::Responder* owner)
 {
     auto container = dynamic_cast<PlayerContainerView*>(owner);
@@ -395,7 +424,8 @@ std::shared_ptr<kit::View> PlayerContainerView::loadNib(kit::Responder* owner)
     controls->setAutoresizingMask(flexible);
     content->addSubview(controls);
 
-    auto close = kit::Button::withTitle("✕");
+    auto close = std::make_shared<CornerCloseButton>();
+    close->setTitle("✕");
     close->setFrame({ bounds.width() - 36, 4, 32, 32 });
     close->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
     close->setHidden(true);

@@ -66,6 +66,7 @@ void PlayerMoreMenu::updateMoreButton(bool show)
     if (!more)
         return;
     more->setHidden(!(CMSConfig::settings().isEnableDownloadVideo && show));
+    header->setNeedsLayout();
     std::string id = m_player.currentVideoId();
     if (id.empty())
         return;

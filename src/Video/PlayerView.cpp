@@ -4,9 +4,9 @@
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerControlsView.h"
-#include "Video/PlayerNotifications.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Log.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Queue.h"
@@ -21,10 +21,7 @@ namespace {
 constexpr const char* playableKey = "playable";
 constexpr const char* protectedContentKey = "hasProtectedContent";
 
-void postReady(bool ready)
-{
-    kit::NotificationCenter::defaultCenter().post(PlayerNotifications::readyPlayVideo, ready ? "1" : "0");
-}
+void postReady(bool ready) { VideoPlayer::shared()->nativeViewReady(ready); }
 
 std::string wholeSecondsText(double seconds)
 {
@@ -333,12 +330,12 @@ void PlayerView::playerDidFinishPlaying(const kit::Notification& notification)
     std::string url = item->url();
     if (m_endedItem.lock() != item) {
         m_endedItem = item;
-        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
+        VideoPlayer::shared()->nativeViewEnded(url);
         return;
     }
     auto controller = PlayerViewController::shared();
     if (controller && controller->queue().isRepeatPlay()) {
-        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
+        VideoPlayer::shared()->nativeViewEnded(url);
         return;
     }
     KIT_LOG_INFO() << "playerDidFinishPlaying deny ";

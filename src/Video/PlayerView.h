@@ -4,13 +4,13 @@
 // pictures through a PlayerViewLayer and covers it with a loading overlay
 // while a stream loads or stalls. The container asks it to play a URL: it
 // loads the asset's "playable" and "hasProtectedContent" keys, makes the
-// item and posts "ReadyPlayVideoNotification" with "1", or "0" with the
-// container's failure message when the asset cannot be played. A load that
+// item and reports to the player's owner (VideoPlayer) that it is ready,
+// or not, with the container's failure message, when the asset cannot be
+// played. A load that
 // finishes after another URL was asked for is dropped. It feeds the
 // overlay's time labels and slider, pauses on a stall and resumes when the
 // item keeps up again (or 30 s later), and reports the end of its own
-// current item once with "PlayerItemDidPlayToEndTimeNotification" (again
-// only with repeat on). Each item it is asked to play is a new item, so
+// current item once to the owner (again only with repeat on). Each item it is asked to play is a new item, so
 // two items that share a clip each report their end. It never decides
 // which video plays. Main thread only.
 #pragma once

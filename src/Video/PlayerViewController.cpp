@@ -14,6 +14,7 @@
 #include "Video/PlayerMoreMenu.h"
 #include "Video/PlayerUpNextSource.h"
 #include "Video/PlayerNotifications.h"
+#include "Video/VideoPlayer.h"
 #include "Video/PlayerRoute.h"
 #include "Video/VideoActions.h"
 #include "Video/YoutubeAPIModel.h"
@@ -141,13 +142,7 @@ void PlayerViewController::setupPlayerView()
 void PlayerViewController::registerObservers()
 {
     auto& center = kit::NotificationCenter::defaultCenter();
-    m_readyObserver = center.addObserver(PlayerNotifications::readyPlayVideo,
-        kit::weakBind(*this, &PlayerViewController::readyPlayVideoNotification));
-    m_endObserver = center.addObserver(PlayerNotifications::itemDidPlayToEnd,
-        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification& notification) {
-            if (notification.object.is_string())
-                self.handlePlayToEnd(notification.object.get<std::string>());
-        }));
+    m_playerObserver = VideoPlayer::shared()->observe(kit::weakBind(*this, &PlayerViewController::playerEvent));
     m_resignObserver = center.addObserver(kit::Application::willResignActiveNotification,
         kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.m_background.appMovedToBackground(); }));
     m_activeObserver = center.addObserver(kit::Application::didBecomeActiveNotification,
@@ -209,6 +204,7 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     resetPlayer();
     m_currentItem = item;
     ++m_openCount;
+    VideoPlayer::shared()->screenOpened(*this, item);
     openVideo();
     if (m_background.isPlayingInBGMode()) {
         AnaEvent::logEvent(AnalyticsActions::playerPlayingInBgMode);
@@ -402,13 +398,21 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
     m_webPlayer->load(videoId);
 }
 
-void PlayerViewController::readyPlayVideoNotification(const kit::Notification& notification)
+void PlayerViewController::playerEvent(const VideoPlayerEvent& event)
 {
-    std::string object = notification.object.is_string() ? notification.object.get<std::string>() : "";
-    KIT_LOG_INFO() << "readyPlayVideoNotification = " << object;
-    if (!playerContainerView())
-        return;
-    handleReadyToPlay(object == "1");
+    switch (event.kind) {
+    case VideoPlayerEvent::Kind::ready:
+        KIT_LOG_INFO() << "ready to play = " << event.ready;
+        if (playerContainerView())
+            handleReadyToPlay(event.ready);
+        break;
+    case VideoPlayerEvent::Kind::ended:
+        handlePlayToEnd(event.url);
+        break;
+    case VideoPlayerEvent::Kind::opened:
+    case VideoPlayerEvent::Kind::stateChanged:
+        break;
+    }
 }
 
 void PlayerViewController::handleReadyToPlay(bool ready)
@@ -565,7 +569,7 @@ void PlayerViewController::playNext()
 
 void PlayerViewController::handlePlayToEnd(const std::string& url)
 {
-    KIT_LOG_INFO() << "PlayerItemDidPlayToEndTimeNotification";
+    KIT_LOG_INFO() << "item played to its end";
     // A file the native view played is one it plays, whatever its name ends
     // with (a made video is ".m4v", a camera-roll video may be ".mov").
     if (!Utils::isNativePlayableURL(url) && !url.starts_with("file://")) {

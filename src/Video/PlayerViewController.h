@@ -51,6 +51,7 @@ class PlayerMoreMenu;
 class PlayerUpNextSource;
 class YoutubeAPIModel;
 class YoutubeModel;
+struct VideoPlayerEvent;
 
 class PlayerViewController : public kit::ViewController {
 public:
@@ -158,7 +159,7 @@ private:
     void handleResolvedStream(const std::string& url, const std::string& videoId);
     void playStreamURL(const std::string& url);
     void playInWebPlayer(const std::string& videoId);
-    void readyPlayVideoNotification(const kit::Notification& notification);
+    void playerEvent(const VideoPlayerEvent& event);
     void handleReadyToPlay(bool ready);
     void handlePlayToEnd(const std::string& url);
 
@@ -186,8 +187,7 @@ private:
     std::string m_playerEndedUrl;
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
-    kit::ObserverToken m_readyObserver;
-    kit::ObserverToken m_endObserver;
+    kit::ObserverToken m_playerObserver;
     kit::ObserverToken m_resignObserver;
     kit::ObserverToken m_activeObserver;
     // Work delayed for later, dropped with this object.

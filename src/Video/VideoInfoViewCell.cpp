@@ -17,9 +17,23 @@
 #include "kit/net/Url.h"
 #include "kit/ui/Nib.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr double infoRowHeight = 100;
+constexpr double sideMargin = 12;
+// The bottom row: counts are a glyph over a number, actions are glyphs.
+constexpr double countTop = 56;
+constexpr double glyphHeight = 22;
+constexpr double countHeight = 16;
+constexpr double countMinWidth = 32;
+constexpr double countGap = 6;
+constexpr double actionWidth = 36;
+constexpr double actionMinWidth = 30;
+constexpr double actionHeight = 38;
 
 // Every " views" taken out of a count text ("1,234 views" shows "1,234").
 std::string withoutViewsWord(std::string text)
@@ -79,49 +93,50 @@ std::shared_ptr<kit::View> VideoInfoViewCell::loadNib()
     title->setNumberOfLines(2);
     title->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
 
-    // Channel picture, then view, like and dislike counts along the bottom.
-    const double rowY = 56;
-    auto thumbnail = std::make_shared<kit::ImageView>(kit::Rect { 12, rowY, 44, 44 - 6 });
+    // Channel picture, then the view, like and dislike counts (each its
+    // glyph over its number) along the bottom; the action buttons from the
+    // right edge. layoutSubviews places both groups by what shows.
+    auto thumbnail = std::make_shared<kit::ImageView>(kit::Rect { sideMargin, countTop, 44, 44 - 6 });
     auto button = [&](double x, double w) {
         auto made = kit::Button::make();
-        made->setFrame({ x, rowY, w, 32 });
+        made->setFrame({ x, countTop, w, glyphHeight });
         content->addSubview(made);
         return made;
     };
-    auto label = [&](double x, double w) {
-        auto made = std::make_shared<kit::Label>(kit::Rect { x, rowY, w, 32 });
-        made->setFont(appFont("-Regular", 13));
+    auto label = [&](double x) {
+        auto made = std::make_shared<kit::Label>(kit::Rect { x, countTop + glyphHeight, countMinWidth, countHeight });
+        made->setFont(appFont("-Regular", 12));
+        made->setTextAlignment(kit::TextAlignment::Center);
         content->addSubview(made);
         return made;
     };
-    auto channel = button(12, 44);
-    auto views = button(62, 26);
-    auto viewCount = label(88, 60);
-    auto like = button(150, 26);
+    auto channel = button(sideMargin, 44);
+    channel->setFrame({ sideMargin, countTop, 44, 44 - 6 });
+    auto views = button(62, countMinWidth);
+    auto viewCount = label(62);
+    auto like = button(120, countMinWidth);
     like->setTag(likeTag);
-    auto likeCount = label(176, 44);
-    auto dislike = button(222, 26);
+    auto likeCount = label(120);
+    auto dislike = button(170, countMinWidth);
     dislike->setTag(likeTag + 1);
-    auto dislikeCount = label(248, 40);
+    auto dislikeCount = label(170);
     const double right = width - 8;
-    auto share = button(right - 36, 36);
-    auto favorite = button(right - 72, 36);
-    auto more = button(right - 108, 36);
-    auto save = button(right - 144, 36);
-    for (const auto& made : { share, favorite, more, save })
-        made->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
+    auto share = button(right - actionWidth, actionWidth);
+    auto favorite = button(right - 2 * actionWidth, actionWidth);
+    auto more = button(right - 3 * actionWidth, actionWidth);
+    auto save = button(right - 4 * actionWidth, actionWidth);
     save->setTitleColor(kit::Color::white());
     save->titleLabel()->setFont(appFont("-Bold", 22));
     save->setTitle(std::string("+"));
-    auto rate = button(right - 180, 36);
-    rate->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
+    auto rate = button(right - 5 * actionWidth, actionWidth);
     DetailCellLook::setGlyph(*rate, "star", 20);
     rate->setTitleColor(DetailCellLook::controlColor());
+    for (const auto& made : { share, favorite, more, save, rate })
+        made->setFrame({ made->frame().x(), countTop, actionWidth, actionHeight });
     auto line = std::make_shared<kit::View>(kit::Rect { 0, infoRowHeight - 1, width, 1 });
     line->setAutoresizingMask(kit::Autoresizing::FlexibleWidth);
     auto indicator = std::make_shared<kit::ActivityIndicatorView>();
-    indicator->setFrame({ right - 108, rowY, 36, 32 });
-    indicator->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin);
+    indicator->setFrame({ right - 3 * actionWidth, countTop, actionWidth, actionHeight });
 
     for (auto view : std::initializer_list<std::shared_ptr<kit::View>> { title, thumbnail, line, indicator })
         content->addSubview(view);
@@ -151,9 +166,50 @@ std::shared_ptr<kit::View> VideoInfoViewCell::loadNib()
     cell->btnSave = save;
     cell->imgThumbnail = thumbnail;
     cell->vLine = line;
+    cell->m_rate = rate;
     cell->loadingIndicator = indicator;
     cell->awakeFromNib();
     return cell;
+}
+
+void VideoInfoViewCell::layoutSubviews()
+{
+    kit::TableViewCell::layoutSubviews();
+    const kit::Rect bounds = contentView()->bounds();
+    // The counts that show, left to right after the channel picture, each
+    // column as wide as its number.
+    double x = sideMargin + 44 + countGap;
+    const std::pair<std::weak_ptr<kit::Button>, std::weak_ptr<kit::Label>> counts[] = {
+        { btnViewNumber, lblViewNumbers }, { btnLike, lblLikeNumber }, { btnDislike, lblDislikeNumber }
+    };
+    for (const auto& [weakGlyph, weakNumber] : counts) {
+        auto glyph = weakGlyph.lock();
+        auto number = weakNumber.lock();
+        if (!glyph || !number || glyph->isHidden())
+            continue;
+        const double columnWidth = std::max(countMinWidth, std::ceil(number->sizeThatFits({ 0, 0 }).width) + 2);
+        glyph->setFrame({ x, countTop, columnWidth, glyphHeight });
+        number->setFrame({ x, countTop + glyphHeight, columnWidth, countHeight });
+        x += columnWidth + countGap;
+    }
+    // The action buttons that show, packed from the right edge; they narrow
+    // (to a finger's width at least) rather than run into the counts.
+    std::vector<std::shared_ptr<kit::Button>> actions;
+    for (const auto& weakButton : { btnShare, btnFavorite, btnMore, btnSave, m_rate })
+        if (auto button = weakButton.lock(); button && !button->isHidden())
+            actions.push_back(button);
+    const double right = bounds.maxX() - 8;
+    const double room = right - x;
+    const double each = actions.empty() ? actionWidth
+                                        : std::clamp(std::floor(room / static_cast<double>(actions.size())), actionMinWidth, actionWidth);
+    double end = right;
+    for (const auto& button : actions) {
+        button->setFrame({ end - each, countTop, each, actionHeight });
+        end -= each;
+    }
+    if (loadingIndicator)
+        if (auto more = btnMore.lock())
+            loadingIndicator->setFrame(more->isHidden() ? kit::Rect { end - each, countTop, each, actionHeight } : more->frame());
 }
 
 void VideoInfoViewCell::awakeFromNib()
@@ -209,6 +265,7 @@ void VideoInfoViewCell::configure(const VideoItem& item, bool isFavorite)
     showCount(lblDislikeNumber, btnDislike, item.videoDislikeCount, item.videoDislikeCount);
     showCount(lblViewNumbers, btnViewNumber, item.videoViewCount, withoutViewsWord(item.videoViewCount));
     currentVideoItem = item;
+    setNeedsLayout();
 }
 
 void VideoInfoViewCell::showChannel(const ChannelItem& channel)

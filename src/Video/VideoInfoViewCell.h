@@ -81,7 +81,12 @@ public:
     double fontSize = 18;
     std::optional<VideoItem> currentVideoItem;
 
+    // Counts from the left, after the channel picture, each as wide as its
+    // number; the buttons that show from the right, never over the counts.
+    void layoutSubviews() override;
+
 private:
+    std::weak_ptr<kit::Button> m_rate;
     std::weak_ptr<VideoInfoViewCellDelegate> m_delegate;
     bool m_isFavoritedVideo = false;
     void awakeFromNib();

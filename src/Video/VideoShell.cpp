@@ -22,6 +22,12 @@ void VideoShell::reviewOnce() const
         installed->requestReviewOnce();
 }
 
+void VideoShell::systemPlayerOpening() const
+{
+    if (auto installed = services())
+        installed->systemPlayerWillOpen();
+}
+
 void VideoShell::systemPlayerClosing() const
 {
     if (auto installed = services())

@@ -1,6 +1,7 @@
 // VideoShell: what the video screens ask of the app shell: the
-// add-to-playlists chooser, a store review asked for at most once, and the
-// window's overlays given back whenever a platform player screen closes.
+// add-to-playlists chooser, a store review asked for at most once, room
+// made in the window when the platform player opens, and the window's
+// overlays given back whenever a platform player screen closes.
 //
 // The app implements Services and installs it at launch (held weakly);
 // tests install fakes. While none is installed a call does nothing. Main
@@ -20,6 +21,9 @@ public:
         virtual ~Services() = default;
         virtual void presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) = 0;
         virtual void requestReviewOnce() = 0;
+        // Before the platform player shows: the audio mini bar gives way and
+        // the banner pauses.
+        virtual void systemPlayerWillOpen() = 0;
         // Runs after every platform player screen's own will-disappear
         // handling, whoever presented the screen.
         virtual void systemPlayerWillDisappear() = 0;
@@ -34,6 +38,7 @@ public:
 
     void choosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video) const;
     void reviewOnce() const;
+    void systemPlayerOpening() const;
     void systemPlayerClosing() const;
 
 private:

@@ -34,6 +34,5 @@ std::shared_ptr<kit::View> ChooseMatchViewCell::loadNib()
     ChooseMatchViewCell* raw = cell.get();
     // The button lives in the row, so the row outlives its action.
     cell->btnChooseMatch()->addAction(kit::ControlEvent::TouchUpInside, [raw](kit::Control&) { raw->btnChooseMatch_Clicked(); });
-    cell->awakeFromNib();
     return cell;
 }

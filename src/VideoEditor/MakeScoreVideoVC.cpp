@@ -10,6 +10,7 @@
 #include "Core/QelUtils.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
+#include "Video/VideoPlayer.h"
 #include "VideoEditor/MakerShell.h"
 #include "VideoEditor/SlideMatchViewCell.h"
 #include "VideoEditor/VideoEditorNibs.h"
@@ -213,7 +214,7 @@ void MakeScoreVideoVC::playOrMakeVideo()
         item.videoTitle = "";
         item.videoURL = "file://" + m_resultURL->string();
         item.videoId = "schedule video";
-        MakerShell::playInSystemPlayer(item);
+        VideoPlayer::shared()->playInSystemPlayer(item);
         return;
     }
     if (m_making)

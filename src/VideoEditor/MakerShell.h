@@ -1,6 +1,7 @@
 // MakerShell: what the score video maker asks of the app shell — the
-// screen tracker, the players, the tab badges and the photo permission
-// page — through the shell operations the app installs.
+// screen tracker, the tab badges and the photo permission page — through
+// the shell operations the app installs. It plays through Video's
+// VideoPlayer directly.
 #pragma once
 
 #include "Core/VideoItem.h"
@@ -17,12 +18,6 @@ class ViewController;
 namespace MakerShell {
 
 void trackScreen(const std::string& screen, const std::string& event);
-void playInSystemPlayer(const VideoItem& item);
-// The shared video player.
-void play(const VideoItem& item);
-// The shared video player on the camera-roll video at `index`, with the
-// others as its queue.
-void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index);
 // Sets (or with an empty value removes) the badge of the tab whose section type is `type`.
 void setTabBadge(const std::string& value, const std::string& type);
 

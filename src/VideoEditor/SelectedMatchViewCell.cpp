@@ -51,7 +51,6 @@ std::shared_ptr<kit::View> SelectedMatchViewCell::loadNib()
     // The buttons live in the row, so the row outlives their actions.
     up->addAction(kit::ControlEvent::TouchUpInside, [raw](kit::Control&) { raw->btnUp_Clicked(); });
     down->addAction(kit::ControlEvent::TouchUpInside, [raw](kit::Control&) { raw->btnDown_Clicked(); });
-    cell->awakeFromNib();
     return cell;
 }
 

@@ -4,6 +4,7 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
+#include "Video/VideoPlayer.h"
 #include "VideoEditor/MakerShell.h"
 #include "VideoEditor/Models/VideoAssetReceiver.h"
 #include "VideoEditor/VideoEditorNibs.h"
@@ -268,7 +269,7 @@ void VideoEditorHomeVC::didPlayAsset(const kit::PhotoAsset&, int index)
     if (!photos || index < 0 || static_cast<size_t>(index) >= photos->size())
         return;
     // The player fetches the video itself and keeps the grid's videos as its queue.
-    MakerShell::playLibraryVideos(*photos, static_cast<size_t>(index));
+    VideoPlayer::shared()->playLibraryVideos(*photos, static_cast<size_t>(index));
 }
 
 int VideoEditorHomeVC::numberOfSections(kit::CollectionView&) { return photos ? 1 : 0; }

@@ -5,6 +5,7 @@
 #include "Core/Constant.h"
 #include "Core/QelCoreDataModel.h"
 #include "Core/Utils.h"
+#include "Video/VideoPlayer.h"
 #include "VideoEditor/MakerShell.h"
 #include "VideoEditor/VideoEditorNibs.h"
 #include "Views/DPArrowMenu.h"
@@ -165,7 +166,7 @@ void VideoFilesVC::playVideo(const MediaItem& item)
     video.videoURL = "file://" + file->string();
     video.videoId = item.mediaId;
     video.videoType = "local";
-    MakerShell::play(video);
+    VideoPlayer::shared()->play(video);
 }
 
 void VideoFilesVC::didSelectedMore(const MediaItem& item, int, const std::shared_ptr<kit::View>& button)

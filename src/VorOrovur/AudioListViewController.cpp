@@ -18,25 +18,13 @@
 
 #include <algorithm>
 
-// The segment bar and the header own or weakly hold their delegates; this
-// one points back at the screen without keeping it.
-class AudioListViewController::Forwarder : public MenuSegmentViewDelegate, public NavigationBackViewDelegate {
-public:
-    explicit Forwarder(std::weak_ptr<AudioListViewController> screen) : m_screen(std::move(screen)) { }
-    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didSelectedSegmentItem(item);
-    }
-    void didClickBack() override
-    {
-        if (auto screen = m_screen.lock())
-            screen->didClickBack();
-    }
-
-private:
-    std::weak_ptr<AudioListViewController> m_screen;
-};
+std::shared_ptr<AudioFileList> AudioListViewController::makeList()
+{
+    return std::make_shared<AudioFileList>(AudioFileList::Setup { .playEvent = "audio-list-play-item",
+        .pauseEvent = "audio-list-pause-item",
+        .takesOverPlayback = false,
+        .offersImport = false });
+}
 
 void AudioListViewController::registerScene()
 {
@@ -53,26 +41,12 @@ std::shared_ptr<AudioListViewController> AudioListViewController::instantiate()
     return std::make_shared<AudioListViewController>();
 }
 
-std::weak_ptr<AudioListViewController> AudioListViewController::weakSelf()
-{
-    return std::dynamic_pointer_cast<AudioListViewController>(sharedController());
-}
-
 void AudioListViewController::viewDidLoad()
 {
     kit::ViewController::viewDidLoad();
-    m_forwarder = std::make_shared<Forwarder>(weakSelf());
+    m_list->delegate = sharedAs<AudioFileListDelegate>();
     setupUI();
     loadData();
-    // The player may post from its loading thread: handle it on the main queue.
-    m_readyObserver = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
-        [ready = kit::weakBind(weakSelf(), &AudioListViewController::readyToLoadAudio)](const kit::Notification&) {
-            kit::mainQueue().async(ready);
-        });
-    m_endObserver = AudioPlayer::shared().observeEndOfItem(
-        [finished = kit::weakBind(weakSelf(), &AudioListViewController::playerDidFinishPlaying)] {
-            kit::mainQueue().async(finished);
-        });
     ShellOperations::shared().trackScreen("choose-tracks", "open");
 }
 
@@ -83,7 +57,7 @@ void AudioListViewController::setupUI()
         if (auto title = header->lblHeaderTitle())
             title->setText("Choose Tracks");
         header->showCloseButton();
-        header->setDelegate(m_forwarder);
+        header->setDelegate(sharedAs<NavigationBackViewDelegate>());
     }
     view()->setBackgroundColor(theme.bgColorNavigationBar);
     AudioRecordItemViewCell::registerNibs();
@@ -99,44 +73,16 @@ void AudioListViewController::setupUI()
 void AudioListViewController::setupSegment()
 {
     auto container = segmentContainerView();
-    m_segments.setupSegment(container.get(), *view(), m_forwarder);
+    m_list->segments().setupSegment(container.get(), *view(), sharedAs<MenuSegmentViewDelegate>());
 }
 
-void AudioListViewController::didSelectedSegmentItem(const PlaylistItem& item)
+void AudioListViewController::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
-    m_segments.setCurrentSegmentItem(item);
+    m_list->chooseSource(item);
     loadData();
 }
 
-void AudioListViewController::loadData()
-{
-    const auto& current = m_segments.currentSegmentItem();
-    if (!current)
-        return;
-    auto items = loadAudioSource(current->type);
-    if (!items)
-        return;
-    m_audioItems = std::move(*items);
-    auto table = tblData();
-    if (table)
-        table->reloadData();
-    auto empty = noDataView();
-    if (!empty)
-        return;
-    if (m_audioItems.empty()) {
-        if (auto text = audioSourceEmptyText(current->type)) {
-            if (auto title = empty->lblTitle.lock())
-                title->setText(text->title);
-            if (auto message = empty->lblMessage.lock())
-                message->setText(text->message);
-        }
-        empty->setHidden(false);
-    } else {
-        empty->setHidden(true);
-        if (table)
-            table->scrollToRow(kit::IndexPath::forRow(0, 0), kit::TableViewScrollPosition::Top, true);
-    }
-}
+void AudioListViewController::loadData() { m_list->load(tblData().get(), noDataView().get()); }
 
 void AudioListViewController::reloadTable()
 {
@@ -144,7 +90,7 @@ void AudioListViewController::reloadTable()
         table->reloadData();
 }
 
-int AudioListViewController::numberOfRows(kit::TableView&, int) { return static_cast<int>(m_audioItems.size()); }
+int AudioListViewController::numberOfRows(kit::TableView&, int) { return static_cast<int>(audioItems().size()); }
 
 std::shared_ptr<kit::TableViewCell> AudioListViewController::cellForRow(kit::TableView& table, kit::IndexPath path)
 {
@@ -152,31 +98,23 @@ std::shared_ptr<kit::TableViewCell> AudioListViewController::cellForRow(kit::Tab
     if (!cell)
         return std::make_shared<kit::TableViewCell>();
     const auto row = static_cast<size_t>(path.row);
-    if (row >= m_audioItems.size())
+    if (row >= audioItems().size())
         return cell;
-    const MediaItem& item = m_audioItems[row];
-    cell->configure(item);
+    m_list->fillRow(*cell, row, sharedAs<AudioRecordItemViewCellDelegate>());
     cell->isChooseMode = true;
+    const auto& item = audioItems()[row];
     const bool chosen = std::any_of(m_selectedItems.begin(), m_selectedItems.end(),
         [&](const MediaItem& selected) { return selected.mediaId == item.mediaId; });
     cell->setChecked(chosen);
-    cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
-    cell->delegate = sharedAs<AudioRecordItemViewCellDelegate>();
-    if (m_playingMediaItem && m_playingMediaItem->mediaId == item.mediaId) {
-        if (auto play = cell->btnPlay.lock()) {
-            play->setImage(kit::namedImage("pause.png"), kit::ControlState::Normal);
-            play->setTag(1);
-        }
-    }
     return cell;
 }
 
 void AudioListViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
     const auto row = static_cast<size_t>(path.row);
-    if (row >= m_audioItems.size())
+    if (row >= audioItems().size())
         return;
-    MediaItem item = m_audioItems[row];
+    MediaItem item = audioItems()[row];
     if (!isChooseMultiple) {
         post({ item });
         dismiss(true);
@@ -213,48 +151,19 @@ void AudioListViewController::didClickBack()
     dismiss(true);
 }
 
-void AudioListViewController::didClickedPlay(const MediaItem& item, bool isPlay)
-{
-    auto& player = AudioPlayer::shared();
-    if (isPlay) {
-        if (item.fileURL)
-            player.loadLocalAudio(*item.fileURL);
-        else
-            player.playLocalOrRemote(item.fileName, std::nullopt);
-        m_playingMediaItem = item;
-        AnaEvent::logEvent("audio-list-play-item");
-    } else {
-        player.pause();
-        m_playingMediaItem.reset();
-        AnaEvent::logEvent("audio-list-pause-item");
-    }
-    reloadTable();
-}
+void AudioListViewController::didClickedPlay(const MediaItem& item, bool isPlay) { m_list->preview(item, isPlay); }
 
-void AudioListViewController::readyToLoadAudio()
-{
-    if (std::dynamic_pointer_cast<AudioListViewController>(kit::topViewController()))
-        AudioPlayer::shared().play();
-}
+void AudioListViewController::audioFileListDidChange() { reloadTable(); }
 
-void AudioListViewController::playerDidFinishPlaying()
+bool AudioListViewController::audioFileListIsInFront()
 {
-    KIT_LOG_INFO() << "audio playerDidFinishPlaying";
-    if (!std::dynamic_pointer_cast<AudioListViewController>(kit::topViewController()))
-        return;
-    m_playingMediaItem.reset();
-    reloadTable();
+    return std::dynamic_pointer_cast<AudioListViewController>(kit::topViewController()) != nullptr;
 }
 
 void AudioListViewController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
-    if (m_playingMediaItem) {
-        AudioPlayer::shared().pause();
-        m_playingMediaItem.reset();
-    }
-    m_readyObserver.reset();
-    m_endObserver.reset();
+    m_list->stopPreview();
 }
 
 // The track chooser's scene: the header bar (its back button closes), the
@@ -299,7 +208,7 @@ void AudioListViewController::viewDidLayoutSubviews()
     kit::ViewController::viewDidLayoutSubviews();
     const kit::Rect bounds = view()->bounds();
     auto header = headerView();
-    double y = m_segments.layout(segmentContainerView().get(), header ? header->frame().maxY() : 64, bounds.width());
+    double y = m_list->segments().layout(segmentContainerView().get(), header ? header->frame().maxY() : 64, bounds.width());
     // Done stays where a finger reaches it: above the home indicator, and
     // above a banner or mini player the window may draw over this screen.
     const double clear = std::max(view()->safeAreaInsets().bottom, ShellOperations::shared().bottomOverlayCover(*view()));

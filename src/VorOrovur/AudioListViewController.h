@@ -14,8 +14,7 @@
 
 #include "Core/MediaItem.h"
 #include "Core/PlaylistItem.h"
-#include "Recording/AudioRecordItemViewCell.h"
-#include "Recording/AudioSourceSegments.h"
+#include "Recording/AudioFileList.h"
 #include "Views/MenuSegmentView.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
@@ -32,7 +31,10 @@
 class AudioListViewController : public kit::ViewController,
                                 public kit::TableViewDataSource,
                                 public kit::TableViewDelegate,
-                                public AudioRecordItemViewCellDelegate {
+                                public AudioRecordItemViewCellDelegate,
+                                public MenuSegmentViewDelegate,
+                                public NavigationBackViewDelegate,
+                                public AudioFileListDelegate {
 public:
     static constexpr const char* storyboardName = "Vororovur";
     static constexpr const char* identifier = "AudioListViewController";
@@ -47,24 +49,29 @@ public:
     const bool isDismiss = true;
 
     const std::string recordIdentifier = "recordIdentifier";
-    // The sources and the selected one, with their bar (AudioSourceSegments).
-    const std::optional<PlaylistItem>& currentSegmentItem() const { return m_segments.currentSegmentItem(); }
-    const std::vector<PlaylistItem>& segmentItems() { return m_segments.segmentItems(); }
-    const std::shared_ptr<MenuSegmentView>& segment() { return m_segments.segment(); }
-    const std::vector<MediaItem>& audioItems() const { return m_audioItems; }
+    // The sources and the selected one, with their bar, the files and the
+    // one previewed (kept by the shared AudioFileList).
+    const std::optional<PlaylistItem>& currentSegmentItem() const { return m_list->segments().currentSegmentItem(); }
+    const std::vector<PlaylistItem>& segmentItems() { return m_list->segments().segmentItems(); }
+    const std::shared_ptr<MenuSegmentView>& segment() { return m_list->segments().segment(); }
+    const std::vector<MediaItem>& audioItems() const { return m_list->items(); }
     const std::vector<MediaItem>& selectedItems() const { return m_selectedItems; }
-    const std::optional<MediaItem>& playingMediaItem() const { return m_playingMediaItem; }
-    double segmentHeigth() const { return m_segments.segmentHeigth(); }
+    const std::optional<MediaItem>& playingMediaItem() const { return m_list->playingItem(); }
+    double segmentHeigth() const { return m_list->segments().segmentHeigth(); }
 
     void loadData();
-    void didSelectedSegmentItem(const PlaylistItem& item);
-    void didClickBack();
+    // The source bar's choice and the header's back button.
+    void didSelectedSegmentItemWithItem(const PlaylistItem& item) override;
+    void didClickBack() override;
     void btnDone_Clicked();
 
     // The cells' reports: only play and pause do something here.
     void didSelectedMoreAction(const std::optional<MediaItem>&, const std::string&) override { }
     void didSelectedShare(const std::optional<MediaItem>&, AudioRecordItemViewCell&) override { }
     void didClickedPlay(const MediaItem& item, bool isPlay) override;
+    // The list's reports.
+    void audioFileListDidChange() override;
+    bool audioFileListIsInFront() override;
 
     int numberOfRows(kit::TableView&, int section) override;
     std::shared_ptr<kit::TableViewCell> cellForRow(kit::TableView&, kit::IndexPath) override;
@@ -83,22 +90,14 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    class Forwarder;
-    std::weak_ptr<AudioListViewController> weakSelf();
     void setupUI();
     void setupSegment();
     void post(const std::vector<MediaItem>& items);
-    void readyToLoadAudio();
-    void playerDidFinishPlaying();
     void reloadTable();
 
-    AudioSourceSegments m_segments;
-    std::vector<MediaItem> m_audioItems;
+    static std::shared_ptr<AudioFileList> makeList();
+    std::shared_ptr<AudioFileList> m_list = makeList();
     std::vector<MediaItem> m_selectedItems;
-    std::optional<MediaItem> m_playingMediaItem;
-    std::shared_ptr<Forwarder> m_forwarder;
-    kit::ObserverToken m_readyObserver;
-    kit::ObserverToken m_endObserver;
 
     std::weak_ptr<NavigationBackView> m_headerView;
     std::weak_ptr<kit::TableView> m_tblData;

@@ -6,6 +6,7 @@
 #include "Core/SectionItems.h"
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
+#include "Video/VideoPlayer.h"
 #include "VideoEditor/Models/VideoEditorModels.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
@@ -196,7 +197,7 @@ void ExtractAudioVC::btnPlayVideo_Clicked()
     VideoEditorModels::fetchVideoItem(*videoAsset, [](std::optional<VideoItem> item) {
         if (!item)
             return;
-        kit::mainQueue().async([video = *item] { ShellOperations::shared().playInSystemPlayer(video); });
+        kit::mainQueue().async([video = *item] { VideoPlayer::shared()->playInSystemPlayer(video); });
     });
 }
 

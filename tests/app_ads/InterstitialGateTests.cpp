@@ -20,6 +20,7 @@
 #include "kit/services/InterstitialAd.h"
 #include "kit/services/MobileAds.h"
 #include "kit/ui/Nib.h"
+#include "Video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(InterstitialGateTest, FreshInstallWithAReadyAdShowsItAtTheFirstGateCall)
     EXPECT_TRUE(adOnScreen());
     EXPECT_EQ(initAppFlag(), "1");
     EXPECT_TRUE(appDelegate().isShowingFullAd());
-    EXPECT_TRUE(appDelegate().playerVC()->isShowingVideoAds());
+    EXPECT_TRUE(VideoPlayer::shared()->screen()->isShowingVideoAds());
     // Counted to 2 by the gate, then back to 1 as the ad presents.
     EXPECT_EQ(counter(), 1);
     EXPECT_EQ(countAction("Interstitalshowtopvc"), 1);
@@ -117,7 +118,7 @@ TEST_F(InterstitialGateTest, TheSideMenuAndBackgroundPlayOnlyCount)
     EXPECT_FALSE(adOnScreen());
 
     appDelegate().setMenuOpening(false);
-    appDelegate().playerVC()->background().setPlayingInBGModeForTesting(true);
+    VideoPlayer::shared()->screen()->background().setPlayingInBGModeForTesting(true);
     appDelegate().showInterstitialIfNeeded();
     EXPECT_EQ(counter(), 7);
     EXPECT_FALSE(adOnScreen());
@@ -172,7 +173,7 @@ TEST_F(InterstitialGateTest, ADismissalRestoresThePlayersAndRequestsTheNextAd)
     clock->set(tenOClock + 20);
     closeAd();
     EXPECT_FALSE(appDelegate().isShowingFullAd());
-    EXPECT_FALSE(appDelegate().playerVC()->isShowingVideoAds());
+    EXPECT_FALSE(VideoPlayer::shared()->screen()->isShowingVideoAds());
     ASSERT_TRUE(appDelegate().interstitials().showTime());
     EXPECT_GE(appDelegate().interstitials().showTime()->secondsSince1970, tenOClock + 20);
     EXPECT_EQ(kit::MobileAds::shared().requestCount(), requests + 1);
@@ -212,7 +213,7 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
     auto screen = showScreen();
     appDelegate().setWindow(window);
     window->makeKey();
-    auto player = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
+    auto player = std::dynamic_pointer_cast<RecordingPlayer>(VideoPlayer::shared()->screen());
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
     ASSERT_TRUE(player);
     player->presentation().assignState(stateOfVC::fullScreen);
@@ -265,7 +266,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
     auto screen = showScreen();
     appDelegate().setWindow(window);
     window->makeKey();
-    auto video = std::dynamic_pointer_cast<RecordingPlayer>(appDelegate().playerVC());
+    auto video = std::dynamic_pointer_cast<RecordingPlayer>(VideoPlayer::shared()->screen());
     kit::Nib::registerController(PlayerViewController::nibName, [] { return std::make_shared<PlayerViewController>(); });
     ASSERT_TRUE(video);
     auto audio = kit::Player::make();
@@ -294,7 +295,7 @@ TEST_F(InterstitialGateTest, AVideoThatBecameReadyUnderTheAdPlaysOnceTheAdIsClos
     auto screen = showScreen();
     appDelegate().setWindow(window);
     window->makeKey();
-    auto player = appDelegate().playerVC();
+    auto player = VideoPlayer::shared()->screen();
     player->loadViewIfNeeded();
     auto container = player->playerContainerView();
     ASSERT_TRUE(container);

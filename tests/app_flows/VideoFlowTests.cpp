@@ -21,44 +21,19 @@
 #include "kit/base/Bundle.h"
 #include "kit/playback/Player.h"
 #include "kit/ui/CollectionView.h"
+#include "Video/VideoPlayer.h"
 
 #include <cmath>
 #include <filesystem>
 
 namespace {
 
-// How alike two sounds are over their first `seconds`: the correlation of
-// their samples, the second taken at the first one's rate.
-double videoFlowCorrelation(const std::vector<float>& a, int rateA, const std::vector<float>& b, int rateB, double seconds)
-{
-    const size_t count = std::min(a.size(), static_cast<size_t>(seconds * rateA));
-    if (count == 0 || rateA <= 0 || rateB <= 0)
-        return 0;
-    double meanA = 0, meanB = 0;
-    std::vector<double> other(count);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t j = static_cast<size_t>(static_cast<double>(i) * rateB / rateA);
-        other[i] = j < b.size() ? b[j] : 0;
-        meanA += a[i];
-        meanB += other[i];
-    }
-    meanA /= static_cast<double>(count);
-    meanB /= static_cast<double>(count);
-    double both = 0, onlyA = 0, onlyB = 0;
-    for (size_t i = 0; i < count; ++i) {
-        both += (a[i] - meanA) * (other[i] - meanB);
-        onlyA += (a[i] - meanA) * (a[i] - meanA);
-        onlyB += (other[i] - meanB) * (other[i] - meanB);
-    }
-    return onlyA > 0 && onlyB > 0 ? both / std::sqrt(onlyA * onlyB) : 0;
-}
-
 class VideoFlowTest : public AppWorldTest {
 protected:
     // The video player's native view and what it plays.
     std::shared_ptr<PlayerView> nativeView()
     {
-        auto container = appDelegate().playerVC()->playerContainerView();
+        auto container = VideoPlayer::shared()->screen()->playerContainerView();
         return container ? container->playerView() : nullptr;
     }
     bool playing(const std::function<bool(const std::string& url)>& which)
@@ -69,7 +44,7 @@ protected:
             return view && asset && view->isPlaying() && view->isReadyToPlay() && which(asset->url());
         }, 200);
     }
-    std::string currentId() { return appDelegate().playerVC()->currentVideoId(); }
+    std::string currentId() { return VideoPlayer::shared()->screen()->currentVideoId(); }
 
     // A take recorded on the recorder and saved; its file in Documents.
     std::filesystem::path recordTake(double seconds)
@@ -157,8 +132,8 @@ TEST_P(VideoFlowTest, AScoreVideoMadeOverARecordedTakeHoldsTheTakeAndOnePictureP
     const auto builtIn = readSamples((kit::Bundle::main().root() / "audio-demo.mp3").string(), &builtInRate);
     ASSERT_FALSE(takeSound.empty());
     ASSERT_FALSE(builtIn.empty());
-    EXPECT_GT(videoFlowCorrelation(madeSound, madeRate, takeSound, takeRate, 2), 0.9) << "the sound is the chosen take";
-    EXPECT_LT(std::abs(videoFlowCorrelation(madeSound, madeRate, builtIn, builtInRate, 2)), 0.2) << "not the built-in track";
+    EXPECT_GT(soundCorrelation(madeSound, madeRate, takeSound, takeRate, 2), 0.9) << "the sound is the chosen take";
+    EXPECT_LT(std::abs(soundCorrelation(madeSound, madeRate, builtIn, builtInRate, 2)), 0.2) << "not the built-in track";
 }
 
 TEST_P(VideoFlowTest, ACameraRollVideoPlayedToItsEndIsFollowedByTheNextOne)

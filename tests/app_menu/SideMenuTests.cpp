@@ -15,7 +15,9 @@
 #include "Recording/RecordViewController.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/host/RatingPrompt.h"
 #include "kit/host/WindowInput.h"
+#include "kit/services/StoreReview.h"
 #include "kit/draw/IconFont.h"
 #include "kit/services/UserNotificationCenter.h"
 #include "kit/ui/ActivityViewController.h"
@@ -277,6 +279,25 @@ TEST_F(SideMenuTest, RateViewDimsTwoSecondsAndCountsEachRequest)
     EXPECT_FALSE(overlay.viewBg->superview());
     menu->openMenuItem({ 0, 0 });
     EXPECT_EQ(defaults.integerForKey("kHasRatedApp"), 2);
+}
+
+TEST_F(SideMenuTest, RateUsShowsTheRatingPromptAndAStarClosesIt)
+{
+    kit::RatingPrompt::install();
+    auto menu = openMenu({ menuItem("Rate Us", "rateView") });
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(kit::testing::pickRow(*menu->tblMenu(), { 0, 0 }));
+    runFor(0.5);
+    auto alert = kit::testing::presentedAlert();
+    ASSERT_TRUE(alert) << "the store's rating prompt shows over the menu";
+    EXPECT_EQ(alert->alertTitle(), kit::RatingPrompt::title);
+    EXPECT_TRUE(alert->view()->window());
+    EXPECT_EQ(kit::StoreReview::requests().size(), 1u);
+    EXPECT_TRUE(kit::testing::answerAlert("\u2605\u2605\u2605\u2605\u2605"));
+    runFor(1);
+    EXPECT_FALSE(kit::testing::presentedAlert()) << "a star closes it";
+    EXPECT_TRUE(menu->view()->window()) << "back on the menu";
+    kit::RatingPrompt::uninstall();
 }
 
 TEST_F(SideMenuTest, ShareNeedsAValidStoreAddress)

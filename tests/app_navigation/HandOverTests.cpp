@@ -11,6 +11,8 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Core/CMSConfig.h"
+#include "Core/ShellOperations.h"
+#include "Core/testing/FakeShell.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerViewController.h"
 #include "Video/SystemPlayerViewController.h"
@@ -26,6 +28,7 @@
 #include "kit/ui/Window.h"
 
 #include "../kit_media/MediaFixtures.h"
+#include "Video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,11 @@ protected:
         auto& delegate = appDelegate();
         window->addSubview(delegate.bannerAdView());
         delegate.navigationVC()->setupPlayerView();
+        // Screens reach the tracker as in the launched app (its window hooks
+        // are not installed here).
+        FakeShell::installed().trackScreenEvent = [](const std::string& screen, const std::string& event) {
+            appDelegate().navigationVC()->trackScreenEvent(screen, event);
+        };
     }
     void TearDown() override
     {
@@ -109,11 +117,13 @@ protected:
                 names.push_back(name);
         return names;
     }
+    // The screens tracked, in the order of their names (the requests race).
     std::vector<std::string> trackedScreens() const
     {
         std::vector<std::string> screens;
         for (auto& request : server.requests())
             screens.push_back(request.query);
+        std::sort(screens.begin(), screens.end());
         return screens;
     }
 
@@ -158,7 +168,7 @@ TEST_F(HandOverTest, MiniPlayerShowsOnlyWhenEveryConditionHolds)
             delegate.setWindow(nullptr);
         if (c.channel)
             delegate.setCurrentRadioChannel(channel());
-        delegate.playerVC()->presentation().assignState(c.video);
+        VideoPlayer::shared()->screen()->presentation().assignState(c.video);
         delegate.interstitials().setShowing(c.fullAd);
         delegate.showMiniPlayer();
         EXPECT_EQ(delegate.hasInitMiniPlayerView(), c.shows);
@@ -174,10 +184,10 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
     startRadio();
     playAudio();
     auto& delegate = appDelegate();
-    auto player = delegate.playerVC();
+    auto player = VideoPlayer::shared()->screen();
     player->queue().setVideoItems({ video("next") });
 
-    delegate.playVideo(video("v1"), std::vector<VideoItem> { video("v1"), video("v2") });
+    VideoPlayer::shared()->play(video("v1"), std::vector<VideoItem> { video("v1"), video("v2") });
     EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
     EXPECT_TRUE(delegate.isRadioPlaying());
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
@@ -198,60 +208,59 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     EXPECT_EQ(frontOrder().front(), "mini");
 
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
-    EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=native-player&e=v1" });
+    // The player's own screen and the hand-over.
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 2; }, 5));
+    EXPECT_EQ(trackedScreens(), (std::vector<std::string> { "x=1&app=&v=Player&e=v1", "x=1&app=&v=native-player&e=v1" }));
 }
 
 TEST_F(HandOverTest, ARelatedPlaylistEmptiesTheListsAndNoArgumentsEmptyThemToo)
 {
-    auto& delegate = appDelegate();
-    auto player = delegate.playerVC();
+    auto player = VideoPlayer::shared()->screen();
     player->queue().setPlaylistItems({ video("a") });
     player->queue().setVideoItems({ video("b") });
     PlaylistItem related;
     related.title = "Related";
-    delegate.playVideo(video("v"), std::vector<VideoItem> { video("x") }, related);
+    VideoPlayer::shared()->play(video("v"), std::vector<VideoItem> { video("x") }, related);
     EXPECT_TRUE(player->queue().playlistItems().empty());
     EXPECT_TRUE(player->queue().videoItems().empty());
     EXPECT_EQ(player->queue().relatedPlaylist()->title, "Related");
 
-    delegate.playVideo(video("v"), std::vector<VideoItem> { video("x") });
+    VideoPlayer::shared()->play(video("v"), std::vector<VideoItem> { video("x") });
     EXPECT_FALSE(player->queue().relatedPlaylist());
     player->queue().setVideoItems({ video("b") });
-    delegate.playVideo(video("v"));
+    VideoPlayer::shared()->play(video("v"));
     EXPECT_TRUE(player->queue().playlistItems().empty());
     EXPECT_TRUE(player->queue().videoItems().empty());
 }
 
 TEST_F(HandOverTest, ShuffledPlayPicksFromTheListAndAnEmptyListDoesNothing)
 {
-    auto& delegate = appDelegate();
-    delegate.playVideosShuffled({});
-    EXPECT_EQ(delegate.playerVC()->state(), stateOfVC::hidden);
+    VideoPlayer::shared()->playShuffled({});
+    EXPECT_EQ(VideoPlayer::shared()->screen()->state(), stateOfVC::hidden);
 
     std::vector<VideoItem> list = { video("a"), video("b"), video("c") };
-    delegate.playVideosShuffled(list);
-    auto player = delegate.playerVC();
+    VideoPlayer::shared()->playShuffled(list);
+    auto player = VideoPlayer::shared()->screen();
     EXPECT_TRUE(player->queue().isShufflePlay());
     EXPECT_EQ(player->queue().playlistItems().size(), 3u);
     ASSERT_TRUE(player->currentItem());
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
-    auto hit = trackedScreens().front();
-    EXPECT_EQ(hit, "x=1&app=&v=native-player-shuffle&e=" + *player->currentItem()->videoId);
+    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 2; }, 5));
+    const auto& id = *player->currentItem()->videoId;
+    EXPECT_EQ(trackedScreens(), (std::vector<std::string> { "x=1&app=&v=Player&e=" + id, "x=1&app=&v=native-player-shuffle&e=" + id }));
 }
 
 TEST_F(HandOverTest, OverlayOrderIsVideoThenBannerThenMiniPlayer)
 {
     startRadio();
     auto& delegate = appDelegate();
-    delegate.playerVC()->presentation().assignState(stateOfVC::minimized);
+    VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::minimized);
     window->addSubview(std::make_shared<kit::View>()); // some screen on top
     delegate.bringOverlaysToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "player", "banner", "mini" }));
     EXPECT_EQ(windowIndex(delegate.navigationVC()->playerView().get()), static_cast<long>(window->subviews().size()) - 1);
 
     // A hidden video stays where it is.
-    delegate.playerVC()->presentation().assignState(stateOfVC::hidden);
+    VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::hidden);
     window->bringSubviewToFront(delegate.miniPlayerView().get());
     delegate.bringOverlaysToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "banner", "mini", "player" }));
@@ -288,7 +297,7 @@ TEST_F(HandOverTest, ACameraRollVideoPlayedToItsEndStartsTheNextOne)
     ASSERT_TRUE(tile);
     ASSERT_TRUE(kit::testing::tap(*tile->btnPlay()));
 
-    auto player = appDelegate().playerVC();
+    auto player = VideoPlayer::shared()->screen();
     auto native = [&] { return player->playerContainerView()->playerView(); };
     auto playing = [&](const char* name) {
         return runUntil([&] {
@@ -307,8 +316,7 @@ TEST_F(HandOverTest, ACameraRollVideoPlayedToItsEndStartsTheNextOne)
 
 TEST_F(HandOverTest, TheChooserReloadsTheListBelowOncePerPresentationAndNeverAGoneScreen)
 {
-    auto& delegate = appDelegate();
-    delegate.presentChoosePlaylist(std::nullopt, video("v"));
+    VideoShell::shared().choosePlaylist(std::nullopt, video("v"));
     runFor(1);
     auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController());
     ASSERT_TRUE(chooser);
@@ -316,7 +324,7 @@ TEST_F(HandOverTest, TheChooserReloadsTheListBelowOncePerPresentationAndNeverAGo
     EXPECT_EQ(chooser->addVideoItem->videoId, "v");
     chooser->dismiss(false);
     runFor(1);
-    delegate.presentChoosePlaylist(std::nullopt, video("w"));
+    VideoShell::shared().choosePlaylist(std::nullopt, video("w"));
     runFor(1);
 
     kit::NotificationCenter::defaultCenter().post(ChoosePlaylistVC::addVideoNotification);
@@ -336,8 +344,8 @@ TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheM
 {
     startRadio();
     auto& delegate = appDelegate();
-    delegate.playerVC()->presentation().assignState(stateOfVC::minimized);
-    delegate.playerVC()->queue().setPlaylistItems({ video("a") });
+    VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::minimized);
+    VideoPlayer::shared()->screen()->queue().setPlaylistItems({ video("a") });
     std::vector<RadioItem> channels = { channel(), channel() };
     delegate.presentRadioPlayer(channels[1], channels, 1);
     runFor(1);
@@ -346,8 +354,8 @@ TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheM
     EXPECT_EQ(screen->currentIndex(), 1);
     EXPECT_EQ(screen->radioItems().size(), 2u);
     EXPECT_FALSE(screen->mediaItems());
-    EXPECT_EQ(delegate.playerVC()->state(), stateOfVC::hidden);
-    EXPECT_TRUE(delegate.playerVC()->queue().playlistItems().empty());
+    EXPECT_EQ(VideoPlayer::shared()->screen()->state(), stateOfVC::hidden);
+    EXPECT_TRUE(VideoPlayer::shared()->screen()->queue().playlistItems().empty());
     EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
     // With a radio channel current, the mini player gives up its items.
     EXPECT_FALSE(delegate.miniPlayerView()->channelItem());
@@ -408,13 +416,13 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     auto& delegate = appDelegate();
     VideoItem item = video("");
     item.videoURL = "not a url";
-    delegate.playVideoInSystemPlayer(item);
+    VideoPlayer::shared()->playInSystemPlayer(item);
     EXPECT_TRUE(delegate.bannerAdView()->isHidden());
     runFor(1);
-    auto screen = delegate.playerViewController();
+    auto screen = VideoPlayer::shared()->systemPlayerScreen();
     EXPECT_EQ(root->presentedViewController(), screen);
     EXPECT_FALSE(screen->player());
-    EXPECT_EQ(delegate.currentVideoItem()->videoURL, "not a url");
+    EXPECT_EQ(VideoPlayer::shared()->systemPlayerItem()->videoURL, "not a url");
     ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
     EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=player&e=" });
 
@@ -436,7 +444,7 @@ TEST_F(HandOverTest, ThePlatformPlayerResolvesAVideoIdAtTheConfiguredWatchPage)
     api.videoURL = server.url("/watch?pbj=1&v=");
     api.clientName = "5";
     api.clientVersion = "9.9";
-    appDelegate().playVideoInSystemPlayer(video("abcdefghijk"));
+    VideoPlayer::shared()->playInSystemPlayer(video("abcdefghijk"));
     runFor(1);
     ASSERT_TRUE(runUntil([&] { return server.requestCount("/watch") >= 1; }, 5));
     bool found = false;
@@ -455,11 +463,11 @@ TEST_F(HandOverTest, SharedAudioNeverResumesOverAVideo)
 {
     playAudio();
     auto& audio = AudioPlayer::shared();
-    appDelegate().playerVC()->presentation().assignState(stateOfVC::minimized);
+    VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::minimized);
     audio.play();
     EXPECT_FALSE(audio.isPlaying());
     EXPECT_EQ(actions(), std::vector<std::string> { "force-pause-audio-vid-inplay" });
-    appDelegate().playerVC()->presentation().assignState(stateOfVC::hidden);
+    VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::hidden);
     audio.play();
     EXPECT_TRUE(audio.isPlaying());
 }

@@ -24,6 +24,7 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/Window.h"
+#include "Video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,10 @@ TEST_F(NavigationTest, StateChangesMoveThePlayerViewAndRestoreTheFullFrameOnce)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame(), (kit::Rect { -375, 667, 375, 667 }));
     EXPECT_EQ(windowIndex(view.get()), static_cast<long>(window->subviews().size()) - 1);
-    EXPECT_EQ(appDelegate().playerVC()->presentation().delegate().lock(), host);
+    // The player's owner places the view through the host.
+    auto owner = VideoPlayer::shared();
+    EXPECT_EQ(owner->screen()->presentation().delegate().lock(), owner);
+    EXPECT_EQ(owner->stage(), host);
 
     host->animatePlayerView(stateOfVC::minimized);
     runFor(0.3);
@@ -188,7 +192,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
     window->rootViewController()->view()->addSubview(beneath);
     auto host = appDelegate().navigationVC();
     host->setupPlayerView();
-    auto player = appDelegate().playerVC();
+    auto player = VideoPlayer::shared()->screen();
     auto container = player->playerContainerView();
     ASSERT_TRUE(container);
     auto floating = host->playerView();
@@ -236,7 +240,7 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
     ShellHooks::install();
     auto host = appDelegate().navigationVC();
     host->setupPlayerView();
-    auto player = appDelegate().playerVC();
+    auto player = VideoPlayer::shared()->screen();
     auto container = player->playerContainerView();
     ASSERT_TRUE(container);
     player->presentation().assignState(stateOfVC::minimized);
@@ -273,7 +277,7 @@ TEST_F(NavigationTest, MediaKeysOnTheRadioListPlayPauseAndSkipTheMinimizedVideo)
     ShellHooks::install();
     auto host = appDelegate().navigationVC();
     host->setupPlayerView();
-    auto player = appDelegate().playerVC();
+    auto player = VideoPlayer::shared()->screen();
     auto container = player->playerContainerView();
     ASSERT_TRUE(container);
     player->presentation().assignState(stateOfVC::minimized);
@@ -348,7 +352,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         appDelegate().startAds();
         auto host = appDelegate().navigationVC();
         host->setupPlayerView();
-        auto player = appDelegate().playerVC();
+        auto player = VideoPlayer::shared()->screen();
         auto container = player->playerContainerView();
         ASSERT_TRUE(container);
         container->playURL("file://" + clip);

@@ -13,6 +13,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 #include "tests/app_notifications/NotificationTestSupport.h"
+#include "Video/VideoPlayer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,7 +119,7 @@ protected:
         auto player = std::make_shared<FakePlayer>();
         player->playing = playing;
         kit::Nib::registerController(PlayerViewController::nibName, [player] { return player; });
-        appDelegate().playerVC();
+        VideoPlayer::shared()->screen();
         return player;
     }
 

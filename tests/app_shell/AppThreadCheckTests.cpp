@@ -1,4 +1,5 @@
-// The app delegate and the objects that do its work are main-thread types:
+// The app delegate, the objects that do its work and the video player it
+// places are main-thread types:
 // a call from another thread is a failed check that stops the call before
 // it touches a screen, a default or the window.
 #include "App/AppDelegate.h"
@@ -6,6 +7,7 @@
 #include "kit/base/Checks.h"
 #include "kit/testing/CheckFailures.h"
 #include "kit/testing/ui/UITest.h"
+#include "Video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
     ASSERT_TRUE(KIT_CHECKS) << "tests build with the checks on";
     auto& app = appDelegate();
     const AppThreadCheckCase cases[] = {
-        { "video player screen", [](AppDelegate& a) { a.playerVC(); } },
+        { "video player screen", [](AppDelegate&) { VideoPlayer::shared()->screen(); } },
         { "tab bar", [](AppDelegate& a) { a.tabbarVC(); } },
         { "mini player", [](AppDelegate& a) { a.miniPlayerView(); } },
         { "root set-up", [](AppDelegate& a) { a.setupRootViewController(AppDelegate::initKeyValue); } },
@@ -40,7 +42,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
         { "banner", [](AppDelegate& a) { a.setBannerHidden(true); } },
         { "overlay order", [](AppDelegate& a) { a.bringOverlaysToFront(); } },
         { "mini player shown", [](AppDelegate& a) { a.showMiniPlayer(); } },
-        { "shuffled videos", [](AppDelegate& a) { a.playVideosShuffled({}); } },
+        { "shuffled videos", [](AppDelegate&) { VideoPlayer::shared()->playShuffled({}); } },
         { "interstitial gate", [](AppDelegate& a) { a.showInterstitialIfNeeded(); } },
     };
     for (const auto& row : cases) {
@@ -49,7 +51,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_NE(failures.front().find("main queue"), std::string::npos) << failures.front();
     }
-    EXPECT_FALSE(app.playerVCIfMade()) << "no screen was made off the main thread";
+    EXPECT_FALSE(VideoPlayer::shared()->screenIfMade()) << "no screen was made off the main thread";
     EXPECT_FALSE(app.miniPlayerViewIfMade());
     EXPECT_FALSE(app.bgTimer());
 }

@@ -13,6 +13,7 @@
 #include "kit/ui/AlertController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+#include "Video/VideoPlayer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F(ShellTest, ManifestOnlineBuildsTheTabsFromTheSettingsAndSkipsUnknownTypes
     EXPECT_TRUE(kit::Application::shared().isReceivingRemoteControlEvents());
     EXPECT_TRUE(kit::MobileAds::shared().isStarted());
     // The player is parked in the window, out of sight.
-    auto playerView = appDelegate().playerVC()->view();
+    auto playerView = VideoPlayer::shared()->screen()->view();
     EXPECT_EQ(playerView->superview().get(), static_cast<kit::View*>(appDelegate().window().get()));
     EXPECT_LT(playerView->frame().maxX(), 0.5);
 

@@ -17,6 +17,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "Video/VideoPlayer.h"
+#include "Video/VideoShell.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +76,7 @@ TEST_F(ShellTest, TheTabBarAllowsLandscapeOnlyForAFullScreenVideo)
     EXPECT_TRUE(appDelegate().enableAllOrientation());
     EXPECT_EQ(appDelegate().supportedInterfaceOrientations(nullptr), kit::InterfaceOrientationMask::AllButUpsideDown);
 
-    appDelegate().playerVC()->presentation().assignState(stateOfVC::fullScreen);
+    VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::fullScreen);
     EXPECT_EQ(tabs()->supportedInterfaceOrientations(), tabs()->selectedViewController()->supportedInterfaceOrientations());
 }
 
@@ -114,7 +116,7 @@ TEST_F(ShellTest, RemoteControlEventsReachTheTabBarAndFollowThePlayerState)
 
     send(RemoteControlEvent::Play);
     send(RemoteControlEvent::NextTrack);
-    appDelegate().playerVC()->presentation().assignState(stateOfVC::minimized);
+    VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::minimized);
     send(RemoteControlEvent::Pause);
     send(RemoteControlEvent::NextTrack);
     send(RemoteControlEvent::PreviousTrack);
@@ -192,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Devices, HomeBarTest, ::testing::Values("phone", "notch
 TEST_F(ShellTest, ThePlaylistChooserOpensFromTheShell)
 {
     launch();
-    appDelegate().presentChoosePlaylist(std::nullopt, std::nullopt);
+    VideoShell::shared().choosePlaylist(std::nullopt, std::nullopt);
     runFor(1);
     auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(AppDelegate::topViewController());
     ASSERT_TRUE(chooser) << "the app's start-up registers the chooser";

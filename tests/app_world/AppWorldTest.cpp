@@ -35,6 +35,7 @@
 #include "kit/ui/MoreListController.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/NavigationController.h"
+#include "Video/VideoPlayer.h"
 
 std::vector<AppScene> appScenes(PlayerOverlay player)
 {
@@ -199,8 +200,8 @@ void AppWorldTest::launch(const AppScene& scene)
     clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
     clip.channelID = "UCkickmoraSampleTV00001";
     // What a tap on a video row does.
-    appDelegate().playVideo(clip);
-    auto player = appDelegate().playerVC();
+    VideoPlayer::shared()->play(clip);
+    auto player = VideoPlayer::shared()->screen();
     auto playing = [&] {
         auto container = player->playerContainerView();
         auto view = container ? container->playerView() : nullptr;
@@ -260,7 +261,8 @@ std::shared_ptr<kit::ViewController> AppWorldTest::openTab(const std::string& ty
         if (sections[index].type != type)
             continue;
         window->layoutIfNeeded();
-        const auto& buttons = tabs->tabBar()->itemButtons();
+        // A copy: the bar may make its buttons again while the app runs.
+        const auto buttons = tabs->tabBar()->itemButtons();
         const int barTabs = tabs->barTabCount();
         if (static_cast<int>(index) < barTabs) {
             EXPECT_TRUE(kit::testing::tap(*buttons.at(index))) << "the bar button of " << type;
@@ -269,7 +271,9 @@ std::shared_ptr<kit::ViewController> AppWorldTest::openTab(const std::string& ty
             auto more = tabs->moreNavigationController();
             auto list = std::dynamic_pointer_cast<kit::MoreListController>(more->viewControllers().front());
             for (int tap = 0; tap < 2 && !(tabs->isMoreSelected() && more->topViewController() == list); ++tap) {
-                EXPECT_TRUE(kit::testing::tap(*buttons.back())) << "the bar's More";
+                window->layoutIfNeeded(); // the bar as drawn: a selection made anew
+                auto moreButton = tabs->tabBar()->itemButtons().back();
+                EXPECT_TRUE(kit::testing::tap(*moreButton)) << "the bar's More";
                 settle(1);
             }
             if (!list || more->topViewController() != list)

@@ -83,3 +83,27 @@ std::vector<double> videoFrameTimes(const std::string& path)
         times.push_back(frame->presentationTime.seconds());
     return times;
 }
+
+double soundCorrelation(const std::vector<float>& a, int rateA, const std::vector<float>& b, int rateB, double seconds)
+{
+    const size_t count = std::min(a.size(), static_cast<size_t>(seconds * rateA));
+    if (count == 0 || rateA <= 0 || rateB <= 0)
+        return 0;
+    std::vector<double> other(count);
+    double meanA = 0, meanB = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t j = static_cast<size_t>(static_cast<double>(i) * rateB / rateA);
+        other[i] = j < b.size() ? b[j] : 0;
+        meanA += a[i];
+        meanB += other[i];
+    }
+    meanA /= static_cast<double>(count);
+    meanB /= static_cast<double>(count);
+    double both = 0, onlyA = 0, onlyB = 0;
+    for (size_t i = 0; i < count; ++i) {
+        both += (a[i] - meanA) * (other[i] - meanB);
+        onlyA += (a[i] - meanA) * (a[i] - meanA);
+        onlyB += (other[i] - meanB) * (other[i] - meanB);
+    }
+    return onlyA > 0 && onlyB > 0 ? both / std::sqrt(onlyA * onlyB) : 0;
+}

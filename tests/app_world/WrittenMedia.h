@@ -5,8 +5,8 @@
 // readWrittenMedia() opens the file and lists its streams (kind, length,
 // rate and channels, picture size and frame rate); readSamples() decodes its
 // whole sound, channels averaged; videoFrameTimes() decodes every picture
-// and gives their times. Each reads on the caller's thread, for files of
-// test size.
+// and gives their times; soundCorrelation() tells whether one sound is
+// another. Each reads on the caller's thread, for files of test size.
 #pragma once
 
 #include "kit/media/AssetTrack.h"
@@ -41,4 +41,8 @@ std::vector<float> readSamples(const std::string& path, int* sampleRate = nullpt
 
 // The presentation times of every picture of the file's video, in seconds.
 std::vector<double> videoFrameTimes(const std::string& path);
+
+// How alike two sounds are over the first `seconds` of `a`: the correlation
+// of their samples (1: the same sound), `b` taken at `a`'s rate.
+double soundCorrelation(const std::vector<float>& a, int rateA, const std::vector<float>& b, int rateB, double seconds);
 

@@ -5,7 +5,8 @@
 #include "Home/HomeCellNibs.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
-#include "Core/testing/FakeShell.h"
+#include "Core/ShellOperations.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Video/VideoShell.h"
 #include "Video/testing/FakeVideoShell.h"
 #include "kit/ui/ViewController.h"
@@ -20,10 +21,9 @@ void HomeCellsTest::SetUp()
     theme.highlightColor = highlight;
     registerHomeCellNibs();
 
-    auto& shell = FakeShell::installed();
-    shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+    FakeVideoPlayer::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                              const std::optional<PlaylistItem>& related) { played.push_back({ item, list, related }); };
-    shell.playVideoInSystemPlayer = [this](const VideoItem& item) { playedInSystemPlayer.push_back(item); };
+    FakeVideoPlayer::installed().playVideoInSystemPlayer = [this](const VideoItem& item) { playedInSystemPlayer.push_back(item); };
     FakeVideoShell::installed().presentChoosePlaylist = [this](const std::optional<PlaylistItem>&, const std::optional<VideoItem>& video) {
         chooserOpened.push_back(video);
     };

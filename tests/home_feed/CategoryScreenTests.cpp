@@ -5,6 +5,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Core/StoreContainer.h"
 #include "Home/CategoryViewController.h"
 #include "Home/testing/FakeHomeHandOver.h"
@@ -113,11 +114,11 @@ protected:
         kit::Analytics::addSink(sink);
         auto& shell = FakeShell::installed();
         shell.trackScreenEvent = [this](const std::string& screen, const std::string& event) { tracked.push_back(screen + " " + event); };
-        FakeShell::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+        FakeVideoPlayer::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                                  const std::optional<PlaylistItem>&) {
             log.push_back("play " + item.videoId.value_or("") + " of " + std::to_string(list ? list->size() : 0));
         };
-        FakeShell::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) { log.push_back("shuffle " + std::to_string(list.size())); };
+        FakeVideoPlayer::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) { log.push_back("shuffle " + std::to_string(list.size())); };
         FakeShell::installed().resumeVideo = [this] { log.push_back("video play"); return true; };
         FakeShell::installed().pauseVideo = [this] { log.push_back("video pause"); };
         FakeShell::installed().togglePlayPause = [this] { log.push_back("toggle"); };

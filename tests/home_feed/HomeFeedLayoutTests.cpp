@@ -17,6 +17,7 @@
 #include "Views/DeepLinkCollectionViewCell.h"
 #include "Views/SectionCollectionReusableView.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
+#include "Home/RoundTileCell.h"
 #include "kit/ui/NavigationController.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,11 @@ TEST_F(HomeFeedLayoutTest, CellsPerTypeAndPlainCellsBeyondTheLists)
     EXPECT_TRUE(std::dynamic_pointer_cast<VideoCollectionViewCell>(cell(9)));
     EXPECT_TRUE(std::dynamic_pointer_cast<NewsCollectionViewCell>(cell(10)));
     EXPECT_TRUE(std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(cell(11)));
-    const std::pair<int, int> plain[] = { { 1, 3 }, { 4, 2 }, { 6, 2 }, { 7, 2 }, { 8, 4 }, { 12, 0 }, { 13, 0 }, { 20, 0 } };
+    // A round tile shows the round's title.
+    auto round = std::dynamic_pointer_cast<RoundTileCell>(cell(12, 1));
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->lblTitle.lock()->text(), "Section round");
+    const std::pair<int, int> plain[] = { { 1, 3 }, { 4, 2 }, { 6, 2 }, { 7, 2 }, { 8, 4 }, { 12, 2 }, { 13, 0 }, { 20, 0 } };
     for (const auto& [at, row] : plain) {
         auto made = cell(at, row);
         ASSERT_TRUE(made);

@@ -7,6 +7,7 @@
 #include "Audio/testing/FakeAudioShell.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Home/HomeHandOver.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
@@ -96,12 +97,12 @@ void HomeFeedScreenTest::SetUp()
     audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
     auto& shell = FakeShell::installed();
     shell.videoPlayerState = [] { return stateOfVC::hidden; };
-    shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+    FakeVideoPlayer::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                              const std::optional<PlaylistItem>& related) {
         log.push_back("play " + item.videoId.value_or("") + " list " + (list ? std::to_string(list->size()) : "none")
             + " related " + (related ? related->type : "none"));
     };
-    shell.playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system player " + item.videoId.value_or("")); };
+    FakeVideoPlayer::installed().playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system player " + item.videoId.value_or("")); };
     HomeViewController::registerScene();
     registerDestinations();
 }

@@ -7,6 +7,9 @@
 #include "Views/HeaderView.h"
 #include "kit/net/HttpClient.h"
 #include "kit/testing/net/LoopbackServer.h"
+#include "kit/host/WindowInput.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "kit/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -149,3 +152,94 @@ TEST_F(HomeFeedScrollingTest, SnapsAtTheMidpointWhenTheScrollStops)
 }
 
 } // namespace
+
+namespace {
+
+class HomeFeedNewVideosTest : public HomeFeedScreenTest {
+protected:
+    // The title bar as a person sees it: its height and how opaque it is.
+    void expectTitleBarWhole(const char* when)
+    {
+        screen->view()->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(screen->segmentHeigth(), HomeViewController::maxHeaderHeight) << when;
+        EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 1) << when;
+        // Its buttons take a finger again.
+        for (auto& button : kit::testing::findAll<kit::Button>(*screen->headerView()))
+            if (button->identifier() == "btnSearch") {
+                EXPECT_TRUE(kit::testing::tap(*button)) << when;
+                runFor(1);
+                screen->navigationController()->popToRoot(false);
+                runFor(0.5);
+            }
+    }
+};
+
+} // namespace
+
+TEST_F(HomeFeedNewVideosTest, NewVideosScrollsToTheTopWithTheTitleBarWholeAndThePillGone)
+{
+    CMSConfig::settings().isEnableWidgets = true;
+    shownScreen({ section("live", "live") });
+    editFeedLists([](auto& lists) {
+        for (int index = 0; index < 30; ++index)
+            lists.liveItems.push_back(video("v" + std::to_string(index)));
+    });
+    runFor(0.5);
+    auto feedView = screen->collectionDataView();
+    auto window = screen->view()->window();
+    ASSERT_TRUE(window);
+    window->layoutIfNeeded();
+    ASSERT_GT(feedView->contentSize().height, 2000);
+    // A person scrolls down the feed with a finger: the title bar folds away.
+    for (int swipe = 0; swipe < 3; ++swipe) {
+        kit::testing::drag(*feedView, { 180, 500 }, { 180, 150 }, 8, 0.3);
+        runFor(1);
+    }
+    ASSERT_GT(feedView->contentOffset().y, 500);
+    ASSERT_DOUBLE_EQ(screen->segmentHeigth(), HomeViewController::minHeaderHeight);
+
+    // New videos arrive: the pill shows, and a tap on it goes back to the top.
+    screen->showReloadButton(true, false);
+    runFor(0.5);
+    ASSERT_TRUE(kit::testing::tap(*screen->btnReload()));
+    runFor(1);
+    EXPECT_NEAR(feedView->contentOffset().y, feedView->frameForItem({ 0, 0 })->minY(), 0.5) << "the first video at the top";
+    EXPECT_TRUE(screen->btnReload()->isHidden()) << "the pill is gone";
+    expectTitleBarWhole("after the pill");
+}
+
+TEST_F(HomeFeedNewVideosTest, TheWheelNeverLeavesTheTitleBarHalfWayAndWheelUpAtTheTopOpensIt)
+{
+    CMSConfig::settings().isEnableWidgets = true;
+    shownScreen({ section("live", "live") });
+    editFeedLists([](auto& lists) {
+        for (int index = 0; index < 30; ++index)
+            lists.liveItems.push_back(video("v" + std::to_string(index)));
+    });
+    runFor(0.5);
+    auto feedView = screen->collectionDataView();
+    auto window = screen->view()->window();
+    window->layoutIfNeeded();
+    const kit::Point over = feedView->convert(kit::Point { 180, 300 }, nullptr);
+    // A short turn folds the bar part way; once the wheel rests it is whole or gone.
+    kit::WindowInput::wheel(*window, over, 0, 30);
+    runFor(0.05);
+    ASSERT_GT(screen->segmentHeigth(), HomeViewController::minHeaderHeight);
+    ASSERT_LT(screen->segmentHeigth(), HomeViewController::maxHeaderHeight);
+    runFor(1);
+    EXPECT_TRUE(screen->segmentHeigth() == HomeViewController::minHeaderHeight
+        || screen->segmentHeigth() == HomeViewController::maxHeaderHeight)
+        << "at rest the bar is at " << screen->segmentHeigth();
+    // Down the feed, then back up to the top and a turn further: the bar opens.
+    for (int turn = 0; turn < 10; ++turn)
+        kit::WindowInput::wheel(*window, over, 0, 100);
+    runFor(1);
+    ASSERT_DOUBLE_EQ(screen->segmentHeigth(), HomeViewController::minHeaderHeight);
+    for (int turn = 0; turn < 12; ++turn)
+        kit::WindowInput::wheel(*window, over, 0, -100);
+    runFor(1);
+    kit::WindowInput::wheel(*window, over, 0, -40);
+    runFor(1);
+    EXPECT_NEAR(feedView->contentOffset().y, feedView->minimumContentOffset().y, 0.5);
+    expectTitleBarWhole("after wheeling up at the top");
+}

@@ -7,6 +7,7 @@
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
 #include "Audio/testing/AudioPlayerRecorder.h"
@@ -160,7 +161,7 @@ protected:
         server.reply("/youtube/v3/videos", ScriptedReply::text(trendingReply));
 
         auto& shell = FakeShell::installed();
-        shell.playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system " + item.videoId.value_or("")); };
+        FakeVideoPlayer::installed().playVideoInSystemPlayer = [this](const VideoItem& item) { log.push_back("system " + item.videoId.value_or("")); };
         FakeAudioShell::installed().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("player " + item.channelID + " " + std::to_string(list.size()) + "@" + std::to_string(index));
         };

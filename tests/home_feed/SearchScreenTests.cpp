@@ -6,6 +6,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
 #include "Home/HomeHandOver.h"
@@ -116,7 +117,7 @@ protected:
         FakeAudioShell::installed().presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             log.push_back("radio " + item.channelID + " of " + std::to_string(list.size()) + " at " + std::to_string(index));
         };
-        FakeShell::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+        FakeVideoPlayer::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                                  const std::optional<PlaylistItem>&) {
             log.push_back("play " + item.videoId.value_or("") + " list " + std::to_string(list ? list->size() : 0));
         };

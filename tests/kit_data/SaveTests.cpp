@@ -1,5 +1,6 @@
 #include "DataTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kit::testing {
@@ -128,6 +129,52 @@ TEST_F(SaveTest, EveryObjectOfABigSaveStandsForItsOwnRow)
     auto others = fresh->count(FetchRequest("Other"));
     ASSERT_TRUE(others);
     EXPECT_EQ(*others, 8u);
+}
+
+// A save hands its new objects to the registry only when a fetch or a
+// delete needs them: the objects a caller still holds must be the ones a
+// fetch gives, with their unsaved changes, and a saved delete must leave.
+// Enough rows that the leftovers of dropped objects are cleared in between.
+TEST_F(SaveTest, SavedInsertsAreTheObjectsLaterFetchesGive)
+{
+    std::vector<std::shared_ptr<ManagedObject>> held;
+    for (int save = 0; save < 3; ++save) {
+        for (int i = 0; i < 700; ++i) {
+            char title[16];
+            std::snprintf(title, sizeof title, "s%d-%03d", save, i);
+            auto object = insertTitled(title);
+            // Bytes and text are written from the objects' own values.
+            object->setValue("payload", Bytes(static_cast<std::size_t>(i % 3), static_cast<std::uint8_t>(i)));
+            if (i % 100 == 0)
+                held.push_back(object);
+        }
+        ASSERT_FALSE(context->save());
+    }
+    held[1]->setValue("title", "changed, unsaved");
+    auto heldAmong = [&](const std::vector<std::shared_ptr<ManagedObject>>& fetched) {
+        std::size_t found = 0;
+        for (const auto& object : fetched)
+            found += std::count(held.begin(), held.end(), object);
+        return found;
+    };
+    auto fetched = fetchAll();
+    ASSERT_EQ(fetched.size(), 3u * 700u);
+    EXPECT_EQ(heldAmong(fetched), held.size()) << "every held object is the one fetched for its row";
+    EXPECT_EQ(held[1]->text("title"), "changed, unsaved");
+
+    context->deleteObject(held[2]);
+    ASSERT_FALSE(context->save());
+    EXPECT_FALSE(held[2]->isInContext());
+    fetched = fetchAll();
+    ASSERT_EQ(fetched.size(), 3u * 700u - 1u);
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), held[2]), 0) << "a saved delete is not fetched";
+    EXPECT_EQ(heldAmong(fetched), held.size() - 1);
+
+    auto fresh = ObjectContext::make(store);
+    auto stored = fresh->fetch(FetchRequest("Sample").where(Predicate::equal("title", "s1-205")));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ((*stored)[0]->bytes("payload"), Bytes(1, 205));
 }
 
 TEST_F(SaveTest, RollbackDropsPendingChanges)

@@ -138,13 +138,17 @@ TEST(ImageIO, RenderImageAtScaleTwoHasTwiceThePixels)
 
 // Small and screen-sized buffers (the latter set up for huge pages) start
 // clear: a frame draws only what its views cover.
+// Each image is painted full before it goes, so a new one made in memory an
+// old one used must still start clear.
 TEST(ImageIO, NewImagesOfEverySizeStartClear)
 {
-    for (auto [width, height] : { std::pair { 3, 2 }, std::pair { 1125, 2436 }, std::pair { 2048, 2048 } }) {
-        Image image(width, height, 3);
-        size_t bytes = size_t(image.stride()) * size_t(image.pixelHeight());
-        EXPECT_TRUE(std::all_of(image.data(), image.data() + bytes, [](uint8_t b) { return b == 0; })) << width;
-    }
+    for (int round = 0; round < 2; ++round)
+        for (auto [width, height] : { std::pair { 3, 2 }, std::pair { 1125, 2436 }, std::pair { 2048, 2048 } }) {
+            Image image(width, height, 3);
+            size_t bytes = size_t(image.stride()) * size_t(image.pixelHeight());
+            EXPECT_TRUE(std::all_of(image.data(), image.data() + bytes, [](uint8_t b) { return b == 0; })) << width;
+            std::fill(image.data(), image.data() + bytes, uint8_t(0xff));
+        }
 }
 
 TEST(ImageIO, DrawImageScalesIntoARectangle)

@@ -52,16 +52,58 @@ TEST_F(WindowInputTest, AWheelTurnScrollsTheInnermostScrollViewThatCanMoveAlongI
         { "down over the strip scrolls the page", overStrip, 0, 120, { 0, 120 }, { 0, 0 } },
         { "sideways over the page, which only scrolls down, moves nothing", { 180, 400 }, 200, 0, { 0, 120 }, { 0, 0 } },
         { "sideways over the strip scrolls the strip", { 180, 100 }, 200, 0, { 0, 120 }, { 200, 0 } },
-        { "up past the top stops at the top", { 180, 400 }, 0, -500, { 0, 0 }, { 200, 0 } },
+        { "up past the top springs back to the top", { 180, 400 }, 0, -500, { 0, 0 }, { 200, 0 } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         WindowInput::wheel(window(), row.at, row.dx, row.dy);
+        runFor(0.5); // the wheel rests
         EXPECT_EQ(page->contentOffset().x, row.page.x);
         EXPECT_EQ(page->contentOffset().y, row.page.y);
         EXPECT_EQ(strip->contentOffset().x, row.strip.x);
         EXPECT_EQ(strip->contentOffset().y, row.strip.y);
     }
+}
+
+namespace {
+
+// What a list's delegate hears of the wheel.
+class HeardScroll : public ScrollViewDelegate {
+public:
+    void scrollViewWillBeginDragging(ScrollView&) override { heard.push_back("begin"); }
+    void scrollViewDidEndDragging(ScrollView& view, bool decelerate) override
+    {
+        heard.push_back(std::string(decelerate ? "end, springs" : "end") + " at " + std::to_string(int(view.contentOffset().y)));
+    }
+    void scrollViewDidEndDecelerating(ScrollView& view) override { heard.push_back("rests at " + std::to_string(int(view.contentOffset().y))); }
+    std::vector<std::string> heard;
+};
+
+} // namespace
+
+TEST_F(WindowInputTest, ARunOfWheelTurnsIsOneDragThatEndsWhenTheWheelRestsAndSpringsBackFromPastTheTop)
+{
+    auto list = std::make_shared<ScrollView>(Rect { 0, 0, 375, 600 });
+    list->setContentSize({ 375, 2000 });
+    auto heard = std::make_shared<HeardScroll>();
+    list->setDelegate(heard);
+    root->view()->addSubview(list);
+    window().layoutIfNeeded();
+    for (int turn = 0; turn < 3; ++turn) {
+        WindowInput::wheel(window(), { 180, 300 }, 0, 40);
+        runFor(0.05);
+    }
+    EXPECT_EQ(heard->heard, std::vector<std::string> { "begin" }) << "still turning";
+    runFor(0.5);
+    EXPECT_EQ(heard->heard, (std::vector<std::string> { "begin", "end at 120" }));
+
+    // Up past the top: the list follows a little, then springs back.
+    heard->heard.clear();
+    WindowInput::wheel(window(), { 180, 300 }, 0, -150);
+    EXPECT_LT(list->contentOffset().y, 0) << "pulled past the top";
+    runFor(0.5);
+    EXPECT_EQ(heard->heard, (std::vector<std::string> { "begin", "end, springs at -30", "rests at 0" }));
+    EXPECT_EQ(list->contentOffset().y, 0);
 }
 
 TEST_F(WindowInputTest, EscapeClosesTheTopPresentedScreenTheWayItsOwnCloseWould)

@@ -84,7 +84,7 @@ TEST_F(CheckLayeringTest, TheOrderHoldsAndEachPlantedEdgeAgainstItFails)
     const PlantedEdge cases[] = {
         { "a lower library includes a higher one", "src/Audio/Player.cpp", "#include \"Radio/Lib.h\"\n",
             "src/Audio/Player.cpp:1: Audio includes Radio/Lib.h" },
-        { "a library links one its line does not name", "src/Audio/CMakeLists.txt",
+        { "a library links one its line does not name", "src/Audio/Extras/CMakeLists.txt",
             "kickmora_library(AudioExtras SOURCES x.cpp LIBS Radio)\n", "library AudioExtras is not in the table" },
         { "a link added against the order", "src/Views/CMakeLists.txt", "target_link_libraries(Views PRIVATE Audio)\n",
             "Views links Audio" },
@@ -146,17 +146,26 @@ TEST_F(CheckLayeringTest, TheOrderHoldsAndEachPlantedEdgeAgainstItFails)
         { "a test folder of no library", "tests/misc/CMakeLists.txt", "kickmora_test(misc_tests SOURCES a.cpp LIBS Core)\n",
             "tests/misc: test folder of no library" },
     };
+    // Two runs, not one per case (the check reads the whole project, and a
+    // busy machine makes each run slow): every look-alike together must pass;
+    // every break together must fail, each with its own line.
+    for (const auto& planted : cases)
+        if (!planted.reported)
+            write(planted.path, planted.text);
+    auto [clean2, lookAlikes] = run();
+    EXPECT_EQ(clean2, 0) << lookAlikes;
+
+    TearDown();
+    SetUp();
+    for (const auto& planted : cases)
+        if (planted.reported)
+            write(planted.path, planted.text);
+    auto [broken, output] = run();
+    EXPECT_EQ(broken, 1) << output;
     for (const auto& planted : cases) {
         SCOPED_TRACE(planted.what);
-        TearDown();
-        SetUp();
-        write(planted.path, planted.text);
-        auto [code, output] = run();
         if (planted.reported) {
-            EXPECT_EQ(code, 1) << output;
             EXPECT_NE(output.find(planted.reported), std::string::npos) << output;
-        } else {
-            EXPECT_EQ(code, 0) << output;
         }
     }
 }

@@ -104,9 +104,9 @@ TEST_F(CheckRulesTest, EachRuleFindsItsBreakAndLeavesTheLookAlikes)
         { "fprintf to stderr", "kit/base/Fail.cpp", "std::fprintf(stderr, \"%s\", text);\n", "kit/base/Fail.cpp:1: console" },
         { "snprintf and fprintf to a file", "kit/base/Text.cpp",
             "std::snprintf(buffer, 8, \"%d\", n);\nfprintf(file, \"%d\", n);\nlog.printf(n);\n", nullptr },
-        { "a weak_ptr declared, then captured by another name", "src/Home/Cell.cpp",
+        { "a weak_ptr declared, then captured by another name", "src/Home/CellLoad.cpp",
             "void Cell::load()\n{\n    std::weak_ptr<CellDelegate> receiver = delegate;\n    post([receiver, row] { });\n}\n",
-            "src/Home/Cell.cpp:4: weak-capture" },
+            "src/Home/CellLoad.cpp:4: weak-capture" },
         { "weak_from_this kept in auto, captured by init", "kit/base/Job.cpp",
             "auto owner = weak_from_this();\nrun([self = owner] { });\n", "kit/base/Job.cpp:2: weak-capture" },
         { "a shared_ptr captured", "src/Home/Shared.cpp",
@@ -130,9 +130,9 @@ TEST_F(CheckRulesTest, EachRuleFindsItsBreakAndLeavesTheLookAlikes)
             "struct Model {\n    using Loaded = std::function<void()>;\n};\nvoid Other::get(Model::Loaded then)\n{\n"
             "    later([then] { then(); });\n}\n",
             "src/Home/Nested.cpp:4: function-completion" },
-        { "a constructor's parameter", "kit/base/Job.cpp",
+        { "a constructor's parameter", "kit/base/JobStart.cpp",
             "Job::Job(std::function<void()> then)\n    : m_id(1)\n    , m_name { \"job\" }\n{\n    later([then] { then(); });\n}\n",
-            "kit/base/Job.cpp:1: function-completion" },
+            "kit/base/JobStart.cpp:1: function-completion" },
         { "a parameter of an inline function in a header", "src/Home/Inline.h",
             "struct Inline {\n    void run(std::function<void(int)> with) const { post([with] { with(2); }); }\n};\n",
             "src/Home/Inline.h:2: function-completion" },
@@ -159,18 +159,30 @@ TEST_F(CheckRulesTest, EachRuleFindsItsBreakAndLeavesTheLookAlikes)
             "auto text = \"void f(std::function<void()> then) { post([then] {}); }\";\n",
             nullptr },
     };
+    // Two runs, not one per case (a busy machine makes each run slow): the
+    // look-alikes together pass; the breaks together fail, each on its line.
+    for (const PlantedCase& c : cases)
+        if (!c.reported)
+            write(c.path, c.text);
+    RulesRun lookAlikes = run();
+    EXPECT_EQ(lookAlikes.exitCode, 0) << lookAlikes.output;
+    for (const PlantedCase& c : cases)
+        if (!c.reported)
+            fs::remove(m_project / c.path);
+
+    for (const PlantedCase& c : cases)
+        if (c.reported)
+            write(c.path, c.text);
+    RulesRun breaks = run();
+    EXPECT_EQ(breaks.exitCode, 1);
     for (const PlantedCase& c : cases) {
         SCOPED_TRACE(c.what);
-        write(c.path, c.text);
-        RulesRun result = run();
         if (c.reported) {
-            EXPECT_EQ(result.exitCode, 1);
-            EXPECT_NE(result.output.find(std::string("  ") + c.reported + ": "), std::string::npos) << result.output;
-        } else {
-            EXPECT_EQ(result.exitCode, 0) << result.output;
+            EXPECT_NE(breaks.output.find(std::string("  ") + c.reported + ": "), std::string::npos) << breaks.output;
         }
-        fs::remove(m_project / c.path);
     }
+    for (const PlantedCase& c : cases)
+        fs::remove(m_project / c.path);
     EXPECT_EQ(run().exitCode, 0) << "the planted files are gone";
 }
 

@@ -334,3 +334,77 @@ TEST_F(AdsTest, ATapBegunWhileTheInterstitialSlidesInStaysWithTheAppBeneath)
     EXPECT_EQ(recorder->events, (Events { "received", "will-present", "will-dismiss", "did-dismiss" }));
     EXPECT_EQ(appTaps, 2);
 }
+
+// The app's control sits where the ad shows: a tap meant for it that lands
+// in the ad's first half second on screen neither opens the ad, nor closes
+// it, nor reaches the app hidden beneath; Escape waits as well. Later taps
+// are the ad's.
+TEST_F(AdsTest, TheInterstitialTakesNoTapInItsFirstHalfSecondOnScreen)
+{
+    int appTaps = 0;
+    auto appButton = Button::make();
+    appButton->setFrame(root->view()->bounds());
+    appButton->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++appTaps; });
+    root->view()->addSubview(appButton);
+    auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+    ad->setDelegate(recorder);
+    ad->load({});
+    runFor(2);
+    ad->present(root);
+    runFor(ViewController::transitionDuration + 0.05); // fully shown
+    ASSERT_TRUE(ad->screen() && ad->screen()->isVisible());
+    auto body = find("adBody");
+    auto close = find("adCloseButton");
+    ASSERT_TRUE(body && close);
+
+    for (double at : { 0.0, 0.3 }) {
+        SCOPED_TRACE(at);
+        runFor(at == 0 ? 0 : 0.3);
+        EXPECT_FALSE(kit::testing::tap(*body)) << "the ad's body takes no tap yet";
+        EXPECT_FALSE(kit::testing::tap(*close)) << "the close button takes no tap yet";
+        ad->screen()->pressKey(KeyPress { KeyPress::Key::Escape, {} });
+        runFor(0.05);
+    }
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present" })) << "neither a tap on the ad nor a close";
+    EXPECT_EQ(appTaps, 0) << "nor a tap on the hidden app";
+
+    runFor(0.2);
+    ASSERT_TRUE(kit::testing::tap(*body));
+    ASSERT_TRUE(kit::testing::tap(*close));
+    runFor(1);
+    EXPECT_EQ(recorder->events, (Events { "received", "will-present", "will-leave", "will-dismiss", "did-dismiss" }));
+    EXPECT_EQ(appTaps, 0);
+}
+
+// A player or banner the app adds to the window, or brings to its front,
+// while the interstitial is up goes beneath the ad: the ad is what shows
+// and what a finger meets there.
+TEST_F(AdsTest, WhatTheAppRaisesWhileTheInterstitialIsUpStaysBeneathIt)
+{
+    auto ad = InterstitialAd::create(MobileAds::testInterstitialUnitId);
+    ad->setDelegate(recorder);
+    ad->load({});
+    runFor(2);
+    auto window = root->view()->window();
+    ASSERT_TRUE(window);
+    int playerTaps = 0;
+    auto player = Button::make();
+    player->setFrame({ 0, window->bounds().height() - 200, 200, 200 });
+    player->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++playerTaps; });
+    window->addSubview(player);
+    ad->present(root);
+    runFor(1);
+
+    auto banner = std::make_shared<View>(Rect { 0, window->bounds().height() - 50, window->bounds().width(), 50 });
+    window->addSubview(banner);
+    window->bringSubviewToFront(player.get());
+    window->insertSubview(std::make_shared<View>(), window->subviews().size());
+    EXPECT_EQ(window->subviews().back(), ad->screen()->view()) << "the ad stays the window's front-most view";
+    EXPECT_FALSE(kit::testing::tap(*player)) << "the ad takes a finger over the player";
+    EXPECT_EQ(playerTaps, 0);
+
+    ASSERT_TRUE(kit::testing::tap(*find("adCloseButton")));
+    runFor(1);
+    ASSERT_TRUE(kit::testing::tap(*player)) << "once the ad is gone the player is in front again";
+    EXPECT_EQ(playerTaps, 1);
+}

@@ -104,6 +104,24 @@ TEST_F(ScreenDriverTest, TypingGoesOnlyToAFieldATapFocused)
     EXPECT_EQ(field->text(), "Rovers AC");
 }
 
+// A point of a view, as a tap beside a menu on its backdrop: it lands when
+// that point of the view is front-most, and says what took it otherwise.
+TEST_F(ScreenDriverTest, ATapAtAPointLandsOnlyWhereTheViewIsFrontMost)
+{
+    EXPECT_TRUE(kit::testing::tapAt(*button, { 5, 5 }));
+    EXPECT_EQ(taps, 1);
+    auto cover = std::make_shared<View>(Rect { 20, 100, 50, 44 });
+    cover->setIdentifier("cover");
+    screen->view()->addSubview(cover);
+    auto covered = kit::testing::tapAt(*button, { 5, 5 });
+    EXPECT_FALSE(covered);
+    EXPECT_NE(std::string(covered.message()).find("cover"), std::string::npos) << covered.message();
+    EXPECT_TRUE(kit::testing::tapAt(*button, { 80, 5 })) << "its uncovered part";
+    EXPECT_EQ(taps, 2);
+    EXPECT_FALSE(kit::testing::tapAt(*button, { 150, 5 })) << "outside the view";
+    EXPECT_EQ(taps, 2);
+}
+
 TEST_F(ScreenDriverTest, PickingARowNeedsTheTableInTheKeyWindow)
 {
     class Rows : public TableViewDataSource, public TableViewDelegate {

@@ -1,5 +1,7 @@
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/testing/ui/UITest.h"
+#include "kit/draw/Renderer.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/TableIndexView.h"
 #include "kit/ui/TableView.h"
 
@@ -92,4 +94,51 @@ TEST_F(TableIndexTest, AReloadWithoutTitlesTakesTheStripAway)
     EXPECT_EQ(table->sectionIndexView(), nullptr);
     for (auto& child : table->subviews())
         EXPECT_EQ(dynamic_cast<TableIndexView*>(child.get()), nullptr) << "the old strip left the table";
+}
+
+namespace {
+
+// A row with a button at its trailing edge, as list rows put their ⋯.
+class RowsWithEndButtons : public Letters {
+public:
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath path) override
+    {
+        auto cell = std::make_shared<TableViewCell>(TableViewCell::Style::Default, "");
+        cell->setFrame({ 0, 0, 320, 44 });
+        cell->contentView()->setFrame(cell->bounds());
+        auto button = std::make_shared<Button>(Rect { 320 - 40, 2, 40, 40 });
+        button->setAutoresizingMask(Autoresizing::FlexibleLeftMargin);
+        button->setTag(1000 + path.section * 100 + path.row);
+        button->setBackgroundColor(Color::fromRGB(0xff0000));
+        cell->contentView()->addSubview(button);
+        return cell;
+    }
+};
+
+} // namespace
+
+TEST_F(TableIndexTest, ARowsTrailingButtonStaysClearOfTheIndexStripAndTakesItsTap)
+{
+    auto rows = std::make_shared<RowsWithEndButtons>();
+    table->setDataSource(rows);
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto strip = table->sectionIndexView();
+    ASSERT_TRUE(strip);
+    auto button = kit::testing::findByTag(*table, 1000);
+    ASSERT_TRUE(button);
+    table->layoutIfNeeded();
+    const Rect shown = button->convert(button->bounds(), table.get());
+    EXPECT_LE(shown.maxX(), strip->frame().minX()) << "the button ends before the index letters";
+    // Drawn: none of the button's red lies under the letters.
+    auto window = table->window();
+    auto picture = Renderer::renderView(*window, 1.0);
+    const Rect area = strip->convert(strip->bounds(), window);
+    int red = 0;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x)
+            red += (picture->pixel(x, y) & 0xffffff) == 0xff0000u;
+    EXPECT_EQ(red, 0) << "the letters are drawn over nothing of the row's button";
+    EXPECT_TRUE(kit::testing::tap(*button)) << "a finger on the button reaches it, not a letter";
+    EXPECT_TRUE(letters->asked.empty() && rows->asked.empty()) << "no section was chosen";
 }

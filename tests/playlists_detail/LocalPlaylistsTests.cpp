@@ -6,6 +6,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Home/HomeHandOver.h"
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
@@ -97,7 +98,7 @@ protected:
         CMSConfig::settings().localPlaylistItems = ListsSection::sections();
         PlaylistItem favourites = record("fav", "Favourites", "favorite");
         CMSConfig::settings().menuHeader = PlaylistItems {favourites};
-        FakeShell::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) {
+        FakeVideoPlayer::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) {
             shuffled.push_back(list.size());
         };
         kit::Storyboard::registerScene("Main", "RecentVideoViewController", [this] {

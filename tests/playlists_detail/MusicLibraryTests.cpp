@@ -7,6 +7,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
 #include "Audio/testing/AudioPlayerRecorder.h"
@@ -58,11 +59,11 @@ protected:
         MusicLibraryViewController::registerScene();
         kit::Analytics::addSink(sink);
         auto& shell = FakeShell::installed();
-        shell.playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
+        FakeVideoPlayer::installed().playVideoWithPlaylist = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
                                  const std::optional<PlaylistItem>& related) {
             log.push_back("play " + item.videoId.value_or("") + (list || related ? " with list" : ""));
         };
-        shell.playVideosShuffled = [this](const std::vector<VideoItem>& list) {
+        FakeVideoPlayer::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) {
             log.push_back("shuffle " + std::to_string(list.size()));
         };
         shell.resumeVideo = [this] {

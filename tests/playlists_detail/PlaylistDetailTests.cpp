@@ -6,6 +6,7 @@
 #include "Core/QelUtils.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Home/RecentVideoViewController.h"
 #include "Playlists/LocalPlaylistDetailVC.h"
 #include "Video/YoutubeModel.h"
@@ -68,7 +69,7 @@ protected:
         UITest::SetUp();
         registerSharedViewNibs();
         kit::Analytics::addSink(sink);
-        FakeShell::installed().playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
+        FakeVideoPlayer::installed().playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
             played.push_back(item.videoId.value_or("") + "/" + std::to_string(list ? list->size() : 0));
         };
     }

@@ -95,7 +95,6 @@ protected:
     }
     void TearDown() override
     {
-        kit::Database::reset();
         database.reset();
         kit::Bundle::setMainRoot(m_savedRoot);
         kit::Screen::setProfile(kit::DeviceProfile::phone());
@@ -438,6 +437,32 @@ TEST_F(RadioScreensTest, HistoryIsMostRecentFirstWithAnEmptyState)
     EXPECT_EQ(handedItem, "b");
     EXPECT_EQ(handedList, (std::vector<std::string> {"a", "b"}));
     EXPECT_EQ(handedIndex, 1);
+}
+
+TEST_F(RadioScreensTest, HistoryShowsItsTitleInABarBelowTheStatusAreaAndItsRowsBelowTheBar)
+{
+    for (const auto& profile : { kit::DeviceProfile::phone(), kit::DeviceProfile::notchPhone() }) {
+        kit::Screen::setProfile(profile);
+        resetScreenConstants();
+        auto screen = kit::Storyboard(HistoryViewController::storyboardName)
+                          .instantiate<HistoryViewController>(HistoryViewController::identifier);
+        screen->tabBarItem().title = "History";
+        show(screen);
+        RadioItem a = RadioModel::parseRadioItem(record("a", 1));
+        clock->advance(1);
+        ASSERT_TRUE(RadioModel::addHistory(a));
+        kit::NotificationCenter::defaultCenter().post(HistoryViewController::updateHistoryNotification);
+        screen->view()->window()->layoutIfNeeded();
+        auto title = kit::testing::findByText(*screen->view(), "History");
+        ASSERT_TRUE(title) << "the screen says what it is";
+        const kit::Rect titleShown = title->convert(title->bounds(), nullptr);
+        EXPECT_GE(titleShown.minY(), profile.statusBarHeight()) << "below the status area";
+        auto row = screen->tableDataView->cellForRow({ 0, 0 });
+        ASSERT_TRUE(row);
+        EXPECT_GE(row->convert(row->bounds(), nullptr).minY(), titleShown.maxY()) << "the first row starts below the title bar";
+        // Scrolled, the rows stay below the bar: the list starts there.
+        EXPECT_GE(screen->tableDataView->convert(screen->tableDataView->bounds(), nullptr).minY(), titleShown.maxY());
+    }
 }
 
 TEST_F(RadioScreensTest, CellsShowTheChannel)

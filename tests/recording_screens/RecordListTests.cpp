@@ -100,7 +100,7 @@ protected:
         item.type = "download";
         return item;
     }
-    void showSource(const std::string& type) { list->didSelectedSegmentItem(source(type)); }
+    void showSource(const std::string& type) { list->didSelectedSegmentItemWithItem(source(type)); }
     std::vector<std::string> titles() const
     {
         std::vector<std::string> out;

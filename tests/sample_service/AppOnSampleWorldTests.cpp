@@ -13,6 +13,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/testing/ui/ScreenDriver.h"
+#include "kit/services/AdScreenViewController.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -78,7 +79,8 @@ protected:
         if (!button && wait == 0)
             return; // none on screen: leave the clock alone
         if (button) {
-            runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
+            // The ad takes taps once it has slid in and shown for a moment.
+            runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
             EXPECT_TRUE(kit::testing::tap(*button));
         }
         runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
@@ -164,7 +166,9 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
         auto table = matches->tblScore();
         if (!table || todaySection() < 0)
             return false;
-        auto top = table->indexPathForRow(kit::Point { 1, table->contentOffset().y + 1 });
+        // The row at the top of the list, below the section header that sticks there.
+        const double pinned = table->rectForHeader(todaySection()).height();
+        auto top = table->indexPathForRow(kit::Point { 1, table->contentOffset().y + pinned + 1 });
         return top && top->section == todaySection() && table->numberOfRows(todaySection()) > 0;
     };
     ASSERT_TRUE(runUntil([&] { return todaySection() >= 0; }, 10)) << "the sample matches arrive";
@@ -550,6 +554,125 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
     for (const auto& [index, page] : home->feed()->lists().videoPages)
         derbyRow = derbyRow || (!page.videos.empty() && page.videos.front().videoThumbnail.value_or("").find("/images/video/km") != std::string::npos);
     EXPECT_TRUE(derbyRow) << "a playlist row";
+}
+
+#include "Sounds/ChannelItemCollectionViewCell.h"
+#include "Views/SectionCollectionReusableView.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/ui/CollectionViewFlowLayout.h"
+
+#include <cctype>
+#include <sstream>
+
+TEST_F(AppOnSampleWorldTest, EveryTitledHomeSectionShowsSomethingUnderItAndSaysItsTitleOnce)
+{
+    // A video was played before, so the "recent" section has its card.
+    kit::UserDefaults::standard().setString("VideoRecentPlayedKey", "kmSample001");
+    launch();
+    closeInterstitial();
+    auto home = showTab<HomeViewController>();
+    ASSERT_TRUE(home && home->feed());
+    auto feedView = home->collectionDataView();
+    auto window = kit::Application::shared().keyWindow();
+    // Every section's list in: the rounds are the last to come over the network.
+    ASSERT_TRUE(runUntil([&] {
+        kit::mainRunLoop().drain();
+        const auto& lists = home->feed()->lists();
+        return !lists.roundItems.empty() && lists.recentPlayedVideo && !lists.scheduleMatches.empty();
+    }, 15));
+    runFor(1);
+    closeInterstitial(0);
+    auto lower = [](std::string text) {
+        for (auto& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    // The texts a person reads in a view: its visible labels.
+    auto shownTexts = [](kit::View& root) {
+        std::vector<std::shared_ptr<kit::Label>> labels;
+        for (auto& label : kit::testing::findAll<kit::Label>(root)) {
+            bool shown = label->window() && !label->text().empty();
+            for (kit::View* v = label.get(); shown && v; v = v->superview().get())
+                shown = !v->isHidden() && v->alpha() > 0.01;
+            if (shown)
+                labels.push_back(label);
+        }
+        return labels;
+    };
+    const auto& sections = home->feed()->sections();
+    for (int section = 0; section < static_cast<int>(sections.size()); ++section) {
+        const auto& item = sections[static_cast<size_t>(section)];
+        SCOPED_TRACE(item.title + " (" + item.type + ")");
+        const bool titled = home->referenceSizeForHeader(*feedView, section).value_or(kit::Size {}).height > 0;
+        const int items = feedView->numberOfItems(section);
+        if (!titled && items == 0)
+            continue; // hidden whole: no title, nothing under it
+        EXPECT_GT(items, 0) << "a titled section shows something under its title";
+        if (items == 0)
+            continue;
+        // Scroll the section in, as a person would, its title at the top. A
+        // list that arrives meanwhile (the next page of a strip the scroll
+        // came near) moves it: the person scrolls to it again.
+        std::shared_ptr<kit::CollectionViewCell> cell;
+        for (int attempt = 0; attempt < 5 && !cell; ++attempt) {
+            window->layoutIfNeeded();
+            auto first = feedView->frameForItem({ section, 0 });
+            if (first) {
+                const double top = first->minY() - (titled ? 40 : 5);
+                feedView->setContentOffset(
+                    { 0, std::clamp(top, feedView->minimumContentOffset().y, feedView->maximumContentOffset().y) });
+            }
+            window->layoutIfNeeded();
+            runFor(0.5); // strips take their lists on a later turn
+            window->layoutIfNeeded();
+            cell = feedView->cellForItem({ section, 0 });
+        }
+        ASSERT_TRUE(cell);
+        auto cellLabels = shownTexts(*cell);
+        // Drawn: the first tile is more than one flat colour.
+        {
+            auto picture = kit::Renderer::renderView(*window, 1.0);
+            const kit::Rect area = cell->convert(cell->bounds(), window.get());
+            std::map<uint32_t, int> colours;
+            int all = 0;
+            for (int y = std::max(0, int(area.minY())); y < std::min(int(area.maxY()), picture->pixelHeight()); y += 2)
+                for (int x = std::max(0, int(area.minX())); x < std::min(int(area.maxX()), picture->pixelWidth()); x += 2) {
+                    ++colours[picture->pixel(x, y)];
+                    ++all;
+                }
+            int most = 0;
+            for (auto& [colour, count] : colours)
+                most = std::max(most, count);
+            EXPECT_GT(all ? 1.0 - double(most) / all : 0.0, 0.02) << "the first tile shows something";
+        }
+        // The section's title, read once: in its header or in its card.
+        int said = 0;
+        if (titled)
+            if (auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(
+                    feedView->supplementaryView(kit::CollectionViewFlowLayout::elementKindSectionHeader, { section, 0 })))
+                for (auto& label : shownTexts(*header))
+                    said += lower(label->text()) == lower(item.title);
+        for (auto& label : cellLabels)
+            said += lower(label->text()) == lower(item.title);
+        EXPECT_LE(said, 1) << "\"" << item.title << "\" shown " << said << " times";
+        // Round tiles: their titles read in the theme's text colour, whole words on a line.
+        for (auto& tile : kit::testing::findAll<ChannelItemCollectionViewCell>(*cell)) {
+            auto label = tile->lblTitle.lock();
+            if (!label || !label->window())
+                continue;
+            const kit::Color text = label->textColor();
+            const kit::Color panel = CMSConfig::settings().themeStyle.bgColor.value_or(kit::Color::black());
+            auto luminance = [](kit::Color c) { return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue; };
+            EXPECT_GT(std::abs(luminance(text) - luminance(panel)), 0.5) << label->text() << " reads against its tile";
+            std::istringstream words(label->text());
+            kit::Label probe;
+            probe.setFont(label->font());
+            for (std::string word; words >> word;) {
+                probe.setText(word);
+                EXPECT_LE(probe.sizeThatFits({ 0, 0 }).width, label->frame().width()) << "\"" << word << "\" breaks mid-word";
+            }
+        }
+    }
 }
 
 TEST_F(AppOnSampleWorldTest, TheChannelAndRelatedRowsAndTheirDetailsComeFromTheSampleSite)

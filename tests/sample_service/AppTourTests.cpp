@@ -1,12 +1,16 @@
 // The app tour: the app launched on the sample world on a phone, a notched
-// phone and a pad; every tab, every side-menu destination and the screens
-// one tap from them opened the way a person would. Each must show content
-// (rows, tiles, a drawing) or its own empty state, and each must be left
-// again the way it came: by its back button, its close button or Escape.
+// phone and a pad, with the banner and the audio mini player where the
+// running app draws them (AppWorldTest); every tab, every side-menu
+// destination and the screens one tap from them opened the way a person
+// would, every tap a finger's (the screen driver: the tab bar and its More
+// list, rows, buttons). Each must show content (rows, tiles, a drawing) or
+// its own empty state, and each must be left again the way it came: by its
+// back button, its close button or Escape.
 //
 // To add a screen, add a row to tourStops(): where it starts, what to tap
 // there, and what it shows.
-#include "SampleFixture.h"
+#include "AppWorldTest.h"
+#include "WrittenMedia.h"
 
 #include "App/AppDelegate.h"
 #include "App/InterstitialController.h"
@@ -24,20 +28,32 @@
 #include "VorOrovur/AudioListViewController.h"
 #include "VorOrovur/MixAudioViewController.h"
 #include "Sounds/SoundCollectionViewCell.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerControlsView.h"
+#include "Video/PlayerView.h"
+#include "Video/PlayerViewController.h"
+#include "VideoEditor/ChooseMatchesVC.h"
+#include "VideoEditor/MakeScoreVideoVC.h"
+#include "VideoEditor/MatchSlideShowVC.h"
+#include "VideoEditor/PhotoItemCollectionViewCell.h"
+#include "VideoEditor/VideoEditorHomeVC.h"
 #include "Views/DPArrowMenu.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/Bundle.h"
 #include "kit/host/PermissionAlert.h"
+#include "kit/host/WindowInput.h"
 #include "kit/media/AudioFile.h"
 #include "kit/playback/AudioCaptureSource.h"
 #include "kit/playback/Player.h"
+#include "kit/services/AdScreenViewController.h"
 #include "kit/services/MobileAds.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Renderer.h"
 #include "kit/net/ImageLoader.h"
 #include "kit/net/Reachability.h"
 #include "kit/services/PhotoLibrary.h"
-#include "kit/testing/playback/SoundCard.h"
 #include "kit/testing/ui/ScreenDriver.h"
+#include "kit/testing/playback/SoundCard.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
@@ -47,6 +63,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Window.h"
+#include "Video/VideoPlayer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -201,6 +218,46 @@ void tourExpectAudioPlays(const std::string& what)
     EXPECT_GT(player->currentTime().seconds(), before + 0.5) << what << ": its clock moves";
 }
 
+
+// Video stops: the video player as a person meets it.
+// Runs the app until the video player plays what `which` accepts (the
+// file or address it plays): real decoding, the clock's time.
+bool tourVideoPlays(const std::function<bool(const std::string& url)>& which, int steps = 300)
+{
+    auto player = PlayerViewController::shared();
+    auto plays = [&] {
+        auto container = player ? player->playerContainerView() : nullptr;
+        auto view = container ? container->playerView() : nullptr;
+        auto asset = view ? view->asset() : nullptr;
+        return view && asset && view->isPlaying() && view->isReadyToPlay() && which(asset->url());
+    };
+    for (int step = 0; step < steps; ++step) {
+        if (kit::mainRunLoop().runUntil(plays, 0.05))
+            return true;
+        tourRunFor(0.1);
+    }
+    return plays();
+}
+
+// Closes the video player by its ×, brought up by a tap on the picture.
+void tourCloseVideoPlayer()
+{
+    auto player = PlayerViewController::shared();
+    ASSERT_TRUE(player);
+    auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
+    ASSERT_TRUE(controls && controls->btnQuitPlayer());
+    for (int tap = 0; tap < 3 && !tourFindShown<kit::Button>(*controls, [&](kit::Button& button) {
+             return &button == controls->btnQuitPlayer().get();
+         }); ++tap) {
+        ASSERT_TRUE(kit::testing::tap(*player->playerContainerView()));
+        tourRunFor(0.5);
+    }
+    ASSERT_TRUE(kit::testing::tap(*controls->btnQuitPlayer()));
+    EXPECT_TRUE(tourSettle([&] { return !player->view()->window() || player->state() == stateOfVC::hidden; }))
+        << "the player closes";
+    tourRunFor(0.5);
+}
+
 const std::vector<TourStop>& tourStops()
 {
     auto identifier = [](std::string id) { return [id](kit::View& root) { return tourTapIdentifier(root, id); }; };
@@ -256,13 +313,30 @@ const std::vector<TourStop>& tourStops()
         return bar && bar->window() && !bar->isHidden() && bar->btnMore() && kit::testing::tap(*bar->btnMore());
     };
     Check audioPlays = [](kit::Window&, kit::ViewController&) { tourExpectAudioPlays("the item"); };
+    // Rename from a file's menu: the box has the keyboard as it opens, and
+    // the typed name is what the list shows.
+    Check renamed = [](kit::Window& window, kit::ViewController&) {
+        auto alert = kit::testing::presentedAlert();
+        ASSERT_TRUE(alert && alert->alertTitle() == "Rename") << "the Rename box is open";
+        tourRunFor(0.5); // the box's opening
+        // The old name out, a letter a backspace, and the new one in.
+        ASSERT_FALSE(alert->textFields().empty());
+        const std::string old = alert->textFields().front()->text();
+        const auto letters = std::count_if(old.begin(), old.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        ASSERT_TRUE(kit::testing::typeKeys(std::string(static_cast<size_t>(letters), '\b') + "Derby take"))
+            << "the Rename box has the keyboard as it opens";
+        ASSERT_TRUE(tourAnswerAlert("Save"));
+        EXPECT_TRUE(tourSettle([&] {
+            return tourFindShown<kit::Label>(window, [](kit::Label& label) { return label.text() == "Derby take"; }) != nullptr;
+        })) << "the list shows the typed name";
+    };
     Check closeMenu = [](kit::Window& window, kit::ViewController&) {
         // A tap beside the menu closes it.
         auto menu = DPArrowMenu::shared();
         ASSERT_TRUE(menu->isOnScreen());
         const auto frame = menu->popMenuFrame();
         const double height = window.bounds().height();
-        window.touches().tap({ 5, frame.midY() > height / 2 ? 5 : height - 5 });
+        ASSERT_TRUE(kit::testing::tapAt(*menu->backgroundView(), { 5, frame.midY() > height / 2 ? 5 : height - 5 }));
         EXPECT_TRUE(kit::mainRunLoop().runUntil([&] { return !menu->isOnScreen(); }, 3)) << "the menu closes";
     };
     Check soundPlays = [](kit::Window& window, kit::ViewController&) {
@@ -343,6 +417,132 @@ const std::vector<TourStop>& tourStops()
         tourRunFor(0.5);
         EXPECT_TRUE(tourAudioFiles().empty()) << "the take's file is gone";
     };
+    // The score video: two matches chosen, Next, and the music chooser once the slides are drawn.
+    Step pickTwoMatches = [](kit::Window&) {
+        std::shared_ptr<ChooseMatchesVC> chooser;
+        if (!tourSettle([&] {
+                chooser = std::dynamic_pointer_cast<ChooseMatchesVC>(kit::testing::visibleController());
+                return chooser && chooser->tblScore() && chooser->tblScore()->numberOfSections() > 0
+                    && chooser->tblScore()->numberOfRows(0) >= 2;
+            }))
+            return false;
+        return kit::testing::pickRow(*chooser->tblScore(), { 0, 0 }) && kit::testing::pickRow(*chooser->tblScore(), { 0, 1 });
+    };
+    Step slideShowNext = [](kit::Window&) {
+        auto slideShow = std::dynamic_pointer_cast<MatchSlideShowVC>(kit::testing::visibleController());
+        return slideShow && slideShow->btnNext() && kit::testing::tap(*slideShow->btnNext());
+    };
+    Step chooseMusic = [](kit::Window&) {
+        auto maker = std::dynamic_pointer_cast<MakeScoreVideoVC>(kit::testing::visibleController());
+        auto drawn = [&] {
+            auto music = maker ? maker->btnMoreAudio() : nullptr;
+            return music && maker->imageItems().size() == 2 && tourFindShown<kit::Button>(*maker->view(), [&](kit::Button& button) {
+                return &button == music.get();
+            });
+        };
+        for (int wait = 0; wait < 3 && !drawn(); ++wait)
+            tourSettle(drawn);
+        return drawn() && kit::testing::tap(*maker->btnMoreAudio());
+    };
+    // The round check of the take's row in the track chooser.
+    auto takeCheck = [](kit::View& root) {
+        auto row = tourFindShown<AudioRecordItemViewCell>(root);
+        auto check = row ? row->btnMore.lock() : nullptr;
+        return check && kit::testing::tap(*check);
+    };
+    Check madeOverTake = [](kit::Window&, kit::ViewController& shown) {
+        auto* maker = dynamic_cast<MakeScoreVideoVC*>(&shown);
+        ASSERT_TRUE(maker) << "the check chose the take and closed the chooser";
+        ASSERT_TRUE(kit::testing::tap(*maker->btnPlayVideo())) << "Make Video";
+        for (int wait = 0; wait < 10 && !maker->resultURL(); ++wait)
+            tourSettle([&] { return maker->resultURL().has_value(); });
+        ASSERT_TRUE(maker->resultURL()) << maker->lblMessage()->text();
+        const std::string made = maker->resultURL()->string();
+        EXPECT_EQ(videoFrameTimes(made).size(), 2u) << "one picture per slide";
+        const auto takes = tourAudioFiles();
+        ASSERT_EQ(takes.size(), 1u);
+        int madeRate = 0, takeRate = 0, builtInRate = 0;
+        const auto madeSound = readSamples(made, &madeRate);
+        const auto takeSound = readSamples((kit::AppPaths::documents() / takes.begin()->first).string(), &takeRate);
+        const auto builtIn = readSamples((kit::Bundle::main().root() / "audio-demo.mp3").string(), &builtInRate);
+        ASSERT_FALSE(madeSound.empty()) << "the video has sound";
+        EXPECT_GT(soundCorrelation(madeSound, madeRate, takeSound, takeRate, 1.5), 0.9) << "the sound is the take";
+        EXPECT_LT(std::abs(soundCorrelation(madeSound, madeRate, builtIn, builtInRate, 1.5)), 0.2) << "not the built-in track";
+    };
+    // The ▶ on the first picture of a grid (a made video, a camera-roll video).
+    auto pictureBadge = [](kit::View& root) {
+        std::shared_ptr<PhotoItemCollectionViewCell> tile;
+        tourSettle([&] { return (tile = tourFindShown<PhotoItemCollectionViewCell>(root)) && tile->btnPlay(); });
+        return tile && tile->btnPlay() && kit::testing::tap(*tile->btnPlay());
+    };
+    Check madeVideoPlays = [](kit::Window&, kit::ViewController&) {
+        EXPECT_TRUE(tourVideoPlays([](const std::string& url) { return url.ends_with(".m4v"); })) << "the made video plays";
+        tourCloseVideoPlayer();
+    };
+    Check nextCameraRollVideoFollows = [](kit::Window&, kit::ViewController&) {
+        std::string first;
+        ASSERT_TRUE(tourVideoPlays([&](const std::string& url) { first = url; return true; })) << "the video plays";
+        EXPECT_TRUE(tourVideoPlays([&](const std::string& url) { return url != first; })) << "at its end the next one plays";
+        tourCloseVideoPlayer();
+    };
+    Check storiesOfOneClipInTurn = [](kit::Window&, kit::ViewController&) {
+        auto player = PlayerViewController::shared();
+        std::string clip;
+        ASSERT_TRUE(tourVideoPlays([&](const std::string& url) { clip = url; return true; })) << "the story plays";
+        const auto first = player->currentVideoId();
+        EXPECT_TRUE(tourVideoPlays([&](const std::string& url) { return player->currentVideoId() != first && url == clip; }))
+            << "the next story, cut from the same clip, plays";
+        const auto second = player->currentVideoId();
+        EXPECT_TRUE(tourVideoPlays([&](const std::string&) {
+            return player->currentVideoId() != first && player->currentVideoId() != second;
+        })) << "and so does the one after it";
+        tourCloseVideoPlayer();
+    };
+    // The video player: a catalogue clip plays (as a tap on a video row);
+    // paused, it goes to the corner with its minimise button.
+    Step videoInTheCorner = [](kit::Window& window) {
+        VideoItem clip;
+        clip.videoId = "kmSample001";
+        clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
+        clip.channelID = "UCkickmoraSampleTV00001";
+        VideoPlayer::shared()->play(clip);
+        auto player = VideoPlayer::shared()->screen();
+        if (!tourSettle([&] { return player->state() == stateOfVC::fullScreen; }))
+            return false;
+        auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
+        auto picture = player->playerContainerView();
+        auto pause = controls ? controls->btnPlayVideo() : nullptr;
+        auto minimise = controls ? controls->btnCloseVideo() : nullptr;
+        if (!picture || !pause || !minimise)
+            return false;
+        // A tap on the picture shows the controls (a second one when the
+        // video has just started and shows its bars only).
+        for (int tap = 0; tap < 2 && !tourFindShown<kit::Button>(*controls, [&](kit::Button& b) { return &b == pause.get(); });
+             ++tap) {
+            EXPECT_TRUE(kit::testing::tap(*picture));
+            tourRunFor(0.5);
+        }
+        EXPECT_TRUE(kit::testing::tap(*pause)) << "pause";
+        tourRunFor(0.5);
+        EXPECT_TRUE(kit::testing::tap(*minimise)) << "minimise";
+        window.layoutIfNeeded();
+        return tourSettle([&] { return player->state() == stateOfVC::minimized; });
+    };
+    // A finger at the far corner of the corner player's 44-point square
+    // around its ×, away from the glyph.
+    auto cornerSquare = [](kit::View& root) {
+        auto container = VideoPlayer::shared()->screen()->playerContainerView();
+        auto* window = root.window();
+        if (!container || !window)
+            return false;
+        const kit::Rect picture = container->convert(container->bounds(), nullptr);
+        window->touches().tap({ picture.maxX() - 42, picture.minY() + 42 });
+        return true;
+    };
+    Check videoClosed = [](kit::Window&, kit::ViewController&) {
+        EXPECT_TRUE(tourSettle([] { return VideoPlayer::shared()->screen()->state() == stateOfVC::hidden; }))
+            << "the tap beside the × closed the video";
+    };
     static const std::vector<TourStop> stops = {
         // The tabs.
         { "HomeViewController", "", nullptr },
@@ -397,6 +597,9 @@ const std::vector<TourStop>& tourStops()
         { "MusicLibraryViewController", "search", text("Search") },
         { "MoreViewController", "first row", tourTapFirstCell },
         { "CategoryViewController", "search", identifier("btnSearch") },
+        // The corner player: a finger just beside its small × closes it.
+        { "CategoryViewController", "the corner player's close square", cornerSquare, tourContent, { videoInTheCorner },
+            videoClosed, false },
         { "menu:firebase", "search", identifier("btnSearch") },
         // Radio, sound boards, the audio players, the audio tools and the
         // recorder, in the order a person meets them: the first station opens
@@ -425,64 +628,42 @@ const std::vector<TourStop>& tourStops()
         { "RecordListVC", "audio player for a file", menuRow("Listen"), tourContent, { onWindow(fileMenu) }, audioPlays },
         { "RecordListVC", "trim a file", menuRow("Edit Audio"), tourContent, { onWindow(fileMenu) } },
         { "RecordListVC", "voice changer for a file", menuRow("Audio Effects"), tourMessage("Echo"), { onWindow(fileMenu) } },
+        { "RecordListVC", "rename a file", menuRow("Rename"), tourMessage("Rename"), { onWindow(fileMenu) }, renamed, false },
         { "MixAudioViewController", "track chooser with a take", text("Add Tracks"), tourContent },
+        // The score video over the take: the take's round check chooses it,
+        // and the made file holds its sound; the made video's ▶ plays it.
+        { "MatchSlideShowVC", "the take chosen by its check", takeCheck, tourContent,
+            { onWindow(identifier("btnAddMatches")), pickTwoMatches, onWindow(text("Done")), slideShowNext, chooseMusic },
+            madeOverTake, false },
+        { "VideoFilesVC", "a made video from its picture's play badge", pictureBadge, tourContent, {}, madeVideoPlays, false },
         { "MixAudioViewController", "track chooser's Done", text("Add Tracks"), tourContent, {}, chooserDone, false },
         { "RecordViewController", "remove the take", cell("Remove"), tourMessage("Confirm"), {}, takeRemoved, false },
         // A take of ten minutes (longer than a stream is read for when it is
         // opened) is saved whole.
         { "RecordViewController", "a ten-minute take", nullptr, tourMessage("Tap to record"),
             { onWindow(recordButton), answerIfAsked("OK"), wait(600), onWindow(recordButton), answer("Save") }, longTakeSaved },
+        // Videos that follow one another: the camera roll's next video, and
+        // the stories cut from one clip.
+        { "VideoEditorHomeVC", "a camera-roll video, then the next", pictureBadge, tourContent, {}, nextCameraRollVideoFollows,
+            false },
+        { "HomeViewController", "stories of one clip in turn", cell("Rovers 2-1 Athletic: all the goals"), tourContent, {},
+            storiesOfOneClipInTurn, false },
     };
     return stops;
 }
 
-struct TourDevice {
-    const char* name;
-    kit::DeviceProfile (*profile)();
-};
-
-void PrintTo(const TourDevice& device, std::ostream* out) { *out << device.name; }
-
-class AppTourTest : public SampleFixture, public ::testing::WithParamInterface<TourDevice> {
+class AppTourTest : public AppWorldTest {
 protected:
+    // The tour's checks hear the sound card the app world installs.
+    void SetUp() override
+    {
+        AppWorldTest::SetUp();
+        tourSoundCard() = std::shared_ptr<kit::testing::SoundCard>(std::shared_ptr<void>(), &soundCard());
+    }
     void TearDown() override
     {
-        kit::Application::reset();
-        AppDelegate::resetShared();
-        SideMenuPresenter::reset();
-        kit::Reachability::setOverride(std::nullopt);
-        kit::PhotoLibrary::reset();
-        kit::AudioCaptureSource::setDefaultFactory(nullptr);
-        kit::PermissionAlert::uninstall();
         tourSoundCard().reset();
-        kit::Screen::setProfile(kit::DeviceProfile::phone());
-        SampleFixture::TearDown();
-    }
-
-    void launch()
-    {
-        kit::Screen::setProfile(GetParam().profile());
-        useRunBundle();
-        kit::Reachability::setOverride(true);
-        kit::PhotoLibrary::shared().setFolder(mediaFolder() / "Photos");
-        kit::PhotoLibrary::shared().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
-        // The microphone hears a tone, so a take holds sound; its prompt is
-        // the desktop's alert in the window.
-        kit::AudioCaptureSource::setDefaultFactory([] { return kit::AudioCaptureSource::makeTone(); });
-        kit::PermissionAlert::install();
-        // Every player the app makes plays into it.
-        tourSoundCard() = kit::testing::SoundCard::install();
-        registerAppScreens();
-        // Interstitials have tests of their own; one landing over a screen
-        // while the tour leaves it would only make the tour's verdict late.
-        kit::MobileAds::shared().setFillPolicy(kit::MobileAds::Fill::Never);
-        auto& application = kit::Application::shared();
-        application.setDelegate(AppDelegate::shared());
-        ASSERT_TRUE(application.launch());
-        runFor(1);
-        window = kit::Application::shared().keyWindow();
-        tabs = appDelegate().tabbarVC();
-        ASSERT_TRUE(window && tabs);
+        AppWorldTest::TearDown();
     }
 
     // Closes an interstitial on screen the way a user would.
@@ -490,7 +671,8 @@ protected:
     {
         for (auto& view : kit::testing::findAll<kit::View>(*window))
             if (view->identifier() == "adCloseButton" && view->window()) {
-                runFor(kit::ViewController::transitionDuration); // the ad takes taps once it has slid in
+                // The ad takes taps once it has slid in and shown for a moment.
+                runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
                 EXPECT_TRUE(kit::testing::tap(*view));
                 runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
                 runFor(0.5);
@@ -499,7 +681,7 @@ protected:
     }
 
     // Runs the app until `done`, closing interstitials as they come.
-    bool settle(const std::function<bool()>& done)
+    bool settleClosingAds(const std::function<bool()>& done)
     {
         return runUntil([&] {
             kit::mainRunLoop().drain();
@@ -511,34 +693,23 @@ protected:
 
     std::shared_ptr<kit::ViewController> visible() { return kit::testing::visibleController(); }
 
-    // Opens the start screen: its tab, or the side menu's row. Returns it.
+    // Opens the start screen: its tab (its bar button, or its row in the
+    // More list), or the side menu's row. Returns it.
     std::shared_ptr<kit::ViewController> openStart(const std::string& start)
     {
-        SideMenuPresenter::shared().dismissMenu(false);
-        runFor(0.5);
+        // A person taps on once the last screen has gone (its animation ended).
+        settle(0.5);
         if (start.starts_with("menu:"))
             return openMenuDestination(start.substr(5));
-        const auto sections = appDelegate().tabbarControllerSections();
-        const auto controllers = tabs->viewControllers();
-        for (size_t index = 0; index < sections.size() && index < controllers.size(); ++index) {
-            if (sections[index].type != start)
-                continue;
-            window->layoutIfNeeded();
-            const auto& buttons = tabs->tabBar()->itemButtons();
-            if (static_cast<int>(index) < tabs->barTabCount()) {
-                EXPECT_TRUE(kit::testing::tap(*buttons[index]));
-            }
-            else
-                tabs->setSelectedIndex(static_cast<int>(index)); // the More list is toured by EveryTab...
-            runFor(1);
-            auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(controllers[index]);
-            if (!navigation || navigation->viewControllers().empty())
-                return nullptr;
+        auto first = openTab(start);
+        if (!first)
+            return nullptr;
+        // Back to the tab's first screen, where a stop begins.
+        if (auto navigation = first->navigationController(); navigation && navigation->topViewController() != first) {
             navigation->popToRoot(false);
             runFor(0.5);
-            return navigation->viewControllers().front();
         }
-        return nullptr;
+        return first;
     }
 
     std::shared_ptr<kit::ViewController> openMenuDestination(const std::string& type)
@@ -653,17 +824,15 @@ protected:
                 continue;
             if (frame.midX() < 70 && frame.midY() < headerBottom && frame.midY() > 0) {
                 EXPECT_TRUE(kit::testing::tap(*button));
-                return settle([&] { return visible() == backTo; });
+                return settleClosingAds([&] { return visible() == backTo; });
             }
         }
         if (stop->presentingViewController())
-            stop->pressKey({ kit::KeyPress::Key::Escape, {} });
+            kit::WindowInput::escape(*window); // the desktop's Escape key
         // An interstitial may come with the navigation; it is closed as it comes.
-        return settle([&] { return visible() == backTo; });
+        return settleClosingAds([&] { return visible() == backTo; });
     }
 
-    std::shared_ptr<kit::Window> window;
-    std::shared_ptr<CustomTabbarController> tabs;
     // The screen the side menu was last opened over.
     std::shared_ptr<kit::ViewController> menuOpener;
 };
@@ -672,14 +841,7 @@ protected:
 
 TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
 {
-    kit::ImageLoader::setDecoder(nullptr);
     launch();
-    // The first run's early interstitial.
-    runUntil([&] {
-        kit::mainRunLoop().runFor(0.1);
-        return appDelegate().isShowingFullAd();
-    }, 3);
-    closeTourInterstitial();
     for (const auto& stop : tourStops()) {
         SCOPED_TRACE(stop.start + (stop.name.empty() ? "" : " → " + stop.name));
         auto start = openStart(stop.start);
@@ -696,7 +858,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         if (stop.tap) {
             // A person taps once the screen has settled: no loading cover, and its rows in when the tap picks one.
             const bool picksRow = stop.name.starts_with("article") || stop.name.starts_with("first ");
-            ASSERT_TRUE(settle([&] { return !loadingOver(*start->view()) && (!cellTexts(*start->view()).empty() || !picksRow); }));
+            ASSERT_TRUE(settleClosingAds([&] { return !loadingOver(*start->view()) && (!cellTexts(*start->view()).empty() || !picksRow); }));
             ASSERT_TRUE(stop.tap(*start->view())) << "there is something to tap";
             runFor(1);
             closeTourInterstitial();
@@ -708,7 +870,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         EXPECT_TRUE(screen->view()->window()) << "on screen";
         // What a tap that opens no screen shows (a menu, the mini player) lies over the window.
         auto& shown = stop.opensScreen ? *screen->view() : static_cast<kit::View&>(*window);
-        EXPECT_TRUE(settle([&] { return shows(shown, stop.shows); }))
+        EXPECT_TRUE(settleClosingAds([&] { return shows(shown, stop.shows); }))
             << (stop.shows.message ? std::string("shows \"") + stop.shows.message + "\"" : "shows content");
         if (stop.check)
             stop.check(*window, *screen);
@@ -756,7 +918,6 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
     EXPECT_EQ(visible(), home);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, AppTourTest,
-    ::testing::Values(TourDevice { "phone", &kit::DeviceProfile::phone }, TourDevice { "notch", &kit::DeviceProfile::notchPhone },
-        TourDevice { "pad", &kit::DeviceProfile::pad }),
-    [](const ::testing::TestParamInfo<TourDevice>& info) { return std::string(info.param.name); });
+// The mini player is the overlay the tour's audio stops bring up anyway
+// (and a corner video would close at the first of them).
+INSTANTIATE_TEST_SUITE_P(Devices, AppTourTest, ::testing::ValuesIn(appScenes(PlayerOverlay::MiniPlayer)), appSceneName);

@@ -7,7 +7,7 @@
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerNotifications.h"
+#include "Video/VideoPlayer.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
 #include "Video/YoutubeUtils.h"
@@ -63,11 +63,12 @@ TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
     controller->setPlayerContainerView(container);
     controller->presentation().assignState(stateOfVC::minimized);
     std::vector<std::string> ready, ended;
-    auto& center = kit::NotificationCenter::defaultCenter();
-    auto readyObserver = center.addObserver(PlayerNotifications::readyPlayVideo,
-        [&](const kit::Notification& notification) { ready.push_back(notification.object.get<std::string>()); });
-    auto endObserver = center.addObserver(PlayerNotifications::itemDidPlayToEnd,
-        [&](const kit::Notification& notification) { ended.push_back(notification.object.get<std::string>()); });
+    auto observer = VideoPlayer::shared()->observe([&](const VideoPlayerEvent& event) {
+        if (event.kind == VideoPlayerEvent::Kind::ready)
+            ready.push_back(event.ready ? "1" : "0");
+        else if (event.kind == VideoPlayerEvent::Kind::ended)
+            ended.push_back(event.url);
+    });
 
     // The goals clip (4 s) as a file, then the tactics video, offered as HLS only (3 s).
     auto hls = streamOf("kmSample016");

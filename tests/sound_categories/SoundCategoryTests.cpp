@@ -148,7 +148,7 @@ TEST_F(SoundCategoryTest, CategoryOpensItsBoardUnderTheSectionOfItsType)
     ASSERT_TRUE(board);
     EXPECT_FALSE(board->parentSection);
 
-    screen->openSection(section("plain", "other", std::nullopt));
+    screen->didSelectedMoreWithSectionItem(section("plain", "other", std::nullopt));
     runFor(1);
     board = std::dynamic_pointer_cast<SoundViewController>(navigation->topViewController());
     ASSERT_TRUE(board);

@@ -4,6 +4,7 @@
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Sports/MatchDetail/MatchDetailScreens.h"
 #include "Sports/Reminder/MatchReminderBell.h"
 #include "Sports/Reminder/testing/FakeMatchReminders.h"
@@ -56,10 +57,10 @@ void MatchDetailTest::SetUp()
     auto& shell = FakeShell::installed();
     shell.trackScreenEvent = [this](const std::string& screen, const std::string& action) { tracked.push_back(screen + "/" + action); };
     shell.registerForPushNotifications = [] { };
-    shell.playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
+    FakeVideoPlayer::installed().playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
         played.push_back({ item.videoId.value_or(""), list ? std::optional<size_t>(list->size()) : std::nullopt, false });
     };
-    shell.playVideoInSystemPlayer = [this](const VideoItem& item) { played.push_back({ item.videoId.value_or(""), std::nullopt, true }); };
+    FakeVideoPlayer::installed().playVideoInSystemPlayer = [this](const VideoItem& item) { played.push_back({ item.videoId.value_or(""), std::nullopt, true }); };
     shell.bannerHeight = [] { return 50.0; };
 
     navigation = kit::NavigationController::withRoot(std::make_shared<kit::ViewController>());

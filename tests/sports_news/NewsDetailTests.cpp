@@ -127,6 +127,37 @@ TEST_F(NewsDetailTest, GivenRelatedListIsKeptAndTheDatabaseNeverAsked)
     EXPECT_EQ(titles(detail->relatedNewsItems), (std::vector<std::string> { "A", "B", "C" }));
 }
 
+TEST_F(NewsDetailTest, TheRelatedRowsOfAGivenListLeaveOutTheShownArticle)
+{
+    kit::installDrawing();
+    useDatabase({ { "news", databaseArticles(10) } });
+    std::vector<NewsItem> list { makeArticle("A"), makeArticle("B"), makeArticle("C") };
+    auto a = makeDetail(list[1], list);
+    open(std::make_shared<kit::ViewController>(), a);
+    runFor(2);
+    // What the related rows show, as the reader sees them.
+    auto shownTitles = [](NewsDetailViewController& screen) {
+        std::vector<std::string> shown;
+        auto table = screen.tblNewsDetail();
+        for (int row = 0; row < table->numberOfRows(4); ++row) {
+            table->scrollToRow({ 4, row }, kit::TableViewScrollPosition::None, false);
+            table->layoutIfNeeded();
+            auto cell = table->cellForRow({ 4, row });
+            for (auto& label : kit::testing::findAll<kit::Label>(*cell))
+                if (!label->isHidden() && (label->text() == "A" || label->text() == "B" || label->text() == "C"))
+                    shown.push_back(label->text());
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownTitles(*a), (std::vector<std::string> { "A", "C" })) << "B is the article shown";
+    ASSERT_TRUE(kit::testing::pickRow(*a->tblNewsDetail(), { 4, 1 }));
+    runFor(1);
+    auto c = std::dynamic_pointer_cast<NewsDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(c && c != a);
+    EXPECT_EQ(c->newsItem->title, "C");
+    EXPECT_EQ(shownTitles(*c), (std::vector<std::string> { "A", "B" }));
+}
+
 TEST_F(NewsDetailTest, ChoosingStarsWritesAFeelingNewsActivity)
 {
     useDatabase(Json::object());
@@ -162,12 +193,12 @@ TEST_F(NewsDetailTest, BackFromCReturnsToBAndANewsListInTheStackIsTheWayHome)
         auto table = screen->tblNewsDetail();
         screen->didSelectRow(*table, { 4, row });
     };
-    related(a, 1);
+    related(a, 0); // A's related rows: B, C
     runFor(1);
     auto b = std::dynamic_pointer_cast<NewsDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(b && b != a);
     EXPECT_EQ(b->newsItem->title, "B");
-    related(b, 2);
+    related(b, 1); // B's: A, C
     runFor(1);
     auto c = std::dynamic_pointer_cast<NewsDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(c && c != b);
@@ -186,7 +217,7 @@ TEST_F(NewsDetailTest, BackFromCReturnsToBAndANewsListInTheStackIsTheWayHome)
     auto list2 = std::make_shared<NewsViewController>();
     auto first = makeDetail(list[0], list);
     open(list2, first);
-    related(first, 1);
+    related(first, 0);
     runFor(1);
     ASSERT_EQ(navigation->viewControllers().size(), 3u);
     std::dynamic_pointer_cast<NewsDetailViewController>(navigation->topViewController())->btnBack_Clicked();

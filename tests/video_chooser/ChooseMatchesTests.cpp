@@ -12,9 +12,13 @@
 #include "kit/base/Calendar.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/base/NotificationCenter.h"
+#include "kit/net/ImageLoader.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/testing/ui/UITest.h"
+
+#include <filesystem>
+#include <fstream>
 
 using kit::testing::ScriptedReply;
 
@@ -85,6 +89,39 @@ protected:
 
 } // namespace
 
+// With logos off, the favourites text names the leagues whose logos load: a
+// league it holds loads them, an empty league id is found nowhere.
+TEST_F(ChooseMatchesTest, FavouriteLeaguesLoadTheirLogosAndAnEmptyLeagueNone)
+{
+    auto logo = std::make_shared<kit::Image>(4, 4, 1.0);
+    kit::ImageLoader::setDecoder([logo](const std::string&, double) { return logo; });
+    const std::string url = "https://logos.example/team.png";
+    auto file = kit::ImageLoader::shared().cacheFile(url);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "png";
+    CMSConfig::settings().isEnableLogo = false;
+    CMSConfig::settings().localize.favoriteTitle = "12,17";
+    auto favourite = match("m1", "Fixture", day(0)), unnamed = match("m2", "Fixture", day(0));
+    favourite["competition_id"] = "17";
+    unnamed["competition_id"] = "";
+    for (auto* item : {&favourite, &unnamed}) {
+        (*item)["team_A_logo"] = url;
+        (*item)["team_B_logo"] = url;
+    }
+    auto chooser = open(kit::Json::array({favourite, unnamed}));
+    auto loaded = row(*chooser, 0, 0);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(runUntil([&] { return loaded->imvIconA()->image() == logo && loaded->imvIconB()->image() == logo; }));
+    auto shielded = row(*chooser, 0, 1);
+    ASSERT_TRUE(shielded);
+    runFor(0.5);
+    for (const auto& icon : {shielded->imvIconA(), shielded->imvIconB()}) {
+        ASSERT_TRUE(icon->image());
+        EXPECT_EQ(icon->image()->name(), "shield");
+    }
+    kit::ImageLoader::setDecoder(nullptr);
+}
+
 TEST_F(ChooseMatchesTest, DaysBecomeSectionsInFirstAppearanceOrderWithoutPlayingMatches)
 {
     auto noStatus = match("m6", "", day(0));
@@ -113,7 +150,9 @@ TEST_F(ChooseMatchesTest, DaysBecomeSectionsInFirstAppearanceOrderWithoutPlaying
     EXPECT_EQ(ids(day(-1)), (std::vector<std::string> {"m4", "x0", "x1", "x2", "x3", "x4"}));
     // Today's section is the scroll target, wherever it stands.
     auto table = chooser->tblScore();
-    EXPECT_NEAR(table->contentOffset().y, table->rectForRow(kit::IndexPath::forRow(0, 1)).minY(), 1);
+    // Its header at the top, where it sticks, and its first row right below.
+    EXPECT_NEAR(table->contentOffset().y, table->rectForHeader(1).minY(), 1);
+    EXPECT_NEAR(table->rectForHeader(1).maxY(), table->rectForRow(kit::IndexPath::forRow(0, 1)).minY(), 1);
     EXPECT_FALSE(LoadingOverlay::shared().overlayView->superview()) << "the overlay goes with the list";
 }
 
@@ -126,7 +165,7 @@ TEST_F(ChooseMatchesTest, WithoutTodayTheMiddleSectionIsTheTarget)
     auto chooser = open(list);
     ASSERT_EQ(chooser->matchSections.size(), 4u);
     auto table = chooser->tblScore();
-    EXPECT_NEAR(table->contentOffset().y, table->rectForRow(kit::IndexPath::forRow(0, 2)).minY(), 1);
+    EXPECT_NEAR(table->contentOffset().y, table->rectForHeader(2).minY(), 1) << "its header at the top, its rows below";
 }
 
 TEST_F(ChooseMatchesTest, RowsShowEachStatusAsThePartSays)

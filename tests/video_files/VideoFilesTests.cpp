@@ -9,6 +9,7 @@
 #include "Core/QelCoreDataModel.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "kit/base/AppPaths.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/testing/ui/UITest.h"
@@ -135,7 +136,7 @@ TEST_F(VideoFilesTest, CancellingTheRemovalKeepsTheVideo)
 TEST_F(VideoFilesTest, ThePlayBadgeOnAPicturePlaysThatVideo)
 {
     std::vector<VideoItem> played;
-    FakeShell::installed().playVideo = [&](const VideoItem& item, const std::optional<std::vector<VideoItem>>&) {
+    FakeVideoPlayer::installed().playVideo = [&](const VideoItem& item, const std::optional<std::vector<VideoItem>>&) {
         played.push_back(item);
     };
     addVideo("older", 0);

@@ -16,8 +16,12 @@
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
+#include "kit/ui/Screen.h"
+#include "kit/testing/ui/ScreenDriver.h"
+#include "Core/Constant.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -168,6 +172,62 @@ TEST_F(PlayerDetailCellTest, CountsHideAndShowByTheirText)
     EXPECT_EQ(cell->btnDislike.lock()->titleColor(kit::ControlState::Normal), DetailCellLook::highlightColor());
     EXPECT_EQ(cell->btnLike.lock()->titleColor(kit::ControlState::Normal), DetailCellLook::controlColor());
     EXPECT_EQ(count("videoinfo-like-clicked") + count("videoinfo-dislike-clicked"), 2u);
+}
+
+TEST_F(PlayerDetailCellTest, TheInfoRowsCountsAndButtonsNeverOverlapAndEachNumberShowsWhole)
+{
+    struct Case {
+        const char* device;
+        kit::DeviceProfile profile;
+        bool downloadShown;
+    };
+    const Case cases[] = {
+        { "phone", kit::DeviceProfile::phone(), false },
+        { "notch", kit::DeviceProfile::notchPhone(), false },
+        { "notch, download on", kit::DeviceProfile::notchPhone(), true },
+        { "pad", kit::DeviceProfile::pad(), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        kit::Screen::setProfile(c.profile);
+        resetScreenConstants();
+        CMSConfig::settings().isEnableDownloadVideo = c.downloadShown;
+        CMSConfig::settings().isEnableAddToPlaylist = true;
+        auto cell = loadCell<VideoInfoViewCell>();
+        ASSERT_TRUE(cell);
+        VideoItem item;
+        item.videoTitle = "Keeper of the week";
+        item.videoLikeCount = "8,123";
+        item.videoDislikeCount = "512";
+        item.videoViewCount = "2,129,539 views";
+        cell->configure(item, false);
+        cell->btnMore.lock()->setHidden(!c.downloadShown);
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        // What shows along the bottom row, in the cell's points.
+        std::vector<std::pair<std::string, kit::Rect>> shown;
+        for (auto& view : kit::testing::findAll<kit::View>(*cell->contentView())) {
+            const bool control = dynamic_cast<kit::Button*>(view.get()) || dynamic_cast<kit::Label*>(view.get());
+            if (!control || view->isHidden() || view == cell->lblVideoTitle.lock() || view->superview() != cell->contentView())
+                continue;
+            const kit::Rect frame = view->convert(view->bounds(), cell.get());
+            std::ostringstream name;
+            name << kit::testing::describe(*view) << " at " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            shown.emplace_back(name.str(), frame);
+        }
+        ASSERT_GE(shown.size(), 10u) << "the channel, three counts with their glyphs and the action buttons";
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(shown[a].second.intersects(shown[b].second)) << shown[a].first << " and " << shown[b].first << " overlap";
+        for (auto& weakLabel : { cell->lblLikeNumber, cell->lblDislikeNumber, cell->lblViewNumbers }) {
+            auto label = weakLabel.lock();
+            EXPECT_LE(label->sizeThatFits({ 0, 0 }).width, label->frame().width()) << label->text() << " is cut short";
+        }
+        for (auto& view : shown)
+            EXPECT_LE(view.second.maxX(), cell->bounds().maxX()) << view.first << " runs off the row";
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+    resetScreenConstants();
 }
 
 TEST_F(PlayerDetailCellTest, FavouritePressedTwiceIsOffAgainAndTheDelegateIsNotKept)

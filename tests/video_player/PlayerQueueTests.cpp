@@ -8,6 +8,7 @@
 #include "Video/DetailCellLook.h"
 #include "Video/PlayerDetailNibs.h"
 #include "Video/PlayerNotifications.h"
+#include "Video/VideoPlayer.h"
 #include "Video/VideoControlPlayerViewCell.h"
 #include "kit/ui/Nib.h"
 #include "kit/base/UserDefaults.h"
@@ -47,7 +48,7 @@ protected:
     }
     void postEnd(const std::string& url)
     {
-        kit::NotificationCenter::defaultCenter().post(PlayerNotifications::itemDidPlayToEnd, url);
+        VideoPlayer::shared()->nativeViewEnded(url);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "../kit_media/MediaFixtures.h"
 
 #include "Core/CMSConfig.h"
-#include "Video/PlayerNotifications.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/AppPaths.h"
 #include "kit/cloud/Database.h"
 #include "kit/media/Asset.h"
@@ -42,17 +42,17 @@ void PlayerTest::SetUp()
     controller->presentation().assignState(stateOfVC::fullScreen);
     playerView = container->playerView();
     controls = container->playerControl();
-    auto& center = kit::NotificationCenter::defaultCenter();
-    m_readyObserver = center.addObserver(PlayerNotifications::readyPlayVideo,
-        [this](const kit::Notification& notification) { readyReports.push_back(notification.object.get<std::string>()); });
-    m_endObserver = center.addObserver(PlayerNotifications::itemDidPlayToEnd,
-        [this](const kit::Notification& notification) { endReports.push_back(notification.object.get<std::string>()); });
+    m_playerObserver = VideoPlayer::shared()->observe([this](const VideoPlayerEvent& event) {
+        if (event.kind == VideoPlayerEvent::Kind::ready)
+            readyReports.push_back(event.ready ? "1" : "0");
+        else if (event.kind == VideoPlayerEvent::Kind::ended)
+            endReports.push_back(event.url);
+    });
 }
 
 void PlayerTest::TearDown()
 {
-    m_readyObserver.reset();
-    m_endObserver.reset();
+    m_playerObserver.reset();
     container.reset();
     playerView.reset();
     controls.reset();

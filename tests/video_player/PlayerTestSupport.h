@@ -1,5 +1,5 @@
 // The player's world for its tests: the one controller, its container,
-// recorded player notifications, media fixtures and a local database whose
+// the readiness and end reports the player's owner passed on, media fixtures and a local database whose
 // file shows every write.
 #pragma once
 
@@ -50,7 +50,6 @@ protected:
     std::shared_ptr<kit::MemoryAnalyticsSink> analytics;
 
 private:
-    kit::ObserverToken m_readyObserver;
-    kit::ObserverToken m_endObserver;
+    kit::ObserverToken m_playerObserver;
     std::filesystem::path m_databaseFile;
 };

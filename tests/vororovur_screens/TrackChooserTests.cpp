@@ -82,12 +82,12 @@ TEST_F(TrackChooserTest, MultipleChoiceKeepsTheTapOrder)
     EXPECT_DOUBLE_EQ(chooser->segmentHeigth(), 40);
     ASSERT_EQ(chooser->audioItems().size(), 1u);
     tap("B");
-    chooser->didSelectedSegmentItem(source("download"));
+    chooser->didSelectedSegmentItemWithItem(source("download"));
     tap("A");
     EXPECT_EQ(chosen(), (std::vector<std::string> { "B", "A" }));
     EXPECT_FALSE(chooser->btnDone()->isHidden());
     tap("A"); // a second tap takes it out
-    chooser->didSelectedSegmentItem(source("record"));
+    chooser->didSelectedSegmentItemWithItem(source("record"));
     ASSERT_TRUE(cell(0));
     EXPECT_TRUE(cell(0)->isChooseMode);
     EXPECT_EQ(cell(0)->btnMore.lock()->tag(), 1) << "back on its source, a chosen row shows checked";
@@ -95,7 +95,7 @@ TEST_F(TrackChooserTest, MultipleChoiceKeepsTheTapOrder)
     EXPECT_TRUE(chooser->selectedItems().empty());
     EXPECT_TRUE(chooser->btnDone()->isHidden());
     tap("B");
-    chooser->didSelectedSegmentItem(source("download"));
+    chooser->didSelectedSegmentItemWithItem(source("download"));
     tap("A");
 
     chooser->btnDone_Clicked();
@@ -113,7 +113,7 @@ TEST_F(TrackChooserTest, MultipleChoiceKeepsTheTapOrder)
 TEST_F(TrackChooserTest, SingleChoicePostsTheItemAsItIs)
 {
     present(false);
-    chooser->didSelectedSegmentItem(source("download"));
+    chooser->didSelectedSegmentItemWithItem(source("download"));
     tap("A");
     runFor(0.5);
     ASSERT_EQ(posts.size(), 1u);

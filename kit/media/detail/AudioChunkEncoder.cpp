@@ -1,10 +1,15 @@
 #include "kit/media/detail/AudioChunkEncoder.h"
 
+#include <cstring>
+
 namespace kit::media_detail {
 
 namespace {
 
-bool receivePackets(AVCodecContext* codec, const AudioChunk& chunk, std::vector<PacketPtr>& packets, MediaError& error)
+// Bytes of each block of a PacketRun: a few hundred AAC packets.
+constexpr size_t kRunBlock = 256 * 1024;
+
+bool receivePackets(AVCodecContext* codec, const AudioChunk& chunk, PacketRun& packets, MediaError& error)
 {
     while (true) {
         auto packet = makePacket();
@@ -16,13 +21,67 @@ bool receivePackets(AVCodecContext* codec, const AudioChunk& chunk, std::vector<
             return false;
         }
         if (packet->pts >= chunk.keepFrom && packet->pts < chunk.keepUntil)
-            packets.push_back(std::move(packet));
+            packets.append(std::move(packet));
     }
 }
 
 } // namespace
 
-bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk& chunk, std::vector<PacketPtr>& packets, MediaError& error)
+void PacketRun::append(PacketPtr packet)
+{
+    Entry entry {packet->pts, packet->dts, packet->duration, packet->size, packet->flags};
+    if (packet->side_data_elems > 0 || packet->size <= 0) {
+        entry.whole = static_cast<int>(m_whole.size());
+        m_whole.push_back(std::move(packet));
+        m_entries.push_back(entry);
+        return;
+    }
+    const auto size = static_cast<size_t>(packet->size);
+    if (m_blocks.empty() || m_blockUsed + size > m_blockSize) {
+        m_blockSize = std::max(kRunBlock, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<uint8_t[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    entry.bytes = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(entry.bytes, packet->data, size);
+    m_blockUsed += size;
+    m_entries.push_back(entry);
+}
+
+bool PacketRun::forEach(const std::function<bool(AVPacket*)>& write) const
+{
+    PacketPtr packet = makePacket();
+    for (const Entry& entry : m_entries) {
+        if (entry.whole >= 0) {
+            // Handed over as it is; the writer takes its reference.
+            if (!write(m_whole[static_cast<size_t>(entry.whole)].get()))
+                return false;
+            continue;
+        }
+        // Not reference-counted: the muxer copies what it keeps.
+        av_packet_unref(packet.get());
+        packet->data = entry.bytes;
+        packet->size = entry.size;
+        packet->pts = entry.pts;
+        packet->dts = entry.dts;
+        packet->duration = entry.duration;
+        packet->flags = entry.flags;
+        if (!write(packet.get()))
+            return false;
+    }
+    return true;
+}
+
+void PacketRun::clear()
+{
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_blocks.clear();
+    m_blockUsed = m_blockSize = 0;
+    m_whole.clear();
+}
+
+bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk& chunk, PacketRun& packets, MediaError& error)
 {
     const int channels = model.ch_layout.nb_channels;
     int64_t offset = 0;
@@ -36,7 +95,7 @@ bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk& chunk, std:
 }
 
 bool encodeAudioStretch(const AVCodecContext& model, const AudioChunk& chunk, const StretchSamples& next,
-    std::vector<PacketPtr>& packets, MediaError& error)
+    PacketRun& packets, MediaError& error)
 {
     CodecContextPtr codec(avcodec_alloc_context3(model.codec));
     AVCodecContext* c = codec.get();

@@ -11,9 +11,42 @@
 #include "kit/media/detail/FFmpeg.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kit::media_detail {
+
+// The packets of one stretch, kept until their turn to be written: their
+// bytes end to end in large blocks and a few numbers each, since an AVPacket
+// of its own apiece (packet, buffer and padding) costs about a third as much
+// again as an AAC packet's bytes, and the stretches side by side hold
+// several minutes of them. A packet with side data is kept whole.
+class PacketRun {
+public:
+    void append(PacketPtr packet);
+    size_t size() const { return m_entries.size(); }
+    // Each packet in order, with its times, duration and flags; the packet
+    // refers to the run's bytes and is only valid during the call. Stops at
+    // the first false.
+    bool forEach(const std::function<bool(AVPacket*)>& write) const;
+    void clear();
+
+private:
+    struct Entry {
+        int64_t pts;
+        int64_t dts;
+        int64_t duration;
+        int size;
+        int flags;
+        int whole = -1; // index into m_whole, or -1: the bytes are in the blocks
+        uint8_t* bytes = nullptr;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
+    size_t m_blockUsed = 0;
+    size_t m_blockSize = 0;
+    std::vector<PacketPtr> m_whole;
+};
 
 struct AudioChunk {
     const float* samples = nullptr; // interleaved, starting at `firstFrame`
@@ -29,7 +62,7 @@ constexpr int64_t kChunkTailFrames = 2 * 1024;
 
 // Encodes the chunk with a fresh encoder set up like `model` (an open
 // encoder); the kept packets go to `packets`, times in samples.
-bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk&, std::vector<PacketPtr>& packets, MediaError& error);
+bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk&, PacketRun& packets, MediaError& error);
 
 // The next `frames` interleaved frames of a stretch (at most one encoder
 // frame's worth), or null after a failure (error filled in).
@@ -37,6 +70,6 @@ using StretchSamples = std::function<const float*(int frames, MediaError& error)
 // The same for a stretch whose samples are read as it is encoded (the
 // chunk's `samples` is not used), so none of them wait in memory.
 bool encodeAudioStretch(const AVCodecContext& model, const AudioChunk&, const StretchSamples& next,
-    std::vector<PacketPtr>& packets, MediaError& error);
+    PacketRun& packets, MediaError& error);
 
 } // namespace kit::media_detail

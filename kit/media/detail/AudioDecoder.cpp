@@ -35,52 +35,84 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::string& url, int sam
     MediaError& error, int streamIndex)
 {
     std::unique_ptr<AudioDecoder> decoder(new AudioDecoder);
-    decoder->m_format = openInput(url, error);
-    if (!decoder->m_format)
+    decoder->m_ownFormat = openInput(url, error);
+    if (!decoder->m_ownFormat || !decoder->setUp(decoder->m_ownFormat.get(), url, streamIndex, sampleRate, channels, error))
         return nullptr;
-    AVFormatContext* format = decoder->m_format.get();
+    return decoder;
+}
+
+std::unique_ptr<AudioDecoder> AudioDecoder::open(const std::shared_ptr<SharedAudioInput>& input, int sampleRate,
+    int channels, MediaError& error, int streamIndex)
+{
+    std::unique_ptr<AudioDecoder> decoder(new AudioDecoder);
+    const std::string url = input->format()->url ? input->format()->url : "the shared input";
+    bool ready = false;
+    // The stream's parameters are read under the input's lock, away from the other readers' reading.
+    input->withFormat([&](AVFormatContext* format) {
+        ready = decoder->setUp(format, url, streamIndex, sampleRate, channels, error);
+    });
+    if (!ready)
+        return nullptr;
+    decoder->m_shared = std::make_unique<SharedAudioInput::Reader>(input, decoder->m_stream->index);
+    return decoder;
+}
+
+bool AudioDecoder::setUp(AVFormatContext* format, const std::string& url, int streamIndex, int sampleRate,
+    int channels, MediaError& error)
+{
+    m_format = format;
     const AVCodec* codec = nullptr;
     int index = streamIndex >= 0 ? streamIndex : av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (index < 0 || index >= static_cast<int>(format->nb_streams)
         || format->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
         error = makeError(MediaError::Code::NoSuchTrack, "no audio track in " + url);
-        return nullptr;
+        return false;
     }
     AVStream* stream = format->streams[index];
     codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
         error = makeError(MediaError::Code::NotSupported, "no decoder for the audio of " + url);
-        return nullptr;
+        return false;
     }
-    decoder->m_codec.reset(avcodec_alloc_context3(codec));
-    avcodec_parameters_to_context(decoder->m_codec.get(), stream->codecpar);
-    decoder->m_codec->pkt_timebase = stream->time_base;
-    int result = avcodec_open2(decoder->m_codec.get(), codec, nullptr);
+    m_codec.reset(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(m_codec.get(), stream->codecpar);
+    m_codec->pkt_timebase = stream->time_base;
+    int result = avcodec_open2(m_codec.get(), codec, nullptr);
     if (result < 0) {
         error = makeError(MediaError::Code::Decode, "cannot decode the audio of " + url, result);
-        return nullptr;
+        return false;
     }
     for (unsigned i = 0; i < format->nb_streams; ++i)
         format->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    decoder->m_stream = stream;
-    decoder->m_rate = sampleRate > 0 ? sampleRate : decoder->m_codec->sample_rate;
-    decoder->m_channels = channels > 0 ? channels : decoder->m_codec->ch_layout.nb_channels;
-    if (decoder->m_rate <= 0 || decoder->m_channels <= 0) {
+    m_stream = stream;
+    m_rate = sampleRate > 0 ? sampleRate : m_codec->sample_rate;
+    m_channels = channels > 0 ? channels : m_codec->ch_layout.nb_channels;
+    if (m_rate <= 0 || m_channels <= 0) {
         error = makeError(MediaError::Code::Decode, "audio of unknown format in " + url);
-        return nullptr;
+        return false;
     }
-    decoder->m_preroll = prerollSeconds(decoder->m_codec.get(), stream->codecpar);
+    m_preroll = prerollSeconds(m_codec.get(), stream->codecpar);
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        decoder->m_duration = stream->duration * av_q2d(stream->time_base);
-        decoder->m_durationIndexed = format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
+        m_duration = stream->duration * av_q2d(stream->time_base);
+        m_durationIndexed = format->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
     } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        decoder->m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
+        m_duration = static_cast<double>(format->duration) / AV_TIME_BASE;
 
-    if (!decoder->convertFrom(decoder->m_codec->ch_layout, decoder->m_codec->sample_fmt, decoder->m_codec->sample_rate)) {
+    if (!convertFrom(m_codec->ch_layout, m_codec->sample_fmt, m_codec->sample_rate)) {
         error = makeError(MediaError::Code::Decode, "cannot convert the audio of " + url);
-        return nullptr;
+        return false;
     }
-    return decoder;
+    return true;
+}
+
+int AudioDecoder::readPacket(AVPacket* packet, bool& atEnd)
+{
+    if (m_shared)
+        return m_shared->read(packet, atEnd);
+    const int result = av_read_frame(m_format, packet);
+    AVIOContext* io = m_format->pb;
+    atEnd = result == AVERROR_EOF || (result < 0 && io && avio_feof(io));
+    return result;
 }
 
 bool AudioDecoder::convertFrom(const AVChannelLayout& layout, int format, int rate)
@@ -121,15 +153,20 @@ bool AudioDecoder::seek(double seconds)
     int64_t target = static_cast<int64_t>(std::llround(seconds * m_rate));
     if (target == 0 && !m_readAny)
         return true; // nothing read yet: the decoder stands at the start
-    double origin = streamSeconds(m_format.get(), m_stream, 0);
+    double origin = streamSeconds(m_format, m_stream, 0);
     // From before the start, the demuxer lands on the first packet (with its priming to drop).
     double from = seconds - m_preroll;
     int64_t timestamp = static_cast<int64_t>(std::floor((from - origin) / av_q2d(m_stream->time_base)));
-    int result = avformat_seek_file(m_format.get(), m_stream->index, INT64_MIN, timestamp, timestamp, 0);
-    if (result < 0)
-        result = av_seek_frame(m_format.get(), m_stream->index, timestamp, AVSEEK_FLAG_BACKWARD);
-    if (result < 0 && from <= 0)
-        result = avformat_seek_file(m_format.get(), -1, INT64_MIN, 0, 0, 0);
+    const int stream = m_stream->index;
+    auto seekCalls = [timestamp, stream, from](AVFormatContext* format) {
+        int result = avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0);
+        if (result < 0)
+            result = av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD);
+        if (result < 0 && from <= 0)
+            result = avformat_seek_file(format, -1, INT64_MIN, 0, 0, 0);
+        return result;
+    };
+    const int result = m_shared ? m_shared->seek(seekCalls) : seekCalls(m_format);
     avcodec_flush_buffers(m_codec.get());
     swr_init(m_resampler.get());
     m_pending.clear();
@@ -148,7 +185,7 @@ void AudioDecoder::placeFirstSamples(const AVFrame* frame)
     int64_t pts = frame->best_effort_timestamp;
     int64_t start = pts == AV_NOPTS_VALUE
         ? m_position
-        : static_cast<int64_t>(std::llround(streamSeconds(m_format.get(), m_stream, pts) * m_rate));
+        : static_cast<int64_t>(std::llround(streamSeconds(m_format, m_stream, pts) * m_rate));
     m_timed = true;
     if (m_skipUntil < 0) {
         // Reading from the start: a source that begins late gets leading
@@ -259,14 +296,14 @@ bool AudioDecoder::decodeMore(MediaError* error)
             m_flushed = true;
             return false;
         }
-        result = av_read_frame(m_format.get(), packet.get());
+        bool atEnd = false;
+        result = readPacket(packet.get(), atEnd);
         if (result == AVERROR(EAGAIN))
             continue;
         if (result < 0) {
-            AVIOContext* io = m_format->pb;
-            if (result != AVERROR_EOF && !(io && avio_feof(io)) && tolerateBrokenPacket(result, error))
+            if (!atEnd && tolerateBrokenPacket(result, error))
                 continue; // a damaged stretch the demuxer may read past
-            if (result != AVERROR_EOF && !(io && avio_feof(io)))
+            if (!atEnd)
                 return false;
             m_endOfInput = true;
             avcodec_send_packet(m_codec.get(), nullptr);

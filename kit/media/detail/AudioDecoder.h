@@ -9,10 +9,13 @@
 // download, a file whose media data is gone), fails the read at that point,
 // saying how far it got; a length the container only estimated from the bit
 // rate is not held against it. Used by readers, export, audio files, the
-// engine's player and waveforms. Not thread-safe.
+// engine's player and waveforms. A decoder reads its own input, or a place
+// of its own in an input shared with other decoders (SharedAudioInput), with
+// the same result. Not thread-safe.
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
+#include "kit/media/detail/SharedAudioInput.h"
 
 #include <optional>
 #include <vector>
@@ -24,6 +27,9 @@ public:
     // sampleRate/channels of 0 keep the source's. streamIndex -1 picks the best audio stream.
     static std::unique_ptr<AudioDecoder> open(const std::string& url, int sampleRate, int channels,
         MediaError& error, int streamIndex = -1);
+    // The same from a place of its own in a shared input.
+    static std::unique_ptr<AudioDecoder> open(const std::shared_ptr<SharedAudioInput>& input, int sampleRate,
+        int channels, MediaError& error, int streamIndex = -1);
 
     int sampleRate() const { return m_rate; }
     int channels() const { return m_channels; }
@@ -48,6 +54,11 @@ public:
 
 private:
     AudioDecoder() = default;
+    // The stream and codec of an opened input (`url` names it in errors).
+    bool setUp(AVFormatContext* format, const std::string& url, int streamIndex, int sampleRate, int channels,
+        MediaError& error);
+    // The next packet, as av_read_frame gives it; `atEnd` tells whether a failure came at the input's end.
+    int readPacket(AVPacket* packet, bool& atEnd);
     bool decodeMore(MediaError* error);
     // Places the first decoded samples after opening or seeking on the timeline.
     void placeFirstSamples(const AVFrame* frame);
@@ -60,7 +71,9 @@ private:
     // Counts a packet that would not read or decode; true while that is still tolerable.
     bool tolerateBrokenPacket(int result, MediaError* error);
 
-    InputFormatPtr m_format;
+    InputFormatPtr m_ownFormat;
+    std::unique_ptr<SharedAudioInput::Reader> m_shared;
+    AVFormatContext* m_format = nullptr; // the own input or the shared one (only read through m_shared)
     CodecContextPtr m_codec;
     SwrPtr m_resampler;
     int m_inChannels = 0; // what the resampler takes

@@ -75,6 +75,7 @@ namespace kit::media_detail {
     X(avformat_close_input) \
     X(avformat_find_stream_info) \
     X(avformat_free_context) \
+    X(avformat_index_get_entries_count) \
     X(avformat_new_stream) \
     X(avformat_open_input) \
     X(avformat_seek_file) \
@@ -179,6 +180,7 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #define avformat_close_input (::kit::media_detail::ffmpeg().avformat_close_input)
 #define avformat_find_stream_info (::kit::media_detail::ffmpeg().avformat_find_stream_info)
 #define avformat_free_context (::kit::media_detail::ffmpeg().avformat_free_context)
+#define avformat_index_get_entries_count (::kit::media_detail::ffmpeg().avformat_index_get_entries_count)
 #define avformat_new_stream (::kit::media_detail::ffmpeg().avformat_new_stream)
 #define avformat_open_input (::kit::media_detail::ffmpeg().avformat_open_input)
 #define avformat_seek_file (::kit::media_detail::ffmpeg().avformat_seek_file)

@@ -51,7 +51,7 @@ int pieces(int64_t frames, int cores) { return static_cast<int>(std::clamp<int64
 struct RunningChunk {
     std::vector<float> samples;
     AudioChunk chunk;
-    std::vector<PacketPtr> packets;
+    PacketRun packets;
     MediaError error;
     bool encoded = false; // these two under the lane's mutex
     bool done = false;
@@ -407,8 +407,9 @@ void OutputFile::runChunkedAudioLane()
             front.thread.join();
             MediaError error = front.error;
             bool written = front.encoded;
-            for (size_t p = 0; written && p < front.packets.size(); ++p)
-                written = writePacket(front.packets[p].get(), m_audioStream, m_audioCodec->time_base, error);
+            written = written && front.packets.forEach([&](AVPacket* packet) {
+                return writePacket(packet, m_audioStream, m_audioCodec->time_base, error);
+            });
             running.pop_front();
             if (!written) {
                 joinAll();
@@ -500,7 +501,7 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
     const int64_t size = roundedUpToFrames((frames + count - 1) / count);
     const int channels = m_audioCodec->ch_layout.nb_channels;
     struct Stretch {
-        std::vector<PacketPtr> packets;
+        PacketRun packets;
         MediaError error;
         bool encoded = false;
         bool done = false;
@@ -515,9 +516,11 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
         while (true) {
             int64_t index;
             {
-                // No further ahead of the writing than the cores can use, so finished packets stay few.
+                // No further ahead of the writing than the cores can use (one
+                // stretch a core, counting the one to be written next), so
+                // finished packets stay few.
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopping || next >= total || next <= written + cores; });
+                changed.wait(lock, [&] { return stopping || next >= total || next < written + cores; });
                 if (stopping || next >= total)
                     return;
                 index = next++;
@@ -565,8 +568,9 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
         bool good = stretch.encoded;
         if (!good)
             error = stretch.error;
-        for (size_t p = 0; good && p < stretch.packets.size(); ++p)
-            good = writePacket(stretch.packets[p].get(), m_audioStream, m_audioCodec->time_base, error);
+        good = good && stretch.packets.forEach([&](AVPacket* packet) {
+            return writePacket(packet, m_audioStream, m_audioCodec->time_base, error);
+        });
         stretch.packets.clear();
         if (good && !progress(std::min(frames, (index + 1) * size)))
             good = false;

@@ -4,8 +4,9 @@
 
 namespace kit::media_detail {
 
-TrackAudioSource::TrackAudioSource(AssetTrack track, int sampleRate, int channels)
-    : m_track(std::move(track)), m_rate(sampleRate), m_channels(channels)
+TrackAudioSource::TrackAudioSource(AssetTrack track, int sampleRate, int channels,
+    std::shared_ptr<SharedAudioInputs> inputs)
+    : m_track(std::move(track)), m_rate(sampleRate), m_channels(channels), m_inputs(std::move(inputs))
 {
 }
 
@@ -50,7 +51,8 @@ bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error)
         }
         const auto& segment = m_track.segments[index];
         if (index != m_openSegment) {
-            m_decoder = AudioDecoder::open(segment.url, m_rate, m_channels, error, segment.streamIndex);
+            m_decoder = m_inputs ? m_inputs->decoder(segment.url, m_rate, m_channels, error, segment.streamIndex)
+                                 : AudioDecoder::open(segment.url, m_rate, m_channels, error, segment.streamIndex);
             if (!m_decoder)
                 return false;
             double into = static_cast<double>(m_position) / m_rate - segment.target.start().seconds();

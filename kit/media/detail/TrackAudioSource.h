@@ -1,6 +1,8 @@
 // TrackAudioSource: one audio track (its edit segments) as a continuous
 // stream of interleaved float samples from a start time, silence in gaps.
-// Several of them summed make the mix of a composition.
+// Several of them summed make the mix of a composition. Sources given the
+// same SharedAudioInputs read each file through one shared input (an
+// export's stretches, read side by side).
 #pragma once
 
 #include "kit/media/AssetTrack.h"
@@ -10,7 +12,8 @@ namespace kit::media_detail {
 
 class TrackAudioSource {
 public:
-    TrackAudioSource(AssetTrack track, int sampleRate, int channels);
+    TrackAudioSource(AssetTrack track, int sampleRate, int channels,
+        std::shared_ptr<SharedAudioInputs> inputs = nullptr);
     // Positions the stream at `seconds` on the track's timeline.
     void seek(double seconds);
     // The same at a frame (at the output rate) of the track's timeline.
@@ -25,6 +28,7 @@ private:
     int m_channels;
     int64_t m_position = 0; // output frame on the track's timeline
     int m_openSegment = -1;
+    std::shared_ptr<SharedAudioInputs> m_inputs;
     std::unique_ptr<AudioDecoder> m_decoder;
     std::vector<float> m_scratch;
 };

@@ -8,12 +8,10 @@
 #pragma once
 
 #include "kit/base/FirstFrame.h"
-#include "kit/base/FirstFrame.h"
 #include "kit/base/LoadedLibraries.h"
 
 #include <curl/curl.h>
 
-#include <condition_variable>
 #include <mutex>
 
 namespace kit::net_detail {
@@ -62,38 +60,6 @@ inline const CurlFunctions& curl()
     return functions;
 }
 
-// Opening libcurl and setting it up (OpenSSL with it) takes a while on the
-// worker; a process that exits meanwhile would tear down the heap and the
-// loader under it. So the thread that starts a worker first marks the load
-// as pending, and exit waits until it is done.
-struct CurlLoad {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool pending = false;
-    bool finished = false;
-};
-
-inline CurlLoad& curlLoad()
-{
-    static CurlLoad* load = new CurlLoad; // still needed at exit
-    return *load;
-}
-
-// On the thread that starts a worker, before it starts.
-inline void expectCurlLoad()
-{
-    auto& load = curlLoad();
-    std::lock_guard lock(load.mutex);
-    if (load.pending || load.finished)
-        return;
-    load.pending = true;
-    std::atexit([] {
-        auto& load = curlLoad();
-        std::unique_lock lock(load.mutex);
-        load.done.wait(lock, [&] { return !load.pending; });
-    });
-}
-
 // On the worker, before its first transfer: loads libcurl and runs its
 // global set-up once, after the app's first frame (a request made during the
 // launch waits for it, at most a few seconds). False when the program ended
@@ -108,11 +74,6 @@ inline bool initialiseCurl()
             loaded = true;
             firstFrame().done();
         }
-        auto& load = curlLoad();
-        std::lock_guard lock(load.mutex);
-        load.pending = false;
-        load.finished = true;
-        load.done.notify_all();
     });
     return loaded;
 }

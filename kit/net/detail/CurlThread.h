@@ -7,16 +7,37 @@
 // and answers false once stopping() is set. The worker then runs the
 // transfers, hands each that ended to `finished`, and waits for traffic or
 // wake(). Shared by kit_net and kit_cloud, so it lives in a header.
+//
+// Opening libcurl and setting it up (OpenSSL with it) takes a while on the
+// worker, and a transfer may be running when the program ends; exit runs
+// OpenSSL's clean-up under them. So every worker is stopped (and waited
+// for) by kit::shutdown() before main returns.
 #pragma once
 
+#include "kit/base/Shutdown.h"
 #include "kit/net/detail/CurlLibrary.h"
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
 namespace kit::net_detail {
+
+class CurlThread;
+
+// Every live worker, so shutdown can stop them.
+struct CurlThreads {
+    std::mutex mutex;
+    std::set<CurlThread*> live;
+};
+
+inline CurlThreads& curlThreads()
+{
+    static auto* threads = new CurlThreads; // used until the process ends
+    return *threads;
+}
 
 class CurlThread {
 public:
@@ -27,9 +48,20 @@ public:
         : m_round(std::move(round))
         , m_finished(std::move(finished))
     {
+        static std::once_flag registered;
+        std::call_once(registered, [] { kit::atShutdown(stopAll); });
+        auto& threads = curlThreads();
+        std::lock_guard lock(threads.mutex);
+        threads.live.insert(this);
     }
     ~CurlThread()
     {
+        {
+            // Off the list first, so shutdown and this never stop it at once.
+            auto& threads = curlThreads();
+            std::lock_guard lock(threads.mutex);
+            threads.live.erase(this);
+        }
         stop();
         // No multi handle: curl was never loaded.
         if (m_multi)
@@ -47,10 +79,8 @@ public:
     // time, and wakes it.
     void start()
     {
-        if (!m_thread.joinable() && !m_stopping) {
-            expectCurlLoad();
+        if (!m_thread.joinable() && !m_stopping)
             m_thread = std::thread([this] { run(); });
-        }
         wake();
     }
     // Under mutex(), after queueing other work. Before the worker has made
@@ -79,6 +109,14 @@ public:
     CURLM* multi() const { return m_multi; }
 
 private:
+    static void stopAll()
+    {
+        auto& threads = curlThreads();
+        std::lock_guard lock(threads.mutex);
+        for (auto* thread : threads.live)
+            thread->stop();
+    }
+
     void run()
     {
         // curl is loaded here, on the worker, not by whoever made the client.

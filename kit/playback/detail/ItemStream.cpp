@@ -1,6 +1,7 @@
 #include "kit/playback/detail/ItemStream.h"
 
 #include "kit/base/Queue.h"
+#include "kit/base/Shutdown.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/MediaAccess.h"
 #include "kit/media/detail/FFmpeg.h"
@@ -566,16 +567,66 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
     }
 }
 
+// Every stream's threads, so shutdown can abort them and wait until they
+// have ended: a reader still in FFmpeg or posting to the main queue must
+// not outlive main.
+struct StreamThreads {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    std::vector<std::weak_ptr<ItemStreamState>> states;
+};
+
+StreamThreads& streamThreads()
+{
+    static auto* threads = new StreamThreads; // used until the process ends
+    return *threads;
+}
+
+void stopStreamThreads()
+{
+    auto& threads = streamThreads();
+    std::unique_lock lock(threads.mutex);
+    for (const auto& weak : threads.states)
+        if (auto state = weak.lock()) {
+            state->aborted = true;
+            { std::lock_guard stateLock(state->mutex); }
+            state->wake.notify_all();
+        }
+    threads.ended.wait(lock, [&] { return threads.running == 0; });
+}
+
+// Runs one of a stream's threads, counted in and out.
+void startStreamThread(void (*run)(std::shared_ptr<ItemStreamState>), std::shared_ptr<ItemStreamState> state)
+{
+    std::thread([run, state = std::move(state)]() mutable {
+        run(std::move(state));
+        auto& threads = streamThreads();
+        std::lock_guard lock(threads.mutex);
+        --threads.running;
+        threads.ended.notify_all();
+    }).detach();
+}
+
 } // namespace
 
 std::unique_ptr<ItemStream> ItemStream::open(std::string url, std::function<void()> onChange)
 {
+    static std::once_flag registered;
+    std::call_once(registered, [] { atShutdown(stopStreamThreads); });
     auto state = std::make_shared<ItemStreamState>();
     state->url = std::move(url);
     state->onChange = std::move(onChange);
+    {
+        auto& threads = streamThreads();
+        std::lock_guard lock(threads.mutex);
+        std::erase_if(threads.states, [](const auto& weak) { return weak.expired(); });
+        threads.states.push_back(state);
+        threads.running += 2;
+    }
     // Detached: they hold the state, and an aborted read ends them soon after.
-    std::thread(runReader, state).detach();
-    std::thread(runDecoder, state).detach();
+    startStreamThread(runReader, state);
+    startStreamThread(runDecoder, state);
     return std::unique_ptr<ItemStream>(new ItemStream(std::move(state)));
 }
 

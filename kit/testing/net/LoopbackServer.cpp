@@ -214,8 +214,19 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
         });
         return;
     }
-    if (!reply.truncated) {
+    if (!reply.truncated && reply.body.size() <= 64 * 1024) {
         response.set_content(reply.body, contentType);
+        return;
+    }
+    if (!reply.truncated) {
+        // A long body goes as it is: the library would compress a plain one
+        // for a client that accepts brotli, at its slowest setting (seconds
+        // of the test's time for a few megabytes).
+        auto body = std::make_shared<std::string>(reply.body);
+        response.set_content_provider(body->size(), contentType,
+            [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+            });
         return;
     }
     auto body = std::make_shared<std::string>(reply.body);

@@ -51,13 +51,16 @@ std::string shownText(const View& view)
 // The key window holding the view, or why a finger cannot reach it.
 ::testing::AssertionResult inKeyWindow(View& view, Window*& window)
 {
+    // Laid out first, as the screen a finger sees is: a layout may move the
+    // view, or take it out for a new one.
+    auto key = Application::shared().keyWindow();
+    if (key)
+        key->layoutIfNeeded();
     window = view.window();
     if (!window)
         return ::testing::AssertionFailure() << describe(view) << " is in no window";
-    auto key = Application::shared().keyWindow();
     if (key.get() != window || !window->isVisible())
         return ::testing::AssertionFailure() << describe(view) << " is not in the visible key window, the one touches go to";
-    window->layoutIfNeeded();
     return ::testing::AssertionSuccess();
 }
 
@@ -162,6 +165,18 @@ std::string describe(const View& view)
     if (auto reachable = fingerPoint(view, where); !reachable)
         return reachable;
     return tapAt(*view.window(), view, where);
+}
+
+::testing::AssertionResult tapAt(View& view, Point point)
+{
+    Window* window = nullptr;
+    if (auto reachable = inKeyWindow(view, window); !reachable)
+        return reachable;
+    const Point where = view.convert(point, nullptr);
+    Rect screen = window->convertFrom(Screen::main().bounds(), nullptr);
+    if (!view.bounds().contains(point) || !screen.contains(where))
+        return ::testing::AssertionFailure() << "(" << point.x << ", " << point.y << ") lies outside " << describe(view) << " or the screen";
+    return tapAt(*window, view, where);
 }
 
 ::testing::AssertionResult tapText(View& root, const std::string& text)

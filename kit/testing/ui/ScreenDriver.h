@@ -63,6 +63,10 @@ std::shared_ptr<T> findFirst(View& root)
 // Succeeds when the touch landed in the view or one of its subviews; the
 // failure names the view that took it, or why no finger could reach it.
 [[nodiscard]] ::testing::AssertionResult tap(View& view);
+// Taps a point of the view (in its own coordinates) as a finger would, for
+// a view whose centre is not where a person taps it (a backdrop around a
+// menu). Succeeds when the touch landed in the view itself or a subview.
+[[nodiscard]] ::testing::AssertionResult tapAt(View& view, Point point);
 // Taps the button (or any view) showing `text` under root.
 [[nodiscard]] ::testing::AssertionResult tapText(View& root, const std::string& text);
 // Where a tap on the view would land, in window coordinates: the centre of

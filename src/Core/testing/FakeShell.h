@@ -23,14 +23,6 @@ public:
     std::function<void(bool visible)> setTabbarVisible;
     std::function<void(const std::optional<std::string>& value, const std::string& type)> setTabBadge;
 
-    std::function<void(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list)> playVideo;
-    // Takes the call before playVideo, with the related playlist.
-    std::function<void(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-        const std::optional<PlaylistItem>& relatedPlaylist)>
-        playVideoWithPlaylist;
-    std::function<void(const std::vector<VideoItem>& list)> playVideosShuffled;
-    std::function<void(const std::vector<kit::PhotoAsset>& videos, size_t index)> playLibraryVideos;
-    std::function<void(const VideoItem& item)> playVideoInSystemPlayer;
     std::function<stateOfVC()> videoPlayerState;
     std::function<bool()> isVideoPlayerActive;
     std::function<bool()> resumeVideo;
@@ -126,37 +118,6 @@ private:
                 service->trackScreenEvent(screen, event);
         }
 
-        void playVideo(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
-            const std::optional<PlaylistItem>& relatedPlaylist) override
-        {
-            if (m_fake.playVideoWithPlaylist)
-                m_fake.playVideoWithPlaylist(item, list, relatedPlaylist);
-            else if (m_fake.playVideo)
-                m_fake.playVideo(item, relatedPlaylist ? std::nullopt : list);
-            else if (auto service = m_playback.lock())
-                service->playVideo(item, list, relatedPlaylist);
-        }
-        void playVideosShuffled(const std::vector<VideoItem>& list) override
-        {
-            if (m_fake.playVideosShuffled)
-                m_fake.playVideosShuffled(list);
-            else if (auto service = m_playback.lock())
-                service->playVideosShuffled(list);
-        }
-        void playLibraryVideos(const std::vector<kit::PhotoAsset>& videos, size_t index) override
-        {
-            if (m_fake.playLibraryVideos)
-                m_fake.playLibraryVideos(videos, index);
-            else if (auto service = m_playback.lock())
-                service->playLibraryVideos(videos, index);
-        }
-        void playVideoInSystemPlayer(const VideoItem& item) override
-        {
-            if (m_fake.playVideoInSystemPlayer)
-                m_fake.playVideoInSystemPlayer(item);
-            else if (auto service = m_playback.lock())
-                service->playVideoInSystemPlayer(item);
-        }
         stateOfVC videoPlayerState() override
         {
             if (m_fake.videoPlayerState)

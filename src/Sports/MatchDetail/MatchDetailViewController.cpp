@@ -13,6 +13,7 @@
 #include "Sports/MatchDetail/MatchDetailWebView.h"
 #include "Sports/Reminder/MatchReminderBell.h"
 #include "Sports/Rows/RowParts.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/Log.h"
@@ -395,7 +396,7 @@ std::optional<double> MatchDetailViewController::heightForFooter(kit::TableView&
 
 void MatchDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
-    const auto& shell = ShellOperations::shared();
+    auto& player = *VideoPlayer::shared();
     const bool native = CMSConfig::settings().isEnableNativeVideo;
     std::optional<VideoItem> played;
     if (isLiveSection(path.section)) {
@@ -403,17 +404,17 @@ void MatchDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath pat
             return;
         played = liveItems[static_cast<size_t>(path.row)];
         if (native)
-            shell.play(*played, std::nullopt);
+            player.play(*played, std::nullopt);
         else
-            shell.playInSystemPlayer(*played);
+            player.playInSystemPlayer(*played);
     } else {
         if (path.row < 0 || static_cast<size_t>(path.row) >= videoItems.size())
             return;
         played = videoItems[static_cast<size_t>(path.row)];
         if (native)
-            shell.play(*played, videoItems);
+            player.play(*played, videoItems);
         else
-            shell.playInSystemPlayer(*played);
+            player.playInSystemPlayer(*played);
     }
     AnaEvent::logEvent("category-video-" + played->videoId.value_or(""));
 }

@@ -16,7 +16,6 @@
 #include "Sports/RowNibs/SportsRowNibs.h"
 #include "Views/AppFont.h"
 #include "Views/LoadingOverlay.h"
-#include "Views/OverlayInsets.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
@@ -150,19 +149,10 @@ void MatchesViewController::viewDidLayoutSubviews()
     }
     if (auto header = headerView())
         header->setFrame({ 0, 0, area.width(), top });
-    if (auto table = tblScore()) {
+    if (auto table = tblScore())
         table->setFrame({ 0, top, area.width(), std::max(0.0, area.height() - top) });
-        keepClearOfWindowOverlays(*table);
-    }
     if (auto message = messageView())
         message->setFrame({ (area.width() - 300) / 2, top + 80, 300, 120 });
-}
-
-void MatchesViewController::viewDidAppear(bool animated)
-{
-    kit::ViewController::viewDidAppear(animated);
-    if (auto table = tblScore())
-        keepClearOfWindowOverlays(*table);
 }
 
 void MatchesViewController::didClickedLeftButton()

@@ -91,7 +91,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     // Leaving the screen (back, dismissal) cancels its request in flight.
     void viewDidDisappear(bool animated) override;
 

@@ -11,7 +11,6 @@
 #include "Sports/News/RelatedNewsViewCell.h"
 #include "Views/AppFont.h"
 #include "Views/NibParts.h"
-#include "Views/OverlayInsets.h"
 #include "Views/SectionHeaderView.h"
 #include "Views/StarRatingView.h"
 #include "kit/base/Log.h"
@@ -209,6 +208,17 @@ void NewsDetailViewController::loadRelatedNews()
         }));
 }
 
+std::vector<const NewsItem*> NewsDetailViewController::relatedRows() const
+{
+    // A list handed over by the opener holds the shown article too; it is
+    // left out as the database load leaves it out (by its title).
+    std::vector<const NewsItem*> rows;
+    for (const auto& article : relatedNewsItems)
+        if (!newsItem || article.title != newsItem->title)
+            rows.push_back(&article);
+    return rows;
+}
+
 const PlaylistItem* NewsDetailViewController::sectionAt(int section)
 {
     const auto& sections = newsDetailSections();
@@ -225,7 +235,7 @@ int NewsDetailViewController::numberOfRows(kit::TableView&, int section)
     if (!item)
         return 0;
     if (item->type == relatedType)
-        return static_cast<int>(relatedNewsItems.size());
+        return static_cast<int>(relatedRows().size());
     if (item->type == "rating")
         return 0;
     return 1;
@@ -271,8 +281,9 @@ std::shared_ptr<kit::TableViewCell> NewsDetailViewController::cellForRow(kit::Ta
         }
     } else if (type == relatedType) {
         auto cell = std::dynamic_pointer_cast<RelatedNewsViewCell>(table.dequeueReusableCell(relatedType));
-        if (cell && path.row >= 0 && static_cast<size_t>(path.row) < relatedNewsItems.size()) {
-            cell->configure(relatedNewsItems[static_cast<size_t>(path.row)]);
+        const auto rows = relatedRows();
+        if (cell && path.row >= 0 && static_cast<size_t>(path.row) < rows.size()) {
+            cell->configure(*rows[static_cast<size_t>(path.row)]);
             cell->selectionStyle = kit::TableViewCell::SelectionStyle::Gray;
             return cell;
         }
@@ -371,7 +382,8 @@ void NewsDetailViewController::ratingView_ChangeValue(double value)
 void NewsDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path)
 {
     const PlaylistItem* item = sectionAt(path.section);
-    if (!item || item->type != relatedType || path.row < 0 || static_cast<size_t>(path.row) >= relatedNewsItems.size())
+    const auto rows = relatedRows();
+    if (!item || item->type != relatedType || path.row < 0 || static_cast<size_t>(path.row) >= rows.size())
         return;
     auto navigation = navigationController();
     if (!navigation)
@@ -379,7 +391,7 @@ void NewsDetailViewController::didSelectRow(kit::TableView&, kit::IndexPath path
     auto detail = kit::Nib::instantiateController<NewsDetailViewController>(nibName);
     if (!detail)
         return;
-    detail->newsItem = relatedNewsItems[static_cast<size_t>(path.row)];
+    detail->newsItem = *rows[static_cast<size_t>(path.row)];
     detail->relatedNewsItems = relatedNewsItems;
     detail->popVC = popVC;
     navigation->push(detail, true);
@@ -440,19 +452,6 @@ double NewsDetailViewController::tableHeight()
     return *m_tblHeight;
 }
 
-void NewsDetailViewController::viewDidLayoutSubviews()
-{
-    kit::ViewController::viewDidLayoutSubviews();
-    if (m_table)
-        keepClearOfWindowOverlays(*m_table);
-}
-
-void NewsDetailViewController::viewDidAppear(bool animated)
-{
-    kit::ViewController::viewDidAppear(animated);
-    if (m_table)
-        keepClearOfWindowOverlays(*m_table);
-}
 
 void NewsDetailViewController::viewDidDisappear(bool animated)
 {
@@ -479,7 +478,7 @@ void NewsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
     if (y <= -scrollView.contentInset().top) {
         newTop = minY;
         navigationView->setAlpha(1);
-    } else if (scrollView.contentSize().height + scrollView.contentInset().bottom <= y + scrollView.frame().height()) {
+    } else if (scrollView.contentSize().height + scrollView.adjustedContentInset().bottom <= y + scrollView.frame().height()) {
         newTop = -h;
     } else {
         newTop = std::clamp(barTop - (y - previousScrollViewYOffset), -h, minY);
@@ -488,7 +487,6 @@ void NewsDetailViewController::scrollViewDidScroll(kit::ScrollView& scrollView)
     navigationView->setFrame({ bar.x(), newTop, bar.width(), h });
     const kit::Rect table = m_table->frame();
     m_table->setFrame({ table.x(), std::max(h + newTop, minY), table.width(), tableHeight() });
-    keepClearOfWindowOverlays(*m_table);
     previousScrollViewYOffset = y;
 }
 

@@ -6,7 +6,7 @@
 // Made from its nib "NewsDetailViewController"; the opener sets newsItem
 // and may set relatedNewsItems (then no related articles are read). Without
 // a given list the related section is read from the database one second
-// after opening, leaving out the shown article. A rating records a user
+// after opening. Either way the related rows leave out the shown article. A rating records a user
 // activity of type "Feeling News". Share offers the app's store link. The
 // back button and a right swipe return to popVC, else to a
 // NewsViewController in the stack, else one screen back. Main thread only.
@@ -63,8 +63,6 @@ public:
 
     NewsDetailViewController();
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     // Leaving the screen (back, dismissal) cancels its loads in flight.
     void viewDidDisappear(bool animated) override;
 
@@ -90,6 +88,8 @@ private:
     void setupSections();
     void loadRelatedNews();
     const PlaylistItem* sectionAt(int section);
+    // The related articles listed: the related list without the shown article.
+    std::vector<const NewsItem*> relatedRows() const;
     // Fills a text cell for the section type; false for other types.
     bool fillTextCell(NewsContentViewCell& cell, const std::string& type) const;
     double tableHeight();

@@ -6,7 +6,6 @@
 #include "Sports/News/NewsViewCell.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NoDataView.h"
-#include "Views/OverlayInsets.h"
 #include "kit/ui/Nib.h"
 
 void NewsListScreen::didLoadNews(std::vector<NewsItem> items)
@@ -74,19 +73,6 @@ void NewsListScreen::setupTable()
     view()->addSubview(m_table);
 }
 
-void NewsListScreen::viewDidLayoutSubviews()
-{
-    kit::ViewController::viewDidLayoutSubviews();
-    if (m_table)
-        keepClearOfWindowOverlays(*m_table);
-}
-
-void NewsListScreen::viewDidAppear(bool animated)
-{
-    kit::ViewController::viewDidAppear(animated);
-    if (m_table)
-        keepClearOfWindowOverlays(*m_table);
-}
 
 void NewsListScreen::showLoadingOverlay() { m_cover = LoadingOverlay::shared().showOverlay(false, *view()); }
 

@@ -35,8 +35,6 @@ public:
     std::vector<NewsItem> newsItems;
 
     virtual void loadNews(const PlaylistItem& item) = 0;
-    void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     void didLoadNews(std::vector<NewsItem> items);
 
     int numberOfSections(kit::TableView&) override;

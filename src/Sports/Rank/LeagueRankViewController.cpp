@@ -11,7 +11,6 @@
 #include "Sports/Rank/RankNibs.h"
 #include "Sports/Rank/RankViewCell.h"
 #include "Views/LoadingOverlay.h"
-#include "Views/OverlayInsets.h"
 #include "Views/SectionHeaderView.h"
 #include "kit/base/Calendar.h"
 #include "kit/base/Log.h"
@@ -133,17 +132,8 @@ void LeagueRankViewController::viewDidLayoutSubviews()
         segment->setHidden(segmentContraint <= 0);
     }
     double tableTop = headerHeight + segmentContraint;
-    if (auto table = tblData()) {
-        table->setFrame({ 0, tableTop, area.width(), std::max(0.0, area.height() - tableTop) });
-        keepClearOfWindowOverlays(*table);
-    }
-}
-
-void LeagueRankViewController::viewDidAppear(bool animated)
-{
-    kit::ViewController::viewDidAppear(animated);
     if (auto table = tblData())
-        keepClearOfWindowOverlays(*table);
+        table->setFrame({ 0, tableTop, area.width(), std::max(0.0, area.height() - tableTop) });
 }
 
 void LeagueRankViewController::appDidBecomeActive() { reloadIfNeeded(); }

@@ -96,7 +96,6 @@ public:
     void viewDidDisappear(bool animated) override;
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    void viewDidAppear(bool animated) override;
     void appDidBecomeActive();
 
     void didSelectedDateViewIndexWithMenuItem(const PlaylistItem& item) override;

@@ -17,6 +17,7 @@ public:
     std::function<void(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)>
         presentChoosePlaylist;
     std::function<void()> requestReviewOnce;
+    std::function<void()> systemPlayerWillOpen;
     std::function<void()> systemPlayerWillDisappear;
 
     static FakeVideoShell& installed()
@@ -48,6 +49,13 @@ private:
                 m_fake.requestReviewOnce();
             else if (auto before = m_before.lock())
                 before->requestReviewOnce();
+        }
+        void systemPlayerWillOpen() override
+        {
+            if (m_fake.systemPlayerWillOpen)
+                m_fake.systemPlayerWillOpen();
+            else if (auto before = m_before.lock())
+                before->systemPlayerWillOpen();
         }
         void systemPlayerWillDisappear() override
         {

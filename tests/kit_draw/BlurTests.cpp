@@ -1,0 +1,52 @@
+#include "kit/draw/Blur.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The blur as written down: three passes of a box `radius / 2` wide each
+// way, across then down, edges repeated, each average rounded to nearest.
+std::vector<uint8_t> plainBlur(std::vector<uint8_t> pixels, int width, int height, int stride, int channels, int radius)
+{
+    const int box = std::max(1, radius / 2), window = 2 * box + 1;
+    auto at = [&](const std::vector<uint8_t>& from, int x, int y, int c) {
+        return from[size_t(std::clamp(y, 0, height - 1)) * size_t(stride) + size_t(std::clamp(x, 0, width - 1) * channels + c)];
+    };
+    for (int pass = 0; pass < 3; ++pass)
+        for (bool across : { true, false }) {
+            auto from = pixels;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < channels; ++c) {
+                        int sum = 0;
+                        for (int d = -box; d <= box; ++d)
+                            sum += across ? at(from, x + d, y, c) : at(from, x, y + d, c);
+                        pixels[size_t(y) * size_t(stride) + size_t(x * channels + c)] = uint8_t((sum + window / 2) / window);
+                    }
+        }
+    return pixels;
+}
+
+// Every channel count the blur takes, rows with room after them (which it
+// must leave alone), radii from the smallest up to wider than the picture.
+TEST(Blur, GivesThePlainBoxBlurForEveryChannelCount)
+{
+    std::mt19937 random(7);
+    for (int channels = 1; channels <= 4; ++channels)
+        for (int radius : { 1, 4, 9, 40 }) {
+            const int width = 23, height = 17, stride = width * channels + 5;
+            std::vector<uint8_t> pixels(size_t(stride) * height);
+            for (auto& byte : pixels)
+                byte = uint8_t(random());
+            auto expected = plainBlur(pixels, width, height, stride, channels, radius);
+            kit::blurPixels(pixels.data(), width, height, stride, channels, radius);
+            EXPECT_EQ(pixels, expected) << channels << " channels, radius " << radius;
+        }
+}
+
+} // namespace
