@@ -13,6 +13,7 @@
 #include "VideoEditor/TimeZoneChoice.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/net/Reachability.h"
@@ -249,3 +250,6 @@ void AppDelegate::pauseAudio()
     if (auto player = VideoPlayer::shared()->screenIfMade())
         player->pauseVideo();
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAppDelegate { &AppDelegate::resetShared };
