@@ -1,7 +1,6 @@
 #include "Audio/AudioMiniPlayerMoreMenu.h"
 
 #include "Audio/AudioDownloads.h"
-#include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
@@ -26,17 +25,24 @@ std::shared_ptr<DPArrowMenuViewModel> miniMenuRow(const char* title, const char*
 
 } // namespace
 
-AudioMiniPlayerMoreMenu::AudioMiniPlayerMoreMenu(AudioMiniPlayerView& bar)
-    : m_bar(bar)
+std::optional<RadioItem> AudioMiniPlayerMoreMenu::sound() const
 {
+    auto bar = delegate.lock();
+    return bar ? bar->moreMenuSound() : std::nullopt;
+}
+
+bool AudioMiniPlayerMoreMenu::playsMediaFile() const
+{
+    auto bar = delegate.lock();
+    return bar && bar->moreMenuPlaysMediaFile();
 }
 
 DPArrowMenuViewModels& AudioMiniPlayerMoreMenu::moreRows()
 {
     if (!m_moreActionModel) {
-        const auto& channel = m_bar.channelItem();
+        const auto channel = sound();
         DPArrowMenuViewModels rows;
-        if (m_bar.mediaItem())
+        if (playsMediaFile())
             rows.push_back(miniMenuRow("Play Next", "next"));
         else if (miniMenuItemHasDuration() && channel && AudioDownloads::isDownloaded(channel->channelID))
             rows.push_back(miniMenuRow("Remove Audio", "trash"));
@@ -64,19 +70,21 @@ void AudioMiniPlayerMoreMenu::showMoreMenu(const std::shared_ptr<kit::View>& anc
 
 void AudioMiniPlayerMoreMenu::handleMoreAction(int index)
 {
+    auto bar = delegate.lock();
     switch (index) {
     case 0:
-        if (m_bar.mediaItem()) {
-            m_bar.playNext();
+        if (playsMediaFile()) {
+            bar->moreMenuPlayNext();
         } else if (miniMenuItemHasDuration()) {
             downloadOrRemoveSound();
             AnaEvent::logEvent("mini-audio-player-download");
-        } else {
-            m_bar.openFullPlayer();
+        } else if (bar) {
+            bar->moreMenuOpenFullPlayer();
         }
         break;
     case 1:
-        m_bar.openFullPlayer();
+        if (bar)
+            bar->moreMenuOpenFullPlayer();
         AnaEvent::logEvent("mini-audio-player-full");
         break;
     case 2:
@@ -89,10 +97,11 @@ void AudioMiniPlayerMoreMenu::handleMoreAction(int index)
 
 void AudioMiniPlayerMoreMenu::downloadOrRemoveSound()
 {
-    if (!m_bar.channelItem())
+    const auto shown = this->sound();
+    if (!shown)
         return;
     // The sound tapped on, whatever the bar plays by the time an answer comes.
-    RadioItem sound = *m_bar.channelItem();
+    RadioItem sound = *shown;
     if (AudioDownloads::isDownloaded(sound.channelID)) {
         if (!AudioDownloads::remove(sound)) {
             Utils::showToast("Removing the audio failed");
@@ -120,7 +129,7 @@ void AudioMiniPlayerMoreMenu::didDownloadSound(const RadioItem& sound, bool succ
 void AudioMiniPlayerMoreMenu::refreshMoreMenu()
 {
     auto& rows = moreRows();
-    const auto& channel = m_bar.channelItem();
+    const auto channel = sound();
     if (rows.empty() || !channel)
         return;
     bool downloaded = AudioDownloads::isDownloaded(channel->channelID);

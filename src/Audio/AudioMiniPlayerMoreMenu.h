@@ -8,8 +8,9 @@
 // whatever the row shows. A download stores the sound tapped on (record,
 // user default, file), whatever the bar plays by the time it answers; a
 // removal goes by the stored file name and is reported when it fails. After
-// either only the first row is retitled. The bar owns its menu. Main thread
-// only.
+// either only the first row is retitled. The bar owns its menu and is its
+// delegate, held weakly: the menu reads what the bar holds and asks it to
+// play on or open the full player through it. Main thread only.
 #pragma once
 
 #include "Core/RadioItem.h"
@@ -20,12 +21,19 @@
 #include <optional>
 #include <string>
 
-class AudioMiniPlayerView;
+class AudioMiniPlayerMoreMenuDelegate {
+public:
+    virtual ~AudioMiniPlayerMoreMenuDelegate() = default;
+    // The sound the bar stands for, and whether it plays a file of the app's list.
+    virtual const std::optional<RadioItem>& moreMenuSound() const = 0;
+    virtual bool moreMenuPlaysMediaFile() const = 0;
+    virtual void moreMenuPlayNext() = 0;
+    virtual void moreMenuOpenFullPlayer() = 0;
+};
 
 class AudioMiniPlayerMoreMenu : public std::enable_shared_from_this<AudioMiniPlayerMoreMenu> {
 public:
-    // `bar` owns this menu and outlives it.
-    explicit AudioMiniPlayerMoreMenu(AudioMiniPlayerView& bar);
+    std::weak_ptr<AudioMiniPlayerMoreMenuDelegate> delegate;
 
     // The rows, built on first use.
     DPArrowMenuViewModels& moreRows();
@@ -39,7 +47,9 @@ public:
 
 private:
     void didDownloadSound(const RadioItem& sound, bool success, const std::string& fileName);
+    // The bar's sound (none once the bar is gone) and whether it plays a media file.
+    std::optional<RadioItem> sound() const;
+    bool playsMediaFile() const;
 
-    AudioMiniPlayerView& m_bar;
     std::optional<DPArrowMenuViewModels> m_moreActionModel;
 };

@@ -457,8 +457,10 @@ void AudioMiniPlayerView::btnPresentRadioVC_Clicked()
 
 AudioMiniPlayerMoreMenu& AudioMiniPlayerView::moreMenu()
 {
-    if (!m_moreMenu)
-        m_moreMenu = std::make_shared<AudioMiniPlayerMoreMenu>(*this);
+    if (!m_moreMenu) {
+        m_moreMenu = std::make_shared<AudioMiniPlayerMoreMenu>();
+        m_moreMenu->delegate = weakAs<AudioMiniPlayerMoreMenuDelegate>();
+    }
     return *m_moreMenu;
 }
 

@@ -20,6 +20,7 @@
 #include "Core/DelayedBlocks.h"
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
+#include "Audio/AudioMiniPlayerMoreMenu.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
 #include "kit/ui/ActivityIndicatorView.h"
@@ -34,9 +35,7 @@
 #include <string>
 #include <vector>
 
-class AudioMiniPlayerMoreMenu;
-
-class AudioMiniPlayerView : public kit::View {
+class AudioMiniPlayerView : public kit::View, public AudioMiniPlayerMoreMenuDelegate {
 public:
     static constexpr double barHeight = 47;
     static constexpr const char* nibName = "AudioMiniPlayerView";
@@ -106,6 +105,11 @@ public:
 
     // The more menu: next file, download or removal, full player, close.
     AudioMiniPlayerMoreMenu& moreMenu();
+    // What the menu reads and asks.
+    const std::optional<RadioItem>& moreMenuSound() const override { return channelItem(); }
+    bool moreMenuPlaysMediaFile() const override { return mediaItem().has_value(); }
+    void moreMenuPlayNext() override { playNext(); }
+    void moreMenuOpenFullPlayer() override { openFullPlayer(); }
 
     // Lock-screen information from the current channel.
     void updateNowPlaying();

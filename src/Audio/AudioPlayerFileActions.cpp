@@ -2,7 +2,6 @@
 
 #include "Audio/AudioDownloads.h"
 #include "Audio/AudioPlayer.h"
-#include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
@@ -43,15 +42,30 @@ bool isShownItem(const std::optional<RadioItem>& shown, const RadioItem& item)
 
 } // namespace
 
-AudioPlayerFileActions::AudioPlayerFileActions(AudioPlayerViewController& screen)
-    : m_screen(screen)
+AudioPlayerFileActions::AudioPlayerFileActions() { KIT_ASSERT_MAIN_THREAD(); }
+
+std::optional<RadioItem> AudioPlayerFileActions::shownItem() const
 {
-    KIT_ASSERT_MAIN_THREAD();
+    auto screen = delegate.lock();
+    return screen ? screen->fileActionsItem() : std::nullopt;
+}
+
+void AudioPlayerFileActions::showDownloading(bool busy)
+{
+    if (auto screen = delegate.lock())
+        screen->fileActionsShowDownloading(busy);
+}
+
+void AudioPlayerFileActions::showDownloaded(bool stored)
+{
+    if (auto screen = delegate.lock())
+        screen->fileActionsShowDownloaded(stored);
 }
 
 void AudioPlayerFileActions::didSelectedOnDownload()
 {
-    if (m_screen.mediaItem())
+    auto screen = delegate.lock();
+    if (screen && screen->fileActionsPlaysMediaFile())
         requestReview("request-media-rating");
     else if (fileItemHasDuration() && CMSConfig::settings().isEnableDownloadAudio)
         toggleDownload();
@@ -61,14 +75,15 @@ void AudioPlayerFileActions::didSelectedOnDownload()
 
 void AudioPlayerFileActions::toggleDownload()
 {
-    if (!m_screen.channelItem())
+    const auto shown = shownItem();
+    if (!shown)
         return;
     // The item tapped on, whatever the screen shows by the time an answer comes.
-    RadioItem item = *m_screen.channelItem();
+    RadioItem item = *shown;
     if (AudioDownloads::isDownloaded(item.channelID)) {
         didRemoveSound(item);
     } else {
-        m_screen.audioControlPlayerView()->setDownloading(true);
+        showDownloading(true);
         AudioShell::shared().download(item.channelUrl,
             kit::weakBind(*this, [item](AudioPlayerFileActions& self, bool success, std::string fileName) {
                 if (success)
@@ -85,9 +100,9 @@ void AudioPlayerFileActions::didDownloadSound(const RadioItem& item, const std::
     AudioDownloads::record(item, fileName);
     AudioDownloads::saveWaveformPicture(item, fileName);
     Utils::showToast("Downloaded audio successful");
-    if (isShownItem(m_screen.channelItem(), item))
-        m_screen.audioControlPlayerView()->setDownloaded(true);
-    m_screen.audioControlPlayerView()->setDownloading(false);
+    if (isShownItem(shownItem(), item))
+        showDownloaded(true);
+    showDownloading(false);
     if (m_isShouldShowShare) {
         m_isShouldShowShare = false;
         didSelectedOnShare();
@@ -102,7 +117,7 @@ void AudioPlayerFileActions::didDownloadFail(const RadioItem&)
 {
     // A waiting share has nothing to share now.
     m_isShouldShowShare = false;
-    m_screen.audioControlPlayerView()->setDownloading(false);
+    showDownloading(false);
     Utils::showToast("Downloading the audio failed");
 }
 
@@ -113,8 +128,8 @@ void AudioPlayerFileActions::didRemoveSound(const RadioItem& item)
         return;
     }
     sharedMediaHelper().removeImage(item.channelID);
-    if (isShownItem(m_screen.channelItem(), item))
-        m_screen.audioControlPlayerView()->setDownloaded(false);
+    if (isShownItem(shownItem(), item))
+        showDownloaded(false);
     Utils::showToast("Removed");
     AnaEvent::logEvent("audio-player-file-removed");
 }
@@ -122,15 +137,16 @@ void AudioPlayerFileActions::didRemoveSound(const RadioItem& item)
 void AudioPlayerFileActions::didSelectedOnShare()
 {
     // The screen shares its own item, not the one the controls name.
-    if (!m_screen.channelItem())
+    const auto shown = shownItem();
+    if (!shown)
         return;
     if (!CMSConfig::settings().isEnableDownloadAudio) {
-        auto url = kit::Url::fromString(m_screen.channelItem()->channelUrl);
+        auto url = kit::Url::fromString(shown->channelUrl);
         shareAudio(url ? std::optional<std::string>(url->string()) : std::nullopt);
         return;
     }
-    KIT_LOG_INFO() << "audioItem.channelID = " << m_screen.channelItem()->channelID;
-    if (auto stored = IdMarks::text(m_screen.channelItem()->channelID))
+    KIT_LOG_INFO() << "audioItem.channelID = " << shown->channelID;
+    if (auto stored = IdMarks::text(shown->channelID))
         if (auto file = sharedMediaHelper().localAudioFileURL(*stored)) {
             shareAudio(file->string());
             return;
@@ -163,13 +179,8 @@ void AudioPlayerFileActions::shareAudio(const std::optional<std::string>& url)
     else if (!CMSConfig::settings().itunesURL.empty())
         items.push_back(kit::ActivityItem::makeText(CMSConfig::settings().itunesURL));
     auto sheet = std::make_shared<kit::ActivityViewController>(std::move(items));
-    if (m_screen.channelItem())
-        sheet->subject = m_screen.channelItem()->channelName;
-    if (isIPad()) {
-        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
-        sheet->popoverPresentation.sourceView = m_screen.view();
-        sheet->popoverPresentation.sourceRect = m_screen.audioControlPlayerView()->frame();
-    }
+    if (const auto shown = shownItem())
+        sheet->subject = shown->channelName;
     auto& shell = ShellOperations::shared();
     shell.bannerHidden(true);
     kit::NavigationBarAppearance::global().hidden = false;
@@ -182,6 +193,7 @@ void AudioPlayerFileActions::shareAudio(const std::optional<std::string>& url)
             AnaEvent::logEvent(activityType ? "shared-audio-" + *activityType : std::string("shared-audio"));
         ShellOperations::shared().bannerHidden(false);
     });
-    m_screen.present(sheet, true);
+    if (auto screen = delegate.lock())
+        screen->fileActionsPresentShareSheet(sheet);
     AnaEvent::logEvent("audio-share");
 }

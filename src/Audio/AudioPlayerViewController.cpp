@@ -391,9 +391,21 @@ AudioPlayerPicture& AudioPlayerViewController::picture()
 
 AudioPlayerFileActions& AudioPlayerViewController::fileActions()
 {
-    if (!m_fileActions)
-        m_fileActions = std::make_shared<AudioPlayerFileActions>(*this);
+    if (!m_fileActions) {
+        m_fileActions = std::make_shared<AudioPlayerFileActions>();
+        m_fileActions->delegate = weakAs<AudioPlayerFileActionsDelegate>();
+    }
     return *m_fileActions;
+}
+
+void AudioPlayerViewController::fileActionsPresentShareSheet(const std::shared_ptr<kit::ActivityViewController>& sheet)
+{
+    if (isIPad()) {
+        sheet->modalPresentationStyle = kit::ModalPresentationStyle::Popover;
+        sheet->popoverPresentation.sourceView = view();
+        sheet->popoverPresentation.sourceRect = m_audioControlPlayerView->frame();
+    }
+    present(sheet, true);
 }
 
 bool AudioPlayerViewController::isShouldShowShare() const

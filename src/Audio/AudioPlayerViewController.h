@@ -17,6 +17,7 @@
 #pragma once
 
 #include "Audio/AudioControlPlayerView.h"
+#include "Audio/AudioPlayerFileActions.h"
 #include "Audio/AudioPlayerPicture.h"
 #include "Audio/AudioPlayerQueue.h"
 #include "Audio/PanToDismiss.h"
@@ -38,10 +39,10 @@
 #include <vector>
 
 class AudioCarouselView;
-class AudioPlayerFileActions;
 
 class AudioPlayerViewController : public kit::ViewController,
                                   public AudioControlPlayerViewDelegate,
+                                  public AudioPlayerFileActionsDelegate,
                                   public radioInfoViewDelegate,
                                   public timerViewDelegate {
 public:
@@ -135,6 +136,12 @@ public:
 
     // The download, removal and share of the item's file.
     AudioPlayerFileActions& fileActions();
+    // What the file actions read and show.
+    const std::optional<RadioItem>& fileActionsItem() const override { return channelItem(); }
+    bool fileActionsPlaysMediaFile() const override { return mediaItem().has_value(); }
+    void fileActionsShowDownloading(bool busy) override { m_audioControlPlayerView->setDownloading(busy); }
+    void fileActionsShowDownloaded(bool stored) override { m_audioControlPlayerView->setDownloaded(stored); }
+    void fileActionsPresentShareSheet(const std::shared_ptr<kit::ActivityViewController>& sheet) override;
     // A share waits for the download it asked for.
     bool isShouldShowShare() const;
 
