@@ -12,7 +12,6 @@ void AppAudioShell::install()
 {
     static const auto shell = std::make_shared<AppAudioShell>();
     auto& audio = AudioShell::shared();
-    audio.install(std::weak_ptr<AudioShell::NowPlaying>(shell));
     audio.install(std::weak_ptr<AudioShell::Screens>(shell));
     audio.install(std::weak_ptr<AudioShell::MiniBar>(shell));
     audio.install(std::weak_ptr<AudioShell::Favourites>(shell));
@@ -20,46 +19,39 @@ void AppAudioShell::install()
     audio.install(std::weak_ptr<AudioShell::SoundFiles>(shell));
 }
 
-std::optional<RadioItem> AppAudioShell::currentRadioChannel() { return appDelegate().currentRadioChannel(); }
-
-void AppAudioShell::setCurrentRadioChannel(const std::optional<RadioItem>& item) { appDelegate().setCurrentRadioChannel(item); }
-
-bool AppAudioShell::isRadioPlaying() { return appDelegate().isRadioPlaying(); }
-
-void AppAudioShell::setRadioPlaying(bool playing) { appDelegate().setRadioPlaying(playing); }
+// The screens and the bar are the current app delegate's hand-over's
+// (a test's fresh delegate brings a fresh one).
+namespace {
+AudioHandOver& handOver() { return appDelegate().audioHandOver(); }
+}
 
 void AppAudioShell::presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
-    appDelegate().presentRadioPlayer(item, list, index);
+    handOver().presentRadioPlayer(item, list, index);
 }
 
 void AppAudioShell::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
-    appDelegate().presentMediaPlayer(item, list, index);
+    handOver().presentMediaPlayer(item, list, index);
 }
 
-void AppAudioShell::presentAudioPlayer() { appDelegate().presentAudioPlayer(); }
+void AppAudioShell::presentAudioPlayer() { handOver().presentAudioPlayer(); }
 
-std::shared_ptr<AudioPlayerViewController> AppAudioShell::audioPlayerVC() { return appDelegate().audioPlayerVC(); }
+std::shared_ptr<AudioPlayerViewController> AppAudioShell::audioPlayerVC() { return handOver().audioPlayerVC(); }
 
-void AppAudioShell::dismissAudioPlayer(const RadioItem& item) { appDelegate().dismissAudioPlayer(item); }
+void AppAudioShell::dismissAudioPlayer(const RadioItem& item) { handOver().dismissAudioPlayer(item); }
 
-void AppAudioShell::showMiniPlayer() { appDelegate().showMiniPlayer(); }
+void AppAudioShell::showMiniPlayer() { handOver().showMiniPlayer(); }
 
-void AppAudioShell::hideMiniPlayer() { appDelegate().hideMiniPlayer(); }
+void AppAudioShell::hideMiniPlayer() { handOver().hideMiniPlayer(); }
 
-std::shared_ptr<AudioMiniPlayerView> AppAudioShell::miniPlayerView() { return appDelegate().miniPlayerView(); }
+std::shared_ptr<AudioMiniPlayerView> AppAudioShell::miniPlayerView() { return handOver().miniPlayerView(); }
 
-bool AppAudioShell::hasInitMiniPlayerView() { return appDelegate().hasInitMiniPlayerView(); }
+bool AppAudioShell::hasInitMiniPlayerView() { return handOver().hasInitMiniPlayerView(); }
 
 void AppAudioShell::playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
-    auto& app = appDelegate();
-    app.showMiniPlayer();
-    auto mini = app.miniPlayerView();
-    mini->setChannelItems(item, list, index);
-    mini->setPlayingChannel(item);
-    app.setCurrentRadioChannel(item);
+    handOver().playInMiniPlayer(item, list, index);
 }
 
 double AppAudioShell::tabbarHeight()

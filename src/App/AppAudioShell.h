@@ -1,25 +1,18 @@
-// AppAudioShell: the app's side of the audio screens' shell: the current
-// channel and the playing flag the app delegate keeps, the full audio
-// player and the mini bar it owns, the radio's favourites, the video
+// AppAudioShell: the app's side of the audio screens' shell: the full audio
+// player and the mini bar it places in the window, the radio's favourites, the video
 // player's remote controls and the sound boards' download. install() puts
 // the process's one instance in AudioShell.
 #pragma once
 
 #include "Audio/AudioShell.h"
 
-class AppAudioShell final : public AudioShell::NowPlaying,
-                            public AudioShell::Screens,
+class AppAudioShell final : public AudioShell::Screens,
                             public AudioShell::MiniBar,
                             public AudioShell::Favourites,
                             public AudioShell::VideoRemote,
                             public AudioShell::SoundFiles {
 public:
     static void install();
-
-    std::optional<RadioItem> currentRadioChannel() override;
-    void setCurrentRadioChannel(const std::optional<RadioItem>& item) override;
-    bool isRadioPlaying() override;
-    void setRadioPlaying(bool playing) override;
 
     void presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index) override;
     void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index) override;

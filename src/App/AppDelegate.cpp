@@ -5,8 +5,6 @@
 #include "App/CustomTabbarController.h"
 #include "App/OpenedFile.h"
 #include "App/SmartBannerAdView.h"
-#include "Audio/AudioMiniPlayerView.h"
-#include "Audio/AudioPlayerViewController.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
@@ -15,6 +13,7 @@
 #include "VideoEditor/TimeZoneChoice.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/net/Reachability.h"
@@ -84,24 +83,6 @@ std::shared_ptr<BannerAdView> AppDelegate::bannerAdView()
     if (!m_bannerAdView)
         m_bannerAdView = std::make_shared<BannerAdView>();
     return m_bannerAdView;
-}
-
-std::shared_ptr<AudioPlayerViewController> AppDelegate::audioPlayerVC()
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (!m_audioPlayerVC) {
-        m_audioPlayerVC = AudioPlayerViewController::instantiateFromNib();
-        m_audioPlayerVC->modalPresentationStyle = kit::ModalPresentationStyle::OverFullScreen;
-    }
-    return m_audioPlayerVC;
-}
-
-std::shared_ptr<AudioMiniPlayerView> AppDelegate::miniPlayerView()
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (!m_miniPlayerView)
-        m_miniPlayerView = std::make_shared<AudioMiniPlayerView>();
-    return m_miniPlayerView;
 }
 
 std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
@@ -252,15 +233,7 @@ void AppDelegate::willEnterForeground()
 {
     KIT_ASSERT_MAIN_THREAD();
     KIT_LOG_INFO() << "applicationWillEnterForeground";
-    if (m_currentRadioChannel) {
-        // The audio views catch up with what played while the app was away.
-        auto screen = audioPlayerVC();
-        screen->updatePlayButton();
-        screen->reloadChannelInfo();
-        auto mini = miniPlayerView();
-        mini->updatePlayButton();
-        mini->setPlayingChannel(*m_currentRadioChannel);
-    }
+    m_audioHandOver.willEnterForeground();
     if (m_bgTimer) {
         m_bgTimer->invalidate();
         m_bgTimer.reset();
@@ -277,3 +250,6 @@ void AppDelegate::pauseAudio()
     if (auto player = VideoPlayer::shared()->screenIfMade())
         player->pauseVideo();
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAppDelegate { &AppDelegate::resetShared };

@@ -53,8 +53,6 @@ class CustomTabbarController;
 class CustomNavigationViewController;
 class BannerAdView;
 class SmartBannerAdView;
-class AudioPlayerViewController;
-class AudioMiniPlayerView;
 struct MediaItem;
 
 // What a background fetch brought, for the push callback's completion.
@@ -99,10 +97,6 @@ public:
     // Where the settings load reads a remote document; made over the
     // database root at launch when nobody set one (tests set their own).
     void setConfigReader(std::shared_ptr<RemoteConfigReader> reader) { m_launch.setConfigReader(std::move(reader)); }
-    // The audio item of the audio player and the mini player; the audio
-    // screens set it.
-    const std::optional<RadioItem>& currentRadioChannel() const { return m_currentRadioChannel; }
-    void setCurrentRadioChannel(std::optional<RadioItem> item) { m_currentRadioChannel = std::move(item); }
     // The background play limit, from entering the background with a
     // playing video until the next return to the foreground; none otherwise.
     kit::Timer* bgTimer() const { return m_bgTimer.get(); }
@@ -110,17 +104,11 @@ public:
     // portrait only before; never turned off again.
     bool enableAllOrientation() const { return m_enableAllOrientation; }
     void allowAllOrientations() { m_enableAllOrientation = true; }
-    // Whether audio played when the mini player was last hidden; the audio
-    // views set it too.
-    bool isRadioPlaying() const { return m_isRadioPlaying; }
-    void setRadioPlaying(bool playing) { m_isRadioPlaying = playing; }
     // Set by the side menu while it is open; holds interstitials back.
     bool isMenuOpening() const { return m_isMenuOpening; }
     void setMenuOpening(bool opening) { m_isMenuOpening = opening; }
     // True after an offline start, for the rest of the process.
     bool isUseOffline() const { return m_launch.isUseOffline(); }
-    // The mini player has been added to the window.
-    bool hasInitMiniPlayerView() const { return m_audioHandOver.hasInitMiniPlayerView(); }
     // Whether the score video maker shows kick-off times in UTC.
     bool isUseUTCTimeZone() const;
     // The file last opened into the app (its copy in Documents); the import
@@ -142,10 +130,6 @@ public:
     std::shared_ptr<CustomNavigationViewController> navigationVC();
     // The window banner strip, made with a zero frame.
     std::shared_ptr<BannerAdView> bannerAdView();
-    // The audio player screen (from its nib, presented over full screen)
-    // and the mini player.
-    std::shared_ptr<AudioPlayerViewController> audioPlayerVC();
-    std::shared_ptr<AudioMiniPlayerView> miniPlayerView();
     // The app's one 300 by 250 ad panel.
     std::shared_ptr<SmartBannerAdView> smartBannerAdView();
     // The tab build's copy of the settings' tab list, taken at first use and
@@ -155,7 +139,6 @@ public:
     // not make them.
     const std::shared_ptr<CustomNavigationViewController>& navigationVCIfMade() const { return m_navigationVC; }
     const std::shared_ptr<BannerAdView>& bannerAdViewIfMade() const { return m_bannerAdView; }
-    const std::shared_ptr<AudioMiniPlayerView>& miniPlayerViewIfMade() const { return m_miniPlayerView; }
 
     // The screen the user sees, from `controller` (by default the key
     // window's root): a navigation controller's visible screen, a tab bar
@@ -235,27 +218,9 @@ public:
 
     // Audio hand-overs (AudioHandOver) ---------------------------------------
 
+    // The full audio player and the mini player, placed in the window
+    // (AudioHandOver owns both).
     AudioHandOver& audioHandOver() { return m_audioHandOver; }
-    void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
-    {
-        m_audioHandOver.presentMediaPlayer(item, list, index);
-    }
-    void presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
-    {
-        m_audioHandOver.presentRadioPlayer(channel, list, index);
-    }
-    // Hides the mini player, closes a minimized video and presents the audio
-    // player screen on the top screen.
-    void presentAudioPlayer() { m_audioHandOver.presentAudioPlayer(); }
-    // Dismisses the audio player screen, then shows the mini player with the item.
-    void dismissAudioPlayer(const RadioItem& item) { m_audioHandOver.dismissAudioPlayer(item); }
-    // Shows the mini player only with a window and a channel, no audio player
-    // screen on top, the video player hidden and no full-screen ad.
-    void showMiniPlayer() { m_audioHandOver.showMiniPlayer(); }
-    // With the mini player in the window and a channel: hides it, remembers
-    // whether audio played and pauses it.
-    void hideMiniPlayer() { m_audioHandOver.hideMiniPlayer(); }
-    void addMiniPlayerToWindow() { m_audioHandOver.addMiniPlayerToWindow(); }
 
     // The window's overlays (WindowOverlays) ---------------------------------
 
@@ -299,19 +264,15 @@ public:
 private:
     std::shared_ptr<kit::Window> m_window;
     std::optional<kit::DatabaseReference> m_refDatabase;
-    std::optional<RadioItem> m_currentRadioChannel;
     // The timer dies with the app delegate, so it never calls a dead one.
     std::unique_ptr<kit::Timer> m_bgTimer;
     bool m_enableAllOrientation = false;
-    bool m_isRadioPlaying = false;
     bool m_isMenuOpening = false;
     std::optional<std::filesystem::path> m_importingURL;
 
     std::shared_ptr<CustomTabbarController> m_tabbarVC;
     std::shared_ptr<CustomNavigationViewController> m_navigationVC;
     std::shared_ptr<BannerAdView> m_bannerAdView;
-    std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
-    std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
     std::shared_ptr<SmartBannerAdView> m_smartBannerAdView;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
 

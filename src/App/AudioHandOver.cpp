@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Video/PlayerViewController.h"
@@ -15,16 +16,34 @@ AudioHandOver::AudioHandOver(AppDelegate& app)
 {
 }
 
+std::shared_ptr<AudioPlayerViewController> AudioHandOver::audioPlayerVC()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (!m_audioPlayerVC) {
+        m_audioPlayerVC = AudioPlayerViewController::instantiateFromNib();
+        m_audioPlayerVC->modalPresentationStyle = kit::ModalPresentationStyle::OverFullScreen;
+    }
+    return m_audioPlayerVC;
+}
+
+std::shared_ptr<AudioMiniPlayerView> AudioHandOver::miniPlayerView()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (!m_miniPlayerView)
+        m_miniPlayerView = std::make_shared<AudioMiniPlayerView>();
+    return m_miniPlayerView;
+}
+
 void AudioHandOver::presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index)
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto screen = m_app.audioPlayerVC();
+    auto screen = audioPlayerVC();
     screen->setMediaItems(item, list, index);
     if (m_hasInitMiniPlayerView) {
-        if (auto channel = m_app.miniPlayerView()->channelItem())
+        if (auto channel = miniPlayerView()->channelItem())
             screen->setupChannel(*channel);
-        if (m_app.currentRadioChannel())
-            m_app.miniPlayerView()->clearItems();
+        if (AudioPlaybackModel::shared().nowPlaying())
+            miniPlayerView()->clearItems();
     }
     presentAudioPlayer();
 }
@@ -32,13 +51,13 @@ void AudioHandOver::presentMediaPlayer(const MediaItem& item, const std::vector<
 void AudioHandOver::presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index)
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto screen = m_app.audioPlayerVC();
+    auto screen = audioPlayerVC();
     screen->setChannelItems(channel, list, index);
     if (m_hasInitMiniPlayerView) {
-        if (m_app.miniPlayerView()->channelItem())
+        if (miniPlayerView()->channelItem())
             screen->setupChannel(channel);
-        if (m_app.currentRadioChannel())
-            m_app.miniPlayerView()->clearItems();
+        if (AudioPlaybackModel::shared().nowPlaying())
+            miniPlayerView()->clearItems();
     }
     presentAudioPlayer();
 }
@@ -53,24 +72,26 @@ void AudioHandOver::presentAudioPlayer()
     auto top = AppDelegate::topViewController();
     if (!top)
         return;
-    top->present(m_app.audioPlayerVC(), true);
+    top->present(audioPlayerVC(), true);
 }
 
 void AudioHandOver::dismissAudioPlayer(const RadioItem& item)
 {
     KIT_ASSERT_MAIN_THREAD();
-    m_app.audioPlayerVC()->dismiss(true, [item] {
-        appDelegate().showMiniPlayer();
-        appDelegate().miniPlayerView()->setPlayingChannel(item);
+    audioPlayerVC()->dismiss(true, [item] {
+        auto& audio = appDelegate().audioHandOver();
+        audio.showMiniPlayer();
+        audio.miniPlayerView()->setPlayingChannel(item);
     });
 }
 
 void AudioHandOver::showMiniPlayer()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (!m_app.window() || !m_app.currentRadioChannel())
+    const auto& model = AudioPlaybackModel::shared();
+    if (!m_app.window() || !model.nowPlaying())
         return;
-    if (AppDelegate::topViewController() == m_app.audioPlayerVC())
+    if (AppDelegate::topViewController() == audioPlayerVC())
         return;
     if (VideoPlayer::shared()->screen()->state() != stateOfVC::hidden || m_app.isShowingFullAd())
         return;
@@ -78,12 +99,12 @@ void AudioHandOver::showMiniPlayer()
         m_hasInitMiniPlayerView = true;
         addMiniPlayerToWindow();
     }
-    auto mini = m_app.miniPlayerView();
+    auto mini = miniPlayerView();
     mini->setHidden(false);
     mini->updatePlayButton();
     m_app.placeOverlayPlayers();
     m_app.window()->bringSubviewToFront(mini.get());
-    if (m_app.isRadioPlaying())
+    if (model.isPlaying())
         mini->playCurrentChannel();
     m_app.overlaysDidChange();
 }
@@ -91,7 +112,7 @@ void AudioHandOver::showMiniPlayer()
 void AudioHandOver::addMiniPlayerToWindow()
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto mini = m_app.miniPlayerView();
+    auto mini = miniPlayerView();
     mini->setHidden(true);
     if (m_app.window())
         m_app.window()->addSubview(mini);
@@ -100,14 +121,39 @@ void AudioHandOver::addMiniPlayerToWindow()
 void AudioHandOver::hideMiniPlayer()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (!m_hasInitMiniPlayerView || !m_app.currentRadioChannel())
+    auto& model = AudioPlaybackModel::shared();
+    if (!m_hasInitMiniPlayerView || !model.nowPlaying())
         return;
     KIT_LOG_INFO() << "hide mini player OK";
-    auto mini = m_app.miniPlayerView();
+    auto mini = miniPlayerView();
     mini->setHidden(true);
-    m_app.setRadioPlaying(AudioPlayer::shared().isPlaying());
+    model.setPlaying(AudioPlayer::shared().isPlaying());
     AudioPlayer::shared().pause();
     mini->updatePlayButton();
     mini->removeAudioObservers();
     m_app.overlaysDidChange();
+}
+
+void AudioHandOver::playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    showMiniPlayer();
+    auto mini = miniPlayerView();
+    mini->setChannelItems(item, list, index);
+    mini->setPlayingChannel(item);
+    AudioPlaybackModel::shared().setNowPlaying(item, AudioPlaybackModel::Player::MiniBar);
+}
+
+void AudioHandOver::willEnterForeground()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    const auto& channel = AudioPlaybackModel::shared().nowPlaying();
+    if (!channel)
+        return;
+    auto screen = audioPlayerVC();
+    screen->updatePlayButton();
+    screen->reloadChannelInfo();
+    auto mini = miniPlayerView();
+    mini->updatePlayButton();
+    mini->setPlayingChannel(*channel);
 }

@@ -1,20 +1,34 @@
-// AudioHandOver: what the app does when a screen hands it audio: the full
-// audio player presented on a radio list or a media list, its dismissal
-// back to the mini player, and the mini player shown over the tab bar or
-// hidden with the audio paused. The app delegate owns the one instance and
-// answers its audio operations with it. Main thread only.
+// AudioHandOver: where the app places audio in its window: the one full
+// audio player screen, presented on a radio list or a media list, its
+// dismissal back to the mini player, and the one mini player, shown over
+// the tab bar or hidden with the audio paused. It owns both, made at first
+// use and kept. The app delegate holds the one instance (audioHandOver());
+// AudioShell's screens and mini bar reach it through AppAudioShell, the
+// rest of the app directly. What plays is AudioPlaybackModel's, not its.
+// Main thread only.
 #pragma once
 
 #include "Core/MediaItem.h"
 #include "Core/RadioItem.h"
 
+#include <memory>
 #include <vector>
 
 class AppDelegate;
+class AudioMiniPlayerView;
+class AudioPlayerViewController;
 
 class AudioHandOver {
 public:
     explicit AudioHandOver(AppDelegate& app);
+
+    // The audio player screen (from its nib, presented over full screen)
+    // and the mini player, each made at first use.
+    std::shared_ptr<AudioPlayerViewController> audioPlayerVC();
+    std::shared_ptr<AudioMiniPlayerView> miniPlayerView();
+    // The mini player when already made, none before; for work that must
+    // not make it.
+    const std::shared_ptr<AudioMiniPlayerView>& miniPlayerViewIfMade() const { return m_miniPlayerView; }
 
     void presentMediaPlayer(const MediaItem& item, const std::vector<MediaItem>& list, int index);
     void presentRadioPlayer(const RadioItem& channel, const std::vector<RadioItem>& list, int index);
@@ -29,12 +43,22 @@ public:
     // With the mini player in the window and a channel: hides it, remembers
     // whether audio played and pauses it.
     void hideMiniPlayer();
-    void addMiniPlayerToWindow();
+    // Shows the mini player playing the item of the list (it becomes the
+    // item now playing).
+    void playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index);
+    // Back from the background: the audio views catch up with what played
+    // while the app was away.
+    void willEnterForeground();
 
     // The mini player has been added to the window (by the first showing).
     bool hasInitMiniPlayerView() const { return m_hasInitMiniPlayerView; }
 
 private:
+    // Puts the hidden bar into the window (its first showing).
+    void addMiniPlayerToWindow();
+
     AppDelegate& m_app;
+    std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
+    std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
     bool m_hasInitMiniPlayerView = false;
 };

@@ -182,7 +182,7 @@ void InterstitialController::coverPlayers()
     }
     m_showing = true;
     m_app.setBannerHidden(true);
-    m_app.hideMiniPlayer();
+    m_app.audioHandOver().hideMiniPlayer();
 }
 
 void InterstitialController::restorePlayers()
@@ -224,5 +224,5 @@ void InterstitialController::restoreAudio()
         AudioPlayer::shared().play();
         return;
     }
-    m_app.showMiniPlayer();
+    m_app.audioHandOver().showMiniPlayer();
 }

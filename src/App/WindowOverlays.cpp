@@ -6,6 +6,7 @@
 #include "App/CustomTabbarController.h"
 #include "App/SideMenuPresenter.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerViewController.h"
@@ -57,7 +58,7 @@ void WindowOverlays::placePlayers()
     const double drop = banner->isTabbarEnable || !CMSConfig::settings().isEnableShowTabbar
         ? 0
         : std::max(0.0, banner->bottomMargin(true) - banner->bottomMargin(false));
-    if (const auto& mini = m_app.miniPlayerViewIfMade()) {
+    if (const auto& mini = m_app.audioHandOver().miniPlayerViewIfMade()) {
         auto frame = AudioMiniPlayerView::barFrame();
         frame.origin.y += drop;
         mini->setFrame(frame);
@@ -115,8 +116,9 @@ double WindowOverlays::cover(const kit::View& view) const
     const auto& banner = m_app.bannerAdViewIfMade();
     if (CMSConfig::settings().admob.isEnableBanner && banner)
         consider(banner.get());
-    const auto& mini = m_app.miniPlayerViewIfMade();
-    if (m_app.hasInitMiniPlayerView() && mini)
+    auto& audio = m_app.audioHandOver();
+    const auto& mini = audio.miniPlayerViewIfMade();
+    if (audio.hasInitMiniPlayerView() && mini)
         consider(mini.get());
     // The minimized video covers the screen's bottom corner with its picture
     // (the rest of its box lets taps through).
@@ -144,8 +146,8 @@ void WindowOverlays::bringToFront()
     const auto& window = m_app.window();
     if (!window)
         return;
-    if (m_app.currentRadioChannel())
-        window->bringSubviewToFront(m_app.miniPlayerView().get());
+    if (AudioPlaybackModel::shared().nowPlaying())
+        window->bringSubviewToFront(m_app.audioHandOver().miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(m_app.bannerAdView().get());
     if (VideoPlayer::shared()->screen()->state() == stateOfVC::minimized)

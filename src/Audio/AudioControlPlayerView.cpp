@@ -1,8 +1,8 @@
 #include "Audio/AudioControlPlayerView.h"
 
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerUtils.h"
-#include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -27,11 +27,6 @@ bool videoPlayerShowing()
     return state == stateOfVC::minimized || state == stateOfVC::fullScreen;
 }
 
-void setRadioPlaying(bool playing)
-{
-    AudioShell::shared().setRadioPlaying(playing);
-}
-
 void storeMode(const std::string& mode)
 {
     auto& defaults = kit::UserDefaults::standard();
@@ -51,6 +46,8 @@ AudioControlPlayerView::AudioControlPlayerView()
     : kit::View(kit::Rect {0, 0, screenBounds().width(), height})
 {
     setupView();
+    // The token is the strip's own, so a strip that goes hears nothing more.
+    m_modelObserver = AudioPlaybackModel::shared().observe([this] { updatePlayButton(); });
 }
 
 AudioControlPlayerView::~AudioControlPlayerView() { removeAudioObservers(); }
@@ -268,20 +265,21 @@ void AudioControlPlayerView::setPlaying(bool playing)
 void AudioControlPlayerView::togglePlay()
 {
     auto& audio = AudioPlayer::shared();
+    auto& model = AudioPlaybackModel::shared();
     if (audio.isPlaying()) {
-        setPlaying(false);
-        setRadioPlaying(false);
         audio.pause();
+        model.setPlaying(false);
+        setPlaying(false);
     } else {
-        setRadioPlaying(true);
         audio.play();
+        model.setPlaying(true);
         setPlaying(true);
     }
 }
 
 void AudioControlPlayerView::resetProgress()
 {
-    setRadioPlaying(false);
+    AudioPlaybackModel::shared().setPlaying(false);
     auto& audio = AudioPlayer::shared();
     audio.pause();
     audio.seek(0);
@@ -385,7 +383,7 @@ void AudioControlPlayerView::readyToLoadAudio(const kit::Json& object)
             self.updatePlayButton();
             return;
         }
-        setRadioPlaying(true);
+        AudioPlaybackModel::shared().setPlaying(true);
         AudioPlayer::shared().play();
         if (self.m_isForcedHideDownload) {
             if (self.loadingIndicator)

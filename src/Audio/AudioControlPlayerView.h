@@ -10,7 +10,9 @@
 // to its delegate, the screen. Whether the download button shows the rating
 // image is decided per item: a live stream or a failed load shows it, an
 // item with a length shows download or remove. A failed load never asks the
-// player to play. Main thread only.
+// player to play. Its play and pause are written to AudioPlaybackModel, and
+// a change there (the mini bar's play or pause) refreshes its play button.
+// Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -128,4 +130,5 @@ private:
     kit::ObserverToken m_progressObserver;
     kit::ObserverToken m_endObserver;
     kit::ObserverToken m_rateObserver;
+    kit::ObserverToken m_modelObserver;
 };

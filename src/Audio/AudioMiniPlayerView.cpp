@@ -2,6 +2,7 @@
 
 #include "Audio/AudioMiniPlayerMoreMenu.h"
 #include "Audio/AudioNowPlaying.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
@@ -32,11 +33,7 @@ std::optional<std::string> downloadedName(const RadioItem& item)
     return IdMarks::text(item.channelID);
 }
 
-bool isCurrentChannel(const RadioItem& item)
-{
-    auto current = AudioShell::shared().currentChannel();
-    return current && current->channelID == item.channelID;
-}
+bool isCurrentChannel(const RadioItem& item) { return AudioPlaybackModel::shared().isNowPlaying(item); }
 
 bool miniVideoPlayerShowing()
 {
@@ -53,6 +50,8 @@ AudioMiniPlayerView::AudioMiniPlayerView()
     : kit::View(barFrame())
 {
     setupView();
+    // The token is the bar's own, so a bar that goes hears nothing more.
+    m_modelObserver = AudioPlaybackModel::shared().observe([this] { updatePlayButton(); });
 }
 
 AudioMiniPlayerView::~AudioMiniPlayerView() { removeAudioObservers(); }
@@ -235,15 +234,16 @@ void AudioMiniPlayerView::playChannelItem(const RadioItem& item)
         resetProgress();
         audio.loadAudio(item.channelUrl);
     }
+    auto& model = AudioPlaybackModel::shared();
+    model.setNowPlaying(item, AudioPlaybackModel::Player::MiniBar);
     auto& shell = AudioShell::shared();
-    shell.setCurrentChannel(item);
     // The screens ask the shell to show the bar before they hand it the
     // item; after the full player was closed no channel was current then,
     // so the bar stayed hidden while the item played. The bar starts this
     // item itself: what played before it was hidden is not resumed, or the
     // readiness notice would toggle the item back to pause.
     if (isHidden() && window() && shell.miniBar()) {
-        shell.setRadioPlaying(false);
+        model.setPlaying(false);
         shell.showMiniPlayer();
     }
 }
@@ -253,7 +253,7 @@ void AudioMiniPlayerView::playCurrentChannel()
     if (!m_channelItem)
         return;
     resumeChannel(*m_channelItem);
-    if (!AudioShell::shared().radioPlaying()) {
+    if (!AudioPlaybackModel::shared().isPlaying()) {
         startLoading();
         m_delays.add(Utils::delay(2, kit::weakBind(*this, [](AudioMiniPlayerView& self) { self.stopLoading(); })));
     }
@@ -264,7 +264,7 @@ void AudioMiniPlayerView::resumeChannel(const RadioItem& item)
     auto& audio = AudioPlayer::shared();
     bool same = isCurrentChannel(item);
     if (same) {
-        if (AudioShell::shared().radioPlaying())
+        if (AudioPlaybackModel::shared().isPlaying())
             audio.play();
         return;
     }
@@ -386,6 +386,8 @@ void AudioMiniPlayerView::togglePlay()
         audio.play();
         setPlayImage(true);
     }
+    // What the other players resume or keep.
+    AudioPlaybackModel::shared().setPlaying(m_showsPlaying);
 }
 
 void AudioMiniPlayerView::resetProgress()
@@ -470,7 +472,7 @@ void AudioMiniPlayerView::btnMoreAction_Clicked()
 // frequency with its picture (the app icon when it has none), no length.
 void AudioMiniPlayerView::updateNowPlaying()
 {
-    auto channel = AudioShell::shared().currentChannel();
+    auto channel = AudioPlaybackModel::shared().nowPlaying();
     if (!channel)
         return;
     // A picture that cannot be had leaves the lock screen as it was.

@@ -11,7 +11,10 @@
 // set only through the setters, which keep one kind of list in use. Its
 // more menu (AudioMiniPlayerMoreMenu) downloads or removes the current
 // sound; after readiness it refreshes the lock-screen information
-// (AudioNowPlaying) when background play is on. Main thread only.
+// (AudioNowPlaying) when background play is on. Its play button follows the
+// shared player, refreshed whenever AudioPlaybackModel changes (a pause or
+// play in the full player, another item), and its own play and pause are
+// written to the model. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -145,5 +148,6 @@ private:
     kit::ObserverToken m_progressObserver;
     kit::ObserverToken m_endObserver;
     kit::ObserverToken m_rateObserver;
+    kit::ObserverToken m_modelObserver;
     kit::RequestToken m_artworkRequest;
 };

@@ -1,6 +1,5 @@
 #include "Audio/AudioPlayerPicture.h"
 
-#include "Audio/AudioPlayerViewController.h"
 #include "VorOrovur/MediaHelper/MediaHelper.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
@@ -9,9 +8,12 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/ui/VisualEffectView.h"
 
-AudioPlayerPicture::AudioPlayerPicture(AudioPlayerViewController& screen)
-    : m_screen(screen)
+void AudioPlayerPicture::setViews(const std::shared_ptr<kit::ImageView>& picture, const std::shared_ptr<kit::View>& root,
+    const std::shared_ptr<kit::ImageView>& background)
 {
+    m_picture = picture;
+    m_root = root;
+    m_background = background;
 }
 
 void AudioPlayerPicture::showPicture(const RadioItem& channel, const std::optional<MediaItem>& media)
@@ -46,7 +48,7 @@ void AudioPlayerPicture::showPicture(const RadioItem& channel, const std::option
 
 void AudioPlayerPicture::displayChannelImage(const kit::ImagePtr& image)
 {
-    const auto& picture = m_screen.imvChannel();
+    auto picture = m_picture.lock();
     if (!picture)
         return;
     roundPicture(*picture, image);
@@ -55,8 +57,10 @@ void AudioPlayerPicture::displayChannelImage(const kit::ImagePtr& image)
 
 void AudioPlayerPicture::setBlurredBackground(const kit::ImagePtr& image)
 {
-    if (auto root = m_screen.view(); root && m_screen.backgroundView())
-        blurBehind(*root, m_screen.backgroundView(), image);
+    auto root = m_root.lock();
+    auto background = m_background.lock();
+    if (root && background)
+        blurBehind(*root, background, image);
 }
 
 void AudioPlayerPicture::roundPicture(kit::ImageView& picture, const kit::ImagePtr& image)

@@ -6,7 +6,8 @@
 // ("<mediaId>.png" in Documents) or "soundwave". Each new picture rebuilds
 // the background: the picture, then a dark blur, then the screen's content.
 // The radio player shows its picture the same way. The screen owns its
-// picture and outlives it. Main thread only.
+// picture and hands it the views it draws into (held weakly); the picture
+// knows nothing else of the screen. Main thread only.
 #pragma once
 
 #include "Core/MediaItem.h"
@@ -19,15 +20,16 @@
 #include <optional>
 #include <string>
 
-class AudioPlayerViewController;
-
 class AudioPlayerPicture : public std::enable_shared_from_this<AudioPlayerPicture> {
 public:
     // Tag of the blur behind the content, and of the background picture.
     static constexpr int blurTag = 10;
     static constexpr int backgroundTag = 11;
 
-    explicit AudioPlayerPicture(AudioPlayerViewController& screen);
+    // The picture view, the screen's root and the background picture
+    // behind its content; until they are set nothing is drawn.
+    void setViews(const std::shared_ptr<kit::ImageView>& picture, const std::shared_ptr<kit::View>& root,
+        const std::shared_ptr<kit::ImageView>& background);
 
     // The picture of `channel` (of `media` when the item is a local file).
     void showPicture(const RadioItem& channel, const std::optional<MediaItem>& media);
@@ -44,7 +46,9 @@ public:
     const std::string& shownImageName() const { return m_shownImage; }
 
 private:
-    AudioPlayerViewController& m_screen;
+    std::weak_ptr<kit::ImageView> m_picture;
+    std::weak_ptr<kit::View> m_root;
+    std::weak_ptr<kit::ImageView> m_background;
     std::string m_shownImage;
     kit::RequestToken m_imageRequest;
 };

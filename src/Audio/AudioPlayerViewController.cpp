@@ -1,3 +1,4 @@
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayerViewController.h"
 
 #include "Audio/AudioCarouselView.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-void fullPlayerSetRadioPlaying(bool playing)
-{
-    AudioShell::shared().setRadioPlaying(playing);
-}
-
 void removeHideMiniPlayerKey()
 {
     auto& defaults = kit::UserDefaults::standard();
@@ -56,6 +52,7 @@ void AudioPlayerViewController::loadView()
     m_chanelInfoView = scene->infoView();
     m_audioCarouselView = scene->carousel();
     m_imvChannel = scene->picture();
+    picture().setViews(m_imvChannel, scene, m_backgroundView);
     m_audioControlPlayerView = scene->controls();
     m_btnClose = scene->closeButton();
     m_timerView = scene->timerView();
@@ -112,15 +109,14 @@ void AudioPlayerViewController::displayRadioData()
     const auto& channel = m_queue.channelItem();
     if (!channel)
         return;
-    auto& shell = AudioShell::shared();
-    if (auto current = shell.currentChannel()) {
+    auto& model = AudioPlaybackModel::shared();
+    if (const auto& current = model.nowPlaying()) {
         KIT_LOG_INFO() << "radioItem.channelUrl = " << channel->channelUrl
-                       << " kAppDelegate.currentRadioChannel =" << current->channelUrl;
+                       << " now playing =" << current->channelUrl;
         if (current->channelUrl == channel->channelUrl) {
             KIT_LOG_INFO() << "displayRadioData same url";
-            if (shell.radioPlaying()) {
+            if (model.isPlaying()) {
                 KIT_LOG_INFO() << "displayRadioData same url resume";
-                fullPlayerSetRadioPlaying(true);
                 AudioPlayer::shared().play();
             }
             return;
@@ -128,7 +124,7 @@ void AudioPlayerViewController::displayRadioData()
     }
     RadioItem item = *channel;
     setupChannel(item);
-    shell.setCurrentChannel(item);
+    model.setNowPlaying(item, AudioPlaybackModel::Player::FullPlayer);
     updateNowPlayingInfo();
 }
 
@@ -146,8 +142,7 @@ void AudioPlayerViewController::setupChannel(const RadioItem& channel)
 void AudioPlayerViewController::playChannel(const RadioItem& channel)
 {
     auto file = IdMarks::text(channel.channelID);
-    auto current = AudioShell::shared().currentChannel();
-    bool sameChannel = current && current->channelID == channel.channelID;
+    const bool sameChannel = AudioPlaybackModel::shared().isNowPlaying(channel);
     auto& audio = AudioPlayer::shared();
     auto& controls = *m_audioControlPlayerView;
     if (file) {
@@ -198,7 +193,7 @@ void AudioPlayerViewController::updateLikeButton()
 
 void AudioPlayerViewController::updateNowPlayingInfo()
 {
-    auto channel = AudioShell::shared().currentChannel();
+    auto channel = AudioPlaybackModel::shared().nowPlaying();
     if (!channel)
         return;
     m_artworkRequest = AudioNowPlaying::loadArtwork(*channel,
@@ -272,7 +267,7 @@ void AudioPlayerViewController::btnClose_Clicked()
     removeHideMiniPlayerKey();
     m_audioControlPlayerView->removeAudioObservers();
     m_queue.clear();
-    AudioShell::shared().setCurrentChannel(std::nullopt);
+    AudioPlaybackModel::shared().clearNowPlaying();
     if (CMSConfig::settings().isEnablePlayInBackground)
         kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
     dismiss(true);
@@ -390,7 +385,7 @@ void AudioPlayerViewController::setMediaItems(const MediaItem& item, const std::
 AudioPlayerPicture& AudioPlayerViewController::picture()
 {
     if (!m_picture)
-        m_picture = std::make_shared<AudioPlayerPicture>(*this);
+        m_picture = std::make_shared<AudioPlayerPicture>();
     return *m_picture;
 }
 

@@ -1,5 +1,7 @@
 #include "Audio/AudioShell.h"
 
+#include "kit/base/SingletonResets.h"
+
 AudioShell& AudioShell::shared()
 {
     static AudioShell shell;
@@ -7,30 +9,6 @@ AudioShell& AudioShell::shared()
 }
 
 void AudioShell::reset() { shared() = AudioShell {}; }
-
-std::optional<RadioItem> AudioShell::currentChannel() const
-{
-    auto service = nowPlaying();
-    return service ? service->currentRadioChannel() : std::nullopt;
-}
-
-void AudioShell::setCurrentChannel(const std::optional<RadioItem>& item) const
-{
-    if (auto service = nowPlaying())
-        service->setCurrentRadioChannel(item);
-}
-
-bool AudioShell::radioPlaying() const
-{
-    auto service = nowPlaying();
-    return service && service->isRadioPlaying();
-}
-
-void AudioShell::setRadioPlaying(bool playing) const
-{
-    if (auto service = nowPlaying())
-        service->setRadioPlaying(playing);
-}
 
 void AudioShell::presentRadio(const RadioItem& item, const std::vector<RadioItem>& list, int index) const
 {
@@ -135,3 +113,6 @@ void AudioShell::download(const std::string& url, SoundDownloaded done) const
     else
         done(false, {});
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAudioShell { &AudioShell::reset };

@@ -2,17 +2,17 @@
 // interface per service, installed by the app at launch (tests install
 // fakes).
 //
-// The app delegate keeps the item current for the whole app and whether
-// audio was meant to be playing (NowPlaying); it presents the full audio
-// player (Screens) and shows and hides the mini bar (MiniBar); it owns the
-// video player, to which remote controls go while it is active
-// (VideoRemote); the radio's data layer keeps the favourites (Favourites);
-// the sound boards download a sound's file (SoundFiles).
+// The app places the full audio player (Screens) and shows and hides the
+// mini bar (MiniBar) in its window; it owns the video player, to which
+// remote controls go while it is active (VideoRemote); the radio's data
+// layer keeps the favourites (Favourites); the sound boards download a
+// sound's file (SoundFiles). What is playing is not the app's: it is
+// AudioPlaybackModel's, in this library.
 //
 // AudioShell::shared() holds each service weakly. While one is not
 // installed its calls do nothing and its readers answer the neutral value
-// (no current channel, not playing, no screen, no tab bar, no favourite
-// stored, "not downloaded" at once). Main thread only.
+// (no screen, no tab bar, no favourite stored, "not downloaded" at once).
+// Main thread only.
 #pragma once
 
 #include "Core/MediaItem.h"
@@ -29,17 +29,6 @@ class AudioPlayerViewController;
 
 class AudioShell {
 public:
-    // The item current for the whole app, and whether audio was meant to
-    // be playing.
-    class NowPlaying {
-    public:
-        virtual ~NowPlaying() = default;
-        virtual std::optional<RadioItem> currentRadioChannel() = 0;
-        virtual void setCurrentRadioChannel(const std::optional<RadioItem>& item) = 0;
-        virtual bool isRadioPlaying() = 0;
-        virtual void setRadioPlaying(bool playing) = 0;
-    };
-
     // The one full audio player screen.
     class Screens {
     public:
@@ -63,7 +52,7 @@ public:
         virtual std::shared_ptr<AudioMiniPlayerView> miniPlayerView() = 0;
         virtual bool hasInitMiniPlayerView() = 0;
         // Shows the bar and has it play the item of the list (it becomes
-        // the current channel).
+        // the item now playing).
         virtual void playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index) = 0;
         // The tab bar's own height.
         virtual double tabbarHeight() = 0;
@@ -101,7 +90,6 @@ public:
     // Back to no services (tests).
     static void reset();
 
-    void install(std::weak_ptr<NowPlaying> service) { m_nowPlaying = std::move(service); }
     void install(std::weak_ptr<Screens> service) { m_screens = std::move(service); }
     void install(std::weak_ptr<MiniBar> service) { m_miniBar = std::move(service); }
     void install(std::weak_ptr<Favourites> service) { m_favourites = std::move(service); }
@@ -109,17 +97,11 @@ public:
     void install(std::weak_ptr<SoundFiles> service) { m_soundFiles = std::move(service); }
 
     // The services installed now (null while none is).
-    std::shared_ptr<NowPlaying> nowPlaying() const { return m_nowPlaying.lock(); }
     std::shared_ptr<Screens> screens() const { return m_screens.lock(); }
     std::shared_ptr<MiniBar> miniBar() const { return m_miniBar.lock(); }
     std::shared_ptr<Favourites> favourites() const { return m_favourites.lock(); }
     std::shared_ptr<VideoRemote> videoRemote() const { return m_videoRemote.lock(); }
     std::shared_ptr<SoundFiles> soundFiles() const { return m_soundFiles.lock(); }
-
-    std::optional<RadioItem> currentChannel() const;
-    void setCurrentChannel(const std::optional<RadioItem>& item) const;
-    bool radioPlaying() const;
-    void setRadioPlaying(bool playing) const;
 
     void presentRadio(const RadioItem& item, const std::vector<RadioItem>& list, int index) const;
     void presentMedia(const MediaItem& item, const std::vector<MediaItem>& list, int index) const;
@@ -144,7 +126,6 @@ public:
     void download(const std::string& url, SoundDownloaded done) const;
 
 private:
-    std::weak_ptr<NowPlaying> m_nowPlaying;
     std::weak_ptr<Screens> m_screens;
     std::weak_ptr<MiniBar> m_miniBar;
     std::weak_ptr<Favourites> m_favourites;

@@ -1,6 +1,6 @@
 #include "Home/CorouselCollectionViewCell.h"
 
-#include "Audio/AudioShell.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/Constant.h"
 #include "Core/CMSConfig.h"
 #include "Home/HomeHandOver.h"
@@ -127,7 +127,7 @@ std::shared_ptr<kit::CollectionViewCell> CorouselCollectionViewCell::cellForRow(
         return cell;
     const RadioItem& item = audioItems[static_cast<size_t>(path.row)];
     tile->configure(item);
-    const auto current = AudioShell::shared().currentChannel();
+    const auto current = AudioPlaybackModel::shared().nowPlaying();
     if (current && current->channelID == item.channelID) {
         const auto highlight = CMSConfig::settings().themeStyle.highlightColor;
         if (auto title = tile->lblTitle.lock(); title && highlight)

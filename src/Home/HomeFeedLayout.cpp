@@ -1,5 +1,5 @@
 #include "Core/CMSConfig.h"
-#include "Audio/AudioShell.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/Constant.h"
 #include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/ChannelCollectionViewCell.h"
@@ -253,7 +253,7 @@ std::shared_ptr<kit::CollectionViewCell> HomeFeedLayout::cellForItem(kit::Collec
         const std::string& identifier = sound->channelImageUrl.empty() ? m_screen.cellSoundId : m_screen.cellSoundThumbId;
         if (auto cell = dequeueAs<SoundCollectionViewCell>(view, identifier, path)) {
             cell->configure(*sound);
-            const auto current = AudioShell::shared().currentChannel();
+            const auto current = AudioPlaybackModel::shared().nowPlaying();
             if (current && current->channelUrl == sound->channelUrl) {
                 const auto highlight = CMSConfig::settings().themeStyle.highlightColor;
                 if (auto title = cell->lblTitle.lock(); title && highlight)

@@ -1,4 +1,5 @@
 #include "Core/AnaEvent.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Core/ShellOperations.h"
@@ -189,7 +190,7 @@ void HomeFeedRouter::playSoundItem(const RadioItem& item, int index)
 
 void HomeFeedRouter::playRadioItem(const RadioItem& item)
 {
-    const auto current = AudioShell::shared().currentChannel();
+    const auto current = AudioPlaybackModel::shared().nowPlaying();
     if (current && current->channelID == item.channelID) {
         AudioPlayer::shared().pause();
     } else if (current) {

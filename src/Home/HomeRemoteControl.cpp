@@ -1,7 +1,7 @@
 #include "Home/HomeRemoteControl.h"
 
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
-#include "Audio/AudioShell.h"
 #include "Core/ShellOperations.h"
 #include "Core/AnaEvent.h"
 
@@ -9,7 +9,7 @@ void handleRemoteControl(const kit::RemoteControlEvent& event, const std::string
 {
     if (event.type != kit::RemoteControlEvent::RemoteControl)
         return;
-    const bool radio = target == RemoteControlTarget::RadioFirst && AudioShell::shared().currentChannel().has_value();
+    const bool radio = target == RemoteControlTarget::RadioFirst && AudioPlaybackModel::shared().nowPlaying().has_value();
     std::string action;
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:

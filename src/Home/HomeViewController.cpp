@@ -1,6 +1,6 @@
 #include "Home/HomeViewController.h"
 
-#include "Audio/AudioShell.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
@@ -230,7 +230,7 @@ void HomeViewController::openScheduleList(const PlaylistItem& section)
 
 void HomeViewController::updateNowPlayingInfo()
 {
-    const auto channel = AudioShell::shared().currentChannel();
+    const auto channel = AudioPlaybackModel::shared().nowPlaying();
     if (!channel)
         return;
     auto apply = [title = channel->channelName, artist = channel->frequency](kit::ImagePtr image) {

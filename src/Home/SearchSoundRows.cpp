@@ -1,6 +1,6 @@
 #include "Home/SearchSoundRows.h"
 
-#include "Audio/AudioShell.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Home/HomeHandOver.h"
 #include "Sounds/SoundViewCell.h"
@@ -10,7 +10,7 @@ void configureSearchSoundRow(SoundViewCell& cell, const RadioItem& sound)
 {
     cell.selectionStyle = kit::TableViewCell::SelectionStyle::None;
     cell.configure(sound);
-    const auto current = AudioShell::shared().currentChannel();
+    const auto current = AudioPlaybackModel::shared().nowPlaying();
     if (!current || current->channelID != sound.channelID)
         return;
     const auto& highlight = CMSConfig::settings().themeStyle.highlightColor;
@@ -22,6 +22,7 @@ void configureSearchSoundRow(SoundViewCell& cell, const RadioItem& sound)
 
 void playSearchSound(const RadioItem& item, const std::vector<RadioItem>& list, int index)
 {
-    HomeHandOver::playSound(item, list, index);
-    AudioShell::shared().setCurrentChannel(item);
+    const bool inMiniBar = HomeHandOver::playSound(item, list, index);
+    AudioPlaybackModel::shared().setNowPlaying(item,
+        inMiniBar ? AudioPlaybackModel::Player::MiniBar : AudioPlaybackModel::Player::FullPlayer);
 }

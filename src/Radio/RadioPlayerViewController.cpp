@@ -1,6 +1,7 @@
 #include "Radio/RadioPlayerViewController.h"
 
 #include "Audio/AudioNowPlaying.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerPicture.h"
 #include "Audio/AudioPlayerUtils.h"
@@ -104,6 +105,10 @@ void RadioPlayerViewController::viewDidLoad()
         kit::weakBind(*this, [](RadioPlayerViewController& screen, const kit::Notification& notification) {
             screen.catchNotification(notification);
         }));
+    m_modelObserver = AudioPlaybackModel::shared().observe(kit::weakBind(*this, [](RadioPlayerViewController& screen) {
+        if (screen.audioPlayerView)
+            screen.audioPlayerView->updatePlayButton(streamPlaying());
+    }));
     if (channelItem)
         ShellOperations::shared().trackScreen("radio-player", channelItem->channelName);
 }
@@ -161,18 +166,18 @@ void RadioPlayerViewController::playChannel()
 {
     if (!channelItem)
         return;
-    auto& shell = AudioShell::shared();
     auto& stream = AudioPlayerUtils::shared();
-    auto current = shell.currentChannel();
+    auto& model = AudioPlaybackModel::shared();
+    const auto current = model.nowPlaying();
     if (!current) {
-        shell.setCurrentChannel(channelItem);
+        model.setNowPlaying(*channelItem, AudioPlaybackModel::Player::RadioPlayer);
         audioPlayerView->startAnimating();
         stream.play(channelItem->channelUrl);
     } else if (current->channelUrl == channelItem->channelUrl) {
         stream.resume();
         audioPlayerView->updatePlayButton(streamPlaying());
     } else {
-        shell.setCurrentChannel(channelItem);
+        model.setNowPlaying(*channelItem, AudioPlaybackModel::Player::RadioPlayer);
         pauseStream();
         KIT_LOG_INFO() << "not nil & not match";
         reloadPlayer();
@@ -233,7 +238,7 @@ void RadioPlayerViewController::playChannelAtIndex(int index)
     pauseStream();
     audioPlayerView->channelItem = channelItem;
     reloadPlayer();
-    AudioShell::shared().setCurrentChannel(channelItem);
+    AudioPlaybackModel::shared().setNowPlaying(*channelItem, AudioPlaybackModel::Player::RadioPlayer);
     audioPlayerView->updatePlayButton(streamPlaying());
 }
 
@@ -254,7 +259,7 @@ void RadioPlayerViewController::catchNotification(const kit::Notification& notif
 
 void RadioPlayerViewController::updateNowPlayingInfo()
 {
-    auto channel = AudioShell::shared().currentChannel();
+    auto channel = AudioPlaybackModel::shared().nowPlaying();
     if (!channel)
         return;
     // A picture that cannot be had leaves the lock screen as it was.

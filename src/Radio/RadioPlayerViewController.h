@@ -9,7 +9,9 @@
 // ("updateHisNoti"), opens and closes the sleep-timer panel and leaves with
 // a downward pan. It plays a channel that is already current by resuming it.
 // Remote play and pause act on the radio stream player while it is the one
-// in use, and dismissing closes this screen. Storyboard "Main", identifier
+// in use, and dismissing closes this screen. Whenever AudioPlaybackModel
+// changes (another player takes the audio) its play button shows the stream
+// as it is. Storyboard "Main", identifier
 // "RadioPlayerViewController"; whoever opens it sets channelItem, radioItems
 // and currentIndex first (without a channel it shows and starts nothing).
 // Main thread only.
@@ -110,6 +112,7 @@ private:
     void showChannelImage(const kit::ImagePtr& image);
 
     kit::ObserverToken m_statusObserver;
+    kit::ObserverToken m_modelObserver;
     kit::RequestToken m_imageRequest;
     kit::RequestToken m_artworkRequest;
 };

@@ -1,6 +1,7 @@
 #include "Sounds/SoundPlayback.h"
 
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
 #include "kit/base/Checks.h"
@@ -22,7 +23,7 @@ void play(const RadioItem& sound, const std::vector<RadioItem>& list, int index)
     }
 }
 
-std::optional<RadioItem> currentChannel() { return AudioShell::shared().currentChannel(); }
+std::optional<RadioItem> currentChannel() { return AudioPlaybackModel::shared().nowPlaying(); }
 
 void next()
 {

@@ -1,5 +1,6 @@
 #include "Video/PlayerMoreMenu.h"
 
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
@@ -164,7 +165,7 @@ void PlayerMoreMenu::didSelectMoreMenuItem(int index)
             leavePlayer();
             auto& audio = AudioShell::shared();
             audio.presentRadio(record, {}, 0);
-            audio.setCurrentChannel(record);
+            AudioPlaybackModel::shared().setNowPlaying(record, AudioPlaybackModel::Player::FullPlayer);
         } else if (index == 1) {
             removeDownloadedAudio(key);
         }

@@ -246,7 +246,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
     auto audio = kit::Player::make();
     AudioPlayer::shared().player = audio;
     loadAd();
-    auto audioScreen = appDelegate().audioPlayerVC();
+    auto audioScreen = appDelegate().audioHandOver().audioPlayerVC();
     screen->present(audioScreen, false);
     runFor(1);
     ASSERT_EQ(AppDelegate::topViewController(), audioScreen);
@@ -272,7 +272,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
     auto audio = kit::Player::make();
     AudioPlayer::shared().player = audio;
     loadAd();
-    auto audioScreen = appDelegate().audioPlayerVC();
+    auto audioScreen = appDelegate().audioHandOver().audioPlayerVC();
     screen->present(audioScreen, false);
     runFor(1);
     ASSERT_EQ(AppDelegate::topViewController(), audioScreen);

@@ -46,7 +46,7 @@ protected:
     bool overlaysInPlace()
     {
         auto banner = appDelegate().bannerAdViewIfMade();
-        auto mini = appDelegate().miniPlayerViewIfMade();
+        auto mini = appDelegate().audioHandOver().miniPlayerViewIfMade();
         return banner && isShown(*banner) && mini && isShown(*mini);
     }
 };

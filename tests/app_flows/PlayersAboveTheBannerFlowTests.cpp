@@ -27,7 +27,6 @@ protected:
     {
         SideMenuPresenter::shared().dismissMenu(false);
         settle(1);
-        SideMenuPresenter::reset();
         AppWorldTest::TearDown();
     }
 
@@ -41,7 +40,7 @@ protected:
         const double bannerTop = app.bannerAdView()->frame().minY();
         std::shared_ptr<kit::View> shown;
         if (scene().player == PlayerOverlay::MiniPlayer)
-            shown = app.miniPlayerView();
+            shown = app.audioHandOver().miniPlayerView();
         else if (auto container = VideoPlayer::shared()->screen()->playerContainerView())
             shown = container;
         if (!shown || !isShown(*shown)) {

@@ -1,6 +1,7 @@
 // The app delegate's hand-overs: video plays, the platform player, the
 // chooser, the audio player and its mini player, and the window's overlay
 // order after each.
+#include "Audio/AudioPlaybackModel.h"
 #include "NavigationTestSupport.h"
 #include "App/InterstitialController.h"
 
@@ -82,8 +83,6 @@ protected:
     void TearDown() override
     {
         AudioPlayer::shared().player.reset();
-        VideoShell::reset();
-        ShellOperations::reset();
         NavigationTest::TearDown();
     }
 
@@ -97,11 +96,11 @@ protected:
     // Puts a channel in the mini player and shows it.
     void startRadio()
     {
-        appDelegate().setCurrentRadioChannel(channel());
+        AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
         // The bar stands for the channel, as after the full player was dismissed.
-        appDelegate().miniPlayerView()->setPlayingChannel(channel());
-        appDelegate().showMiniPlayer();
-        ASSERT_TRUE(appDelegate().hasInitMiniPlayerView());
+        appDelegate().audioHandOver().miniPlayerView()->setPlayingChannel(channel());
+        appDelegate().audioHandOver().showMiniPlayer();
+        ASSERT_TRUE(appDelegate().audioHandOver().hasInitMiniPlayerView());
     }
     // The overlays from the front: "player", "banner", "mini".
     std::vector<std::string> frontOrder()
@@ -110,7 +109,7 @@ protected:
         std::vector<std::pair<long, std::string>> placed = {
             { windowIndex(delegate.navigationVC()->playerView().get()), "player" },
             { windowIndex(delegate.bannerAdView().get()), "banner" },
-            { windowIndex(delegate.miniPlayerView().get()), "mini" },
+            { windowIndex(delegate.audioHandOver().miniPlayerView().get()), "mini" },
         };
         std::sort(placed.rbegin(), placed.rend());
         std::vector<std::string> names;
@@ -158,25 +157,26 @@ TEST_F(HandOverTest, MiniPlayerShowsOnlyWhenEveryConditionHolds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppDelegate::resetShared();
+        AudioPlaybackModel::reset();
         useProfile(kit::DeviceProfile::phone());
         window->setRootViewController(std::make_shared<kit::ViewController>());
         runFor(0.5);
         auto& delegate = appDelegate();
         if (c.audioScreenOnTop) {
-            window->rootViewController()->present(delegate.audioPlayerVC(), false);
+            window->rootViewController()->present(delegate.audioHandOver().audioPlayerVC(), false);
             runFor(0.5);
         }
         if (!c.window)
             delegate.setWindow(nullptr);
         if (c.channel)
-            delegate.setCurrentRadioChannel(channel());
+            AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
         VideoPlayer::shared()->screen()->presentation().assignState(c.video);
         delegate.interstitials().setShowing(c.fullAd);
-        delegate.showMiniPlayer();
-        EXPECT_EQ(delegate.hasInitMiniPlayerView(), c.shows);
-        EXPECT_EQ(windowIndex(delegate.miniPlayerView().get()) >= 0, c.shows);
+        delegate.audioHandOver().showMiniPlayer();
+        EXPECT_EQ(delegate.audioHandOver().hasInitMiniPlayerView(), c.shows);
+        EXPECT_EQ(windowIndex(delegate.audioHandOver().miniPlayerView().get()) >= 0, c.shows);
         if (c.shows) {
-            EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+            EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->isHidden());
         }
     }
 }
@@ -190,8 +190,8 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
     player->queue().setVideoItems({ video("next") });
 
     VideoPlayer::shared()->play(video("v1"), std::vector<VideoItem> { video("v1"), video("v2") });
-    EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
-    EXPECT_TRUE(delegate.isRadioPlaying());
+    EXPECT_TRUE(delegate.audioHandOver().miniPlayerView()->isHidden());
+    EXPECT_TRUE(AudioPlaybackModel::shared().isPlaying());
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
     EXPECT_EQ(player->queue().playlistItems().size(), 2u);
     EXPECT_EQ(player->queue().videoItems().size(), 1u); // a list leaves up-next as it was
@@ -200,13 +200,13 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
     EXPECT_EQ(frontOrder().front(), "player");
 
     // While the video shows, the mini player stays away.
-    delegate.showMiniPlayer();
-    EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
+    delegate.audioHandOver().showMiniPlayer();
+    EXPECT_TRUE(delegate.audioHandOver().miniPlayerView()->isHidden());
 
     player->closePlayer();
     runFor(0.5);
-    delegate.showMiniPlayer();
-    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+    delegate.audioHandOver().showMiniPlayer();
+    EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->isHidden());
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     EXPECT_EQ(frontOrder().front(), "mini");
 
@@ -263,7 +263,7 @@ TEST_F(HandOverTest, OverlayOrderIsVideoThenBannerThenMiniPlayer)
 
     // A hidden video stays where it is.
     VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::hidden);
-    window->bringSubviewToFront(delegate.miniPlayerView().get());
+    window->bringSubviewToFront(delegate.audioHandOver().miniPlayerView().get());
     delegate.bringOverlaysToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "banner", "mini", "player" }));
 }
@@ -349,24 +349,24 @@ TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheM
     VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::minimized);
     VideoPlayer::shared()->screen()->queue().setPlaylistItems({ video("a") });
     std::vector<RadioItem> channels = { channel(), channel() };
-    delegate.presentRadioPlayer(channels[1], channels, 1);
+    delegate.audioHandOver().presentRadioPlayer(channels[1], channels, 1);
     runFor(1);
-    auto screen = delegate.audioPlayerVC();
+    auto screen = delegate.audioHandOver().audioPlayerVC();
     EXPECT_EQ(root->presentedViewController(), screen);
     EXPECT_EQ(screen->currentIndex(), 1);
     EXPECT_EQ(screen->radioItems().size(), 2u);
     EXPECT_FALSE(screen->mediaItems());
     EXPECT_EQ(VideoPlayer::shared()->screen()->state(), stateOfVC::hidden);
     EXPECT_TRUE(VideoPlayer::shared()->screen()->queue().playlistItems().empty());
-    EXPECT_TRUE(delegate.miniPlayerView()->isHidden());
+    EXPECT_TRUE(delegate.audioHandOver().miniPlayerView()->isHidden());
     // With a radio channel current, the mini player gives up its items.
-    EXPECT_FALSE(delegate.miniPlayerView()->channelItem());
+    EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->channelItem());
 
-    delegate.dismissAudioPlayer(channels[0]);
+    delegate.audioHandOver().dismissAudioPlayer(channels[0]);
     runFor(1);
     EXPECT_FALSE(root->presentedViewController());
-    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
-    EXPECT_EQ(delegate.miniPlayerView()->channelItem()->channelName, "Radio One");
+    EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->isHidden());
+    EXPECT_EQ(delegate.audioHandOver().miniPlayerView()->channelItem()->channelName, "Radio One");
     EXPECT_EQ(frontOrder().front(), "mini");
 }
 
@@ -377,12 +377,12 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     channels[0].channelID = "one";
     channels[1].channelID = "two";
     channels[1].channelUrl = "two.mp3";
-    delegate.presentRadioPlayer(channels[1], channels, 1);
+    delegate.audioHandOver().presentRadioPlayer(channels[1], channels, 1);
     runFor(1);
-    auto screen = delegate.audioPlayerVC();
+    auto screen = delegate.audioHandOver().audioPlayerVC();
     EXPECT_EQ(root->presentedViewController(), screen);
-    ASSERT_TRUE(delegate.currentRadioChannel());
-    EXPECT_EQ(delegate.currentRadioChannel()->channelID, "two");
+    ASSERT_TRUE(AudioPlaybackModel::shared().nowPlaying());
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelID, "two");
     EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Radio One");
     screen->dismiss(false);
     runFor(0.5);
@@ -391,7 +391,7 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     memo.mediaId = "memo";
     memo.title = "Memo";
     memo.fileName = "memo.m4a";
-    delegate.presentMediaPlayer(memo, { memo }, 0);
+    delegate.audioHandOver().presentMediaPlayer(memo, { memo }, 0);
     runFor(1);
     EXPECT_EQ(root->presentedViewController(), screen);
     EXPECT_TRUE(screen->radioItems().empty());
@@ -400,17 +400,17 @@ TEST_F(HandOverTest, TheRadioAndMediaHandOversKeepOneListInUse)
     // The file plays as a channel made from it.
     ASSERT_TRUE(screen->channelItem());
     EXPECT_EQ(screen->channelItem()->channelID, "memo");
-    EXPECT_EQ(delegate.currentRadioChannel()->channelName, "Memo");
-    EXPECT_EQ(delegate.currentRadioChannel()->channelUrl, "memo.m4a");
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelName, "Memo");
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelUrl, "memo.m4a");
     EXPECT_EQ(screen->chanelInfoView()->lblChannelInfor->text(), "Memo");
 
     // Dismissing hands the list to the mini player, which shows it.
     screen->didSelectedOnDismiss();
     runFor(1);
     EXPECT_FALSE(root->presentedViewController());
-    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
-    ASSERT_TRUE(delegate.miniPlayerView()->mediaItems());
-    EXPECT_EQ(delegate.miniPlayerView()->channelItem()->channelID, "memo");
+    EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->isHidden());
+    ASSERT_TRUE(delegate.audioHandOver().miniPlayerView()->mediaItems());
+    EXPECT_EQ(delegate.audioHandOver().miniPlayerView()->channelItem()->channelID, "memo");
 }
 
 TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenItCloses)
@@ -432,11 +432,11 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_FALSE(delegate.bannerAdView()->isHidden());
 
     delegate.setBannerHidden(true);
-    delegate.setCurrentRadioChannel(channel());
+    AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
     screen->dismiss(false);
     runFor(1);
     EXPECT_FALSE(delegate.bannerAdView()->isHidden());
-    EXPECT_FALSE(delegate.miniPlayerView()->isHidden());
+    EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->isHidden());
     EXPECT_EQ(frontOrder().front(), "mini");
 }
 
@@ -512,7 +512,7 @@ bool soundReadWhole()
 TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
 {
     startRadio();
-    auto bar = appDelegate().miniPlayerView();
+    auto bar = appDelegate().audioHandOver().miniPlayerView();
     RadioItem sound = servedSound(server, "goal", "Goal");
 
     SoundPlayback::play(sound, { sound }, 0);
@@ -520,8 +520,8 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
     ASSERT_TRUE(runUntil(soundReadWhole, 10));
     EXPECT_TRUE(runUntil([&] { return bar->lblDuration()->text() == "00:03"; }))
         << "the sound's length, not \"Live\": " << bar->lblDuration()->text();
-    ASSERT_TRUE(appDelegate().currentRadioChannel());
-    EXPECT_EQ(appDelegate().currentRadioChannel()->channelID, "goal");
+    ASSERT_TRUE(AudioPlaybackModel::shared().nowPlaying());
+    EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelID, "goal");
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
     EXPECT_EQ(bar->lblProgress()->text(), "00:02") << "the sound's clock moves";
@@ -570,13 +570,13 @@ std::shared_ptr<CountingSoundCard::Heard> listenThroughCountingCard()
 // player opens on it, its clock moves and the sound reaches the device.
 TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
 {
-    ASSERT_FALSE(appDelegate().hasInitMiniPlayerView());
+    ASSERT_FALSE(appDelegate().audioHandOver().hasInitMiniPlayerView());
     auto heard = listenThroughCountingCard();
     RadioItem sound = servedSound(server, "whistle", "Whistle");
 
     SoundPlayback::play(sound, { sound }, 0);
     runFor(1);
-    auto screen = appDelegate().audioPlayerVC();
+    auto screen = appDelegate().audioHandOver().audioPlayerVC();
     ASSERT_TRUE(screen->view()->window()) << "the full player is on screen";
     auto controls = screen->audioControlPlayerView();
     ASSERT_TRUE(runUntil(soundReadWhole, 10));
@@ -601,16 +601,16 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
 {
     startRadio();
     playAudio(); // the radio plays while the full player opens over the bar
-    appDelegate().miniPlayerView()->updateDurationDisplay();
-    ASSERT_EQ(appDelegate().miniPlayerView()->lblDuration()->text(), "Live");
-    appDelegate().presentAudioPlayer();
+    appDelegate().audioHandOver().miniPlayerView()->updateDurationDisplay();
+    ASSERT_EQ(appDelegate().audioHandOver().miniPlayerView()->lblDuration()->text(), "Live");
+    appDelegate().audioHandOver().presentAudioPlayer();
     runFor(1);
-    auto screen = appDelegate().audioPlayerVC();
+    auto screen = appDelegate().audioHandOver().audioPlayerVC();
     ASSERT_TRUE(screen->view()->window());
     screen->btnClose_Clicked();
     runFor(1);
-    ASSERT_FALSE(appDelegate().currentRadioChannel()) << "closing stops the audio and clears the channel";
-    auto bar = appDelegate().miniPlayerView();
+    ASSERT_FALSE(AudioPlaybackModel::shared().nowPlaying()) << "closing stops the audio and clears the channel";
+    auto bar = appDelegate().audioHandOver().miniPlayerView();
     ASSERT_TRUE(bar->isHidden());
 
     auto heard = listenThroughCountingCard();

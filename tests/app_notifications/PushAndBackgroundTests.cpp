@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Sports/Reminder/NotificationModel.h"
 
 #include "Core/CMSConfig.h"
@@ -54,9 +55,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
-        kit::Application::reset();
-        AppDelegate::resetShared();
         kit::Application::shared().setDelegate(AppDelegate::shared());
         analytics = std::make_shared<MainQueueAnalyticsSink>();
         kit::Analytics::addSink(analytics);
@@ -65,9 +63,6 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(analytics->loggedOffMain, 0);
-        kit::Application::reset();
-        AppDelegate::resetShared();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 
@@ -311,16 +306,16 @@ TEST_F(PushAndBackgroundTest, ReturningGivesTheMiniPlayerTheCurrentChannel)
     earlier.channelName = "Station One";
     current.channelID = "two";
     current.channelName = "Station Two";
-    appDelegate().miniPlayerView()->setPlayingChannel(earlier);
-    appDelegate().setCurrentRadioChannel(current);
+    appDelegate().audioHandOver().miniPlayerView()->setPlayingChannel(earlier);
+    AudioPlaybackModel::shared().setNowPlaying(current, AudioPlaybackModel::Player::MiniBar);
     kit::Application::shared().enterBackground();
     kit::Application::shared().enterForeground();
-    ASSERT_TRUE(appDelegate().miniPlayerView()->channelItem());
-    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "two");
+    ASSERT_TRUE(appDelegate().audioHandOver().miniPlayerView()->channelItem());
+    EXPECT_EQ(appDelegate().audioHandOver().miniPlayerView()->channelItem()->channelID, "two");
 
     // Without a channel nothing is handed over.
-    appDelegate().setCurrentRadioChannel(std::nullopt);
-    appDelegate().miniPlayerView()->setPlayingChannel(earlier);
+    AudioPlaybackModel::shared().clearNowPlaying();
+    appDelegate().audioHandOver().miniPlayerView()->setPlayingChannel(earlier);
     kit::Application::shared().enterForeground();
-    EXPECT_EQ(appDelegate().miniPlayerView()->channelItem()->channelID, "one");
+    EXPECT_EQ(appDelegate().audioHandOver().miniPlayerView()->channelItem()->channelID, "one");
 }

@@ -31,7 +31,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
     const AppThreadCheckCase cases[] = {
         { "video player screen", [](AppDelegate&) { VideoPlayer::shared()->screen(); } },
         { "tab bar", [](AppDelegate& a) { a.tabbarVC(); } },
-        { "mini player", [](AppDelegate& a) { a.miniPlayerView(); } },
+        { "mini player", [](AppDelegate& a) { a.audioHandOver().miniPlayerView(); } },
         { "root set-up", [](AppDelegate& a) { a.setupRootViewController(AppDelegate::initKeyValue); } },
         { "ads start", [](AppDelegate& a) { a.startAds(); } },
         { "offline start", [](AppDelegate& a) { a.startOfflineMode(); } },
@@ -41,7 +41,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
         { "background", [](AppDelegate& a) { a.didEnterBackground(); } },
         { "banner", [](AppDelegate& a) { a.setBannerHidden(true); } },
         { "overlay order", [](AppDelegate& a) { a.bringOverlaysToFront(); } },
-        { "mini player shown", [](AppDelegate& a) { a.showMiniPlayer(); } },
+        { "mini player shown", [](AppDelegate& a) { a.audioHandOver().showMiniPlayer(); } },
         { "shuffled videos", [](AppDelegate&) { VideoPlayer::shared()->playShuffled({}); } },
         { "interstitial gate", [](AppDelegate& a) { a.showInterstitialIfNeeded(); } },
     };
@@ -52,7 +52,7 @@ TEST_F(AppThreadCheckTest, EntryPointsCalledFromAnotherThreadFailTheirCheckAndDo
         EXPECT_NE(failures.front().find("main queue"), std::string::npos) << failures.front();
     }
     EXPECT_FALSE(VideoPlayer::shared()->screenIfMade()) << "no screen was made off the main thread";
-    EXPECT_FALSE(app.miniPlayerViewIfMade());
+    EXPECT_FALSE(app.audioHandOver().miniPlayerViewIfMade());
     EXPECT_FALSE(app.bgTimer());
 }
 

@@ -88,8 +88,6 @@ public:
 void AppWorldTest::SetUp()
 {
     SampleFixture::SetUp();
-    AudioPlayer::resetShared();
-    AudioPlayerUtils::resetShared();
     // Every player the app makes from now on plays into the card.
     m_sound = kit::testing::SoundCard::install();
     // Nothing is picked until the test says what.
@@ -174,7 +172,7 @@ void AppWorldTest::launch(const AppScene& scene)
         return ::testing::AssertionFailure() << "the sample world has no radio station";
     // What a tap on a station in a radio list does.
     AudioShell::shared().presentRadio(stations->front(), *stations, 0);
-    auto screen = appDelegate().audioPlayerVC();
+    auto screen = appDelegate().audioHandOver().audioPlayerVC();
     if (!settleUntil([&] { return visibleScreen() == screen && AudioPlayer::shared().isPlaying(); }))
         return ::testing::AssertionFailure() << "the full player does not play " << stations->front().channelName;
     if (!settleUntil([&] { return m_sound->heard().frames > 0; }))
@@ -184,7 +182,7 @@ void AppWorldTest::launch(const AppScene& scene)
         return ::testing::AssertionFailure() << "the full player has no ˅";
     if (auto tapped = kit::testing::tap(*dismiss); !tapped)
         return tapped << " (the full player's ˅)";
-    auto bar = appDelegate().miniPlayerViewIfMade();
+    auto bar = appDelegate().audioHandOver().miniPlayerViewIfMade();
     if (!settleUntil([&] { return bar && isShown(*bar) && visibleScreen() != screen; }))
         return ::testing::AssertionFailure() << "the mini player does not show after the full player closed";
     if (auto tapped = kit::testing::tap(*bar->btnPlay()); !tapped)

@@ -1,6 +1,7 @@
 // The full player's controls, its carousel and the radio info header.
 #include "Audio/AudioCarouselView.h"
 #include "Audio/AudioControlPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
@@ -29,23 +30,12 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
-        FakeAudioShell::installed().setRadioPlaying = [this](bool playing) { radioPlaying = playing; };
         FakeShell::installed().videoPlayerState = [this] { return videoState; };
     }
     void TearDown() override
     {
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
     std::vector<std::string> actions() const
@@ -61,7 +51,6 @@ protected:
         runFor(0.01);
     }
 
-    bool radioPlaying = false;
     stateOfVC videoState = stateOfVC::hidden;
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
 };
@@ -131,7 +120,7 @@ TEST_F(ControlsTest, ReadinessImagesForFiniteLiveAndFailedItems)
     EXPECT_EQ(controls->lblDuration->text(), "Live");
     EXPECT_FALSE(controls->loadingIndicator->isAnimating());
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
-    EXPECT_TRUE(radioPlaying);
+    EXPECT_TRUE(AudioPlaybackModel::shared().isPlaying());
 
     // A timed item after a live one decides afresh: download or remove.
     controls->loadingIndicator->startAnimating();
@@ -147,13 +136,13 @@ TEST_F(ControlsTest, ReadinessImagesForFiniteLiveAndFailedItems)
 
     // A failure shows the rating image and leaves the player alone.
     AudioPlayer::shared().pause();
-    radioPlaying = false;
+    AudioPlaybackModel::shared().setPlaying(false);
     controls->loadingIndicator->startAnimating();
     post(AudioPlayer::loadAudioFailStatus);
     EXPECT_EQ(controls->downloadImageName(), "rateapp");
     EXPECT_FALSE(controls->loadingIndicator->isAnimating());
     EXPECT_FALSE(AudioPlayer::shared().isPlaying());
-    EXPECT_FALSE(radioPlaying);
+    EXPECT_FALSE(AudioPlaybackModel::shared().isPlaying());
 
     // With a video up nothing changes.
     videoState = stateOfVC::minimized;

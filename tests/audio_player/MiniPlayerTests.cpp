@@ -2,6 +2,7 @@
 // its more menu with downloads and removals, and the lock-screen information.
 #include "Audio/AudioMiniPlayerMoreMenu.h"
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioRemoteControl.h"
 #include "Audio/AudioShell.h"
@@ -67,16 +68,8 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
         kit::Analytics::addSink(sink);
         auto& shell = FakeAudioShell::installed();
-        shell.currentRadioChannel = [this] { return current; };
-        shell.setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
-        shell.isRadioPlaying = [this] { return radioPlaying; };
         shell.tabbarHeight = [] { return 49.0; };
         shell.presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             presented.push_back("radio " + item.channelID + " " + std::to_string(list.size()) + " " + std::to_string(index));
@@ -96,13 +89,7 @@ protected:
     void TearDown() override
     {
         bar.reset();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
 
@@ -152,8 +139,16 @@ protected:
     }
 
     std::shared_ptr<AudioMiniPlayerView> bar;
-    std::optional<RadioItem> current;
-    bool radioPlaying = false;
+    // The item now playing gets another picture address.
+    static void setCurrentPicture(const std::string& url)
+    {
+        auto& model = AudioPlaybackModel::shared();
+        auto item = *model.nowPlaying();
+        item.channelImageUrl = url;
+        model.setNowPlaying(item, model.player());
+    }
+    // The item now playing, as the players left it.
+    static const std::optional<RadioItem>& current() { return AudioPlaybackModel::shared().nowPlaying(); }
     stateOfVC videoState = stateOfVC::hidden;
     std::vector<std::string> presented;
     LoopbackServer server;
@@ -201,8 +196,8 @@ TEST_F(MiniPlayerTest, PlayChannelItemBranches)
     bar->setChannelItems(online, {online}, 0);
     bar->playChannelItem(online);
     EXPECT_TRUE(bar->loadingIndicator()->isAnimating());
-    ASSERT_TRUE(current);
-    EXPECT_EQ(current->channelID, "s1");
+    ASSERT_TRUE(current());
+    EXPECT_EQ(current()->channelID, "s1");
     settle();
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     auto item = AudioPlayer::shared().playerItem;
@@ -222,7 +217,7 @@ TEST_F(MiniPlayerTest, PlayChannelItemBranches)
     settle();
     EXPECT_EQ(server.requestCount("/never.wav"), 0u);
     EXPECT_NE(AudioPlayer::shared().playerItem->url().find("saved.wav"), std::string::npos);
-    EXPECT_EQ(current->channelID, "s2");
+    EXPECT_EQ(current()->channelID, "s2");
 
     // A local file of a media list plays by its URL.
     MediaItem file;
@@ -301,13 +296,13 @@ TEST_F(EndOfItemTest, RepeatModes)
             kit::UserDefaults::standard().setString(AudioMiniPlayerView::repeatTypeKey, *row.mode);
         else
             kit::UserDefaults::standard().removeObject(AudioMiniPlayerView::repeatTypeKey);
-        current.reset();
+        AudioPlaybackModel::shared().clearNowPlaying();
         playListAt(row.count, row.index);
         videoState = row.video;
         auto ended = AudioPlayer::shared().playerItem;
         runFor(1.2);
         settle();
-        EXPECT_EQ(current->channelID, row.currentAfter);
+        EXPECT_EQ(current()->channelID, row.currentAfter);
         EXPECT_EQ(AudioPlayer::shared().isPlaying(), row.playingAfter);
         if (row.video == stateOfVC::minimized) {
             EXPECT_EQ(AudioPlayer::shared().playerItem, ended);
@@ -369,7 +364,7 @@ TEST_F(MiniPlayerTest, MoreMenuFirstRowByStateAndItsRetitling)
             bar->setChannelItems(item, {item}, 0);
             bar->playChannelItem(item);
             settle();
-            current.reset();
+            AudioPlaybackModel::shared().clearNowPlaying();
         }
         auto rows = bar->moreMenu().moreRows();
         EXPECT_EQ(rows.size(), 3u);
@@ -514,12 +509,12 @@ TEST_F(MiniPlayerTest, NowPlayingShowsTheChannelWithItsPictureOrTheAppIcon)
     picture.headers = {{"Content-Type", "image/png"}};
     picture.body = readAll(kit::Bundle::main().path("launchicon", "png").value());
     server.reply("/art.png", picture);
-    current->channelImageUrl = server.url("/art.png");
+    setCurrentPicture(server.url("/art.png"));
     bar->updateNowPlaying();
     ASSERT_TRUE(runUntil([] { return kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo()->artwork->name().empty(); }))
         << server.requestCount("/art.png");
     // A picture that cannot be had leaves what is shown.
-    current->channelImageUrl = server.url("/missing.png");
+    setCurrentPicture(server.url("/missing.png"));
     auto before = kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
     bar->updateNowPlaying();
     // The same picture asked for twice after it, the second time once the
@@ -611,7 +606,7 @@ TEST_F(MiniPlayerTest, ThePlayButtonFollowsThePlayerAfterAMediaKeyAndAnEnd)
 
     bar->removeFromSuperview();
     bar.reset();
-    current.reset();
+    AudioPlaybackModel::shared().clearNowPlaying();
     makeBar();
     RadioItem shortSound = sound("one", "file://" + tone("one.wav", 1));
     bar->setChannelItems(shortSound, {shortSound}, 0);

@@ -1,6 +1,7 @@
 // The full audio player screen: stepping through its list, the same item
 // presented again, dismissing and closing, the file actions and the pan.
 #include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Audio/AudioShell.h"
@@ -75,20 +76,10 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
         readyToken = kit::NotificationCenter::defaultCenter().addObserver(
             AudioPlayer::readyToLoadAudioNotification, [this](const kit::Notification&) { ++readyCount; });
         auto& shell = FakeAudioShell::installed();
-        shell.currentRadioChannel = [this] { return current; };
-        shell.setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
-        shell.isRadioPlaying = [this] { return radioPlaying; };
-        shell.setRadioPlaying = [this](bool playing) { radioPlaying = playing; };
         shell.dismissAudioPlayer = [this](const RadioItem& item) {
             calls.push_back("dismiss " + item.channelID);
             screen->dismiss(false);
@@ -114,12 +105,6 @@ protected:
         screen.reset();
         mini.reset();
         root.reset();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
-        ReloadFlags::reset();
         UITest::TearDown();
     }
 
@@ -180,8 +165,8 @@ protected:
     std::shared_ptr<kit::ViewController> root;
     std::shared_ptr<AudioPlayerViewController> screen;
     std::shared_ptr<AudioMiniPlayerView> mini;
-    std::optional<RadioItem> current;
-    bool radioPlaying = false;
+    // The item now playing, as the players left it.
+    static const std::optional<RadioItem>& current() { return AudioPlaybackModel::shared().nowPlaying(); }
     std::vector<std::string> calls;
     LoopbackServer server;
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
@@ -239,7 +224,7 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.list + " " + std::to_string(row.start) + (row.next ? " next" : " previous")
             + (row.remote ? " remote" : ""));
-        current.reset();
+        AudioPlaybackModel::shared().clearNowPlaying();
         if (row.list == "radio3")
             presentRadio(channels, row.start);
         else if (row.list == "radio1")
@@ -260,14 +245,14 @@ TEST_F(PlayerScreenTest, NextAndPreviousWrapAroundTheActiveList)
         EXPECT_EQ(screen->currentIndex(), row.index);
         ASSERT_TRUE(screen->channelItem());
         EXPECT_EQ(screen->channelItem()->channelID, row.shown);
-        ASSERT_TRUE(current);
-        EXPECT_EQ(current->channelID, row.shown);
+        ASSERT_TRUE(current());
+        EXPECT_EQ(current()->channelID, row.shown);
         screen->dismiss(false);
         runFor(0.1);
     }
     // A media item plays as a channel made from it.
-    EXPECT_EQ(current->channelName, "File x");
-    EXPECT_EQ(current->channelUrl, "x.wav");
+    EXPECT_EQ(current()->channelName, "File x");
+    EXPECT_EQ(current()->channelUrl, "x.wav");
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("x"), "x.wav") << "played once, it counts as stored";
 }
 
@@ -321,7 +306,7 @@ TEST_F(PlayerScreenTest, TheSameUrlPresentedAgainOnlyResumesWhenAudioWasMeantToP
     screen->imvChannel()->setImage(nullptr);
 
     // Not meant to be playing: nothing is reloaded, redrawn or resumed.
-    radioPlaying = false;
+    AudioPlaybackModel::shared().setPlaying(false);
     screen->dismiss(false);
     runFor(0.1);
     root->present(screen, false);
@@ -332,7 +317,7 @@ TEST_F(PlayerScreenTest, TheSameUrlPresentedAgainOnlyResumesWhenAudioWasMeantToP
     EXPECT_FALSE(screen->imvChannel()->image()) << "the picture is not redrawn";
 
     // Meant to be playing: the same item resumes.
-    radioPlaying = true;
+    AudioPlaybackModel::shared().setPlaying(true);
     screen->displayRadioData();
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     EXPECT_EQ(AudioPlayer::shared().playerItem, loaded);
@@ -367,10 +352,10 @@ TEST_F(PlayerScreenTest, DismissHandsTheListToTheMiniBarAndCloseClearsEverything
     // Close stops and forgets; the mini bar gets nothing.
     calls.clear();
     presentRadio(channels, 0);
-    ASSERT_TRUE(current);
+    ASSERT_TRUE(current());
     screen->btnClose()->sendActions(kit::ControlEvent::TouchUpInside);
     runFor(0.5);
-    EXPECT_FALSE(current);
+    EXPECT_FALSE(current());
     EXPECT_FALSE(screen->channelItem());
     EXPECT_TRUE(screen->radioItems().empty());
     EXPECT_FALSE(screen->mediaItems());

@@ -1,6 +1,7 @@
 // The radio player: its panel, the screen's channel, history, favourites,
 // sleep timer, dismissal and remote controls, the radio mini bar and the
 // favourites screen.
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerUtils.h"
 #include "Audio/AudioShell.h"
@@ -63,17 +64,8 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioPlayerUtils::resetShared();
-        AudioShell::reset();
-        kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
         auto& shell = FakeAudioShell::installed();
-        shell.currentRadioChannel = [this] { return current; };
-        shell.setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
         shell.dismissAudioPlayer = [this](const RadioItem& item) { calls.push_back("dismiss audio " + item.channelID); };
         shell.presentRadioPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
             calls.push_back("present " + item.channelID + " " + std::to_string(list.size()) + " " + std::to_string(index));
@@ -88,14 +80,7 @@ protected:
     {
         screen.reset();
         root.reset();
-        AudioPlayerUtils::resetShared();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
 
@@ -118,7 +103,8 @@ protected:
 
     std::shared_ptr<kit::ViewController> root;
     std::shared_ptr<RadioPlayerViewController> screen;
-    std::optional<RadioItem> current;
+    // The item now playing, as the players left it.
+    static const std::optional<RadioItem>& current() { return AudioPlaybackModel::shared().nowPlaying(); }
     std::vector<std::string> calls;
     int histories = 0;
     int readies = 0;
@@ -192,8 +178,8 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
 
     // None current: the channel becomes current and its stream starts.
     present(list, 0);
-    ASSERT_TRUE(current);
-    EXPECT_EQ(current->channelID, "a");
+    ASSERT_TRUE(current());
+    EXPECT_EQ(current()->channelID, "a");
     auto& stream = AudioPlayerUtils::shared();
     ASSERT_TRUE(stream.player());
     EXPECT_TRUE(screen->audioPlayerView->actInd->isAnimating());
@@ -219,7 +205,7 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
     screen->channelItem = list[1];
     root->present(screen, false);
     runFor(0.1);
-    EXPECT_EQ(current->channelID, "b");
+    EXPECT_EQ(current()->channelID, "b");
     EXPECT_NE(stream.player(), playing);
     ASSERT_TRUE(runUntil([&] { return readies == 2; }, 10));
     EXPECT_EQ(second.connections(), 1);
@@ -230,7 +216,7 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
     EXPECT_EQ(screen->channelItem->channelID, "b");
     screen->didSelectedOnPrevious();
     EXPECT_EQ(screen->currentIndex, 0);
-    EXPECT_EQ(current->channelID, "a");
+    EXPECT_EQ(current()->channelID, "a");
     screen->didSelectedOnPrevious();
     EXPECT_EQ(screen->currentIndex, 1);
     AudioPlayerUtils::resetShared();

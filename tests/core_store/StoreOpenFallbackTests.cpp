@@ -37,7 +37,7 @@ void fillAndClose()
 {
     for (int i = 0; i < 400; ++i)
         CoreDataModel::shared().saveSearchKeyword("keyword number " + std::to_string(i) + std::string(40, 'x'));
-    AppDelegate::resetShared();
+    StoreContainer::reset();
 }
 
 TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStarts)
@@ -69,14 +69,14 @@ TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppDelegate::resetShared();
+        StoreContainer::reset();
         std::error_code ignored;
         fs::remove_all(kit::AppPaths::library(), ignored);
         sink->clear();
         std::string bytes = c.spoil();
 
         testing::internal::CaptureStderr();
-        auto& container = appDelegate().persistentContainer();
+        auto& container = StoreContainer::shared();
         testing::internal::GetCapturedStderr();
         EXPECT_FALSE(container.isInMemory()) << "a fresh file store, not memory";
         ASSERT_TRUE(container.storeNotice());
@@ -88,9 +88,9 @@ TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStar
 
         // Saves now last: the next launch reads them from the new file.
         CoreDataModel::shared().saveSearchKeyword("after");
-        AppDelegate::resetShared();
+        StoreContainer::reset();
         EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "after" });
-        EXPECT_FALSE(appDelegate().persistentContainer().storeNotice()) << "told once, not on every launch";
+        EXPECT_FALSE(StoreContainer::shared().storeNotice()) << "told once, not on every launch";
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(StoreOpenFallbackTest, AStoreThatCannotOpenAtAllRunsInMemoryAndTheUserIsT
     fs::create_directories(storeFile() / "in the way");
 
     testing::internal::CaptureStderr();
-    auto& container = appDelegate().persistentContainer();
+    auto& container = StoreContainer::shared();
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(container.isInMemory());
     runFor(1);

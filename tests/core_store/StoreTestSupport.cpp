@@ -6,17 +6,15 @@
 void StoreTest::SetUp()
 {
     AppTest::SetUp();
-    CMSConfig::resetToDefaults();
     kit::Analytics::addSink(sink);
 }
 
 void StoreTest::TearDown()
 {
-    CMSConfig::resetToDefaults();
     AppTest::TearDown();
 }
 
-kit::ObjectContext& StoreTest::context() { return *appDelegate().persistentContainer().viewContext(); }
+kit::ObjectContext& StoreTest::context() { return *StoreContainer::shared().viewContext(); }
 
 std::vector<std::string> StoreTest::actions() const
 {

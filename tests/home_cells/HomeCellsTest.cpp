@@ -14,8 +14,6 @@
 void HomeCellsTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    resetScreenConstants();
     auto& theme = CMSConfig::settings().themeStyle;
     theme.bgColor = kit::Color::fromRGB(0x121212);
     theme.bgColorNavigationBar = kit::Color::fromRGB(0x202020);
@@ -31,7 +29,6 @@ void HomeCellsTest::SetUp()
     };
     auto& audio = FakeAudioShell::installed();
     audio.hasInitMiniPlayerView = [this] { return miniPlayerShown; };
-    audio.currentRadioChannel = [this] { return currentChannel; };
     audio.playInMiniPlayer = [this](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         soundPlays.push_back({ "mini", item, list, index });
     };
@@ -43,12 +40,7 @@ void HomeCellsTest::SetUp()
 
 void HomeCellsTest::TearDown()
 {
-    ShellOperations::reset();
-    AudioShell::reset();
-    VideoShell::reset();
-    CMSConfig::resetToDefaults();
     kit::Screen::setProfile(kit::DeviceProfile::phone());
-    resetScreenConstants();
     UITest::TearDown();
 }
 

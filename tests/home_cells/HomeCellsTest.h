@@ -3,6 +3,7 @@
 // the players replaced by recorders.
 #pragma once
 
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/PlaylistItem.h"
 #include "Core/RadioItem.h"
 #include "Core/VideoItem.h"
@@ -47,5 +48,12 @@ protected:
     };
     std::vector<SoundPlay> soundPlays;
     bool miniPlayerShown = false;
-    std::optional<RadioItem> currentChannel;
+    // The item now playing, as a player would have left it (none: nothing).
+    static void setNowPlaying(const std::optional<RadioItem>& item)
+    {
+        if (item)
+            AudioPlaybackModel::shared().setNowPlaying(*item, AudioPlaybackModel::Player::MiniBar);
+        else
+            AudioPlaybackModel::shared().clearNowPlaying();
+    }
 };

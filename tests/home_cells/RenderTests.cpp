@@ -55,7 +55,7 @@ protected:
 
 TEST_F(HomeCellsRender, EveryCellDrawsOnPhoneAndPad)
 {
-    currentChannel = sound("s1");
+    setNowPlaying(sound("s1"));
     for (auto& [name, profile] : { std::pair { "phone", kit::DeviceProfile::phone() }, std::pair { "pad", kit::DeviceProfile::pad() } }) {
         SCOPED_TRACE(name);
         useProfile(profile);

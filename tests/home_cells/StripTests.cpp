@@ -175,8 +175,9 @@ TEST_F(SoundCarousel, ASoundPlaysWithTheSoundsOnlyOnTheScreenThenInTheMiniPlayer
 
 TEST_F(SoundCarousel, TheCurrentChannelsTileIsDrawnPlaying)
 {
-    currentChannel = sound("s2");
-    currentChannel->channelName = "renamed, same id";
+    RadioItem playing = sound("s2");
+    playing.channelName = "renamed, same id";
+    setNowPlaying(playing);
     auto cell = carousel(3);
     auto& strip = *cell->carouselCollectionView();
     strip.layoutIfNeeded();

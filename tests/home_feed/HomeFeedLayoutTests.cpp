@@ -166,7 +166,7 @@ TEST_F(HomeFeedLayoutTest, TheCurrentSoundTileIsMarkedPlayingAndItsButtonReaches
 {
     CMSConfig::settings().themeStyle.highlightColor = kit::Color::fromRGB(0x1DB954);
     filledScreen({ section("sound") });
-    channel = sound("s2");
+    setNowPlaying(sound("s2"));
     auto other = std::dynamic_pointer_cast<SoundCollectionViewCell>(cell(0, 0));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->btnPlay.lock()->image(kit::ControlState::Normal)->name(), "lowVol");

@@ -225,7 +225,7 @@ TEST_F(HomeFeedRoutingTest, PlayButtonsPauseTheCurrentSoundAndStartAnother)
     screen->playRadioItem(sound("b"));
     EXPECT_EQ(log, std::vector<std::string> { "radio player b of 3 at 0" }) << "no channel yet";
     log.clear();
-    channel = sound("b");
+    setNowPlaying(sound("b"));
     miniPlayerMade = true;
     screen->playRadioItem(sound("b"));
     screen->playRadioItem(sound("c"));

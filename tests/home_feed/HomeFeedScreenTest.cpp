@@ -83,7 +83,6 @@ void HomeFeedScreenTest::SetUp()
     kit::Analytics::removeAllSinks();
     kit::Analytics::addSink(sink);
     auto& audio = FakeAudioShell::installed();
-    audio.currentRadioChannel = [this] { return channel; };
     audio.hasInitMiniPlayerView = [this] { return miniPlayerMade; };
     auto describe = [](const RadioItem& item, const std::vector<RadioItem>& list, int index) {
         return item.channelID + " of " + std::to_string(list.size()) + " at " + std::to_string(index);

@@ -3,6 +3,7 @@
 // and a feed screen over given sections whose lists the test fills.
 #pragma once
 
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/Match.h"
 #include "Core/NewsItem.h"
 #include "Core/PlaylistItem.h"
@@ -49,7 +50,14 @@ protected:
     std::shared_ptr<kit::MemoryAnalyticsSink> sink = std::make_shared<kit::MemoryAnalyticsSink>();
     std::shared_ptr<HomeViewController> screen;
     std::vector<std::string> log;
-    std::optional<RadioItem> channel;
+    // The item now playing, as a player would have left it (none: nothing).
+    static void setNowPlaying(const std::optional<RadioItem>& item)
+    {
+        if (item)
+            AudioPlaybackModel::shared().setNowPlaying(*item, AudioPlaybackModel::Player::MiniBar);
+        else
+            AudioPlaybackModel::shared().clearNowPlaying();
+    }
     bool miniPlayerMade = false;
     std::unique_ptr<AudioPlayerRecorder> audioPlayer;
 };

@@ -1,6 +1,7 @@
 // The feed screen: the stale-feed rule around its bound, the reload button,
 // the reload flag, the gate and tracking on appearing, and remote controls
 // with their order of actions and analytics.
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
@@ -28,7 +29,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::removeAllSinks();
         kit::Analytics::addSink(sink);
         auto& shell = FakeShell::installed();
@@ -37,7 +37,6 @@ protected:
         shell.setTabbarVisible = [this](bool visible) { log.push_back(visible ? "tabbar on" : "tabbar off"); };
         shell.setBannerHidden = [this](bool hidden) { log.push_back(hidden ? "banner hidden" : "banner shown"); };
         shell.registerForPushNotifications = [this] { ++pushRegistrations; };
-        FakeAudioShell::installed().currentRadioChannel = [this] { return channel; };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
         shell.resumeVideo = [this] { log.push_back("video play"); return true; };
@@ -58,10 +57,7 @@ protected:
         screen.reset();
         ShellOperations::reset();
         audioPlayer.reset();
-        AudioShell::reset();
-        HomeHandOver::resetServices();
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::vector<std::string> actions() const
@@ -76,7 +72,14 @@ protected:
     std::shared_ptr<HomeViewController> screen;
     std::vector<std::string> log;
     std::unique_ptr<AudioPlayerRecorder> audioPlayer;
-    std::optional<RadioItem> channel;
+    // The item now playing, as a player would have left it (none: nothing).
+    static void setNowPlaying(const std::optional<RadioItem>& item)
+    {
+        if (item)
+            AudioPlaybackModel::shared().setNowPlaying(*item, AudioPlaybackModel::Player::MiniBar);
+        else
+            AudioPlaybackModel::shared().clearNowPlaying();
+    }
     int pushRegistrations = 0;
 };
 
@@ -171,7 +174,7 @@ TEST_F(HomeScreenTest, RemoteControlsActThenLogTheirActionAndTheEvent)
         log.clear();
         audioPlayer->rearm();
         sink->clear();
-        channel = c.radio ? std::optional(RadioItem {}) : std::nullopt;
+        setNowPlaying(c.radio ? std::optional(RadioItem {}) : std::nullopt);
         screen->remoteControlReceived(Event { Event::RemoteControl, c.subtype });
         EXPECT_EQ(log, c.done);
         EXPECT_EQ(actions(), c.logged);
@@ -192,7 +195,7 @@ TEST_F(HomeScreenTest, NowPlayingTakesTheLaunchIconForAChannelWithoutPicture)
     RadioItem current;
     current.channelName = "Match Radio";
     current.frequency = "FM 98.1";
-    channel = current;
+    setNowPlaying(current);
     screen->updateNowPlayingInfo();
     const auto& info = kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
     ASSERT_TRUE(info);

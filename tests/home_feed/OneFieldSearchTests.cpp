@@ -7,6 +7,7 @@
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
 #include "Core/testing/FakeShell.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Video/testing/FakeVideoPlayer.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
@@ -139,7 +140,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().youtubeAPI.key = "K";
         CMSConfig::settings().themeStyle.highlightColor = kit::Color::rgba(1, 0, 0);
         kit::AudioSession::resetShared();
@@ -170,8 +170,6 @@ protected:
             log.push_back("mini " + item.channelID + " " + std::to_string(list.size()) + "@" + std::to_string(index));
         };
         FakeAudioShell::installed().hasInitMiniPlayerView = [this] { return miniPlayer; };
-        FakeAudioShell::installed().currentRadioChannel = [this] { return current; };
-        FakeAudioShell::installed().setCurrentRadioChannel = [this](const std::optional<RadioItem>& item) { current = item; };
         shell.resumeVideo = [this] {
             log.push_back("video play");
             return true;
@@ -194,11 +192,7 @@ protected:
         LoadingOverlay::shared().hideOverlayView();
         kit::Bundle::setMainRoot(m_savedRoot);
         audioPlayer.reset();
-        AudioShell::reset();
-        HomeHandOver::resetServices();
-        ShellOperations::reset();
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     void write(const std::string& name, const Json& contents)
@@ -248,7 +242,8 @@ protected:
     std::shared_ptr<kit::NavigationController> navigation;
     std::vector<std::string> log;
     std::unique_ptr<AudioPlayerRecorder> audioPlayer;
-    std::optional<RadioItem> current;
+    // The item now playing, as the players left it.
+    static const std::optional<RadioItem>& current() { return AudioPlaybackModel::shared().nowPlaying(); }
     bool miniPlayer = false;
     bool videoActive = false;
     std::filesystem::path bundleRoot;
@@ -512,8 +507,8 @@ TEST_F(OneFieldSearchTest, TapsPlayEachKindWhereItBelongs)
     screen->didSelectRow(table, { 0, 1 });
     miniPlayer = true;
     screen->didSelectRow(table, { 0, 0 });
-    ASSERT_TRUE(current);
-    EXPECT_EQ(current->channelID, screen->soundItems[0].channelID);
+    ASSERT_TRUE(current());
+    EXPECT_EQ(current()->channelID, screen->soundItems[0].channelID);
     table.layoutIfNeeded();
     auto playing = std::dynamic_pointer_cast<SoundViewCell>(table.cellForRow({ 0, 0 }));
     auto other = std::dynamic_pointer_cast<SoundViewCell>(table.cellForRow({ 0, 1 }));
@@ -531,7 +526,7 @@ TEST_F(OneFieldSearchTest, TapsPlayEachKindWhereItBelongs)
     screen->didSelectedSegmentItemWithItem(segment("video"));
     runFor(0.5);
     screen->didSelectRow(table, { 0, 0 });
-    EXPECT_EQ(log, (std::vector<std::string> { "player " + second + " 2@1", "mini " + current->channelID + " 2@0", "player us1 1@0",
+    EXPECT_EQ(log, (std::vector<std::string> { "player " + second + " 2@1", "mini " + current()->channelID + " 2@0", "player us1 1@0",
                        "system v1" }));
     EXPECT_EQ(actions(), (std::vector<std::string> { "search-open-sound", "search-open-sound", "search-open-radio", "search-open-video" }));
 }

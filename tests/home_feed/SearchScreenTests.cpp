@@ -2,6 +2,7 @@
 // page-JSON client and the data API with its toasts, paging, what each
 // segment searches and shows, typing, the back button by tag, hints,
 // history and the result table.
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
@@ -106,7 +107,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().youtubeAPI.searchURL = "https://m.example.test/search";
         CMSConfig::settings().searchSegmentItems = PlaylistItems {};
         kit::Analytics::removeAllSinks();
@@ -133,10 +133,7 @@ protected:
         kit::Database::reset();
         database.reset();
         kit::Bundle::setMainRoot(m_savedRoot);
-        ShellOperations::reset();
-        HomeHandOver::resetServices();
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<SearchVideoViewController> open(std::vector<PlaylistItem> segments = {}, int backTag = 0)
@@ -480,11 +477,10 @@ TEST_F(SearchScreenTest, SoundSegmentShowsCategoriesThenSoundsAndPlaysThem)
     ASSERT_EQ(screen->results().soundItems().size(), 1u);
     EXPECT_EQ(screen->resultTable().numberOfSections(table), 1);
     EXPECT_EQ(screen->resultTable().heightForRow(table, { 0, 0 }), 50);
-    std::optional<RadioItem> current;
-    FakeAudioShell::installed().setCurrentRadioChannel = [&](const std::optional<RadioItem>& item) { current = item; };
     sink->clear();
     screen->resultTable().didSelectRow(table, { 0, 0 });
     EXPECT_EQ(log.front(), "radio s1 of 1 at 0");
+    const auto& current = AudioPlaybackModel::shared().nowPlaying();
     ASSERT_TRUE(current);
     EXPECT_EQ(current->channelID, "s1");
     EXPECT_EQ(actions(), std::vector<std::string> { "search-open-sound" });

@@ -1,6 +1,7 @@
 // The library: each stored video once, letter sections in their order, the
 // footer count, the empty state, confirmed removals with their marks, the
 // header by opener, plays and remote controls.
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/QelUtils.h"
@@ -55,8 +56,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        ReloadFlags::reset();
         registerSharedViewNibs();
         MusicLibraryViewController::registerScene();
         kit::Analytics::addSink(sink);
@@ -78,16 +77,11 @@ protected:
         shell.playPreviousVideo = [this] { log.push_back("previous"); };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log, "audio");
-        FakeAudioShell::installed().currentRadioChannel = [] { return std::optional<RadioItem>(RadioItem {}); };
+        AudioPlaybackModel::shared().setNowPlaying(RadioItem {}, AudioPlaybackModel::Player::MiniBar);
     }
     void TearDown() override
     {
         audioPlayer.reset();
-        AudioShell::reset();
-        HomeHandOver::resetServices();
-        ShellOperations::reset();
-        DPArrowMenu::resetShared();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     // Rows stored one after another, the last the most recently updated.

@@ -1,5 +1,6 @@
 // The app launched on the sample world, as `make run` starts it, driven
 // headless the way a person would use it.
+#include "Audio/AudioPlaybackModel.h"
 #include "SampleFixture.h"
 
 #include "App/AppDelegate.h"
@@ -47,7 +48,6 @@ protected:
         AppDelegate::resetShared();
         kit::Reachability::setOverride(std::nullopt);
         kit::ImageLoader::setDecoder(nullptr);
-        kit::PhotoLibrary::reset();
         SampleFixture::TearDown();
     }
 
@@ -488,15 +488,15 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
     // Radio playing: the mini player bar, 47 points high, sits on the banner.
     RadioItem channel;
     channel.channelName = "Sample FM";
-    appDelegate().setCurrentRadioChannel(channel);
-    appDelegate().showMiniPlayer();
-    auto mini = appDelegate().miniPlayerView();
+    AudioPlaybackModel::shared().setNowPlaying(channel, AudioPlaybackModel::Player::MiniBar);
+    appDelegate().audioHandOver().showMiniPlayer();
+    auto mini = appDelegate().audioHandOver().miniPlayerView();
     ASSERT_FALSE(mini->isHidden());
     mini->setFrame({ 0, banner->frame().minY() - AudioMiniPlayerView::barHeight, banner->frame().width(), AudioMiniPlayerView::barHeight });
     appDelegate().overlaysDidChange();
     runFor(1);
     EXPECT_LE(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the last article clears the mini player";
-    appDelegate().hideMiniPlayer();
+    appDelegate().audioHandOver().hideMiniPlayer();
     runFor(1);
     EXPECT_LE(lastRowBottom(*news->tblNewsView()), banner->frame().minY() + 0.5);
     EXPECT_GT(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the inset shrinks back with the mini player gone";

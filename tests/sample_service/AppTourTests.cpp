@@ -10,6 +10,7 @@
 // To add a screen, add a row to tourStops(): where it starts, what to tap
 // there, and what it shows.
 #include "AppWorldTest.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "WrittenMedia.h"
 
 #include "App/AppDelegate.h"
@@ -340,7 +341,7 @@ const std::vector<TourStop>& tourStops()
         EXPECT_TRUE(kit::mainRunLoop().runUntil([&] { return !menu->isOnScreen(); }, 3)) << "the menu closes";
     };
     Check soundPlays = [](kit::Window& window, kit::ViewController&) {
-        auto current = AudioShell::shared().currentChannel();
+        auto current = AudioPlaybackModel::shared().nowPlaying();
         EXPECT_EQ(current ? current->channelName : "", "Terrace chant");
         auto bar = AudioShell::shared().miniBarView();
         EXPECT_TRUE(bar && bar->window() == &window && !bar->isHidden()) << "the mini player shows";

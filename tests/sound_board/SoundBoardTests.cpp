@@ -1,5 +1,6 @@
 // The sound board: which source fills the grid for each way of opening it,
 // the segments, the folding strip, playing and the bookmark.
+#include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
@@ -66,7 +67,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         savedRoot = kit::Bundle::main().root();
         bundleRoot = home / "Bundle";
         std::filesystem::create_directories(bundleRoot / "AppData");
@@ -107,7 +107,6 @@ protected:
         kit::Database::reset();
         server.reset();
         kit::Bundle::setMainRoot(savedRoot);
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     void writeAppData(const std::string& name, const Json& value)
@@ -291,7 +290,7 @@ TEST_F(SoundBoardTest, SelectingATilePlaysItWithTheList)
 
     RadioItem playing;
     playing.channelID = "c1";
-    FakeAudioShell::installed().currentRadioChannel = [playing] { return std::optional<RadioItem>(playing); };
+    AudioPlaybackModel::shared().setNowPlaying(playing, AudioPlaybackModel::Player::MiniBar);
     screen->collectionDataView->reloadData();
     screen->view()->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<SoundCollectionViewCell>(screen->collectionDataView->cellForItem({ 0, 1 }));

@@ -16,10 +16,6 @@
 
 class FakeAudioShell {
 public:
-    std::function<std::optional<RadioItem>()> currentRadioChannel;
-    std::function<void(const std::optional<RadioItem>& item)> setCurrentRadioChannel;
-    std::function<bool()> isRadioPlaying;
-    std::function<void(bool playing)> setRadioPlaying;
     std::function<void(const RadioItem& item, const std::vector<RadioItem>& list, int index)> presentRadioPlayer;
     std::function<void(const MediaItem& item, const std::vector<MediaItem>& list, int index)> presentMediaPlayer;
     std::function<void()> presentAudioPlayer;
@@ -42,14 +38,13 @@ public:
     {
         static std::shared_ptr<FakeAudioShell> current;
         auto& shell = AudioShell::shared();
-        if (!current || shell.nowPlaying() != current->m_services)
+        if (!current || shell.screens() != current->m_services)
             current = std::shared_ptr<FakeAudioShell>(new FakeAudioShell(shell));
         return *current;
     }
 
 private:
-    class Services : public AudioShell::NowPlaying,
-                     public AudioShell::Screens,
+    class Services : public AudioShell::Screens,
                      public AudioShell::MiniBar,
                      public AudioShell::Favourites,
                      public AudioShell::VideoRemote,
@@ -57,7 +52,6 @@ private:
     public:
         Services(FakeAudioShell& fake, const AudioShell& before)
             : m_fake(fake)
-            , m_nowPlaying(before.nowPlaying())
             , m_screens(before.screens())
             , m_miniBar(before.miniBar())
             , m_favourites(before.favourites())
@@ -66,34 +60,6 @@ private:
         {
         }
 
-        std::optional<RadioItem> currentRadioChannel() override
-        {
-            if (m_fake.currentRadioChannel)
-                return m_fake.currentRadioChannel();
-            auto service = m_nowPlaying.lock();
-            return service ? service->currentRadioChannel() : std::nullopt;
-        }
-        void setCurrentRadioChannel(const std::optional<RadioItem>& item) override
-        {
-            if (m_fake.setCurrentRadioChannel)
-                m_fake.setCurrentRadioChannel(item);
-            else if (auto service = m_nowPlaying.lock())
-                service->setCurrentRadioChannel(item);
-        }
-        bool isRadioPlaying() override
-        {
-            if (m_fake.isRadioPlaying)
-                return m_fake.isRadioPlaying();
-            auto service = m_nowPlaying.lock();
-            return service && service->isRadioPlaying();
-        }
-        void setRadioPlaying(bool playing) override
-        {
-            if (m_fake.setRadioPlaying)
-                m_fake.setRadioPlaying(playing);
-            else if (auto service = m_nowPlaying.lock())
-                service->setRadioPlaying(playing);
-        }
         void presentRadioPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index) override
         {
             if (m_fake.presentRadioPlayer)
@@ -218,7 +184,6 @@ private:
 
     private:
         FakeAudioShell& m_fake;
-        std::weak_ptr<AudioShell::NowPlaying> m_nowPlaying;
         std::weak_ptr<AudioShell::Screens> m_screens;
         std::weak_ptr<AudioShell::MiniBar> m_miniBar;
         std::weak_ptr<AudioShell::Favourites> m_favourites;
@@ -229,7 +194,6 @@ private:
     explicit FakeAudioShell(AudioShell& shell)
         : m_services(std::make_shared<Services>(*this, shell))
     {
-        shell.install(std::weak_ptr<AudioShell::NowPlaying>(m_services));
         shell.install(std::weak_ptr<AudioShell::Screens>(m_services));
         shell.install(std::weak_ptr<AudioShell::MiniBar>(m_services));
         shell.install(std::weak_ptr<AudioShell::Favourites>(m_services));
