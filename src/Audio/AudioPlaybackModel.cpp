@@ -1,6 +1,7 @@
 #include "Audio/AudioPlaybackModel.h"
 
 #include "kit/base/Checks.h"
+#include "kit/base/SingletonResets.h"
 
 namespace {
 constexpr const char* changedName = "AudioPlaybackModelChanged";
@@ -19,6 +20,9 @@ void AudioPlaybackModel::reset()
     model.m_player = Player::None;
     model.m_playing = false;
 }
+
+// Tests start every case with nothing playing (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAudioPlaybackModel { &AudioPlaybackModel::reset };
 
 bool AudioPlaybackModel::isNowPlaying(const RadioItem& item) const
 {

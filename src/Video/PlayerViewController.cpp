@@ -31,6 +31,8 @@
 #include "kit/ui/Nib.h"
 #include "kit/ui/Window.h"
 
+#include <utility>
+
 
 namespace {
 
@@ -274,11 +276,14 @@ void PlayerViewController::openVideo()
         container->showMessage();
         return;
     }
+    const bool inCorner = std::exchange(m_opensInCorner, false) && state() == stateOfVC::minimized;
     PlayerRoute route = routeForItem(*m_currentItem);
     if (route.kind == PlayerRoute::Kind::stream)
         playStreamURL(route.target);
     else
         loadVideo(*m_currentItem);
+    if (inCorner)
+        return;
     m_presentation->setState(stateOfVC::fullScreen);
     m_presentation->updateLayoutForState();
 }
@@ -605,10 +610,14 @@ void PlayerViewController::handlePlayToEnd(const std::string& url)
         return;
     // The offset to clear is the ended item's, taken before the next one starts.
     std::string endedId = currentVideoId();
+    // The next item plays where the person left the player: one they sent
+    // to its corner (perhaps a moment before the end) stays there.
+    m_opensInCorner = state() == stateOfVC::minimized;
     if (m_currentItem && m_currentItem->videoType == "local")
         playNextAsset();
     else
         playNext();
+    m_opensInCorner = false;
     m_offsets.forgetOffset(endedId);
     m_playerEndedUrl = url;
     // Nothing plays on (the queue's end, or the next item still loading):
@@ -667,7 +676,14 @@ void PlayerViewController::playAsset(size_t index)
     if (index >= m_assets.assetItems().size())
         return;
     m_assets.setCurrentAssetVideoIndex(static_cast<int>(index));
-    m_assets.fetch(index, kit::weakBind(*this, &PlayerViewController::playFetchedAsset));
+    // The camera-roll video arrives later: where it opens is decided now.
+    const bool inCorner = std::exchange(m_opensInCorner, false);
+    m_assets.fetch(index,
+        kit::weakBind(*this, [inCorner](PlayerViewController& self, const std::optional<VideoItem>& item, const kit::PhotoAsset& asset) {
+            self.m_opensInCorner = inCorner;
+            self.playFetchedAsset(item, asset);
+            self.m_opensInCorner = false;
+        }));
 }
 
 void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item, const kit::PhotoAsset& asset)

@@ -224,6 +224,9 @@ private:
     std::shared_ptr<kit::EmbeddedVideoPlayer> m_webPlayer;
     bool m_didSetupPlayerView = false;
     std::string m_playerEndedUrl;
+    // Set while the item after an ended one opens: it plays where the
+    // person left the player, so one sent to its corner stays there.
+    bool m_opensInCorner = false;
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
     kit::ObserverToken m_playerObserver;
