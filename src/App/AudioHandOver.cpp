@@ -101,6 +101,9 @@ void AudioHandOver::showMiniPlayer()
     }
     auto mini = miniPlayerView();
     mini->setHidden(false);
+    // Hiding took the bar off the player; it hears it again before the
+    // channel resumes, so its button and progress follow what plays.
+    mini->addAudioObservers();
     mini->updatePlayButton();
     m_app.placeOverlayPlayers();
     m_app.window()->bringSubviewToFront(mini.get());

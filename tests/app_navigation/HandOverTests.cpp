@@ -217,6 +217,35 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
     EXPECT_EQ(trackedScreens(), (std::vector<std::string> { "x=1&app=&v=Player&e=v1", "x=1&app=&v=native-player&e=v1" }));
 }
 
+TEST_F(HandOverTest, TheBarFollowsTheRadioAfterItWasHiddenAndShownAgain)
+{
+    // What hides the bar (an ad, a video) pauses the radio; showing the bar
+    // again resumes it, and the bar's button and progress must follow the
+    // player from then on, not stay as they were while it was hidden.
+    startRadio();
+    playAudio();
+    auto& audio = appDelegate().audioHandOver();
+    auto bar = audio.miniPlayerView();
+    bar->setChannelItems(channel(), { channel() }, 0);
+    bar->setPlayingChannel(channel());
+    ASSERT_TRUE(bar->isAddNotification());
+
+    audio.hideMiniPlayer();
+    EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    EXPECT_FALSE(bar->showsPlaying());
+
+    audio.showMiniPlayer();
+    runFor(0.5);
+    ASSERT_TRUE(AudioPlayer::shared().isPlaying());
+    EXPECT_TRUE(bar->showsPlaying()) << "sound plays while the bar offers play";
+    EXPECT_TRUE(bar->isAddNotification()) << "the bar hears the player again";
+
+    // A pause from a media key reaches the bar.
+    AudioPlayer::shared().pause();
+    runFor(0.5);
+    EXPECT_FALSE(bar->showsPlaying());
+}
+
 TEST_F(HandOverTest, ARelatedPlaylistEmptiesTheListsAndNoArgumentsEmptyThemToo)
 {
     auto player = VideoPlayer::shared()->screen();
