@@ -72,7 +72,7 @@ protected:
         window->setRootViewController(root);
         runFor(0.5);
         auto& delegate = appDelegate();
-        window->addSubview(delegate.bannerAdView());
+        window->addSubview(delegate.overlays().bannerAdView());
         delegate.navigationVC()->setupPlayerView();
         // Screens reach the tracker as in the launched app (its window hooks
         // are not installed here).
@@ -110,7 +110,7 @@ protected:
         auto& delegate = appDelegate();
         std::vector<std::pair<long, std::string>> placed = {
             { windowIndex(delegate.navigationVC()->playerView().get()), "player" },
-            { windowIndex(delegate.bannerAdView().get()), "banner" },
+            { windowIndex(delegate.overlays().bannerAdView().get()), "banner" },
             { windowIndex(delegate.audioHandOver().miniPlayerView().get()), "mini" },
         };
         std::sort(placed.rbegin(), placed.rend());
@@ -288,14 +288,14 @@ TEST_F(HandOverTest, OverlayOrderIsVideoThenBannerThenMiniPlayer)
     auto& delegate = appDelegate();
     VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::minimized);
     window->addSubview(std::make_shared<kit::View>()); // some screen on top
-    delegate.bringOverlaysToFront();
+    delegate.overlays().bringToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "player", "banner", "mini" }));
     EXPECT_EQ(windowIndex(delegate.navigationVC()->playerView().get()), static_cast<long>(window->subviews().size()) - 1);
 
     // A hidden video stays where it is.
     VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::hidden);
     window->bringSubviewToFront(delegate.audioHandOver().miniPlayerView().get());
-    delegate.bringOverlaysToFront();
+    delegate.overlays().bringToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "banner", "mini", "player" }));
 }
 
@@ -450,7 +450,7 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     VideoItem item = video("");
     item.videoURL = "not a url";
     VideoPlayer::shared()->playInSystemPlayer(item);
-    EXPECT_TRUE(delegate.bannerAdView()->isHidden());
+    EXPECT_TRUE(delegate.overlays().bannerAdView()->isHidden());
     runFor(1);
     auto screen = VideoPlayer::shared()->systemPlayerScreen();
     EXPECT_EQ(root->presentedViewController(), screen);
@@ -460,13 +460,13 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=player&e=" });
 
     runFor(5);
-    EXPECT_FALSE(delegate.bannerAdView()->isHidden());
+    EXPECT_FALSE(delegate.overlays().bannerAdView()->isHidden());
 
-    delegate.setBannerHidden(true);
+    delegate.overlays().setBannerHidden(true);
     AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
     screen->dismiss(false);
     runFor(1);
-    EXPECT_FALSE(delegate.bannerAdView()->isHidden());
+    EXPECT_FALSE(delegate.overlays().bannerAdView()->isHidden());
     EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->isHidden());
     EXPECT_EQ(frontOrder().front(), "mini");
 }

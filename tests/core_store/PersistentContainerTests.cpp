@@ -16,7 +16,7 @@ using PersistentContainerTest = StoreTest;
 TEST_F(PersistentContainerTest, KeepsRowsAcrossLaunches)
 {
     CoreDataModel::shared().saveSearchKeyword("kept");
-    EXPECT_FALSE(appDelegate().persistentContainer().isInMemory());
+    EXPECT_FALSE(StoreContainer::shared().isInMemory());
     AppDelegate::resetShared();
     EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "kept" });
 }
@@ -27,7 +27,7 @@ TEST_F(PersistentContainerTest, AStoreThatCannotOpenIsReportedAndReplacedInMemor
     std::filesystem::create_directories(home / "Library" / "RadioFavouriteModel.sqlite" / "blocked");
 
     testing::internal::CaptureStderr();
-    auto& container = appDelegate().persistentContainer();
+    auto& container = StoreContainer::shared();
     auto report = testing::internal::GetCapturedStderr();
     EXPECT_EQ(report.rfind("error: Unresolved error ", 0), 0u) << report;
     EXPECT_TRUE(container.isInMemory());
@@ -38,20 +38,20 @@ TEST_F(PersistentContainerTest, AStoreThatCannotOpenIsReportedAndReplacedInMemor
 
 TEST_F(PersistentContainerTest, SaveContextWritesPendingChangesOnly)
 {
-    auto& context = *appDelegate().persistentContainer().viewContext();
-    appDelegate().saveContext();
+    auto& context = *StoreContainer::shared().viewContext();
+    StoreContainer::saveContext();
     EXPECT_FALSE(context.hasChanges());
 
     context.insert(RadioFavouriteModel::radioFavourite)->setValue("channelID", "c1");
     EXPECT_TRUE(context.hasChanges());
-    appDelegate().saveContext();
+    StoreContainer::saveContext();
     EXPECT_FALSE(context.hasChanges());
     EXPECT_EQ(rowCount(RadioFavouriteModel::radioFavourite), 1u);
 
     context.insert(RadioFavouriteModel::history);
     context.failNextSave("disk full");
     testing::internal::CaptureStderr();
-    appDelegate().saveContext();
+    StoreContainer::saveContext();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: Unresolved error disk full, {}\n");
     EXPECT_EQ(rowCount(RadioFavouriteModel::history), 0u);
 }

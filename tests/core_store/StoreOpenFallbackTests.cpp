@@ -76,7 +76,7 @@ TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStar
         std::string bytes = c.spoil();
 
         testing::internal::CaptureStderr();
-        auto& container = appDelegate().persistentContainer();
+        auto& container = StoreContainer::shared();
         testing::internal::GetCapturedStderr();
         EXPECT_FALSE(container.isInMemory()) << "a fresh file store, not memory";
         ASSERT_TRUE(container.storeNotice());
@@ -90,7 +90,7 @@ TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStar
         CoreDataModel::shared().saveSearchKeyword("after");
         AppDelegate::resetShared();
         EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "after" });
-        EXPECT_FALSE(appDelegate().persistentContainer().storeNotice()) << "told once, not on every launch";
+        EXPECT_FALSE(StoreContainer::shared().storeNotice()) << "told once, not on every launch";
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(StoreOpenFallbackTest, AStoreThatCannotOpenAtAllRunsInMemoryAndTheUserIsT
     fs::create_directories(storeFile() / "in the way");
 
     testing::internal::CaptureStderr();
-    auto& container = appDelegate().persistentContainer();
+    auto& container = StoreContainer::shared();
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(container.isInMemory());
     runFor(1);

@@ -16,7 +16,7 @@ void StoreTest::TearDown()
     AppTest::TearDown();
 }
 
-kit::ObjectContext& StoreTest::context() { return *appDelegate().persistentContainer().viewContext(); }
+kit::ObjectContext& StoreTest::context() { return *StoreContainer::shared().viewContext(); }
 
 std::vector<std::string> StoreTest::actions() const
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "App/AppDelegate.h"
+#include "Core/StoreContainer.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/TestEnvironment.h"
 

@@ -192,7 +192,7 @@ TEST_F(MatchDetailTest, LiveObserverFollowsTheListAndEndsWithTheScreen)
     options.writableCopy = kit::AppPaths::home() / "live-copy.json";
     kit::Database::configure(options);
     auto root = kit::Database::database().reference();
-    appDelegate().setRefDatabase(root);
+    appDelegate().launch().setRefDatabase(root);
     CMSConfig::settings().firebasePaths.liveItemPath = "live";
     CMSConfig::settings().matchDetailSegmentItems = std::vector<PlaylistItem> { pageItem("search", "Videos") };
 
@@ -219,7 +219,7 @@ TEST_F(MatchDetailTest, LiveObserverFollowsTheListAndEndsWithTheScreen)
     std::weak_ptr<MatchDetailViewController> gone = screen;
     screen.reset();
     EXPECT_TRUE(gone.expired());
-    appDelegate().setRefDatabase(std::nullopt);
+    appDelegate().launch().setRefDatabase(std::nullopt);
     kit::Database::reset();
 }
 

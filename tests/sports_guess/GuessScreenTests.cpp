@@ -149,7 +149,7 @@ TEST_F(GuessScreenTest, SavesThenUpdatesTheGuess)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->homescore, "0");
     EXPECT_EQ(stored->awayscore, "3");
-    auto& context = *appDelegate().persistentContainer().viewContext();
+    auto& context = *StoreContainer::shared().viewContext();
     auto rows = context.count(kit::FetchRequest("PredictScore"));
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, 1u) << "an update rewrites the one row";
@@ -169,7 +169,7 @@ TEST_F(GuessScreenTest, ARefusedSaveShowsAnErrorAndKeepsTheScreenAsItWas)
     auto match = makeMatch();
     auto screen = open(match);
     setScore(*screen, 1, 1);
-    appDelegate().persistentContainer().viewContext()->failNextSave();
+    StoreContainer::shared().viewContext()->failNextSave();
     tap(screen->btnContinue());
     runFor(1.1);
 
@@ -200,7 +200,7 @@ TEST_F(GuessScreenTest, ARefusedUpdateKeepsTheEarlierGuess)
     tap(screen->btnContinue());
     runFor(1.1);
     setScore(*screen, 3, 0);
-    appDelegate().persistentContainer().viewContext()->failNextSave();
+    StoreContainer::shared().viewContext()->failNextSave();
     tap(screen->btnContinue());
     EXPECT_TRUE(std::dynamic_pointer_cast<kit::AlertController>(screen->presentedViewController()));
     EXPECT_EQ(kit::UserDefaults::standard().stringForKey("m1"), "2 : 0");
