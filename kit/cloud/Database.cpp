@@ -3,6 +3,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/cloud/LocalBackend.h"
 #include "kit/cloud/RestBackend.h"
 
@@ -82,5 +83,8 @@ Database::Database(DatabaseOptions options)
 DatabaseReference Database::reference() const { return DatabaseReference(m_backend, DatabasePath()); }
 
 bool Database::isLocal() const { return m_backend->isLocal(); }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetDatabase { &Database::reset };
 
 } // namespace kit

@@ -2,6 +2,7 @@
 
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 
 #include <random>
 
@@ -67,5 +68,8 @@ void Messaging::deliverMessage(const Json& payload)
             receiver->messagingDidReceiveMessage(payload);
     });
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetMessaging { &Messaging::reset };
 
 } // namespace kit

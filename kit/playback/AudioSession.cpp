@@ -1,6 +1,7 @@
 #include "kit/playback/AudioSession.h"
 
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 
 #include <algorithm>
@@ -156,5 +157,8 @@ void AudioSession::answer(bool granted)
     });
     handedOn.get_future().wait();
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetAudioSession { &AudioSession::resetShared };
 
 } // namespace kit

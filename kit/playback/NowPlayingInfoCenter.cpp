@@ -1,6 +1,7 @@
 #include "kit/playback/NowPlayingInfoCenter.h"
 
 #include "kit/base/NotificationCenter.h"
+#include "kit/base/SingletonResets.h"
 
 namespace kit {
 
@@ -30,5 +31,8 @@ std::string NowPlayingInfoCenter::summary() const
         text += (text.empty() ? "" : " \u2014 ") + *m_info->artist;
     return text;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetNowPlayingInfoCenter { &NowPlayingInfoCenter::reset };
 
 } // namespace kit

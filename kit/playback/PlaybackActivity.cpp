@@ -1,5 +1,7 @@
 #include "kit/playback/PlaybackActivity.h"
 
+#include "kit/base/SingletonResets.h"
+
 #include <set>
 
 namespace kit {
@@ -23,5 +25,8 @@ void PlaybackActivity::report(const void* player, bool playing)
 }
 
 void PlaybackActivity::reset() { playingPlayers().clear(); }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetPlaybackActivity { &PlaybackActivity::reset };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/services/MobileAds.h"
 
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 
 #include <cstdlib>
 #include <memory>
@@ -74,5 +75,8 @@ bool MobileAds::nextRequestFills(Format format)
     }
     return false;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetMobileAds { &MobileAds::reset };
 
 } // namespace kit

@@ -4,6 +4,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/TemporaryFiles.h"
 
 #include "kit/image/ImageIO.h"
@@ -343,5 +344,8 @@ void PhotoLibrary::saveImage(const Image& image, OnceCallback<void(std::optional
             completion(failure);
     });
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetPhotoLibrary { &PhotoLibrary::reset };
 
 } // namespace kit

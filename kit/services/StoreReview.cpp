@@ -2,6 +2,7 @@
 
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 
 
 namespace kit {
@@ -32,5 +33,8 @@ const std::vector<Date>& StoreReview::requests() { return state().requests; }
 void StoreReview::setPrompt(Prompt prompt) { state().prompt = std::move(prompt); }
 
 void StoreReview::reset() { state() = State {}; }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetStoreReview { &StoreReview::reset };
 
 } // namespace kit

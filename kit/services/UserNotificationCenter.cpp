@@ -4,6 +4,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/ui/Application.h"
 
 #include <algorithm>
@@ -387,5 +388,8 @@ bool UserNotificationCenter::open(const std::string& identifier, std::string act
     }));
     return true;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetUserNotificationCenter { &UserNotificationCenter::reset };
 
 } // namespace kit

@@ -4,6 +4,7 @@
 #include "kit/base/Locale.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/TimeZone.h"
 #include "kit/base/UserDefaults.h"
 
@@ -25,6 +26,7 @@ void addTestReset(std::function<void()> reset) { resets().push_back(std::move(re
 
 void runTestResets()
 {
+    runSingletonResets();
     for (auto& reset : resets())
         reset();
 }

@@ -4,9 +4,11 @@
 // temporary folder, removed afterwards), a ManualClock set to a fixed date,
 // an empty main run loop owned by the test thread, fresh user defaults, no
 // leftover notification observers, and UTC and en_US as the device time zone
-// and locale (a test may set others; they are undone afterwards). Modules
-// register further resets with addTestReset() so their singletons start
-// clean too.
+// and locale (a test may set others; they are undone afterwards). Before
+// and after every test it runs every singleton's reset
+// (kit/base/SingletonResets.h), then the resets test helpers register with
+// addTestReset() (their fakes and test settings), so a fixture never resets
+// a singleton by hand.
 #pragma once
 
 #include "kit/base/Clock.h"
@@ -19,7 +21,8 @@
 
 namespace kit::testing {
 
-// Registers a reset that AppTest runs before and after every test.
+// Registers a test helper's reset that AppTest runs before and after every
+// test, after the singletons' own resets.
 void addTestReset(std::function<void()>);
 void runTestResets();
 

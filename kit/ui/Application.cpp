@@ -3,6 +3,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/Window.h"
@@ -192,5 +193,8 @@ std::shared_ptr<ViewController> topViewController(std::shared_ptr<ViewController
     }
     return current;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+const SingletonReset singletonResetApplication { &Application::reset };
 
 } // namespace kit

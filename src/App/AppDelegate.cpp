@@ -10,6 +10,7 @@
 #include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/ui/NavigationController.h"
@@ -172,3 +173,6 @@ void AppDelegate::willEnterForeground()
 }
 
 void AppDelegate::willTerminate() { StoreContainer::saveContext(); }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAppDelegate { &AppDelegate::resetShared };

@@ -1,6 +1,7 @@
 #include "App/SideMenuPresenter.h"
 
 #include "App/SideMenuTableView.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/ui/Storyboard.h"
 
 SideMenuPresenter& SideMenuPresenter::shared()
@@ -52,3 +53,6 @@ void SideMenuPresenter::dismissMenu(bool animated)
         return;
     m_navigation->dismiss(animated);
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetSideMenuPresenter { &SideMenuPresenter::reset };

@@ -6,6 +6,7 @@
 #include "Core/ShellOperations.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Checks.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
 
@@ -202,3 +203,6 @@ kit::ObserverToken AudioPlayer::observeEndOfItem(std::function<void()> handler)
                 handler();
         }));
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAudioPlayer { &AudioPlayer::resetShared };

@@ -2,6 +2,7 @@
 
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/net/Url.h"
 #include "kit/playback/AudioSession.h"
 
@@ -80,3 +81,6 @@ void AudioPlayerUtils::observeStatus()
         item.get());
     m_isObserver = true;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAudioPlayerUtils { &AudioPlayerUtils::resetShared };

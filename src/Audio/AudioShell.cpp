@@ -1,5 +1,7 @@
 #include "Audio/AudioShell.h"
 
+#include "kit/base/SingletonResets.h"
+
 AudioShell& AudioShell::shared()
 {
     static AudioShell shell;
@@ -111,3 +113,6 @@ void AudioShell::download(const std::string& url, SoundDownloaded done) const
     else
         done(false, {});
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAudioShell { &AudioShell::reset };

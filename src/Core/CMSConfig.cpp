@@ -6,6 +6,7 @@
 #include "kit/base/Bundle.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 
 #include <algorithm>
@@ -444,3 +445,6 @@ void CMSConfig::parseAdsSettings(const Json& document)
     presentInteger(ads.frequencyShowInterstitial, admob, "frequencyShowInterstitial");
     presentInteger(ads.minTimeToShowInterstitial, admob, "minTimeToShowInterstitial");
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetCMSConfig { &CMSConfig::resetToDefaults };

@@ -1,5 +1,6 @@
 #include "Core/Constant.h"
 
+#include "kit/base/SingletonResets.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
 
@@ -84,3 +85,6 @@ std::string fillPlaceholders(std::string_view format, const std::vector<std::str
     text.append(format.substr(start));
     return text;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetScreenConstants { &resetScreenConstants };

@@ -1,5 +1,7 @@
 #include "Core/DeviceIdentity.h"
 
+#include "kit/base/SingletonResets.h"
+
 DeviceIdentity& DeviceIdentity::shared()
 {
     static DeviceIdentity identity;
@@ -14,3 +16,6 @@ std::string DeviceIdentity::resolvedCountryCode()
         countryCode = currentLanguageCode.value_or("en");
     return *countryCode;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetDeviceIdentity { &DeviceIdentity::reset };

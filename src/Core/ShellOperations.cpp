@@ -1,6 +1,7 @@
 #include "Core/ShellOperations.h"
 
 #include "kit/base/Checks.h"
+#include "kit/base/SingletonResets.h"
 
 ShellOperations& ShellOperations::shared()
 {
@@ -229,3 +230,6 @@ void ShellOperations::importDone() const
     if (auto service = session())
         service->clearImportingURL();
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetShellOperations { &ShellOperations::reset };

@@ -2,6 +2,7 @@
 
 #include "Core/RadioFavouriteModel.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 
 #include <memory>
 
@@ -47,3 +48,7 @@ ReloadFlags& ReloadFlags::shared()
 }
 
 void ReloadFlags::reset() { shared() = ReloadFlags {}; }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetStoreContainer { &StoreContainer::reset };
+static const kit::SingletonReset singletonResetReloadFlags { &ReloadFlags::reset };

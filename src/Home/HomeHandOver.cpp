@@ -1,6 +1,7 @@
 #include "Home/HomeHandOver.h"
 
 #include "Audio/AudioShell.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/ScreenEdgePanGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
@@ -58,3 +59,6 @@ bool HomeHandOver::playSound(const RadioItem& item, const std::vector<RadioItem>
     audio.presentRadio(item, list, index);
     return false;
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetHomeHandOver { &HomeHandOver::resetServices };

@@ -4,6 +4,7 @@
 #include "Core/Constant.h"
 #include "Core/SectionItems.h"
 #include "Recording/MenuItemCollectionViewCell.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/ui/Nib.h"
 
 #include <optional>
@@ -162,3 +163,6 @@ void SoundMenuEditorView::updateSaveItem(bool isSave)
     if (auto collection = dataCollectionView.lock())
         collection->reloadData();
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetSoundMenuEditorView { &SoundMenuEditorView::resetRecordMenuItems };

@@ -4,6 +4,7 @@
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerControlsView.h"
+#include "Video/PlayerNotifications.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Video/VideoPlayer.h"
@@ -267,6 +268,9 @@ void PlayerView::play()
             m_player->seek(kit::MediaTime::zero());
     }
     m_player->play();
+    // The detail table's button showed play since an end or a pause; it
+    // follows now, not only at the next refresh.
+    kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
 }
 
 void PlayerView::seekTo(float seconds)

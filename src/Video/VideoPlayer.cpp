@@ -10,6 +10,7 @@
 #include "Video/SystemPlayerViewController.h"
 #include "Video/VideoShell.h"
 #include "Video/YoutubeUtils.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/Checks.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/Url.h"
@@ -59,6 +60,9 @@ void VideoPlayer::install(std::shared_ptr<VideoPlayer> player)
 }
 
 void VideoPlayer::reset() { install(nullptr); }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetVideoPlayer { &VideoPlayer::reset };
 
 VideoPlayer::~VideoPlayer() = default;
 

@@ -1,5 +1,7 @@
 #include "Video/VideoShell.h"
 
+#include "kit/base/SingletonResets.h"
+
 VideoShell& VideoShell::shared()
 {
     static VideoShell shell;
@@ -31,3 +33,6 @@ void VideoShell::systemPlayerClosing() const
     if (auto installed = services())
         installed->systemPlayerWillDisappear();
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetVideoShell { &VideoShell::reset };

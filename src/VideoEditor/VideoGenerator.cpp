@@ -6,6 +6,7 @@
 #include "VideoEditor/VideoGeneratorState.h"
 
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/media/PixelBuffer.h"
@@ -159,3 +160,6 @@ void VideoGenerator::fillPixelBuffer(const kit::Image& image, kit::PixelBuffer& 
         context.drawImage(image, kit::Rect(origin.x, origin.y, width, height));
     });
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetVideoGenerator { &VideoGenerator::resetSettings };

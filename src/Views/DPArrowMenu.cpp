@@ -2,6 +2,7 @@
 
 #include "Views/ViewAnchorPoint.h"
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableViewCell.h"
@@ -237,3 +238,6 @@ void DPArrowMenu::onChangeStatusBarOrientation()
 {
     kit::mainQueue().asyncAfter(animationDuration, kit::weakBind(*this, &DPArrowMenu::prepareAndShow));
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetDPArrowMenu { &DPArrowMenu::resetShared };

@@ -12,7 +12,6 @@
 void AdsTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
     // Screen reports stay off the network.
     CMSConfig::settings().realtimeTrackingURL.clear();
     AppDelegate::resetShared();
@@ -23,8 +22,6 @@ void AdsTest::SetUp()
 void AdsTest::TearDown()
 {
     kit::Analytics::removeAllSinks();
-    AppDelegate::resetShared();
-    CMSConfig::resetToDefaults();
     UITest::TearDown();
 }
 

@@ -27,7 +27,6 @@ protected:
     {
         SideMenuPresenter::shared().dismissMenu(false);
         settle(1);
-        SideMenuPresenter::reset();
         AppWorldTest::TearDown();
     }
 

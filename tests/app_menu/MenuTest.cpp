@@ -14,9 +14,6 @@
 void MenuTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    AppDelegate::resetShared();
-    SideMenuPresenter::reset();
     appDelegate().setWindow(window);
     window->makeKey();
     registerAppScreens();
@@ -26,11 +23,6 @@ void MenuTest::SetUp()
 
 void MenuTest::TearDown()
 {
-    SideMenuPresenter::reset();
-    AppDelegate::resetShared();
-    kit::Database::reset();
-    kit::UserNotificationCenter::reset();
-    CMSConfig::resetToDefaults();
     UITest::TearDown();
 }
 

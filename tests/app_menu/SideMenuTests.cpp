@@ -298,7 +298,6 @@ TEST_F(SideMenuTest, RateUsShowsTheRatingPromptAndAStarClosesIt)
     EXPECT_FALSE(kit::testing::presentedAlert()) << "a star closes it";
     EXPECT_TRUE(menu->view()->window()) << "back on the menu";
     kit::RatingPrompt::uninstall();
-    kit::StoreReview::reset();
 }
 
 TEST_F(SideMenuTest, ShareNeedsAValidStoreAddress)

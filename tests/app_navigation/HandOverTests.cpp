@@ -83,8 +83,6 @@ protected:
     void TearDown() override
     {
         AudioPlayer::shared().player.reset();
-        VideoShell::reset();
-        ShellOperations::reset();
         NavigationTest::TearDown();
     }
 

@@ -9,9 +9,6 @@
 void NavigationTest::SetUp()
 {
     AppTest::SetUp();
-    CMSConfig::resetToDefaults();
-    AppDelegate::resetShared();
-    kit::Application::reset();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);
     useProfile(kit::DeviceProfile::phone());
@@ -20,11 +17,7 @@ void NavigationTest::SetUp()
 void NavigationTest::TearDown()
 {
     window.reset();
-    kit::Application::reset();
-    AppDelegate::resetShared();
-    CMSConfig::resetToDefaults();
     kit::Screen::setProfile(kit::DeviceProfile::phone());
-    resetScreenConstants();
     AppTest::TearDown();
 }
 

@@ -55,9 +55,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
-        kit::Application::reset();
-        AppDelegate::resetShared();
         kit::Application::shared().setDelegate(AppDelegate::shared());
         analytics = std::make_shared<MainQueueAnalyticsSink>();
         kit::Analytics::addSink(analytics);
@@ -66,9 +63,6 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(analytics->loggedOffMain, 0);
-        kit::Application::reset();
-        AppDelegate::resetShared();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 

@@ -10,8 +10,6 @@
 void PagesTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    AppDelegate::resetShared();
     // The test's window stands for the app's, as after launch.
     appDelegate().setWindow(window);
     window->makeKey();
@@ -33,9 +31,6 @@ void PagesTest::SetUp()
 
 void PagesTest::TearDown()
 {
-    ShellOperations::reset();
-    AppDelegate::resetShared();
-    CMSConfig::resetToDefaults();
     UITest::TearDown();
 }
 

@@ -88,8 +88,6 @@ public:
 void AppWorldTest::SetUp()
 {
     SampleFixture::SetUp();
-    AudioPlayer::resetShared();
-    AudioPlayerUtils::resetShared();
     // Every player the app makes from now on plays into the card.
     m_sound = kit::testing::SoundCard::install();
     // Nothing is picked until the test says what.

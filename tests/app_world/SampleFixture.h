@@ -21,7 +21,6 @@ protected:
         AppTest::SetUp();
         // The app keeps the screen facts it first read for the whole process;
         // each test here launches it afresh on a device of its own.
-        resetScreenConstants();
         clock->set(1590969600.0 + 14 * 3600); // 2020-06-01 14:00 UTC, mid-afternoon
         resources = kit::Bundle::main().root();
         std::string error;
@@ -36,9 +35,6 @@ protected:
     void TearDown() override
     {
         service.reset();
-        kit::Database::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
         kit::Bundle::setMainRoot(resources);
         AppTest::TearDown();
     }

@@ -30,22 +30,12 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
         FakeShell::installed().videoPlayerState = [this] { return videoState; };
     }
     void TearDown() override
     {
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
     std::vector<std::string> actions() const

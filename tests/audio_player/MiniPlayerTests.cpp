@@ -68,11 +68,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
         kit::Analytics::addSink(sink);
         auto& shell = FakeAudioShell::installed();
         shell.tabbarHeight = [] { return 49.0; };
@@ -94,13 +89,7 @@ protected:
     void TearDown() override
     {
         bar.reset();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
 

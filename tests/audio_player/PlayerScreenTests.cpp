@@ -76,12 +76,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
         readyToken = kit::NotificationCenter::defaultCenter().addObserver(
             AudioPlayer::readyToLoadAudioNotification, [this](const kit::Notification&) { ++readyCount; });
@@ -111,12 +105,6 @@ protected:
         screen.reset();
         mini.reset();
         root.reset();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
-        ReloadFlags::reset();
         UITest::TearDown();
     }
 

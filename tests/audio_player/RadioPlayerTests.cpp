@@ -64,13 +64,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        AudioPlayer::resetShared();
-        AudioPlayerUtils::resetShared();
-        AudioShell::reset();
-        kit::StoreReview::reset();
         kit::Analytics::addSink(sink);
         auto& shell = FakeAudioShell::installed();
         shell.dismissAudioPlayer = [this](const RadioItem& item) { calls.push_back("dismiss audio " + item.channelID); };
@@ -87,14 +80,7 @@ protected:
     {
         screen.reset();
         root.reset();
-        AudioPlayerUtils::resetShared();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
 

@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        AudioPlayer::resetShared();
         kit::Analytics::addSink(sink);
         FakeShell::installed().videoPlayerState = [this] { return videoState; };
         ready = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
@@ -39,8 +38,6 @@ protected:
     {
         ready.reset();
         progress.reset();
-        AudioPlayer::resetShared();
-        ShellOperations::reset();
         AppTest::TearDown();
     }
 

@@ -13,7 +13,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        AudioPlayerUtils::resetShared();
         status = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayerUtils::changeStatusNotification,
             [this](const kit::Notification& n) {
                 EXPECT_TRUE(n.object.is_null());
@@ -24,7 +23,6 @@ protected:
     void TearDown() override
     {
         status.reset();
-        AudioPlayerUtils::resetShared();
         AppTest::TearDown();
     }
 

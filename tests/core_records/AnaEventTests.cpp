@@ -13,12 +13,10 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::addSink(sink);
     }
     void TearDown() override
     {
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 

@@ -32,8 +32,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
-        DeviceIdentity::reset();
         server = std::make_unique<FakeDatabaseServer>(Json {
             { "videos", { { "a", video("a", 1) }, { "b", video("b", 0) }, { "c", video("c", 5) } } },
             { "news", { { "n1", news("n1") }, { "n2", news("n2") }, { "n3", news("n3") } } },
@@ -46,8 +44,6 @@ protected:
     {
         kit::Database::reset();
         server.reset();
-        DeviceIdentity::reset();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 

@@ -13,7 +13,6 @@ void SettingsTest::SetUp()
 void SettingsTest::TearDown()
 {
     kit::Bundle::setMainRoot(m_savedRoot);
-    CMSConfig::resetToDefaults();
     AppTest::TearDown();
 }
 

@@ -233,7 +233,7 @@ TEST_F(StoreTest, AFailedAddIsNeverWrittenByALaterSave)
     EXPECT_EQ(videos[0].videoId, "kept");
     EXPECT_EQ(actions(), std::vector<std::string> { "coredata-add-error" });
 
-    AppDelegate::resetShared();
+    StoreContainer::reset();
     EXPECT_EQ(CoreDataModel::shared().countPlaylistVideos("list"), 1u) << "reopened from the file";
 }
 

@@ -1,4 +1,4 @@
-// The app delegate's container: opening, the in-memory fallback, saveContext.
+// The store's container: opening, the in-memory fallback, saveContext.
 #include "StoreTestSupport.h"
 
 #include "Core/CoreDataModel.h"
@@ -17,7 +17,7 @@ TEST_F(PersistentContainerTest, KeepsRowsAcrossLaunches)
 {
     CoreDataModel::shared().saveSearchKeyword("kept");
     EXPECT_FALSE(StoreContainer::shared().isInMemory());
-    AppDelegate::resetShared();
+    StoreContainer::reset();
     EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "kept" });
 }
 

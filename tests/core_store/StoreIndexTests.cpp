@@ -167,7 +167,7 @@ TEST_F(StoreIndexTest, AStoreWithTheEarlierIndexesOpensWithTheNewOnesAndKeepsIts
     QelCoreDataModel::shared().addMediaItem(media);
 
     const auto file = StoreContainer::shared().viewContext()->store()->path();
-    AppDelegate::resetShared();
+    StoreContainer::reset();
     giveEarlierIndexes(file);
     {
         // The earlier store is what the fault looked like: lists sorted the

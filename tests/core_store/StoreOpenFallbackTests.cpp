@@ -37,7 +37,7 @@ void fillAndClose()
 {
     for (int i = 0; i < 400; ++i)
         CoreDataModel::shared().saveSearchKeyword("keyword number " + std::to_string(i) + std::string(40, 'x'));
-    AppDelegate::resetShared();
+    StoreContainer::reset();
 }
 
 TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStarts)
@@ -69,7 +69,7 @@ TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppDelegate::resetShared();
+        StoreContainer::reset();
         std::error_code ignored;
         fs::remove_all(kit::AppPaths::library(), ignored);
         sink->clear();
@@ -88,7 +88,7 @@ TEST_F(StoreOpenFallbackTest, AnUnreadableStoreIsKeptAsideAndAFreshFileStoreStar
 
         // Saves now last: the next launch reads them from the new file.
         CoreDataModel::shared().saveSearchKeyword("after");
-        AppDelegate::resetShared();
+        StoreContainer::reset();
         EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "after" });
         EXPECT_FALSE(StoreContainer::shared().storeNotice()) << "told once, not on every launch";
     }

@@ -6,13 +6,11 @@
 void StoreTest::SetUp()
 {
     AppTest::SetUp();
-    CMSConfig::resetToDefaults();
     kit::Analytics::addSink(sink);
 }
 
 void StoreTest::TearDown()
 {
-    CMSConfig::resetToDefaults();
     AppTest::TearDown();
 }
 

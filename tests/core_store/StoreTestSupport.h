@@ -1,9 +1,9 @@
-// A fresh store per test: the app delegate reopens its container under the
-// test's app home, analytics actions are collected in memory, the clock is
-// manual so every write gets a distinct, known time.
+// A fresh store per test: the store reopens under the test's app home (its
+// reset runs with every singleton's between tests), analytics actions are
+// collected in memory, the clock is manual so every write gets a distinct,
+// known time.
 #pragma once
 
-#include "App/AppDelegate.h"
 #include "Core/StoreContainer.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/TestEnvironment.h"

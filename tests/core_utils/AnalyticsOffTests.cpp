@@ -15,13 +15,11 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::addSink(sink);
     }
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 

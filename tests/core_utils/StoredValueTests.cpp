@@ -17,11 +17,9 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        DeviceIdentity::reset();
     }
     void TearDown() override
     {
-        DeviceIdentity::reset();
         AppTest::TearDown();
     }
 

@@ -14,8 +14,6 @@
 void HomeCellsTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    resetScreenConstants();
     auto& theme = CMSConfig::settings().themeStyle;
     theme.bgColor = kit::Color::fromRGB(0x121212);
     theme.bgColorNavigationBar = kit::Color::fromRGB(0x202020);
@@ -42,12 +40,7 @@ void HomeCellsTest::SetUp()
 
 void HomeCellsTest::TearDown()
 {
-    ShellOperations::reset();
-    AudioShell::reset();
-    VideoShell::reset();
-    CMSConfig::resetToDefaults();
     kit::Screen::setProfile(kit::DeviceProfile::phone());
-    resetScreenConstants();
     UITest::TearDown();
 }
 

@@ -110,7 +110,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::removeAllSinks();
         kit::Analytics::addSink(sink);
         auto& shell = FakeShell::installed();
@@ -136,7 +135,6 @@ protected:
         kit::Analytics::removeAllSinks();
         kit::Database::reset();
         database.reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<CategoryViewController> open(std::optional<PlaylistItem> item, const std::string& tab = "")

@@ -74,7 +74,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().youtubeAPI.key = "K";
         server = std::make_unique<LoopbackServer>();
         server->reply("/youtube/v3/videos", ScriptedReply::text(details({})));
@@ -90,7 +89,6 @@ protected:
         client.reset();
         server.reset();
         kit::Bundle::setMainRoot(m_savedRoot);
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
     void make(std::vector<PlaylistItem> sections)

@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::removeAllSinks();
         kit::Analytics::addSink(sink);
         auto& shell = FakeShell::installed();
@@ -58,10 +57,7 @@ protected:
         screen.reset();
         ShellOperations::reset();
         audioPlayer.reset();
-        AudioShell::reset();
-        HomeHandOver::resetServices();
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::vector<std::string> actions() const

@@ -140,7 +140,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().youtubeAPI.key = "K";
         CMSConfig::settings().themeStyle.highlightColor = kit::Color::rgba(1, 0, 0);
         kit::AudioSession::resetShared();
@@ -193,11 +192,7 @@ protected:
         LoadingOverlay::shared().hideOverlayView();
         kit::Bundle::setMainRoot(m_savedRoot);
         audioPlayer.reset();
-        AudioShell::reset();
-        HomeHandOver::resetServices();
-        ShellOperations::reset();
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     void write(const std::string& name, const Json& contents)

@@ -107,7 +107,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().youtubeAPI.searchURL = "https://m.example.test/search";
         CMSConfig::settings().searchSegmentItems = PlaylistItems {};
         kit::Analytics::removeAllSinks();
@@ -134,10 +133,7 @@ protected:
         kit::Database::reset();
         database.reset();
         kit::Bundle::setMainRoot(m_savedRoot);
-        ShellOperations::reset();
-        HomeHandOver::resetServices();
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<SearchVideoViewController> open(std::vector<PlaylistItem> segments = {}, int backTag = 0)

@@ -18,7 +18,6 @@ protected:
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        kit::Messaging::reset();
         AppTest::TearDown();
     }
 };

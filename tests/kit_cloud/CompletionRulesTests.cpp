@@ -18,7 +18,6 @@ class CloudCompletionRules : public kit::testing::AppTest {
 protected:
     void TearDown() override
     {
-        kit::Database::reset();
         AppTest::TearDown();
     }
     void use(const std::string& url)

@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override
     {
-        kit::Database::reset();
         AppTest::TearDown();
     }
     void restart()

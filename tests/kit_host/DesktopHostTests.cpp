@@ -22,7 +22,6 @@ class DesktopHostTest : public kit::testing::AppTest {
 protected:
     void TearDown() override
     {
-        kit::Application::reset();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
         AppTest::TearDown();
     }
@@ -178,9 +177,6 @@ class MediaKeyTest : public kit::testing::AppTest {
 protected:
     void TearDown() override
     {
-        kit::PlaybackActivity::reset();
-        kit::NowPlayingInfoCenter::reset();
-        kit::Application::reset();
         AppTest::TearDown();
     }
 };

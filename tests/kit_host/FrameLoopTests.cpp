@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        kit::Application::reset();
         AppTest::TearDown();
     }
     // One turn of the loop after `seconds` of the clock: whether it drew, and what changed.

@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        AudioSession::resetShared();
         AudioSession::shared().setRecordPermission(AudioSession::RecordPermission::Undetermined);
         root = std::make_shared<ViewController>();
         show(root);
@@ -29,8 +28,6 @@ protected:
     void TearDown() override
     {
         PermissionAlert::uninstall();
-        AudioSession::resetShared();
-        PhotoLibrary::reset();
         UITest::TearDown();
     }
     std::shared_ptr<ViewController> root;

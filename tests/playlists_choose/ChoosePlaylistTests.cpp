@@ -44,7 +44,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         registerSharedViewNibs();
         ChoosePlaylistVC::registerScene();
         posts = kit::NotificationCenter::defaultCenter().addObserver(ChoosePlaylistVC::addVideoNotification,

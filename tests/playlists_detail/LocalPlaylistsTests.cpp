@@ -90,7 +90,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         registerSharedViewNibs();
         LocalPlaylistVC::registerScene();
         LocalPlaylistDetailVC::registerScene();
@@ -109,8 +108,6 @@ protected:
     }
     void TearDown() override
     {
-        HomeHandOver::resetServices();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<LocalPlaylistVC> open()

@@ -56,8 +56,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        ReloadFlags::reset();
         registerSharedViewNibs();
         MusicLibraryViewController::registerScene();
         kit::Analytics::addSink(sink);
@@ -84,11 +82,6 @@ protected:
     void TearDown() override
     {
         audioPlayer.reset();
-        AudioShell::reset();
-        HomeHandOver::resetServices();
-        ShellOperations::reset();
-        DPArrowMenu::resetShared();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     // Rows stored one after another, the last the most recently updated.

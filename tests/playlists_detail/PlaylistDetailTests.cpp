@@ -67,7 +67,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         registerSharedViewNibs();
         kit::Analytics::addSink(sink);
         FakeVideoPlayer::installed().playVideo = [this](const VideoItem& item, const std::optional<std::vector<VideoItem>>& list) {
@@ -76,8 +75,6 @@ protected:
     }
     void TearDown() override
     {
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     // Rows stored one after another, the last the newest.

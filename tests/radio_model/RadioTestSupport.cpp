@@ -9,7 +9,6 @@
 void RadioTest::SetUp()
 {
     AppTest::SetUp();
-    CMSConfig::resetToDefaults();
     kit::Analytics::addSink(sink);
     m_savedRoot = kit::Bundle::main().root();
     bundleRoot = home / "Bundle";
@@ -20,7 +19,6 @@ void RadioTest::SetUp()
 void RadioTest::TearDown()
 {
     kit::Bundle::setMainRoot(m_savedRoot);
-    CMSConfig::resetToDefaults();
     AppTest::TearDown();
 }
 

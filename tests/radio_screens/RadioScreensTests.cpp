@@ -65,11 +65,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        StoreContainer::reset();
-        AudioShell::reset();
-        AudioPlayer::resetShared();
         kit::Analytics::addSink(sink);
         m_savedRoot = kit::Bundle::main().root();
         auto bundle = home / "Bundle";
@@ -100,16 +95,9 @@ protected:
     }
     void TearDown() override
     {
-        kit::Database::reset();
         database.reset();
-        ShellOperations::reset();
-        AudioPlayer::resetShared();
-        AudioShell::reset();
         kit::Bundle::setMainRoot(m_savedRoot);
-        CMSConfig::resetToDefaults();
-        StoreContainer::reset();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
 

@@ -48,7 +48,6 @@ protected:
     }
     void TearDown() override
     {
-        AudioPlayer::resetShared();
         RecordingScreenTest::TearDown();
     }
     // The device lists are built once per process: no system sounds, one ringtone.

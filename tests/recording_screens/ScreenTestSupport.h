@@ -45,10 +45,6 @@ protected:
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        SoundMenuEditorView::resetRecordMenuItems();
-        ShellOperations::reset();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     void pushOnStack(std::shared_ptr<kit::ViewController> screen)

@@ -79,9 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        DPArrowMenu::resetShared();
         kit::Bundle::setMainRoot(savedBundle);
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<AudioRecordItemViewCell> load(const char* nib)
@@ -252,7 +250,6 @@ protected:
     }
     void TearDown() override
     {
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<AudioRecordItemViewCell> cell;

@@ -51,8 +51,6 @@ protected:
     void TearDown() override
     {
         kit::Bundle::setMainRoot(savedBundle);
-        SoundMenuEditorView::resetRecordMenuItems();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<kit::CollectionView> collection() { return menu->dataCollectionView.lock(); }

@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().themeStyle.highlightColor = kit::Color::fromRGB(0xE53935);
         kit::AudioCaptureSource::setDefaultFactory([] { return kit::AudioCaptureSource::makeTone(); });
         kit::AudioSession::resetShared();

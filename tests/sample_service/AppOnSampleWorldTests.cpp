@@ -48,7 +48,6 @@ protected:
         AppDelegate::resetShared();
         kit::Reachability::setOverride(std::nullopt);
         kit::ImageLoader::setDecoder(nullptr);
-        kit::PhotoLibrary::reset();
         SampleFixture::TearDown();
     }
 

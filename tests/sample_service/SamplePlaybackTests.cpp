@@ -22,8 +22,6 @@ class SamplePlaybackTest : public SampleFixture {
 protected:
     void TearDown() override
     {
-        AudioPlayer::resetShared();
-        ShellOperations::reset();
         SampleFixture::TearDown();
     }
 

@@ -67,7 +67,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         savedRoot = kit::Bundle::main().root();
         bundleRoot = home / "Bundle";
         std::filesystem::create_directories(bundleRoot / "AppData");
@@ -108,7 +107,6 @@ protected:
         kit::Database::reset();
         server.reset();
         kit::Bundle::setMainRoot(savedRoot);
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     void writeAppData(const std::string& name, const Json& value)

@@ -58,7 +58,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         savedRoot = kit::Bundle::main().root();
         bundleRoot = home / "Bundle";
         std::filesystem::create_directories(bundleRoot / "AppData");
@@ -88,7 +87,6 @@ protected:
         kit::Database::reset();
         server.reset();
         kit::Bundle::setMainRoot(savedRoot);
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<SoundCategoryVC> open()

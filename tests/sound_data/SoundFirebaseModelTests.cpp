@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         Json noImage = soundRecord("noImage", 4);
         noImage.erase("channelImageUrl");
         Json textPriority = soundRecord("textPriority", 4);
@@ -57,7 +56,6 @@ protected:
         root.reset();
         kit::Database::reset();
         server.reset();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 

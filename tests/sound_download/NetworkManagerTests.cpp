@@ -63,7 +63,6 @@ protected:
         manager.reset();
         downloader.reset();
         server.reset();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 

@@ -64,7 +64,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().isEnableDownloadAudio = true;
         DPArrowMenu::resetShared();
         window->setFrame(kit::Screen::main().bounds());
@@ -77,8 +76,6 @@ protected:
     void TearDown() override
     {
         server.reset();
-        DPArrowMenu::resetShared();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
 

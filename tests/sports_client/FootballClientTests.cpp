@@ -65,7 +65,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().liveScorePath
             = server.url(std::string(listPath) + "?start=%@&version=180&platform=iOS&init=1");
         useDeviceZone(7);

@@ -1,6 +1,5 @@
 #include "MatchDetailTest.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
@@ -40,8 +39,6 @@ kit::RequestToken FakeYoutubeAPIModel::searchVideos(const std::string& keyword, 
 void MatchDetailTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    resetScreenConstants();
     auto& theme = CMSConfig::settings().themeStyle;
     theme.bgColor = kit::Color::fromRGB(0x121212);
     theme.textColor = kit::Color::fromRGB(0xEEEEEE);
@@ -73,12 +70,8 @@ void MatchDetailTest::SetUp()
 void MatchDetailTest::TearDown()
 {
     navigation.reset();
-    ShellOperations::reset();
-    MatchReminderBell::resetServices();
     kit::Analytics::removeAllSinks();
-    CMSConfig::resetToDefaults();
     kit::Screen::setProfile(kit::DeviceProfile::phone());
-    resetScreenConstants();
     UITest::TearDown();
 }
 

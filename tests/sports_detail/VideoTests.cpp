@@ -1,15 +1,16 @@
 // The related videos, playing them, the live-video observer and the bell.
 #include "MatchDetailTest.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/StoreContainer.h"
+#include "Core/testing/FakeShell.h"
 #include "Sports/MatchDetail/MatchDetailHeaderView.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Database.h"
 #include "kit/testing/net/LoopbackServer.h"
+#include "kit/ui/Application.h"
 
 #include <fstream>
 
@@ -192,7 +193,7 @@ TEST_F(MatchDetailTest, LiveObserverFollowsTheListAndEndsWithTheScreen)
     options.writableCopy = kit::AppPaths::home() / "live-copy.json";
     kit::Database::configure(options);
     auto root = kit::Database::database().reference();
-    appDelegate().launch().setRefDatabase(root);
+    FakeShell::installed().databaseRoot = [root] { return root; };
     CMSConfig::settings().firebasePaths.liveItemPath = "live";
     CMSConfig::settings().matchDetailSegmentItems = std::vector<PlaylistItem> { pageItem("search", "Videos") };
 
@@ -219,7 +220,7 @@ TEST_F(MatchDetailTest, LiveObserverFollowsTheListAndEndsWithTheScreen)
     std::weak_ptr<MatchDetailViewController> gone = screen;
     screen.reset();
     EXPECT_TRUE(gone.expired());
-    appDelegate().launch().setRefDatabase(std::nullopt);
+    FakeShell::installed().databaseRoot = nullptr;
     kit::Database::reset();
 }
 

@@ -2,7 +2,6 @@
 // guess, and a save the store refuses.
 #include "GuessTest.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CoreDataModel.h"
 #include "Core/StoreContainer.h"
 #include "Sports/Predict/GuessScoreNumberViewController.h"

@@ -1,6 +1,5 @@
 #include "GuessTest.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/CoreDataModel.h"
 #include "Core/ShellOperations.h"
@@ -16,9 +15,6 @@
 void GuessTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    AppDelegate::resetShared();
-    appDelegate().setWindow(window);
     window->makeKey();
     registerPredictScreens();
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
@@ -28,10 +24,6 @@ void GuessTest::SetUp()
 
 void GuessTest::TearDown()
 {
-    ShellOperations::reset();
-    MatchReminderBell::resetServices();
-    AppDelegate::resetShared();
-    CMSConfig::resetToDefaults();
     UITest::TearDown();
 }
 

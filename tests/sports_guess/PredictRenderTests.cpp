@@ -3,7 +3,6 @@
 // (to look at), else into the test's home.
 #include "GuessTest.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Sports/Predict/GuessScoreNumberViewController.h"
@@ -76,7 +75,6 @@ TEST_F(PredictRenderTest, ScreensOnEveryProfile)
         kit::Screen::setProfile(profile);
         resetScreenConstants();
         window = std::make_shared<kit::Window>();
-        appDelegate().setWindow(window);
         window->makeKey();
 
         auto fresh = GuessScoreNumberViewController::instantiateFromNib();

@@ -2,13 +2,12 @@
 // match; the card as a PNG picture; the share flow and its rating step.
 #include "GuessTest.h"
 
-#include "App/AppPagesScreens.h"
-#include "App/RateAppViewController.h"
 #include "Core/Constant.h"
 #include "Sports/Predict/SharePredictScoreVC.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/image/ImageIO.h"
 #include "kit/ui/ActivityViewController.h"
+#include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
 
 #include <algorithm>
@@ -17,6 +16,10 @@
 namespace {
 
 using Card = SharePredictScoreVC;
+
+// The rating page is the app's; the card opens whatever the nib registry
+// builds under the page's name.
+class RatingPage : public kit::ViewController { };
 
 bool hasConfirmation(Card& card)
 {
@@ -168,14 +171,14 @@ TEST_F(PredictionCardTest, ShareHandsTextAndPictureToTheSheet)
 
 TEST_F(PredictionCardTest, TheRatingPageComesOnTheFifthCompletedShareOnly)
 {
-    registerAppPages(); // the card opens the rating page through the nib registry
+    kit::Nib::registerController(Card::ratingPageName, [] { return std::make_shared<RatingPage>(); });
     auto card = open(makeMatch());
     share(*card, false); // not completed: not counted
     EXPECT_EQ(interstitialGateCalls, 0);
     for (int shareNumber = 1; shareNumber <= 10; ++shareNumber) {
         SCOPED_TRACE(shareNumber);
         share(*card);
-        auto rating = std::dynamic_pointer_cast<RateAppViewController>(card->presentedViewController());
+        auto rating = std::dynamic_pointer_cast<RatingPage>(card->presentedViewController());
         EXPECT_EQ(rating != nullptr, shareNumber == 5);
         if (rating) {
             rating->dismiss(false);
@@ -190,7 +193,7 @@ TEST_F(PredictionCardTest, TheRatingPageComesOnTheFifthCompletedShareOnly)
     auto asked = open(makeMatch());
     for (int shareNumber = 1; shareNumber <= 5; ++shareNumber)
         share(*asked);
-    EXPECT_FALSE(std::dynamic_pointer_cast<RateAppViewController>(asked->presentedViewController()));
+    EXPECT_FALSE(std::dynamic_pointer_cast<RatingPage>(asked->presentedViewController()));
     EXPECT_EQ(interstitialGateCalls, 14);
 }
 

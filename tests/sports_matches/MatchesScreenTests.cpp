@@ -1,7 +1,6 @@
 // The matches screen against a loopback football service: days as
 // sections, the scroll target, the hourly reload, the routing of a tap,
 // the pull texts and an empty round.
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"

@@ -1,6 +1,5 @@
 #include "NewsTest.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Core/ShellOperations.h"
@@ -58,9 +57,6 @@ NewsItem makeArticle(const std::string& title, std::optional<std::string> thumbn
 void NewsTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    AppDelegate::resetShared();
-    resetScreenConstants();
     registerNewsScreens();
     // The app runs with the navigation bars hidden; the news screens draw their own.
     kit::NavigationBarAppearance::global().hidden = true;
@@ -74,11 +70,6 @@ void NewsTest::SetUp()
 void NewsTest::TearDown()
 {
     LoadingOverlay::shared().hideOverlayView();
-    kit::Database::reset();
-    ShellOperations::reset();
-    AppDelegate::resetShared();
-    CMSConfig::resetToDefaults();
-    resetScreenConstants();
     UITest::TearDown();
 }
 

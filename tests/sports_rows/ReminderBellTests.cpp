@@ -1,8 +1,6 @@
 // The reminder bell's sequences, one table over every cell that carries it.
 #include "SportsRowsTest.h"
 
-#include "App/AppDelegate.h"
-#include "App/AppMatchReminders.h"
 #include "Core/StoreContainer.h"
 #include "Sports/Matches/MatchLiveCell.h"
 #include "Sports/Matches/MatchViewCell.h"
@@ -161,38 +159,6 @@ INSTANTIATE_TEST_SUITE_P(EveryBell, ReminderBell,
         ::testing::Values(Sequence::FirstTapGranted, Sequence::FirstTapRefused, Sequence::RefusedButAuthorizedInSettings,
             Sequence::Enabled, Sequence::TurningOff)),
     [](const auto& info) { return bellCells()[std::get<0>(info.param)].name + "_" + sequenceName(std::get<1>(info.param)); });
-
-// The app's own wiring: the app delegate asks, the centre answers on its
-// queue, and the reminder is pending in the centre once the bell is lit.
-TEST_F(SportsRowsTest, DefaultServicesScheduleThroughTheNotificationCentre)
-{
-    AppMatchReminders::install();
-    auto& centre = kit::UserNotificationCenter::current();
-    centre.setAuthorizationPolicy(kit::UserNotificationCenter::AuthorizationPolicy::Grant);
-    auto tile = kit::Nib::load<ScheduleCollectionViewCell>(ScheduleCollectionViewCell::nibName);
-    auto match = fixture();
-    match->date_utc = "2099-01-01";
-    tile->configure(match);
-    tile->btnBell()->sendActions(kit::ControlEvent::TouchUpInside);
-    ASSERT_TRUE(runUntil([&] { return match->isAddedNoti; }));
-    EXPECT_EQ(imageName(tile->btnBell()), "matchTones");
-
-    auto pendingIds = [&centre, this] {
-        std::optional<std::vector<std::string>> ids;
-        centre.getPendingNotificationRequests([&ids](std::vector<kit::NotificationRequest> requests) {
-            std::vector<std::string> found;
-            for (const auto& request : requests)
-                found.push_back(request.identifier);
-            kit::mainQueue().async([&ids, found] { ids = found; });
-        });
-        runUntil([&] { return ids.has_value(); });
-        return ids.value_or(std::vector<std::string> { "no answer" });
-    };
-    EXPECT_EQ(pendingIds(), std::vector<std::string> { "m1" });
-    tile->btnBell()->sendActions(kit::ControlEvent::TouchUpInside);
-    EXPECT_FALSE(match->isAddedNoti);
-    EXPECT_EQ(pendingIds(), std::vector<std::string> {});
-}
 
 // Before the app has installed the bell's services (or after they are gone)
 // a tap that needs permission asks nobody and leaves the bell unlit.

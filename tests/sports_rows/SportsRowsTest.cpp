@@ -11,8 +11,6 @@
 void SportsRowsTest::SetUp()
 {
     UITest::SetUp();
-    CMSConfig::resetToDefaults();
-    resetScreenConstants();
     auto& theme = CMSConfig::settings().themeStyle;
     theme.bgColor = kit::Color::fromRGB(0x121212);
     theme.textColor = text;
@@ -34,11 +32,8 @@ void SportsRowsTest::SetUp()
 
 void SportsRowsTest::TearDown()
 {
-    MatchReminderBell::resetServices();
     kit::Analytics::removeAllSinks();
-    CMSConfig::resetToDefaults();
     kit::Screen::setProfile(kit::DeviceProfile::phone());
-    resetScreenConstants();
     UITest::TearDown();
 }
 

@@ -44,7 +44,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().themeStyle.highlightColor = kit::Color::fromRGB(0x1DB954);
         CMSConfig::settings().themeStyle.textColor = kit::Color::fromRGB(0xEEEEEE);
         CMSConfig::settings().liveScorePath = server.url(std::string(listPath) + "?start=%@");

@@ -40,8 +40,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        ShellOperations::reset();
         TimeZoneChoice::setUseUTCTimeZone(false);
         kit::TimeZone::setCurrent(kit::TimeZone::named("Asia/Bangkok"));
         // The chooser's request goes nowhere: nothing listens there.
@@ -50,8 +48,6 @@ protected:
     void TearDown() override
     {
         TimeZoneChoice::setUseUTCTimeZone(false);
-        ShellOperations::reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
 

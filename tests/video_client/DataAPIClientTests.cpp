@@ -51,7 +51,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().youtubeAPI.key = "K";
         CMSConfig::settings().youtubeAPI.maxResults = "25";
         kit::Analytics::addSink(sink);
@@ -63,7 +62,6 @@ protected:
     {
         model.reset();
         server.reset();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
     void setKeys(int count)

@@ -32,7 +32,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         savedRoot = kit::Bundle::main().root();
         bundleRoot = home / "Bundle";
         std::filesystem::create_directories(bundleRoot / "Branding");
@@ -41,7 +40,6 @@ protected:
     void TearDown() override
     {
         kit::Bundle::setMainRoot(savedRoot);
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
     void setPool(std::vector<std::string> keys)

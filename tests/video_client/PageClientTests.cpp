@@ -77,7 +77,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         server = std::make_unique<LoopbackServer>();
         client = std::make_unique<YoutubeAPIModel>(kit::HttpClient::shared(), server->url("/"));
     }
@@ -85,7 +84,6 @@ protected:
     {
         client.reset();
         server.reset();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
     YoutubeAPIModel::ListCompletion record(ListAnswer& answer)

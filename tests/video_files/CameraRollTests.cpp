@@ -24,10 +24,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
-        ShellOperations::reset();
-        kit::PhotoLibrary::reset();
         library().setFolder(home / "Pictures");
         library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
         fs::create_directories(library().folder());
@@ -36,8 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        kit::PhotoLibrary::reset();
-        ShellOperations::reset();
         UITest::TearDown();
     }
     kit::PhotoLibrary& library() { return kit::PhotoLibrary::shared(); }

@@ -24,8 +24,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
-        kit::PhotoLibrary::reset();
         library().setFolder(home / "Pictures");
         library().setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
         fs::create_directories(library().folder());
@@ -34,10 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        VideoEditorModels::resetVideoRequest();
-        VideoEditorModels::resetNameSource();
         kit::Analytics::removeAllSinks();
-        kit::PhotoLibrary::reset();
         AppTest::TearDown();
     }
     kit::PhotoLibrary& library() { return kit::PhotoLibrary::shared(); }

@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().isEnableShowTabbar = true;
         resetScreenConstants();
         ShellOperations::reset();
@@ -37,7 +36,6 @@ protected:
     }
     void TearDown() override
     {
-        ShellOperations::reset();
         UITest::TearDown();
     }
 

@@ -68,12 +68,10 @@ MadeVideo readVideo(const std::filesystem::path& path)
 void GeneratorTest::SetUp()
 {
     AppTest::SetUp();
-    VideoGenerator::resetSettings();
 }
 
 void GeneratorTest::TearDown()
 {
-    VideoGenerator::resetSettings();
     AppTest::TearDown();
 }
 

@@ -47,7 +47,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         auto& theme = CMSConfig::settings().themeStyle;
         theme.textColor = kit::Color::fromRGB(0xEEEEEE);
         theme.textColorNavigationBar = kit::Color::white();
@@ -64,10 +63,7 @@ protected:
     {
         if (m_savedBundleRoot)
             kit::Bundle::setMainRoot(*m_savedBundleRoot);
-        ShellOperations::reset();
-        VideoGenerator::resetSettings();
         kit::Screen::setProfile(kit::DeviceProfile::phone());
-        resetScreenConstants();
         UITest::TearDown();
     }
 

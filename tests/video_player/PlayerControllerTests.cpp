@@ -56,7 +56,6 @@ protected:
     }
     void TearDown() override
     {
-        ShellOperations::reset();
         PlayerTest::TearDown();
     }
     static VideoItem item(std::string id, std::string url = "")

@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         kit::Application::shared().setURLOpener(nullptr);
-        VideoShell::reset();
         PlayerTest::TearDown();
     }
     size_t count(const std::string& action) const

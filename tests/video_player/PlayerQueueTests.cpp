@@ -150,6 +150,29 @@ TEST_F(PlayerQueueTest, AtTheEndOfTheLastClipBothButtonsOfferPlay)
     }
 }
 
+// The next item starts on its own after an end: from its first moment both
+// play buttons offer pause, as they do for an item the user started.
+TEST_F(PlayerQueueTest, WhenTheNextItemStartsBothButtonsOfferPause)
+{
+    registerPlayerDetailNibs();
+    auto row = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
+    ASSERT_TRUE(row);
+    VideoItem first = video("A"), second = video("B");
+    first.videoURL = makeClip("first.mp4", 2);
+    second.videoURL = makeClip("second.mp4", 4);
+    controller->playVideoItem(first);
+    controller->queue().setVideoItems({ first, second });
+    ASSERT_TRUE(runUntil([&] { runFor(0.1); return idOf(controller->currentItem()) == "B"; }, 20));
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.05);
+        return playerView->isPlaying() && playerView->player()->status() == kit::Player::Status::ReadyToPlay;
+    }, 20));
+    runFor(0.5);
+    ASSERT_TRUE(playerView->isPlaying());
+    EXPECT_TRUE(controls->showsPauseImage()) << "the overlay's button";
+    EXPECT_EQ(row->btnPlay.lock()->title(kit::ControlState::Normal), DetailCellLook::glyph("pause")) << "the row's button";
+}
+
 // Two stories cut from one clip, then another clip: each plays to its end
 // and the next one starts, the second included.
 TEST_F(PlayerQueueTest, TwoItemsThatShareAClipPlayOneAfterTheOther)

@@ -58,7 +58,6 @@ void PlayerTest::TearDown()
     controls.reset();
     controller.reset();
     kit::Analytics::removeAllSinks();
-    CMSConfig::resetToDefaults();
     AppTest::TearDown();
 }
 

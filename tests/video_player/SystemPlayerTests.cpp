@@ -21,7 +21,6 @@ class SystemPlayerTest : public kit::testing::UITest {
 protected:
     void TearDown() override
     {
-        VideoShell::reset();
         kit::testing::UITest::TearDown();
     }
 

@@ -38,7 +38,6 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        VideoPlayer::reset();
         owner = VideoPlayer::shared();
         token = owner->observe([this](const VideoPlayerEvent& event) { heard.push_back(describe(event)); });
         // The screen's own reports to the shell are not what these tests read.
@@ -48,8 +47,6 @@ protected:
     {
         token.reset();
         owner.reset();
-        VideoPlayer::reset();
-        ShellOperations::reset();
         PlayerTest::TearDown();
     }
     VideoItem clip(const std::string& id, const std::string& file)

@@ -43,7 +43,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
         CMSConfig::settings().themeStyle.textColor = textColour;
         TimeZoneChoice::setUseUTCTimeZone(false);
         kit::TimeZone::setCurrent(kit::TimeZone::named("Asia/Bangkok"));
@@ -57,7 +56,6 @@ protected:
     {
         slide.reset();
         TimeZoneChoice::setUseUTCTimeZone(false);
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
 

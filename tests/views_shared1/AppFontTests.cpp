@@ -14,7 +14,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         setFontNameLookup([this](const std::string& name, double size) -> std::optional<kit::Font> {
             asked.push_back(name);
             if (!available.contains(name))
@@ -25,7 +24,6 @@ protected:
     void TearDown() override
     {
         setFontNameLookup(nullptr);
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
 

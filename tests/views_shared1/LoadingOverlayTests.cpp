@@ -1,6 +1,5 @@
 #include "SharedViewsTest.h"
 
-#include "App/AppDelegate.h"
 #include "Core/CMSConfig.h"
 #include "Views/LoadingOverlay.h"
 #include "kit/ui/Screen.h"

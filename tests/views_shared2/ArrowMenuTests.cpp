@@ -23,14 +23,11 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        DPArrowMenu::resetShared();
         window->setFrame(kit::Screen::main().bounds());
         window->makeKeyAndVisible();
     }
     void TearDown() override
     {
-        DPArrowMenu::resetShared();
         UITest::TearDown();
     }
 

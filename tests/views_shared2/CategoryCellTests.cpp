@@ -22,8 +22,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
         registerSharedViewNibs();
         if (!kit::IconFont::packageFolder())
             GTEST_SKIP() << "the icon font package is not installed";

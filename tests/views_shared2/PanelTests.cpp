@@ -18,8 +18,6 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
-        CMSConfig::resetToDefaults();
-        resetScreenConstants();
         registerSharedViewNibs();
     }
     void TearDown() override

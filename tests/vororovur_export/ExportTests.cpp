@@ -31,13 +31,11 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::addSink(sink);
     }
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
     static double seconds(const fs::path& file) { return kit::Asset::make(file.string())->duration().seconds(); }

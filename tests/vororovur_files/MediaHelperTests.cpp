@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        CMSConfig::resetToDefaults();
         kit::Analytics::addSink(sink);
         outside = home / "inbox";
         fs::create_directories(outside);
@@ -31,7 +30,6 @@ protected:
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        CMSConfig::resetToDefaults();
         AppTest::TearDown();
     }
     fs::path document(const std::string& name, const std::string& bytes)

@@ -42,9 +42,6 @@ protected:
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        AudioPlayer::resetShared();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     void pushOnStack(std::shared_ptr<kit::ViewController> screen)

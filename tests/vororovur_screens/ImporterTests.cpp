@@ -19,7 +19,6 @@ protected:
     void SetUp() override
     {
         AudioToolsTest::SetUp();
-        SoundMenuEditorView::resetRecordMenuItems();
         PlaylistItem note;
         note.title = "Note";
         note.type = "note";
@@ -36,7 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        SoundMenuEditorView::resetRecordMenuItems();
         AudioToolsTest::TearDown();
     }
     std::shared_ptr<ImportAudioViewController> open(std::optional<fs::path> url, std::optional<PlaylistItem> section = std::nullopt)

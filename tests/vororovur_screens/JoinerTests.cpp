@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         AudioToolsTest::SetUp();
-        kit::StoreReview::reset();
     }
     std::shared_ptr<AudioJoinerViewController> openJoined(std::vector<MediaItem> items)
     {

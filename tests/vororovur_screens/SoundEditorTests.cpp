@@ -46,8 +46,6 @@ protected:
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
 

@@ -48,8 +48,6 @@ protected:
     void TearDown() override
     {
         kit::Analytics::removeAllSinks();
-        StoreContainer::reset();
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<PlaySoundsViewController> open(std::shared_ptr<MediaItem> item,

@@ -26,7 +26,6 @@ protected:
     }
     void TearDown() override
     {
-        CMSConfig::resetToDefaults();
         UITest::TearDown();
     }
     std::shared_ptr<SoundWaveView> strip;

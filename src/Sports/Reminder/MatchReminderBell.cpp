@@ -4,6 +4,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
@@ -150,3 +151,6 @@ void MatchReminderBell::presentEnableNotificationAlert()
     }));
     top->present(alert, true);
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetMatchReminderBell { &MatchReminderBell::resetServices };

@@ -8,6 +8,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/base/Log.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/image/ImageIO.h"
 #include "kit/media/Asset.h"
 #include "kit/media/ImageGenerator.h"
@@ -201,3 +202,7 @@ void savePhotoItem(const std::string& photoName)
     item.savedDate = kit::Date::now();
     CoreDataModel::shared().savePhoto(item);
 }
+
+// Tests start every case from the first state (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetVideoEditorModelsVideoRequest { &VideoEditorModels::resetVideoRequest };
+static const kit::SingletonReset singletonResetVideoEditorModelsNameSource { &VideoEditorModels::resetNameSource };

@@ -1,7 +1,9 @@
-#include "UtilsTestSupport.h"
-
+// The app's one video player: made at first use, hidden, and counted active
+// when minimised or on top.
+#include "App/AppDelegate.h"
 #include "Core/QelUtils.h"
 #include "Video/PlayerViewController.h"
+#include "kit/testing/ui/UITest.h"
 #include "kit/ui/Nib.h"
 #include "Video/VideoPlayer.h"
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-using VideoPlayerStateTest = UtilsTest;
+using VideoPlayerStateTest = kit::testing::UITest;
 
 TEST_F(VideoPlayerStateTest, TheNewPlayerIsHiddenAndKept)
 {
