@@ -1,6 +1,7 @@
 #include "Audio/AudioPlaybackModel.h"
 
 #include "kit/base/Checks.h"
+#include "kit/base/SingletonResets.h"
 
 namespace {
 constexpr const char* changedName = "AudioPlaybackModelChanged";
@@ -61,3 +62,6 @@ kit::ObserverToken AudioPlaybackModel::observe(std::function<void()> changed)
 }
 
 void AudioPlaybackModel::changed() { m_observers.post(changedName); }
+
+// Tests start every case with nothing playing (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAudioPlaybackModel { &AudioPlaybackModel::reset };
