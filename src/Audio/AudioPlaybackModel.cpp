@@ -21,6 +21,9 @@ void AudioPlaybackModel::reset()
     model.m_playing = false;
 }
 
+// Tests start every case with nothing playing (kit/base/SingletonResets.h).
+static const kit::SingletonReset singletonResetAudioPlaybackModel { &AudioPlaybackModel::reset };
+
 bool AudioPlaybackModel::isNowPlaying(const RadioItem& item) const
 {
     return m_nowPlaying && m_nowPlaying->channelID == item.channelID;
@@ -62,6 +65,3 @@ kit::ObserverToken AudioPlaybackModel::observe(std::function<void()> changed)
 }
 
 void AudioPlaybackModel::changed() { m_observers.post(changedName); }
-
-// Tests start every case with nothing playing (kit/base/SingletonResets.h).
-static const kit::SingletonReset singletonResetAudioPlaybackModel { &AudioPlaybackModel::reset };

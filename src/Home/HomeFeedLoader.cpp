@@ -83,6 +83,13 @@ bool HomeFeedLoader::isShouldLoadMore() const
     return false;
 }
 
+const std::vector<VideoItem>& HomeFeedLoader::sectionVideos(size_t section) const
+{
+    static const std::vector<VideoItem> none;
+    auto page = m_lists.videoPages.find(section);
+    return page == m_lists.videoPages.end() ? none : page->second.videos;
+}
+
 bool HomeFeedLoader::restartAgeIfOlderThan(double seconds)
 {
     // Whole seconds since the last full load.

@@ -86,6 +86,8 @@ public:
         std::map<std::string, std::vector<RadioItem>> carouselSectionItems;
     };
     const Lists& lists() const { return m_lists; }
+    // A "playlist" or "channel" section's videos so far; none for any other.
+    const std::vector<VideoItem>& sectionVideos(size_t section) const;
     // Replaces every list at once, telling nobody (a screen shown with
     // lists of its own, as in tests and previews).
     void fillLists(Lists lists) { m_lists = std::move(lists); }

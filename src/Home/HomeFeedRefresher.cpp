@@ -2,12 +2,12 @@
 
 #include "Core/AnaEvent.h"
 #include "Core/Utils.h"
-#include "Home/HomeViewController.h"
+#include "Home/HomeFeedLoader.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Label.h"
 
-HomeFeedRefresher::HomeFeedRefresher(std::weak_ptr<HomeViewController> screen)
-    : m_screen(std::move(screen))
+HomeFeedRefresher::HomeFeedRefresher(std::weak_ptr<HomeFeedLoader> feed)
+    : m_feed(std::move(feed))
 {
 }
 
@@ -20,10 +20,10 @@ void HomeFeedRefresher::refreshControlDidStartLoading(kit::RefreshControl& contr
 {
     control.messageLabel()->setText("Updating...");
     AnaEvent::logEvent("home-pull-to-reload");
-    m_delays.add(Utils::delay(HomeViewController::pullReloadDelay,
-        kit::weakBind(m_screen, [completion = std::move(completion)](HomeViewController& screen) mutable {
+    m_delays.add(Utils::delay(pullReloadDelay,
+        kit::weakBind(m_feed, [completion = std::move(completion)](HomeFeedLoader& feed) mutable {
             completion();
-            screen.loadHomeData();
+            feed.loadHomeData();
         })));
 }
 

@@ -2,7 +2,7 @@
 // as its pull view's delegate. The pull view's message follows the pull;
 // letting go shows "Updating...", and one second later the pull view closes
 // and every section reloads. The delayed reload is dropped with this object
-// and never keeps the screen alive. Main thread only.
+// and never keeps the feed alive. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -10,17 +10,19 @@
 
 #include <memory>
 
-class HomeViewController;
+class HomeFeedLoader;
 
 class HomeFeedRefresher : public kit::RefreshControlDelegate {
 public:
-    explicit HomeFeedRefresher(std::weak_ptr<HomeViewController> screen);
+    static constexpr double pullReloadDelay = 1;
+
+    explicit HomeFeedRefresher(std::weak_ptr<HomeFeedLoader> feed);
 
     void refreshControlDidPull(kit::RefreshControl&, kit::Point offset, double threshold) override;
     void refreshControlDidStartLoading(kit::RefreshControl&, kit::OnceCallback<void()> completion) override;
     void refreshControlDidReset(kit::RefreshControl&) override;
 
 private:
-    std::weak_ptr<HomeViewController> m_screen;
+    std::weak_ptr<HomeFeedLoader> m_feed;
     DelayedBlocks m_delays;
 };

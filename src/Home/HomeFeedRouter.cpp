@@ -1,18 +1,18 @@
-#include "Core/AnaEvent.h"
-#include "Audio/AudioPlaybackModel.h"
+#include "Home/HomeFeedRouter.h"
+
 #include "Audio/AudioPlayer.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioShell.h"
-#include "Core/ShellOperations.h"
+#include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/MenuItemReceiver.h"
-#include "Core/Utils.h"
-#include "Home/HomeFeedLayout.h"
-#include "Home/HomeFeedRouter.h"
+#include "Home/HomeFeedLoader.h"
 #include "Home/HomeHandOver.h"
-#include "Home/HomeViewController.h"
 #include "Sports/News/NewsDetailViewController.h"
 #include "Video/VideoPlayer.h"
-#include "kit/base/WeakBind.h"
+#include "kit/image/NamedImage.h"
+#include "kit/net/ImageLoader.h"
+#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
@@ -53,69 +53,64 @@ const typename List::value_type* routedEntry(const List& list, int row)
 
 } // namespace
 
-HomeFeedRouter::HomeFeedRouter(HomeViewController& screen, const HomeFeedLayout& layout)
-    : m_screen(screen)
-    , m_layout(layout)
+HomeFeedRouter::HomeFeedRouter(std::weak_ptr<kit::CollectionView> collection)
+    : m_collection(std::move(collection))
 {
 }
 
 void HomeFeedRouter::pushScreen(const std::shared_ptr<kit::ViewController>& screen)
 {
-    auto navigation = m_screen.navigationController();
+    auto host = m_host.lock();
+    auto navigation = host ? host->navigationController() : nullptr;
     if (screen && navigation)
         navigation->push(screen, true);
 }
 
-void HomeFeedRouter::didSelectSectionItem(kit::IndexPath path)
+void HomeFeedRouter::reloadCollection()
 {
-    const PlaylistItem* section = m_layout.sectionItem(path.section);
-    if (!section)
+    if (auto collection = m_collection.lock())
+        collection->reloadData();
+}
+
+void HomeFeedRouter::didSelectRow(kit::IndexPath path, const PlaylistItem& section)
+{
+    if (!m_feed)
         return;
-    const std::string& type = section->type;
+    const std::string& type = section.type;
     const int row = path.row;
     if (type == "sound") {
-        if (auto sound = routedEntry(m_screen.feed()->lists().soundItems, row))
+        if (auto sound = routedEntry(m_feed->lists().soundItems, row))
             playSoundItem(*sound, row);
-    } else if (type == "menuItem") {
-        didSelectMenuItem(path);
     } else if (type == "category") {
-        if (auto round = routedEntry(m_screen.feed()->lists().roundItems, row))
+        if (auto round = routedEntry(m_feed->lists().roundItems, row))
             pushScreen(given(fromStoryboard("Sports", "MatchesViewController"), *round));
     } else if (type == "local" || type == "firebase") {
-        if (auto radio = routedEntry(m_screen.feed()->lists().radioItems, row))
-            AudioShell::shared().presentRadio(*radio, m_screen.feed()->lists().radioItems, row);
+        if (auto radio = routedEntry(m_feed->lists().radioItems, row))
+            AudioShell::shared().presentRadio(*radio, m_feed->lists().radioItems, row);
     } else if (isVideoList(type)) {
-        const auto& list = type == "live" ? m_screen.feed()->lists().liveItems : type == "highlight" ? m_screen.feed()->lists().highlightItems : m_layout.videoItems(path.section);
+        const auto& list = type == "live" ? m_feed->lists().liveItems : type == "highlight" ? m_feed->lists().highlightItems : m_feed->sectionVideos(static_cast<size_t>(path.section));
         auto video = routedEntry(list, row);
         if (!video)
             return;
         if (!CMSConfig::settings().isEnableNativeVideo)
             VideoPlayer::shared()->playInSystemPlayer(*video);
         else if (type == "live")
-            VideoPlayer::shared()->play(*video, list, *section);
+            VideoPlayer::shared()->play(*video, list, section);
         else
             VideoPlayer::shared()->play(*video, list, std::nullopt);
     } else if (type == "news") {
-        if (m_screen.feed()->lists().newsItems.empty())
+        if (m_feed->lists().newsItems.empty())
             return;
         auto detail = std::dynamic_pointer_cast<NewsDetailViewController>(fromNib(NewsDetailViewController::nibName));
         if (!detail)
             return;
-        detail->newsItem = m_screen.feed()->lists().newsItems.front();
-        detail->relatedNewsItems = m_screen.feed()->lists().newsItems;
+        detail->newsItem = m_feed->lists().newsItems.front();
+        detail->relatedNewsItems = m_feed->lists().newsItems;
         pushScreen(detail);
     } else if (type == "schedule") {
-        if (auto match = routedEntry(m_screen.feed()->lists().scheduleMatches, row))
+        if (auto match = routedEntry(m_feed->lists().scheduleMatches, row))
             openMatch(*match);
-    } else if (type == "deepLink") {
-        openDeepLink(*section);
     }
-}
-
-void HomeFeedRouter::didSelectMenuItem(kit::IndexPath path)
-{
-    if (auto category = routedEntry(m_screen.categoryItems(), path.row))
-        openSectionItem(*category);
 }
 
 void HomeFeedRouter::openSectionItem(const PlaylistItem& item)
@@ -178,34 +173,87 @@ void HomeFeedRouter::viewAll(const PlaylistItem& section)
     else if (type == "playlist" || type == "channel" || type == "related")
         pushScreen(given(fromNib("CategoryViewController"), section));
     else if (type == "upnextmatches")
-        m_screen.openScheduleList(section);
+        openScheduleList(section);
 }
 
 void HomeFeedRouter::playSoundItem(const RadioItem& item, int index)
 {
-    if (HomeHandOver::playSound(item, m_screen.feed()->lists().soundItems, index))
-        m_screen.updateNowPlayingInfo();
-    m_screen.collectionDataView()->reloadData();
+    if (m_feed && HomeHandOver::playSound(item, m_feed->lists().soundItems, index))
+        updateNowPlayingInfo();
+    reloadCollection();
 }
 
 void HomeFeedRouter::playRadioItem(const RadioItem& item)
 {
+    if (!m_feed)
+        return;
     const auto current = AudioPlaybackModel::shared().nowPlaying();
     if (current && current->channelID == item.channelID) {
         AudioPlayer::shared().pause();
     } else if (current) {
         // Another sound's button starts that sound.
         int index = 0;
-        for (size_t at = 0; at < m_screen.feed()->lists().soundItems.size(); ++at)
-            if (m_screen.feed()->lists().soundItems[at].channelID == item.channelID) {
+        for (size_t at = 0; at < m_feed->lists().soundItems.size(); ++at)
+            if (m_feed->lists().soundItems[at].channelID == item.channelID) {
                 index = static_cast<int>(at);
                 break;
             }
         playSoundItem(item, index);
         return;
     } else {
-        AudioShell::shared().presentRadio(item, m_screen.feed()->lists().soundItems, 0);
+        AudioShell::shared().presentRadio(item, m_feed->lists().soundItems, 0);
     }
-    m_screen.collectionDataView()->reloadData();
+    reloadCollection();
 }
 
+void HomeFeedRouter::openScheduleList(const PlaylistItem& section)
+{
+    kit::Storyboard sports("Sports");
+    auto host = m_host.lock();
+    auto navigation = host ? host->navigationController() : nullptr;
+    if (!navigation || !sports.has("MatchesViewController"))
+        return;
+    auto screen = sports.instantiate("MatchesViewController");
+    if (!screen)
+        return;
+    if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen))
+        receiver->receiveMenuItem(section, true);
+    navigation->push(screen, true);
+    AnaEvent::logEvent("home-schedule-open");
+}
+
+void HomeFeedRouter::updateNowPlayingInfo()
+{
+    const auto channel = AudioPlaybackModel::shared().nowPlaying();
+    if (!channel)
+        return;
+    auto apply = [title = channel->channelName, artist = channel->frequency](kit::ImagePtr image) {
+        if (!image)
+            return;
+        kit::NowPlayingInfo info;
+        info.title = title;
+        info.artist = artist;
+        info.artwork = std::make_shared<kit::Image>(*image);
+        info.duration = 0;
+        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
+    };
+    if (channel->channelImageUrl.empty()) {
+        apply(kit::namedImage("launchicon"));
+        return;
+    }
+    m_artworkLoad = kit::ImageLoader::shared().load(channel->channelImageUrl, apply);
+}
+
+void HomeFeedRouter::didSelectedCellItemWithSoundItem(const RadioItem&) { reloadCollection(); }
+
+void HomeFeedRouter::setRecentPlayedVideo(std::optional<VideoItem> video)
+{
+    if (m_feed)
+        m_feed->setRecentPlayedVideo(std::move(video));
+}
+
+void HomeFeedRouter::loadHomeData()
+{
+    if (m_feed)
+        m_feed->loadHomeData();
+}

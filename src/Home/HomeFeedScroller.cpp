@@ -1,29 +1,33 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Home/HomeFeedScroller.h"
-#include "Home/HomeViewController.h"
-#include "Views/HeaderView.h"
+#include "Home/HomeFeedLoader.h"
 
 #include <algorithm>
 #include <cmath>
 
-HomeFeedScroller::HomeFeedScroller(HomeViewController& screen)
-    : m_screen(screen)
-    , m_headerHeight(HomeViewController::maxHeaderHeight)
+HomeFeedScroller::HomeFeedScroller(std::shared_ptr<kit::ActivityIndicatorView> spinner)
+    : m_spinner(std::move(spinner))
 {
+}
+
+void HomeFeedScroller::attach(std::weak_ptr<kit::View> titleBar, std::weak_ptr<kit::View> root)
+{
+    m_titleBar = std::move(titleBar);
+    m_root = std::move(root);
 }
 
 bool HomeFeedScroller::loadNextPageIfNeeded(kit::ScrollView& scrollView)
 {
-    const double end = scrollView.contentSize().height - scrollView.frame().height() - HomeViewController::pagingDistance;
+    const double end = scrollView.contentSize().height - scrollView.frame().height() - pagingDistance;
     if (scrollView.contentOffset().y < end || !CMSConfig::settings().isEnableLoadMore)
         return false;
-    const auto& feed = m_screen.feed();
+    const auto& feed = m_feed;
     if (!feed || feed->isLoadingData() || !feed->isShouldLoadMore())
         return false;
     m_isLoadingPaging = true;
-    m_screen.loadingBottom()->setHidden(false);
-    m_screen.loadingBottom()->startAnimating();
+    m_spinner->setHidden(false);
+    m_spinner->startAnimating();
     // Each video section with a further page appends it.
     feed->loadNextPage();
     AnaEvent::logEvent("home-paging");
@@ -40,13 +44,13 @@ void HomeFeedScroller::resizeHeaderOnScroll(kit::ScrollView& scrollView)
     const double frameHeight = scrollView.frame().height();
     const bool movingDown = diff > 0 && y > 0;
     const bool movingUp = diff < 0 && y < contentHeight - frameHeight;
-    if (!(contentHeight > frameHeight + m_headerHeight - HomeViewController::minHeaderHeight))
+    if (!(contentHeight > frameHeight + m_headerHeight - minHeaderHeight))
         return;
     double height = m_headerHeight;
     if (movingDown)
-        height = std::max(HomeViewController::minHeaderHeight, m_headerHeight - std::abs(diff));
+        height = std::max(minHeaderHeight, m_headerHeight - std::abs(diff));
     else if (movingUp)
-        height = std::min(HomeViewController::maxHeaderHeight, m_headerHeight + std::abs(diff));
+        height = std::min(maxHeaderHeight, m_headerHeight + std::abs(diff));
     if (height != m_headerHeight) {
         setHeaderHeight(height);
         // The height change absorbs the movement.
@@ -58,7 +62,7 @@ void HomeFeedScroller::resizeHeaderOnScroll(kit::ScrollView& scrollView)
 void HomeFeedScroller::snapHeader()
 {
     layoutIfLoaded();
-    const bool open = m_headerHeight > HomeViewController::minHeaderHeight + (HomeViewController::maxHeaderHeight - HomeViewController::minHeaderHeight) * 0.5;
+    const bool open = m_headerHeight > minHeaderHeight + (maxHeaderHeight - minHeaderHeight) * 0.5;
     kit::View::animate(0.2, [this, open] {
         if (open)
             expandHeader();
@@ -69,33 +73,33 @@ void HomeFeedScroller::snapHeader()
 
 void HomeFeedScroller::collapseHeader()
 {
-    setHeaderHeight(HomeViewController::minHeaderHeight);
+    setHeaderHeight(minHeaderHeight);
     layoutIfLoaded();
 }
 
 void HomeFeedScroller::expandHeader()
 {
-    setHeaderHeight(HomeViewController::maxHeaderHeight);
+    setHeaderHeight(maxHeaderHeight);
     layoutIfLoaded();
 }
 
 void HomeFeedScroller::setHeaderHeight(double height)
 {
     m_headerHeight = height;
-    if (m_screen.headerView())
-        m_screen.headerView()->setAlpha((height - HomeViewController::minHeaderHeight) / (HomeViewController::maxHeaderHeight - HomeViewController::minHeaderHeight));
-    if (m_screen.isViewLoaded())
-        m_screen.view()->setNeedsLayout();
+    if (auto titleBar = m_titleBar.lock())
+        titleBar->setAlpha((height - minHeaderHeight) / (maxHeaderHeight - minHeaderHeight));
+    if (auto root = m_root.lock())
+        root->setNeedsLayout();
 }
 
 void HomeFeedScroller::endPaging()
 {
     m_isLoadingPaging = false;
-    m_screen.loadingBottom()->stopAnimating();
+    m_spinner->stopAnimating();
 }
 
 void HomeFeedScroller::layoutIfLoaded()
 {
-    if (m_screen.isViewLoaded())
-        m_screen.view()->layoutIfNeeded();
+    if (auto root = m_root.lock())
+        root->layoutIfNeeded();
 }

@@ -2,14 +2,16 @@
 
 #include "Core/AnaEvent.h"
 #include "Home/HomeCellParts.h"
-#include "Home/HomeViewController.h"
+#include "Home/HomeFeedLoader.h"
+#include "Home/HomeFeedScroller.h"
 #include "Views/AppFont.h"
 #include "kit/base/WeakBind.h"
 
 #include <cmath>
 
-HomeReloadButton::HomeReloadButton(HomeViewController& screen)
-    : m_screen(screen)
+HomeReloadButton::HomeReloadButton(std::weak_ptr<kit::CollectionView> collection, std::weak_ptr<HomeFeedScroller> scroller)
+    : m_collection(std::move(collection))
+    , m_scroller(std::move(scroller))
 {
 }
 
@@ -23,7 +25,7 @@ void HomeReloadButton::install(kit::View& root)
     m_button->layer().cornerRadius = 17;
     m_button->setAutoresizingMask(kit::Autoresizing::FlexibleLeftMargin | kit::Autoresizing::FlexibleRightMargin);
     m_button->addAction(kit::ControlEvent::TouchUpInside,
-        kit::weakBind(m_screen, [](HomeViewController& screen, kit::Control&) { screen.btnReload_Clicked(); }));
+        kit::weakBind(weak_from_this(), [](HomeReloadButton& self, kit::Control&) { self.tap(); }));
     m_button->setAlpha(0);
     m_button->setHidden(true);
     root.addSubview(m_button);
@@ -37,7 +39,7 @@ void HomeReloadButton::show(bool show, bool markStale)
     if (show) {
         button->setHidden(false);
         if (markStale)
-            button->setTag(HomeViewController::staleTag);
+            button->setTag(staleTag);
         kit::View::animate(0.3, [button] { button->setAlpha(1); });
         return;
     }
@@ -47,12 +49,16 @@ void HomeReloadButton::show(bool show, bool markStale)
 
 void HomeReloadButton::tap()
 {
-    if (m_button && m_button->tag() == HomeViewController::staleTag)
-        m_screen.loadHomeData();
-    auto& feed = *m_screen.collectionDataView();
+    if (m_button && m_button->tag() == staleTag && m_feed)
+        m_feed->loadHomeData();
+    auto collection = m_collection.lock();
+    if (!collection)
+        return;
+    auto& feed = *collection;
     // At the top the title bar shows whole: opened first, it takes none of
     // the scroll's movement.
-    m_screen.expandHeader();
+    if (auto scroller = m_scroller.lock())
+        scroller->expandHeader();
     if (feed.numberOfSections() > 0 && feed.numberOfItems(0) > 0)
         feed.scrollToItem(kit::IndexPath::forItem(0, 0), kit::CollectionViewScrollPosition::Top, true);
     else
@@ -63,9 +69,8 @@ void HomeReloadButton::tap()
 
 void HomeReloadButton::applyStaleFeedRule()
 {
-    const auto& feed = m_screen.feed();
-    if (!feed)
+    if (!m_feed)
         return;
-    if (feed->restartAgeIfOlderThan(HomeViewController::staleFeedSeconds))
+    if (m_feed->restartAgeIfOlderThan(staleFeedSeconds))
         show(true, true);
 }

@@ -2,21 +2,28 @@
 // screen. It is shown fresh when a new live list arrives, and shown marked
 // stale (tag 99) by the stale-feed rule when the screen appears 300 seconds
 // or more after the last full load. A tap reloads every section when it is
-// marked, scrolls the feed to the top and hides the button (tag 0).
-// Main thread only.
+// marked, opens the title bar, scrolls the feed to the top and hides the
+// button (tag 0). It is given the feed, the collection and the scroller it
+// works with, and never knows the screen. Main thread only.
 #pragma once
 
 #include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
 #include "kit/ui/View.h"
 
 #include <memory>
 
-class HomeViewController;
+class HomeFeedLoader;
+class HomeFeedScroller;
 
-class HomeReloadButton {
+class HomeReloadButton : public std::enable_shared_from_this<HomeReloadButton> {
 public:
-    explicit HomeReloadButton(HomeViewController& screen);
+    static constexpr int staleTag = 99;
+    static constexpr double staleFeedSeconds = 300;
 
+    HomeReloadButton(std::weak_ptr<kit::CollectionView> collection, std::weak_ptr<HomeFeedScroller> scroller);
+
+    void useFeed(std::shared_ptr<HomeFeedLoader> feed) { m_feed = std::move(feed); }
     // Makes the button, hidden, over the screen's view.
     void install(kit::View& root);
     const std::shared_ptr<kit::Button>& button() const { return m_button; }
@@ -27,6 +34,8 @@ public:
     void applyStaleFeedRule();
 
 private:
-    HomeViewController& m_screen;
+    std::weak_ptr<kit::CollectionView> m_collection;
+    std::weak_ptr<HomeFeedScroller> m_scroller;
+    std::shared_ptr<HomeFeedLoader> m_feed;
     std::shared_ptr<kit::Button> m_button;
 };

@@ -1,52 +1,29 @@
 #include "Home/HomeViewController.h"
 
-#include "Audio/AudioPlaybackModel.h"
-#include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
-#include "Core/MenuItemReceiver.h"
+#include "Core/SectionItems.h"
 #include "Core/ShellOperations.h"
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
-#include "Core/SectionItems.h"
-#include "Home/CarouselVideoCollectionViewCell.h"
 #include "Home/CategoryViewController.h"
-#include "Home/SearchVideoViewController.h"
-#include "Home/SearchViewController.h"
-#include "Home/ChannelCollectionViewCell.h"
-#include "Home/CorouselCollectionViewCell.h"
 #include "Home/HomeCellNibs.h"
 #include "Home/HomeCellParts.h"
-#include "Home/HomeFeedLayout.h"
-#include "Home/HomeFeedRouter.h"
-#include "Home/HomeFeedScroller.h"
-#include "Home/HomeFeedListener.h"
 #include "Home/HomeFeedRefresher.h"
-#include "Home/HomeReloadButton.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeRemoteControl.h"
-#include "Home/SingleChannelCollectionViewCell.h"
-#include "Home/VideoCarouselCollectionViewCell.h"
-#include "Home/VideoCollectionViewCell.h"
+#include "Home/SearchVideoViewController.h"
+#include "Home/SearchViewController.h"
 #include "Radio/RadioChannelCells.h"
 #include "Sounds/SoundCollectionViewCell.h"
 #include "Sports/News/NewsCollectionViewCell.h"
-#include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
-#include "Sports/Schedule/ScheduleCollectionViewCell.h"
 #include "Sports/Schedule/ScheduleRowNibs.h"
-#include "Views/AppFont.h"
-#include "Views/CategoryCollectionViewCell.h"
-#include "Views/DeepLinkCollectionViewCell.h"
 #include "Views/HeaderView.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
-#include "kit/image/NamedImage.h"
-#include "kit/net/ImageLoader.h"
-#include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/ui/Application.h"
-#include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Storyboard.h"
@@ -70,18 +47,29 @@ void HomeViewController::registerScene()
 }
 
 HomeViewController::HomeViewController()
-    : cellWidth(screenBounds().width() - 10)
-    , cellHeight(isIPad() ? 150 : 90)
-    , cellSoundHight(isIPad() ? 75 : 50)
-    , cellRoundHeight(isIPad() ? 75 : 50)
-    , m_collectionDataView(std::make_shared<kit::CollectionView>(kit::Rect {}, nullptr))
+    : m_collectionDataView(std::make_shared<kit::CollectionView>(kit::Rect {}, nullptr))
     , m_loadingBottom(std::make_shared<kit::ActivityIndicatorView>())
-    , m_categoryItems(sectionItemsOrFallback(CMSConfig::settings().categorySections, "categorySections").value_or(PlaylistItems {}))
-    , m_layout(*this)
-    , m_router(*this, m_layout)
-    , m_scroller(*this)
-    , m_reloadButton(*this)
+    , m_layout(std::make_shared<HomeFeedLayout>(
+          sectionItemsOrFallback(CMSConfig::settings().categorySections, "categorySections").value_or(PlaylistItems {})))
+    , m_router(std::make_shared<HomeFeedRouter>(m_collectionDataView))
+    , m_scroller(std::make_shared<HomeFeedScroller>(m_loadingBottom))
+    , m_reloadButton(std::make_shared<HomeReloadButton>(m_collectionDataView, m_scroller))
 {
+    m_layout->useRouter(m_router);
+    m_layout->useScroller(m_scroller);
+    m_collectionDataView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(m_layout));
+    m_collectionDataView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(m_layout));
+}
+
+void HomeViewController::useFeed(std::shared_ptr<HomeFeedLoader> loader)
+{
+    m_feed = std::move(loader);
+    // The screen is owned by now, so the router can push on its navigation.
+    m_router->attachHost(std::static_pointer_cast<kit::ViewController>(shared_from_this()));
+    m_layout->useFeed(m_feed);
+    m_router->useFeed(m_feed);
+    m_scroller->useFeed(m_feed);
+    m_reloadButton->useFeed(m_feed);
 }
 
 void HomeViewController::viewDidLoad()
@@ -93,25 +81,25 @@ void HomeViewController::viewDidLoad()
 
     auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());
     // The title bar sits in an area that folds with the scroll (its height
-    // is segmentHeigth, above the status bar's strip).
+    // is the scroller's, above the status bar's strip).
     m_headerArea = std::make_shared<kit::View>(kit::Rect { 0, 0, root.bounds().width(), HeaderView::height });
     m_headerArea->setClipsToBounds(true);
     m_headerView = std::make_shared<HeaderView>();
     m_headerArea->addSubview(m_headerView);
+    m_scroller->attach(m_headerView, view());
     m_collectionDataView->setFrame(root.bounds());
     root.addSubview(m_collectionDataView);
     root.addSubview(m_headerArea);
-    m_layout.setupLayout();
-    m_collectionDataView->setDataSource(std::weak_ptr<kit::CollectionViewDataSource>(self));
-    m_collectionDataView->setDelegate(std::weak_ptr<kit::CollectionViewDelegate>(self));
+    m_layout->setupLayout(*m_collectionDataView);
+    root.setBackgroundColor(CMSConfig::settings().themeStyle.bgColorNavigationBar);
 
     if (!m_feed)
-        m_feed = std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections);
+        useFeed(std::make_shared<HomeFeedLoader>(CMSConfig::settings().homeSections));
     m_feed->setDelegate(std::weak_ptr<HomeFeedLoader::Delegate>(self));
-    registerSectionCells();
-    loadHomeData();
+    m_layout->registerSectionCells(*m_collectionDataView);
+    m_feed->loadHomeData();
 
-    m_refresher = std::make_shared<HomeFeedRefresher>(self);
+    m_refresher = std::make_shared<HomeFeedRefresher>(m_feed);
     m_refreshControl = std::make_shared<kit::RefreshControl>();
     m_refreshControl->delegate = std::weak_ptr<kit::RefreshControlDelegate>(m_refresher);
     m_refreshControl->attach(m_collectionDataView);
@@ -119,7 +107,7 @@ void HomeViewController::viewDidLoad()
     if (CMSConfig::settings().isAskAPNInitApp)
         ShellOperations::shared().registerForPush();
 
-    m_reloadButton.install(root);
+    m_reloadButton->install(root);
 
     m_loadingBottom->color = themeTextColor();
     m_loadingBottom->setFrame({ (root.bounds().width() - 20) / 2, root.bounds().height() - 30, 20, 20 });
@@ -140,9 +128,9 @@ void HomeViewController::feedDidChange()
     kit::mainQueue().async(kit::weakBind(*this, [](HomeViewController& self) { self.m_collectionDataView->reloadData(); }));
 }
 
-void HomeViewController::feedDidEndPage() { m_scroller.endPaging(); }
+void HomeViewController::feedDidEndPage() { m_scroller->endPaging(); }
 
-void HomeViewController::feedHasNewLiveList() { showReloadButton(true, false); }
+void HomeViewController::feedHasNewLiveList() { m_reloadButton->show(true, false); }
 
 // A database radio list covers the screen until it arrives, 3 seconds at most.
 void HomeViewController::feedLoadsDatabaseRadio(bool loading)
@@ -162,23 +150,17 @@ void HomeViewController::viewDidLayoutSubviews()
     // The bar folds below the status strip, which is taller on a notch phone
     // (where the tab's menu button sits too); the area's own background
     // fills the strip above the 64-point header.
-    const double top = statusBarHeight() + segmentHeigth();
+    const double top = statusBarHeight() + m_scroller->headerHeight();
     m_headerArea->setFrame({ 0, 0, bounds.width(), top });
     m_headerView->setFrame({ 0, top - HeaderView::height, bounds.width(), HeaderView::height });
     m_collectionDataView->setFrame({ 0, top, bounds.width(), std::max(0.0, bounds.height() - top) });
-}
-
-void HomeViewController::loadHomeData()
-{
-    if (m_feed)
-        m_feed->loadHomeData();
 }
 
 void HomeViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
     if (m_headerView)
-        m_headerView->setDelegate(m_layout.listener());
+        m_headerView->setDelegate(m_router);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, true);
     auto& shell = ShellOperations::shared();
@@ -189,11 +171,12 @@ void HomeViewController::viewDidAppear(bool animated)
 
     auto& flags = ReloadFlags::shared();
     if (flags.isShouldReload) {
-        loadHomeData();
+        if (m_feed)
+            m_feed->loadHomeData();
         flags.isShouldReload = false;
     }
     if (settings.isEnablePulltoReload)
-        m_reloadButton.applyStaleFeedRule();
+        m_reloadButton->applyStaleFeedRule();
     shell.trackScreen("home", "open");
 }
 
@@ -204,123 +187,7 @@ void HomeViewController::viewDidDisappear(bool animated)
         navigation->setNavigationBarHidden(true, true);
 }
 
-void HomeViewController::showReloadButton(bool show, bool markStale) { m_reloadButton.show(show, markStale); }
-
-void HomeViewController::btnReload_Clicked() { m_reloadButton.tap(); }
-
 void HomeViewController::remoteControlReceived(const kit::RemoteControlEvent& event)
 {
     handleRemoteControl(event, "home");
 }
-
-void HomeViewController::openScheduleList(const PlaylistItem& section)
-{
-    kit::Storyboard sports("Sports");
-    auto navigation = navigationController();
-    if (!navigation || !sports.has("MatchesViewController"))
-        return;
-    auto screen = sports.instantiate("MatchesViewController");
-    if (!screen)
-        return;
-    if (auto receiver = std::dynamic_pointer_cast<MenuItemReceiver>(screen))
-        receiver->receiveMenuItem(section, true);
-    navigation->push(screen, true);
-    AnaEvent::logEvent("home-schedule-open");
-}
-
-void HomeViewController::updateNowPlayingInfo()
-{
-    const auto channel = AudioPlaybackModel::shared().nowPlaying();
-    if (!channel)
-        return;
-    auto apply = [title = channel->channelName, artist = channel->frequency](kit::ImagePtr image) {
-        if (!image)
-            return;
-        kit::NowPlayingInfo info;
-        info.title = title;
-        info.artist = artist;
-        info.artwork = std::make_shared<kit::Image>(*image);
-        info.duration = 0;
-        kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(info);
-    };
-    if (channel->channelImageUrl.empty()) {
-        apply(kit::namedImage("launchicon"));
-        return;
-    }
-    m_artworkLoad = kit::ImageLoader::shared().load(channel->channelImageUrl, apply);
-}
-
-void HomeViewController::registerSectionCells() { m_layout.registerSectionCells(); }
-
-int HomeViewController::numberOfSections(kit::CollectionView&) { return m_layout.numberOfSections(); }
-
-int HomeViewController::numberOfItems(kit::CollectionView&, int section) { return m_layout.numberOfItems(section); }
-
-std::shared_ptr<kit::CollectionViewCell> HomeViewController::cellForItem(kit::CollectionView& view, kit::IndexPath path)
-{
-    return m_layout.cellForItem(view, path);
-}
-
-std::shared_ptr<kit::ReusableView> HomeViewController::viewForSupplementaryElement(kit::CollectionView& view,
-    const std::string& kind, kit::IndexPath path)
-{
-    return m_layout.viewForSupplementaryElement(view, kind, path);
-}
-
-std::optional<kit::Size> HomeViewController::sizeForItem(kit::CollectionView&, kit::IndexPath path)
-{
-    return m_layout.sizeForItem(path);
-}
-
-std::optional<kit::EdgeInsets> HomeViewController::insetForSection(kit::CollectionView&, int)
-{
-    return kit::EdgeInsets { 5, 5, 0, 5 };
-}
-
-std::optional<kit::Size> HomeViewController::referenceSizeForHeader(kit::CollectionView&, int section)
-{
-    return m_layout.referenceSizeForHeader(section);
-}
-
-void HomeViewController::didSelectSectionItem(kit::IndexPath path) { m_router.didSelectSectionItem(path); }
-
-void HomeViewController::openSectionItem(const PlaylistItem& item) { m_router.openSectionItem(item); }
-
-void HomeViewController::openDeepLink(const PlaylistItem& item) { m_router.openDeepLink(item); }
-
-void HomeViewController::openMatch(const std::shared_ptr<Match>& match) { m_router.openMatch(match); }
-
-void HomeViewController::openSearch() { m_router.openSearch(); }
-
-void HomeViewController::openFavourites() { m_router.openFavourites(); }
-
-void HomeViewController::viewAll(const PlaylistItem& section) { m_router.viewAll(section); }
-
-void HomeViewController::playRadioItem(const RadioItem& item) { m_router.playRadioItem(item); }
-
-void HomeViewController::didSelectItem(kit::CollectionView&, kit::IndexPath path) { m_router.didSelectSectionItem(path); }
-
-void HomeViewController::openSoundScreen(const PlaylistItem& item) { m_router.openSoundScreen(item); }
-
-void HomeViewController::scrollViewDidScroll(kit::ScrollView& scrollView) { m_scroller.resizeHeaderOnScroll(scrollView); }
-
-void HomeViewController::scrollViewDidEndDecelerating(kit::ScrollView&) { m_scroller.snapHeader(); }
-
-void HomeViewController::scrollViewDidEndDragging(kit::ScrollView&, bool willDecelerate)
-{
-    if (!willDecelerate)
-        m_scroller.snapHeader();
-}
-
-void HomeViewController::scrollViewDidEndScrollingAnimation(kit::ScrollView&) { m_scroller.snapHeader(); }
-
-bool HomeViewController::loadNextPageIfNeeded(kit::ScrollView& scrollView)
-{
-    return m_scroller.loadNextPageIfNeeded(scrollView);
-}
-
-void HomeViewController::resizeHeaderOnScroll(kit::ScrollView& scrollView) { m_scroller.resizeHeaderOnScroll(scrollView); }
-
-void HomeViewController::setHeaderHeight(double height) { m_scroller.setHeaderHeight(height); }
-
-void HomeViewController::expandHeader() { m_scroller.expandHeader(); }

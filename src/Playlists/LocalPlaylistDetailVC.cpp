@@ -116,13 +116,7 @@ void LocalPlaylistDetailVC::viewDidLoad()
         back->setHidden(!playlistItem);
     const auto& theme = CMSConfig::settings().themeStyle;
     view()->setBackgroundColor(theme.bgColorNavigationBar);
-    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
-    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
-    layout->minimumInteritemSpacing = 0;
-    layout->minimumLineSpacing = 5;
-    layout->sectionInset = {5, 0, 0, 5};
-    layout->headerReferenceSize = {screenBounds().width(), 90};
-    collectionDataView->setLayout(layout);
+    applyFlowLayout(*collectionDataView);
     if (theme.bgColorNavigationBar)
         collectionDataView->setBackgroundColor(theme.bgColorNavigationBar->withAlpha(0.9));
     auto self = std::static_pointer_cast<LocalPlaylistDetailVC>(shared_from_this());

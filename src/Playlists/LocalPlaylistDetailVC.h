@@ -18,7 +18,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Home/VideoCollectionViewCell.h"
-#include "Playlists/SectionGrid.h"
+#include "Playlists/OwnRowsGrid.h"
 #include "Views/DPArrowMenuViewModel.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
@@ -36,7 +36,7 @@
 class YoutubeModel;
 
 class LocalPlaylistDetailVC : public kit::ViewController,
-                              public SectionGrid,
+                              public OwnRowsGrid,
                               public VideoCollectionViewCellDelegate,
                               public NoDataViewDelegate {
 public:
@@ -56,7 +56,7 @@ public:
     std::shared_ptr<kit::Button> btnPlay;
     std::shared_ptr<kit::Button> btnAddPlaylist;
 
-    // The grid's sections and their cells are the shared SectionGrid's.
+    // The grid's sections and their cells are the shared grid's.
     std::string videoItemCellId = "videoCollectionItemCell";
     std::optional<PlaylistItem> playlistItem;
     std::vector<VideoItem> videoItems;

@@ -101,13 +101,7 @@ void LocalPlaylistVC::viewDidLoad()
         back->setHidden(!sectionItem);
     const auto& theme = CMSConfig::settings().themeStyle;
     view()->setBackgroundColor(theme.bgColorNavigationBar);
-    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
-    layout->scrollDirection = kit::CollectionViewFlowLayout::ScrollDirection::Vertical;
-    layout->minimumInteritemSpacing = 0;
-    layout->minimumLineSpacing = 5;
-    layout->sectionInset = {5, 0, 0, 5};
-    layout->headerReferenceSize = {screenBounds().width(), 90};
-    collectionDataView->setLayout(layout);
+    applyFlowLayout(*collectionDataView);
     if (theme.bgColorNavigationBar)
         collectionDataView->setBackgroundColor(theme.bgColorNavigationBar->withAlpha(0.9));
     auto self = std::static_pointer_cast<LocalPlaylistVC>(shared_from_this());
@@ -126,22 +120,11 @@ void LocalPlaylistVC::viewDidLoad()
 
 void LocalPlaylistVC::registerCells()
 {
-    for (const auto& section : sectionsItems) {
-        if (section.type == "lcplaylist") {
+    for (const auto& section : sectionsItems)
+        if (section.type == ownSectionType)
             collectionDataView->registerNib(LocalPlaylistCollectionViewCell::nibName, playlistCollectionViewCell);
-        } else if (section.type == "menuItem") {
-            collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
-            cellCategoryWidth = screenBounds().width() / numberOfColumn - padding;
-            cellCategoryHeight = isIPad() ? 150 : cellCategoryWidth - 6 * padding;
-        } else if (section.type == "nativeAd") {
-            collectionDataView->registerNib(HomeHandOver::nativeAdNibName, nativeAdCellID);
-        } else if (section.type == "deepLink") {
-            collectionDataView->registerNib(DeepLinkCollectionViewCell::nibName, deepLinkCellId);
-        }
-    }
     // What the storyboard's grid would provide.
-    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
-        kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
+    registerGridCells(*collectionDataView);
 }
 
 void LocalPlaylistVC::viewDidAppear(bool animated)

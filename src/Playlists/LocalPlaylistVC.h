@@ -19,7 +19,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Playlists/LocalPlaylistCollectionViewCell.h"
-#include "Playlists/SectionGrid.h"
+#include "Playlists/OwnRowsGrid.h"
 #include "Views/LoadingOverlay.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
@@ -37,7 +37,7 @@
 class YoutubeModel;
 
 class LocalPlaylistVC : public kit::ViewController,
-                        public SectionGrid,
+                        public OwnRowsGrid,
                         public LocalPlaylistCollectionViewCellDelegate,
                         public NoDataViewDelegate,
                         public kit::RefreshControlDelegate,
@@ -56,11 +56,9 @@ public:
     std::shared_ptr<kit::Button> btnAddPlaylist;
     std::shared_ptr<kit::RefreshControl> refreshControl;
 
-    // The grid's sections and their cells are the shared SectionGrid's.
+    // The grid's sections and their cells are the shared grid's.
     std::string playlistCollectionViewCell = "playlistCollectionViewCell";
     std::optional<PlaylistItem> sectionItem;
-    double padding = 5;
-    double numberOfColumn = 3;
     std::vector<PlaylistItem> playlistItems;
     // The video service (the shared one unless a test gives its own).
     std::shared_ptr<YoutubeModel> client;
@@ -109,7 +107,7 @@ private:
     kit::Size ownRowSize() const override { return { cellWidth, 70 }; }
     void didSelectOwnRow(size_t row) override { openPlaylistTile(playlistItems[row]); }
     void didSelectCategory(const PlaylistItem& item) override { openMenuHeaderItem(item); }
-    bool showsHeaders() const override { return !playlistItems.empty(); }
+    bool showsHeader(const PlaylistItem&) const override { return !playlistItems.empty(); }
 
     LoadingCover m_cover; // the dim cover this screen shows
     std::vector<kit::ObserverToken> m_playlistObservers;

@@ -1,25 +1,30 @@
 #include "Video/PlayerDetailLoader.h"
 
 #include "Core/CMSConfig.h"
-#include "Video/PlayerDetailTable.h"
-#include "Video/PlayerMoreMenu.h"
-#include "Video/PlayerViewController.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/Checks.h"
 #include "kit/base/WeakBind.h"
 
-PlayerDetailLoader::PlayerDetailLoader(PlayerViewController& player)
-    : m_player(player)
+void PlayerDetailLoader::useClients(std::shared_ptr<YoutubeModel> data, std::shared_ptr<YoutubeAPIModel> page)
 {
+    m_dataClient = std::move(data);
+    m_pageClient = std::move(page);
 }
 
-void PlayerDetailLoader::takeVideo(uint64_t opened, std::optional<VideoItem> video)
+std::shared_ptr<YoutubeModel> PlayerDetailLoader::dataClient() const { return m_dataClient ? m_dataClient : YoutubeModel::shared(); }
+
+std::shared_ptr<YoutubeAPIModel> PlayerDetailLoader::pageClient() const
 {
-    if (opened != m_player.openCount() || !video)
+    return m_pageClient ? m_pageClient : YoutubeAPIModel::shared();
+}
+
+void PlayerDetailLoader::takeVideo(uint64_t generation, std::optional<VideoItem> video)
+{
+    if (generation != m_generation || !video)
         return;
-    m_player.setCurrentItem(std::move(*video));
-    m_player.detailTable().reloadDetail();
+    if (auto owner = delegate.lock())
+        owner->detailLoaderDidFindVideo(std::move(*video));
 }
 
 void PlayerDetailLoader::fetchVideoDetails(const VideoItem& item)
@@ -31,42 +36,39 @@ void PlayerDetailLoader::fetchVideoDetails(const VideoItem& item)
     std::string id = item.videoId.value_or("");
     if (id.empty())
         return;
-    uint64_t opened = m_player.openCount();
-    auto take = kit::weakBind(*this, [opened](PlayerDetailLoader& self, std::optional<VideoItem> video) {
-        self.takeVideo(opened, std::move(video));
+    uint64_t generation = m_generation;
+    auto take = kit::weakBind(*this, [generation](PlayerDetailLoader& self, std::optional<VideoItem> video) {
+        self.takeVideo(generation, std::move(video));
     });
     if (!api.videoURL || api.videoURL->empty()) {
-        m_player.dataClient()->requestSingleVideo(id, take);
+        dataClient()->requestSingleVideo(id, take);
         return;
     }
-    m_player.pageClient()->fetchVideoDetail(id,
-        kit::weakBind(*this, [opened, id, take](PlayerDetailLoader& self, std::optional<VideoItem> video) {
-            if (opened != self.m_player.openCount())
+    pageClient()->fetchVideoDetail(id,
+        kit::weakBind(*this, [generation, id, take](PlayerDetailLoader& self, std::optional<VideoItem> video) {
+            if (generation != self.m_generation)
                 return;
             if (video) {
-                self.takeVideo(opened, std::move(video));
+                self.takeVideo(generation, std::move(video));
                 return;
             }
-            self.m_player.dataClient()->requestSingleVideo(id, take);
+            self.dataClient()->requestSingleVideo(id, take);
         }));
 }
 
-void PlayerDetailLoader::loadChannelInfo()
+void PlayerDetailLoader::loadChannelInfo(const std::string& videoId)
 {
     KIT_ASSERT_MAIN_THREAD();
-    std::string id = m_player.currentVideoId();
-    if (id.size() != 11)
+    if (videoId.size() != 11)
         return;
     m_currentChannelItem.reset();
-    uint64_t opened = m_player.openCount();
-    m_player.dataClient()->requestChannelInfo(id,
-        kit::weakBind(*this, [opened](PlayerDetailLoader& self, ChannelItem channel) {
-            if (opened != self.m_player.openCount())
+    uint64_t generation = m_generation;
+    dataClient()->requestChannelInfo(videoId,
+        kit::weakBind(*this, [generation](PlayerDetailLoader& self, ChannelItem channel) {
+            if (generation != self.m_generation)
                 return;
             self.m_currentChannelItem = std::move(channel);
-            self.m_player.detailTable().reloadDetail();
-            const auto& current = self.m_player.currentItem();
-            if (CMSConfig::settings().isEnableDownloadVideo && current && !current->isLive)
-                self.m_player.moreMenu().updateMoreButton(true);
+            if (auto owner = self.delegate.lock())
+                owner->detailLoaderDidFindChannel();
         }));
 }

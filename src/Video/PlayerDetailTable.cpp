@@ -6,11 +6,7 @@
 #include "Core/CoreDataModel.h"
 #include "Core/IdMarks.h"
 #include "Video/AssetItemViewCell.h"
-#include "Video/PlayerDetailLoader.h"
 #include "Video/PlayerDetailNibs.h"
-#include "Video/PlayerMoreMenu.h"
-#include "Video/PlayerUpNextSource.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Video/VideoControlPlayerViewCell.h"
 #include "Video/VideoRowCell.h"
@@ -28,9 +24,26 @@ bool sameDetailId(const std::optional<std::string>& a, const std::optional<std::
 
 } // namespace
 
-PlayerDetailTable::PlayerDetailTable(PlayerViewController& player)
-    : m_player(player)
+// The screen owns both this table and what its rows show; without it the table is empty.
+const std::optional<VideoItem>& PlayerDetailTable::playingItem() const
 {
+    static const std::optional<VideoItem> none;
+    auto source = rows.lock();
+    return source ? source->detailItem() : none;
+}
+
+const std::vector<VideoItem>& PlayerDetailTable::videoItems() const
+{
+    static const std::vector<VideoItem> none;
+    auto source = rows.lock();
+    return source ? source->detailVideoItems() : none;
+}
+
+const std::vector<kit::PhotoAsset>& PlayerDetailTable::assetItems() const
+{
+    static const std::vector<kit::PhotoAsset> none;
+    auto source = rows.lock();
+    return source ? source->detailAssetItems() : none;
 }
 
 const std::vector<PlaylistItem>& PlayerDetailTable::videoRelatedSections()
@@ -56,13 +69,13 @@ const std::shared_ptr<kit::View>& PlayerDetailTable::emptyView()
 
 void PlayerDetailTable::reloadDetail()
 {
-    if (auto table = m_player.tblVideoDetail())
+    if (auto table = m_table.lock())
         table->reloadData();
 }
 
 void PlayerDetailTable::showFromTop()
 {
-    if (auto table = m_player.tblVideoDetail())
+    if (auto table = m_table.lock())
         table->setContentOffset({ 0, -table->contentInset().top });
 }
 
@@ -81,12 +94,15 @@ int PlayerDetailTable::numberOfRows(kit::TableView&, int section)
     std::string type = sectionType(section);
     if (type == "videoInfo" || type == "control")
         return 1;
-    if (type == "playlist")
-        return m_player.upNext().currentVideoSegmentItem() && m_player.upNext().currentVideoSegmentItem()->type == "related" ? static_cast<int>(m_player.queue().videoItems().size()) : 0;
+    if (type == "playlist") {
+        auto source = rows.lock();
+        const bool related = source && source->detailSegment() && source->detailSegment()->type == "related";
+        return related ? static_cast<int>(videoItems().size()) : 0;
+    }
     if (type == "related")
-        return static_cast<int>(m_player.queue().videoItems().size());
+        return static_cast<int>(videoItems().size());
     if (type == "asset")
-        return static_cast<int>(m_player.assets().assetItems().size());
+        return static_cast<int>(assetItems().size());
     return 0;
 }
 
@@ -124,16 +140,18 @@ std::shared_ptr<kit::TableViewCell> PlayerDetailTable::dequeueCell(kit::TableVie
 
 std::shared_ptr<kit::TableViewCell> PlayerDetailTable::infoCell(kit::TableView& table)
 {
-    if (!m_player.currentItem())
+    auto source = rows.lock();
+    if (!source || !source->detailItem())
         return std::make_shared<kit::TableViewCell>(kit::TableViewCell::Style::Default, "emptycell");
+    const VideoItem& current = *source->detailItem();
     auto self = shared_from_this();
-    if (m_player.currentItem()->videoType == "local") {
+    if (current.videoType == "local") {
         auto cell = dequeueCell(table, "videoInfolocal", VideoHeaderViewCell::nibName);
         if (auto header = std::dynamic_pointer_cast<VideoHeaderViewCell>(cell)) {
             header->setDelegate(self);
             header->setFavoritedVideo(m_isFavoritesVideo);
             if (auto title = header->lblVideoTitle.lock())
-                title->setText(m_player.currentItem()->videoTitle.value_or(""));
+                title->setText(current.videoTitle.value_or(""));
             header->setFavorite(m_isFavoritesVideo);
         }
         return cell;
@@ -144,10 +162,10 @@ std::shared_ptr<kit::TableViewCell> PlayerDetailTable::infoCell(kit::TableView& 
         return cell;
     m_videoInfoHeader = info;
     info->setDelegate(self);
-    info->configure(*m_player.currentItem(), m_isFavoritesVideo);
-    if (m_player.detailLoader().currentChannelItem())
-        info->showChannel(*m_player.detailLoader().currentChannelItem());
-    if (m_player.moreMenu().isDownloading())
+    info->configure(current, m_isFavoritesVideo);
+    if (source->detailChannel())
+        info->showChannel(*source->detailChannel());
+    if (source->detailIsDownloading())
         info->showLoading(true);
     return cell;
 }
@@ -168,23 +186,23 @@ std::shared_ptr<kit::TableViewCell> PlayerDetailTable::cellForRow(kit::TableView
     if (type == "playlist" || type == "related") {
         auto cell = dequeueCell(table, type, type == "playlist" ? "VideoViewCell" : "VideoItemViewCell");
         auto videoRow = std::dynamic_pointer_cast<VideoRowCell>(cell);
-        if (!videoRow || row >= m_player.queue().videoItems().size())
+        if (!videoRow || row >= videoItems().size())
             return cell;
-        const VideoItem& item = m_player.queue().videoItems()[row];
-        videoRow->configure(item);
+        const VideoItem& video = videoItems()[row];
+        videoRow->configure(video);
         if (m_isShouldShowMore)
             videoRow->setShowMore(true);
-        if (m_player.currentItem() && sameDetailId(item.videoId, m_player.currentItem()->videoId))
+        if (playingItem() && sameDetailId(video.videoId, playingItem()->videoId))
             videoRow->showHighlight(CMSConfig::settings().themeStyle.highlightColor.value_or(kit::Color::clear()));
         return cell;
     }
     if (type == "asset") {
         auto cell = dequeueCell(table, type, AssetItemViewCell::nibName);
         auto assetRow = std::dynamic_pointer_cast<AssetItemViewCell>(cell);
-        if (assetRow && row < m_player.assets().assetItems().size()) {
-            const auto& asset = m_player.assets().assetItems()[row];
+        if (assetRow && row < assetItems().size()) {
+            const auto& asset = assetItems()[row];
             assetRow->setAsset(asset);
-            bool playing = m_player.currentItem() && m_player.currentItem()->videoId == asset.localIdentifier;
+            bool playing = playingItem() && playingItem()->videoId == asset.localIdentifier;
             if (auto highlight = assetRow->highlightView.lock())
                 highlight->setHidden(!playing);
         }
@@ -202,16 +220,20 @@ void PlayerDetailTable::didSelectRow(kit::TableView&, kit::IndexPath path)
         return;
     const std::string& type = sections[static_cast<size_t>(path.section)].type;
     const size_t row = static_cast<size_t>(path.row);
+    auto owner = delegate.lock();
+    if (!owner)
+        return;
     if (type == "playlist" || type == "related") {
-        if (row >= m_player.queue().videoItems().size())
+        if (row >= videoItems().size())
             return;
-        VideoItem item = m_player.queue().videoItems()[row];
-        m_player.playVideoItem(item);
+        // A copy: playing it replaces the list it came from.
+        VideoItem video = videoItems()[row];
+        owner->detailTableDidSelectVideo(video);
         AnaEvent::logEvent(type == "playlist" ? VideoActions::detailRelatedClicked : VideoActions::detailPlaylistClicked);
         return;
     }
-    if (type == "asset" && row < m_player.assets().assetItems().size()) {
-        m_player.playAsset(row);
+    if (type == "asset" && row < assetItems().size()) {
+        owner->detailTableDidSelectAsset(row);
         AnaEvent::logEvent(VideoActions::detailAssetClicked);
     }
 }
@@ -219,13 +241,15 @@ void PlayerDetailTable::didSelectRow(kit::TableView&, kit::IndexPath path)
 void PlayerDetailTable::favouriteVideo(bool isFavourite, const std::string& source)
 {
     // Without a current item, or one without an id, there is nothing to key the mark by.
-    if (!m_player.currentItem() || !m_player.currentItem()->videoId || m_player.currentItem()->videoId->empty())
+    auto shown = rows.lock();
+    if (!shown || !shown->detailItem() || !shown->detailItem()->videoId || shown->detailItem()->videoId->empty())
         return;
-    const std::string id = *m_player.currentItem()->videoId;
+    const VideoItem& current = *shown->detailItem();
+    const std::string id = *current.videoId;
     if (isFavourite) {
         RecentVideoItem record;
-        record.videoTitle = m_player.currentItem()->videoTitle.value_or("");
-        record.thumbnail = m_player.currentItem()->videoThumbnail.value_or("");
+        record.videoTitle = current.videoTitle.value_or("");
+        record.thumbnail = current.videoThumbnail.value_or("");
         record.videoId = id;
         record.date = kit::Date::now();
         record.type = "favorite";
@@ -243,8 +267,8 @@ void PlayerDetailTable::favouriteVideo(bool isFavourite, const std::string& sour
 
 void PlayerDetailTable::didSelectedSegmentItemWithItem(const PlaylistItem& item)
 {
-    m_player.upNext().setCurrentVideoSegmentItem(item);
-    m_player.upNext().loadRelatedVideos();
+    if (auto owner = delegate.lock())
+        owner->detailTableDidChooseSegment(item, true);
 }
 
 void PlayerDetailTable::videoInfoDidChangeFavorite(bool isFavorite) { favouriteVideo(isFavorite, "video"); }
@@ -257,7 +281,8 @@ void PlayerDetailTable::videoInfoDidTapChannel()
     for (size_t index = 0; index < segments.size(); ++index) {
         if (segments[index].type != "channel")
             continue;
-        m_player.upNext().setCurrentVideoSegmentItem(segments[index]);
+        if (auto owner = delegate.lock())
+            owner->detailTableDidChooseSegment(segments[index], false);
         if (index > 0)
             videoSegmentView()->selectIndex(static_cast<int>(index));
         return;
@@ -266,18 +291,27 @@ void PlayerDetailTable::videoInfoDidTapChannel()
 
 void PlayerDetailTable::videoHeaderDidTapGetFrame() { }
 
-void PlayerDetailTable::videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender) { m_player.moreMenu().showMoreMenu(sender); }
+void PlayerDetailTable::videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender)
+{
+    if (auto owner = delegate.lock())
+        owner->detailTableDidTapMore(sender);
+}
 
 void PlayerDetailTable::videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>& sender)
 {
-    m_player.moreMenu().showExportMenu(sender);
+    if (auto owner = delegate.lock())
+        owner->detailTableDidTapExport(sender);
 }
 
-void PlayerDetailTable::videoHeaderDidTapCaptureFrame() { m_player.moreMenu().captureFrame(); }
+void PlayerDetailTable::videoHeaderDidTapCaptureFrame()
+{
+    if (auto owner = delegate.lock())
+        owner->detailTableDidTapCapture();
+}
 
 void PlayerDetailTable::setTableHeader(const std::shared_ptr<kit::View>& header)
 {
-    if (auto table = m_player.tblVideoDetail(); table && table->tableHeaderView() != header)
+    if (auto table = m_table.lock(); table && table->tableHeaderView() != header)
         table->setTableHeaderView(header);
 }
 

@@ -3,27 +3,61 @@
 // Its sections come from the settings list videoRelatedSections, copied at
 // first use ("videoInfo", "control", "playlist", "related", "asset"); its
 // header is the segment bar (or a 1-point empty view); it lists the info
-// row, the control row, the up-next videos and the photo-library rows. A
-// tapped video plays, a tapped asset plays from the camera roll; the
+// row, the control row, the up-next videos and the photo-library rows. The
 // favourite switch of the info and header rows marks the current video. It
-// is the data source and delegate of the table and of the detail rows, and
-// hands the rows' more, export and frame buttons to the more menu. Main
+// is the data source and delegate of the table and of the detail rows.
+//
+// The screen owns this object and hands it the table (held weakly). What
+// the rows show is read from PlayerDetailRows; a tapped video or asset, a
+// chosen segment and the rows' more, export and frame buttons go to
+// PlayerDetailTableDelegate; the screen implements both, held weakly. Main
 // thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
+#include "Core/VideoItem.h"
+#include "Video/ChannelItem.h"
 #include "Video/VideoHeaderViewCell.h"
 #include "Video/VideoInfoViewCell.h"
 #include "Video/VideoSegmentView.h"
+#include "kit/services/PhotoAsset.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TableView.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class PlayerViewController;
+// What the rows show, read each time the table asks.
+class PlayerDetailRows {
+public:
+    virtual ~PlayerDetailRows() = default;
+    // The item playing (the info row), the up-next videos and the camera-roll videos.
+    virtual const std::optional<VideoItem>& detailItem() const = 0;
+    virtual const std::vector<VideoItem>& detailVideoItems() const = 0;
+    virtual const std::vector<kit::PhotoAsset>& detailAssetItems() const = 0;
+    // The chosen segment of the header: "related" lists the videos in the playlist section.
+    virtual const std::optional<PlaylistItem>& detailSegment() const = 0;
+    // The info row's channel, once looked up, and its busy mark while the audio downloads.
+    virtual const std::optional<ChannelItem>& detailChannel() const = 0;
+    virtual bool detailIsDownloading() const = 0;
+};
+
+// What the rows ask for.
+class PlayerDetailTableDelegate {
+public:
+    virtual ~PlayerDetailTableDelegate() = default;
+    virtual void detailTableDidSelectVideo(const VideoItem& item) = 0;
+    virtual void detailTableDidSelectAsset(size_t index) = 0;
+    // A segment was chosen: `load` fills the up-next list from it now.
+    virtual void detailTableDidChooseSegment(const PlaylistItem& segment, bool load) = 0;
+    // The info row's more button, the header row's export and capture buttons.
+    virtual void detailTableDidTapMore(const std::shared_ptr<kit::Button>& sender) = 0;
+    virtual void detailTableDidTapExport(const std::shared_ptr<kit::Button>& sender) = 0;
+    virtual void detailTableDidTapCapture() = 0;
+};
 
 class PlayerDetailTable : public std::enable_shared_from_this<PlayerDetailTable>,
                           public kit::TableViewDataSource,
@@ -32,7 +66,10 @@ class PlayerDetailTable : public std::enable_shared_from_this<PlayerDetailTable>
                           public VideoInfoViewCellDelegate,
                           public VideoHeaderViewCellDelegate {
 public:
-    explicit PlayerDetailTable(PlayerViewController& player);
+    std::weak_ptr<PlayerDetailRows> rows;
+    std::weak_ptr<PlayerDetailTableDelegate> delegate;
+    // The table shown, held weakly (the screen's view owns it).
+    void attach(const std::shared_ptr<kit::TableView>& table) { m_table = table; }
 
     // The settings' section list, copied at first use.
     const std::vector<PlaylistItem>& videoRelatedSections();
@@ -78,8 +115,11 @@ private:
     std::string sectionType(int section);
     std::shared_ptr<kit::TableViewCell> dequeueCell(kit::TableView& table, const std::string& type, const std::string& nib);
     std::shared_ptr<kit::TableViewCell> infoCell(kit::TableView& table);
+    const std::optional<VideoItem>& playingItem() const;
+    const std::vector<VideoItem>& videoItems() const;
+    const std::vector<kit::PhotoAsset>& assetItems() const;
 
-    PlayerViewController& m_player;
+    std::weak_ptr<kit::TableView> m_table;
     std::optional<std::vector<PlaylistItem>> m_videoRelatedSections;
     std::shared_ptr<VideoSegmentView> m_videoSegmentView;
     std::shared_ptr<kit::View> m_emptyView;

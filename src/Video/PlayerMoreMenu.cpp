@@ -11,11 +11,8 @@
 #include "Core/Utils.h"
 #include "Sounds/NetworkManager.h"
 #include "Video/DetailCellLook.h"
-#include "Video/PlayerContainerView.h"
-#include "Video/PlayerDetailTable.h"
-#include "Video/PlayerView.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
+#include "Video/VideoInfoViewCell.h"
 #include "Video/YoutubeUtils.h"
 #include "VideoEditor/Models/VideoAssetReceiver.h"
 #include "VideoEditor/Models/VideoEditorModels.h"
@@ -28,7 +25,6 @@
 #include "kit/base/TextCase.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
-#include "kit/playback/Player.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/ui/AlertController.h"
 #include "kit/ui/Application.h"
@@ -53,22 +49,47 @@ void renderWaveform(const std::string& fileName, const std::string& videoId)
 
 } // namespace
 
-PlayerMoreMenu::PlayerMoreMenu(PlayerViewController& player)
-    : m_player(player)
+std::optional<VideoItem> PlayerMoreMenu::currentItem() const
 {
+    auto owner = delegate.lock();
+    return owner ? owner->moreMenuVideo() : std::nullopt;
+}
+
+std::string PlayerMoreMenu::currentVideoId() const
+{
+    auto item = currentItem();
+    return item ? item->videoId.value_or("") : "";
+}
+
+std::shared_ptr<VideoInfoViewCell> PlayerMoreMenu::infoRow() const
+{
+    auto owner = delegate.lock();
+    return owner ? owner->moreMenuInfoRow() : nullptr;
+}
+
+void PlayerMoreMenu::present(const std::shared_ptr<kit::ViewController>& alert)
+{
+    if (auto owner = delegate.lock())
+        owner->moreMenuPresent(alert);
+}
+
+void PlayerMoreMenu::leavePlayer()
+{
+    if (auto owner = delegate.lock())
+        owner->moreMenuWillLeavePlayer();
 }
 
 void PlayerMoreMenu::updateMoreButton(bool show)
 {
-    auto header = m_player.detailTable().videoInfoHeader();
-    if (!header || !m_player.currentItem())
+    auto header = infoRow();
+    if (!header || !currentItem())
         return;
     auto more = header->btnMore.lock();
     if (!more)
         return;
     more->setHidden(!(CMSConfig::settings().isEnableDownloadVideo && show));
     header->setNeedsLayout();
-    std::string id = m_player.currentVideoId();
+    std::string id = currentVideoId();
     if (id.empty())
         return;
     bool downloaded = storedAudio(id).has_value();
@@ -78,9 +99,9 @@ void PlayerMoreMenu::updateMoreButton(bool show)
 
 DPArrowMenuViewModels PlayerMoreMenu::moreMenuItems() const
 {
-    if (!m_player.currentItem())
+    if (!currentItem())
         return {};
-    if (storedAudio(m_player.currentVideoId()))
+    if (storedAudio(currentVideoId()))
         return { std::make_shared<DPArrowMenuViewModel>("Listen audio", "headphones", std::nullopt),
             std::make_shared<DPArrowMenuViewModel>("Remove audio", "trash", std::nullopt) };
     return { std::make_shared<DPArrowMenuViewModel>("Download audio", "cloud-download", std::nullopt) };
@@ -93,7 +114,7 @@ DPArrowMenuViewModels PlayerMoreMenu::exportMenuItems() const
 
 void PlayerMoreMenu::showMoreMenu(const std::shared_ptr<kit::Button>& sender)
 {
-    if (!m_player.currentItem())
+    if (!currentItem())
         return;
     auto rows = moreMenuItems();
     if (rows.empty())
@@ -105,40 +126,43 @@ void PlayerMoreMenu::showMoreMenu(const std::shared_ptr<kit::Button>& sender)
 
 void PlayerMoreMenu::showExportMenu(const std::shared_ptr<kit::Button>& sender)
 {
-    if (!m_player.assets().currentVideoAsset())
+    auto owner = delegate.lock();
+    if (!owner || !owner->moreMenuVideoAsset())
         return;
     auto rows = exportMenuItems();
     if (rows.empty())
         return;
     DPArrowMenu::shared()->showArrowMenu(sender, std::nullopt, rows,
         kit::weakBind(*this, [](PlayerMoreMenu& self, int) {
-            if (self.m_player.assets().currentVideoAsset())
-                self.openExtractAudio(*self.m_player.assets().currentVideoAsset());
+            auto later = self.delegate.lock();
+            if (auto asset = later ? later->moreMenuVideoAsset() : std::nullopt)
+                self.openExtractAudio(*asset);
         }),
         [] {});
 }
 
 void PlayerMoreMenu::captureFrame()
 {
-    if (!m_player.currentItem() || !m_player.currentItem()->videoURL || m_player.currentItem()->videoURL->empty())
+    auto item = currentItem();
+    if (!item || !item->videoURL || item->videoURL->empty())
         return;
     if (kit::PhotoLibrary::shared().authorizationStatus() != kit::PhotoAuthorizationStatus::Authorized)
         return;
-    saveVideoFrame(true, *m_player.currentItem()->videoURL);
+    saveVideoFrame(true, *item->videoURL);
 }
 
 void PlayerMoreMenu::didSelectMoreMenuItem(int index)
 {
-    if (!m_player.currentItem())
+    if (!currentItem())
         return;
-    const std::string id = m_player.currentVideoId();
+    const std::string id = currentVideoId();
     const std::string key = audioKey(id);
     if (!id.empty() && storedAudio(id)) {
         if (index == 0) {
             RadioItem record = CoreDataModel::shared().loadAudioRecordItem(key);
             if (record.channelUrl.empty())
                 return;
-            m_player.closePlayer();
+            leavePlayer();
             auto& audio = AudioShell::shared();
             audio.presentRadio(record, {}, 0);
             AudioPlaybackModel::shared().setNowPlaying(record, AudioPlaybackModel::Player::FullPlayer);
@@ -156,12 +180,12 @@ void PlayerMoreMenu::didSelectMoreMenuItem(int index)
 
 void PlayerMoreMenu::confirmDownloadAudio(const std::string& videoId)
 {
-    if (!m_player.currentItem() || m_player.currentVideoId() != videoId)
+    auto owner = delegate.lock();
+    if (!owner || !owner->moreMenuVideo() || currentVideoId() != videoId)
         return;
     // The video tapped on, whatever plays by the time the download ends.
-    VideoItem item = *m_player.currentItem();
-    auto container = m_player.playerContainerView();
-    int duration = container ? container->durationSeconds() : 0;
+    VideoItem item = *owner->moreMenuVideo();
+    int duration = owner->moreMenuDurationSeconds();
     auto& defaults = kit::UserDefaults::standard();
     if (defaults.stringForKey(askedConfirmDownloadKey) && duration <= quietDownloadSeconds) {
         downloadVideoAudio(item);
@@ -180,14 +204,14 @@ void PlayerMoreMenu::confirmDownloadAudio(const std::string& videoId)
             defaults.setString(askedConfirmDownloadKey, "1");
             defaults.synchronize();
         })));
-    m_player.present(alert, true);
+    owner->moreMenuPresent(alert);
 }
 
 void PlayerMoreMenu::downloadVideoAudio(const VideoItem& item)
 {
     KIT_ASSERT_MAIN_THREAD();
     const std::string id = item.videoId.value_or("");
-    if (auto header = m_player.detailTable().videoInfoHeader())
+    if (auto header = infoRow())
         header->showLoading(true);
     // Set whether or not the info row is on screen: the download must still be recorded.
     m_isDownloading = true;
@@ -274,7 +298,7 @@ void PlayerMoreMenu::endDownloading()
 {
     m_isDownloading = false;
     kit::Application::shared().isNetworkActivityIndicatorVisible = false;
-    if (auto header = m_player.detailTable().videoInfoHeader())
+    if (auto header = infoRow())
         header->showLoading(false);
 }
 
@@ -307,7 +331,7 @@ void PlayerMoreMenu::removeDownloadedAudio(const std::string& key)
 
 void PlayerMoreMenu::openExtractAudio(const kit::PhotoAsset& asset)
 {
-    m_player.closePlayer();
+    leavePlayer();
     auto extractor = kit::Storyboard("VideoEditor").instantiate("ExtractAudioVC");
     auto top = kit::topViewController();
     auto navigation = top ? top->navigationController() : nullptr;
@@ -322,10 +346,8 @@ void PlayerMoreMenu::saveVideoFrame(bool confirmed, const std::string& videoURL)
 {
     if (!confirmed)
         return;
-    double seconds = 0;
-    auto container = m_player.playerContainerView();
-    if (auto native = container ? container->playerView() : nullptr)
-        seconds = native->player()->currentTime().seconds();
+    auto owner = delegate.lock();
+    double seconds = owner ? owner->moreMenuPlayedSeconds() : 0;
     const std::string filePrefix = "file://";
     std::string source = videoURL.rfind(filePrefix, 0) == 0 ? videoURL.substr(filePrefix.size()) : videoURL;
     if (source.empty())
@@ -346,7 +368,7 @@ void PlayerMoreMenu::imageSaved(const std::optional<std::string>& error)
     }
     auto alert = kit::AlertController::make("Save error", *error);
     alert->addAction(kit::AlertAction::make("OK", kit::AlertAction::Style::Default));
-    m_player.present(alert, true);
+    present(alert);
 }
 
 void PlayerMoreMenu::itemChanged()

@@ -6,7 +6,12 @@
 // camera-roll video goes to the audio extractor; the current frame is saved
 // to the photo album. Each download step carries the video the user tapped
 // on, so the record describes that video whatever plays when the download
-// ends. The radio player is reached through the audio shell. Main thread only.
+// ends. The radio player is reached through the audio shell.
+//
+// The screen owns this object; what the menu reads of the player (the video,
+// its length and position, the camera-roll video, the info row it marks)
+// and what it asks of it (show an alert, close before another screen opens)
+// go through its delegate, held weakly. Main thread only.
 #pragma once
 
 #include "Core/VideoItem.h"
@@ -14,12 +19,30 @@
 #include "kit/net/RequestToken.h"
 #include "kit/services/PhotoAsset.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ViewController.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class PlayerViewController;
+class VideoInfoViewCell;
+
+class PlayerMoreMenuDelegate {
+public:
+    virtual ~PlayerMoreMenuDelegate() = default;
+    // The video playing, its length and how far it played (seconds).
+    virtual const std::optional<VideoItem>& moreMenuVideo() const = 0;
+    virtual int moreMenuDurationSeconds() const = 0;
+    virtual double moreMenuPlayedSeconds() const = 0;
+    // The camera-roll video playing, if one is.
+    virtual std::optional<kit::PhotoAsset> moreMenuVideoAsset() const = 0;
+    // The info row whose more button and busy mark the menu sets, while it is shown.
+    virtual std::shared_ptr<VideoInfoViewCell> moreMenuInfoRow() const = 0;
+    // Shows a question or an error over the player.
+    virtual void moreMenuPresent(const std::shared_ptr<kit::ViewController>& alert) = 0;
+    // Another screen opens in the player's place: the player closes first.
+    virtual void moreMenuWillLeavePlayer() = 0;
+};
 
 class PlayerMoreMenu : public std::enable_shared_from_this<PlayerMoreMenu> {
 public:
@@ -28,7 +51,7 @@ public:
     static constexpr int quietDownloadSeconds = 300;
     static std::string audioKey(const std::string& videoId) { return "audio-" + videoId; }
 
-    explicit PlayerMoreMenu(PlayerViewController& player);
+    std::weak_ptr<PlayerMoreMenuDelegate> delegate;
 
     // Shows the info row's more button (with the setting on), marked when the audio is stored.
     void updateMoreButton(bool show);
@@ -56,8 +79,13 @@ private:
     void endDownloading();
     void removeDownloadedAudio(const std::string& key);
     void imageSaved(const std::optional<std::string>& error);
+    // The delegate's video (none without a delegate) and its id.
+    std::optional<VideoItem> currentItem() const;
+    std::string currentVideoId() const;
+    std::shared_ptr<VideoInfoViewCell> infoRow() const;
+    void present(const std::shared_ptr<kit::ViewController>& alert);
+    void leavePlayer();
 
-    PlayerViewController& m_player;
     std::optional<bool> m_isDownloading;
     kit::RequestToken m_audioResolveToken;
 };

@@ -4,54 +4,63 @@
 #include "Core/ShellOperations.h"
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballDBModel.h"
-#include "Video/PlayerDetailLoader.h"
-#include "Video/PlayerDetailTable.h"
-#include "Video/PlayerViewController.h"
+#include "Video/PlayerQueue.h"
 #include "Video/YoutubeModel.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 
-
-PlayerUpNextSource::PlayerUpNextSource(PlayerViewController& player)
-    : m_player(player)
+PlayerUpNextSource::PlayerUpNextSource(PlayerQueue& queue)
+    : m_queue(queue)
 {
-}
-
-bool PlayerUpNextSource::isCurrent(uint64_t opened, uint64_t source) const
-{
-    return opened == m_player.openCount() && source == m_upNextCount;
 }
 
 template <typename Step>
 auto PlayerUpNextSource::whileCurrent(Step step)
 {
-    return kit::weakBind(*this, [opened = m_player.openCount(), source = m_upNextCount, step](PlayerUpNextSource& self, auto&&... args) {
-        if (self.isCurrent(opened, source))
+    return kit::weakBind(*this, [source = m_upNextCount, step](PlayerUpNextSource& self, auto&&... args) {
+        if (source == self.m_upNextCount)
             step(self, std::forward<decltype(args)>(args)...);
     });
 }
 
+std::shared_ptr<YoutubeModel> PlayerUpNextSource::client() const { return m_client ? m_client : YoutubeModel::shared(); }
+
+std::string PlayerUpNextSource::currentVideoId() const
+{
+    auto owner = delegate.lock();
+    if (!owner || !owner->upNextItem())
+        return {};
+    return owner->upNextItem()->videoId.value_or("");
+}
+
+void PlayerUpNextSource::changed()
+{
+    if (auto owner = delegate.lock())
+        owner->upNextDidChange();
+}
+
 void PlayerUpNextSource::setupVideoSegment()
 {
-    auto& table = m_player.detailTable();
+    auto owner = delegate.lock();
+    if (!owner)
+        return;
     const auto& segments = CMSConfig::settings().videoSengmentItems;
-    if (!m_player.currentItem() || segments.empty()) {
-        table.setTableHeader(table.emptyView());
+    if (!owner->upNextItem() || segments.empty()) {
+        owner->upNextShowSegmentBar(false);
         return;
     }
     if (m_currentVideoSegmentItem)
         return;
     m_currentVideoSegmentItem = segments.front();
-    table.videoSegmentView()->setDelegate(table.weak_from_this());
+    owner->upNextListenToSegmentBar();
     if (segments.size() < 2) {
-        table.setTableHeader(table.emptyView());
+        owner->upNextShowSegmentBar(false);
         return;
     }
-    table.setTableHeader(table.videoSegmentView());
-    auto& queue = m_player.queue();
-    if (!queue.videoItems().empty())
-        queue.setPlaylistItems(queue.videoItems());
+    owner->upNextShowSegmentBar(true);
+    if (!m_queue.videoItems().empty())
+        m_queue.setPlaylistItems(m_queue.videoItems());
 }
 
 void PlayerUpNextSource::loadRelatedVideos()
@@ -64,21 +73,21 @@ void PlayerUpNextSource::loadRelatedVideos()
         loadRelatedVideosForSegment(*m_currentVideoSegmentItem);
         return;
     }
-    const auto& queue = m_player.queue();
-    if (queue.relatedPlaylist()) {
-        loadRelatedVideosForPlaylist(*queue.relatedPlaylist());
+    if (m_queue.relatedPlaylist()) {
+        loadRelatedVideosForPlaylist(*m_queue.relatedPlaylist());
         return;
     }
     const auto& livePath = CMSConfig::settings().firebasePaths.liveItemPath;
-    const auto& current = m_player.currentItem();
-    if (current && current->isLive && livePath && !livePath->empty()) {
+    auto owner = delegate.lock();
+    const bool live = owner && owner->upNextItem() && owner->upNextItem()->isLive;
+    if (live && livePath && !livePath->empty()) {
         liveListSource(*livePath);
         return;
     }
-    if (queue.videoItems().empty())
+    if (m_queue.videoItems().empty())
         relatedVideosSource();
     else
-        m_player.detailTable().reloadDetail();
+        changed();
 }
 
 void PlayerUpNextSource::stop()
@@ -92,32 +101,33 @@ void PlayerUpNextSource::loadRelatedVideosForSegment(const PlaylistItem& segment
 {
     // Selecting the segment's index reports a change like a tap, which runs
     // this for the entry there first; this run then goes on with its own.
-    m_player.detailTable().videoSegmentView()->selectIndex(static_cast<int>(segment.priority - 1));
+    if (auto owner = delegate.lock())
+        owner->upNextSelectSegment(static_cast<int>(segment.priority - 1));
     const std::string& type = segment.type;
     auto details = whileCurrent([](PlayerUpNextSource& self, std::vector<VideoItem> items, std::string videoIds, std::string) {
         self.detailsStep(std::move(items), videoIds);
     });
-    auto& queue = m_player.queue();
+    auto& queue = m_queue;
     if (type == "playlist") {
         if (queue.playlistItems().empty()) {
             relatedVideosSource();
             KIT_LOG_INFO() << "PlaylistType.playlist loadRelatedVideo";
         } else {
             queue.setVideoItems(queue.playlistItems());
-            m_player.detailTable().reloadDetail();
+            changed();
             KIT_LOG_INFO() << "PlaylistType.playlist";
         }
     } else if (type == "related") {
         relatedVideosSource();
     } else if (type == "mostPopular") {
-        m_player.dataClient()->requestTrendingVideos("20", "", details);
+        client()->requestTrendingVideos("20", "", details);
     } else if (type == "channel") {
-        const auto& channel = m_player.detailLoader().currentChannelItem();
-        std::string channelId = channel ? channel->channelId : segment.key;
-        m_player.dataClient()->requestChannelVideos(channelId, "20", "", details);
+        auto owner = delegate.lock();
+        auto channel = owner ? owner->upNextChannelId() : std::nullopt;
+        client()->requestChannelVideos(channel.value_or(segment.key), "20", "", details);
     } else if (type == "live") {
         if (queue.relatedPlaylist()) {
-            m_player.dataClient()->requestPlaylistVideos(*queue.relatedPlaylist(), "", "10",
+            client()->requestPlaylistVideos(*queue.relatedPlaylist(), "", "10",
                 [details](std::vector<VideoItem> items, std::string videoIds, std::string token, PlaylistItem) mutable {
                     details(std::move(items), std::move(videoIds), std::move(token));
                 });
@@ -136,8 +146,8 @@ void PlayerUpNextSource::liveTabWithoutList()
 {
     // The Live tab never shows another tab's rows: it starts empty and
     // fills from the app's live list when the settings name one.
-    m_player.queue().setVideoItems({});
-    m_player.detailTable().reloadDetail();
+    m_queue.setVideoItems({});
+    changed();
     const auto& livePath = CMSConfig::settings().firebasePaths.liveItemPath;
     if (livePath && !livePath->empty())
         liveListSource(*livePath);
@@ -157,18 +167,17 @@ void PlayerUpNextSource::loadRelatedVideosForPlaylist(const PlaylistItem& playli
 
 void PlayerUpNextSource::relatedVideosSource()
 {
-    std::string id = m_player.currentVideoId();
+    std::string id = currentVideoId();
     if (id.size() == 11) {
-        m_player.dataClient()->requestRelatedVideos(id, "",
+        client()->requestRelatedVideos(id, "",
             whileCurrent([](PlayerUpNextSource& self, std::vector<VideoItem> items, std::string videoIds, std::string) {
                 self.detailsStep(std::move(items), videoIds);
             }));
         return;
     }
-    auto& queue = m_player.queue();
-    if (!queue.playlistItems().empty()) {
-        queue.setVideoItems(queue.playlistItems());
-        m_player.detailTable().reloadDetail();
+    if (!m_queue.playlistItems().empty()) {
+        m_queue.setVideoItems(m_queue.playlistItems());
+        changed();
     }
 }
 
@@ -177,7 +186,7 @@ void PlayerUpNextSource::detailsStep(std::vector<VideoItem> items, const std::st
     // An empty list keeps the rows shown.
     if (items.empty())
         return;
-    m_player.dataClient()->loadVideoDetail(std::move(items), videoIds,
+    client()->loadVideoDetail(std::move(items), videoIds,
         whileCurrent([](PlayerUpNextSource& self, std::vector<VideoItem> detailed) {
             self.replaceVideoItems(std::move(detailed));
         })).detach();
@@ -188,8 +197,8 @@ void PlayerUpNextSource::replaceVideoItems(std::vector<VideoItem> items)
     // A source that brings nothing leaves the rows in place.
     if (items.empty())
         return;
-    m_player.queue().setVideoItems(std::move(items));
-    m_player.detailTable().reloadDetail();
+    m_queue.setVideoItems(std::move(items));
+    changed();
 }
 
 void PlayerUpNextSource::liveListSource(const std::string& path)

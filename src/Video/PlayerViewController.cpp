@@ -9,11 +9,8 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerDetailLoader.h"
-#include "Video/PlayerDetailTable.h"
-#include "Video/PlayerMoreMenu.h"
-#include "Video/PlayerUpNextSource.h"
 #include "Video/PlayerNotifications.h"
+#include "Video/PlayerView.h"
 #include "Video/VideoPlayer.h"
 #include "Video/PlayerRoute.h"
 #include "Video/VideoActions.h"
@@ -26,12 +23,15 @@
 #include "kit/base/Queue.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
+#include "kit/playback/Player.h"
 #include "kit/base/WeakBind.h"
 #include "kit/media/MediaAccess.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Window.h"
+
+#include <utility>
 
 
 namespace {
@@ -42,11 +42,6 @@ std::weak_ptr<PlayerViewController>& sharedPlayer()
     return player;
 }
 
-std::shared_ptr<PlayerViewController> remembered(std::shared_ptr<PlayerViewController> player)
-{
-    sharedPlayer() = player;
-    return player;
-}
 
 // The player's own view. Minimized it is clear, and its box reaches past
 // the picture; taps there belong to the screen beneath.
@@ -68,28 +63,45 @@ std::shared_ptr<PlayerViewController> PlayerViewController::instantiateFromNib()
 {
     if (!kit::Nib::has(nibName))
         kit::Nib::registerController(nibName, [] { return std::make_shared<PlayerViewController>(); });
-    if (auto made = kit::Nib::instantiateController<PlayerViewController>(nibName))
-        return remembered(made);
+    auto made = kit::Nib::instantiateController<PlayerViewController>(nibName);
     // A builder registered under this name that makes another class is a
     // programming error; the app still needs its one player screen.
-    return remembered(std::make_shared<PlayerViewController>());
+    if (!made)
+        made = std::make_shared<PlayerViewController>();
+    made->attachHelpers();
+    sharedPlayer() = made;
+    return made;
 }
 
 std::shared_ptr<PlayerViewController> PlayerViewController::shared() { return sharedPlayer().lock(); }
 
 PlayerViewController::PlayerViewController()
     : m_presentation(std::make_shared<PlayerPresentation>(*this))
-    , m_detailTable(std::make_shared<PlayerDetailTable>(*this))
-    , m_upNext(std::make_shared<PlayerUpNextSource>(*this))
-    , m_detailLoader(std::make_shared<PlayerDetailLoader>(*this))
-    , m_moreMenu(std::make_shared<PlayerMoreMenu>(*this))
+    , m_detailTable(std::make_shared<PlayerDetailTable>())
+    , m_upNext(std::make_shared<PlayerUpNextSource>(m_queue))
+    , m_detailLoader(std::make_shared<PlayerDetailLoader>())
+    , m_moreMenu(std::make_shared<PlayerMoreMenu>())
 {
 }
 
 PlayerViewController::~PlayerViewController() = default;
 
+void PlayerViewController::attachHelpers()
+{
+    if (m_didAttachHelpers)
+        return;
+    m_didAttachHelpers = true;
+    auto self = std::static_pointer_cast<PlayerViewController>(shared_from_this());
+    m_detailTable->rows = std::weak_ptr<PlayerDetailRows>(self);
+    m_detailTable->delegate = std::weak_ptr<PlayerDetailTableDelegate>(self);
+    m_upNext->delegate = std::weak_ptr<PlayerUpNextSourceDelegate>(self);
+    m_detailLoader->delegate = std::weak_ptr<PlayerDetailLoaderDelegate>(self);
+    m_moreMenu->delegate = std::weak_ptr<PlayerMoreMenuDelegate>(self);
+}
+
 void PlayerViewController::loadView()
 {
+    attachHelpers();
     kit::Rect screen = screenBounds();
     auto root = std::make_shared<PlayerScreenRootView>(screen);
     root->setBackgroundColor(kit::Color::black());
@@ -103,6 +115,7 @@ void PlayerViewController::loadView()
     table->setAutoresizingMask(kit::Autoresizing::FlexibleWidth | kit::Autoresizing::FlexibleHeight);
     table->setDataSource(m_detailTable);
     table->setDelegate(m_detailTable);
+    m_detailTable->attach(table);
     root->addSubview(table);
     m_tblVideoDetail = table;
 
@@ -204,6 +217,8 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     resetPlayer();
     m_currentItem = item;
     ++m_openCount;
+    m_upNext->dropAnswers();
+    m_detailLoader->dropAnswers();
     VideoPlayer::shared()->screenOpened(*this, item);
     openVideo();
     if (m_background.isPlayingInBGMode()) {
@@ -261,11 +276,14 @@ void PlayerViewController::openVideo()
         container->showMessage();
         return;
     }
+    const bool inCorner = std::exchange(m_opensInCorner, false) && state() == stateOfVC::minimized;
     PlayerRoute route = routeForItem(*m_currentItem);
     if (route.kind == PlayerRoute::Kind::stream)
         playStreamURL(route.target);
     else
         loadVideo(*m_currentItem);
+    if (inCorner)
+        return;
     m_presentation->setState(stateOfVC::fullScreen);
     m_presentation->updateLayoutForState();
 }
@@ -452,7 +470,7 @@ void PlayerViewController::handleReadyToPlay(bool ready)
         pauseVideo();
     if (auto controls = container->playerControl())
         controls->setPlaying(true);
-    m_detailLoader->loadChannelInfo();
+    m_detailLoader->loadChannelInfo(id);
     m_offsets.resumeStoredOffset();
     if (settings.isEnableRemeberOffset)
         m_offsets.startTimer();
@@ -547,6 +565,7 @@ void PlayerViewController::closePlayer()
     if (CMSConfig::settings().isEnablePlayInBackground)
         kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
     ++m_openCount;
+    m_detailLoader->dropAnswers();
     m_resolveToken.cancel();
     clearNativeItem();
 }
@@ -591,10 +610,14 @@ void PlayerViewController::handlePlayToEnd(const std::string& url)
         return;
     // The offset to clear is the ended item's, taken before the next one starts.
     std::string endedId = currentVideoId();
+    // The next item plays where the person left the player: one they sent
+    // to its corner (perhaps a moment before the end) stays there.
+    m_opensInCorner = state() == stateOfVC::minimized;
     if (m_currentItem && m_currentItem->videoType == "local")
         playNextAsset();
     else
         playNext();
+    m_opensInCorner = false;
     m_offsets.forgetOffset(endedId);
     m_playerEndedUrl = url;
     // Nothing plays on (the queue's end, or the next item still loading):
@@ -653,7 +676,14 @@ void PlayerViewController::playAsset(size_t index)
     if (index >= m_assets.assetItems().size())
         return;
     m_assets.setCurrentAssetVideoIndex(static_cast<int>(index));
-    m_assets.fetch(index, kit::weakBind(*this, &PlayerViewController::playFetchedAsset));
+    // The camera-roll video arrives later: where it opens is decided now.
+    const bool inCorner = std::exchange(m_opensInCorner, false);
+    m_assets.fetch(index,
+        kit::weakBind(*this, [inCorner](PlayerViewController& self, const std::optional<VideoItem>& item, const kit::PhotoAsset& asset) {
+            self.m_opensInCorner = inCorner;
+            self.playFetchedAsset(item, asset);
+            self.m_opensInCorner = false;
+        }));
 }
 
 void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item, const kit::PhotoAsset& asset)
@@ -670,18 +700,63 @@ void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item
 
 // The clients.
 
-std::shared_ptr<YoutubeModel> PlayerViewController::dataClient() const
-{
-    return m_youtubeModel ? m_youtubeModel : YoutubeModel::shared();
-}
-
-std::shared_ptr<YoutubeAPIModel> PlayerViewController::pageClient() const
-{
-    return m_youtubeAPIModel ? m_youtubeAPIModel : YoutubeAPIModel::shared();
-}
-
 void PlayerViewController::setVideoClients(std::shared_ptr<YoutubeModel> data, std::shared_ptr<YoutubeAPIModel> page)
 {
-    m_youtubeModel = std::move(data);
-    m_youtubeAPIModel = std::move(page);
+    m_upNext->useClient(data);
+    m_detailLoader->useClients(std::move(data), std::move(page));
+}
+
+// The helpers' delegates: what one helper tells, the screen passes on to another.
+
+void PlayerViewController::detailTableDidChooseSegment(const PlaylistItem& segment, bool load)
+{
+    m_upNext->setCurrentVideoSegmentItem(segment);
+    if (load)
+        m_upNext->loadRelatedVideos();
+}
+
+std::optional<std::string> PlayerViewController::upNextChannelId() const
+{
+    const auto& channel = m_detailLoader->currentChannelItem();
+    if (!channel)
+        return std::nullopt;
+    return channel->channelId;
+}
+
+void PlayerViewController::upNextShowSegmentBar(bool show)
+{
+    if (show)
+        m_detailTable->setTableHeader(m_detailTable->videoSegmentView());
+    else
+        m_detailTable->setTableHeader(m_detailTable->emptyView());
+}
+
+void PlayerViewController::upNextListenToSegmentBar() { m_detailTable->videoSegmentView()->setDelegate(m_detailTable); }
+
+void PlayerViewController::upNextSelectSegment(int index) { m_detailTable->videoSegmentView()->selectIndex(index); }
+
+void PlayerViewController::detailLoaderDidFindVideo(VideoItem video)
+{
+    m_currentItem = std::move(video);
+    m_detailTable->reloadDetail();
+}
+
+void PlayerViewController::detailLoaderDidFindChannel()
+{
+    m_detailTable->reloadDetail();
+    if (CMSConfig::settings().isEnableDownloadVideo && m_currentItem && !m_currentItem->isLive)
+        m_moreMenu->updateMoreButton(true);
+}
+
+int PlayerViewController::moreMenuDurationSeconds() const
+{
+    auto container = playerContainerView();
+    return container ? container->durationSeconds() : 0;
+}
+
+double PlayerViewController::moreMenuPlayedSeconds() const
+{
+    auto container = playerContainerView();
+    auto native = container ? container->playerView() : nullptr;
+    return native ? native->player()->currentTime().seconds() : 0;
 }

@@ -19,7 +19,10 @@
 // play and the lock screen (PlayerBackgroundPlay), the detail table below
 // the video (PlayerDetailTable), its up-next list (PlayerUpNextSource), the
 // video's details and channel (PlayerDetailLoader) and the more menu
-// (PlayerMoreMenu). Main thread only.
+// (PlayerMoreMenu). The last four never see the screen: each reports to it
+// and reads from it through an interface of its own, which the screen
+// implements and they hold weakly; the screen passes on what one of them
+// tells another. Main thread only.
 #pragma once
 
 #include "Core/Constant.h"
@@ -28,9 +31,13 @@
 #include "Core/VideoItem.h"
 #include "Video/PlayerAssetQueue.h"
 #include "Video/PlayerBackgroundPlay.h"
+#include "Video/PlayerDetailLoader.h"
+#include "Video/PlayerDetailTable.h"
+#include "Video/PlayerMoreMenu.h"
 #include "Video/PlayerPresentation.h"
 #include "Video/PlayerQueue.h"
 #include "Video/PlayerResumeOffsets.h"
+#include "Video/PlayerUpNextSource.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
 #include "kit/playback/EmbeddedVideoPlayer.h"
@@ -45,15 +52,16 @@
 #include <string>
 
 class PlayerContainerView;
-class PlayerDetailLoader;
-class PlayerDetailTable;
-class PlayerMoreMenu;
-class PlayerUpNextSource;
 class YoutubeAPIModel;
 class YoutubeModel;
 struct VideoPlayerEvent;
 
-class PlayerViewController : public kit::ViewController {
+class PlayerViewController : public kit::ViewController,
+                             public PlayerDetailRows,
+                             public PlayerDetailTableDelegate,
+                             public PlayerUpNextSourceDelegate,
+                             public PlayerDetailLoaderDelegate,
+                             public PlayerMoreMenuDelegate {
 public:
     static constexpr const char* nibName = "PlayerViewController";
     static constexpr const char* recentPlayedKey = "VideoRecentPlayedKey";
@@ -140,8 +148,6 @@ public:
     PlayerMoreMenu& moreMenu() { return *m_moreMenu; }
 
     // The clients the up-next list and the details come from (tests give fakes).
-    std::shared_ptr<YoutubeModel> dataClient() const;
-    std::shared_ptr<YoutubeAPIModel> pageClient() const;
     void setVideoClients(std::shared_ptr<YoutubeModel> data, std::shared_ptr<YoutubeAPIModel> page);
 
     // The detail table, the web player stand-in and its close button (hidden unless it plays).
@@ -151,6 +157,8 @@ public:
     std::shared_ptr<kit::Button> btnYTClose() const { return m_btnYTClose.lock(); }
 
 private:
+    // Makes this screen its helpers' delegate (once, when it is first shared).
+    void attachHelpers();
     void setupPlayerView();
     void registerObservers();
     void resetPlayer();
@@ -163,6 +171,38 @@ private:
     void handleReadyToPlay(bool ready);
     void handlePlayToEnd(const std::string& url);
 
+    // What the detail rows show, and what they ask for.
+    const std::optional<VideoItem>& detailItem() const override { return m_currentItem; }
+    const std::vector<VideoItem>& detailVideoItems() const override { return m_queue.videoItems(); }
+    const std::vector<kit::PhotoAsset>& detailAssetItems() const override { return m_assets.assetItems(); }
+    const std::optional<PlaylistItem>& detailSegment() const override { return m_upNext->currentVideoSegmentItem(); }
+    const std::optional<ChannelItem>& detailChannel() const override { return m_detailLoader->currentChannelItem(); }
+    bool detailIsDownloading() const override { return m_moreMenu->isDownloading(); }
+    void detailTableDidSelectVideo(const VideoItem& item) override { playVideoItem(item); }
+    void detailTableDidSelectAsset(size_t index) override { playAsset(index); }
+    void detailTableDidChooseSegment(const PlaylistItem& segment, bool load) override;
+    void detailTableDidTapMore(const std::shared_ptr<kit::Button>& sender) override { m_moreMenu->showMoreMenu(sender); }
+    void detailTableDidTapExport(const std::shared_ptr<kit::Button>& sender) override { m_moreMenu->showExportMenu(sender); }
+    void detailTableDidTapCapture() override { m_moreMenu->captureFrame(); }
+    // The up-next source's questions and reports.
+    const std::optional<VideoItem>& upNextItem() const override { return m_currentItem; }
+    std::optional<std::string> upNextChannelId() const override;
+    void upNextDidChange() override { m_detailTable->reloadDetail(); }
+    void upNextShowSegmentBar(bool show) override;
+    void upNextListenToSegmentBar() override;
+    void upNextSelectSegment(int index) override;
+    // The details' reports.
+    void detailLoaderDidFindVideo(VideoItem video) override;
+    void detailLoaderDidFindChannel() override;
+    // What the more menu reads and asks.
+    const std::optional<VideoItem>& moreMenuVideo() const override { return m_currentItem; }
+    int moreMenuDurationSeconds() const override;
+    double moreMenuPlayedSeconds() const override;
+    std::optional<kit::PhotoAsset> moreMenuVideoAsset() const override { return m_assets.currentVideoAsset(); }
+    std::shared_ptr<VideoInfoViewCell> moreMenuInfoRow() const override { return m_detailTable->videoInfoHeader(); }
+    void moreMenuPresent(const std::shared_ptr<kit::ViewController>& alert) override { present(alert, true); }
+    void moreMenuWillLeavePlayer() override { closePlayer(); }
+
     PlayerQueue m_queue;
     PlayerAssetQueue m_assets;
     PlayerResumeOffsets m_offsets { *this };
@@ -172,8 +212,7 @@ private:
     std::shared_ptr<PlayerUpNextSource> m_upNext;
     std::shared_ptr<PlayerDetailLoader> m_detailLoader;
     std::shared_ptr<PlayerMoreMenu> m_moreMenu;
-    std::shared_ptr<YoutubeModel> m_youtubeModel;
-    std::shared_ptr<YoutubeAPIModel> m_youtubeAPIModel;
+    bool m_didAttachHelpers = false;
 
     std::optional<VideoItem> m_currentItem;
     bool m_isShowingVideoAds = false;
@@ -185,6 +224,9 @@ private:
     std::shared_ptr<kit::EmbeddedVideoPlayer> m_webPlayer;
     bool m_didSetupPlayerView = false;
     std::string m_playerEndedUrl;
+    // Set while the item after an ended one opens: it plays where the
+    // person left the player, so one sent to its corner stays there.
+    bool m_opensInCorner = false;
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
     kit::ObserverToken m_playerObserver;

@@ -50,16 +50,16 @@ protected:
         feed.fillLists(std::move(lists));
         return screen;
     }
-    int items(int section) { return screen->numberOfItems(*screen->collectionDataView(), section); }
-    Size size(int section, int row = 0) { return *screen->sizeForItem(*screen->collectionDataView(), { section, row }); }
-    Size header(int section) { return *screen->referenceSizeForHeader(*screen->collectionDataView(), section); }
+    int items(int section) { return screen->layout().numberOfItems(*screen->collectionDataView(), section); }
+    Size size(int section, int row = 0) { return *screen->layout().sizeForItem(*screen->collectionDataView(), { section, row }); }
+    Size header(int section) { return *screen->layout().referenceSizeForHeader(*screen->collectionDataView(), section); }
     std::shared_ptr<kit::CollectionViewCell> cell(int section, int row = 0)
     {
-        return screen->cellForItem(*screen->collectionDataView(), { section, row });
+        return screen->layout().cellForItem(*screen->collectionDataView(), { section, row });
     }
     std::shared_ptr<SectionCollectionReusableView> headerView(int section)
     {
-        return std::dynamic_pointer_cast<SectionCollectionReusableView>(screen->viewForSupplementaryElement(
+        return std::dynamic_pointer_cast<SectionCollectionReusableView>(screen->layout().viewForSupplementaryElement(
             *screen->collectionDataView(), kit::CollectionViewFlowLayout::elementKindSectionHeader, { section, 0 }));
     }
 };

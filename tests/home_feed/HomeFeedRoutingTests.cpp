@@ -70,7 +70,7 @@ TEST_F(HomeFeedRoutingTest, RouteSwitchByItemType)
         { "unknown", "" },
     };
     for (const auto& [type, expected] : table)
-        EXPECT_EQ(routed([&] { screen->openSectionItem(item(type)); }), expected) << type;
+        EXPECT_EQ(routed([&] { screen->router().openSectionItem(item(type)); }), expected) << type;
 }
 
 TEST_F(HomeFeedRoutingTest, DeepLinksOpenTheirSubnoteWithANewItem)
@@ -80,20 +80,20 @@ TEST_F(HomeFeedRoutingTest, DeepLinksOpenTheirSubnoteWithANewItem)
     link.title = "Promo";
     link.note = "Open";
     link.priority = 7;
-    EXPECT_EQ(routed([&] { screen->openDeepLink(link); }), "") << "no subnote";
+    EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "") << "no subnote";
     link.subnote = "web";
-    EXPECT_EQ(routed([&] { screen->openDeepLink(link); }), "WebViewController with web https://example.test/page");
+    EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "WebViewController with web https://example.test/page");
     link.subnote = "rank";
-    EXPECT_EQ(routed([&] { screen->openDeepLink(link); }), "LeagueRankViewController");
+    EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "LeagueRankViewController");
     link.subnote = "deepLink";
-    EXPECT_EQ(routed([&] { screen->openDeepLink(link); }), "");
+    EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "");
 
     // Only http(s) addresses open as a web page.
     link.subnote = "web";
     link.key = "file:///etc/passwd";
-    EXPECT_EQ(routed([&] { screen->openDeepLink(link); }), "");
+    EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "");
     link.key = "javascript:alert(1)";
-    EXPECT_EQ(routed([&] { screen->openDeepLink(link); }), "");
+    EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "");
 }
 
 TEST_F(HomeFeedRoutingTest, TheNewDeepLinkItemCarriesOnlyTitleKeyAndType)
@@ -105,7 +105,7 @@ TEST_F(HomeFeedRoutingTest, TheNewDeepLinkItemCarriesOnlyTitleKeyAndType)
     link.icon = "star";
     link.priority = 7;
     link.subnote = "playlist";
-    routed([&] { screen->openDeepLink(link); });
+    routed([&] { screen->router().openDeepLink(link); });
     PlaylistItem expected;
     expected.title = "Promo";
     expected.key = "https://example.test/page";
@@ -135,7 +135,7 @@ TEST_F(HomeFeedRoutingTest, TapTablePerSectionType)
     lists.newsItems[2].title = "Third";
     feed.fillLists(std::move(lists));
 
-    auto tap = [&](int section, int row) { return routed([&] { screen->didSelectSectionItem({ section, row }); }); };
+    auto tap = [&](int section, int row) { return routed([&] { screen->layout().didSelectItem(*screen->collectionDataView(), { section, row }); }); };
     EXPECT_EQ(tap(0, 1), "RadioCategoryViewController");
     EXPECT_EQ(tap(0, 2), "") << "beyond the categories";
     EXPECT_EQ(tap(1, 0), "MatchesViewController with round r1");
@@ -168,7 +168,7 @@ TEST_F(HomeFeedRoutingTest, TapTablePerSectionType)
 TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
 {
     shownScreen({ section("upnextmatches", "") });
-    auto strip = std::dynamic_pointer_cast<HomeScheduleCollectionViewCell>(screen->cellForItem(*screen->collectionDataView(), { 0, 0 }));
+    auto strip = std::dynamic_pointer_cast<HomeScheduleCollectionViewCell>(screen->layout().cellForItem(*screen->collectionDataView(), { 0, 0 }));
     ASSERT_TRUE(strip && strip->delegate.lock());
     std::vector<std::pair<std::shared_ptr<Match>, bool>> asked;
     std::vector<std::shared_ptr<kit::ViewController>> made;
@@ -182,7 +182,7 @@ TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
     routed([&] { strip->delegate.lock()->didSelectedScheduleItemWithMatchItem(match); });
     EXPECT_EQ(screen->navigationController()->topViewController(), made.at(0));
     CMSConfig::settings().isEnableSearch = false;
-    routed([&] { screen->openMatch(match); });
+    routed([&] { screen->router().openMatch(match); });
     EXPECT_EQ(screen->navigationController()->topViewController(), made.at(1));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], std::make_pair(match, true)) << "the match detail";
@@ -192,29 +192,29 @@ TEST_F(HomeFeedRoutingTest, AMatchOpensTheDetailOrTheGuessBySearchSetting)
 TEST_F(HomeFeedRoutingTest, ViewAllTitleBarAndChannelTiles)
 {
     shownScreen({ section("channels") });
-    auto tiles = std::dynamic_pointer_cast<ChannelCollectionViewCell>(screen->cellForItem(*screen->collectionDataView(), { 0, 0 }));
+    auto tiles = std::dynamic_pointer_cast<ChannelCollectionViewCell>(screen->layout().cellForItem(*screen->collectionDataView(), { 0, 0 }));
     ASSERT_TRUE(tiles && tiles->delegate.lock());
-    EXPECT_EQ(routed([&] { screen->viewAll(item("carousel")); }), "SoundViewController with carousel k");
-    EXPECT_EQ(routed([&] { screen->viewAll(item("channel")); }), "CategoryViewController with channel k");
-    EXPECT_EQ(routed([&] { screen->viewAll(item("related")); }), "CategoryViewController with related k");
-    EXPECT_EQ(routed([&] { screen->viewAll(item("upnextmatches")); }), "MatchesViewController with upnextmatches k");
+    EXPECT_EQ(routed([&] { screen->router().viewAll(item("carousel")); }), "SoundViewController with carousel k");
+    EXPECT_EQ(routed([&] { screen->router().viewAll(item("channel")); }), "CategoryViewController with channel k");
+    EXPECT_EQ(routed([&] { screen->router().viewAll(item("related")); }), "CategoryViewController with related k");
+    EXPECT_EQ(routed([&] { screen->router().viewAll(item("upnextmatches")); }), "MatchesViewController with upnextmatches k");
     EXPECT_EQ(actions(), std::vector<std::string> { "home-schedule-open" });
-    EXPECT_EQ(routed([&] { screen->viewAll(item("live")); }), "");
+    EXPECT_EQ(routed([&] { screen->router().viewAll(item("live")); }), "");
     EXPECT_EQ(routed([&] { tiles->delegate.lock()->didSelectedChannelItemWithItem(item("soundcategory", "funny")); }),
         "SoundViewController with soundcategory funny");
     EXPECT_EQ(routed([] { }), "");
-    EXPECT_EQ(routed([&] { screen->openSearch(); }), "SearchVideoViewController");
-    EXPECT_EQ(routed([&] { screen->openFavourites(); }), "RadioFavouriteViewController");
+    EXPECT_EQ(routed([&] { screen->router().openSearch(); }), "SearchVideoViewController");
+    EXPECT_EQ(routed([&] { screen->router().openFavourites(); }), "RadioFavouriteViewController");
 }
 
 TEST_F(HomeFeedRoutingTest, SoundTapsPresentThePlayerFirstThenUseTheMiniPlayer)
 {
     shownScreen({ section("sound", "") });
     editFeedLists([](auto& lists) { lists.soundItems = { sound("a"), sound("b"), sound("c") }; });
-    screen->didSelectSectionItem({ 0, 1 });
+    screen->layout().didSelectItem(*screen->collectionDataView(), { 0, 1 });
     miniPlayerMade = true;
-    screen->didSelectSectionItem({ 0, 2 });
-    screen->didSelectSectionItem({ 0, 3 });
+    screen->layout().didSelectItem(*screen->collectionDataView(), { 0, 2 });
+    screen->layout().didSelectItem(*screen->collectionDataView(), { 0, 3 });
     EXPECT_EQ(log, (std::vector<std::string> { "radio player b of 3 at 1", "mini player c of 3 at 2" }));
 }
 
@@ -222,13 +222,13 @@ TEST_F(HomeFeedRoutingTest, PlayButtonsPauseTheCurrentSoundAndStartAnother)
 {
     shownScreen({ section("sound", "") });
     editFeedLists([](auto& lists) { lists.soundItems = { sound("a"), sound("b"), sound("c") }; });
-    screen->playRadioItem(sound("b"));
+    screen->router().playRadioItem(sound("b"));
     EXPECT_EQ(log, std::vector<std::string> { "radio player b of 3 at 0" }) << "no channel yet";
     log.clear();
     setNowPlaying(sound("b"));
     miniPlayerMade = true;
-    screen->playRadioItem(sound("b"));
-    screen->playRadioItem(sound("c"));
+    screen->router().playRadioItem(sound("b"));
+    screen->router().playRadioItem(sound("c"));
     EXPECT_EQ(log, (std::vector<std::string> { "audio pause", "mini player c of 3 at 2" }));
 }
 

@@ -131,7 +131,7 @@ std::shared_ptr<HomeViewController> HomeFeedScreenTest::layoutScreen(const std::
     screen->useFeed(std::make_shared<HomeFeedLoader>(sections));
     screen->collectionDataView()->setFrame({ 0, 0, screenBounds().width(), 600 });
     screen->collectionDataView()->setLayout(std::make_shared<kit::CollectionViewFlowLayout>());
-    screen->registerSectionCells();
+    screen->layout().registerSectionCells(*screen->collectionDataView());
     return screen;
 }
 

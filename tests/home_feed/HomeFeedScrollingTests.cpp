@@ -8,6 +8,7 @@
 #include "kit/net/HttpClient.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/host/WindowInput.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Button.h"
 
@@ -50,12 +51,12 @@ protected:
     bool scrolledTo(double y)
     {
         scroll.setContentOffset({ 0, y });
-        return screen->loadNextPageIfNeeded(scroll);
+        return screen->scroller().loadNextPageIfNeeded(scroll);
     }
     void drag(double y)
     {
         scroll.setContentOffset({ 0, y });
-        screen->resizeHeaderOnScroll(scroll);
+        screen->scroller().resizeHeaderOnScroll(scroll);
     }
 
     kit::ScrollView scroll;
@@ -68,7 +69,7 @@ TEST_F(HomeFeedScrollingTest, PagingStartsOneHundredPointsBeforeTheEnd)
     EXPECT_FALSE(scrolledTo(1299));
     EXPECT_TRUE(actions().empty());
     EXPECT_TRUE(scrolledTo(1300));
-    EXPECT_TRUE(screen->isLoadingPaging());
+    EXPECT_TRUE(screen->scroller().isLoadingPaging());
     EXPECT_TRUE(screen->feed()->isLoadingData());
     EXPECT_FALSE(screen->loadingBottom()->isHidden());
     EXPECT_TRUE(screen->loadingBottom()->isAnimating());
@@ -96,11 +97,11 @@ TEST_F(HomeFeedScrollingTest, AScrollThatStartsAPageLeavesTheHeader)
 {
     pagedScreen();
     CMSConfig::settings().isEnableWidgets = true;
-    screen->setHeaderHeight(44);
-    const double before = screen->previousScrollOffset();
+    screen->scroller().setHeaderHeight(44);
+    const double before = screen->scroller().previousScrollOffset();
     drag(1300);
-    EXPECT_EQ(screen->segmentHeigth(), 44);
-    EXPECT_EQ(screen->previousScrollOffset(), before);
+    EXPECT_EQ(screen->scroller().headerHeight(), 44);
+    EXPECT_EQ(screen->scroller().previousScrollOffset(), before);
 }
 
 TEST_F(HomeFeedScrollingTest, HeaderFoldsWithTheScrollWithinItsBounds)
@@ -108,26 +109,26 @@ TEST_F(HomeFeedScrollingTest, HeaderFoldsWithTheScrollWithinItsBounds)
     CMSConfig::settings().isEnableWidgets = true;
     shownScreen({});
     drag(10);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 34);
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 34);
     EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 34.0 / 44);
     EXPECT_DOUBLE_EQ(scroll.contentOffset().y, 0) << "the height change absorbs the movement";
     drag(50);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 0);
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 0);
     EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 0);
     drag(300);
-    EXPECT_DOUBLE_EQ(screen->previousScrollOffset(), 300);
+    EXPECT_DOUBLE_EQ(screen->scroller().previousScrollOffset(), 300);
     drag(290);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 10) << "moving up";
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 10) << "moving up";
     EXPECT_DOUBLE_EQ(scroll.contentOffset().y, 300) << "the height change absorbs the movement";
     drag(100);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44);
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 44);
 
     // Content shorter than the frame plus the header never moves it.
     scroll.setContentSize({ 375, 640 });
-    const double last = screen->previousScrollOffset();
+    const double last = screen->scroller().previousScrollOffset();
     drag(20);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44);
-    EXPECT_DOUBLE_EQ(screen->previousScrollOffset(), last);
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 44);
+    EXPECT_DOUBLE_EQ(screen->scroller().previousScrollOffset(), last);
 }
 
 TEST_F(HomeFeedScrollingTest, SnapsAtTheMidpointWhenTheScrollStops)
@@ -135,18 +136,18 @@ TEST_F(HomeFeedScrollingTest, SnapsAtTheMidpointWhenTheScrollStops)
     shownScreen({});
     CMSConfig::settings().isEnableWidgets = false;
     drag(30);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44) << "widgets off: dragging leaves the header";
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 44) << "widgets off: dragging leaves the header";
 
-    screen->setHeaderHeight(23);
-    screen->scrollViewDidEndDragging(scroll, false);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 44);
+    screen->scroller().setHeaderHeight(23);
+    screen->layout().scrollViewDidEndDragging(scroll, false);
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 44);
     EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 1);
 
-    screen->setHeaderHeight(22);
-    screen->scrollViewDidEndDragging(scroll, true);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 22) << "decelerating: not yet";
-    screen->scrollViewDidEndDecelerating(scroll);
-    EXPECT_DOUBLE_EQ(screen->segmentHeigth(), 0);
+    screen->scroller().setHeaderHeight(22);
+    screen->layout().scrollViewDidEndDragging(scroll, true);
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 22) << "decelerating: not yet";
+    screen->layout().scrollViewDidEndDecelerating(scroll);
+    EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), 0);
     EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 0);
     EXPECT_DOUBLE_EQ(screen->collectionDataView()->frame().y(), HeaderView::height - 44) << "the feed moved up";
 }
@@ -161,7 +162,7 @@ protected:
     void expectTitleBarWhole(const char* when)
     {
         screen->view()->layoutIfNeeded();
-        EXPECT_DOUBLE_EQ(screen->segmentHeigth(), HomeViewController::maxHeaderHeight) << when;
+        EXPECT_DOUBLE_EQ(screen->scroller().headerHeight(), HomeViewController::maxHeaderHeight) << when;
         EXPECT_DOUBLE_EQ(screen->headerView()->alpha(), 1) << when;
         // Its buttons take a finger again.
         for (auto& button : kit::testing::findAll<kit::Button>(*screen->headerView()))
@@ -196,15 +197,15 @@ TEST_F(HomeFeedNewVideosTest, NewVideosScrollsToTheTopWithTheTitleBarWholeAndThe
         runFor(1);
     }
     ASSERT_GT(feedView->contentOffset().y, 500);
-    ASSERT_DOUBLE_EQ(screen->segmentHeigth(), HomeViewController::minHeaderHeight);
+    ASSERT_DOUBLE_EQ(screen->scroller().headerHeight(), HomeViewController::minHeaderHeight);
 
     // New videos arrive: the pill shows, and a tap on it goes back to the top.
-    screen->showReloadButton(true, false);
+    screen->reloadButton().show(true, false);
     runFor(0.5);
-    ASSERT_TRUE(kit::testing::tap(*screen->btnReload()));
+    ASSERT_TRUE(kit::testing::tap(*screen->reloadButton().button()));
     runFor(1);
     EXPECT_NEAR(feedView->contentOffset().y, feedView->frameForItem({ 0, 0 })->minY(), 0.5) << "the first video at the top";
-    EXPECT_TRUE(screen->btnReload()->isHidden()) << "the pill is gone";
+    EXPECT_TRUE(screen->reloadButton().button()->isHidden()) << "the pill is gone";
     expectTitleBarWhole("after the pill");
 }
 
@@ -224,17 +225,17 @@ TEST_F(HomeFeedNewVideosTest, TheWheelNeverLeavesTheTitleBarHalfWayAndWheelUpAtT
     // A short turn folds the bar part way; once the wheel rests it is whole or gone.
     kit::WindowInput::wheel(*window, over, 0, 30);
     runFor(0.05);
-    ASSERT_GT(screen->segmentHeigth(), HomeViewController::minHeaderHeight);
-    ASSERT_LT(screen->segmentHeigth(), HomeViewController::maxHeaderHeight);
+    ASSERT_GT(screen->scroller().headerHeight(), HomeViewController::minHeaderHeight);
+    ASSERT_LT(screen->scroller().headerHeight(), HomeViewController::maxHeaderHeight);
     runFor(1);
-    EXPECT_TRUE(screen->segmentHeigth() == HomeViewController::minHeaderHeight
-        || screen->segmentHeigth() == HomeViewController::maxHeaderHeight)
-        << "at rest the bar is at " << screen->segmentHeigth();
+    EXPECT_TRUE(screen->scroller().headerHeight() == HomeViewController::minHeaderHeight
+        || screen->scroller().headerHeight() == HomeViewController::maxHeaderHeight)
+        << "at rest the bar is at " << screen->scroller().headerHeight();
     // Down the feed, then back up to the top and a turn further: the bar opens.
     for (int turn = 0; turn < 10; ++turn)
         kit::WindowInput::wheel(*window, over, 0, 100);
     runFor(1);
-    ASSERT_DOUBLE_EQ(screen->segmentHeigth(), HomeViewController::minHeaderHeight);
+    ASSERT_DOUBLE_EQ(screen->scroller().headerHeight(), HomeViewController::minHeaderHeight);
     for (int turn = 0; turn < 12; ++turn)
         kit::WindowInput::wheel(*window, over, 0, -100);
     runFor(1);

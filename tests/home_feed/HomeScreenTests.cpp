@@ -98,20 +98,20 @@ TEST_F(HomeScreenTest, StaleFeedShowsTheMarkedButtonFromThreeHundredSeconds)
 {
     runFor(299 - 2.5);
     screen->viewDidAppear(false);
-    EXPECT_TRUE(screen->btnReload()->isHidden()) << "299 seconds";
+    EXPECT_TRUE(screen->reloadButton().button()->isHidden()) << "299 seconds";
     runFor(1);
     screen->viewDidAppear(false);
     runFor(0.4);
-    EXPECT_FALSE(screen->btnReload()->isHidden()) << "300 seconds";
-    EXPECT_EQ(screen->btnReload()->tag(), HomeViewController::staleTag);
-    EXPECT_DOUBLE_EQ(screen->btnReload()->alpha(), 1);
+    EXPECT_FALSE(screen->reloadButton().button()->isHidden()) << "300 seconds";
+    EXPECT_EQ(screen->reloadButton().button()->tag(), HomeViewController::staleTag);
+    EXPECT_DOUBLE_EQ(screen->reloadButton().button()->alpha(), 1);
 
     // The time was reset: an appearance right after changes nothing.
-    screen->showReloadButton(false, false);
+    screen->reloadButton().show(false, false);
     runFor(0.4);
     screen->viewDidAppear(false);
-    EXPECT_TRUE(screen->btnReload()->isHidden());
-    EXPECT_EQ(screen->btnReload()->tag(), 0);
+    EXPECT_TRUE(screen->reloadButton().button()->isHidden());
+    EXPECT_EQ(screen->reloadButton().button()->tag(), 0);
 }
 
 TEST_F(HomeScreenTest, StaleRuleNeedsPullToReloadAndAReloadFlagLoadsFirst)
@@ -119,31 +119,31 @@ TEST_F(HomeScreenTest, StaleRuleNeedsPullToReloadAndAReloadFlagLoadsFirst)
     CMSConfig::settings().isEnablePulltoReload = false;
     runFor(400);
     screen->viewDidAppear(false);
-    EXPECT_TRUE(screen->btnReload()->isHidden());
+    EXPECT_TRUE(screen->reloadButton().button()->isHidden());
 
     CMSConfig::settings().isEnablePulltoReload = true;
     ReloadFlags::shared().isShouldReload = true;
     screen->viewDidAppear(false);
     EXPECT_FALSE(ReloadFlags::shared().isShouldReload);
-    EXPECT_TRUE(screen->btnReload()->isHidden()) << "the full load reset the time";
+    EXPECT_TRUE(screen->reloadButton().button()->isHidden()) << "the full load reset the time";
 }
 
 TEST_F(HomeScreenTest, ReloadButtonTapReloadsOnlyWhenStaleAndAlwaysHides)
 {
     const kit::Date before = screen->feed()->homeOpenTime();
-    screen->showReloadButton(true, false);
+    screen->reloadButton().show(true, false);
     runFor(1);
-    screen->btnReload_Clicked();
+    screen->reloadButton().tap();
     runFor(0.4);
-    EXPECT_TRUE(screen->btnReload()->isHidden());
+    EXPECT_TRUE(screen->reloadButton().button()->isHidden());
     EXPECT_EQ(screen->feed()->homeOpenTime(), before) << "not stale: no reload";
 
-    screen->showReloadButton(true, true);
+    screen->reloadButton().show(true, true);
     runFor(1);
-    screen->btnReload_Clicked();
+    screen->reloadButton().tap();
     runFor(0.4);
-    EXPECT_TRUE(screen->btnReload()->isHidden());
-    EXPECT_EQ(screen->btnReload()->tag(), 0);
+    EXPECT_TRUE(screen->reloadButton().button()->isHidden());
+    EXPECT_EQ(screen->reloadButton().button()->tag(), 0);
     EXPECT_GT(screen->feed()->homeOpenTime().timeIntervalSince(before), 1);
     EXPECT_EQ(actions(), (std::vector<std::string> { "home-reload-data-clicked", "home-reload-data-clicked" }));
 }
@@ -189,14 +189,14 @@ TEST_F(HomeScreenTest, RemoteControlsActThenLogTheirActionAndTheEvent)
 TEST_F(HomeScreenTest, NowPlayingTakesTheLaunchIconForAChannelWithoutPicture)
 {
     kit::NowPlayingInfoCenter::reset();
-    screen->updateNowPlayingInfo();
+    screen->router().updateNowPlayingInfo();
     EXPECT_FALSE(kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo()) << "no channel: nothing";
 
     RadioItem current;
     current.channelName = "Match Radio";
     current.frequency = "FM 98.1";
     setNowPlaying(current);
-    screen->updateNowPlayingInfo();
+    screen->router().updateNowPlayingInfo();
     const auto& info = kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->title, "Match Radio");
@@ -221,7 +221,7 @@ TEST_F(HomeScreenTest, ScheduleListIsPushedWithTheSectionAndABackButton)
     PlaylistItem section;
     section.title = "Up next";
     section.type = "upnextmatches";
-    screen->openScheduleList(section);
+    screen->router().openScheduleList(section);
     runFor(1);
     auto pushed = std::dynamic_pointer_cast<MatchListStandIn>(screen->navigationController()->topViewController());
     ASSERT_TRUE(pushed);

@@ -604,7 +604,7 @@ TEST_F(AppOnSampleWorldTest, EveryTitledHomeSectionShowsSomethingUnderItAndSaysI
     for (int section = 0; section < static_cast<int>(sections.size()); ++section) {
         const auto& item = sections[static_cast<size_t>(section)];
         SCOPED_TRACE(item.title + " (" + item.type + ")");
-        const bool titled = home->referenceSizeForHeader(*feedView, section).value_or(kit::Size {}).height > 0;
+        const bool titled = home->layout().referenceSizeForHeader(*feedView, section).value_or(kit::Size {}).height > 0;
         const int items = feedView->numberOfItems(section);
         if (!titled && items == 0)
             continue; // hidden whole: no title, nothing under it

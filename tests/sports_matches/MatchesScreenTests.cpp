@@ -12,6 +12,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/testing/ThreadAllocations.h"
 #include "kit/testing/net/LoopbackServer.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/testing/ui/UITest.h"
@@ -22,7 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
+#include <cstdint>
 
 using kit::IndexPath;
 using kit::testing::ScriptedReply;
@@ -141,11 +142,14 @@ TEST_F(MatchesTest, DaysBecomeSectionsInFirstAppearanceOrderAndOnlyGrow)
 }
 
 // A season's reply (12,000 matches over 200 days) is grouped into its days
-// and shown without a long turn of the main loop: no turn takes a fortieth
-// of the cost of reading the reply, measured on this thread first (grouping
-// day by day over the whole reply took a tenth). Both in this thread's own
-// processor time, which a loaded machine does not stretch. (Real time is
-// measured, never waited for: the loop turns without sleeping.)
+// and shown without a long turn of the main loop: no turn does a hundredth
+// of the work of reading the reply (grouping day by day with a day's
+// formatters made for each day did a sixtieth; now a three-hundredth).
+// Work is counted as the heap blocks this thread asks for, which a loaded
+// machine does not change: the thread's processor time does not serve, as
+// on this virtual machine it takes in the time the processor was lent to
+// others (a turn that ran nothing was charged 100 ms under load). How long
+// a turn takes is the football bench's to say.
 TEST_F(MatchesTest, ASeasonOfTwelveThousandMatchesIsShownWithoutALongTurn)
 {
     kit::Json list = kit::Json::array();
@@ -156,31 +160,26 @@ TEST_F(MatchesTest, ASeasonOfTwelveThousandMatchesIsShownWithoutALongTurn)
         list.push_back({ { "match_id", "m" + std::to_string(i) }, { "status", "Fixture" }, { "date_utc", date },
             { "time_utc", "19:45:00" }, { "team_A_name", "Home " + std::to_string(i) }, { "team_B_name", "Away" } });
     }
-    auto cpuSeconds = [] {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-    };
-    const double readStart = cpuSeconds();
+    const uint64_t readStart = kit::testing::threadAllocations();
     ASSERT_EQ(parseMatchList(list).size(), 12000u);
-    const double readCost = cpuSeconds() - readStart;
+    const uint64_t readWork = kit::testing::threadAllocations() - readStart;
     server.reply(listPath, ScriptedReply::text(kit::Json { { "list", list } }.dump()));
 
     openScreen();
-    double longestTurn = 0;
-    auto waitStart = std::chrono::steady_clock::now();
-    while (screen->matchSections.size() < 200
-        && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds(60)) {
-        const double turnStart = cpuSeconds();
-        kit::mainRunLoop().runOnce(0);
-        longestTurn = std::max(longestTurn, cpuSeconds() - turnStart);
+    uint64_t mostWork = 0;
+    // The reply is read on a worker; a limit only so that a lost reply ends the test.
+    const auto waitStart = std::chrono::steady_clock::now();
+    while (screen->matchSections.size() < 200 && std::chrono::steady_clock::now() - waitStart < std::chrono::minutes(4)) {
+        const uint64_t turnStart = kit::testing::threadAllocations();
+        kit::mainRunLoop().runOnce(0.01);
+        mostWork = std::max(mostWork, kit::testing::threadAllocations() - turnStart);
     }
     ASSERT_EQ(screen->matchSections.size(), 200u);
     ASSERT_EQ(screen->matchSectionTitles.size(), 200u);
     EXPECT_EQ(screen->matchSections[1], "2024-01-02");
     EXPECT_EQ(screen->matchSectionTitles[1], "Tue, Jan 2");
     EXPECT_EQ(screen->tblScore()->numberOfRows(199), 60);
-    EXPECT_LT(longestTurn, readCost / 40) << "reading here took " << readCost << " s";
+    EXPECT_LT(mostWork, readWork / 100) << "reading the reply here took " << readWork << " allocations";
 }
 
 TEST_F(MatchesTest, ScrollTargetIsTodayOrTheMiddleSection)

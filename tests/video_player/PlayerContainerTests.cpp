@@ -280,4 +280,47 @@ TEST_F(PlayerOnScreenTest, AfterTheEndTheControlsATapBroughtUpStillAnswer)
     }
 }
 
+// ˅ tapped as an item ends: the player goes to its corner and stays there
+// while the next item of the list plays, rather than coming straight back
+// over the screen (which reads as a ˅ that did nothing).
+TEST_F(PlayerOnScreenTest, TheNextItemPlaysInTheCornerTheLastOneWasSentTo)
+{
+    std::string clip = makeClip("shared.mp4", 4);
+    std::vector<VideoItem> list;
+    for (const char* id : { "first", "second" }) {
+        VideoItem item;
+        item.videoId = id;
+        item.videoURL = clip;
+        list.push_back(item);
+    }
+    controller->presentation().assignState(stateOfVC::fullScreen);
+    controller->playVideoItem(list[0]);
+    controller->queue().setVideoItems(list);
+    ASSERT_TRUE(runUntil([&] {
+        runFor(0.05);
+        return playerView->isPlaying() && playerView->player()->currentTime().seconds() >= 3.3;
+    }, 20));
+    window->layoutIfNeeded();
+    auto minimise = controls->btnCloseVideo();
+    if (controls->topControlView()->alpha() == 0) {
+        // Hidden: the first tap where ˅ sits brings the controls up.
+        (void)kit::testing::tap(*minimise);
+        runFor(0.3);
+    }
+    ASSERT_TRUE(playerView->isPlaying()) << "the first item has not ended yet";
+    ASSERT_TRUE(kit::testing::tap(*minimise));
+    runFor(0.1);
+    ASSERT_EQ(controller->state(), stateOfVC::minimized);
+    ASSERT_TRUE(runUntil([&] { runFor(0.05); return controller->currentItem()->videoId == "second"; }, 5))
+        << "the first item ends";
+    runFor(0.5);
+    EXPECT_EQ(controller->state(), stateOfVC::minimized);
+    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20)) << "the second item plays";
+    runFor(1);
+    EXPECT_EQ(controller->state(), stateOfVC::minimized) << "still in the corner";
+    EXPECT_DOUBLE_EQ(controller->view()->transform().a, 0.5) << "drawn at half size";
+    EXPECT_EQ(controller->tblVideoDetail()->alpha(), 0) << "the detail list stays away";
+}
+
 } // namespace
+
