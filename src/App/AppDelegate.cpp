@@ -1,22 +1,18 @@
 #include "App/AppDelegate.h"
 
-#include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
-#include "App/OpenedFile.h"
 #include "App/SmartBannerAdView.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoPlayer.h"
-#include "VideoEditor/TimeZoneChoice.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/SingletonResets.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
-#include "kit/net/Reachability.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 
@@ -53,12 +49,6 @@ std::weak_ptr<AppDelegate> AppDelegate::sharedSelf()
     return shared().get() == this ? shared() : nullptr;
 }
 
-bool AppDelegate::isUseUTCTimeZone() const { return TimeZoneChoice::isUseUTCTimeZone(); }
-
-PersistentContainer& AppDelegate::persistentContainer() { return StoreContainer::shared(); }
-
-void AppDelegate::saveContext() { StoreContainer::saveContext(); }
-
 // Shared screens and views ---------------------------------------------------
 
 std::shared_ptr<CustomTabbarController> AppDelegate::tabbarVC()
@@ -77,27 +67,12 @@ std::shared_ptr<CustomNavigationViewController> AppDelegate::navigationVC()
     return m_navigationVC;
 }
 
-std::shared_ptr<BannerAdView> AppDelegate::bannerAdView()
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (!m_bannerAdView)
-        m_bannerAdView = std::make_shared<BannerAdView>();
-    return m_bannerAdView;
-}
-
 std::shared_ptr<SmartBannerAdView> AppDelegate::smartBannerAdView()
 {
     KIT_ASSERT_MAIN_THREAD();
     if (!m_smartBannerAdView)
         m_smartBannerAdView = std::make_shared<SmartBannerAdView>(kit::Rect {});
     return m_smartBannerAdView;
-}
-
-const std::vector<PlaylistItem>& AppDelegate::tabbarControllerSections()
-{
-    if (!m_tabbarSections)
-        m_tabbarSections = CMSConfig::settings().tabbarControllerSections.value_or(std::vector<PlaylistItem> {});
-    return *m_tabbarSections;
 }
 
 std::shared_ptr<kit::ViewController> AppDelegate::topViewController(std::shared_ptr<kit::ViewController> controller)
@@ -141,66 +116,17 @@ bool AppDelegate::didFinishLaunching(const kit::Json& /*options*/)
     return true;
 }
 
-bool AppDelegate::isConnectedToNetwork() { return kit::Reachability::isReachable(); }
-
-void AppDelegate::checkInternetConnection() { m_launch.checkInternetConnection(); }
-
-void AppDelegate::startOfflineMode() { m_launch.startOfflineMode(); }
-
 bool AppDelegate::openURL(const std::string& url, const kit::Json& /*options*/)
 {
-    KIT_ASSERT_MAIN_THREAD();
-    auto stored = OpenedFile::storeInDocuments(url);
-    if (!stored)
-        return false;
-    KIT_LOG_INFO() << "import url = " << url;
-    m_importingURL = *stored;
-    openImportScreen(*stored);
-    return true;
+    return m_launch.openURL(url);
 }
-
-void AppDelegate::openImportScreen(const std::filesystem::path& file) { OpenedFile::pushImportScreen(file); }
-
-// Start-up -------------------------------------------------------------------
-
-void AppDelegate::configDidLoad() { m_startup.configDidLoad(); }
-
-void AppDelegate::setupRootViewController(const std::string& key) { m_startup.setupRootViewController(key); }
-
-void AppDelegate::setupTabbar(const std::string& storyboardName) { m_startup.setupTabbar(storyboardName); }
-
-void AppDelegate::startAds() { m_startup.startAds(); }
-
-void AppDelegate::setupBannerAdView() { m_startup.setupBannerAdView(); }
 
 // Notifications and push -----------------------------------------------------
-
-void AppDelegate::requestNotificationPermission(kit::OnceCallback<void(bool granted)> completion)
-{
-    m_notifications->requestPermission(std::move(completion));
-}
-
-void AppDelegate::registerForPushNotifications() { m_notifications->registerForPush(); }
-
-void AppDelegate::notificationPermissionState(kit::OnceCallback<void(int state)> completion)
-{
-    AppNotifications::permissionState(std::move(completion));
-}
 
 void AppDelegate::didRegisterForRemoteNotifications(const std::string&)
 {
     // The push client stand-in issued this token itself and already holds
     // it; a real client would be handed it here and detect its type.
-}
-
-void AppDelegate::didReceiveRemoteNotification(const kit::Json& payload)
-{
-    AppNotifications::didReceiveRemoteNotification(payload);
-}
-
-void AppDelegate::didReceiveRemoteNotification(const kit::Json&, kit::OnceCallback<void(BackgroundFetchResult)> completion)
-{
-    completion(BackgroundFetchResult::NewData);
 }
 
 void AppDelegate::willPresent(kit::UserNotificationCenter&, const kit::DeliveredNotification& notification,
@@ -224,7 +150,10 @@ void AppDelegate::didEnterBackground()
     if (CMSConfig::settings().isEnablePlayInBackground && player && player->isPlaying()) {
         auto stored = kit::UserDefaults::standard().object(playTimeInBackgroundKey);
         double seconds = stored && stored->is_number() ? stored->get<double>() : defaultPlayTimeInBackground;
-        m_bgTimer = kit::Timer::scheduled(seconds, false, [this](kit::Timer&) { pauseAudio(); });
+        m_bgTimer = kit::Timer::scheduled(seconds, false, [](kit::Timer&) {
+            if (auto playing = VideoPlayer::shared()->screenIfMade())
+                playing->pauseVideo();
+        });
     }
     KIT_LOG_INFO() << "applicationDidEnterBackground";
 }
@@ -243,13 +172,7 @@ void AppDelegate::willEnterForeground()
         kit::Analytics::logEvent(AnalyticsEvents::appOpen);
 }
 
-void AppDelegate::willTerminate() { saveContext(); }
-
-void AppDelegate::pauseAudio()
-{
-    if (auto player = VideoPlayer::shared()->screenIfMade())
-        player->pauseVideo();
-}
+void AppDelegate::willTerminate() { StoreContainer::saveContext(); }
 
 // Tests start every case from the first state (kit/base/SingletonResets.h).
 static const kit::SingletonReset singletonResetAppDelegate { &AppDelegate::resetShared };

@@ -42,5 +42,5 @@ std::shared_ptr<kit::ViewController> AppHomeHandOver::makeMatchScreen(const std:
 
 void AppHomeHandOver::placeBannerAboveTabBar()
 {
-    appDelegate().placeBanner(true);
+    appDelegate().overlays().placeBanner(true);
 }

@@ -148,6 +148,11 @@ void AppNotifications::didReceiveRemoteNotification(const kit::Json& payload)
     kit::Messaging::messaging().appDidReceiveMessage(payload);
 }
 
+void AppNotifications::didReceiveRemoteNotification(const kit::Json&, kit::OnceCallback<void(BackgroundFetchResult)> completion)
+{
+    completion(BackgroundFetchResult::NewData);
+}
+
 void AppNotifications::willPresent(const kit::DeliveredNotification& notification,
     kit::OnceCallback<void(unsigned presentationOptions)> completion)
 {

@@ -21,6 +21,9 @@
 
 class AppDelegate;
 
+// What a background fetch brought, for the push callback's completion.
+enum class BackgroundFetchResult { NewData, NoData, Failed };
+
 class AppNotifications : public std::enable_shared_from_this<AppNotifications> {
 public:
     explicit AppNotifications(AppDelegate& app);
@@ -37,6 +40,9 @@ public:
 
     // A push message's payload goes to the push client.
     static void didReceiveRemoteNotification(const kit::Json& payload);
+    // A push message that woke the app in the background: new data.
+    static void didReceiveRemoteNotification(const kit::Json& payload,
+        kit::OnceCallback<void(BackgroundFetchResult)> completion);
     // Hands the payload to the push client, prints its message id and shows
     // nothing.
     static void willPresent(const kit::DeliveredNotification& notification,

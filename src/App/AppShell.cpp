@@ -40,14 +40,14 @@ void AppShell::installWindowHooks()
 void AppShell::setBannerHidden(bool hidden)
 {
     if (m_windowHooks)
-        appDelegate().setBannerHidden(hidden);
+        appDelegate().overlays().setBannerHidden(hidden);
 }
 
-double AppShell::bannerHeight() { return appDelegate().bannerAdView()->frame().height(); }
+double AppShell::bannerHeight() { return appDelegate().overlays().bannerAdView()->frame().height(); }
 
-double AppShell::overlayCover(const kit::View& view) { return appDelegate().overlayCover(view); }
+double AppShell::overlayCover(const kit::View& view) { return appDelegate().overlays().cover(view); }
 
-void AppShell::setTabbarVisible(bool visible) { appDelegate().setTabbarVisible(visible); }
+void AppShell::setTabbarVisible(bool visible) { appDelegate().overlays().setTabbarVisible(visible); }
 
 void AppShell::setTabBadge(const std::optional<std::string>& value, const std::string& type)
 {
@@ -58,7 +58,7 @@ void AppShell::setTabBadge(const std::optional<std::string>& value, const std::s
         tabs->removeBadge(type);
 }
 
-void AppShell::showInterstitialIfNeeded() { appDelegate().showInterstitialIfNeeded(); }
+void AppShell::showInterstitialIfNeeded() { appDelegate().interstitials().showIfNeeded(); }
 
 void AppShell::trackScreenEvent(const std::string& screen, const std::string& event)
 {
@@ -67,19 +67,19 @@ void AppShell::trackScreenEvent(const std::string& screen, const std::string& ev
 
 void AppShell::requestNotificationPermission(kit::OnceCallback<void(bool granted)> answer)
 {
-    appDelegate().requestNotificationPermission(std::move(answer));
+    appDelegate().notifications().requestPermission(std::move(answer));
 }
 
 void AppShell::notificationPermissionState(kit::OnceCallback<void(int state)> answer)
 {
-    appDelegate().notificationPermissionState(std::move(answer));
+    AppNotifications::permissionState(std::move(answer));
 }
 
-void AppShell::registerForPushNotifications() { appDelegate().registerForPushNotifications(); }
+void AppShell::registerForPushNotifications() { appDelegate().notifications().registerForPush(); }
 
-std::optional<kit::DatabaseReference> AppShell::databaseRoot() { return appDelegate().refDatabase(); }
+std::optional<kit::DatabaseReference> AppShell::databaseRoot() { return appDelegate().launch().refDatabase(); }
 
-void AppShell::clearImportingURL() { appDelegate().clearImportingURL(); }
+void AppShell::clearImportingURL() { appDelegate().launch().clearImportingURL(); }
 
 std::shared_ptr<kit::ViewController> AppShell::cameraRollPermissionPage()
 {

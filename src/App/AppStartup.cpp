@@ -1,6 +1,10 @@
 #include "App/AppStartup.h"
 
 #include "App/AppDelegate.h"
+#include "App/AppLaunch.h"
+#include "App/InterstitialController.h"
+#include "App/OpenedFile.h"
+#include "App/WindowOverlays.h"
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
@@ -28,21 +32,24 @@ constexpr const char* tabFontFamily = "OpenSans";
 constexpr double tabFontSize = 10;
 }
 
-AppStartup::AppStartup(AppDelegate& app)
+AppStartup::AppStartup(AppDelegate& app, AppLaunch& launch, InterstitialController& interstitials, WindowOverlays& overlays)
     : m_app(app)
+    , m_launch(launch)
+    , m_interstitials(interstitials)
+    , m_overlays(overlays)
 {
 }
 
 void AppStartup::configDidLoad()
 {
     KIT_ASSERT_MAIN_THREAD();
-    m_app.setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
+    setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
     m_app.navigationVC()->setupPlayerView();
-    m_app.startAds();
+    startAds();
     if (CMSConfig::settings().isEnableTrackingUser)
         kit::Analytics::logEvent(AnalyticsEvents::appOpen);
-    if (const auto& file = m_app.importingURL())
-        m_app.openImportScreen(*file);
+    if (const auto& file = m_launch.importingURL())
+        OpenedFile::pushImportScreen(*file);
 }
 
 void AppStartup::setupRootViewController(const std::string& key)
@@ -55,14 +62,14 @@ void AppStartup::setupRootViewController(const std::string& key)
         auto& defaults = kit::UserDefaults::standard();
         defaults.setString(AppDelegate::initKey, AppDelegate::initKeyValue);
         defaults.synchronize();
-        appDelegate().setupRootViewController(AppDelegate::initKeyValue);
+        appDelegate().startup().setupRootViewController(AppDelegate::initKeyValue);
         return;
     }
-    m_app.setupTabbar("Main");
+    setupTabbar("Main");
     keyWindow->setRootViewController(m_app.tabbarVC());
     keyWindow->makeKeyAndVisible();
 
-    if (m_app.isUseOffline()) {
+    if (m_launch.isUseOffline()) {
         auto recorder = kit::Storyboard(RecordViewController::storyboardName).instantiate(RecordViewController::identifier);
         auto top = AppDelegate::topViewController();
         if (recorder && top)
@@ -119,7 +126,7 @@ void AppStartup::setupTabbar(const std::string& storyboardName)
     kit::Storyboard storyboard(storyboardName);
     std::vector<std::shared_ptr<kit::ViewController>> tabs;
     std::vector<PlaylistItem> sections;
-    for (const auto& item : m_app.tabbarControllerSections()) {
+    for (const auto& item : tabbarControllerSections()) {
         auto screen = storyboard.instantiate(item.type);
         if (!screen)
             continue;
@@ -163,16 +170,16 @@ void AppStartup::startAds()
     if (admob.isEnableBanner || admob.isEnableInterstitial)
         kit::MobileAds::shared().start();
     if (admob.isEnableBanner) {
-        m_app.setupBannerAdView();
+        setupBannerAdView();
         if (!admob.isShowHomeBanner)
-            m_delays.add(Utils::delay(1, [] { appDelegate().setBannerHidden(true); }));
+            m_delays.add(Utils::delay(1, [] { appDelegate().overlays().setBannerHidden(true); }));
     }
     if (admob.isEnableInterstitial) {
         // An unset unit falls back to the network's test unit, kept in the
         // settings so every later request uses the same one.
         if (admob.interstitialID.empty())
             admob.interstitialID = kit::MobileAds::testInterstitialUnitId;
-        m_app.loadInterstitial();
+        m_interstitials.load();
         AnaEvent::logEvent(admob.interstitialID);
     }
 }
@@ -181,10 +188,17 @@ void AppStartup::setupBannerAdView()
 {
     KIT_ASSERT_MAIN_THREAD();
     if (const auto& window = m_app.window())
-        window->addSubview(m_app.bannerAdView());
-    m_app.bannerAdView()->loadBanner(kit::AdSize::smartBannerPortrait());
+        window->addSubview(m_overlays.bannerAdView());
+    m_overlays.bannerAdView()->loadBanner(kit::AdSize::smartBannerPortrait());
     auto& bannerID = CMSConfig::settings().admob.bannerID;
     if (bannerID.empty())
         bannerID = kit::MobileAds::testBannerUnitId;
     AnaEvent::logEvent(bannerID);
+}
+
+const std::vector<PlaylistItem>& AppStartup::tabbarControllerSections()
+{
+    if (!m_tabbarSections)
+        m_tabbarSections = CMSConfig::settings().tabbarControllerSections.value_or(std::vector<PlaylistItem> {});
+    return *m_tabbarSections;
 }

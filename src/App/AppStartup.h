@@ -4,19 +4,26 @@
 // ads and a file opened before the settings arrived.
 //
 // It may run more than once (remote settings arriving after an offline
-// start) and then builds the tabs afresh. The app delegate owns the one
-// instance and answers its start-up operations with it. Main thread only.
+// start) and then builds the tabs afresh. It reads the opened file from the
+// launch and starts the banner and interstitials through their owners. The
+// app delegate owns the one instance (startup()). Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
+#include "Core/PlaylistItem.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class AppDelegate;
+class AppLaunch;
+class InterstitialController;
+class WindowOverlays;
 
 class AppStartup {
 public:
-    explicit AppStartup(AppDelegate& app);
+    AppStartup(AppDelegate& app, AppLaunch& launch, InterstitialController& interstitials, WindowOverlays& overlays);
 
     // The tab bar root, the player parked, ads, "app_open" and a pending
     // import.
@@ -36,8 +43,15 @@ public:
     // Adds the banner strip to the window (again: to the front) and has it
     // load its one banner.
     void setupBannerAdView();
+    // The tab build's copy of the settings' tab list, taken at first use and
+    // never refreshed.
+    const std::vector<PlaylistItem>& tabbarControllerSections();
 
 private:
     AppDelegate& m_app;
+    AppLaunch& m_launch;
+    InterstitialController& m_interstitials;
+    WindowOverlays& m_overlays;
+    std::optional<std::vector<PlaylistItem>> m_tabbarSections;
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
 };

@@ -17,7 +17,7 @@ void AppVideoShell::install()
     VideoShell::shared().install(shell);
 }
 
-void AppVideoShell::restoreBanner() { appDelegate().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner); }
+void AppVideoShell::restoreBanner() { appDelegate().overlays().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner); }
 
 void AppVideoShell::presentChoosePlaylist(const std::optional<PlaylistItem>& section, const std::optional<VideoItem>& video)
 {
@@ -50,7 +50,7 @@ void AppVideoShell::systemPlayerWillOpen()
     KIT_ASSERT_MAIN_THREAD();
     auto& app = appDelegate();
     app.audioHandOver().hideMiniPlayer();
-    app.setBannerHidden(true);
+    app.overlays().setBannerHidden(true);
     m_delays.add(Utils::delay(systemPlayerBannerPause, restoreBanner));
 }
 

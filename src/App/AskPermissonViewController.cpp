@@ -165,7 +165,7 @@ void AskPermissonViewController::finish()
     auto& defaults = kit::UserDefaults::standard();
     defaults.setString(AppDelegate::initKey, AppDelegate::initKeyValue);
     defaults.synchronize();
-    appDelegate().setupRootViewController(AppDelegate::initKeyValue);
+    appDelegate().startup().setupRootViewController(AppDelegate::initKeyValue);
 }
 
 void AskPermissonViewController::showDeniedAlert()

@@ -1,6 +1,8 @@
 #include "App/AudioHandOver.h"
 
 #include "App/AppDelegate.h"
+#include "App/InterstitialController.h"
+#include "App/WindowOverlays.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
@@ -11,8 +13,10 @@
 #include "kit/base/Log.h"
 #include "kit/ui/Window.h"
 
-AudioHandOver::AudioHandOver(AppDelegate& app)
+AudioHandOver::AudioHandOver(AppDelegate& app, const InterstitialController& interstitials, WindowOverlays& overlays)
     : m_app(app)
+    , m_interstitials(interstitials)
+    , m_overlays(overlays)
 {
 }
 
@@ -93,7 +97,7 @@ void AudioHandOver::showMiniPlayer()
         return;
     if (AppDelegate::topViewController() == audioPlayerVC())
         return;
-    if (VideoPlayer::shared()->screen()->state() != stateOfVC::hidden || m_app.isShowingFullAd())
+    if (VideoPlayer::shared()->screen()->state() != stateOfVC::hidden || m_interstitials.isShowing())
         return;
     if (!m_hasInitMiniPlayerView) {
         m_hasInitMiniPlayerView = true;
@@ -101,12 +105,15 @@ void AudioHandOver::showMiniPlayer()
     }
     auto mini = miniPlayerView();
     mini->setHidden(false);
+    // Hiding took the bar off the player; it hears it again before the
+    // channel resumes, so its button and progress follow what plays.
+    mini->addAudioObservers();
     mini->updatePlayButton();
-    m_app.placeOverlayPlayers();
+    m_overlays.placePlayers();
     m_app.window()->bringSubviewToFront(mini.get());
     if (model.isPlaying())
         mini->playCurrentChannel();
-    m_app.overlaysDidChange();
+    WindowOverlays::didChange();
 }
 
 void AudioHandOver::addMiniPlayerToWindow()
@@ -131,7 +138,7 @@ void AudioHandOver::hideMiniPlayer()
     AudioPlayer::shared().pause();
     mini->updatePlayButton();
     mini->removeAudioObservers();
-    m_app.overlaysDidChange();
+    WindowOverlays::didChange();
 }
 
 void AudioHandOver::playInMiniPlayer(const RadioItem& item, const std::vector<RadioItem>& list, int index)

@@ -15,12 +15,14 @@
 #include <vector>
 
 class AppDelegate;
+class InterstitialController;
+class WindowOverlays;
 class AudioMiniPlayerView;
 class AudioPlayerViewController;
 
 class AudioHandOver {
 public:
-    explicit AudioHandOver(AppDelegate& app);
+    AudioHandOver(AppDelegate& app, const InterstitialController& interstitials, WindowOverlays& overlays);
 
     // The audio player screen (from its nib, presented over full screen)
     // and the mini player, each made at first use.
@@ -58,6 +60,8 @@ private:
     void addMiniPlayerToWindow();
 
     AppDelegate& m_app;
+    const InterstitialController& m_interstitials;
+    WindowOverlays& m_overlays;
     std::shared_ptr<AudioPlayerViewController> m_audioPlayerVC;
     std::shared_ptr<AudioMiniPlayerView> m_miniPlayerView;
     bool m_hasInitMiniPlayerView = false;

@@ -7,13 +7,13 @@ void BlackStatusNoTabbarViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     kit::Application::shared().statusBarStyle = kit::StatusBarStyle::Default;
-    appDelegate().setTabbarVisible(false);
-    appDelegate().loadInterstitial();
+    appDelegate().overlays().setTabbarVisible(false);
+    appDelegate().interstitials().load();
 }
 
 void BlackStatusNoTabbarViewController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
-    appDelegate().setTabbarVisible(true);
+    appDelegate().overlays().setTabbarVisible(true);
     kit::Application::shared().statusBarStyle = kit::StatusBarStyle::LightContent;
 }

@@ -8,8 +8,8 @@ void BlackStatusViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
     kit::Application::shared().statusBarStyle = kit::StatusBarStyle::Default;
-    appDelegate().setTabbarVisible(CMSConfig::settings().isEnableShowTabbar);
-    appDelegate().loadInterstitial();
+    appDelegate().overlays().setTabbarVisible(CMSConfig::settings().isEnableShowTabbar);
+    appDelegate().interstitials().load();
 }
 
 void BlackStatusViewController::viewWillDisappear(bool animated)

@@ -28,9 +28,9 @@ constexpr double tabbarAllowance = 88;
 
 kit::Size mainScreenSize() { return kit::Screen::main().bounds().size; }
 
-double bannerHeight() { return appDelegate().bannerAdView()->frame().size.height; }
+double bannerHeight() { return appDelegate().overlays().bannerAdView()->frame().size.height; }
 
-void bringBannerToFront(kit::Window& window) { window.bringSubviewToFront(appDelegate().bannerAdView().get()); }
+void bringBannerToFront(kit::Window& window) { window.bringSubviewToFront(appDelegate().overlays().bannerAdView().get()); }
 
 } // namespace
 
@@ -70,7 +70,7 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
                 if (auto window = shownIn.lock())
                     bringBannerToFront(*window);
                 // The screen beneath keeps its actions clear of the corner.
-                appDelegate().overlaysDidChange();
+                WindowOverlays::didChange();
             }));
         break;
     }
@@ -90,8 +90,8 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
         kit::View::animate(
             moveDuration, [view, origin] { view->setFrame({ origin, view->frame().size }); },
             [](bool) {
-                appDelegate().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
-                appDelegate().overlaysDidChange();
+                appDelegate().overlays().setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+                WindowOverlays::didChange();
             });
         break;
     }

@@ -1,6 +1,8 @@
 #include "App/InterstitialController.h"
 
 #include "App/AppDelegate.h"
+#include "App/AudioHandOver.h"
+#include "App/WindowOverlays.h"
 
 #include "App/CustomNavigationViewController.h"
 #include "App/SmartBannerAdView.h"
@@ -28,19 +30,19 @@ constexpr const char* hasShowInitAppKey = "hasShowInitApp";
 constexpr int maximumRequestsWithoutAd = 3;
 constexpr const char* playerUpdateStatusNotify = "PlayerUpdateStatusNotify";
 
-// Hands the ad's callbacks to the app delegate that owns this listener; the
-// ad holds it weakly, so nothing arrives once the app delegate is gone.
+// Hands the ad's callbacks to the controller that owns this listener; the
+// ad holds it weakly, so nothing arrives once the controller is gone.
 class InterstitialListener final : public kit::InterstitialAdDelegate {
 public:
-    explicit InterstitialListener(AppDelegate& owner) : m_owner(owner) { }
+    explicit InterstitialListener(InterstitialController& owner) : m_owner(owner) { }
 
-    void interstitialDidReceiveAd(kit::InterstitialAd&) override { m_owner.interstitialDidReceive(); }
-    void interstitialWillPresentScreen(kit::InterstitialAd&) override { m_owner.interstitialWillPresent(); }
-    void interstitialDidDismissScreen(kit::InterstitialAd&) override { m_owner.interstitialDidDismiss(); }
-    void interstitialDidFailToPresentScreen(kit::InterstitialAd&) override { m_owner.interstitialDidFail(); }
+    void interstitialDidReceiveAd(kit::InterstitialAd&) override { m_owner.didReceive(); }
+    void interstitialWillPresentScreen(kit::InterstitialAd&) override { m_owner.willPresent(); }
+    void interstitialDidDismissScreen(kit::InterstitialAd&) override { m_owner.didDismiss(); }
+    void interstitialDidFailToPresentScreen(kit::InterstitialAd&) override { m_owner.didFail(); }
 
 private:
-    AppDelegate& m_owner;
+    InterstitialController& m_owner;
 };
 
 // The floating player's view in the window, when both exist.
@@ -58,8 +60,10 @@ bool isPlayerOnScreen(const PlayerViewController& player)
 
 } // namespace
 
-InterstitialController::InterstitialController(AppDelegate& app)
+InterstitialController::InterstitialController(AppDelegate& app, WindowOverlays& overlays, AudioHandOver& audio)
     : m_app(app)
+    , m_overlays(overlays)
+    , m_audio(audio)
 {
 }
 
@@ -72,7 +76,7 @@ void InterstitialController::showIfNeeded()
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
     const bool playingInBackground = VideoPlayer::shared()->screen()->background().isPlayingInBGMode();
 
-    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_app.isMenuOpening()) {
+    if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_isMenuOpening) {
         if (!m_showTime) {
             show();
             return;
@@ -125,7 +129,7 @@ void InterstitialController::load()
         return;
     }
     if (!m_listener)
-        m_listener = std::make_shared<InterstitialListener>(m_app);
+        m_listener = std::make_shared<InterstitialListener>(*this);
     m_ad = kit::InterstitialAd::create(CMSConfig::settings().admob.interstitialID);
     m_ad->setDelegate(m_listener);
     m_ad->load(kit::AdRequest {});
@@ -155,7 +159,7 @@ void InterstitialController::didDismiss()
     m_ad.reset();
     load();
     m_showing = false;
-    m_app.setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    m_overlays.setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
     m_showTime = kit::Date::now();
     restoreAudio();
     AnaEvent::logEvent(AnalyticsActions::interstitialDismiss);
@@ -167,7 +171,7 @@ void InterstitialController::didFail()
     m_ad.reset();
     m_showing = false;
     load();
-    m_app.setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
+    m_overlays.setBannerHidden(!CMSConfig::settings().admob.isEnableBanner);
     AnaEvent::logEvent(AnalyticsActions::interstitialFail);
 }
 
@@ -181,8 +185,8 @@ void InterstitialController::coverPlayers()
         player->pauseVideo();
     }
     m_showing = true;
-    m_app.setBannerHidden(true);
-    m_app.audioHandOver().hideMiniPlayer();
+    m_overlays.setBannerHidden(true);
+    m_audio.hideMiniPlayer();
 }
 
 void InterstitialController::restorePlayers()
@@ -201,7 +205,7 @@ void InterstitialController::restorePlayers()
         player->setupAudioSession();
     }
     if (player->state() == stateOfVC::fullScreen) {
-        m_app.setTabbarVisible(false);
+        m_overlays.setTabbarVisible(false);
         kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
     }
 }
@@ -224,5 +228,5 @@ void InterstitialController::restoreAudio()
         AudioPlayer::shared().play();
         return;
     }
-    m_app.audioHandOver().showMiniPlayer();
+    m_audio.showMiniPlayer();
 }

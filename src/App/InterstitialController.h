@@ -5,9 +5,10 @@
 // The gate counts calls in the user defaults, keeps the minimum minutes
 // after the last dismissed ad, never shows over a video playing in
 // background mode or the open side menu, and tries one ad early in the
-// first run. At most three requests go out until one brings an ad. The app
-// delegate owns the one instance and answers its ad operations with it.
-// Main thread only.
+// first run. At most three requests go out until one brings an ad. It
+// hides and gives back the banner and the mini bar through their owners.
+// The app delegate owns the one instance (interstitials()). Main thread
+// only.
 #pragma once
 
 #include "kit/base/Date.h"
@@ -16,6 +17,8 @@
 #include <optional>
 
 class AppDelegate;
+class AudioHandOver;
+class WindowOverlays;
 namespace kit {
 class InterstitialAd;
 class InterstitialAdDelegate;
@@ -23,7 +26,7 @@ class InterstitialAdDelegate;
 
 class InterstitialController {
 public:
-    explicit InterstitialController(AppDelegate& app);
+    InterstitialController(AppDelegate& app, WindowOverlays& overlays, AudioHandOver& audio);
 
     void showIfNeeded();
     // Shows the loaded ad from the top screen, or requests one.
@@ -50,6 +53,9 @@ public:
     void setShowing(bool showing) { m_showing = showing; }
     // Requests since the last received ad.
     int requestCount() const { return m_requests; }
+    // Set by the side menu while it is open; holds ads back.
+    bool isMenuOpening() const { return m_isMenuOpening; }
+    void setMenuOpening(bool opening) { m_isMenuOpening = opening; }
 
 private:
     void coverPlayers();
@@ -58,9 +64,12 @@ private:
     void restoreAudio();
 
     AppDelegate& m_app;
+    WindowOverlays& m_overlays;
+    AudioHandOver& m_audio;
     std::shared_ptr<kit::InterstitialAd> m_ad;
     std::shared_ptr<kit::InterstitialAdDelegate> m_listener;
     std::optional<kit::Date> m_showTime;
     bool m_showing = false;
     int m_requests = 0;
+    bool m_isMenuOpening = false;
 };

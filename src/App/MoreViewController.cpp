@@ -68,7 +68,7 @@ void MoreViewController::viewDidLoad()
     table->setDataSource(std::weak_ptr<kit::TableViewDataSource>(self));
     table->setDelegate(std::weak_ptr<kit::TableViewDelegate>(self));
 
-    table->setTableFooterView(appDelegate().bannerAdView()->makeTableFooter());
+    table->setTableFooterView(appDelegate().overlays().bannerAdView()->makeTableFooter());
 
     table->reloadData();
     loadSections();
@@ -86,8 +86,8 @@ void MoreViewController::viewDidLoad()
 void MoreViewController::viewWillAppear(bool animated)
 {
     kit::ViewController::viewWillAppear(animated);
-    appDelegate().setBannerHidden(false);
-    appDelegate().setTabbarVisible(CMSConfig::settings().isEnableShowTabbar);
+    appDelegate().overlays().setBannerHidden(false);
+    appDelegate().overlays().setTabbarVisible(CMSConfig::settings().isEnableShowTabbar);
 }
 
 void MoreViewController::loadSections()

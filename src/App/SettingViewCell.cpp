@@ -154,12 +154,12 @@ void SettingViewCell::checkNotificationPermission()
 {
     // The app delegate answers on the main queue, so the push registration
     // (which registers the application for remote messages) starts there too.
-    appDelegate().notificationPermissionState([](int state) {
+    AppNotifications::permissionState([](int state) {
         if (state == 1)
             showNotificationAlert("You will be received notification soon", false);
         else if (state == 2)
             showNotificationAlert("You have not permissed push notification. Please go to setting to enable it.", true);
         else
-            appDelegate().registerForPushNotifications();
+            appDelegate().notifications().registerForPush();
     });
 }

@@ -87,7 +87,7 @@ void SettingViewController::loadSettingItems()
     auto& paths = CMSConfig::settings().firebasePaths;
     if (paths.appSettings.empty())
         paths.appSettings = defaultSettingsPath;
-    auto root = appDelegate().refDatabase().value_or(kit::Database::database().reference());
+    auto root = appDelegate().launch().refDatabase().value_or(kit::Database::database().reference());
     auto deliver = kit::weakBind(*this, [](SettingViewController& self, PlaylistItems items) {
         self.didLoadSettingItems(std::move(items));
     });

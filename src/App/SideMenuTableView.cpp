@@ -169,11 +169,11 @@ void placeBannerForMenuDestination(bool destinationInFront)
     auto& app = appDelegate();
     auto tabs = app.tabbarVC();
     const bool aboveTabBar = !destinationInFront && tabs && !tabs->isTabBarHidden();
-    auto banner = app.bannerAdView();
+    auto banner = app.overlays().bannerAdView();
     if (banner->isTabbarEnable == aboveTabBar)
         return;
-    app.placeBanner(aboveTabBar);
-    app.overlaysDidChange();
+    app.overlays().placeBanner(aboveTabBar);
+    WindowOverlays::didChange();
 }
 } // namespace
 
@@ -188,7 +188,7 @@ void SideMenuTableView::viewWillAppear(bool animated)
         if (auto window = holder->window(); window && holder->superview().get() == window)
             window->bringSubviewToFront(holder.get());
     }
-    appDelegate().setMenuOpening(true);
+    appDelegate().interstitials().setMenuOpening(true);
     AnaEvent::logEvent("side-menu-open");
 }
 
@@ -204,9 +204,9 @@ void SideMenuTableView::viewDidAppear(bool animated)
 void SideMenuTableView::viewDidDisappear(bool animated)
 {
     kit::ViewController::viewDidDisappear(animated);
-    appDelegate().setMenuOpening(false);
+    appDelegate().interstitials().setMenuOpening(false);
     placeBannerForMenuDestination(SideMenuPresenter::shared().showsDestination());
-    appDelegate().bringOverlaysToFront();
+    appDelegate().overlays().bringToFront();
 }
 
 void SideMenuTableView::buildMenuSections() { m_sections = groupMenuSections(sideMenuItems()); }
@@ -316,9 +316,9 @@ void SideMenuTableView::checkNotificationPermission()
     // The app delegate answers on the main queue, so the push registration
     // (which registers the application for remote messages) starts there too.
     // A menu that is gone by then asks nothing.
-    appDelegate().notificationPermissionState(kit::weakBind(*this, [](SideMenuTableView& self, int state) {
+    AppNotifications::permissionState(kit::weakBind(*this, [](SideMenuTableView& self, int state) {
         if (state == 0)
-            appDelegate().registerForPushNotifications();
+            appDelegate().notifications().registerForPush();
         else if (state == 1)
             self.showNotificationAlert(grantedMessage, false);
         else

@@ -7,7 +7,7 @@
 // identifier or nib name, on the navigation controller that holds the menu,
 // handing it the tapped item and back flag through MenuItemReceiver. A
 // target nobody registered yet opens nothing and says so on stderr. While on
-// screen it holds interstitials back (AppDelegate::isMenuOpening) and lies
+// screen it holds interstitials back (InterstitialController::isMenuOpening) and lies
 // above the window banner and mini player, which come to the front again
 // when it disappears. It covers the left of the window (menuWidth); the app
 // shows dimmed beside it, and a tap there closes the menu. Main thread only.

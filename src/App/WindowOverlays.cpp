@@ -1,6 +1,8 @@
 #include "App/WindowOverlays.h"
 
 #include "App/AppDelegate.h"
+#include "App/AudioHandOver.h"
+#include "App/InterstitialController.h"
 #include "App/BannerAdView.h"
 #include "App/CustomNavigationViewController.h"
 #include "App/CustomTabbarController.h"
@@ -17,9 +19,19 @@
 
 #include <algorithm>
 
-WindowOverlays::WindowOverlays(AppDelegate& app)
+WindowOverlays::WindowOverlays(AppDelegate& app, const InterstitialController& interstitials, AudioHandOver& audio)
     : m_app(app)
+    , m_interstitials(interstitials)
+    , m_audio(audio)
 {
+}
+
+std::shared_ptr<BannerAdView> WindowOverlays::bannerAdView()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (!m_bannerAdView)
+        m_bannerAdView = std::make_shared<BannerAdView>();
+    return m_bannerAdView;
 }
 
 void WindowOverlays::setBannerHidden(bool hidden)
@@ -27,7 +39,7 @@ void WindowOverlays::setBannerHidden(bool hidden)
     KIT_ASSERT_MAIN_THREAD();
     if (!CMSConfig::settings().admob.isEnableBanner)
         return;
-    m_app.bannerAdView()->setHidden(m_app.isShowingFullAd() || hidden);
+    bannerAdView()->setHidden(m_interstitials.isShowing() || hidden);
     didChange();
 }
 
@@ -43,7 +55,7 @@ void WindowOverlays::setTabbarVisible(bool visible)
 void WindowOverlays::placeBanner(bool aboveTabBar)
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto banner = m_app.bannerAdView();
+    auto banner = bannerAdView();
     banner->isTabbarEnable = aboveTabBar;
     banner->updatePosition(true);
     placePlayers();
@@ -52,13 +64,13 @@ void WindowOverlays::placeBanner(bool aboveTabBar)
 void WindowOverlays::placePlayers()
 {
     KIT_ASSERT_MAIN_THREAD();
-    const auto& banner = m_app.bannerAdView();
+    const auto& banner = bannerAdView();
     // The players' places are made for the screens with the tab bar; without
     // it they go down as far as the banner does.
     const double drop = banner->isTabbarEnable || !CMSConfig::settings().isEnableShowTabbar
         ? 0
         : std::max(0.0, banner->bottomMargin(true) - banner->bottomMargin(false));
-    if (const auto& mini = m_app.audioHandOver().miniPlayerViewIfMade()) {
+    if (const auto& mini = m_audio.miniPlayerViewIfMade()) {
         auto frame = AudioMiniPlayerView::barFrame();
         frame.origin.y += drop;
         mini->setFrame(frame);
@@ -113,12 +125,11 @@ double WindowOverlays::cover(const kit::View& view) const
         if (overlay)
             considerPart(overlay, overlay->frame());
     };
-    const auto& banner = m_app.bannerAdViewIfMade();
+    const auto& banner = m_bannerAdView;
     if (CMSConfig::settings().admob.isEnableBanner && banner)
         consider(banner.get());
-    auto& audio = m_app.audioHandOver();
-    const auto& mini = audio.miniPlayerViewIfMade();
-    if (audio.hasInitMiniPlayerView() && mini)
+    const auto& mini = m_audio.miniPlayerViewIfMade();
+    if (m_audio.hasInitMiniPlayerView() && mini)
         consider(mini.get());
     // The minimized video covers the screen's bottom corner with its picture
     // (the rest of its box lets taps through).
@@ -147,9 +158,9 @@ void WindowOverlays::bringToFront()
     if (!window)
         return;
     if (AudioPlaybackModel::shared().nowPlaying())
-        window->bringSubviewToFront(m_app.audioHandOver().miniPlayerView().get());
+        window->bringSubviewToFront(m_audio.miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
-        window->bringSubviewToFront(m_app.bannerAdView().get());
+        window->bringSubviewToFront(bannerAdView().get());
     if (VideoPlayer::shared()->screen()->state() == stateOfVC::minimized)
         if (auto& view = m_app.navigationVC()->playerView())
             window->bringSubviewToFront(view.get());

@@ -4,18 +4,29 @@
 // they reach over a screen's bottom edge, and shows or hides the banner and
 // the tab bar (with the banner placed above it). Whenever an overlay moves,
 // shows or hides, the screen in front is laid out again so its lists take
-// their new bottom insets. The app delegate owns the one instance and
-// answers its overlay operations with it. Main thread only.
+// their new bottom insets. It owns the banner strip; the mini player is
+// the audio hand-over's, the full-screen ad the interstitials'. The app
+// delegate owns the one instance (overlays()). Main thread only.
 #pragma once
 
+#include <memory>
+
 class AppDelegate;
+class AudioHandOver;
+class BannerAdView;
+class InterstitialController;
 namespace kit {
 class View;
 }
 
 class WindowOverlays {
 public:
-    explicit WindowOverlays(AppDelegate& app);
+    WindowOverlays(AppDelegate& app, const InterstitialController& interstitials, AudioHandOver& audio);
+
+    // The window banner strip, made with a zero frame at first use.
+    std::shared_ptr<BannerAdView> bannerAdView();
+    // The same when already made, none before; for work that must not make it.
+    const std::shared_ptr<BannerAdView>& bannerAdViewIfMade() const { return m_bannerAdView; }
 
     // With banners on: hidden as asked, but always hidden while a full-screen
     // ad shows. With banners off: nothing.
@@ -41,4 +52,7 @@ public:
 
 private:
     AppDelegate& m_app;
+    const InterstitialController& m_interstitials;
+    AudioHandOver& m_audio;
+    std::shared_ptr<BannerAdView> m_bannerAdView;
 };

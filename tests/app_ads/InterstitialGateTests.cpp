@@ -35,7 +35,7 @@ protected:
     // Requests an ad and lets the network answer.
     void loadAd()
     {
-        appDelegate().loadInterstitial();
+        appDelegate().interstitials().load();
         runFor(kit::MobileAds::shared().loadDelay());
     }
     bool adOnScreen() const { return appDelegate().interstitials().ad() && appDelegate().interstitials().ad()->screen(); }
@@ -54,10 +54,10 @@ TEST_F(InterstitialGateTest, FreshInstallWithAReadyAdShowsItAtTheFirstGateCall)
     loadAd();
     ASSERT_TRUE(appDelegate().interstitials().ad()->isReady());
 
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_TRUE(adOnScreen());
     EXPECT_EQ(initAppFlag(), "1");
-    EXPECT_TRUE(appDelegate().isShowingFullAd());
+    EXPECT_TRUE(appDelegate().interstitials().isShowing());
     EXPECT_TRUE(VideoPlayer::shared()->screen()->isShowingVideoAds());
     // Counted to 2 by the gate, then back to 1 as the ad presents.
     EXPECT_EQ(counter(), 1);
@@ -67,14 +67,14 @@ TEST_F(InterstitialGateTest, FreshInstallWithAReadyAdShowsItAtTheFirstGateCall)
 TEST_F(InterstitialGateTest, AnEarlyAdNotLoadedInTimeIsNeverTriedAgain)
 {
     showScreen();
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_EQ(initAppFlag(), "1");
     EXPECT_FALSE(adOnScreen());
     // The attempt asked for an ad, which is ready now.
     runFor(kit::MobileAds::shared().loadDelay());
     ASSERT_TRUE(appDelegate().interstitials().ad() && appDelegate().interstitials().ad()->isReady());
 
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_FALSE(adOnScreen());
     EXPECT_EQ(counter(), 3);
 }
@@ -88,13 +88,13 @@ TEST_F(InterstitialGateTest, SpacingAfterADismissalCountsMinuteBoundaries)
     appDelegate().interstitials().setShowTime(kit::Date::fromSeconds(tenOClock - 90)); // 09:58:30: two boundaries ago
     setCounter(5);
 
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_EQ(countAction("interstitial-skipped-show"), 1);
     EXPECT_FALSE(adOnScreen());
     EXPECT_EQ(counter(), 5);
 
     clock->set(tenOClock + 60);
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_EQ(countAction("interstitial-meet-time"), 1);
     EXPECT_TRUE(adOnScreen());
 }
@@ -112,14 +112,14 @@ TEST_F(InterstitialGateTest, TheSideMenuAndBackgroundPlayOnlyCount)
     kit::UserDefaults::standard().setString(hasShowInitApp, "1");
     setCounter(5);
 
-    appDelegate().setMenuOpening(true);
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().setMenuOpening(true);
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_EQ(counter(), 6);
     EXPECT_FALSE(adOnScreen());
 
-    appDelegate().setMenuOpening(false);
+    appDelegate().interstitials().setMenuOpening(false);
     VideoPlayer::shared()->screen()->background().setPlayingInBGModeForTesting(true);
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_EQ(counter(), 7);
     EXPECT_FALSE(adOnScreen());
 }
@@ -129,8 +129,8 @@ TEST_F(InterstitialGateTest, SwitchedOffTheGateDoesNothingAndStartAdsRequestsNot
     CMSConfig::settings().admob.isEnableInterstitial = false;
     CMSConfig::settings().admob.isEnableBanner = false;
     showScreen();
-    appDelegate().startAds();
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().startup().startAds();
+    appDelegate().interstitials().showIfNeeded();
     EXPECT_EQ(kit::UserDefaults::standard().object(Utils::interstitialCounterKey), std::nullopt);
     EXPECT_EQ(initAppFlag(), "");
     EXPECT_EQ(kit::MobileAds::shared().requestCount(), 0);
@@ -141,7 +141,7 @@ TEST_F(InterstitialGateTest, TheFourthLoadWithoutAnAdSendsNoRequest)
     auto& ads = kit::MobileAds::shared();
     ads.setFillPolicy(kit::MobileAds::Fill::Never);
     for (int load = 0; load < 4; ++load) {
-        appDelegate().loadInterstitial();
+        appDelegate().interstitials().load();
         runFor(ads.loadDelay());
     }
     EXPECT_EQ(ads.requestCount(), 3);
@@ -153,11 +153,11 @@ TEST_F(InterstitialGateTest, AReceivedAdReopensTheCap)
     auto& ads = kit::MobileAds::shared();
     ads.setFillPolicy(kit::MobileAds::Fill::EveryNth, 3);
     for (int load = 0; load < 3; ++load) {
-        appDelegate().loadInterstitial();
+        appDelegate().interstitials().load();
         runFor(ads.loadDelay());
     }
     EXPECT_EQ(appDelegate().interstitials().requestCount(), 0);
-    appDelegate().loadInterstitial();
+    appDelegate().interstitials().load();
     EXPECT_EQ(ads.requestCount(), 4);
 }
 
@@ -166,13 +166,13 @@ TEST_F(InterstitialGateTest, ADismissalRestoresThePlayersAndRequestsTheNextAd)
     clock->set(tenOClock);
     showScreen();
     loadAd();
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     ASSERT_TRUE(adOnScreen());
     const int requests = kit::MobileAds::shared().requestCount();
 
     clock->set(tenOClock + 20);
     closeAd();
-    EXPECT_FALSE(appDelegate().isShowingFullAd());
+    EXPECT_FALSE(appDelegate().interstitials().isShowing());
     EXPECT_FALSE(VideoPlayer::shared()->screen()->isShowingVideoAds());
     ASSERT_TRUE(appDelegate().interstitials().showTime());
     EXPECT_GE(appDelegate().interstitials().showTime()->secondsSince1970, tenOClock + 20);
@@ -188,10 +188,10 @@ TEST_F(InterstitialGateTest, AFailureToPresentKeepsTheCounterAndTheShowTime)
     kit::UserDefaults::standard().setString(hasShowInitApp, "1");
     kit::MobileAds::shared().setPresentFails(true);
     setCounter(5);
-    appDelegate().showInterstitialIfNeeded();
+    appDelegate().interstitials().showIfNeeded();
     runFor(0.1);
     EXPECT_EQ(countAction("InterstitialFail"), 1);
-    EXPECT_FALSE(appDelegate().isShowingFullAd());
+    EXPECT_FALSE(appDelegate().interstitials().isShowing());
     EXPECT_EQ(counter(), 5);
     EXPECT_FALSE(appDelegate().interstitials().showTime());
     // A new request is on its way.
@@ -222,20 +222,20 @@ TEST_F(InterstitialGateTest, AnAdOverAFullScreenVideoHidesTheOverlaysAndKeepsThe
     auto token = kit::NotificationCenter::defaultCenter().addObserver(
         "PlayerUpdateStatusNotify", [&](const kit::Notification&) { ++updates; });
 
-    appDelegate().showInterstitial();
+    appDelegate().interstitials().show();
     ASSERT_TRUE(adOnScreen());
     EXPECT_TRUE(player->isShowingVideoAds());
     EXPECT_EQ(player->pauses, 1);
-    EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
+    EXPECT_TRUE(appDelegate().overlays().bannerAdView()->isHidden());
     // The banner stays hidden whatever asks for it while the ad covers the screen.
-    appDelegate().setBannerHidden(false);
-    EXPECT_TRUE(appDelegate().bannerAdView()->isHidden());
+    appDelegate().overlays().setBannerHidden(false);
+    EXPECT_TRUE(appDelegate().overlays().bannerAdView()->isHidden());
 
     closeAd();
     EXPECT_FALSE(player->isShowingVideoAds());
     EXPECT_TRUE(appDelegate().tabbarVC()->isTabBarHidden());
     EXPECT_EQ(updates, 1);
-    EXPECT_FALSE(appDelegate().bannerAdView()->isHidden());
+    EXPECT_FALSE(appDelegate().overlays().bannerAdView()->isHidden());
 }
 
 TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
@@ -251,7 +251,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenResumesTheAudio)
     runFor(1);
     ASSERT_EQ(AppDelegate::topViewController(), audioScreen);
 
-    appDelegate().showInterstitial();
+    appDelegate().interstitials().show();
     runFor(1);
     ASSERT_TRUE(adOnScreen());
     audio->pause();
@@ -277,7 +277,7 @@ TEST_F(InterstitialGateTest, AnAdDismissedOverTheAudioScreenKeepsAudioPausedWhil
     runFor(1);
     ASSERT_EQ(AppDelegate::topViewController(), audioScreen);
 
-    appDelegate().showInterstitial();
+    appDelegate().interstitials().show();
     runFor(1);
     ASSERT_TRUE(adOnScreen());
     audio->pause();
@@ -301,7 +301,7 @@ TEST_F(InterstitialGateTest, AVideoThatBecameReadyUnderTheAdPlaysOnceTheAdIsClos
     ASSERT_TRUE(container);
     player->presentation().assignState(stateOfVC::fullScreen);
     loadAd();
-    appDelegate().showInterstitial();
+    appDelegate().interstitials().show();
     ASSERT_TRUE(adOnScreen());
 
     container->playURL("file://" + kit::testing::makeColourVideo("under.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 10));

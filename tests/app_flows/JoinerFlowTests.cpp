@@ -45,7 +45,7 @@ protected:
     }
     bool overlaysInPlace()
     {
-        auto banner = appDelegate().bannerAdViewIfMade();
+        auto banner = appDelegate().overlays().bannerAdViewIfMade();
         auto mini = appDelegate().audioHandOver().miniPlayerViewIfMade();
         return banner && isShown(*banner) && mini && isShown(*mini);
     }
@@ -77,7 +77,7 @@ TEST_P(JoinerFlowTest, TwoTicksAndDoneJoinTwoFilesEndToEnd)
         ASSERT_TRUE(kit::testing::pickRow(*chooser->tblData(), kit::IndexPath::forRow(static_cast<int>(row - rows.begin()), 0)));
         settle(0.2);
     }
-    auto banner = appDelegate().bannerAdViewIfMade();
+    auto banner = appDelegate().overlays().bannerAdViewIfMade();
     ASSERT_TRUE(banner && isShown(*banner)) << "the banner is there";
     ASSERT_TRUE(kit::testing::tap(*chooser->btnDone())) << "Done is where a finger reaches it";
     settle(1);

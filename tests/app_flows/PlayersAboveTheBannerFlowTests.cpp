@@ -37,7 +37,7 @@ protected:
     {
         window->layoutIfNeeded();
         auto& app = appDelegate();
-        const double bannerTop = app.bannerAdView()->frame().minY();
+        const double bannerTop = app.overlays().bannerAdView()->frame().minY();
         std::shared_ptr<kit::View> shown;
         if (scene().player == PlayerOverlay::MiniPlayer)
             shown = app.audioHandOver().miniPlayerView();
@@ -74,7 +74,7 @@ TEST_P(PlayersAboveTheBannerFlowTest, OnAMenuScreenThePlayerStaysRightAboveTheBa
     settle(1);
     ASSERT_TRUE(SideMenuPresenter::shared().showsDestination()) << "a menu screen shows";
 
-    const double bannerBottom = appDelegate().bannerAdView()->frame().maxY();
+    const double bannerBottom = appDelegate().overlays().bannerAdView()->frame().maxY();
     EXPECT_NEAR(bannerBottom, window->bounds().height() - window->safeAreaInsets().bottom, 0.5)
         << "no tab bar: the banner is at the window's bottom";
     EXPECT_NEAR(gapAboveTheBanner(), onTabScreens, 0.5) << "the player went down with the banner";
@@ -86,7 +86,7 @@ TEST_P(PlayersAboveTheBannerFlowTest, TheBannerAdIsInTheMiddleOfItsStrip)
 {
     launch();
     window->layoutIfNeeded();
-    auto strip = appDelegate().bannerAdView();
+    auto strip = appDelegate().overlays().bannerAdView();
     auto ad = strip->bannerView();
     ASSERT_TRUE(ad && isShown(*ad)) << "the banner ad shows";
     const kit::Rect stripArea = strip->convert(strip->bounds(), nullptr);

@@ -50,7 +50,7 @@ void MenuTest::useDatabase(const kit::Json& sample)
     options.sampleData = file;
     options.writableCopy = kit::AppPaths::library() / "Database" / "database.json";
     kit::Database::configure(options);
-    appDelegate().setRefDatabase(kit::Database::database().reference());
+    appDelegate().launch().setRefDatabase(kit::Database::database().reference());
 }
 
 PlaylistItem menuItem(const std::string& title, const std::string& type, long long priority, const std::string& key)

@@ -73,7 +73,7 @@ TEST_F(SideMenuTest, GroupsByPriorityOneToElevenAndHighlightsTheFirstItem)
     EXPECT_EQ(menu->sections().at(0)[1].title, "B");
     EXPECT_EQ(menu->sections().at(1)[0].title, "C");
     EXPECT_EQ(menu->currentMenuItem->title, "A");
-    EXPECT_TRUE(appDelegate().isMenuOpening());
+    EXPECT_TRUE(appDelegate().interstitials().isMenuOpening());
     EXPECT_TRUE(logged("side-menu-open"));
 
     // After a tap on "share" (no address, nothing opens) its row is the highlighted one.
@@ -260,7 +260,7 @@ TEST_F(SideMenuTest, HomeClosesTheMenu)
     menu->openMenuItem({ 0, 0 });
     runFor(1);
     EXPECT_FALSE(root->presentedViewController());
-    EXPECT_FALSE(appDelegate().isMenuOpening());
+    EXPECT_FALSE(appDelegate().interstitials().isMenuOpening());
 }
 
 TEST_F(SideMenuTest, RateViewDimsTwoSecondsAndCountsEachRequest)
@@ -349,7 +349,7 @@ TEST_F(SideMenuTest, NotificationDeniedOffersTheSystemSettings)
     auto menu = openMenu({ menuItem("Alerts", "notification") });
     ASSERT_TRUE(menu);
     // Refused once already.
-    appDelegate().requestNotificationPermission([](bool) { });
+    appDelegate().notifications().requestPermission([](bool) { });
     runFor(1);
     menu->openMenuItem({ 0, 0 });
     runUntil([] { return kit::testing::presentedAlert() != nullptr; }, 5);
@@ -370,7 +370,7 @@ TEST_F(SideMenuTest, NotificationAnswerAfterTheMenuHasGoneAsksNothing)
     menu.reset();
     // The centre answers in order, so this later query's answer comes after the menu's.
     std::optional<int> later;
-    appDelegate().notificationPermissionState([&later](int state) { later = state; });
+    AppNotifications::permissionState([&later](int state) { later = state; });
     ASSERT_TRUE(runUntil([&later] { return later.has_value(); }));
     EXPECT_EQ(*later, 0);
 
@@ -421,7 +421,7 @@ TEST_F(SideMenuTest, BackFromAMenuScreenReturnsToTheAppNotTheMenu)
     runFor(1.0);
     EXPECT_FALSE(root->presentedViewController()) << "the menu is closed";
     EXPECT_EQ(kit::testing::visibleController(), root);
-    EXPECT_FALSE(appDelegate().isMenuOpening());
+    EXPECT_FALSE(appDelegate().interstitials().isMenuOpening());
 
     // The menu opens again as usual afterwards.
     SideMenuPresenter::shared().showMenu(*root, false);
@@ -452,7 +452,7 @@ TEST_F(SideMenuTest, ATapBesideTheMenuClosesIt)
     runFor(1);
     EXPECT_FALSE(root->presentedViewController()) << "a tap beside it closes it";
     EXPECT_EQ(kit::testing::visibleController(), root);
-    EXPECT_FALSE(appDelegate().isMenuOpening());
+    EXPECT_FALSE(appDelegate().interstitials().isMenuOpening());
 }
 
 // Escape on a screen the menu opened closes the menu with that screen; the
@@ -473,5 +473,5 @@ TEST_F(SideMenuTest, AfterEscapeFromAMenuScreenTheMenuOpensAgainAndStays)
     runFor(1);
     EXPECT_EQ(kit::testing::visibleController(), menu) << "the menu is open on its rows";
     EXPECT_TRUE(menu->view()->window());
-    EXPECT_TRUE(appDelegate().isMenuOpening());
+    EXPECT_TRUE(appDelegate().interstitials().isMenuOpening());
 }

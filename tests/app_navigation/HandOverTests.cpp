@@ -72,7 +72,7 @@ protected:
         window->setRootViewController(root);
         runFor(0.5);
         auto& delegate = appDelegate();
-        window->addSubview(delegate.bannerAdView());
+        window->addSubview(delegate.overlays().bannerAdView());
         delegate.navigationVC()->setupPlayerView();
         // Screens reach the tracker as in the launched app (its window hooks
         // are not installed here).
@@ -108,7 +108,7 @@ protected:
         auto& delegate = appDelegate();
         std::vector<std::pair<long, std::string>> placed = {
             { windowIndex(delegate.navigationVC()->playerView().get()), "player" },
-            { windowIndex(delegate.bannerAdView().get()), "banner" },
+            { windowIndex(delegate.overlays().bannerAdView().get()), "banner" },
             { windowIndex(delegate.audioHandOver().miniPlayerView().get()), "mini" },
         };
         std::sort(placed.rbegin(), placed.rend());
@@ -215,6 +215,35 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
     EXPECT_EQ(trackedScreens(), (std::vector<std::string> { "x=1&app=&v=Player&e=v1", "x=1&app=&v=native-player&e=v1" }));
 }
 
+TEST_F(HandOverTest, TheBarFollowsTheRadioAfterItWasHiddenAndShownAgain)
+{
+    // What hides the bar (an ad, a video) pauses the radio; showing the bar
+    // again resumes it, and the bar's button and progress must follow the
+    // player from then on, not stay as they were while it was hidden.
+    startRadio();
+    playAudio();
+    auto& audio = appDelegate().audioHandOver();
+    auto bar = audio.miniPlayerView();
+    bar->setChannelItems(channel(), { channel() }, 0);
+    bar->setPlayingChannel(channel());
+    ASSERT_TRUE(bar->isAddNotification());
+
+    audio.hideMiniPlayer();
+    EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    EXPECT_FALSE(bar->showsPlaying());
+
+    audio.showMiniPlayer();
+    runFor(0.5);
+    ASSERT_TRUE(AudioPlayer::shared().isPlaying());
+    EXPECT_TRUE(bar->showsPlaying()) << "sound plays while the bar offers play";
+    EXPECT_TRUE(bar->isAddNotification()) << "the bar hears the player again";
+
+    // A pause from a media key reaches the bar.
+    AudioPlayer::shared().pause();
+    runFor(0.5);
+    EXPECT_FALSE(bar->showsPlaying());
+}
+
 TEST_F(HandOverTest, ARelatedPlaylistEmptiesTheListsAndNoArgumentsEmptyThemToo)
 {
     auto player = VideoPlayer::shared()->screen();
@@ -257,14 +286,14 @@ TEST_F(HandOverTest, OverlayOrderIsVideoThenBannerThenMiniPlayer)
     auto& delegate = appDelegate();
     VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::minimized);
     window->addSubview(std::make_shared<kit::View>()); // some screen on top
-    delegate.bringOverlaysToFront();
+    delegate.overlays().bringToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "player", "banner", "mini" }));
     EXPECT_EQ(windowIndex(delegate.navigationVC()->playerView().get()), static_cast<long>(window->subviews().size()) - 1);
 
     // A hidden video stays where it is.
     VideoPlayer::shared()->screen()->presentation().assignState(stateOfVC::hidden);
     window->bringSubviewToFront(delegate.audioHandOver().miniPlayerView().get());
-    delegate.bringOverlaysToFront();
+    delegate.overlays().bringToFront();
     EXPECT_EQ(frontOrder(), (std::vector<std::string> { "banner", "mini", "player" }));
 }
 
@@ -419,7 +448,7 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     VideoItem item = video("");
     item.videoURL = "not a url";
     VideoPlayer::shared()->playInSystemPlayer(item);
-    EXPECT_TRUE(delegate.bannerAdView()->isHidden());
+    EXPECT_TRUE(delegate.overlays().bannerAdView()->isHidden());
     runFor(1);
     auto screen = VideoPlayer::shared()->systemPlayerScreen();
     EXPECT_EQ(root->presentedViewController(), screen);
@@ -429,13 +458,13 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=player&e=" });
 
     runFor(5);
-    EXPECT_FALSE(delegate.bannerAdView()->isHidden());
+    EXPECT_FALSE(delegate.overlays().bannerAdView()->isHidden());
 
-    delegate.setBannerHidden(true);
+    delegate.overlays().setBannerHidden(true);
     AudioPlaybackModel::shared().setNowPlaying(channel(), AudioPlaybackModel::Player::MiniBar);
     screen->dismiss(false);
     runFor(1);
-    EXPECT_FALSE(delegate.bannerAdView()->isHidden());
+    EXPECT_FALSE(delegate.overlays().bannerAdView()->isHidden());
     EXPECT_FALSE(delegate.audioHandOver().miniPlayerView()->isHidden());
     EXPECT_EQ(frontOrder().front(), "mini");
 }

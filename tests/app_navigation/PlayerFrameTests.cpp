@@ -60,7 +60,7 @@ TEST_F(NavigationTest, MinimizedOriginFollowsDeviceBannerAndTabBar)
         auto host = appDelegate().navigationVC();
         EXPECT_EQ(host->minimizedOrigin(), c.origin);
         // Computed once: a later change of the banner does not move it.
-        appDelegate().bannerAdView()->setFrame({ 0, 0, 10, 200 });
+        appDelegate().overlays().bannerAdView()->setFrame({ 0, 0, 10, 200 });
         EXPECT_EQ(host->minimizedOrigin(), c.origin);
     }
 }
@@ -126,11 +126,11 @@ TEST_F(NavigationTest, BannerSitsAboveTheTabBarOrTheBottomSafeEdge)
         SCOPED_TRACE(c.name);
         AppDelegate::resetShared();
         useProfile(c.profile);
-        window->addSubview(appDelegate().bannerAdView());
-        appDelegate().setTabbarVisible(c.tabbar);
+        window->addSubview(appDelegate().overlays().bannerAdView());
+        appDelegate().overlays().setTabbarVisible(c.tabbar);
         auto screen = kit::Screen::main().bounds().size;
         double allowance = c.bottomAllowance >= 0 ? c.bottomAllowance : appDelegate().tabbarVC()->tabBar()->frame().size.height;
-        EXPECT_EQ(appDelegate().bannerAdView()->frame(), (kit::Rect { 0, screen.height - c.height - allowance, screen.width, c.height }));
+        EXPECT_EQ(appDelegate().overlays().bannerAdView()->frame(), (kit::Rect { 0, screen.height - c.height - allowance, screen.width, c.height }));
         EXPECT_EQ(appDelegate().tabbarVC()->isTabBarHidden(), !c.tabbar);
     }
 }
@@ -138,7 +138,7 @@ TEST_F(NavigationTest, BannerSitsAboveTheTabBarOrTheBottomSafeEdge)
 TEST_F(NavigationTest, BannerOffLeavesTheStripUnplacedAndWithoutAnAd)
 {
     CMSConfig::settings().admob.isEnableBanner = false;
-    auto banner = appDelegate().bannerAdView();
+    auto banner = appDelegate().overlays().bannerAdView();
     EXPECT_EQ(banner->frame(), kit::Rect {});
     banner->loadBanner(kit::AdSize::smartBannerPortrait());
     EXPECT_FALSE(banner->bannerView());
@@ -148,7 +148,7 @@ TEST_F(NavigationTest, BannerOffLeavesTheStripUnplacedAndWithoutAnAd)
 
 TEST_F(NavigationTest, BannerHidesWhileAFullScreenAdShowsAndGoesBackWhenAsked)
 {
-    auto banner = appDelegate().bannerAdView();
+    auto banner = appDelegate().overlays().bannerAdView();
     window->addSubview(banner);
     auto other = std::make_shared<kit::View>();
     window->addSubview(other);
@@ -158,22 +158,22 @@ TEST_F(NavigationTest, BannerHidesWhileAFullScreenAdShowsAndGoesBackWhenAsked)
     EXPECT_EQ(windowIndex(banner.get()), 0);
 
     appDelegate().interstitials().setShowing(true);
-    appDelegate().setBannerHidden(false);
+    appDelegate().overlays().setBannerHidden(false);
     EXPECT_TRUE(banner->isHidden());
     appDelegate().interstitials().setShowing(false);
-    appDelegate().setBannerHidden(false);
+    appDelegate().overlays().setBannerHidden(false);
     EXPECT_FALSE(banner->isHidden());
 }
 
 TEST_F(NavigationTest, AdsStartPutTheBannerInTheWindowAndHideItLaterWithoutTheHomeBanner)
 {
     CMSConfig::settings().admob.isShowHomeBanner = false;
-    appDelegate().startAds();
-    auto banner = appDelegate().bannerAdView();
+    appDelegate().startup().startAds();
+    auto banner = appDelegate().overlays().bannerAdView();
     EXPECT_GE(windowIndex(banner.get()), 0);
     ASSERT_TRUE(banner->bannerView());
     auto first = banner->bannerView();
-    appDelegate().setupBannerAdView();
+    appDelegate().startup().setupBannerAdView();
     EXPECT_EQ(banner->bannerView(), first);
     EXPECT_FALSE(banner->isHidden());
     runFor(1);
@@ -216,7 +216,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
     EXPECT_NEAR(picture.y(), corner.y, 0.5);
     EXPECT_NEAR(picture.width(), 375 / 2.0, 0.5);
     EXPECT_LE(picture.maxX(), 375);
-    EXPECT_LE(picture.maxY(), appDelegate().bannerAdView()->frame().y() + 0.5) << "clear of the banner";
+    EXPECT_LE(picture.maxY(), appDelegate().overlays().bannerAdView()->frame().y() + 0.5) << "clear of the banner";
 
     ASSERT_TRUE(kit::testing::tap(*container));
     runFor(1);
@@ -235,7 +235,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
 // and next opens the queue's next video.
 TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
 {
-    appDelegate().setupTabbar("NoTabsHere"); // puts the key actions in place
+    appDelegate().startup().setupTabbar("NoTabsHere"); // puts the key actions in place
     window->setRootViewController(appDelegate().tabbarVC());
     ShellHooks::install();
     auto host = appDelegate().navigationVC();
@@ -349,7 +349,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         auto navigation = kit::NavigationController::withRoot(slides);
         navigation->setNavigationBarHidden(true);
         window->setRootViewController(navigation);
-        appDelegate().startAds();
+        appDelegate().startup().startAds();
         auto host = appDelegate().navigationVC();
         host->setupPlayerView();
         auto player = VideoPlayer::shared()->screen();

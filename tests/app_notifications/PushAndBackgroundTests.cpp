@@ -87,7 +87,7 @@ protected:
     {
         auto answers = std::make_shared<std::vector<bool>>();
         bool onMain = true;
-        appDelegate().requestNotificationPermission([answers, &onMain](bool granted) {
+        appDelegate().notifications().requestPermission([answers, &onMain](bool granted) {
             onMain = onMain && kit::isMainThread();
             answers->push_back(granted);
         });
@@ -98,7 +98,7 @@ protected:
 
     void registerAndSettle()
     {
-        appDelegate().registerForPushNotifications();
+        appDelegate().notifications().registerForPush();
         settle();
     }
 
@@ -106,7 +106,7 @@ protected:
     {
         std::optional<int> state;
         bool onMain = false;
-        appDelegate().notificationPermissionState([&](int value) {
+        AppNotifications::permissionState([&](int value) {
             onMain = kit::isMainThread();
             state = value;
         });
@@ -185,8 +185,8 @@ TEST_F(PushAndBackgroundTest, TheSwitchRecordsTheGrantLogsItOnceAndRegistersForP
 TEST_F(PushAndBackgroundTest, AnswersAfterTheAppDelegateIsGoneRecordNothingButTheReminderStillHears)
 {
     std::vector<bool> answers;
-    appDelegate().registerForPushNotifications();
-    appDelegate().requestNotificationPermission([&answers](bool granted) { answers.push_back(granted); });
+    appDelegate().notifications().registerForPush();
+    appDelegate().notifications().requestPermission([&answers](bool granted) { answers.push_back(granted); });
     std::weak_ptr<AppDelegate> gone = AppDelegate::shared();
     kit::Application::shared().setDelegate(nullptr);
     AppDelegate::resetShared();
@@ -230,10 +230,10 @@ TEST_F(PushAndBackgroundTest, ForegroundNotificationsAreNotShownAndOpenedOnesOnl
     EXPECT_NE(printed.find("\"alert\":\"Goal\""), std::string::npos);
 
     std::vector<BackgroundFetchResult> fetched;
-    appDelegate().didReceiveRemoteNotification(kit::Json { { "gcm.message_id", "43" } },
+    AppNotifications::didReceiveRemoteNotification(kit::Json { { "gcm.message_id", "43" } },
         [&](BackgroundFetchResult result) { fetched.push_back(result); });
     EXPECT_EQ(fetched, std::vector<BackgroundFetchResult> { BackgroundFetchResult::NewData });
-    appDelegate().didReceiveRemoteNotification(kit::Json { { "gcm.message_id", "44" } });
+    AppNotifications::didReceiveRemoteNotification(kit::Json { { "gcm.message_id", "44" } });
     EXPECT_EQ(kit::Messaging::messaging().receivedMessages().size(), 2u);
 }
 

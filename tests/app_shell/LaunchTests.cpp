@@ -50,8 +50,8 @@ TEST_F(ShellTest, ManifestOnlineBuildsTheTabsFromTheSettingsAndSkipsUnknownTypes
         EXPECT_TRUE(navigation->isNavigationBarHidden());
     }
     EXPECT_EQ(tabs()->selectedIndex(), 0);
-    EXPECT_FALSE(appDelegate().isUseOffline());
-    EXPECT_TRUE(appDelegate().refDatabase().has_value());
+    EXPECT_FALSE(appDelegate().launch().isUseOffline());
+    EXPECT_TRUE(appDelegate().launch().refDatabase().has_value());
     EXPECT_EQ(kit::Application::shared().statusBarStyle, kit::StatusBarStyle::LightContent);
     EXPECT_TRUE(kit::Application::shared().isReceivingRemoteControlEvents());
     EXPECT_TRUE(kit::MobileAds::shared().isStarted());
@@ -94,7 +94,7 @@ TEST_F(ShellTest, StoredTabRestoreFollowsTheSettingAndTheBuiltTabs)
         CMSConfig::resetToDefaults();
         AppDelegate::resetShared();
         kit::Application::reset();
-        appDelegate().setConfigReader(reader);
+        appDelegate().launch().setConfigReader(reader);
         writeManifest(manifest({ { "isEnableRememberTabbarIndex", remember } }));
         kit::UserDefaults::standard().setString(AppDelegate::initKey, "YESV11");
         kit::UserDefaults::standard().setInteger(AppDelegate::lastSelectedTabKey, stored);
@@ -109,7 +109,7 @@ TEST_F(ShellTest, ManifestOfflineWithoutTheQuestionStartsOfflineWithTheRecorder)
     setOnline(false);
     launch();
 
-    EXPECT_TRUE(appDelegate().isUseOffline());
+    EXPECT_TRUE(appDelegate().launch().isUseOffline());
     ASSERT_EQ(root(), tabs());
     auto top = AppDelegate::topViewController();
     ASSERT_TRUE(std::dynamic_pointer_cast<RecordViewController>(top));
@@ -133,11 +133,11 @@ TEST_F(ShellTest, ManifestOfflineWithTheQuestionWaitsForTheUser)
     EXPECT_EQ(alert->alertTitle(), "Internet Problem");
     EXPECT_EQ(alert->message(), "Please check your internet connection");
     EXPECT_EQ(countAction("app-no-internet-detected"), 1);
-    EXPECT_FALSE(appDelegate().isUseOffline());
+    EXPECT_FALSE(appDelegate().launch().isUseOffline());
 
     ASSERT_TRUE(kit::testing::answerAlert("Use Offline"));
     runFor(1);
-    EXPECT_TRUE(appDelegate().isUseOffline());
+    EXPECT_TRUE(appDelegate().launch().isUseOffline());
     EXPECT_TRUE(std::dynamic_pointer_cast<RecordViewController>(AppDelegate::topViewController()));
     EXPECT_EQ(countAction("app-use-offline"), 1);
 }
@@ -150,7 +150,7 @@ TEST_F(ShellTest, CancellingTheOfflineQuestionLeavesTheAppAsItIs)
 
     ASSERT_TRUE(kit::testing::answerAlert("Cancel"));
     runFor(1);
-    EXPECT_FALSE(appDelegate().isUseOffline());
+    EXPECT_FALSE(appDelegate().launch().isUseOffline());
     EXPECT_FALSE(std::dynamic_pointer_cast<RecordViewController>(AppDelegate::topViewController()));
     EXPECT_FALSE(contains(actions(), "app-use-offline"));
 }
@@ -180,7 +180,7 @@ TEST_F(ShellTest, RemoteSettingsOfflineStartWithoutAskingAndBuildAgainWhenTheyAr
     launch();
 
     EXPECT_FALSE(kit::testing::presentedAlert());
-    EXPECT_TRUE(appDelegate().isUseOffline());
+    EXPECT_TRUE(appDelegate().launch().isUseOffline());
     EXPECT_TRUE(std::dynamic_pointer_cast<RecordViewController>(AppDelegate::topViewController()));
     EXPECT_EQ(countAction("app-use-no-internet"), 1);
     auto firstTab = tabs()->viewControllers().front();
@@ -200,7 +200,7 @@ TEST_F(ShellTest, AMissingManifestLeavesTheLaunchScreenOffline)
     launch();
 
     EXPECT_TRUE(std::dynamic_pointer_cast<LaunchScreenViewController>(root()));
-    EXPECT_FALSE(appDelegate().isUseOffline());
+    EXPECT_FALSE(appDelegate().launch().isUseOffline());
     EXPECT_EQ(countAction("app-use-no-internet"), 1);
     EXPECT_FALSE(contains(actions(), "app-use-offline"));
 }

@@ -35,8 +35,8 @@ TEST_F(OpenURLTest, AFileOpenedIntoTheRunningAppIsCopiedAndShownForImport)
     auto source = outsideFile("My Song (live).mp3");
 
     ASSERT_TRUE(open("file://" + source.string()));
-    ASSERT_TRUE(appDelegate().importingURL());
-    auto stored = *appDelegate().importingURL();
+    ASSERT_TRUE(appDelegate().launch().importingURL());
+    auto stored = *appDelegate().launch().importingURL();
     runFor(1);
     EXPECT_TRUE(kit::AppPaths::isInside(stored, kit::AppPaths::documents()));
     EXPECT_EQ(stored.filename(), "my-song-live.mp3");
@@ -50,7 +50,7 @@ TEST_F(OpenURLTest, AFileOpenedIntoTheRunningAppIsCopiedAndShownForImport)
 
     // A second file of the same name does not overwrite the first copy.
     ASSERT_TRUE(open(source.string()));
-    EXPECT_EQ(appDelegate().importingURL()->filename(), "my-song-live-1.mp3");
+    EXPECT_EQ(appDelegate().launch().importingURL()->filename(), "my-song-live-1.mp3");
 }
 
 TEST_F(OpenURLTest, AFileOpenedAtAColdStartWaitsForTheTabBar)
@@ -61,8 +61,8 @@ TEST_F(OpenURLTest, AFileOpenedAtAColdStartWaitsForTheTabBar)
     ASSERT_TRUE(open("file://" + source.string()));
     runFor(1);
     EXPECT_FALSE(std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController()));
-    ASSERT_TRUE(appDelegate().importingURL());
-    auto stored = *appDelegate().importingURL();
+    ASSERT_TRUE(appDelegate().launch().importingURL());
+    auto stored = *appDelegate().launch().importingURL();
 
     reader->answer(manifest());
     runFor(1);
@@ -82,7 +82,7 @@ TEST_F(OpenURLTest, AnImportedFileIsNotImportedAgainWhenTheTabsAreRebuilt)
     ASSERT_TRUE(std::dynamic_pointer_cast<ImportAudioViewController>(AppDelegate::topViewController()));
     runFor(1.5);
     EXPECT_EQ(countAction("imported-audio-file-success"), 1);
-    EXPECT_FALSE(appDelegate().importingURL());
+    EXPECT_FALSE(appDelegate().launch().importingURL());
 
     reader->answer(manifest());
     runFor(1.5);
@@ -101,7 +101,7 @@ TEST_F(OpenURLTest, AnythingButAnExistingRegularLocalFileIsIgnored)
              std::string("file://other-host/song.mp3"), std::string() }) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(open(url));
-        EXPECT_FALSE(appDelegate().importingURL());
+        EXPECT_FALSE(appDelegate().launch().importingURL());
     }
     EXPECT_TRUE(fs::is_empty(kit::AppPaths::documents()));
 }

@@ -47,7 +47,7 @@ void ShellTest::SetUp()
     kit::Storyboard::registerClass<TabScreen>("Main", "RecordListVC");
 
     reader = std::make_shared<ManualConfigReader>();
-    appDelegate().setConfigReader(reader);
+    appDelegate().launch().setConfigReader(reader);
     analytics = std::make_shared<kit::MemoryAnalyticsSink>();
     kit::Analytics::addSink(analytics);
     setOnline(true);

@@ -153,7 +153,7 @@ void AppWorldTest::launch(const AppScene& scene)
     ASSERT_TRUE(window && tabs) << "the app shows its tab bar";
     if (scene.banner) {
         ASSERT_TRUE(settleUntil([] {
-            auto strip = appDelegate().bannerAdViewIfMade();
+            auto strip = appDelegate().overlays().bannerAdViewIfMade();
             return strip && strip->bannerView() && strip->bannerView()->hasAd() && isShown(*strip);
         })) << "the banner is filled and shown";
     }
@@ -255,7 +255,7 @@ std::shared_ptr<kit::ViewController> AppWorldTest::openTab(const std::string& ty
 {
     if (!tabs)
         return nullptr;
-    const auto sections = appDelegate().tabbarControllerSections();
+    const auto sections = appDelegate().startup().tabbarControllerSections();
     const auto controllers = tabs->viewControllers();
     for (size_t index = 0; index < sections.size() && index < controllers.size(); ++index) {
         if (sections[index].type != type)

@@ -84,7 +84,7 @@ protected:
             runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
             EXPECT_TRUE(kit::testing::tap(*button));
         }
-        runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
+        runUntil([] { return !appDelegate().interstitials().isShowing(); }, 3);
         runFor(0.5);
     }
 
@@ -255,7 +255,7 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
     closeInterstitial();
     auto tabs = appDelegate().tabbarVC();
     ASSERT_TRUE(tabs);
-    const auto sections = appDelegate().tabbarControllerSections();
+    const auto sections = appDelegate().startup().tabbarControllerSections();
     const auto controllers = tabs->viewControllers();
     ASSERT_EQ(controllers.size(), sections.size()) << "every sample tab names a screen the app makes";
     ASSERT_TRUE(tabs->hasMoreTab()) << "the sample has more tabs than the bar holds";
@@ -391,7 +391,7 @@ std::shared_ptr<kit::View> viewUnderTheBanner()
 {
     auto window = kit::Application::shared().keyWindow();
     window->layoutIfNeeded();
-    auto strip = appDelegate().bannerAdView()->frame();
+    auto strip = appDelegate().overlays().bannerAdView()->frame();
     return window->hitTest({ strip.midX(), strip.midY() });
 }
 } // namespace
@@ -402,7 +402,7 @@ TEST_F(AppOnSampleWorldTest, TheSideMenuStaysAboveTheBannerAfterADestinationClos
     auto matches = showTab<MatchesViewController>();
     ASSERT_TRUE(matches);
     closeInterstitial();
-    auto banner = appDelegate().bannerAdView();
+    auto banner = appDelegate().overlays().bannerAdView();
     ASSERT_FALSE(banner->isHidden());
     ASSERT_TRUE(isInside(viewUnderTheBanner(), *banner)) << "over the tab screens the banner is in front";
 
@@ -467,7 +467,7 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
             return table && table->numberOfSections() > 0 && table->numberOfRows(table->numberOfSections() - 1) > 0;
         }, 10);
     };
-    auto banner = appDelegate().bannerAdView();
+    auto banner = appDelegate().overlays().bannerAdView();
     auto check = [&](const char* name, const std::shared_ptr<kit::TableView>& table) {
         closeInterstitial();
         ASSERT_TRUE(loaded(table)) << name;
@@ -493,7 +493,7 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
     auto mini = appDelegate().audioHandOver().miniPlayerView();
     ASSERT_FALSE(mini->isHidden());
     mini->setFrame({ 0, banner->frame().minY() - AudioMiniPlayerView::barHeight, banner->frame().width(), AudioMiniPlayerView::barHeight });
-    appDelegate().overlaysDidChange();
+    WindowOverlays::didChange();
     runFor(1);
     EXPECT_LE(lastRowBottom(*news->tblNewsView()), mini->frame().minY() + 0.5) << "the last article clears the mini player";
     appDelegate().audioHandOver().hideMiniPlayer();
@@ -797,7 +797,7 @@ TEST_F(AppOnSampleWorldTest, ARememberedTabWhoseScreenLeavesTheBarAloneShowsTheB
         EXPECT_NEAR(barFrame.maxY(), window->bounds().maxY(), 0.5);
         const auto& buttons = bar->itemButtons();
         EXPECT_EQ(buttons.size(), row.barItems);
-        auto banner = appDelegate().bannerAdView();
+        auto banner = appDelegate().overlays().bannerAdView();
         ASSERT_TRUE(banner->window() && !banner->isHidden());
         EXPECT_LE(banner->frame().maxY(), barFrame.minY() + 0.5) << "the banner sits above the bar";
         // Nothing of the tab screens covers an item either. (The window's
@@ -888,7 +888,7 @@ TEST_F(AppOnSampleWorldTest, TheOpenSideMenuClosesByItsMenuButtonAndByEscape)
     runFor(1);
     EXPECT_FALSE(menu->view()->window());
     EXPECT_TRUE(homeTakesTaps());
-    EXPECT_FALSE(appDelegate().isMenuOpening());
+    EXPECT_FALSE(appDelegate().interstitials().isMenuOpening());
 
     // Escape.
     closeInterstitial(0);
@@ -957,7 +957,7 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveThe
     EXPECT_FALSE(isInside(window->hitTest({ corner.midX(), corner.midY() }), *menuButton)) << "nor a button there";
 
     // At the end of the feed the last card lies whole above the banner.
-    auto banner = appDelegate().bannerAdView();
+    auto banner = appDelegate().overlays().bannerAdView();
     ASSERT_TRUE(banner && !banner->isHidden());
     feed->setContentOffset(feed->maximumContentOffset(), false);
     window->layoutIfNeeded();
@@ -1011,7 +1011,7 @@ TEST_F(AppOnSampleWorldTest, OnASideMenuDestinationTheBannerSitsAtTheBottomWithN
 
         // What lies under the strip between the banner and the window's bottom
         // (above the home indicator's inset): nothing of the screen's list.
-        auto banner = appDelegate().bannerAdView();
+        auto banner = appDelegate().overlays().bannerAdView();
         ASSERT_TRUE(banner->window() && !banner->isHidden());
         const double bottom = window->bounds().maxY() - profile.safeAreaInsets.bottom;
         EXPECT_NEAR(banner->frame().maxY(), bottom, 0.5) << "the banner's bottom is the window's";

@@ -675,7 +675,7 @@ protected:
                 // The ad takes taps once it has slid in and shown for a moment.
                 runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
                 EXPECT_TRUE(kit::testing::tap(*view));
-                runUntil([] { return !appDelegate().isShowingFullAd(); }, 3);
+                runUntil([] { return !appDelegate().interstitials().isShowing(); }, 3);
                 runFor(0.5);
                 return;
             }
@@ -898,7 +898,7 @@ TEST_P(AppTourTest, EveryStopShowsContentOrItsEmptyStateAndCanBeLeft)
         const auto& stops = tourStops();
         return std::any_of(stops.begin(), stops.end(), [&](const TourStop& stop) { return stop.start == start; });
     };
-    for (const auto& section : appDelegate().tabbarControllerSections())
+    for (const auto& section : appDelegate().startup().tabbarControllerSections())
         EXPECT_TRUE(toured(section.type)) << "tab " << section.type;
     ASSERT_TRUE(openStart("HomeViewController"));
     closeTourInterstitial();
