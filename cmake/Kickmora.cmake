@@ -94,7 +94,13 @@ function(kickmora_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kit_testing kit_testing_main GTest::gtest GTest::gmock)
   kickmora_quick_compile(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # Listing a sanitizer build's tests starts it under ASan, which on a busy
+  # machine can take minutes; a build must not fail for that.
+  set(discovery_timeout 60)
+  if(KICKMORA_SANITIZE OR KICKMORA_FUZZ)
+    set(discovery_timeout 600)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT ${discovery_timeout} TEST_LIST ${name}_TESTS)
   # The environment goes on in a file of its own, read after the discovered
   # tests: handed to gtest_discover_tests, a list of variables is flattened
   # and every entry after the first is taken for a property name.
