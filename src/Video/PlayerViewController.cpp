@@ -219,9 +219,11 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     m_currentItem = item;
     ++m_openCount;
     // Once it can play, the item is saved among the recent videos: the
-    // store opens on a worker meanwhile, not on the main thread then.
+    // store opens on a worker meanwhile, not on the main thread then, and
+    // from the next turn on, so it does not share the processor with this
+    // turn and the clip's own opening.
     if (CMSConfig::settings().isEnableFavourite)
-        StoreContainer::openSoon();
+        kit::mainQueue().async([] { StoreContainer::openSoon(); });
     m_upNext->dropAnswers();
     m_detailLoader->dropAnswers();
     VideoPlayer::shared()->screenOpened(*this, item);
