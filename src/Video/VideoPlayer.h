@@ -13,7 +13,8 @@
 // state. Whoever needs to hear when an item opens, becomes ready (or
 // cannot play), ends, or when the state changes observes through a token
 // (observe); each event reaches each observer once, and a dropped token
-// ends the observation. The native view reports readiness and ends here.
+// ends the observation. The screen reports here (PlayerScreenOwner): the
+// items it opens, and its native view's readiness and ends.
 //
 // Where the player's view sits in the window is App's: the owner is the
 // presentation's delegate and hands every placement on to the stage App
