@@ -8,6 +8,7 @@
 #include "Core/Constant.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoPlayer.h"
+#include "Views/FrontPlacement.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
 #include "kit/net/HttpClient.h"
@@ -41,8 +42,9 @@ void CustomNavigationViewController::setupPlayerView()
     m_playerView->setFrame({ hiddenInitOrigin(), mainScreenSize() });
     owner.setStage(std::static_pointer_cast<CustomNavigationViewController>(shared_from_this()));
     if (auto window = kit::Application::shared().keyWindow()) {
-        window->addSubview(m_playerView);
-        window->bringSubviewToFront(m_playerView.get());
+        if (m_playerView->superview().get() != window.get())
+            window->addSubview(m_playerView);
+        bringToFrontUnderPresentedScreens(*m_playerView);
     }
 }
 
@@ -51,7 +53,7 @@ void CustomNavigationViewController::animatePlayerView(stateOfVC state)
     auto window = kit::Application::shared().keyWindow();
     if (!window || !m_playerView)
         return;
-    window->bringSubviewToFront(m_playerView.get());
+    bringToFrontUnderPresentedScreens(*m_playerView);
     std::weak_ptr<kit::Window> shownIn = window;
     auto view = m_playerView;
     switch (state) {

@@ -16,6 +16,7 @@
 #include "Video/VideoActions.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
+#include "Views/FrontPlacement.h"
 #include "Video/YoutubeUtils.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
@@ -267,8 +268,8 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         shell.tabbarVisible(false);
     shell.bannerHidden(!settings.admob.isEnableBanner);
     // In front of the window, after the tab bar and banner have been placed.
-    if (auto own = view(); own && own->superview())
-        own->superview()->bringSubviewToFront(own.get());
+    if (auto own = view())
+        bringToFrontUnderPresentedScreens(*own);
     shell.interstitialGate();
     if (settings.isEnableDownloadVideo)
         m_moreMenu->updateMoreButton(false);

@@ -371,6 +371,28 @@ TEST_F(HandOverTest, TheChooserReloadsTheListBelowOncePerPresentationAndNeverAGo
     kit::NotificationCenter::defaultCenter().post(ChoosePlaylistVC::addVideoNotification);
 }
 
+// The playlist chooser opened from the full-screen player's "+" stays in
+// front when the next item starts: a finger still reaches it.
+TEST_F(HandOverTest, TheChooserOverThePlayerStaysInFrontWhenTheNextItemStarts)
+{
+    VideoPlayer::shared()->play(video("v1"), std::vector<VideoItem> { video("v1"), video("v2") });
+    runFor(1);
+    ASSERT_GT(windowIndex(appDelegate().navigationVC()->playerView().get()), windowIndex(root->view().get()));
+    VideoShell::shared().choosePlaylist(std::nullopt, video("v1"));
+    runFor(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController()));
+
+    VideoPlayer::shared()->play(video("v2"), std::vector<VideoItem> { video("v1"), video("v2") });
+    runFor(1);
+    EXPECT_EQ(VideoPlayer::shared()->screen()->state(), stateOfVC::fullScreen);
+    auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(chooser->headerView->btnBack());
+    EXPECT_TRUE(kit::testing::tap(*chooser->headerView->btnBack())) << "the chooser is front-most";
+    runFor(1);
+    EXPECT_FALSE(root->presentedViewController()) << "and its close button closed it";
+}
+
 TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheMiniPlayer)
 {
     startRadio();
