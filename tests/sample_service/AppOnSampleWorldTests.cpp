@@ -84,7 +84,7 @@ protected:
             // The ad takes taps once it has slid in and shown for a moment.
             runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
             EXPECT_TRUE(kit::testing::tap(*button));
-            EXPECT_TRUE(runUntilDone(gone)) << "the tapped ad closes";
+            EXPECT_TRUE(runUntilDoneMovingClock(gone, 0.1)) << "the tapped ad slides away";
         } else {
             pollUntil(gone, 3);
         }

@@ -656,7 +656,7 @@ protected:
                 // The ad takes taps once it has slid in and shown for a moment.
                 runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
                 EXPECT_TRUE(kit::testing::tap(*view));
-                EXPECT_TRUE(runUntilDone([] { return !appDelegate().interstitials().isShowing(); })) << "the tapped ad closes";
+                EXPECT_TRUE(runUntilDoneMovingClock([] { return !appDelegate().interstitials().isShowing(); }, 0.1)) << "the tapped ad slides away";
                 runFor(0.5);
                 return;
             }
