@@ -248,7 +248,7 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
     bool measuring = false;
 
     auto layer = [] () -> std::shared_ptr<PlayerViewLayer> {
-        auto controller = PlayerViewController::shared();
+        auto controller = VideoPlayer::shared()->screenIfMade();
         auto container = controller ? controller->playerContainerView() : nullptr;
         auto view = container ? container->playerView() : nullptr;
         return view ? view->playerViewLayer() : nullptr;
@@ -317,7 +317,7 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
     while (!opening)
         turn();
     if (mode == "floating")
-        kit::mainQueue().async([] { PlayerViewController::shared()->presentation().minimizePlayer(); });
+        kit::mainQueue().async([] { VideoPlayer::shared()->screenIfMade()->presentation().minimizePlayer(); });
     const double limit = now() + double(frames) / kFramesPerSecond + 20;
     while (!ended && now() < limit)
         turn();

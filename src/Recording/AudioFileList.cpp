@@ -4,7 +4,7 @@
 #include "Audio/AudioShell.h"
 #include "Core/AnaEvent.h"
 #include "Recording/AudioSources.h"
-#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
@@ -87,8 +87,8 @@ void AudioFileList::preview(const MediaItem& item, bool play)
     observePlayer();
     if (m_setup.takesOverPlayback) {
         AudioShell::shared().hideMiniPlayer();
-        if (auto video = PlayerViewController::shared(); video && video->state() == stateOfVC::minimized)
-            video->closePlayer();
+        if (auto video = VideoPlayer::sharedIfMade(); video && video->state() == stateOfVC::minimized)
+            video->close();
     }
     if (item.fileURL)
         player.loadLocalAudio(*item.fileURL);

@@ -2,7 +2,6 @@
 
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
@@ -10,16 +9,12 @@
 #include "kit/playback/NowPlayingInfoCenter.h"
 
 
-PlayerBackgroundPlay::PlayerBackgroundPlay(PlayerViewController& player)
-    : m_player(player)
-{
-}
-
 void PlayerBackgroundPlay::appMovedToBackground()
 {
     KIT_ASSERT_MAIN_THREAD();
     KIT_LOG_INFO() << "appMovedToBackground";
-    auto container = m_player.playerContainerView();
+    auto screen = m_screen.lock();
+    auto container = screen ? screen->playingFrame() : nullptr;
     if (!container)
         return;
     bool playing = container->isPlaying();
@@ -28,14 +23,15 @@ void PlayerBackgroundPlay::appMovedToBackground()
     else
         kit::NowPlayingInfoCenter::defaultCenter().setNowPlayingInfo(std::nullopt);
     if (!CMSConfig::settings().isEnablePlayInBackground && playing)
-        m_player.pauseVideo();
+        screen->pausePlaying();
 }
 
 void PlayerBackgroundPlay::appDidBecomeActive()
 {
     if (m_isPlayingInBGMode)
         m_isPlayingInBGMode = false;
-    auto container = m_player.playerContainerView();
+    auto screen = m_screen.lock();
+    auto container = screen ? screen->playingFrame() : nullptr;
     if (CMSConfig::settings().isEnablePlayInBackground || !container)
         return;
     container->pauseByRequest();
@@ -43,15 +39,18 @@ void PlayerBackgroundPlay::appDidBecomeActive()
 
 void PlayerBackgroundPlay::updateNowPlayingInfo()
 {
-    auto container = m_player.playerContainerView();
-    const auto& item = m_player.currentItem();
+    auto screen = m_screen.lock();
+    if (!screen)
+        return;
+    auto container = screen->playingFrame();
+    const auto& item = screen->playingItem();
     if (!container || !item || !item->videoThumbnail || item->videoThumbnail->empty())
         return;
     std::string title = item->videoTitle.value_or("");
-    // Bound to the player, which owns this helper and its token.
     m_artworkToken = kit::ImageLoader::shared().load(*item->videoThumbnail,
-        kit::weakBind(m_player, [title](PlayerViewController& player, kit::ImagePtr image) {
-            auto later = player.playerContainerView();
+        kit::weakBind(*this, [title](PlayerBackgroundPlay& self, kit::ImagePtr image) {
+            auto screen = self.m_screen.lock();
+            auto later = screen ? screen->playingFrame() : nullptr;
             if (image && later) {
                 kit::NowPlayingInfo info;
                 info.title = title;

@@ -5,16 +5,19 @@
 // (isPlayingInBGMode); without the setting isEnablePlayInBackground the
 // video is paused. Becoming active clears the mark, and without the setting
 // leaves the video paused. The lock screen shows the item's title, its
-// thumbnail and its duration once the thumbnail has loaded. Main thread only.
+// thumbnail and its duration once the thumbnail has loaded. What it reads
+// of the screen and the pause it asks for go through PlayerPlayingItem,
+// held weakly. Main thread only.
 #pragma once
 
+#include "Video/PlayerPlayingItem.h"
 #include "kit/net/RequestToken.h"
 
-class PlayerViewController;
+#include <memory>
 
-class PlayerBackgroundPlay {
+class PlayerBackgroundPlay : public std::enable_shared_from_this<PlayerBackgroundPlay> {
 public:
-    explicit PlayerBackgroundPlay(PlayerViewController& player);
+    void setScreen(std::weak_ptr<PlayerPlayingItem> screen) { m_screen = std::move(screen); }
 
     // Set only by appMovedToBackground, cleared only by appDidBecomeActive.
     bool isPlayingInBGMode() const { return m_isPlayingInBGMode; }
@@ -25,7 +28,7 @@ public:
     void updateNowPlayingInfo();
 
 private:
-    PlayerViewController& m_player;
+    std::weak_ptr<PlayerPlayingItem> m_screen;
     bool m_isPlayingInBGMode = false;
     kit::RequestToken m_artworkToken;
 };

@@ -3,7 +3,6 @@
 #include "Core/CMSConfig.h"
 #include "Core/FirebaseDBModel.h"
 #include "Core/Utils.h"
-#include "Video/PlayerViewController.h"
 #include "kit/base/Queue.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Nib.h"
@@ -137,10 +136,9 @@ void PlayerContainerView::showMessage()
             controls->setPlaying(false);
         std::string title;
         std::string url;
-        if (auto controller = PlayerViewController::shared()) {
-            if (controller->currentItem())
-                title = controller->currentItem()->videoTitle.value_or("");
-            url = controller->currentPreparePlayVideoURL();
+        if (auto screen = self.m_delegate.lock()) {
+            title = screen->containerItemTitle();
+            url = screen->containerStreamAddress();
         }
         FirebaseDBModel::addUserActivity("VideoFail", title + " # " + withoutQuery(url));
     }));
@@ -334,13 +332,12 @@ void PlayerContainerView::toggleTimerView()
 
 void PlayerContainerView::tapPlayerScreen()
 {
-    auto controller = PlayerViewController::shared();
-    if (!controller)
+    auto screen = m_delegate.lock();
+    if (!screen)
         return;
-    switch (controller->state()) {
+    switch (screen->containerState()) {
     case stateOfVC::minimized:
-        controller->presentation().setState(stateOfVC::fullScreen);
-        controller->presentation().updateLayoutForState();
+        screen->containerRestore();
         break;
     case stateOfVC::fullScreen:
         if (!m_isMovedProgressPoint)
@@ -353,8 +350,8 @@ void PlayerContainerView::tapPlayerScreen()
 
 void PlayerContainerView::btnCloseClicked()
 {
-    if (auto controller = PlayerViewController::shared())
-        controller->closePlayer();
+    if (auto screen = m_delegate.lock())
+        screen->containerClose();
 }
 
 namespace {

@@ -8,11 +8,14 @@
 // while the timer panel is open), the play,
 // pause and seek entry points, the failure message (which pauses and
 // records one "VideoFail" activity), and the pause flag isForcePaused, which
-// keeps automatic resumes from starting a player paused by request. It
-// reaches the player controller only through PlayerViewController::shared().
-// Main thread only.
+// keeps automatic resumes from starting a player paused by request. It is
+// the native view's frame (PlayerViewFrame). What it reads of the screen and
+// asks of it (the failure report's title and address, a restore from the
+// corner, a close) goes through PlayerContainerDelegate, which the screen
+// implements and the frame holds weakly. Main thread only.
 #pragma once
 
+#include "Core/Constant.h"
 #include "Core/DelayedBlocks.h"
 #include "Video/NextVideoView.h"
 #include "Video/PlayerControlDelegate.h"
@@ -25,8 +28,24 @@
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <string>
 
-class PlayerContainerView : public kit::View, public PlayerControlDelegate {
+// What the frame reads of the screen and asks of it.
+class PlayerContainerDelegate {
+public:
+    virtual ~PlayerContainerDelegate() = default;
+    // A failure report names the item's title and the stream address tried.
+    virtual std::string containerItemTitle() const = 0;
+    virtual std::string containerStreamAddress() const = 0;
+    // A tap on the picture restores a minimized player and toggles the
+    // controls of a full-screen one.
+    virtual stateOfVC containerState() const = 0;
+    virtual void containerRestore() = 0;
+    // The corner's close button.
+    virtual void containerClose() = 0;
+};
+
+class PlayerContainerView : public kit::View, public PlayerControlDelegate, public PlayerViewFrame {
 public:
     static constexpr const char* nibName = "PlayerContainerView";
     static constexpr double autoHideInterval = 3;
@@ -37,9 +56,12 @@ public:
     static std::shared_ptr<PlayerContainerView> make(const kit::Rect& frame = { 0, 0, 375, 211 });
     explicit PlayerContainerView(const kit::Rect& frame);
 
+    // The screen, held weakly.
+    void setDelegate(std::weak_ptr<PlayerContainerDelegate> delegate) { m_delegate = std::move(delegate); }
+
     // Paused by request (the user, an ad, a failure): automatic resumes
     // leave the player alone until a play by request clears the flag.
-    bool isForcePaused() const { return m_isForcePaused; }
+    bool isForcePaused() const override { return m_isForcePaused; }
     void setForcePaused(bool paused) { m_isForcePaused = paused; }
     // A play by request: clears the flag, then play().
     void resumeByRequest();
@@ -47,7 +69,7 @@ public:
     void pauseByRequest();
     // A slider seek happened less than 3 s ago (a new item clears it).
     bool isMovedProgressPoint() const { return m_isMovedProgressPoint; }
-    void setMovedProgressPoint(bool moved) { m_isMovedProgressPoint = moved; }
+    void setMovedProgressPoint(bool moved) override { m_isMovedProgressPoint = moved; }
 
     void playURL(const std::string& url);
     // Starts the player (with its guards), shows the pause image and, when it
@@ -55,8 +77,8 @@ public:
     void play();
     void hideControls();
     void showLoading();
-    void showMessage();
-    void hideMessage();
+    void showMessage() override;
+    void hideMessage() override;
     bool isPlaying() const;
     // The slider's maximum in whole seconds.
     int durationSeconds() const;
@@ -78,7 +100,7 @@ public:
     void autoHideControls();
     void btnCloseClicked();
 
-    std::shared_ptr<PlayerControlsView> playerControl() const { return m_playerControl.lock(); }
+    std::shared_ptr<PlayerControlsView> playerControl() const override { return m_playerControl.lock(); }
     std::shared_ptr<PlayerView> playerView() const { return m_playerView.lock(); }
     std::shared_ptr<kit::View> messageView() const { return m_messageView.lock(); }
     std::shared_ptr<NextVideoView> nextVideoView() const { return m_nextVideoView.lock(); }
@@ -92,6 +114,7 @@ private:
     void setupViews();
     void fadeControlsOut();
 
+    std::weak_ptr<PlayerContainerDelegate> m_delegate;
     std::weak_ptr<PlayerControlsView> m_playerControl;
     std::weak_ptr<PlayerView> m_playerView;
     std::weak_ptr<kit::View> m_messageView;

@@ -4,7 +4,6 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Video/PlayerNotifications.h"
-#include "Video/PlayerViewController.h"
 #include "Video/RateLink.h"
 #include "Video/VideoActions.h"
 #include "Views/AppFont.h"
@@ -220,38 +219,38 @@ void PlayerControlsView::btnTimerClick()
 
 void PlayerControlsView::btnCloseVideoClick(const kit::View& sender)
 {
-    auto player = PlayerViewController::shared();
+    auto screen = m_screen.lock();
     if (sender.tag() == minimiseTag) {
-        if (player)
-            player->presentation().minimizePlayer();
+        if (screen)
+            screen->controlsMinimise();
         AnaEvent::logEvent(VideoActions::controlCloseVideo);
         return;
     }
-    if (player)
-        player->closePlayer();
+    if (screen)
+        screen->controlsClose();
 }
 
 void PlayerControlsView::btnZoomClick()
 {
-    auto player = PlayerViewController::shared();
-    bool isFullscreen = player && player->presentation().isFullscreen();
+    auto screen = m_screen.lock();
+    bool isFullscreen = screen && screen->controlsIsLandscape();
     setZoomIcon(!isFullscreen);
-    if (player)
-        player->presentation().setDeviceOrientation(isFullscreen ? DeviceOrientation::portrait : DeviceOrientation::landscapeRight);
+    if (screen)
+        screen->controlsTurn(!isFullscreen);
     AnaEvent::logEvent(VideoActions::controlRotateClicked);
 }
 
 void PlayerControlsView::reloadClick()
 {
-    if (auto player = PlayerViewController::shared())
-        player->reloadVideo();
+    if (auto screen = m_screen.lock())
+        screen->controlsReload();
     AnaEvent::logEvent(VideoActions::controlReloadVideo);
 }
 
 void PlayerControlsView::shareClick()
 {
-    if (auto player = PlayerViewController::shared())
-        player->presentation().shareVideo();
+    if (auto screen = m_screen.lock())
+        screen->controlsShare();
     AnaEvent::logEvent(VideoActions::controlShareVideo);
 }
 

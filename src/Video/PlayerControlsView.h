@@ -3,8 +3,9 @@
 // A top bar (title, close, share, reload, timer, rating, zoom), a bottom bar
 // (times, slider, live mark) and centre controls (step back, play, step
 // forward). It keeps no playback state: play, step, slider and timer go to
-// its delegate (the container, held weakly); close, zoom, share and reload
-// go to the one player controller. The player view and the container feed
+// its delegate (the container, held weakly); minimise, close, zoom, share
+// and reload go to the screen through PlayerControlsScreen, also held
+// weakly. The player view and the container feed
 // its labels and slider; the slider ignores playback updates while the
 // user holds it. Main thread only.
 #pragma once
@@ -17,6 +18,19 @@
 
 #include <memory>
 #include <string>
+
+// What the top bar asks of the screen.
+class PlayerControlsScreen {
+public:
+    virtual ~PlayerControlsScreen() = default;
+    virtual void controlsMinimise() = 0;
+    virtual void controlsClose() = 0;
+    // Landscape full screen now; the zoom button turns the other way.
+    virtual bool controlsIsLandscape() const = 0;
+    virtual void controlsTurn(bool landscape) = 0;
+    virtual void controlsReload() = 0;
+    virtual void controlsShare() = 0;
+};
 
 class PlayerControlsView : public kit::View {
 public:
@@ -32,6 +46,8 @@ public:
     // The container, held weakly; it sets itself at its set-up.
     std::shared_ptr<PlayerControlDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<PlayerControlDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The screen, held weakly; the screen sets itself.
+    void setScreen(std::weak_ptr<PlayerControlsScreen> screen) { m_screen = std::move(screen); }
 
     void setPlaying(bool playing);
     void setThumbLarge(bool large);
@@ -95,6 +111,7 @@ private:
     void seekToSliderValue();
 
     std::weak_ptr<PlayerControlDelegate> m_delegate;
+    std::weak_ptr<PlayerControlsScreen> m_screen;
     std::weak_ptr<kit::View> m_topControlView;
     std::weak_ptr<kit::View> m_bottomControlView;
     std::weak_ptr<kit::Label> m_startTimeLabel;

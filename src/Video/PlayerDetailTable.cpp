@@ -178,8 +178,10 @@ std::shared_ptr<kit::TableViewCell> PlayerDetailTable::cellForRow(kit::TableView
         return infoCell(table);
     if (type == "control") {
         auto cell = dequeueCell(table, type, VideoControlPlayerViewCell::nibName);
-        if (auto control = std::dynamic_pointer_cast<VideoControlPlayerViewCell>(cell))
+        if (auto control = std::dynamic_pointer_cast<VideoControlPlayerViewCell>(cell)) {
+            control->setDelegate(controlRow);
             control->refreshModes();
+        }
         cell->selectionStyle = kit::TableViewCell::SelectionStyle::None;
         return cell;
     }
@@ -290,6 +292,14 @@ void PlayerDetailTable::videoInfoDidTapChannel()
 }
 
 void PlayerDetailTable::videoHeaderDidTapGetFrame() { }
+
+void PlayerDetailTable::videoInfoDidTapShare()
+{
+    if (auto owner = delegate.lock())
+        owner->detailTableDidTapShare();
+}
+
+void PlayerDetailTable::videoHeaderDidTapShare() { videoInfoDidTapShare(); }
 
 void PlayerDetailTable::videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender)
 {

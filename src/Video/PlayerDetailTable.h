@@ -9,14 +9,16 @@
 //
 // The screen owns this object and hands it the table (held weakly). What
 // the rows show is read from PlayerDetailRows; a tapped video or asset, a
-// chosen segment and the rows' more, export and frame buttons go to
-// PlayerDetailTableDelegate; the screen implements both, held weakly. Main
-// thread only.
+// chosen segment and the rows' more, export, frame and share buttons go to
+// PlayerDetailTableDelegate; the screen implements both, held weakly, and
+// the control rows' delegate, which the table hands each row. Main thread
+// only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
 #include "Video/ChannelItem.h"
+#include "Video/VideoControlPlayerViewCell.h"
 #include "Video/VideoHeaderViewCell.h"
 #include "Video/VideoInfoViewCell.h"
 #include "Video/VideoSegmentView.h"
@@ -57,6 +59,8 @@ public:
     virtual void detailTableDidTapMore(const std::shared_ptr<kit::Button>& sender) = 0;
     virtual void detailTableDidTapExport(const std::shared_ptr<kit::Button>& sender) = 0;
     virtual void detailTableDidTapCapture() = 0;
+    // The info or header row's share button.
+    virtual void detailTableDidTapShare() = 0;
 };
 
 class PlayerDetailTable : public std::enable_shared_from_this<PlayerDetailTable>,
@@ -68,6 +72,8 @@ class PlayerDetailTable : public std::enable_shared_from_this<PlayerDetailTable>
 public:
     std::weak_ptr<PlayerDetailRows> rows;
     std::weak_ptr<PlayerDetailTableDelegate> delegate;
+    // Handed to every control row.
+    std::weak_ptr<VideoControlPlayerViewCellDelegate> controlRow;
     // The table shown, held weakly (the screen's view owns it).
     void attach(const std::shared_ptr<kit::TableView>& table) { m_table = table; }
 
@@ -106,10 +112,12 @@ public:
     void videoInfoDidChangeFavorite(bool isFavorite) override;
     void videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender) override;
     void videoInfoDidTapChannel() override;
+    void videoInfoDidTapShare() override;
     void videoHeaderDidChangeFavorite(bool isFavorite) override;
     void videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>& sender) override;
     void videoHeaderDidTapCaptureFrame() override;
     void videoHeaderDidTapGetFrame() override;
+    void videoHeaderDidTapShare() override;
 
 private:
     std::string sectionType(int section);

@@ -6,7 +6,6 @@
 #include "Core/ShellOperations.h"
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "Views/LayoutFunctions.h"
 #include "kit/base/Checks.h"
@@ -15,6 +14,8 @@
 #include "kit/ui/ActivityViewController.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
 #include <cmath>
@@ -31,6 +32,18 @@ kit::AffineTransform playerMinimizedTransform(const kit::View& view, double frac
 
 } // namespace
 
+std::shared_ptr<PlayerContainerView> PlayerPresentation::frameView() const
+{
+    auto screen = m_screen.lock();
+    return screen ? screen->presentedContainer() : nullptr;
+}
+
+std::shared_ptr<kit::View> PlayerPresentation::screenView() const
+{
+    auto screen = m_screen.lock();
+    return screen ? screen->presentedView() : nullptr;
+}
+
 void PlayerPresentation::setState(stateOfVC newState)
 {
     KIT_ASSERT_MAIN_THREAD();
@@ -43,7 +56,7 @@ void PlayerPresentation::minimizePlayer()
 {
     ShellOperations::shared().tabbarVisible(CMSConfig::settings().isEnableShowTabbar);
     m_state = stateOfVC::minimized;
-    auto container = m_player.playerContainerView();
+    auto container = frameView();
     if (!container)
         return;
     container->hideControls();
@@ -53,11 +66,12 @@ void PlayerPresentation::minimizePlayer()
 
 void PlayerPresentation::updateLayoutForState()
 {
-    auto container = m_player.playerContainerView();
-    auto own = m_player.view();
-    if (!container || m_state == stateOfVC::hidden)
+    auto container = frameView();
+    auto screen = m_screen.lock();
+    if (!container || !screen || m_state == stateOfVC::hidden)
         return;
-    auto table = m_player.tblVideoDetail();
+    auto own = screen->presentedView();
+    auto table = screen->presentedDetailTable();
     if (m_state == stateOfVC::fullScreen) {
         own->setBackgroundColor(kit::Color::black());
         if (auto close = container->btnClose())
@@ -70,7 +84,7 @@ void PlayerPresentation::updateLayoutForState()
                 own->setTransform(kit::AffineTransform::identity());
             },
             kit::weakBind(*this, [](PlayerPresentation& self, bool) {
-                if (auto later = self.m_player.playerContainerView())
+                if (auto later = self.frameView())
                     later->hideControls();
                 ShellOperations::shared().tabbarVisible(false);
             }));
@@ -95,9 +109,11 @@ void PlayerPresentation::updateLayoutForState()
 
 kit::Rect PlayerPresentation::playerFrame()
 {
-    auto container = m_player.playerContainerView();
-    if (!container)
-        return m_player.view()->frame();
+    auto container = frameView();
+    if (!container) {
+        auto own = screenView();
+        return own ? own->frame() : kit::Rect {};
+    }
     kit::Rect screen = screenBounds();
     kit::Point origin = container->frame().origin;
     if (m_isFullscreen)
@@ -108,7 +124,7 @@ kit::Rect PlayerPresentation::playerFrame()
 
 void PlayerPresentation::layoutPlayerView()
 {
-    auto container = m_player.playerContainerView();
+    auto container = frameView();
     if (!container)
         return;
     kit::Rect frame = playerFrame();
@@ -117,7 +133,7 @@ void PlayerPresentation::layoutPlayerView()
         layoutDuration,
         [container, frame, top] { container->setFrame({ frame.x(), top, frame.width(), frame.height() }); },
         kit::weakBind(*this, [](PlayerPresentation& self, bool) {
-            auto later = self.m_player.playerContainerView();
+            auto later = self.frameView();
             if (auto native = later ? later->playerView() : nullptr)
                 native->layoutLoadingView(self.m_isFullscreen);
         }));
@@ -125,15 +141,19 @@ void PlayerPresentation::layoutPlayerView()
 
 void PlayerPresentation::scaleDetailView(double fraction)
 {
-    if (auto table = m_player.tblVideoDetail())
+    auto screen = m_screen.lock();
+    if (!screen)
+        return;
+    if (auto table = screen->presentedDetailTable())
         table->setAlpha(0);
-    m_player.view()->setTransform(playerMinimizedTransform(*m_player.view(), fraction));
+    if (auto own = screen->presentedView())
+        own->setTransform(playerMinimizedTransform(*own, fraction));
 }
 
 void PlayerPresentation::minimizeGesture(kit::GestureRecognizer::State phase, kit::Point translation, kit::Point velocity)
 {
     const auto& settings = CMSConfig::settings();
-    auto container = m_player.playerContainerView();
+    auto container = frameView();
     if ((!settings.isEnablePlayerGesture && m_state == stateOfVC::fullScreen) || m_isFullscreen || !container)
         return;
     kit::Rect screen = screenBounds();
@@ -174,12 +194,13 @@ void PlayerPresentation::minimizeGesture(kit::GestureRecognizer::State phase, ki
     if (phase != kit::GestureRecognizer::State::Ended)
         return;
     if (m_sidewaysDrag) {
-        if (m_player.view()->frame().x() < hideDragShare * screen.width()) {
+        auto own = screenView();
+        if (own && own->frame().x() < hideDragShare * screen.width()) {
             m_state = stateOfVC::hidden;
             updateLayoutForState();
             setState(stateOfVC::hidden);
-            m_player.pauseVideo();
-            m_player.clearNativeItem();
+            if (auto presented = m_screen.lock())
+                presented->presentationPausesVideo(true);
         } else {
             setState(stateOfVC::minimized);
             updateLayoutForState();
@@ -198,7 +219,7 @@ void PlayerPresentation::setDeviceOrientation(DeviceOrientation orientation) { r
 
 void PlayerPresentation::rotatedPlayerView(DeviceOrientation orientation)
 {
-    auto container = m_player.playerContainerView();
+    auto container = frameView();
     if (m_state != stateOfVC::fullScreen || !container)
         return;
     auto controls = container->playerControl();
@@ -241,21 +262,21 @@ void PlayerPresentation::rotatedPlayerView(DeviceOrientation orientation)
 
 void PlayerPresentation::shareVideo()
 {
-    auto container = m_player.playerContainerView();
-    if (!container)
+    auto screen = m_screen.lock();
+    if (!screen || !screen->presentedContainer())
         return;
     std::vector<kit::ActivityItem> items;
     const auto& settings = CMSConfig::settings();
-    std::string title = m_player.currentItem() ? m_player.currentItem()->videoTitle.value_or("") : "";
-    if (m_player.currentItem() && m_player.currentItem()->videoType == "local" && m_player.currentItem()->videoURL && !m_player.currentItem()->videoURL->empty()
-        && !title.empty()) {
-        items.push_back(kit::ActivityItem::makeFile(*m_player.currentItem()->videoURL));
+    const auto& item = screen->presentedItem();
+    std::string title = item ? item->videoTitle.value_or("") : "";
+    if (item && item->videoType == "local" && item->videoURL && !item->videoURL->empty() && !title.empty()) {
+        items.push_back(kit::ActivityItem::makeFile(*item->videoURL));
         items.push_back(kit::ActivityItem::makeText(title));
     } else if (!settings.itunesURL.empty()) {
         items.push_back(kit::ActivityItem::makeText(settings.itunesURL));
     }
     auto sheet = std::make_shared<kit::ActivityViewController>(items);
-    m_player.pauseVideo();
+    screen->presentationPausesVideo(false);
     sheet->subject = title;
     ShellOperations::shared().bannerHidden(true);
     sheet->setCompletion([](std::optional<std::string> activity, bool completed, std::optional<std::string> error) {
@@ -265,24 +286,20 @@ void PlayerPresentation::shareVideo()
             AnaEvent::logEvent(activity ? std::string(VideoActions::sharedVideo) + "-" + *activity : VideoActions::sharedVideo);
         ShellOperations::shared().bannerHidden(false);
     });
-    m_player.present(sheet, true);
+    screen->presentationPresent(sheet);
     AnaEvent::logEvent(VideoActions::videoShare);
 }
 
 void PlayerPresentation::installPanGesture(PlayerContainerView& container)
 {
     m_panRecognizer = std::make_shared<kit::PanGestureRecognizer>(
-        kit::weakBind(m_player, [](PlayerViewController& player, kit::GestureRecognizer& recognizer) {
+        kit::weakBind(*this, [](PlayerPresentation& self, kit::GestureRecognizer& recognizer) {
             auto pan = static_cast<kit::PanGestureRecognizer*>(&recognizer);
-            auto window = player.view()->window();
-            player.presentation().minimizeGesture(recognizer.state(), pan->translation(window), pan->velocity(window));
+            auto own = self.screenView();
+            auto window = own ? own->window() : nullptr;
+            self.minimizeGesture(recognizer.state(), pan->translation(window), pan->velocity(window));
         }));
     container.addGestureRecognizer(m_panRecognizer);
 }
 
 void PlayerPresentation::assignState(stateOfVC newState) { m_state = newState; }
-
-PlayerPresentation::PlayerPresentation(PlayerViewController& player)
-    : m_player(player)
-{
-}

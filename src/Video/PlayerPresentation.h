@@ -6,18 +6,28 @@
 // screen shows the detail table, minimized scales the view down to its
 // corner. It follows the pan gesture on the container (down to minimize, up
 // to restore, sideways off the screen to hide), the rotation to landscape
-// full screen and back, and shares the current item. Main thread only.
+// full screen and back, and shares the current item.
+//
+// It never holds the screen: what it reads of the screen and asks of it
+// goes through PlayerPresentationScreen, which the screen implements and the
+// presentation holds weakly. Main thread only.
 #pragma once
 
 #include "Core/Constant.h"
+#include "Core/VideoItem.h"
 #include "Video/PlayerVCDelegate.h"
 #include "kit/ui/GestureRecognizer.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class PlayerContainerView;
-class PlayerViewController;
+namespace kit {
+class TableView;
+class View;
+class ViewController;
+}
 
 // The device's orientation, numbered as the platform numbers it.
 enum class DeviceOrientation {
@@ -30,13 +40,30 @@ enum class DeviceOrientation {
     faceDown = 6,
 };
 
+// What the presentation reads of the screen it presents and asks of it.
+class PlayerPresentationScreen {
+public:
+    virtual ~PlayerPresentationScreen() = default;
+    // The screen's own view (made at first use), the player's frame and the table below it.
+    virtual std::shared_ptr<kit::View> presentedView() = 0;
+    virtual std::shared_ptr<PlayerContainerView> presentedContainer() const = 0;
+    virtual std::shared_ptr<kit::TableView> presentedDetailTable() const = 0;
+    // The item a share offers.
+    virtual const std::optional<VideoItem>& presentedItem() const = 0;
+    // The video pauses (a share sheet opens); dragged off the screen, the
+    // player is emptied too.
+    virtual void presentationPausesVideo(bool empty) = 0;
+    virtual void presentationPresent(const std::shared_ptr<kit::ViewController>& sheet) = 0;
+};
+
 class PlayerPresentation : public std::enable_shared_from_this<PlayerPresentation> {
 public:
     static constexpr double layoutDuration = 0.3;
     // A sideways drag that leaves the view left of this share of the screen hides the player.
     static constexpr double hideDragShare = 0.25;
 
-    explicit PlayerPresentation(PlayerViewController& player);
+    // The screen presented, held weakly.
+    void setScreen(std::weak_ptr<PlayerPresentationScreen> screen) { m_screen = std::move(screen); }
 
     stateOfVC state() const { return m_state; }
     // The state, told to the delegate.
@@ -65,7 +92,10 @@ public:
     void shareVideo();
 
 private:
-    PlayerViewController& m_player;
+    std::shared_ptr<PlayerContainerView> frameView() const;
+    std::shared_ptr<kit::View> screenView() const;
+
+    std::weak_ptr<PlayerPresentationScreen> m_screen;
     stateOfVC m_state = stateOfVC::hidden;
     Direction m_direction = Direction::none;
     bool m_isFullscreen = false;

@@ -3,7 +3,6 @@
 #include "Core/AnaEvent.h"
 #include "Core/CMSConfig.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
 #include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
@@ -28,9 +27,11 @@ bool isPlainVideoId(const std::string& id)
 
 } // namespace
 
-PlayerResumeOffsets::PlayerResumeOffsets(PlayerViewController& player)
-    : m_player(player)
+std::string PlayerResumeOffsets::playingVideoId() const
 {
+    auto screen = m_screen.lock();
+    const auto* item = screen && screen->playingItem() ? &*screen->playingItem() : nullptr;
+    return item ? item->videoId.value_or("") : "";
 }
 
 std::optional<std::string> PlayerResumeOffsets::offsetKey(const std::string& videoId)
@@ -43,8 +44,9 @@ std::optional<std::string> PlayerResumeOffsets::offsetKey(const std::string& vid
 
 bool PlayerResumeOffsets::shouldRememberOffset() const
 {
-    auto container = m_player.playerContainerView();
-    if (!CMSConfig::settings().isEnableRemeberOffset || !m_player.currentItem() || !container)
+    auto screen = m_screen.lock();
+    auto container = screen ? screen->playingFrame() : nullptr;
+    if (!CMSConfig::settings().isEnableRemeberOffset || !container || !screen->playingItem())
         return false;
     auto native = container->playerView();
     double duration = container->durationSeconds();
@@ -56,10 +58,11 @@ bool PlayerResumeOffsets::shouldRememberOffset() const
 
 void PlayerResumeOffsets::saveVideoOffset()
 {
-    auto key = offsetKey(m_player.currentVideoId());
+    auto key = offsetKey(playingVideoId());
     if (!key || !shouldRememberOffset())
         return;
-    auto container = m_player.playerContainerView();
+    auto screen = m_screen.lock();
+    auto container = screen ? screen->playingFrame() : nullptr;
     auto native = container ? container->playerView() : nullptr;
     double position = native ? native->player()->currentTime().seconds() : 0;
     auto& defaults = kit::UserDefaults::standard();
@@ -70,8 +73,9 @@ void PlayerResumeOffsets::saveVideoOffset()
 
 void PlayerResumeOffsets::resumeStoredOffset()
 {
-    auto key = offsetKey(m_player.currentVideoId());
-    auto container = m_player.playerContainerView();
+    auto key = offsetKey(playingVideoId());
+    auto screen = m_screen.lock();
+    auto container = screen ? screen->playingFrame() : nullptr;
     auto native = container ? container->playerView() : nullptr;
     if (!key || !native)
         return;
@@ -98,7 +102,6 @@ void PlayerResumeOffsets::forgetOffset(const std::string& videoId)
 
 void PlayerResumeOffsets::startTimer()
 {
-    // Bound to the player, which owns this helper: the timer stops with it.
     m_rememberOffsetTimmer = kit::Timer::scheduled(60, true,
-        kit::weakBind(m_player, [](PlayerViewController& player, kit::Timer&) { player.offsets().saveVideoOffset(); }));
+        kit::weakBind(*this, [](PlayerResumeOffsets& self, kit::Timer&) { self.saveVideoOffset(); }));
 }

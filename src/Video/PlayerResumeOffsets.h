@@ -4,20 +4,20 @@
 // saved by a 60-second timer while the setting isEnableRemeberOffset is on
 // and only for a video of at least 10 minutes that has played 3 minutes and
 // has more than a minute left; a ready item seeks to its stored position.
-// The timer is stopped for every new item and on close. Main thread only.
+// The timer is stopped for every new item and on close. The player and the
+// video are read through PlayerPlayingItem, held weakly. Main thread only.
 #pragma once
 
+#include "Video/PlayerPlayingItem.h"
 #include "kit/base/RunLoop.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class PlayerViewController;
-
-class PlayerResumeOffsets {
+class PlayerResumeOffsets : public std::enable_shared_from_this<PlayerResumeOffsets> {
 public:
-    explicit PlayerResumeOffsets(PlayerViewController& player);
+    void setScreen(std::weak_ptr<PlayerPlayingItem> screen) { m_screen = std::move(screen); }
 
     // The settings key of a video's offset; nothing for an id that is not plain.
     static std::optional<std::string> offsetKey(const std::string& videoId);
@@ -32,6 +32,8 @@ public:
     void stopTimer() { m_rememberOffsetTimmer.reset(); }
 
 private:
-    PlayerViewController& m_player;
+    std::string playingVideoId() const;
+
+    std::weak_ptr<PlayerPlayingItem> m_screen;
     std::unique_ptr<kit::Timer> m_rememberOffsetTimmer;
 };

@@ -2,12 +2,9 @@
 
 #include "Core/AnaEvent.h"
 #include "Core/Utils.h"
-#include "Video/PlayerContainerView.h"
 #include "Video/PlayerControlsView.h"
 #include "Video/PlayerNotifications.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoActions.h"
-#include "Video/VideoPlayer.h"
 #include "kit/base/Log.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Queue.h"
@@ -21,8 +18,6 @@ namespace {
 
 constexpr const char* playableKey = "playable";
 constexpr const char* protectedContentKey = "hasProtectedContent";
-
-void postReady(bool ready) { VideoPlayer::shared()->nativeViewReady(ready); }
 
 std::string wholeSecondsText(double seconds)
 {
@@ -49,7 +44,7 @@ PlayerView::PlayerView(const kit::Rect& frame)
 
 PlayerView::~PlayerView() { KIT_LOG_INFO() << "Player deinit"; }
 
-void PlayerView::startPlayVideo(const std::string& url, const std::shared_ptr<PlayerContainerView>& container)
+void PlayerView::startPlayVideo(const std::string& url, const std::shared_ptr<PlayerViewFrame>& container)
 {
     m_parentPlayerView = container;
     clearPlayerItem();
@@ -159,9 +154,15 @@ void PlayerView::asynchronouslyLoadURLAsset(const kit::AssetPtr& asset)
         }));
 }
 
+void PlayerView::reportReady(bool ready)
+{
+    if (auto screen = m_delegate.lock())
+        screen->playerViewReady(ready);
+}
+
 void PlayerView::failToPlay()
 {
-    postReady(false);
+    reportReady(false);
     if (auto container = m_parentPlayerView.lock())
         container->showMessage();
 }
@@ -193,14 +194,14 @@ void PlayerView::preparePlayerItem()
             if (container)
                 container->showMessage();
             AnaEvent::logEvent(VideoActions::canNotPlayVideo);
-            postReady(false);
+            reportReady(false);
             return;
         }
         m_progressValue = 0;
         m_timeObserverToken = m_player->addPeriodicTimeObserver(kit::MediaTime(1, 1),
             kit::weakBind(*this, &PlayerView::updatePlayTime));
     }
-    postReady(true);
+    reportReady(true);
     std::weak_ptr<kit::PlayerItem> prepared = m_playerItem;
     m_delays.add(Utils::delay(readyDelay, kit::weakBind(*this, [prepared](PlayerView& self) {
         if (prepared.lock() != self.m_playerItem)
@@ -239,10 +240,9 @@ void PlayerView::bufferingChanged()
             if (!self.playerViewLayer())
                 return;
             self.hideLoading();
-            auto controller = PlayerViewController::shared();
-            if (self.isForcePaused() || (controller && controller->state() == stateOfVC::hidden))
-                return;
-            self.play();
+            // play() asks the screen, which refuses while the player is hidden.
+            if (!self.isForcePaused())
+                self.play();
         })));
         return;
     }
@@ -258,8 +258,8 @@ void PlayerView::play()
 {
     if (isPlaying())
         return;
-    auto controller = PlayerViewController::shared();
-    if (!controller || controller->isShowingVideoAds() || !controller->canPlayVideo())
+    auto screen = m_delegate.lock();
+    if (!screen || !screen->playerViewMayPlay())
         return;
     // Play on an item that has ended plays it again from its start.
     if (auto item = m_player->currentItem()) {
@@ -332,14 +332,15 @@ void PlayerView::playerDidFinishPlaying(const kit::Notification& notification)
     if (!item || notification.sender != item.get())
         return;
     std::string url = item->url();
+    auto screen = m_delegate.lock();
     if (m_endedItem.lock() != item) {
         m_endedItem = item;
-        VideoPlayer::shared()->nativeViewEnded(url);
+        if (screen)
+            screen->playerViewEnded(url);
         return;
     }
-    auto controller = PlayerViewController::shared();
-    if (controller && controller->queue().isRepeatPlay()) {
-        VideoPlayer::shared()->nativeViewEnded(url);
+    if (screen && screen->playerViewRepeats()) {
+        screen->playerViewEnded(url);
         return;
     }
     KIT_LOG_INFO() << "playerDidFinishPlaying deny ";

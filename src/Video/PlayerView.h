@@ -4,15 +4,18 @@
 // pictures through a PlayerViewLayer and covers it with a loading overlay
 // while a stream loads or stalls. The container asks it to play a URL: it
 // loads the asset's "playable" and "hasProtectedContent" keys, makes the
-// item and reports to the player's owner (VideoPlayer) that it is ready,
-// or not, with the container's failure message, when the asset cannot be
-// played. A load that
-// finishes after another URL was asked for is dropped. It feeds the
+// item and reports to its delegate (the screen) that it is ready, or not,
+// with the frame's failure message, when the asset cannot be played. A load
+// that finishes after another URL was asked for is dropped. It feeds the
 // overlay's time labels and slider, pauses on a stall and resumes when the
 // item keeps up again (or 30 s later), and reports the end of its own
-// current item once to the owner (again only with repeat on). Each item it is asked to play is a new item, so
-// two items that share a clip each report their end. It never decides
-// which video plays. Main thread only.
+// current item once (again only with repeat on). Each item it is asked to
+// play is a new item, so two items that share a clip each report their end.
+// It never decides which video plays.
+//
+// It knows neither its frame's class nor the screen's: the frame that asked
+// it to play is reached through PlayerViewFrame, the screen through
+// PlayerViewDelegate, both held weakly. Main thread only.
 #pragma once
 
 #include "Core/DelayedBlocks.h"
@@ -28,7 +31,34 @@
 #include <optional>
 #include <string>
 
-class PlayerContainerView;
+class PlayerControlsView;
+
+// The frame around the view: its overlay, failure message and pause flag.
+class PlayerViewFrame {
+public:
+    virtual ~PlayerViewFrame() = default;
+    virtual std::shared_ptr<PlayerControlsView> playerControl() const = 0;
+    // Paused by request: the view starts nothing on its own.
+    virtual bool isForcePaused() const = 0;
+    virtual void showMessage() = 0;
+    virtual void hideMessage() = 0;
+    // A new item clears the frame's mark of a recent slider seek.
+    virtual void setMovedProgressPoint(bool moved) = 0;
+};
+
+// What the view asks of the screen and tells it.
+class PlayerViewDelegate {
+public:
+    virtual ~PlayerViewDelegate() = default;
+    // The picture may start now: no ad covers it, the player shows and no
+    // failure message does.
+    virtual bool playerViewMayPlay() const = 0;
+    // An ended item plays again.
+    virtual bool playerViewRepeats() const = 0;
+    // The item can play (or cannot); it played to its end (its address).
+    virtual void playerViewReady(bool ready) = 0;
+    virtual void playerViewEnded(const std::string& url) = 0;
+};
 
 class PlayerView : public kit::View {
 public:
@@ -43,11 +73,13 @@ public:
     explicit PlayerView(const kit::Rect& frame);
     ~PlayerView() override;
 
-    // Plays a stream for the container (which is remembered for its flags
+    // The screen, held weakly; without one the view starts nothing.
+    void setDelegate(std::weak_ptr<PlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    // Plays a stream for the frame (which is remembered for its flags
     // and its message).
-    void startPlayVideo(const std::string& url, const std::shared_ptr<PlayerContainerView>& container);
-    // Starts the player unless it plays already, an ad shows or the player
-    // controller may not play now; an item that has ended starts again.
+    void startPlayVideo(const std::string& url, const std::shared_ptr<PlayerViewFrame>& frame);
+    // Starts the player unless it plays already or the screen may not play
+    // now; an item that has ended starts again.
     void play();
     // Pauses while seeking and resumes half a second later if it was playing.
     void seekTo(float seconds);
@@ -80,6 +112,7 @@ private:
     void asynchronouslyLoadURLAsset(const kit::AssetPtr& asset);
     void preparePlayerItem();
     void failToPlay();
+    void reportReady(bool ready);
     void updatePlayTime(const kit::MediaTime& time);
     void bufferingChanged();
     void playerDidFinishPlaying(const kit::Notification& notification);
@@ -89,8 +122,9 @@ private:
     std::weak_ptr<PlayerViewLayer> m_playerViewLayer;
     std::weak_ptr<kit::View> m_loadingView;
     std::weak_ptr<kit::ActivityIndicatorView> m_loadingActivityIndicator;
-    // The container that last asked to play (it owns this view).
-    std::weak_ptr<PlayerContainerView> m_parentPlayerView;
+    // The frame that last asked to play (it owns this view).
+    std::weak_ptr<PlayerViewFrame> m_parentPlayerView;
+    std::weak_ptr<PlayerViewDelegate> m_delegate;
     float m_progressValue = 0;
     // The item whose end was reported; another item's end is new.
     std::weak_ptr<kit::PlayerItem> m_endedItem;

@@ -11,7 +11,6 @@
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerView.h"
-#include "Video/VideoPlayer.h"
 #include "Video/PlayerRoute.h"
 #include "Video/VideoActions.h"
 #include "Video/YoutubeAPIModel.h"
@@ -35,12 +34,6 @@
 
 
 namespace {
-
-std::weak_ptr<PlayerViewController>& sharedPlayer()
-{
-    static std::weak_ptr<PlayerViewController> player;
-    return player;
-}
 
 
 // The player's own view. Minimized it is clear, and its box reaches past
@@ -69,14 +62,13 @@ std::shared_ptr<PlayerViewController> PlayerViewController::instantiateFromNib()
     if (!made)
         made = std::make_shared<PlayerViewController>();
     made->attachHelpers();
-    sharedPlayer() = made;
     return made;
 }
 
-std::shared_ptr<PlayerViewController> PlayerViewController::shared() { return sharedPlayer().lock(); }
-
 PlayerViewController::PlayerViewController()
-    : m_presentation(std::make_shared<PlayerPresentation>(*this))
+    : m_offsets(std::make_shared<PlayerResumeOffsets>())
+    , m_background(std::make_shared<PlayerBackgroundPlay>())
+    , m_presentation(std::make_shared<PlayerPresentation>())
     , m_detailTable(std::make_shared<PlayerDetailTable>())
     , m_upNext(std::make_shared<PlayerUpNextSource>(m_queue))
     , m_detailLoader(std::make_shared<PlayerDetailLoader>())
@@ -97,6 +89,23 @@ void PlayerViewController::attachHelpers()
     m_upNext->delegate = std::weak_ptr<PlayerUpNextSourceDelegate>(self);
     m_detailLoader->delegate = std::weak_ptr<PlayerDetailLoaderDelegate>(self);
     m_moreMenu->delegate = std::weak_ptr<PlayerMoreMenuDelegate>(self);
+    m_presentation->setScreen(std::weak_ptr<PlayerPresentationScreen>(self));
+    m_offsets->setScreen(std::weak_ptr<PlayerPlayingItem>(self));
+    m_background->setScreen(std::weak_ptr<PlayerPlayingItem>(self));
+    m_detailTable->controlRow = std::weak_ptr<VideoControlPlayerViewCellDelegate>(self);
+}
+
+void PlayerViewController::setPlayerContainerView(const std::shared_ptr<PlayerContainerView>& container)
+{
+    m_playerContainerView = container;
+    if (!container)
+        return;
+    auto self = std::static_pointer_cast<PlayerViewController>(shared_from_this());
+    container->setDelegate(std::weak_ptr<PlayerContainerDelegate>(self));
+    if (auto native = container->playerView())
+        native->setDelegate(std::weak_ptr<PlayerViewDelegate>(self));
+    if (auto controls = container->playerControl())
+        controls->setScreen(std::weak_ptr<PlayerControlsScreen>(self));
 }
 
 void PlayerViewController::loadView()
@@ -107,7 +116,7 @@ void PlayerViewController::loadView()
     root->setBackgroundColor(kit::Color::black());
     auto container = PlayerContainerView::make({ 0, 0, screen.width(), screen.width() * 9 / 16 });
     root->addSubview(container);
-    m_playerContainerView = container;
+    setPlayerContainerView(container);
 
     auto table = std::make_shared<kit::TableView>(kit::Rect { 0, container->frame().height(), screen.width(),
         screen.height() - container->frame().height() }, kit::TableView::Style::Plain);
@@ -155,11 +164,12 @@ void PlayerViewController::setupPlayerView()
 void PlayerViewController::registerObservers()
 {
     auto& center = kit::NotificationCenter::defaultCenter();
-    m_playerObserver = VideoPlayer::shared()->observe(kit::weakBind(*this, &PlayerViewController::playerEvent));
+    // The native view's reports are handled from now on (playerViewReady, playerViewEnded).
+    m_hearsNativeView = true;
     m_resignObserver = center.addObserver(kit::Application::willResignActiveNotification,
-        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.m_background.appMovedToBackground(); }));
+        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.m_background->appMovedToBackground(); }));
     m_activeObserver = center.addObserver(kit::Application::didBecomeActiveNotification,
-        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.m_background.appDidBecomeActive(); }));
+        kit::weakBind(*this, [](PlayerViewController& self, const kit::Notification&) { self.m_background->appDidBecomeActive(); }));
 }
 
 void PlayerViewController::clearNativeItem()
@@ -187,7 +197,7 @@ void PlayerViewController::resetPlayer()
         m_webPlayer->stop();
     clearNativeItem();
     container->hideMessage();
-    m_offsets.stopTimer();
+    m_offsets->stopTimer();
     m_moreMenu->itemChanged();
     m_resolveToken.cancel();
 }
@@ -219,9 +229,10 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     ++m_openCount;
     m_upNext->dropAnswers();
     m_detailLoader->dropAnswers();
-    VideoPlayer::shared()->screenOpened(*this, item);
+    if (auto owner = m_owner.lock())
+        owner->screenOpened(item);
     openVideo();
-    if (m_background.isPlayingInBGMode()) {
+    if (m_background->isPlayingInBGMode()) {
         AnaEvent::logEvent(AnalyticsActions::playerPlayingInBgMode);
         m_upNext->loadRelatedVideos();
         return;
@@ -298,7 +309,7 @@ void PlayerViewController::loadVideo(const VideoItem& item)
         return;
     }
     uint64_t opened = m_openCount;
-    bool background = m_background.isPlayingInBGMode();
+    bool background = m_background->isPlayingInBGMode();
     m_resolveToken = YoutubeUtils::streamResolver().resolve(videoId,
         kit::weakBind(*this, [opened, background, videoId](PlayerViewController& self,
                                  std::optional<kit::VideoStreams> streams, std::optional<kit::MediaError> error) {
@@ -329,7 +340,7 @@ void PlayerViewController::handleResolvedStream(const std::string& url, const st
     if (auto container = playerContainerView())
         container->showMessage();
     AnaEvent::logEvent(std::string(VideoActions::videoErrorPrefix) + videoId);
-    if (m_background.isPlayingInBGMode())
+    if (m_background->isPlayingInBGMode())
         playNext();
     else
         playInWebPlayer(videoId);
@@ -346,7 +357,7 @@ void PlayerViewController::playStreamURL(const std::string& url)
         container->showMessage();
         return;
     }
-    if (m_background.isPlayingInBGMode()) {
+    if (m_background->isPlayingInBGMode()) {
         m_currentPreparePlayVideoURL = url;
         container->playURL(url);
         return;
@@ -398,7 +409,7 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
         KIT_LOG_INFO() << "playerViewDidBecomeReady";
         std::string id = self.currentVideoId();
         if (CMSConfig::settings().isEnablePlayInBackground)
-            self.m_background.updateNowPlayingInfo();
+            self.m_background->updateNowPlayingInfo();
         if (self.m_currentItem) {
             auto& defaults = kit::UserDefaults::standard();
             defaults.setString(recentPlayedKey, id);
@@ -416,21 +427,23 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
     m_webPlayer->load(videoId);
 }
 
-void PlayerViewController::playerEvent(const VideoPlayerEvent& event)
+void PlayerViewController::playerViewReady(bool ready)
 {
-    switch (event.kind) {
-    case VideoPlayerEvent::Kind::ready:
-        KIT_LOG_INFO() << "ready to play = " << event.ready;
-        if (playerContainerView())
-            handleReadyToPlay(event.ready);
-        break;
-    case VideoPlayerEvent::Kind::ended:
-        handlePlayToEnd(event.url);
-        break;
-    case VideoPlayerEvent::Kind::opened:
-    case VideoPlayerEvent::Kind::stateChanged:
-        break;
-    }
+    // The owner's observers hear it first, as they hear an end before the
+    // next item opens.
+    if (auto owner = m_owner.lock())
+        owner->nativeViewReady(ready);
+    KIT_LOG_INFO() << "ready to play = " << ready;
+    if (m_hearsNativeView && playerContainerView())
+        handleReadyToPlay(ready);
+}
+
+void PlayerViewController::playerViewEnded(const std::string& url)
+{
+    if (auto owner = m_owner.lock())
+        owner->nativeViewEnded(url);
+    if (m_hearsNativeView)
+        handlePlayToEnd(url);
 }
 
 void PlayerViewController::handleReadyToPlay(bool ready)
@@ -439,7 +452,7 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     const auto& settings = CMSConfig::settings();
     std::string id = currentVideoId();
     if (!ready) {
-        if (m_background.isPlayingInBGMode()) {
+        if (m_background->isPlayingInBGMode()) {
             playNext();
             return;
         }
@@ -462,18 +475,18 @@ void PlayerViewController::handleReadyToPlay(bool ready)
     if (settings.isEnablePlayInBackground)
         kit::mainQueue().async(kit::weakBind(*this, [](PlayerViewController& self) {
             self.setupAudioSession();
-            self.m_background.updateNowPlayingInfo();
+            self.m_background->updateNowPlayingInfo();
         }));
-    if (m_background.isPlayingInBGMode())
+    if (m_background->isPlayingInBGMode())
         return;
     if (m_isShowingVideoAds)
         pauseVideo();
     if (auto controls = container->playerControl())
         controls->setPlaying(true);
     m_detailLoader->loadChannelInfo(id);
-    m_offsets.resumeStoredOffset();
+    m_offsets->resumeStoredOffset();
     if (settings.isEnableRemeberOffset)
-        m_offsets.startTimer();
+        m_offsets->startTimer();
     m_delays.add(Utils::delay(2, kit::weakBind(*this, [](PlayerViewController& self) {
         if (auto later = self.playerContainerView())
             later->restartAutoHideTimer();
@@ -559,7 +572,7 @@ void PlayerViewController::closePlayer()
     m_playerEndedUrl.clear();
     m_isShowingVideoAds = false;
     m_presentation->setState(stateOfVC::hidden);
-    m_offsets.stopTimer();
+    m_offsets->stopTimer();
     m_queue.clear();
     m_upNext->stop();
     if (CMSConfig::settings().isEnablePlayInBackground)
@@ -571,6 +584,18 @@ void PlayerViewController::closePlayer()
 }
 
 // The queue, end of item and remote controls.
+
+void PlayerViewController::playPrevious()
+{
+    if (m_currentItem) {
+        if (auto previous = previousVideoItem(*m_currentItem)) {
+            playVideoItem(*previous);
+            return;
+        }
+    }
+    if (m_assets.currentVideoAsset())
+        playPreviousAsset();
+}
 
 void PlayerViewController::playNext()
 {
@@ -618,7 +643,7 @@ void PlayerViewController::handlePlayToEnd(const std::string& url)
     else
         playNext();
     m_opensInCorner = false;
-    m_offsets.forgetOffset(endedId);
+    m_offsets->forgetOffset(endedId);
     m_playerEndedUrl = url;
     // Nothing plays on (the queue's end, or the next item still loading):
     // the buttons offer play again.
@@ -696,6 +721,30 @@ void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item
     playVideoItem(*item);
     m_presentation->layoutPlayerView();
     m_detailTable->setTableHeader(m_detailTable->emptyView());
+}
+
+void PlayerViewController::containerRestore()
+{
+    m_presentation->setState(stateOfVC::fullScreen);
+    m_presentation->updateLayoutForState();
+}
+
+void PlayerViewController::controlsTurn(bool landscape)
+{
+    m_presentation->setDeviceOrientation(landscape ? DeviceOrientation::landscapeRight : DeviceOrientation::portrait);
+}
+
+void PlayerViewController::controlRowResume()
+{
+    if (auto container = playerContainerView())
+        container->resumeByRequest();
+}
+
+void PlayerViewController::presentationPausesVideo(bool empty)
+{
+    pauseVideo();
+    if (empty)
+        clearNativeItem();
 }
 
 // The clients.

@@ -1,8 +1,10 @@
 // PlayerViewController: the one video player screen.
 //
-// The app delegate makes it from the nib "PlayerViewController" at first use
-// and keeps it for the life of the process; shared() finds that one instance
-// for the player's own views, which never hold it. A screen hands over an
+// The player's owner (VideoPlayer) makes it from the nib
+// "PlayerViewController" at first use and keeps it for the life of the
+// process. Its own views never hold it: the frame, the native view, the
+// overlay and the control row each reach it through an interface of their
+// own that it implements, which it hands them and they hold weakly. A screen hands over an
 // item with the lists it comes from (playVideoItem with a PlayerHandOver);
 // the player routes the item (a direct file or stream address, an HLS
 // address probed first, or a service id resolved through kit's stream
@@ -37,7 +39,10 @@
 #include "Video/PlayerPresentation.h"
 #include "Video/PlayerQueue.h"
 #include "Video/PlayerResumeOffsets.h"
+#include "Video/PlayerScreenOwner.h"
 #include "Video/PlayerUpNextSource.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/VideoControlPlayerViewCell.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
 #include "kit/playback/EmbeddedVideoPlayer.h"
@@ -51,17 +56,21 @@
 #include <optional>
 #include <string>
 
-class PlayerContainerView;
 class YoutubeAPIModel;
 class YoutubeModel;
-struct VideoPlayerEvent;
 
 class PlayerViewController : public kit::ViewController,
                              public PlayerDetailRows,
                              public PlayerDetailTableDelegate,
                              public PlayerUpNextSourceDelegate,
                              public PlayerDetailLoaderDelegate,
-                             public PlayerMoreMenuDelegate {
+                             public PlayerMoreMenuDelegate,
+                             public PlayerPresentationScreen,
+                             public PlayerPlayingItem,
+                             public PlayerContainerDelegate,
+                             public PlayerViewDelegate,
+                             public PlayerControlsScreen,
+                             public VideoControlPlayerViewCellDelegate {
 public:
     static constexpr const char* nibName = "PlayerViewController";
     static constexpr const char* recentPlayedKey = "VideoRecentPlayedKey";
@@ -69,11 +78,12 @@ public:
     // Makes the screen from its nib, registering the plain builder first when
     // nothing has registered one yet.
     static std::shared_ptr<PlayerViewController> instantiateFromNib();
-    // The instance instantiateFromNib made last, while it lives.
-    static std::shared_ptr<PlayerViewController> shared();
 
     PlayerViewController();
     ~PlayerViewController() override;
+    // Who holds the screen (VideoPlayer, which sets itself), held weakly:
+    // told of every item opened and of the native view's reports.
+    void setOwner(std::weak_ptr<PlayerScreenOwner> owner) { m_owner = std::move(owner); }
     void loadView() override;
 
     // Opens and plays an item with the lists a screen hands over (shuffle
@@ -104,7 +114,8 @@ public:
 
     // The native player's frame; the controller's view owns it.
     std::shared_ptr<PlayerContainerView> playerContainerView() const { return m_playerContainerView.lock(); }
-    void setPlayerContainerView(const std::shared_ptr<PlayerContainerView>& container) { m_playerContainerView = container; }
+    // Takes a frame and makes this screen the delegate of it, its native view and its overlay.
+    void setPlayerContainerView(const std::shared_ptr<PlayerContainerView>& container);
 
     // Whether the video plays (the media player runs without an error).
     virtual bool isPlaying() const;
@@ -127,6 +138,8 @@ public:
     // video); the item before a given one.
     virtual void playNext();
     std::optional<VideoItem> previousVideoItem(const VideoItem& item) const { return m_queue.previousItem(item); }
+    // The list's item before the current one, else the camera-roll video before.
+    void playPrevious();
     // The camera-roll queue: steps through the assets (wrapping at both
     // ends) and plays the fetched video.
     void playNextAsset();
@@ -140,8 +153,8 @@ public:
     const PlayerQueue& queue() const { return m_queue; }
     PlayerAssetQueue& assets() { return m_assets; }
     PlayerPresentation& presentation() { return *m_presentation; }
-    PlayerResumeOffsets& offsets() { return m_offsets; }
-    PlayerBackgroundPlay& background() { return m_background; }
+    PlayerResumeOffsets& offsets() { return *m_offsets; }
+    PlayerBackgroundPlay& background() { return *m_background; }
     PlayerDetailTable& detailTable() { return *m_detailTable; }
     PlayerUpNextSource& upNext() { return *m_upNext; }
     PlayerDetailLoader& detailLoader() { return *m_detailLoader; }
@@ -167,7 +180,6 @@ private:
     void handleResolvedStream(const std::string& url, const std::string& videoId);
     void playStreamURL(const std::string& url);
     void playInWebPlayer(const std::string& videoId);
-    void playerEvent(const VideoPlayerEvent& event);
     void handleReadyToPlay(bool ready);
     void handlePlayToEnd(const std::string& url);
 
@@ -184,6 +196,7 @@ private:
     void detailTableDidTapMore(const std::shared_ptr<kit::Button>& sender) override { m_moreMenu->showMoreMenu(sender); }
     void detailTableDidTapExport(const std::shared_ptr<kit::Button>& sender) override { m_moreMenu->showExportMenu(sender); }
     void detailTableDidTapCapture() override { m_moreMenu->captureFrame(); }
+    void detailTableDidTapShare() override { m_presentation->shareVideo(); }
     // The up-next source's questions and reports.
     const std::optional<VideoItem>& upNextItem() const override { return m_currentItem; }
     std::optional<std::string> upNextChannelId() const override;
@@ -202,11 +215,48 @@ private:
     std::shared_ptr<VideoInfoViewCell> moreMenuInfoRow() const override { return m_detailTable->videoInfoHeader(); }
     void moreMenuPresent(const std::shared_ptr<kit::ViewController>& alert) override { present(alert, true); }
     void moreMenuWillLeavePlayer() override { closePlayer(); }
+    // What the presentation reads and asks.
+    std::shared_ptr<kit::View> presentedView() override { return view(); }
+    std::shared_ptr<PlayerContainerView> presentedContainer() const override { return playerContainerView(); }
+    std::shared_ptr<kit::TableView> presentedDetailTable() const override { return tblVideoDetail(); }
+    const std::optional<VideoItem>& presentedItem() const override { return m_currentItem; }
+    void presentationPausesVideo(bool empty) override;
+    void presentationPresent(const std::shared_ptr<kit::ViewController>& sheet) override { present(sheet, true); }
+    // What background play and the resume offsets read and ask.
+    std::shared_ptr<PlayerContainerView> playingFrame() const override { return playerContainerView(); }
+    const std::optional<VideoItem>& playingItem() const override { return m_currentItem; }
+    void pausePlaying() override { pauseVideo(); }
+    // What the frame reads and asks.
+    std::string containerItemTitle() const override { return m_currentItem ? m_currentItem->videoTitle.value_or("") : ""; }
+    std::string containerStreamAddress() const override { return m_currentPreparePlayVideoURL; }
+    stateOfVC containerState() const override { return state(); }
+    void containerRestore() override;
+    void containerClose() override { closePlayer(); }
+    // What the native view asks and reports.
+    bool playerViewMayPlay() const override { return !m_isShowingVideoAds && canPlayVideo(); }
+    bool playerViewRepeats() const override { return m_queue.isRepeatPlay(); }
+    void playerViewReady(bool ready) override;
+    void playerViewEnded(const std::string& url) override;
+    // What the overlay's top bar asks.
+    void controlsMinimise() override { m_presentation->minimizePlayer(); }
+    void controlsClose() override { closePlayer(); }
+    bool controlsIsLandscape() const override { return m_presentation->isFullscreen(); }
+    void controlsTurn(bool landscape) override;
+    void controlsReload() override { reloadVideo(); }
+    void controlsShare() override { m_presentation->shareVideo(); }
+    // What the detail table's control row asks.
+    bool controlRowIsPlaying() const override { return isPlaying(); }
+    PlayerQueue& controlRowQueue() override { return m_queue; }
+    void controlRowPause() override { pauseVideo(); }
+    void controlRowResume() override;
+    void controlRowNext() override { playNext(); }
+    void controlRowPrevious() override { playPrevious(); }
 
+    std::weak_ptr<PlayerScreenOwner> m_owner;
     PlayerQueue m_queue;
     PlayerAssetQueue m_assets;
-    PlayerResumeOffsets m_offsets { *this };
-    PlayerBackgroundPlay m_background { *this };
+    std::shared_ptr<PlayerResumeOffsets> m_offsets;
+    std::shared_ptr<PlayerBackgroundPlay> m_background;
     std::shared_ptr<PlayerPresentation> m_presentation;
     std::shared_ptr<PlayerDetailTable> m_detailTable;
     std::shared_ptr<PlayerUpNextSource> m_upNext;
@@ -223,13 +273,14 @@ private:
     std::weak_ptr<kit::Button> m_btnYTClose;
     std::shared_ptr<kit::EmbeddedVideoPlayer> m_webPlayer;
     bool m_didSetupPlayerView = false;
+    // Set once the screen has opened an item: the native view's reports are handled from then on.
+    bool m_hearsNativeView = false;
     std::string m_playerEndedUrl;
     // Set while the item after an ended one opens: it plays where the
     // person left the player, so one sent to its corner stays there.
     bool m_opensInCorner = false;
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
-    kit::ObserverToken m_playerObserver;
     kit::ObserverToken m_resignObserver;
     kit::ObserverToken m_activeObserver;
     // Work delayed for later, dropped with this object.

@@ -4,9 +4,8 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Video/DetailCellLook.h"
-#include "Video/PlayerContainerView.h"
 #include "Video/PlayerNotifications.h"
-#include "Video/PlayerViewController.h"
+#include "Video/PlayerQueue.h"
 #include "Video/VideoActions.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
@@ -119,8 +118,8 @@ void VideoControlPlayerViewCell::setPlayGlyph(bool playing)
 
 void VideoControlPlayerViewCell::refreshPlayButton()
 {
-    auto player = PlayerViewController::shared();
-    setPlayGlyph(player && player->isPlaying());
+    auto player = m_delegate.lock();
+    setPlayGlyph(player && player->controlRowIsPlaying());
 }
 
 namespace {
@@ -135,17 +134,18 @@ void colour(const std::weak_ptr<kit::Button>& weakButton, bool on)
 
 void VideoControlPlayerViewCell::refreshModes()
 {
-    auto player = PlayerViewController::shared();
+    auto player = m_delegate.lock();
     if (!player)
         return;
-    if (player->queue().isShufflePlay()) {
+    auto& queue = player->controlRowQueue();
+    if (queue.isShufflePlay()) {
         colour(btnShuffle, true);
         colour(btnRepeat, false);
-        player->queue().setRepeatPlay(false);
-    } else if (player->queue().isRepeatPlay()) {
+        queue.setRepeatPlay(false);
+    } else if (queue.isRepeatPlay()) {
         colour(btnRepeat, true);
         colour(btnShuffle, false);
-        player->queue().setShufflePlay(false);
+        queue.setShufflePlay(false);
     } else {
         colour(btnShuffle, false);
     }
@@ -159,7 +159,8 @@ void VideoControlPlayerViewCell::handleControl(int tag)
         AnaEvent::logEvent(VideoActions::controlShuffleClicked);
         break;
     case previous:
-        playPrevious();
+        if (auto player = m_delegate.lock())
+            player->controlRowPrevious();
         AnaEvent::logEvent(VideoActions::controlBackwardClicked);
         break;
     case play:
@@ -167,8 +168,8 @@ void VideoControlPlayerViewCell::handleControl(int tag)
         AnaEvent::logEvent(VideoActions::controlToggleClicked);
         break;
     case next:
-        if (auto player = PlayerViewController::shared())
-            player->playNext();
+        if (auto player = m_delegate.lock())
+            player->controlRowNext();
         AnaEvent::logEvent(VideoActions::controlNextClicked);
         break;
     case repeat:
@@ -182,63 +183,49 @@ void VideoControlPlayerViewCell::handleControl(int tag)
 
 void VideoControlPlayerViewCell::toggleShuffle()
 {
-    auto player = PlayerViewController::shared();
+    auto player = m_delegate.lock();
     if (!player)
         return;
-    if (player->queue().isShufflePlay()) {
+    auto& queue = player->controlRowQueue();
+    if (queue.isShufflePlay()) {
         colour(btnShuffle, false);
-        player->queue().setShufflePlay(false);
+        queue.setShufflePlay(false);
         return;
     }
     colour(btnShuffle, true);
     colour(btnRepeat, false);
-    player->queue().setShufflePlay(true);
-    player->queue().setRepeatPlay(false);
+    queue.setShufflePlay(true);
+    queue.setRepeatPlay(false);
 }
 
 void VideoControlPlayerViewCell::toggleRepeat()
 {
-    auto player = PlayerViewController::shared();
+    auto player = m_delegate.lock();
     if (!player)
         return;
-    if (player->queue().isRepeatPlay()) {
+    auto& queue = player->controlRowQueue();
+    if (queue.isRepeatPlay()) {
         colour(btnRepeat, false);
-        player->queue().setRepeatPlay(false);
+        queue.setRepeatPlay(false);
         return;
     }
     colour(btnRepeat, true);
     colour(btnShuffle, false);
-    player->queue().setShufflePlay(false);
-    player->queue().setRepeatPlay(true);
+    queue.setShufflePlay(false);
+    queue.setRepeatPlay(true);
 }
 
 void VideoControlPlayerViewCell::togglePlay()
 {
-    auto player = PlayerViewController::shared();
+    auto player = m_delegate.lock();
     if (!player)
         return;
-    if (player->isPlaying()) {
-        player->pauseVideo();
+    if (player->controlRowIsPlaying()) {
+        player->controlRowPause();
         setPlayGlyph(false);
         return;
     }
-    if (auto container = player->playerContainerView()) {
-        container->resumeByRequest();
-    }
+    player->controlRowResume();
     setPlayGlyph(true);
 }
 
-void VideoControlPlayerViewCell::playPrevious()
-{
-    auto player = PlayerViewController::shared();
-    if (!player)
-        return;
-    if (player->currentItem()) {
-        if (auto previous = player->previousVideoItem(*player->currentItem())) {
-            player->playVideoItem(*previous);
-            return;
-        }
-    }
-    if (player->assets().currentVideoAsset())
-        player->playPreviousAsset();
-}

@@ -4,7 +4,6 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Video/DetailCellLook.h"
-#include "Video/PlayerViewController.h"
 #include "Video/RateLink.h"
 #include "Video/VideoActions.h"
 #include "Views/AppFont.h"
@@ -136,8 +135,8 @@ void VideoHeaderViewCell::btnFeeling_Clicked() { openStorePageFromDetail(); }
 
 void VideoHeaderViewCell::btnShare_Clicked()
 {
-    if (auto player = PlayerViewController::shared())
-        player->presentation().shareVideo();
+    if (auto receiver = m_delegate.lock())
+        receiver->videoHeaderDidTapShare();
     AnaEvent::logEvent(VideoActions::infoShareClicked);
 }
 

@@ -19,6 +19,7 @@ public:
     virtual void videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>& sender) = 0;
     virtual void videoHeaderDidTapCaptureFrame() = 0;
     virtual void videoHeaderDidTapGetFrame() = 0;
+    virtual void videoHeaderDidTapShare() = 0;
 };
 
 class VideoHeaderViewCell : public kit::TableViewCell {

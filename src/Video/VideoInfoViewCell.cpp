@@ -4,7 +4,6 @@
 #include "Core/CMSConfig.h"
 #include "Core/Constant.h"
 #include "Video/DetailCellLook.h"
-#include "Video/PlayerViewController.h"
 #include "Video/RateLink.h"
 #include "Video/VideoActions.h"
 #include "Video/VideoShell.h"
@@ -326,8 +325,8 @@ void VideoInfoViewCell::btnFeeling_Clicked() { openStorePageFromDetail(); }
 
 void VideoInfoViewCell::btnShare_Clicked()
 {
-    if (auto player = PlayerViewController::shared())
-        player->presentation().shareVideo();
+    if (auto receiver = m_delegate.lock())
+        receiver->videoInfoDidTapShare();
     AnaEvent::logEvent(VideoActions::infoShareClicked);
 }
 

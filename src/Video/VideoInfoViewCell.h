@@ -29,6 +29,7 @@ public:
     virtual void videoInfoDidChangeFavorite(bool isFavorite) = 0;
     virtual void videoInfoDidTapMore(const std::shared_ptr<kit::Button>& sender) = 0;
     virtual void videoInfoDidTapChannel() = 0;
+    virtual void videoInfoDidTapShare() = 0;
 };
 
 class VideoInfoViewCell : public kit::TableViewCell {

@@ -141,6 +141,12 @@ void VideoPlayer::playInSystemPlayer(const VideoItem& item)
     }));
 }
 
+void VideoPlayer::close()
+{
+    if (m_screen)
+        m_screen->closePlayer();
+}
+
 // The screens --------------------------------------------------------------------
 
 std::shared_ptr<PlayerViewController> VideoPlayer::screen()
@@ -148,7 +154,9 @@ std::shared_ptr<PlayerViewController> VideoPlayer::screen()
     KIT_ASSERT_MAIN_THREAD();
     if (!m_screen) {
         m_screen = PlayerViewController::instantiateFromNib();
-        m_screen->presentation().setDelegate(std::static_pointer_cast<PlayerVCDelegate>(shared_from_this()));
+        auto self = shared_from_this();
+        m_screen->presentation().setDelegate(std::static_pointer_cast<PlayerVCDelegate>(self));
+        m_screen->setOwner(std::static_pointer_cast<PlayerScreenOwner>(self));
     }
     return m_screen;
 }
@@ -199,10 +207,8 @@ void VideoPlayer::post(VideoPlayerEvent event)
     m_posting = outer;
 }
 
-void VideoPlayer::screenOpened(const PlayerViewController& opened, const VideoItem& item)
+void VideoPlayer::screenOpened(const VideoItem& item)
 {
-    if (&opened != m_screen.get())
-        return;
     VideoPlayerEvent event;
     event.kind = VideoPlayerEvent::Kind::opened;
     event.item = item;

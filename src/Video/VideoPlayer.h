@@ -27,6 +27,7 @@
 #include "Core/PlaylistItem.h"
 #include "Core/ShellServices.h"
 #include "Core/VideoItem.h"
+#include "Video/PlayerScreenOwner.h"
 #include "Video/PlayerVCDelegate.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/net/RequestToken.h"
@@ -61,7 +62,10 @@ struct VideoPlayerEvent {
     stateOfVC state = stateOfVC::hidden;
 };
 
-class VideoPlayer : public VideoPlayback, public PlayerVCDelegate, public std::enable_shared_from_this<VideoPlayer> {
+class VideoPlayer : public VideoPlayback,
+                    public PlayerVCDelegate,
+                    public PlayerScreenOwner,
+                    public std::enable_shared_from_this<VideoPlayer> {
 public:
     using Observer = std::function<void(const VideoPlayerEvent&)>;
 
@@ -95,6 +99,8 @@ public:
     // The platform movie player on the top screen, playing the item's URL
     // or the stream resolved for its id; reports "player".
     virtual void playInSystemPlayer(const VideoItem& item);
+    // Closes the floating player when it is made (silence, hidden, lists emptied).
+    void close();
 
     // The screens ---------------------------------------------------------------
 
@@ -126,10 +132,12 @@ public:
 
     // What the player's own parts report ----------------------------------------
 
-    // The floating player screen opened an item (only its own screen counts).
-    void screenOpened(const PlayerViewController& screen, const VideoItem& item);
-    void nativeViewReady(bool ready);
-    void nativeViewEnded(const std::string& url);
+    // The floating player screen opened an item; its native view is ready
+    // (or cannot play) or played to its end. Only a screen this owner
+    // holds (or one a test hands it) reports here.
+    void screenOpened(const VideoItem& item) override;
+    void nativeViewReady(bool ready) override;
+    void nativeViewEnded(const std::string& url) override;
 
     // Core's VideoPlayback, for the libraries below Video -------------------------
 

@@ -215,7 +215,7 @@ void tourExpectAudioPlays(const std::string& what)
 // file or address it plays): real decoding, the clock's time.
 bool tourVideoPlays(const std::function<bool(const std::string& url)>& which)
 {
-    auto player = PlayerViewController::shared();
+    auto player = VideoPlayer::shared()->screenIfMade();
     auto plays = [&] {
         auto container = player ? player->playerContainerView() : nullptr;
         auto view = container ? container->playerView() : nullptr;
@@ -228,7 +228,7 @@ bool tourVideoPlays(const std::function<bool(const std::string& url)>& which)
 // Closes the video player by its ×, brought up by a tap on the picture.
 void tourCloseVideoPlayer()
 {
-    auto player = PlayerViewController::shared();
+    auto player = VideoPlayer::shared()->screenIfMade();
     ASSERT_TRUE(player);
     auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
     ASSERT_TRUE(controls && controls->btnQuitPlayer());
@@ -468,7 +468,7 @@ const std::vector<TourStop>& tourStops()
         tourCloseVideoPlayer();
     };
     Check storiesOfOneClipInTurn = [](kit::Window&, kit::ViewController&) {
-        auto player = PlayerViewController::shared();
+        auto player = VideoPlayer::shared()->screenIfMade();
         std::string clip;
         ASSERT_TRUE(tourVideoPlays([&](const std::string& url) { clip = url; return true; })) << "the story plays";
         const auto first = player->currentVideoId();

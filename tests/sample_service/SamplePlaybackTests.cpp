@@ -59,6 +59,7 @@ TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
     ASSERT_EQ(clip, service->url("/media/clips/goals.mp4"));
 
     auto controller = PlayerViewController::instantiateFromNib();
+    controller->setOwner(VideoPlayer::shared());
     auto container = PlayerContainerView::make();
     controller->setPlayerContainerView(container);
     controller->presentation().assignState(stateOfVC::minimized);
@@ -101,6 +102,7 @@ TEST_F(SamplePlaybackTest, TheLiveVideoPlaysOnFromOneSegmentIntoTheNext)
     ASSERT_GT(segment, 0);
 
     auto controller = PlayerViewController::instantiateFromNib();
+    controller->setOwner(VideoPlayer::shared());
     auto container = PlayerContainerView::make();
     controller->setPlayerContainerView(container);
     controller->presentation().assignState(stateOfVC::minimized);

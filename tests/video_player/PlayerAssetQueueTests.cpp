@@ -42,6 +42,8 @@ protected:
 
 TEST_F(PlayerAssetQueueTest, StepsWrapAtBothEndsAndPlayTheFetchedVideo)
 {
+    auto cell = controlRow();
+    ASSERT_TRUE(cell);
     ASSERT_EQ(controller->assets().assetItems().size(), 3u);
     controller->assets().setCurrentAssetVideoIndex(2);
     controller->playNextAsset();
@@ -52,8 +54,6 @@ TEST_F(PlayerAssetQueueTest, StepsWrapAtBothEndsAndPlayTheFetchedVideo)
     EXPECT_EQ(controller->assets().currentVideoAsset()->localIdentifier, "a.mp4");
 
     // The control row's previous goes back through the camera roll when no list item comes before.
-    registerPlayerDetailNibs();
-    auto cell = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
     cell->handleControl(VideoControlPlayerViewCell::previous);
     EXPECT_EQ(controller->assets().currentAssetVideoIndex(), 2);
     ASSERT_TRUE(playing("c.mp4"));

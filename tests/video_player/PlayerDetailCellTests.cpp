@@ -17,6 +17,8 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "Core/Constant.h"
 
@@ -41,6 +43,8 @@ public:
     void videoHeaderDidTapExportAudio(const std::shared_ptr<kit::Button>&) override { }
     void videoHeaderDidTapCaptureFrame() override { }
     void videoHeaderDidTapGetFrame() override { }
+    void videoInfoDidTapShare() override { }
+    void videoHeaderDidTapShare() override { }
     std::vector<bool> favourites;
 };
 
@@ -74,7 +78,7 @@ protected:
 
 TEST_F(PlayerDetailCellTest, ShuffleAndRepeatExcludeEachOther)
 {
-    auto cell = loadCell<VideoControlPlayerViewCell>();
+    auto cell = controlRow();
     ASSERT_TRUE(cell);
     const kit::Color on = DetailCellLook::highlightColor();
     const kit::Color off = DetailCellLook::textColor();
@@ -113,7 +117,7 @@ TEST_F(PlayerDetailCellTest, ShuffleAndRepeatExcludeEachOther)
 
 TEST_F(PlayerDetailCellTest, ControlRowFollowsThePlayStateAndIsNotKeptAliveByItsObserver)
 {
-    auto cell = loadCell<VideoControlPlayerViewCell>();
+    auto cell = controlRow();
     const std::string pause = DetailCellLook::glyph("pause");
     const std::string play = DetailCellLook::glyph("play");
     ASSERT_NE(pause, play);
@@ -393,6 +397,80 @@ TEST_F(PlayerDetailCellTest, AFavouriteVideoNeverTouchesTheSettingItsIdNames)
     EXPECT_EQ(defaults.stringForKey("kmSample001"), "1");
     controller->detailTable().favouriteVideo(false, "video");
     EXPECT_FALSE(defaults.hasKey("kmSample001"));
+}
+
+// The control row in the player on screen, as a finger meets it: its play
+// button pauses the picture and plays it on, next plays the list's next
+// item, and repeat lights up the player's repeat.
+class ControlRowOnScreenTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        PlaylistItem control;
+        control.type = "control";
+        CMSConfig::settings().videoRelatedSections = { control };
+        window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+        window->makeKeyAndVisible();
+        controller->view();
+        window->setRootViewController(controller);
+        container = controller->playerContainerView();
+        playerView = container->playerView();
+        controls = container->playerControl();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        PlayerTest::TearDown();
+    }
+    // The row the player's table shows now.
+    std::shared_ptr<VideoControlPlayerViewCell> shownRow()
+    {
+        window->layoutIfNeeded();
+        for (const auto& cell : controller->tblVideoDetail()->visibleCells())
+            if (auto row = std::dynamic_pointer_cast<VideoControlPlayerViewCell>(cell))
+                return row;
+        return nullptr;
+    }
+    std::shared_ptr<kit::Window> window;
+};
+
+TEST_F(ControlRowOnScreenTest, ItsButtonsPauseAndPlayOnAndStepToTheNextItem)
+{
+    std::string clip = makeClip("row.mp4", 6);
+    std::vector<VideoItem> list;
+    for (const char* id : { "first", "second" }) {
+        VideoItem item;
+        item.videoId = id;
+        item.videoURL = clip;
+        list.push_back(item);
+    }
+    controller->presentation().assignState(stateOfVC::fullScreen);
+    controller->playVideoItem(list[0]);
+    controller->queue().setVideoItems(list);
+    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20));
+    auto row = shownRow();
+    ASSERT_TRUE(row) << "the control row is on screen";
+    auto play = row->btnPlay.lock();
+
+    ASSERT_TRUE(kit::testing::tap(*play));
+    runFor(0.5);
+    EXPECT_FALSE(playerView->isPlaying()) << "paused";
+    EXPECT_EQ(play->title(kit::ControlState::Normal), DetailCellLook::glyph("play"));
+    ASSERT_TRUE(kit::testing::tap(*play));
+    runFor(0.5);
+    EXPECT_TRUE(playerView->isPlaying()) << "plays on";
+    EXPECT_EQ(play->title(kit::ControlState::Normal), DetailCellLook::glyph("pause"));
+
+    ASSERT_TRUE(kit::testing::tap(*row->btnNext.lock()));
+    EXPECT_EQ(controller->currentItem()->videoId, "second");
+    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20)) << "the next item plays";
+
+    row = shownRow();
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(kit::testing::tap(*row->btnRepeat.lock()));
+    EXPECT_TRUE(controller->queue().isRepeatPlay());
+    EXPECT_EQ(row->btnRepeat.lock()->titleColor(kit::ControlState::Normal), DetailCellLook::highlightColor());
 }
 
 } // namespace

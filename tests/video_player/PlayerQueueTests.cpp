@@ -46,9 +46,10 @@ protected:
         auto names = actions();
         return std::count(names.begin(), names.end(), action);
     }
+    // An end as the native view reports it to its screen.
     void postEnd(const std::string& url)
     {
-        VideoPlayer::shared()->nativeViewEnded(url);
+        static_cast<PlayerViewDelegate&>(*controller).playerViewEnded(url);
     }
 };
 
@@ -129,8 +130,7 @@ TEST_F(PlayerQueueTest, RepeatPlaysTheItemAgainAndLeavesTheQueue)
 // video (".m4v") and a camera-roll video (".mov") played from their files.
 TEST_F(PlayerQueueTest, AtTheEndOfTheLastClipBothButtonsOfferPlay)
 {
-    registerPlayerDetailNibs();
-    auto row = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
+    auto row = controlRow();
     ASSERT_TRUE(row);
     size_t ends = 0;
     for (const char* name : { "last.mp4", "made.m4v", "camera.mov" }) {
@@ -154,8 +154,7 @@ TEST_F(PlayerQueueTest, AtTheEndOfTheLastClipBothButtonsOfferPlay)
 // play buttons offer pause, as they do for an item the user started.
 TEST_F(PlayerQueueTest, WhenTheNextItemStartsBothButtonsOfferPause)
 {
-    registerPlayerDetailNibs();
-    auto row = kit::Nib::load<VideoControlPlayerViewCell>(VideoControlPlayerViewCell::nibName);
+    auto row = controlRow();
     ASSERT_TRUE(row);
     VideoItem first = video("A"), second = video("B");
     first.videoURL = makeClip("first.mp4", 2);

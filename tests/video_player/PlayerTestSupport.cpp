@@ -37,6 +37,7 @@ void PlayerTest::SetUp()
     kit::Analytics::addSink(analytics);
 
     controller = PlayerViewController::instantiateFromNib();
+    controller->setOwner(VideoPlayer::shared());
     container = PlayerContainerView::make();
     controller->setPlayerContainerView(container);
     controller->presentation().assignState(stateOfVC::fullScreen);
@@ -57,8 +58,18 @@ void PlayerTest::TearDown()
     playerView.reset();
     controls.reset();
     controller.reset();
+    m_rowTable.reset();
     kit::Analytics::removeAllSinks();
     AppTest::TearDown();
+}
+
+std::shared_ptr<VideoControlPlayerViewCell> PlayerTest::controlRow()
+{
+    PlaylistItem control;
+    control.type = "control";
+    CMSConfig::settings().videoRelatedSections = { control };
+    m_rowTable = std::make_shared<kit::TableView>(kit::Rect { 0, 0, 375, 400 }, kit::TableView::Style::Plain);
+    return std::dynamic_pointer_cast<VideoControlPlayerViewCell>(controller->detailTable().cellForRow(*m_rowTable, { 0, 0 }));
 }
 
 std::string PlayerTest::makeClip(const std::string& name, double seconds)

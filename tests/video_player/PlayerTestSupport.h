@@ -39,6 +39,9 @@ protected:
     std::vector<kit::Json> failureRecords() const;
     // The analytics actions logged, in order.
     std::vector<std::string> actions() const;
+    // The detail table's control row as the table hands it out (its only
+    // section), wired to the player as every such row is.
+    std::shared_ptr<VideoControlPlayerViewCell> controlRow();
 
     std::shared_ptr<PlayerViewController> controller;
     std::shared_ptr<PlayerContainerView> container;
@@ -51,5 +54,6 @@ protected:
 
 private:
     kit::ObserverToken m_playerObserver;
+    std::shared_ptr<kit::TableView> m_rowTable;
     std::filesystem::path m_databaseFile;
 };

@@ -191,7 +191,11 @@ TEST_F(VideoPlayerOwnerTest, ADroppedTokenEndsItsObservation)
 TEST_F(VideoPlayerOwnerTest, AnotherScreenOpeningAnItemIsNotHeardAsTheCurrentOne)
 {
     auto a = clip("A", "a.mp4");
-    controller->playVideoItem(a);
+    auto other = PlayerViewController::instantiateFromNib();
+    other->setPlayerContainerView(PlayerContainerView::make());
+    other->presentation().assignState(stateOfVC::fullScreen);
+    other->playVideoItem(a);
+    ASSERT_TRUE(runUntil([&] { runFor(0.1); return other->isPlaying(); }, 20)) << "the other screen plays it";
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "opened A"), 0);
     EXPECT_EQ(idOf(owner->currentItem()), "none");
 }

@@ -7,6 +7,8 @@
 #include "AudioToolsTestSupport.h"
 
 #include "Recording/RecordListVC.h"
+#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
 #include "VorOrovur/AudioListViewController.h"
 #include "kit/testing/ui/ScreenDriver.h"
 
@@ -125,6 +127,30 @@ TEST_F(AudioFileListTest, APlayTapPreviewsOneFileUntilItEndsOrTheScreenGoes)
         runFor(0.5);
         EXPECT_FALSE(shown.playing());
         EXPECT_FALSE(AudioPlayer::shared().isPlaying());
+    }
+}
+
+// A preview on the audio files list takes the sound over: a video waiting
+// in its corner is closed, and one on full screen is left alone.
+TEST_F(AudioFileListTest, APreviewClosesAVideoInTheCornerOnly)
+{
+    VideoItem video;
+    video.videoId = "corner";
+    video.videoTitle = "In the corner";
+    for (stateOfVC before : { stateOfVC::fullScreen, stateOfVC::minimized }) {
+        SCOPED_TRACE(static_cast<int>(before));
+        AudioPlayer::resetShared();
+        auto screen = VideoPlayer::shared()->screen();
+        screen->setCurrentItem(video);
+        screen->presentation().assignState(before);
+        auto shown = openRecordList();
+        ASSERT_TRUE(playButton(*shown.table, 0));
+        EXPECT_TRUE(kit::testing::tap(*playButton(*shown.table, 0)));
+        const bool closed = before == stateOfVC::minimized;
+        EXPECT_EQ(VideoPlayer::shared()->state(), closed ? stateOfVC::hidden : before);
+        EXPECT_EQ(VideoPlayer::shared()->currentItem().has_value(), !closed);
+        shown.leave();
+        runFor(0.5);
     }
 }
 
