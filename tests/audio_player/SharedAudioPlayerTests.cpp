@@ -7,8 +7,10 @@
 #include "kit/base/AppPaths.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/media/MediaAccess.h"
 #include "kit/testing/HangWatch.h"
 #include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/DrippingServer.h"
 #include "kit/testing/net/LoopbackServer.h"
 
 #include "../kit_media/MediaFixtures.h"
@@ -157,16 +159,13 @@ TEST_F(SharedAudioPlayerTest, ASecondLoadSupersedesTheFirst)
 
 TEST_F(SharedAudioPlayerTest, SwitchingAwayFromADeadStationReturnsAtOnce)
 {
-    kit::testing::LoopbackServer server;
-    kit::testing::ScriptedReply trickle;
-    trickle.endless = true;
-    trickle.dripSeconds = 0.2; // a station that never gets anywhere, nor times out
-    server.reply("/dead", trickle);
-    audio().loadAudio(server.url("/dead"));
-    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/dead") == 1; }));
+    kit::testing::DrippingServer station; // never gets anywhere, nor times out
+    kit::MediaAccess::setOpenTimeout(2 * kit::testing::hangGuardSeconds);
+    audio().loadAudio(station.url("/dead"));
+    ASSERT_TRUE(runUntilDone([&] { return station.connections() == 1; }));
     const std::string next = kit::testing::makeTone("next.wav", 2.0, 440, 8000);
     // Only the station's end would free a switch that waits for its reader.
-    kit::testing::HangWatch watch([&] { server.releaseStalls(); });
+    kit::testing::HangWatch watch([&] { station.stop(); });
     audio().loadLocalAudio(next);
     watch.dismiss();
     EXPECT_FALSE(watch.fired()) << "a blocked switch waits for the dead station";

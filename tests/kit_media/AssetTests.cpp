@@ -8,6 +8,7 @@
 #include "kit/testing/HangWatch.h"
 #include "kit/testing/TestEnvironment.h"
 
+#include "kit/testing/net/DrippingServer.h"
 #include "kit/testing/net/LoopbackServer.h"
 
 #include <chrono>
@@ -127,20 +128,17 @@ TEST_F(AssetTest, TheBundlesLinksReadWhereverTheyLeadOtherLinksDoNot)
 
 TEST_F(AssetTest, CancellingALoadThatWaitsOnTheNetworkReturnsAtOnce)
 {
-    kit::testing::LoopbackServer server;
-    kit::testing::ScriptedReply trickle;
-    trickle.endless = true;
-    trickle.dripSeconds = 0.2; // a server that never gets anywhere, nor times out
-    server.reply("/dead.mp3", trickle);
+    kit::testing::DrippingServer server; // never gets anywhere, nor times out
+    MediaAccess::setOpenTimeout(2 * kit::testing::hangGuardSeconds);
     auto asset = Asset::make(server.url("/dead.mp3"));
     int calls = 0;
     asset->loadValuesAsynchronously({"playable", "duration"}, [&] { ++calls; });
-    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/dead.mp3") == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return server.connections() == 1; }));
 
     // The worker now waits inside the open; the main thread must not: only
     // the server's end would free a cancel that waits for it.
+    kit::testing::HangWatch watch([&] { server.stop(); });
     EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Loading);
-    kit::testing::HangWatch watch([&] { server.releaseStalls(); });
     asset->cancelLoading();
     watch.dismiss();
     EXPECT_FALSE(watch.fired()) << "a blocked cancel waits for the server";

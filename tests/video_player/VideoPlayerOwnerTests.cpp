@@ -195,7 +195,7 @@ TEST_F(VideoPlayerOwnerTest, AnotherScreenOpeningAnItemIsNotHeardAsTheCurrentOne
     other->setPlayerContainerView(PlayerContainerView::make());
     other->presentation().assignState(stateOfVC::fullScreen);
     other->playVideoItem(a);
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return other->isPlaying(); }, 20)) << "the other screen plays it";
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return other->isPlaying(); })) << "the other screen plays it";
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "opened A"), 0);
     EXPECT_EQ(idOf(owner->currentItem()), "none");
 }

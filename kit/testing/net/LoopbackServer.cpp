@@ -202,17 +202,6 @@ void LoopbackServer::handle(const httplib::Request& request, httplib::Response& 
             });
         return;
     }
-    if (reply.endless && reply.dripSeconds > 0) {
-        auto body = std::make_shared<std::string>(reply.body.empty() ? std::string(1, 'x') : reply.body);
-        const double pause = reply.dripSeconds;
-        response.set_chunked_content_provider(contentType, [this, body, pause](size_t offset, httplib::DataSink& sink) {
-            if (!sink.write(body->data() + offset % body->size(), 1))
-                return false;
-            std::unique_lock lock(m_mutex);
-            return !m_stopped.wait_for(lock, std::chrono::duration<double>(pause), [this] { return m_stopping || m_stallsReleased; });
-        });
-        return;
-    }
     if (reply.endless) {
         auto body = std::make_shared<std::string>(reply.body.empty() ? std::string(65536, 'x') : reply.body);
         response.set_chunked_content_provider(contentType, [this, body](size_t, httplib::DataSink& sink) {

@@ -8,8 +8,7 @@
 // announce a longer Content-Length than it sends and then close the
 // connection, or stall: send its body up to a point and hold the rest back
 // until releaseStalls() (a stream whose server stops answering; a request
-// for a range that starts past the point is answered in full), or send
-// without end, at full speed or a byte at a time.
+// for a range that starts past the point is answered in full).
 // Bodies honour byte ranges, as media readers ask for them. Unscripted paths answer 404. Stopping (or destroying) the
 // server ends waits, closes connections and joins its threads. Each
 // connection carries one request, so stopping never waits on an idle one.
@@ -65,10 +64,6 @@ struct ScriptedReply {
     std::optional<size_t> stallAfter = std::nullopt;
     // Send body over and over without a length, until the client hangs up or stop().
     bool endless = false;
-    // With endless: one byte at a time, this many seconds apart, until
-    // releaseStalls() ends the reply (a source that trickles: each byte comes
-    // well within a reader's time-out, the whole never does).
-    double dripSeconds = 0;
 
     static ScriptedReply text(std::string body, int status = 200);
     static ScriptedReply redirect(std::string location, int status = 302);
