@@ -16,14 +16,18 @@
 // case the median over the runs (the worst run in brackets): frames shown
 // of the clip's frames, the longest turn (run loop and frame together, the
 // idle wait left out), turns over 16 ms, the opening turn (the one that ran
-// the tap) and the median frame draw. The bench fails when a case misses
-// its goal in its median run: every frame shown, no turn over 16 ms, the
-// opening turn under 16 ms.
+// the tap), the median frame draw, and what the main thread itself spent
+// (processor time, which a loaded machine inflates far less than the
+// wall time) on the worst turn, the opening turn and the turn the clip
+// became ready to play. The bench fails when a case misses its goal in its
+// median run: every frame shown, no turn over 16 ms, the opening turn
+// under 16 ms.
 //
 // A program to run by hand:
 //   bench_video_playback [runs] [--device phone|pad] [--mode floating|full]
 //                        [--size 720|1080] [--seconds S] [--cores N] [--verbose]
-// (--verbose: each turn over 16 ms on stderr, split into run loop and frame).
+// (--verbose: each turn over 16 ms on stderr, split into run loop and frame,
+// and when the opening and ready turns ran, to match with a profile).
 #include "BenchSupport.h"
 #include "FfmpegCommands.h"
 
@@ -244,6 +248,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
     int lastNumber = -1;
     bool tapRan = false;
     std::optional<Turn> opening;
+    bool readyRan = false;
+    std::optional<Turn> ready;
     bool ended = false;
     bool measuring = false;
 
@@ -282,8 +288,19 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
             turns.push_back(spent);
         if (draw)
             draws.push_back(spent.draw);
-        if (tapRan && !opening)
+        auto mark = [&](const char* name) {
+            if (verbose)
+                std::fprintf(stderr, "%s %s: %s turn from %.6f to %.6f (monotonic s)\n", device.c_str(), mode.c_str(),
+                    name, start, now());
+        };
+        if (tapRan && !opening) {
             opening = spent;
+            mark("opening");
+        }
+        if (readyRan && !ready) {
+            ready = spent;
+            mark("ready");
+        }
         auto shownLayer = layer();
         if (frame && shownLayer && shownLayer->displayedFrame()) {
             int number = readNumber(*frame, shownRect(*shownLayer), scale);
@@ -308,6 +325,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
     auto endObserver = VideoPlayer::shared()->observe([&](const VideoPlayerEvent& event) {
         if (event.kind == VideoPlayerEvent::Kind::ended)
             ended = true;
+        if (event.kind == VideoPlayerEvent::Kind::ready)
+            readyRan = true;
     });
     measuring = true;
     kit::mainQueue().async([&] {
@@ -341,7 +360,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
         << "\nworstDraw " << worst.draw * 1000 << "\nslow " << slow << "\nturns " << turns.size() << "\nopening "
         << (opening ? opening->total() * 1000 : -1) << "\nopeningRun " << (opening ? opening->run * 1000 : -1)
         << "\nmedianDraw " << (draws.empty() ? 0 : draws[draws.size() / 2] * 1000) << "\nworstProcessor "
-        << worstProcessor * 1000 << "\nopeningProcessor " << (opening ? opening->processor * 1000 : -1) << "\n";
+        << worstProcessor * 1000 << "\nopeningProcessor " << (opening ? opening->processor * 1000 : -1) << "\nreadyProcessor "
+        << (ready ? ready->processor * 1000 : -1) << "\n";
     application.terminate();
     kit::firstFrame().ending();
     return out ? 0 : 1;
@@ -470,7 +490,7 @@ int main(int argc, char** argv)
     }
     std::printf("load after %s\n\n", bench::loadAverage().c_str());
     std::printf("%-6s %-9s %-6s %-16s %-16s %-14s %-16s %-8s %s\n", "device", "mode", "size", "frames shown",
-        "worst turn ms", "turns >16 ms", "opening ms", "draw ms", "processor ms: worst turn, opening");
+        "worst turn ms", "turns >16 ms", "opening ms", "draw ms", "processor ms: worst turn, opening, ready");
     int missed = 0;
     for (size_t index = 0; index < cases.size(); ++index) {
         const auto& one = cases[index];
@@ -485,7 +505,7 @@ int main(int argc, char** argv)
         };
         auto shown = field("shown"), worst = field("worst"), slow = field("slow"), opening = field("opening"),
              draw = field("medianDraw"), turns = field("turns"), worstProcessor = field("worstProcessor"),
-             openingProcessor = field("openingProcessor");
+             openingProcessor = field("openingProcessor"), readyProcessor = field("readyProcessor");
         char shownText[32], worstText[32], slowText[32], openingText[32];
         std::snprintf(shownText, sizeof shownText, "%.0f/%d (%.0f)", median(shown), frames,
             *std::min_element(shown.begin(), shown.end()));
@@ -495,9 +515,9 @@ int main(int argc, char** argv)
             *std::max_element(slow.begin(), slow.end()));
         std::snprintf(openingText, sizeof openingText, "%.1f (%.1f)", median(opening),
             *std::max_element(opening.begin(), opening.end()));
-        std::printf("%-6s %-9s %-6s %-16s %-16s %-14s %-16s %-8.1f %.1f, %.1f\n", one.device.c_str(), one.mode.c_str(),
-            one.size->name, shownText, worstText, slowText, openingText, median(draw), median(worstProcessor),
-            median(openingProcessor));
+        std::printf("%-6s %-9s %-6s %-16s %-16s %-14s %-16s %-8.1f %.1f, %.1f, %.1f\n", one.device.c_str(),
+            one.mode.c_str(), one.size->name, shownText, worstText, slowText, openingText, median(draw),
+            median(worstProcessor), median(openingProcessor), median(readyProcessor));
         std::vector<std::string> misses;
         if (median(shown) < frames)
             misses.push_back("frames not shown");

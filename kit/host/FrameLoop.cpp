@@ -182,11 +182,20 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
             cairo_paint(cr);
             if (!window)
                 return;
-            window->layoutIfNeeded();
+            // Screens under one that covers the window do not show, so they
+            // are not laid out either (a screen under a full-screen player
+            // whose tab bar hides) until they show again.
+            const View* cover = windowCover(*window);
+            // Held, so the check after the layout compares with a live view.
+            const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
+            if (cover)
+                window->layoutIfNeeded(*cover);
+            if (!cover || windowCover(*window) != cover) {
+                window->layoutIfNeeded();
+                cover = windowCover(*window);
+            }
             cairo_scale(cr, scale, scale);
             GraphicsContext context(cr, scale);
-            // Screens under one that covers the window do not show.
-            const View* cover = windowCover(*window);
             if (cover)
                 Renderer::drawView(*window, context, *cover);
             else

@@ -8,8 +8,9 @@
 // that may have changed anything, or, when only quiet timers ran and the
 // views they changed said so (ScreenUpdates), only those views' part of it
 // (a video's new picture: the main thread puts it on screen and draws
-// nothing else). bench/video_playback drives the same turns headless. Main
-// thread only.
+// nothing else). Screens beneath a view that covers the whole window are
+// neither drawn nor laid out until they show again. bench/video_playback
+// drives the same turns headless. Main thread only.
 #pragma once
 
 #include "kit/ui/Geometry.h"

@@ -288,18 +288,43 @@ Window* View::window() const
 void View::layoutIfNeeded()
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (m_needsLayout) {
-        m_needsLayout = false;
-        for (auto& child : m_subviews)
-            applyConstraintsOf(*child);
-        if (auto controller = m_viewController.lock())
-            controller->viewWillLayoutSubviews();
-        layoutSubviews();
-        if (auto controller = m_viewController.lock())
-            controller->viewDidLayoutSubviews();
-    }
+    layoutOwnIfNeeded();
     for (auto& child : std::vector<std::shared_ptr<View>>(m_subviews))
         child->layoutIfNeeded();
+}
+
+void View::layoutIfNeeded(const View& front)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (&front == this || !front.isDescendant(this)) {
+        layoutIfNeeded();
+        return;
+    }
+    layoutOwnIfNeeded();
+    bool passed = false;
+    for (auto& child : std::vector<std::shared_ptr<View>>(m_subviews)) {
+        if (passed || child.get() == &front) {
+            child->layoutIfNeeded();
+            passed = true;
+        } else if (front.isDescendant(child.get())) {
+            child->layoutIfNeeded(front);
+            passed = true;
+        }
+    }
+}
+
+void View::layoutOwnIfNeeded()
+{
+    if (!m_needsLayout)
+        return;
+    m_needsLayout = false;
+    for (auto& child : m_subviews)
+        applyConstraintsOf(*child);
+    if (auto controller = m_viewController.lock())
+        controller->viewWillLayoutSubviews();
+    layoutSubviews();
+    if (auto controller = m_viewController.lock())
+        controller->viewDidLayoutSubviews();
 }
 
 void View::layoutSubviews() { }

@@ -157,6 +157,10 @@ public:
     bool needsLayout() const { return m_needsLayout; }
     // Lays out this view (when marked) and then its subtree.
     void layoutIfNeeded();
+    // The same for only what shows when `front`, a view of the subtree,
+    // covers all beneath it: `front`, the views in front of it and their
+    // ancestors. Views wholly behind it keep their marks until they show.
+    void layoutIfNeeded(const View& front);
     virtual void layoutSubviews();
     virtual Size sizeThatFits(Size) const;
     void sizeToFit();
@@ -255,6 +259,8 @@ protected:
     void notifyMovedToWindow();
 
 private:
+    // This view's own layout pass, when marked (not its subviews').
+    void layoutOwnIfNeeded();
     void resizeSubviews(Size oldSize);
     // Where a subview may go at most: before the first sibling that stays in front, unless it stays in front too.
     size_t frontLimit(const View& moving) const;

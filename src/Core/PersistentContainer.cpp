@@ -103,6 +103,12 @@ std::optional<kit::DataError> PersistentContainer::loadPersistentStores()
     return failure;
 }
 
+void PersistentContainer::adoptStore(std::shared_ptr<kit::ObjectStore> store)
+{
+    if (!context && store)
+        context = kit::ObjectContext::make(std::move(store));
+}
+
 void PersistentContainer::tellUser(std::string text)
 {
     notice = text;

@@ -31,6 +31,10 @@ public:
     // Opens the store; safe to call once. Returns the load error, if any
     // (the container then runs on one of the fallbacks above).
     std::optional<kit::DataError> loadPersistentStores();
+    // Takes a store already opened for this container (on a worker, ahead
+    // of first use); loadPersistentStores then has nothing left to do.
+    // Null is ignored.
+    void adoptStore(std::shared_ptr<kit::ObjectStore> store);
 
     // The context every reader and writer uses; loads the stores first when
     // that has not happened yet.

@@ -150,41 +150,6 @@ bool ShellOperations::videoPlayerActive() const
     return service && service->isVideoPlayerActive();
 }
 
-bool ShellOperations::resumeVideo() const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    auto service = playback();
-    return service && service->resumeVideo();
-}
-
-void ShellOperations::pauseVideo() const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->pauseVideo();
-}
-
-void ShellOperations::togglePlayPause() const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->togglePlayPause();
-}
-
-void ShellOperations::playNextVideo() const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->playNextVideo();
-}
-
-void ShellOperations::playPreviousVideo() const
-{
-    KIT_ASSERT_MAIN_THREAD();
-    if (auto service = playback())
-        service->playPreviousVideo();
-}
-
 void ShellOperations::askNotificationPermission(kit::OnceCallback<void(bool granted)> answer) const
 {
     KIT_ASSERT_MAIN_THREAD();

@@ -1,7 +1,7 @@
 // ShellOperations: the one place through which screens and the libraries
 // under the app reach the shell's services (ShellServices.h): the window
 // banner, the interstitial gate, the screen tracker, the video player's
-// state and remote keys, the tab bar, notification permission, the camera
+// state, the tab bar, notification permission, the camera
 // roll's permission page, the database root and the file opened into the
 // app.
 //
@@ -50,11 +50,6 @@ public:
 
     stateOfVC playerState() const;
     bool videoPlayerActive() const;
-    bool resumeVideo() const;
-    void pauseVideo() const;
-    void togglePlayPause() const;
-    void playNextVideo() const;
-    void playPreviousVideo() const;
 
     // Without an installed service the answer is "not granted" / 0, still once.
     void askNotificationPermission(kit::OnceCallback<void(bool granted)> answer) const;

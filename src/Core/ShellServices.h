@@ -1,7 +1,7 @@
 // ShellServices: what the app shell does for the libraries under it, one
 // small interface per service: the window's chrome (banner, tab bar,
 // overlays), the interstitial gate, the screen tracker, the video player's
-// state and remote keys, notification permission and the app's session
+// state, notification permission and the app's session
 // (database root, the file opened into the app, the camera roll's
 // permission page).
 //
@@ -58,8 +58,8 @@ public:
     virtual void trackScreenEvent(const std::string& screen, const std::string& event) = 0;
 };
 
-// The video player as the libraries below Video see it: its state and the
-// remote keys. Video's VideoPlayer implements it; what plays is asked of
+// The video player as the libraries below Video see it: its state. Video's
+// VideoPlayer implements it; what plays, and the remote keys, are asked of
 // that owner directly by the libraries above Video.
 class VideoPlayback {
 public:
@@ -68,14 +68,6 @@ public:
     // minimized over another one.
     virtual stateOfVC videoPlayerState() = 0;
     virtual bool isVideoPlayerActive() = 0;
-    // Remote controls: resumeVideo answers whether there was a player view
-    // to resume; playPreviousVideo steps back in its list, else to the
-    // previous library video.
-    virtual bool resumeVideo() = 0;
-    virtual void pauseVideo() = 0;
-    virtual void togglePlayPause() = 0;
-    virtual void playNextVideo() = 0;
-    virtual void playPreviousVideo() = 0;
 };
 
 // Asks (the answer arrives once, on the main queue), reads the state (1

@@ -177,23 +177,23 @@ void CategoryViewController::remoteControlReceived(const kit::RemoteControlEvent
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         AnaEvent::logEvent("categoryvc-event-play");
-        ShellOperations::shared().resumeVideo();
+        VideoPlayer::shared()->resumeVideo();
         break;
     case kit::RemoteControlEvent::Pause:
         AnaEvent::logEvent("categoryvc-event-pause");
-        ShellOperations::shared().pauseVideo();
+        VideoPlayer::shared()->pauseVideo();
         break;
     case kit::RemoteControlEvent::TogglePlayPause:
         AnaEvent::logEvent("categoryvc-event-toggle");
-        ShellOperations::shared().togglePlayPause();
+        VideoPlayer::shared()->togglePlayPause();
         break;
     case kit::RemoteControlEvent::NextTrack:
         AnaEvent::logEvent("categoryvc-event-play-next");
-        ShellOperations::shared().playNextVideo();
+        VideoPlayer::shared()->playNextVideo();
         break;
     case kit::RemoteControlEvent::PreviousTrack:
         AnaEvent::logEvent("categoryvc-event-play-pre");
-        ShellOperations::shared().playPreviousVideo();
+        VideoPlayer::shared()->playPreviousVideo();
         break;
     default:
         break;

@@ -2,8 +2,8 @@
 
 #include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
-#include "Core/ShellOperations.h"
 #include "Core/AnaEvent.h"
+#include "Video/VideoPlayer.h"
 
 void handleRemoteControl(const kit::RemoteControlEvent& event, const std::string& prefix, RemoteControlTarget target)
 {
@@ -16,26 +16,26 @@ void handleRemoteControl(const kit::RemoteControlEvent& event, const std::string
         if (radio)
             AudioPlayer::shared().play();
         else
-            ShellOperations::shared().resumeVideo();
+            VideoPlayer::shared()->resumeVideo();
         action = "-event-play";
         break;
     case kit::RemoteControlEvent::Pause:
         if (radio)
             AudioPlayer::shared().pause();
         else
-            ShellOperations::shared().pauseVideo();
+            VideoPlayer::shared()->pauseVideo();
         action = "-event-pause";
         break;
     case kit::RemoteControlEvent::TogglePlayPause:
-        ShellOperations::shared().togglePlayPause();
+        VideoPlayer::shared()->togglePlayPause();
         action = "-event-toggle";
         break;
     case kit::RemoteControlEvent::NextTrack:
-        ShellOperations::shared().playNextVideo();
+        VideoPlayer::shared()->playNextVideo();
         action = "-event-play-next";
         break;
     case kit::RemoteControlEvent::PreviousTrack:
-        ShellOperations::shared().playPreviousVideo();
+        VideoPlayer::shared()->playPreviousVideo();
         action = "-event-play-pre";
         break;
     default:

@@ -490,23 +490,24 @@ void SearchViewController::remoteControlReceived(const kit::RemoteControlEvent& 
 {
     if (event.type != kit::RemoteControlEvent::RemoteControl)
         return;
-    const bool video = ShellOperations::shared().videoPlayerActive();
+    auto player = VideoPlayer::shared();
+    const bool video = player->isVideoPlayerActive();
     switch (event.subtype) {
     case kit::RemoteControlEvent::Play:
         if (video)
-            ShellOperations::shared().resumeVideo();
+            player->resumeVideo();
         else
             AudioPlayer::shared().play();
         break;
     case kit::RemoteControlEvent::Pause:
         if (video)
-            ShellOperations::shared().pauseVideo();
+            player->pauseVideo();
         else
             AudioPlayer::shared().pause();
         break;
     case kit::RemoteControlEvent::NextTrack:
         if (video)
-            ShellOperations::shared().playNextVideo();
+            player->playNextVideo();
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 // SectionGrid: the grid of typed sections that the home feed, the playlists
-// screen and a playlist's screen show, as their collection view's data
-// source and delegate. Each section is a settings item whose type says what
+// screen, a playlist's screen and the add-to-playlists chooser show, as
+// their collection view's data source and delegate. Each section is a settings item whose type says what
 // it holds. The grid serves the types those screens show alike: "menuItem"
 // the category tiles, "nativeAd" and "deepLink" one card each. Every other
 // type's rows are the screen's: how many, the cell of one, its size and a

@@ -10,9 +10,6 @@
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/ChoosePlaylistCollectionViewCell.h"
 #include "Playlists/VideoInfoCollectionViewCell.h"
-#include "Views/CategoryCollectionViewCell.h"
-#include "Views/DeepLinkCollectionViewCell.h"
-#include "Views/SectionCollectionReusableView.h"
 #include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
@@ -25,22 +22,14 @@
 
 namespace {
 
-constexpr const char* cellCateID = "categoryCell";
-constexpr const char* headerID = "sectionCollectionReusableView";
 constexpr const char* videoInfoCellID = "videoInfoCollectionViewCell";
 constexpr const char* playlistCellID = "playlistCollectionViewCell";
-constexpr const char* nativeAdCellID = "nativeAdCellID";
-constexpr const char* deepLinkCellId = "deepLinkCell";
-constexpr double padding = 5;
-constexpr double numberOfColumn = 3;
 
 bool holdsMark(const std::string& playlistKey, const std::string& videoId)
 {
     return kit::UserDefaults::standard().stringForKey(ChoosePlaylistVC::membershipKey(playlistKey, videoId))
         .has_value();
 }
-
-double cellWidth() { return screenBounds().width() - 10; }
 
 } // namespace
 
@@ -84,20 +73,11 @@ std::pair<long long, std::optional<std::string>> ChoosePlaylistVC::nextState(lon
     }
 }
 
-std::vector<PlaylistItem>& ChoosePlaylistVC::sectionsItems()
+const std::vector<PlaylistItem>& ChoosePlaylistVC::sectionsItems() const
 {
     if (!m_sectionsItems)
         m_sectionsItems = loadBundledSectionItems("choosePlaylistItems").value_or(std::vector<PlaylistItem>());
     return *m_sectionsItems;
-}
-
-const std::string& ChoosePlaylistVC::sectionType(int section)
-{
-    static const std::string none;
-    auto& sections = sectionsItems();
-    if (section < 0 || section >= static_cast<int>(sections.size()))
-        return none;
-    return sections[static_cast<size_t>(section)].type;
 }
 
 void ChoosePlaylistVC::loadView()
@@ -161,29 +141,22 @@ void ChoosePlaylistVC::setupViews()
     }
     const auto background = CMSConfig::settings().themeStyle.bgColorNavigationBar;
     view()->setBackgroundColor(background);
-    auto layout = std::make_shared<kit::CollectionViewFlowLayout>();
-    layout->minimumInteritemSpacing = 0;
-    layout->minimumLineSpacing = 5;
-    collectionDataView->setLayout(layout);
+    applyFlowLayout(*collectionDataView);
     if (background)
         collectionDataView->setBackgroundColor(background->withAlpha(0.9));
     auto screen = self();
     collectionDataView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(screen));
     collectionDataView->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(screen));
-    collectionDataView->registerSupplementaryNib(SectionCollectionReusableView::nibName,
-        kit::CollectionViewFlowLayout::elementKindSectionHeader, headerID);
+    // Full-width rows, 10 points in from the edges; the ad tile 90 high (150 on a pad).
+    cellWidth = screenBounds().width() - 10;
+    cellHeight = isIPad() ? 150 : 90;
+    categoryItems = CMSConfig::settings().menuHeader.value_or(std::vector<PlaylistItem>());
+    registerGridCells(*collectionDataView);
     for (const auto& section : sectionsItems()) {
         if (section.type == "videoInfo")
             collectionDataView->registerNib(VideoInfoCollectionViewCell::nibName, videoInfoCellID);
         else if (section.type == "lcplaylist" || section.type == "addnew")
             collectionDataView->registerNib(ChoosePlaylistCollectionViewCell::nibName, playlistCellID);
-        else if (section.type == "menuItem") {
-            collectionDataView->registerNib(CategoryCollectionViewCell::nibName, cellCateID);
-            m_categoryItems = CMSConfig::settings().menuHeader.value_or(std::vector<PlaylistItem>());
-        } else if (section.type == "nativeAd")
-            collectionDataView->registerNib("NativeAdCollectionViewCell", nativeAdCellID);
-        else if (section.type == "deepLink")
-            collectionDataView->registerNib("DeepLinkCollectionViewCell", deepLinkCellId);
     }
     collectionDataView->reloadData();
 }
@@ -317,122 +290,57 @@ void ChoosePlaylistVC::btnCreateNewPlaylist_Clicked()
 
 void ChoosePlaylistVC::didClickBack() { dismissChooser(); }
 
-int ChoosePlaylistVC::numberOfSections(kit::CollectionView&) { return static_cast<int>(sectionsItems().size()); }
+// The chooser's own rows ------------------------------------------------------------
 
-int ChoosePlaylistVC::numberOfItems(kit::CollectionView&, int section)
+int ChoosePlaylistVC::rowCount(const PlaylistItem& section, int) const
 {
-    const std::string& type = sectionType(section);
-    if (type == "videoInfo" || type == "nativeAd" || type == "deepLink" || type == "addnew")
+    if (section.type == "videoInfo" || section.type == "addnew")
         return 1;
-    if (type == "lcplaylist")
+    if (section.type == "lcplaylist")
         return static_cast<int>(playlistItems.size());
-    if (type == "menuItem")
-        return static_cast<int>(m_categoryItems.size());
     return 0;
 }
 
-std::shared_ptr<kit::CollectionViewCell> ChoosePlaylistVC::cellForItem(kit::CollectionView& collection,
-    kit::IndexPath path)
+std::shared_ptr<kit::CollectionViewCell> ChoosePlaylistVC::rowCell(kit::CollectionView& collection, kit::IndexPath path,
+    const PlaylistItem& section)
 {
-    const std::string& type = sectionType(path.section);
     const auto row = static_cast<size_t>(path.item());
-    std::shared_ptr<kit::CollectionViewCell> cell;
-    if (type == "videoInfo" && addVideoItem) {
-        auto info = std::dynamic_pointer_cast<VideoInfoCollectionViewCell>(
-            collection.dequeueReusableCell(videoInfoCellID, path));
+    if (section.type == "videoInfo" && addVideoItem) {
+        auto info = std::dynamic_pointer_cast<VideoInfoCollectionViewCell>(collection.dequeueReusableCell(videoInfoCellID, path));
         if (info)
             info->configure(*addVideoItem);
-        cell = info;
-    } else if (type == "lcplaylist" && row < playlistItems.size()) {
+        return info;
+    }
+    if (section.type == "lcplaylist" && row < playlistItems.size()) {
         auto playlistCell = std::dynamic_pointer_cast<ChoosePlaylistCollectionViewCell>(
             collection.dequeueReusableCell(playlistCellID, path));
         if (playlistCell)
             playlistCell->configure(playlistItems[row]);
-        cell = playlistCell;
-    } else if (type == "addnew") {
+        return playlistCell;
+    }
+    if (section.type == "addnew") {
         auto create = std::dynamic_pointer_cast<ChoosePlaylistCollectionViewCell>(
             collection.dequeueReusableCell(playlistCellID, path));
         if (create)
-            create->configureAsNewPlaylist(sectionsItems()[static_cast<size_t>(path.section)].title);
-        cell = create;
-    } else if (type == "menuItem" && row < m_categoryItems.size()) {
-        auto category = std::dynamic_pointer_cast<CategoryCollectionViewCell>(
-            collection.dequeueReusableCell(cellCateID, path));
-        if (category)
-            category->configure(m_categoryItems[row]);
-        cell = category;
-    } else if (type == "nativeAd") {
-        cell = collection.dequeueReusableCell(nativeAdCellID, path);
-    } else if (type == "deepLink") {
-        auto link = std::dynamic_pointer_cast<DeepLinkCollectionViewCell>(
-            collection.dequeueReusableCell(deepLinkCellId, path));
-        if (link)
-            link->configure(sectionsItems()[static_cast<size_t>(path.section)]);
-        cell = link;
+            create->configureAsNewPlaylist(section.title);
+        return create;
     }
-    return cell ? cell : std::make_shared<kit::CollectionViewCell>();
+    return nullptr;
 }
 
-std::shared_ptr<kit::ReusableView> ChoosePlaylistVC::viewForSupplementaryElement(kit::CollectionView& collection,
-    const std::string& kind, kit::IndexPath path)
+kit::Size ChoosePlaylistVC::rowSize(kit::IndexPath, const PlaylistItem& section) const
 {
-    auto header = std::dynamic_pointer_cast<SectionCollectionReusableView>(
-        collection.dequeueReusableSupplementaryView(kind, headerID, path));
-    if (!header || path.section >= static_cast<int>(sectionsItems().size()))
-        return header ? header : std::make_shared<kit::ReusableView>();
-    const PlaylistItem& section = sectionsItems()[static_cast<size_t>(path.section)];
-    header->setHidden(section.priority < 20);
-    if (auto title = header->lblTitle())
-        title->setText(section.title);
-    const bool hasMore = section.type == "carousel" || section.type == "playlist" || section.type == "related"
-        || section.type == "channel";
-    // The more button does nothing here, so the header keeps no delegate.
-    header->setCurrentSection(section);
-    if (auto more = header->btnMore())
-        more->setHidden(!hasMore);
-    return header;
+    if (section.type == "videoInfo")
+        return { screenBounds().width(), isIPad() ? 280.0 : 170.0 };
+    if (section.type == "lcplaylist" || section.type == "addnew")
+        return { cellWidth, 50 };
+    return { 0, 0 };
 }
 
-std::optional<kit::Size> ChoosePlaylistVC::sizeForItem(kit::CollectionView&, kit::IndexPath path)
+void ChoosePlaylistVC::didSelectRow(kit::IndexPath path, const PlaylistItem& section)
 {
-    const std::string& type = sectionType(path.section);
-    const double width = screenBounds().width();
-    if (type == "videoInfo")
-        return kit::Size { width, isIPad() ? 280.0 : 170.0 };
-    if (type == "lcplaylist" || type == "addnew")
-        return kit::Size { cellWidth(), 50 };
-    if (type == "menuItem") {
-        const double cellCategoryWidth = width / numberOfColumn - padding;
-        return kit::Size { cellCategoryWidth, isIPad() ? 150 : cellCategoryWidth - 6 * padding };
-    }
-    if (type == "nativeAd")
-        return kit::Size { cellWidth(), isIPad() ? 150.0 : 90.0 };
-    if (type == "deepLink")
-        return kit::Size { cellWidth(), 110 };
-    return kit::Size { 0, 0 };
-}
-
-std::optional<kit::EdgeInsets> ChoosePlaylistVC::insetForSection(kit::CollectionView&, int)
-{
-    return kit::EdgeInsets { 5, 5, 0, 5 };
-}
-
-std::optional<kit::Size> ChoosePlaylistVC::referenceSizeForHeader(kit::CollectionView&, int section)
-{
-    auto& sections = sectionsItems();
-    if (section < 0 || section >= static_cast<int>(sections.size()))
-        return kit::Size { 0, 0 };
-    const PlaylistItem& entry = sections[static_cast<size_t>(section)];
-    if (entry.priority < 20 || entry.icon == "gone")
-        return kit::Size { 0, 0 };
-    return kit::Size { screenBounds().width(), 35 };
-}
-
-void ChoosePlaylistVC::didSelectItem(kit::CollectionView&, kit::IndexPath path)
-{
-    const std::string& type = sectionType(path.section);
-    if (type == "lcplaylist")
+    if (section.type == "lcplaylist")
         togglePlaylistItem(static_cast<size_t>(path.item()));
-    else if (type == "addnew")
+    else if (section.type == "addnew")
         btnCreateNewPlaylist_Clicked();
 }

@@ -10,12 +10,15 @@
 // "AddVideoItemTpPlaylistNotify" follow only changes the store took. A
 // playlist created from here (the dialog's "AddPlaylistItemNotify", heard
 // through a token the chooser owns) comes back first and ticked; an
-// "addnew" section is the one row that opens that dialog. Made from
-// the storyboard "Vororovur"; main thread only.
+// "addnew" section is the one row that opens that dialog. The sections
+// are the shared SectionGrid's; the chooser's own rows are the video
+// ("videoInfo"), the playlists ("lcplaylist") and "addnew". Made from the
+// storyboard "Vororovur"; main thread only.
 #pragma once
 
 #include "Core/PlaylistItem.h"
 #include "Core/VideoItem.h"
+#include "Home/SectionGrid.h"
 #include "Views/NavigationBackView.h"
 #include "Views/NoDataView.h"
 #include "kit/base/NotificationCenter.h"
@@ -39,8 +42,7 @@ public:
 };
 
 class ChoosePlaylistVC : public kit::ViewController,
-                         public kit::CollectionViewDataSource,
-                         public kit::CollectionViewDelegate,
+                         public SectionGrid,
                          public NavigationBackViewDelegate,
                          public NoDataViewDelegate {
 public:
@@ -67,7 +69,7 @@ public:
     std::optional<VideoItem> addVideoItem;
     std::vector<PlaylistItem> playlistItems;
     bool shouldAutoAddVideo = false;
-    std::vector<PlaylistItem>& sectionsItems();
+    const std::vector<PlaylistItem>& sectionsItems() const;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -94,22 +96,20 @@ public:
     // The user-defaults key of the membership mark.
     static std::string membershipKey(const std::string& playlistKey, const std::string& videoId);
 
-    int numberOfSections(kit::CollectionView&) override;
-    int numberOfItems(kit::CollectionView&, int section) override;
-    std::shared_ptr<kit::CollectionViewCell> cellForItem(kit::CollectionView&, kit::IndexPath) override;
-    std::shared_ptr<kit::ReusableView> viewForSupplementaryElement(kit::CollectionView&, const std::string& kind,
-        kit::IndexPath) override;
-    std::optional<kit::Size> sizeForItem(kit::CollectionView&, kit::IndexPath) override;
-    std::optional<kit::EdgeInsets> insetForSection(kit::CollectionView&, int section) override;
-    std::optional<kit::Size> referenceSizeForHeader(kit::CollectionView&, int section) override;
-    void didSelectItem(kit::CollectionView&, kit::IndexPath) override;
+protected:
+    // SectionGrid: the chooser's own rows.
+    const std::vector<PlaylistItem>& sections() const override { return sectionsItems(); }
+    int rowCount(const PlaylistItem& section, int index) const override;
+    std::shared_ptr<kit::CollectionViewCell> rowCell(kit::CollectionView&, kit::IndexPath,
+        const PlaylistItem& section) override;
+    kit::Size rowSize(kit::IndexPath, const PlaylistItem& section) const override;
+    void didSelectRow(kit::IndexPath, const PlaylistItem& section) override;
 
 private:
     std::shared_ptr<ChoosePlaylistVC> self();
-    const std::string& sectionType(int section);
     void updateTabbar(bool visible);
 
-    std::optional<std::vector<PlaylistItem>> m_sectionsItems;
-    std::vector<PlaylistItem> m_categoryItems;
+    // The bundle's sections, read at first use.
+    mutable std::optional<std::vector<PlaylistItem>> m_sectionsItems;
     kit::ObserverToken m_addPlaylistObserver;
 };

@@ -7,6 +7,7 @@
 #include "Core/IdMarks.h"
 #include "Core/QelUtils.h"
 #include "Core/ShellOperations.h"
+#include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerNotifications.h"
@@ -227,6 +228,12 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     resetPlayer();
     m_currentItem = item;
     ++m_openCount;
+    // Once it can play, the item is saved among the recent videos: the
+    // store opens on a worker meanwhile, not on the main thread then, and
+    // from the next turn on, so it does not share the processor with this
+    // turn and the clip's own opening.
+    if (CMSConfig::settings().isEnableFavourite)
+        kit::mainQueue().async([] { StoreContainer::openSoon(); });
     m_upNext->dropAnswers();
     m_detailLoader->dropAnswers();
     if (auto owner = m_owner.lock())
@@ -411,9 +418,8 @@ void PlayerViewController::playInWebPlayer(const std::string& videoId)
         if (CMSConfig::settings().isEnablePlayInBackground)
             self.m_background->updateNowPlayingInfo();
         if (self.m_currentItem) {
-            auto& defaults = kit::UserDefaults::standard();
-            defaults.setString(recentPlayedKey, id);
-            defaults.synchronize();
+            // Written through to the file at once.
+            kit::UserDefaults::standard().setString(recentPlayedKey, id);
             AnaEvent::logEvent(std::string(VideoActions::ytReadyPlayPrefix) + id);
         }
         if (auto view = self.ytPlayerView())
@@ -492,9 +498,8 @@ void PlayerViewController::handleReadyToPlay(bool ready)
             later->restartAutoHideTimer();
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
     })));
-    auto& defaults = kit::UserDefaults::standard();
-    defaults.setString(recentPlayedKey, id);
-    defaults.synchronize();
+    // Written through to the file at once.
+    kit::UserDefaults::standard().setString(recentPlayedKey, id);
     if (settings.isEnableFavourite && m_currentItem)
         CoreDataModel::shared().addRecentVideo(*m_currentItem, QelUtils::recentPlaylistKey());
     AnaEvent::logEvent(std::string(VideoActions::readyPlayPrefix) + id);

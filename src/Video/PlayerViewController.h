@@ -1,18 +1,16 @@
 // PlayerViewController: the one video player screen.
 //
 // The player's owner (VideoPlayer) makes it from the nib
-// "PlayerViewController" at first use and keeps it for the life of the
-// process. Its own views never hold it: the frame, the native view, the
-// overlay and the control row each reach it through an interface of their
-// own that it implements, which it hands them and they hold weakly. A screen hands over an
-// item with the lists it comes from (playVideoItem with a PlayerHandOver);
-// the player routes the item (a direct file or stream address, an HLS
-// address probed first, or a service id resolved through kit's stream
-// resolver), falls back to the web player stand-in when no native stream can
-// be had or the settings ask for it, and handles the native view's ready,
-// failure and end reports. Remote media opens only through kit's media
-// access rules (http(s) and the app's own folders). Replies for an item that
-// is no longer current are dropped.
+// "PlayerViewController" at first use, keeps it for the life of the process
+// and hears from it through PlayerScreenOwner. A screen hands over an item
+// with the lists it comes from (playVideoItem with a PlayerHandOver); the
+// player routes the item (a direct file or stream address, an HLS address
+// probed first, or a service id resolved through kit's stream resolver),
+// falls back to the web player stand-in when no native stream can be had or
+// the settings ask for it, and handles the native view's ready, failure and
+// end reports. Remote media opens only through kit's media access rules
+// (http(s) and the app's own folders). Replies for an item that is no longer
+// current are dropped.
 //
 // The rest of the screen's work is done by named helpers it owns, each in
 // its own file: the queue (PlayerQueue) and the camera-roll queue
@@ -21,10 +19,11 @@
 // play and the lock screen (PlayerBackgroundPlay), the detail table below
 // the video (PlayerDetailTable), its up-next list (PlayerUpNextSource), the
 // video's details and channel (PlayerDetailLoader) and the more menu
-// (PlayerMoreMenu). The last four never see the screen: each reports to it
-// and reads from it through an interface of its own, which the screen
-// implements and they hold weakly; the screen passes on what one of them
-// tells another. Main thread only.
+// (PlayerMoreMenu). None of them, nor the frame, the native view, the
+// overlay or the detail rows, holds or looks up the screen: each reports to
+// it and reads from it through an interface of its own, which the screen
+// implements and hands it, held weakly; the screen passes on what one of
+// them tells another. Main thread only.
 #pragma once
 
 #include "Core/Constant.h"

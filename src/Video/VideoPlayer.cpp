@@ -231,14 +231,7 @@ void VideoPlayer::nativeViewEnded(const std::string& url)
     post(std::move(event));
 }
 
-// Core's VideoPlayback ------------------------------------------------------------------
-
-bool VideoPlayer::isVideoPlayerActive()
-{
-    if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
-        return true;
-    return state() == stateOfVC::minimized;
-}
+// Remote keys ---------------------------------------------------------------------------
 
 bool VideoPlayer::resumeVideo()
 {
@@ -262,6 +255,15 @@ void VideoPlayer::playPreviousVideo()
         return;
     if (auto previous = player->previousVideoItem(*player->currentItem()))
         player->playVideoItem(*previous);
+}
+
+// Core's VideoPlayback ------------------------------------------------------------------
+
+bool VideoPlayer::isVideoPlayerActive()
+{
+    if (std::dynamic_pointer_cast<PlayerViewController>(kit::topViewController()))
+        return true;
+    return state() == stateOfVC::minimized;
 }
 
 // Placements -------------------------------------------------------------------------------

@@ -4,16 +4,18 @@
 // nib at first use) and the platform movie-player screen, and answers what
 // a screen asks when the user picks a video: play an item with the list it
 // came from, a shuffled list, the camera-roll videos, or an item in the
-// platform player. Home, Playlists, the makers and the rest call it in
-// their own layer; the libraries below Video read its state and send it
-// remote keys through Core's VideoPlayback, which it implements (App
-// installs it in ShellOperations at launch).
+// platform player, and takes the remote keys (play, pause, next, ...).
+// Home, Playlists, the makers and the rest call it in their own layer; the
+// libraries below Video read its state through Core's VideoPlayback, which
+// it implements (App installs it in ShellOperations at launch), and the
+// audio screens send it keys through AudioShell.
 //
 // What plays is read here: the current item, the queue, the presentation
 // state. Whoever needs to hear when an item opens, becomes ready (or
 // cannot play), ends, or when the state changes observes through a token
 // (observe); each event reaches each observer once, and a dropped token
-// ends the observation. The native view reports readiness and ends here.
+// ends the observation. The screen reports here (PlayerScreenOwner): the
+// items it opens, and its native view's readiness and ends.
 //
 // Where the player's view sits in the window is App's: the owner is the
 // presentation's delegate and hands every placement on to the stage App
@@ -139,18 +141,22 @@ public:
     void nativeViewReady(bool ready) override;
     void nativeViewEnded(const std::string& url) override;
 
+    // Remote keys, on the floating player (made for them) --------------------------
+
+    // A play by request: it undoes the pause a key or a tap asked for.
+    // Answers whether there was a player view to resume.
+    virtual bool resumeVideo();
+    virtual void pauseVideo();
+    virtual void togglePlayPause();
+    virtual void playNextVideo();
+    // Steps back in the floating player's list.
+    virtual void playPreviousVideo();
+
     // Core's VideoPlayback, for the libraries below Video -------------------------
 
     stateOfVC videoPlayerState() override { return state(); }
     // The floating player is the screen in front, or minimized over another.
     bool isVideoPlayerActive() override;
-    // Whether there was a player view to resume.
-    bool resumeVideo() override;
-    void pauseVideo() override;
-    void togglePlayPause() override;
-    void playNextVideo() override;
-    // Steps back in the floating player's list.
-    void playPreviousVideo() override;
 
     // PlayerVCDelegate: the presentation's placements, handed to the stage --------
 

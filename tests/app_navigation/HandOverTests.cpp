@@ -612,9 +612,10 @@ TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
     EXPECT_TRUE(runUntilDone([&] { return controls->lblDuration->text() == "00:03"; }))
         << "the sound's length: " << controls->lblDuration->text();
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
-    runFor(2.2);
-    // The sound's clock moves (a loaded machine may deliver the decoded sound
-    // late, which holds the clock back by up to a second).
+    runFor(1.2);
+    // The sound's clock moves: 1.2 s, plus as much of the first second as
+    // passed after the sound was ready (on a busy machine the read can end
+    // early in that second), so never the 3 s end, where the clock resets.
     EXPECT_TRUE(controls->lblProgress->text() == "00:02" || controls->lblProgress->text() == "00:01")
         << "the sound's clock: " << controls->lblProgress->text();
     // Decoding runs on its own thread: its frames arrive in real time.

@@ -56,4 +56,46 @@ TEST_F(PersistentContainerTest, SaveContextWritesPendingChangesOnly)
     EXPECT_EQ(rowCount(RadioFavouriteModel::history), 0u);
 }
 
+// A store opened on a worker ahead of its first use is the one that use
+// finds: rows of the last launch are there, a save is kept. Asked for
+// twice, or after the store opened, nothing more happens.
+TEST_F(PersistentContainerTest, AStoreOpenedAheadOnAWorkerIsTheOneFirstUseFinds)
+{
+    CoreDataModel::shared().saveSearchKeyword("kept");
+    StoreContainer::reset();
+
+    StoreContainer::openSoon();
+    StoreContainer::openSoon();
+    EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "kept" });
+    EXPECT_FALSE(StoreContainer::shared().isInMemory());
+    tick();
+    CoreDataModel::shared().saveSearchKeyword("later");
+    StoreContainer::openSoon();
+    StoreContainer::reset();
+    EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), (std::vector<std::string> { "later", "kept" }));
+}
+
+// A store the worker cannot open is opened again at first use, with the
+// same report and fallback as without the worker; a reset while it opens
+// waits for it, so the next home's store is the next home's.
+TEST_F(PersistentContainerTest, AStoreOpenedAheadFallsBackAsAnyOtherAndAResetWaitsForIt)
+{
+    std::filesystem::create_directories(home / "Library" / "RadioFavouriteModel.sqlite" / "blocked");
+    StoreContainer::openSoon();
+    testing::internal::CaptureStderr();
+    auto& container = StoreContainer::shared();
+    auto report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(report.rfind("error: Unresolved error ", 0), 0u) << report;
+    EXPECT_TRUE(container.isInMemory());
+
+    std::filesystem::remove_all(home / "Library" / "RadioFavouriteModel.sqlite");
+    StoreContainer::reset();
+    StoreContainer::openSoon();
+    StoreContainer::reset();
+    CoreDataModel::shared().saveSearchKeyword("on file");
+    EXPECT_FALSE(StoreContainer::shared().isInMemory());
+    StoreContainer::reset();
+    EXPECT_EQ(CoreDataModel::shared().loadSearchKeywords(), std::vector<std::string> { "on file" });
+}
+
 } // namespace

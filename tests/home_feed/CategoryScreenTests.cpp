@@ -119,11 +119,11 @@ protected:
             log.push_back("play " + item.videoId.value_or("") + " of " + std::to_string(list ? list->size() : 0));
         };
         FakeVideoPlayer::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) { log.push_back("shuffle " + std::to_string(list.size())); };
-        FakeShell::installed().resumeVideo = [this] { log.push_back("video play"); return true; };
-        FakeShell::installed().pauseVideo = [this] { log.push_back("video pause"); };
-        FakeShell::installed().togglePlayPause = [this] { log.push_back("toggle"); };
-        FakeShell::installed().playNextVideo = [this] { log.push_back("next"); };
-        FakeShell::installed().playPreviousVideo = [this] { log.push_back("previous"); };
+        FakeVideoPlayer::installed().onResumeVideo = [this] { log.push_back("video play"); return true; };
+        FakeVideoPlayer::installed().onPauseVideo = [this] { log.push_back("video pause"); };
+        FakeVideoPlayer::installed().onTogglePlayPause = [this] { log.push_back("toggle"); };
+        FakeVideoPlayer::installed().onPlayNextVideo = [this] { log.push_back("next"); };
+        FakeVideoPlayer::installed().onPlayPreviousVideo = [this] { log.push_back("previous"); };
         FakeHomeHandOver::installed().placeBannerAboveTabBar = [this] { log.push_back("banner above tab bar"); };
         CategoryViewController::registerScene();
     }
@@ -369,7 +369,7 @@ TEST_F(CategoryScreenTest, TapsLiveRowsShuffleAndRemoteControls)
     EXPECT_EQ(screen->numberOfSections(table), 2) << "an empty live answer keeps the block";
     for (auto subtype : { kit::RemoteControlEvent::Play, kit::RemoteControlEvent::Pause, kit::RemoteControlEvent::PreviousTrack,
              kit::RemoteControlEvent::Stop })
-        screen->remoteControlReceived({ kit::RemoteControlEvent::RemoteControl, subtype });
+        kit::Application::shared().sendRemoteControlEvent({ kit::RemoteControlEvent::RemoteControl, subtype });
     EXPECT_EQ(log, (std::vector<std::string> { "play l1 of 1", "play c of 3", "shuffle 3", "video play", "video pause", "previous" }));
     EXPECT_EQ(actions(), (std::vector<std::string> { "category-video-l1", "category-video-c", "category-shuffle-clicked",
                              "categoryvc-event-play", "category-remoteevent", "categoryvc-event-pause", "category-remoteevent",

@@ -1,6 +1,9 @@
 // The feed screen: the stale-feed rule around its bound, the reload button,
 // the reload flag, the gate and tracking on appearing, and remote controls
-// with their order of actions and analytics.
+// with their order of actions and analytics, and what they do to the video
+// that plays.
+#include "../kit_media/MediaFixtures.h"
+
 #include "Audio/AudioPlaybackModel.h"
 #include "Core/CMSConfig.h"
 #include "Core/ShellOperations.h"
@@ -11,6 +14,14 @@
 #include "Audio/testing/AudioPlayerRecorder.h"
 #include "Home/HomeHandOver.h"
 #include "Home/HomeViewController.h"
+#include "Video/PlayerContainerView.h"
+#include "Video/PlayerView.h"
+#include "Video/PlayerViewController.h"
+#include "Video/VideoPlayer.h"
+#include "Video/testing/FakeVideoPlayer.h"
+#include "kit/draw/Renderer.h"
+#include "kit/playback/Player.h"
+#include "kit/testing/playback/SoundCard.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/ui/UITest.h"
@@ -21,6 +32,9 @@
 #include "Core/MenuItemReceiver.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -39,11 +53,12 @@ protected:
         shell.registerForPushNotifications = [this] { ++pushRegistrations; };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
-        shell.resumeVideo = [this] { log.push_back("video play"); return true; };
-        shell.pauseVideo = [this] { log.push_back("video pause"); };
-        shell.togglePlayPause = [this] { log.push_back("toggle"); };
-        shell.playNextVideo = [this] { log.push_back("next"); };
-        shell.playPreviousVideo = [this] { log.push_back("previous"); };
+        auto& video = FakeVideoPlayer::installed();
+        video.onResumeVideo = [this] { log.push_back("video play"); return true; };
+        video.onPauseVideo = [this] { log.push_back("video pause"); };
+        video.onTogglePlayPause = [this] { log.push_back("toggle"); };
+        video.onPlayNextVideo = [this] { log.push_back("next"); };
+        video.onPlayPreviousVideo = [this] { log.push_back("previous"); };
         HomeViewController::registerScene();
         screen = kit::Storyboard("Main").instantiate<HomeViewController>(HomeViewController::storyboardIdentifier);
         ASSERT_TRUE(screen);
@@ -175,15 +190,121 @@ TEST_F(HomeScreenTest, RemoteControlsActThenLogTheirActionAndTheEvent)
         audioPlayer->rearm();
         sink->clear();
         setNowPlaying(c.radio ? std::optional(RadioItem {}) : std::nullopt);
-        screen->remoteControlReceived(Event { Event::RemoteControl, c.subtype });
+        kit::Application::shared().sendRemoteControlEvent(Event { Event::RemoteControl, c.subtype });
         EXPECT_EQ(log, c.done);
         EXPECT_EQ(actions(), c.logged);
     }
     log.clear();
     sink->clear();
-    screen->remoteControlReceived(Event { Event::Motion, Event::Play });
+    kit::Application::shared().sendRemoteControlEvent(Event { Event::Motion, Event::Play });
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(actions().empty()) << "other event types are ignored";
+}
+
+// The home screen with the real video player: keys as the desktop sends
+// them, and a red clip and a blue one to tell what plays.
+class HomeMediaKeyTest : public HomeScreenTest {
+protected:
+    void SetUp() override
+    {
+        HomeScreenTest::SetUp();
+        VideoPlayer::reset();
+        soundCard = kit::testing::SoundCard::install();
+    }
+    void TearDown() override
+    {
+        VideoPlayer::reset();
+        soundCard.reset();
+        HomeScreenTest::TearDown();
+    }
+    static VideoItem clip(const std::string& id, uint32_t colour)
+    {
+        VideoItem item;
+        item.videoId = id;
+        item.videoTitle = id;
+        item.videoURL = "file://" + kit::testing::makeColourVideo(id + ".mp4", 64, 36, { { 0, colour } }, 30, 30);
+        return item;
+    }
+    std::shared_ptr<PlayerView> picture() const
+    {
+        auto container = VideoPlayer::shared()->screen()->playerContainerView();
+        return container ? container->playerView() : nullptr;
+    }
+    double rate() const { return picture()->player()->rate(); }
+    std::string playing() const
+    {
+        auto item = VideoPlayer::shared()->currentItem();
+        return item ? item->videoId.value_or("") : "nothing";
+    }
+    // The picture's centre is near the colour (H.264 rounds).
+    bool shows(uint32_t argb) const
+    {
+        auto view = picture();
+        auto rendered = kit::Renderer::renderView(*view, 1.0);
+        uint32_t pixel = rendered->pixel(int(view->bounds().midX()), int(view->bounds().midY()));
+        for (int shift : { 0, 8, 16 })
+            if (std::abs(int((pixel >> shift) & 0xff) - int((argb >> shift) & 0xff)) > 24)
+                return false;
+        return true;
+    }
+    bool playsAndShows(uint32_t argb)
+    {
+        return runUntil([&] {
+            runFor(1.0 / 30);
+            return picture()->isPlaying() && shows(argb);
+        }, 20);
+    }
+    void press(kit::RemoteControlEvent::Subtype key)
+    {
+        kit::Application::shared().sendRemoteControlEvent({ kit::RemoteControlEvent::RemoteControl, key });
+        runFor(0.2);
+    }
+
+    std::shared_ptr<kit::testing::SoundCard> soundCard;
+    static constexpr uint32_t red = 0xFFFF0000;
+    static constexpr uint32_t blue = 0xFF0000FF;
+};
+
+TEST_F(HomeMediaKeyTest, KeysPauseResumeAndStepThroughTheVideoThatPlays)
+{
+    const VideoItem a = clip("A", red), b = clip("B", blue);
+    VideoPlayer::shared()->play(a, std::vector<VideoItem> { a, b });
+    ASSERT_TRUE(picture());
+    ASSERT_TRUE(playsAndShows(red));
+    EXPECT_TRUE(runUntil([&] {
+        runFor(1.0 / 30);
+        return soundCard->heard().loudest > 0.1;
+    }, 20)) << "the video's sound reaches the device";
+    sink->clear();
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        press(kit::RemoteControlEvent::Pause);
+        EXPECT_EQ(rate(), 0);
+        press(kit::RemoteControlEvent::Play);
+        EXPECT_NE(rate(), 0);
+    }
+    press(kit::RemoteControlEvent::TogglePlayPause);
+    EXPECT_EQ(rate(), 0);
+    press(kit::RemoteControlEvent::TogglePlayPause);
+    EXPECT_NE(rate(), 0);
+
+    press(kit::RemoteControlEvent::NextTrack);
+    EXPECT_EQ(playing(), "B");
+    EXPECT_TRUE(playsAndShows(blue)) << "the next video plays";
+    press(kit::RemoteControlEvent::PreviousTrack);
+    EXPECT_EQ(playing(), "A");
+    EXPECT_TRUE(playsAndShows(red)) << "the video before plays again";
+
+    // The home screen took every key, not the player's own screen.
+    const std::vector<std::string> expected { "home-event-pause", "home-remoteevent", "home-event-play", "home-remoteevent",
+        "home-event-pause", "home-remoteevent", "home-event-play", "home-remoteevent", "home-event-toggle", "home-remoteevent",
+        "home-event-toggle", "home-remoteevent", "home-event-play-next", "home-remoteevent", "home-event-play-pre",
+        "home-remoteevent" };
+    auto logged = actions();
+    logged.erase(std::remove_if(logged.begin(), logged.end(), [](const std::string& name) { return name.rfind("home", 0) != 0; }),
+        logged.end());
+    EXPECT_EQ(logged, expected);
 }
 
 TEST_F(HomeScreenTest, NowPlayingTakesTheLaunchIconForAChannelWithoutPicture)

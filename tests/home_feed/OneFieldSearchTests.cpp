@@ -170,19 +170,20 @@ protected:
             log.push_back("mini " + item.channelID + " " + std::to_string(list.size()) + "@" + std::to_string(index));
         };
         FakeAudioShell::installed().hasInitMiniPlayerView = [this] { return miniPlayer; };
-        shell.resumeVideo = [this] {
+        auto& video = FakeVideoPlayer::installed();
+        video.onResumeVideo = [this] {
             log.push_back("video play");
             return true;
         };
-        shell.pauseVideo = [this] { log.push_back("video pause"); };
-        shell.playNextVideo = [this] { log.push_back("video next"); };
-        shell.togglePlayPause = [this] { log.push_back("video toggle"); };
-        shell.playPreviousVideo = [this] { log.push_back("video previous"); };
+        video.onPauseVideo = [this] { log.push_back("video pause"); };
+        video.onPlayNextVideo = [this] { log.push_back("video next"); };
+        video.onTogglePlayPause = [this] { log.push_back("video toggle"); };
+        video.onPlayPreviousVideo = [this] { log.push_back("video previous"); };
+        video.videoPlayerActive = [this] { return videoActive; };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log);
         shell.showInterstitialIfNeeded = [this] { log.push_back("interstitial"); };
         shell.setBannerHidden = [this](bool hidden) { log.push_back(hidden ? "banner hidden" : "banner shown"); };
-        shell.isVideoPlayerActive = [this] { return videoActive; };
         SearchViewController::registerScene();
     }
     void TearDown() override
@@ -555,7 +556,7 @@ TEST_F(OneFieldSearchTest, RemoteControlsGoToThePlayerInUse)
             audioPlayer->rearm();
             kit::RemoteControlEvent event;
             event.subtype = row.subtype;
-            screen->remoteControlReceived(event);
+            kit::Application::shared().sendRemoteControlEvent(event);
             const auto& expected = active ? row.withVideo : row.withoutVideo;
             EXPECT_EQ(log, expected.empty() ? std::vector<std::string> {} : std::vector<std::string> { expected });
         }

@@ -98,4 +98,60 @@ TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
     EXPECT_EQ(picture->pixel(250, 250), green) << "the view over it is drawn again on top";
 }
 
+// A screen that places a mark at its right end, counting its layouts.
+class MarkedScreen : public kit::View {
+public:
+    using kit::View::View;
+    void layoutSubviews() override
+    {
+        ++layouts;
+        mark->setFrame({ bounds().width() - 60, 10, 50, 50 });
+    }
+    int layouts = 0;
+    std::shared_ptr<kit::View> mark = std::make_shared<kit::View>();
+};
+
+// A screen under a view that covers the whole window (a full-screen player)
+// is not laid out while covered, however it changes beneath it; what lies
+// over the cover is; once the cover goes, the screen shows laid out anew.
+TEST_F(FrameLoopTest, AScreenUnderAWholeWindowCoverIsLaidOutOnceItShows)
+{
+    auto screen = std::make_shared<MarkedScreen>(window->bounds());
+    screen->setBackgroundColor(kit::Color::fromRGB(0xffffff));
+    screen->mark->setBackgroundColor(kit::Color::fromRGB(0xff0000));
+    screen->addSubview(screen->mark);
+    window->addSubview(screen);
+    auto cover = std::make_shared<kit::View>(window->bounds());
+    cover->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+    window->addSubview(cover);
+    auto over = std::make_shared<MarkedScreen>(kit::Rect { 0, 500, 375, 100 });
+    over->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
+    over->mark->setBackgroundColor(kit::Color::fromRGB(0xff0000));
+    over->addSubview(over->mark);
+    window->addSubview(over);
+    kit::Rect changed;
+    ASSERT_TRUE(turn(0, changed));
+    const int screenLayouts = screen->layouts, overLayouts = over->layouts;
+
+    // The screen narrows beneath the cover (a bar beside it hides), and so
+    // does the view over the cover.
+    kit::mainQueue().async([&] {
+        screen->setFrame({ 0, 0, 300, 667 });
+        screen->setNeedsLayout();
+        over->setFrame({ 0, 500, 300, 100 });
+        over->setNeedsLayout();
+    });
+    ASSERT_TRUE(turn(0, changed));
+    EXPECT_EQ(screen->layouts, screenLayouts) << "the covered screen waits";
+    EXPECT_EQ(over->layouts, overLayouts + 1) << "what lies over the cover is laid out";
+    EXPECT_EQ(picture->pixel(100, 100), blue) << "the cover shows";
+    EXPECT_EQ(picture->pixel(2 * 245, 2 * 520), red) << "the mark over the cover at its new place";
+
+    kit::mainQueue().async([&] { cover->removeFromSuperview(); });
+    ASSERT_TRUE(turn(0, changed));
+    EXPECT_EQ(screen->layouts, screenLayouts + 1) << "laid out once it shows";
+    EXPECT_EQ(picture->pixel(2 * 265, 2 * 35), red) << "the screen's mark at its new place";
+    EXPECT_EQ(picture->pixel(2 * 340, 2 * 35), green) << "the window beside the narrowed screen";
+}
+
 } // namespace

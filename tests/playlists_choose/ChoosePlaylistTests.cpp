@@ -1,10 +1,15 @@
 // The add/edit playlist dialog and the add-to-playlists chooser: names and
-// keys, the tap states with the membership marks, and what Done stores.
+// keys, the tap states with the membership marks, what Done stores, and the
+// sections a bundle can name.
 #include "Core/CMSConfig.h"
+#include "Core/Constant.h"
 #include "Core/CoreDataModel.h"
+#include "Home/testing/FakeHomeHandOver.h"
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/ChoosePlaylistVC.h"
 #include "Views/SharedViewNibs.h"
+#include "kit/base/Bundle.h"
+#include "kit/base/AppPaths.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
@@ -14,6 +19,7 @@
 #include "kit/testing/ui/UITest.h"
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Nib.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +246,93 @@ bool drawsAnything(kit::View& view)
             if (picture->pixel(x, y) != first)
                 return true;
     return false;
+}
+
+// A bundle whose chooser list names every kind of section: each shows its
+// cells, lowest priority first, at its size; titled headers show from priority 20; the
+// ad tile is handed to the ad set-up with its section; a kind the chooser
+// does not know shows nothing.
+TEST_F(ChoosePlaylistTest, EveryKindOfSectionShowsItsCellsAtItsSize)
+{
+    const auto savedRoot = kit::Bundle::main().root();
+    const auto bundleRoot = home / "Bundle";
+    std::filesystem::create_directories(bundleRoot / "Branding");
+    const kit::Json sections = { { "choosePlaylistItems",
+        kit::Json::array({
+            { { "title", "Shortcuts" }, { "key", "m" }, { "type", "menuItem" }, { "priority", 25 } },
+            { { "title", "The video" }, { "key", "v" }, { "type", "videoInfo" }, { "priority", 1 } },
+            { { "title", "Sponsored" }, { "key", "a" }, { "type", "nativeAd" }, { "priority", 3 } },
+            { { "title", "Follow us" }, { "key", "d" }, { "type", "deepLink" }, { "priority", 4 }, { "icon", "Every goal" } },
+            { { "title", "New Playlist" }, { "key", "addnew" }, { "type", "addnew" }, { "priority", 5 } },
+            { { "title", "My Playlists" }, { "key", "lcplaylist" }, { "type", "lcplaylist" }, { "priority", 26 } },
+            { { "title", "Elsewhere" }, { "key", "c" }, { "type", "carousel" }, { "priority", 27 } },
+        }) } };
+    ASSERT_TRUE(kit::writeFileAtomically(bundleRoot / "Branding" / "sections.json", sections.dump()));
+    kit::Bundle::setMainRoot(bundleRoot);
+    struct RootBack {
+        std::filesystem::path root;
+        ~RootBack() { kit::Bundle::setMainRoot(root); }
+    } rootBack { savedRoot };
+    PlaylistItem goals = playlist("t1", "Goals"), radio = playlist("t2", "Radio");
+    CMSConfig::settings().menuHeader = std::vector<PlaylistItem> { goals, radio };
+    if (!kit::Nib::has(HomeHandOver::nativeAdNibName))
+        kit::Nib::registerView(HomeHandOver::nativeAdNibName, [](kit::Responder*) { return std::make_shared<kit::CollectionViewCell>(); });
+    std::vector<std::string> adSections;
+    FakeHomeHandOver::installed().configureNativeAd = [&](kit::CollectionViewCell&, const PlaylistItem& section) {
+        adSections.push_back(section.title);
+    };
+    CoreDataModel::shared().addPlaylist(playlist("aaaaa", "Saturday"));
+    auto screen = chooser(video("v1"));
+    auto& grid = *screen->collectionDataView;
+    screen->view()->window()->layoutIfNeeded();
+
+    const double width = screenBounds().width();
+    const double tile = width / 3 - 5;
+    struct Row {
+        const char* what;
+        int items;
+        kit::Size size;
+        const char* text; // shown in the section's first cell
+    };
+    const Row rows[] = {
+        { "video", 1, { width, 170 }, "Goal v1" },
+        { "ad", 1, { width - 10, 90 }, nullptr },
+        { "link", 1, { width - 10, 110 }, "Every goal" },
+        { "new playlist", 1, { width - 10, 50 }, "New Playlist" },
+        { "tiles", 2, { tile, tile - 30 }, "Goals" },
+        { "playlists", 1, { width - 10, 50 }, "Saturday" },
+        { "unknown kind", 0, {}, nullptr },
+    };
+    ASSERT_EQ(grid.numberOfSections(), 7);
+    for (int section = 0; section < 7; ++section) {
+        const Row& row = rows[section];
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(grid.numberOfItems(section), row.items);
+        if (!row.items)
+            continue;
+        grid.scrollToItem({ section, 0 }, kit::CollectionViewScrollPosition::Top, false);
+        screen->view()->window()->layoutIfNeeded();
+        auto frame = grid.frameForItem({ section, 0 });
+        ASSERT_TRUE(frame);
+        EXPECT_DOUBLE_EQ(frame->width(), row.size.width);
+        EXPECT_DOUBLE_EQ(frame->height(), row.size.height);
+        auto cell = grid.cellForItem({ section, 0 });
+        ASSERT_TRUE(cell);
+        if (row.text) {
+            EXPECT_TRUE(kit::testing::findByText(*cell, row.text)) << row.text;
+        }
+    }
+    EXPECT_EQ(adSections, std::vector<std::string> { "Sponsored" }) << "the ad tile is set up once, with its section";
+
+    // Headers: a title from priority 20, none below; "more" only for the list kinds.
+    for (int section = 0; section < 7; ++section) {
+        auto size = screen->referenceSizeForHeader(grid, section);
+        const bool titled = section >= 4;
+        EXPECT_EQ(size->height, titled ? 35 : 0) << section;
+    }
+    grid.scrollToItem({ 4, 0 }, kit::CollectionViewScrollPosition::Top, false);
+    screen->view()->window()->layoutIfNeeded();
+    EXPECT_TRUE(kit::testing::findByText(grid, "Shortcuts"));
 }
 
 TEST_F(ChoosePlaylistTest, TheNewPlaylistRowOpensTheDialogWhenPlaylistsExist)

@@ -9,6 +9,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/testing/FakeShell.h"
 #include "Video/testing/FakeVideoPlayer.h"
+#include "kit/ui/Application.h"
 #include "Audio/AudioShell.h"
 #include "Audio/testing/FakeAudioShell.h"
 #include "Audio/testing/AudioPlayerRecorder.h"
@@ -67,14 +68,15 @@ protected:
         FakeVideoPlayer::installed().playVideosShuffled = [this](const std::vector<VideoItem>& list) {
             log.push_back("shuffle " + std::to_string(list.size()));
         };
-        shell.resumeVideo = [this] {
+        auto& video = FakeVideoPlayer::installed();
+        video.onResumeVideo = [this] {
             log.push_back("resume");
             return true;
         };
-        shell.pauseVideo = [this] { log.push_back("pause"); };
-        shell.togglePlayPause = [this] { log.push_back("toggle"); };
-        shell.playNextVideo = [this] { log.push_back("next"); };
-        shell.playPreviousVideo = [this] { log.push_back("previous"); };
+        video.onPauseVideo = [this] { log.push_back("pause"); };
+        video.onTogglePlayPause = [this] { log.push_back("toggle"); };
+        video.onPlayNextVideo = [this] { log.push_back("next"); };
+        video.onPlayPreviousVideo = [this] { log.push_back("previous"); };
         shell.videoPlayerState = [] { return stateOfVC::hidden; };
         audioPlayer = std::make_unique<AudioPlayerRecorder>(log, "audio");
         AudioPlaybackModel::shared().setNowPlaying(RadioItem {}, AudioPlaybackModel::Player::MiniBar);
@@ -351,7 +353,7 @@ TEST_F(MusicLibraryTest, RemoteControlsGoToTheVideoPlayer)
         kit::RemoteControlEvent event;
         event.type = kit::RemoteControlEvent::RemoteControl;
         event.subtype = row.subtype;
-        screen->remoteControlReceived(event);
+        kit::Application::shared().sendRemoteControlEvent(event);
         std::vector<std::string> expected;
         if (!row.action.empty())
             expected.push_back(row.action);

@@ -25,11 +25,6 @@ public:
 
     std::function<stateOfVC()> videoPlayerState;
     std::function<bool()> isVideoPlayerActive;
-    std::function<bool()> resumeVideo;
-    std::function<void()> pauseVideo;
-    std::function<void()> togglePlayPause;
-    std::function<void()> playNextVideo;
-    std::function<void()> playPreviousVideo;
 
     std::function<void(kit::OnceCallback<void(bool granted)> answer)> requestNotificationPermission;
     std::function<void(kit::OnceCallback<void(int state)> answer)> notificationPermissionState;
@@ -131,41 +126,6 @@ private:
                 return m_fake.isVideoPlayerActive();
             auto service = m_playback.lock();
             return service && service->isVideoPlayerActive();
-        }
-        bool resumeVideo() override
-        {
-            if (m_fake.resumeVideo)
-                return m_fake.resumeVideo();
-            auto service = m_playback.lock();
-            return service && service->resumeVideo();
-        }
-        void pauseVideo() override
-        {
-            if (m_fake.pauseVideo)
-                m_fake.pauseVideo();
-            else if (auto service = m_playback.lock())
-                service->pauseVideo();
-        }
-        void togglePlayPause() override
-        {
-            if (m_fake.togglePlayPause)
-                m_fake.togglePlayPause();
-            else if (auto service = m_playback.lock())
-                service->togglePlayPause();
-        }
-        void playNextVideo() override
-        {
-            if (m_fake.playNextVideo)
-                m_fake.playNextVideo();
-            else if (auto service = m_playback.lock())
-                service->playNextVideo();
-        }
-        void playPreviousVideo() override
-        {
-            if (m_fake.playPreviousVideo)
-                m_fake.playPreviousVideo();
-            else if (auto service = m_playback.lock())
-                service->playPreviousVideo();
         }
 
         void requestNotificationPermission(kit::OnceCallback<void(bool granted)> answer) override

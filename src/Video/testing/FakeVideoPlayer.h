@@ -23,6 +23,14 @@ public:
     std::function<void(const std::vector<VideoItem>& list)> playVideosShuffled;
     std::function<void(const std::vector<kit::PhotoAsset>& videos, size_t index)> playCameraRollVideos;
     std::function<void(const VideoItem& item)> playVideoInSystemPlayer;
+    // The remote keys (the player's own names are taken by its methods).
+    std::function<bool()> onResumeVideo;
+    std::function<void()> onPauseVideo;
+    std::function<void()> onTogglePlayPause;
+    std::function<void()> onPlayNextVideo;
+    std::function<void()> onPlayPreviousVideo;
+    // Whether the player is in front or minimized.
+    std::function<bool()> videoPlayerActive;
 
     static FakeVideoPlayer& installed()
     {
@@ -74,4 +82,34 @@ public:
         else
             VideoPlayer::playInSystemPlayer(item);
     }
+    bool resumeVideo() override { return onResumeVideo ? onResumeVideo() : VideoPlayer::resumeVideo(); }
+    void pauseVideo() override
+    {
+        if (onPauseVideo)
+            onPauseVideo();
+        else
+            VideoPlayer::pauseVideo();
+    }
+    void togglePlayPause() override
+    {
+        if (onTogglePlayPause)
+            onTogglePlayPause();
+        else
+            VideoPlayer::togglePlayPause();
+    }
+    void playNextVideo() override
+    {
+        if (onPlayNextVideo)
+            onPlayNextVideo();
+        else
+            VideoPlayer::playNextVideo();
+    }
+    void playPreviousVideo() override
+    {
+        if (onPlayPreviousVideo)
+            onPlayPreviousVideo();
+        else
+            VideoPlayer::playPreviousVideo();
+    }
+    bool isVideoPlayerActive() override { return videoPlayerActive ? videoPlayerActive() : VideoPlayer::isVideoPlayerActive(); }
 };
