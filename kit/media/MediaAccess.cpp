@@ -2,9 +2,11 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/SingletonResets.h"
 #include "kit/media/MediaFolders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace kit {
@@ -145,6 +147,16 @@ void MediaAccess::resetAllowedFolders()
     extraFolders().clear();
     photoFolder().reset();
 }
+
+namespace {
+constexpr double defaultOpenTimeout = 15;
+std::atomic<double> g_openTimeout { defaultOpenTimeout };
+const SingletonReset resetOpenTimeout { &MediaAccess::resetOpenTimeout };
+}
+
+double MediaAccess::openTimeout() { return g_openTimeout; }
+void MediaAccess::setOpenTimeout(double seconds) { g_openTimeout = seconds; }
+void MediaAccess::resetOpenTimeout() { g_openTimeout = defaultOpenTimeout; }
 
 void MediaAccess::setPhotoLibraryFolder(const std::filesystem::path& folder)
 {

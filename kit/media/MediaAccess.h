@@ -44,6 +44,14 @@ public:
     // The photo library tells where its folder is when it is moved.
     static void setPhotoLibraryFolder(const std::filesystem::path&);
 
+    // How long opening an input may take (15 s), however its source
+    // trickles. A test that must tell a call which waits on an open from one
+    // that returns at once lengthens it past its hang guard; reset between
+    // tests.
+    static double openTimeout();
+    static void setOpenTimeout(double seconds);
+    static void resetOpenTimeout();
+
     // The protocols FFmpeg may use for local and for remote input.
     static const char* localProtocols() { return "file"; }
     static const char* remoteProtocols() { return "http,https,tcp,tls"; }

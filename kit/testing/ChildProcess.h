@@ -1,10 +1,12 @@
 // ChildProcess: another program a test starts, reads lines from and ends.
 //
 // The program runs with the test's environment and its standard output (and,
-// when asked, its standard error) on a pipe; readLine() waits (a bounded real-time wait, for the child's own
-// pace) for the next line it prints. The destructor kills it (SIGKILL) and
+// when asked, its standard error) on a pipe; readLine() waits for the next
+// line it prints, its time limit a hang guard (TestEnvironment.h). The destructor kills it (SIGKILL) and
 // reaps it. Tests of what a killed or ended run leaves behind use it.
 #pragma once
+
+#include "kit/testing/TestEnvironment.h"
 
 #include <chrono>
 #include <optional>
@@ -26,9 +28,9 @@ public:
     bool started() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }
     // The next line it prints, without its end; nothing when it ends or says nothing for `seconds`.
-    std::optional<std::string> readLine(double seconds = 60);
+    std::optional<std::string> readLine(double seconds = hangGuardSeconds);
     // Everything still to come until it closes its output, or `seconds` pass.
-    std::string readToEnd(double seconds = 60);
+    std::string readToEnd(double seconds = hangGuardSeconds);
     // Kills it and waits for it; true when it was killed rather than ended by itself.
     bool kill();
     // Waits for it to end by itself; its exit status, or -1.

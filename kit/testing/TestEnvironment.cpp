@@ -8,6 +8,7 @@
 #include "kit/base/TimeZone.h"
 #include "kit/base/UserDefaults.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -69,6 +70,19 @@ void AppTest::TearDown()
 
 void AppTest::runFor(double seconds) { mainRunLoop().runFor(seconds); }
 
-bool AppTest::runUntil(const std::function<bool()>& done, double limit) { return mainRunLoop().runUntil(done, limit); }
+bool runUntilDone(const std::function<bool()>& done) { return mainRunLoop().runUntil(done, hangGuardSeconds); }
+
+bool runUntilDoneMovingClock(const std::function<bool()>& done, double clockStep, double pollSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(hangGuardSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (mainRunLoop().runUntil(done, pollSeconds))
+            return true;
+        mainRunLoop().runFor(clockStep);
+    }
+    return done();
+}
+
+bool pollUntil(const std::function<bool()>& done, double realSeconds) { return mainRunLoop().runUntil(done, realSeconds); }
 
 } // namespace kit::testing

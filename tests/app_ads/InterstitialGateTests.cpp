@@ -305,7 +305,7 @@ TEST_F(InterstitialGateTest, AVideoThatBecameReadyUnderTheAdPlaysOnceTheAdIsClos
     ASSERT_TRUE(adOnScreen());
 
     container->playURL("file://" + kit::testing::makeColourVideo("under.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 10));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.1);
         return container->playerView()->isReadyToPlay();
     }));

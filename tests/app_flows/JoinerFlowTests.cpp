@@ -94,7 +94,7 @@ TEST_P(JoinerFlowTest, TwoTicksAndDoneJoinTwoFilesEndToEnd)
     settle(1);
     auto joiner = std::dynamic_pointer_cast<AudioJoinerViewController>(visibleScreen());
     ASSERT_TRUE(joiner) << "the joiner opens";
-    ASSERT_TRUE(settleUntil([&] { return joiner->joinedURL().has_value(); }, 300)) << "the files are joined";
+    ASSERT_TRUE(settleUntil([&] { return joiner->joinedURL().has_value(); })) << "the files are joined";
     const auto joined = readWrittenMedia(joiner->joinedURL()->string());
     ASSERT_TRUE(joined.audio()) << joined.error;
     EXPECT_NEAR(joined.audio()->seconds, lengths["Horn.mp3"] + lengths["Whistle.mp3"], 0.1)

@@ -42,7 +42,7 @@ protected:
             auto view = nativeView();
             auto asset = view ? view->asset() : nullptr;
             return view && asset && view->isPlaying() && view->isReadyToPlay() && which(asset->url());
-        }, 200);
+        });
     }
     std::string currentId() { return VideoPlayer::shared()->screen()->currentVideoId(); }
 
@@ -116,7 +116,7 @@ TEST_P(VideoFlowTest, AScoreVideoMadeOverARecordedTakeHoldsTheTakeAndOnePictureP
     ASSERT_TRUE(settleUntil([&] { return visibleScreen() == maker; })) << "the chooser closes on the chosen take";
     settle(2);
     ASSERT_TRUE(tapItemShowing("Make Video"));
-    ASSERT_TRUE(settleUntil([&] { return maker->resultURL().has_value(); }, 1200)) << maker->lblMessage()->text();
+    ASSERT_TRUE(settleUntil([&] { return maker->resultURL().has_value(); })) << maker->lblMessage()->text();
 
     // The written file: two pictures five seconds apart, and the take's sound.
     const std::string made = maker->resultURL()->string();

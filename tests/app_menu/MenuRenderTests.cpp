@@ -93,7 +93,7 @@ TEST_F(MenuRenderTest, EveryScreenOnEveryProfile)
         auto settings = kit::Nib::instantiateController<SettingViewController>(SettingViewController::nibName);
         settingsNavigation->push(settings, false);
         show(settingsNavigation);
-        runUntil([&] { return !settings->settingItems.empty(); }, 5);
+        EXPECT_TRUE(runUntilDone([&] { return !settings->settingItems.empty(); }));
         render(settingsNavigation, std::string("settings-") + name);
     }
 }

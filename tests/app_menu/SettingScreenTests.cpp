@@ -31,7 +31,7 @@ protected:
         show(navigation);
         navigation->push(screen, false);
         runFor(0.5);
-        runUntil([&] { return !LoadingOverlay::shared().viewBg || !LoadingOverlay::shared().viewBg->superview(); }, 5);
+        EXPECT_TRUE(runUntilDone([&] { return !LoadingOverlay::shared().viewBg || !LoadingOverlay::shared().viewBg->superview(); }));
         return screen;
     }
     std::shared_ptr<SettingViewCell> cell(SettingViewController& screen, int row)
@@ -134,7 +134,7 @@ TEST_F(SettingScreenTest, NotificationSwitchAsksOnAndClearsOff)
     // On with the permission not asked yet: the registration asks and
     // records the answer; the app shows no alert of its own.
     flip(*alerts, true);
-    runUntil([&] { return defaults.hasKey("ENABLE_REMOTE_NOTIFICATION"); }, 5);
+    EXPECT_TRUE(runUntilDone([&] { return defaults.hasKey("ENABLE_REMOTE_NOTIFICATION"); }));
     runFor(0.5);
     EXPECT_TRUE(defaults.boolForKey("ENABLE_REMOTE_NOTIFICATION"));
     EXPECT_FALSE(kit::testing::presentedAlert());
@@ -156,7 +156,7 @@ TEST_F(SettingScreenTest, NotificationSwitchAsksOnAndClearsOff)
     EXPECT_EQ(kit::Application::shared().applicationIconBadgeNumber, 0);
     std::optional<size_t> pending;
     kit::UserNotificationCenter::current().getPendingNotificationRequests([&](auto list) { pending = list.size(); });
-    runUntil([&] { return pending.has_value(); }, 5);
+    EXPECT_TRUE(runUntilDone([&] { return pending.has_value(); }));
     EXPECT_EQ(pending, 0u);
     EXPECT_FALSE(CMSConfig::settings().isEnableNotification);
     EXPECT_FALSE(defaults.boolForKey("ENABLE_REMOTE_NOTIFICATION"));

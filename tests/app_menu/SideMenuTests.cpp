@@ -327,14 +327,14 @@ TEST_F(SideMenuTest, NotificationAnswersByPermissionState)
     // Not asked yet: the system prompt, no alert of the app; the registration
     // records the answer.
     menu->openMenuItem({ 0, 0 });
-    runUntil([] { return kit::UserDefaults::standard().hasKey("ENABLE_REMOTE_NOTIFICATION"); }, 5);
+    EXPECT_TRUE(runUntilDone([] { return kit::UserDefaults::standard().hasKey("ENABLE_REMOTE_NOTIFICATION"); }));
     runFor(0.5);
     EXPECT_FALSE(kit::testing::presentedAlert());
     EXPECT_TRUE(kit::UserDefaults::standard().boolForKey("ENABLE_REMOTE_NOTIFICATION"));
 
     // Granted now: only "OK".
     menu->openMenuItem({ 0, 0 });
-    runUntil([] { return kit::testing::presentedAlert() != nullptr; }, 5);
+    EXPECT_TRUE(runUntilDone([] { return kit::testing::presentedAlert() != nullptr; }));
     auto alert = kit::testing::presentedAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), "Notification");
@@ -352,7 +352,7 @@ TEST_F(SideMenuTest, NotificationDeniedOffersTheSystemSettings)
     appDelegate().notifications().requestPermission([](bool) { });
     runFor(1);
     menu->openMenuItem({ 0, 0 });
-    runUntil([] { return kit::testing::presentedAlert() != nullptr; }, 5);
+    EXPECT_TRUE(runUntilDone([] { return kit::testing::presentedAlert() != nullptr; }));
     auto alert = kit::testing::presentedAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message(), SideMenuTableView::deniedMessage);
@@ -371,14 +371,14 @@ TEST_F(SideMenuTest, NotificationAnswerAfterTheMenuHasGoneAsksNothing)
     // The centre answers in order, so this later query's answer comes after the menu's.
     std::optional<int> later;
     AppNotifications::permissionState([&later](int state) { later = state; });
-    ASSERT_TRUE(runUntil([&later] { return later.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&later] { return later.has_value(); }));
     EXPECT_EQ(*later, 0);
 
     std::optional<kit::AuthorizationStatus> status;
     kit::UserNotificationCenter::current().getNotificationSettings([&status](kit::NotificationSettings settings) {
         kit::mainQueue().async([&status, settings] { status = settings.authorizationStatus; });
     });
-    ASSERT_TRUE(runUntil([&status] { return status.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&status] { return status.has_value(); }));
     runFor(1);
     EXPECT_EQ(*status, kit::AuthorizationStatus::NotDetermined) << "no permission question was put";
     EXPECT_FALSE(kit::UserDefaults::standard().hasKey("ENABLE_REMOTE_NOTIFICATION"));

@@ -211,7 +211,7 @@ TEST_F(HandOverTest, AVideoFromAListPausesTheRadioWhichResumesAfterTheVideo)
     EXPECT_EQ(frontOrder().front(), "mini");
 
     // The player's own screen and the hand-over.
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 2; }, 5));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/track") >= 2; }));
     EXPECT_EQ(trackedScreens(), (std::vector<std::string> { "x=1&app=&v=Player&e=v1", "x=1&app=&v=native-player&e=v1" }));
 }
 
@@ -275,7 +275,7 @@ TEST_F(HandOverTest, ShuffledPlayPicksFromTheListAndAnEmptyListDoesNothing)
     EXPECT_TRUE(player->queue().isShufflePlay());
     EXPECT_EQ(player->queue().playlistItems().size(), 3u);
     ASSERT_TRUE(player->currentItem());
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 2; }, 5));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/track") >= 2; }));
     const auto& id = *player->currentItem()->videoId;
     EXPECT_EQ(trackedScreens(), (std::vector<std::string> { "x=1&app=&v=Player&e=" + id, "x=1&app=&v=native-player-shuffle&e=" + id }));
 }
@@ -331,11 +331,11 @@ TEST_F(HandOverTest, ACameraRollVideoPlayedToItsEndStartsTheNextOne)
     auto player = VideoPlayer::shared()->screen();
     auto native = [&] { return player->playerContainerView()->playerView(); };
     auto playing = [&](const char* name) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             runFor(0.1);
             auto asset = native()->asset();
             return native()->isPlaying() && asset && asset->url().ends_with(name);
-        }, 20);
+        });
     };
     ASSERT_TRUE(playing("red.mp4")) << "the tapped video plays";
     EXPECT_EQ(player->tblVideoDetail()->numberOfRows(0), 2) << "the camera-roll videos are listed under it";
@@ -476,7 +476,7 @@ TEST_F(HandOverTest, ThePlatformPlayerHidesTheBannerAndGivesTheOverlaysBackWhenI
     EXPECT_EQ(root->presentedViewController(), screen);
     EXPECT_FALSE(screen->player());
     EXPECT_EQ(VideoPlayer::shared()->systemPlayerItem()->videoURL, "not a url");
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= 1; }, 5));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/track") >= 1; }));
     EXPECT_EQ(trackedScreens(), std::vector<std::string> { "x=1&app=&v=player&e=" });
 
     runFor(5);
@@ -499,7 +499,7 @@ TEST_F(HandOverTest, ThePlatformPlayerResolvesAVideoIdAtTheConfiguredWatchPage)
     api.clientVersion = "9.9";
     VideoPlayer::shared()->playInSystemPlayer(video("abcdefghijk"));
     runFor(1);
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/watch") >= 1; }, 5));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/watch") >= 1; }));
     bool found = false;
     for (const auto& request : server.requests()) {
         if (request.path != "/watch")
@@ -568,8 +568,8 @@ TEST_F(HandOverTest, ATappedSoundPlaysInTheMiniPlayerInsteadOfTheRadio)
 
     SoundPlayback::play(sound, { sound }, 0);
     // The whole sound is read before the clock moves.
-    ASSERT_TRUE(runUntil(soundReadWhole, 10));
-    EXPECT_TRUE(runUntil([&] { return bar->lblDuration()->text() == "00:03"; }))
+    ASSERT_TRUE(runUntilDone(soundReadWhole));
+    EXPECT_TRUE(runUntilDone([&] { return bar->lblDuration()->text() == "00:03"; }))
         << "the sound's length, not \"Live\": " << bar->lblDuration()->text();
     ASSERT_TRUE(AudioPlaybackModel::shared().nowPlaying());
     EXPECT_EQ(AudioPlaybackModel::shared().nowPlaying()->channelID, "goal");
@@ -630,8 +630,8 @@ TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
     auto screen = appDelegate().audioHandOver().audioPlayerVC();
     ASSERT_TRUE(screen->view()->window()) << "the full player is on screen";
     auto controls = screen->audioControlPlayerView();
-    ASSERT_TRUE(runUntil(soundReadWhole, 10));
-    EXPECT_TRUE(runUntil([&] { return controls->lblDuration->text() == "00:03"; }))
+    ASSERT_TRUE(runUntilDone(soundReadWhole));
+    EXPECT_TRUE(runUntilDone([&] { return controls->lblDuration->text() == "00:03"; }))
         << "the sound's length: " << controls->lblDuration->text();
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(1.2);
@@ -641,7 +641,7 @@ TEST_F(HandOverTest, ATappedSoundWithNoMiniPlayerPlaysInTheFullPlayer)
     EXPECT_TRUE(controls->lblProgress->text() == "00:02" || controls->lblProgress->text() == "00:01")
         << "the sound's clock: " << controls->lblProgress->text();
     // Decoding runs on its own thread: its frames arrive in real time.
-    EXPECT_TRUE(runUntil([&] { return heard->frames.load() >= 2 * 8000; }, 10))
+    EXPECT_TRUE(runUntilDone([&] { return heard->frames.load() >= 2 * 8000; }))
         << "two seconds of the sound reached the device: " << heard->frames.load() << " frames";
     EXPECT_GT(heard->loudest.load(), 0.1f) << "and it is not silence";
 }
@@ -672,13 +672,13 @@ TEST_F(HandOverTest, ATappedSoundAfterTheFullPlayerClosedShowsTheMiniPlayer)
     runFor(0.5);
     EXPECT_FALSE(bar->isHidden()) << "the bar shows the sound that plays";
     EXPECT_GE(windowIndex(bar.get()), 0);
-    ASSERT_TRUE(runUntil(soundReadWhole, 10));
-    EXPECT_TRUE(runUntil([&] { return bar->lblDuration()->text() == "00:03"; }))
+    ASSERT_TRUE(runUntilDone(soundReadWhole));
+    EXPECT_TRUE(runUntilDone([&] { return bar->lblDuration()->text() == "00:03"; }))
         << "the sound's length: " << bar->lblDuration()->text();
     EXPECT_EQ(bar->lblDuration()->textColor(), kit::Color::white()) << "a length, not the radio's red \"Live\"";
     EXPECT_TRUE(AudioPlayer::shared().isPlaying());
     runFor(2.2);
     EXPECT_EQ(bar->lblProgress()->text(), "00:02") << "the sound's clock moves";
-    EXPECT_TRUE(runUntil([&] { return heard->frames.load() >= 2 * 8000; }, 10))
+    EXPECT_TRUE(runUntilDone([&] { return heard->frames.load() >= 2 * 8000; }))
         << "two seconds of the sound reached the device: " << heard->frames.load() << " frames";
 }

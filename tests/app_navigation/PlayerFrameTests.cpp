@@ -198,7 +198,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
     auto floating = host->playerView();
     // A clip that plays, so the controls fade as they do for a user.
     container->playURL("file://" + kit::testing::makeColourVideo("clip.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 30));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.1);
         return container->playerView()->isReadyToPlay();
     }));
@@ -245,7 +245,7 @@ TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
     ASSERT_TRUE(container);
     player->presentation().assignState(stateOfVC::minimized);
     container->playURL("file://" + kit::testing::makeColourVideo("keys.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 30));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.1);
         return container->playerView()->isPlaying();
     }));
@@ -282,7 +282,7 @@ TEST_F(NavigationTest, MediaKeysOnTheRadioListPlayPauseAndSkipTheMinimizedVideo)
     ASSERT_TRUE(container);
     player->presentation().assignState(stateOfVC::minimized);
     container->playURL("file://" + kit::testing::makeColourVideo("radiokeys.mp4", 64, 36, { { 0, 0xFF0000FF } }, 30));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.1);
         return container->playerView()->isPlaying();
     }));
@@ -356,7 +356,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         auto container = player->playerContainerView();
         ASSERT_TRUE(container);
         container->playURL("file://" + clip);
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runUntilDone([&] {
             runFor(0.1);
             return container->playerView()->isReadyToPlay();
         }));
@@ -375,11 +375,11 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         runFor(1);
         auto maker = std::dynamic_pointer_cast<MakeScoreVideoVC>(navigation->topViewController());
         ASSERT_TRUE(maker) << "Next opened the maker";
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runUntilDone([&] {
             runFor(0.5);
             auto make = maker->btnPlayVideo();
             return make && !make->isHidden() && maker->imageItems().size() == 2;
-        }, 30)) << "the slides are drawn";
+        })) << "the slides are drawn";
         // The slide on screen may show smaller; the video's slides keep the full size.
         const double fullWidth = std::min(window->bounds().width(), 720.0);
         EXPECT_GE(maker->matchView()->frame().width(), 160);
@@ -387,7 +387,7 @@ TEST_F(NavigationTest, TheMinimizedPlayerLeavesTheScoreVideoButtonsTheirTaps)
         ASSERT_TRUE(kit::testing::tap(*maker->btnPlayVideo())) << "\"Make Video\" takes its tap";
         EXPECT_EQ(maker->lblMessage()->text(), "Exporting Video...");
         EXPECT_EQ(player->state(), stateOfVC::minimized);
-        EXPECT_TRUE(runUntil([] { return !VideoGenerator::shared().isGenerating(); }, 120));
+        EXPECT_TRUE(runUntilDone([] { return !VideoGenerator::shared().isGenerating(); }));
         runFor(0.1);
         player->closePlayer();
         runFor(1);

@@ -24,7 +24,7 @@ protected:
 
     void waitForHits(size_t count)
     {
-        ASSERT_TRUE(runUntil([&] { return server.requestCount("/track") >= count; }, 5));
+        ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/track") >= count; }));
     }
 
     kit::testing::LoopbackServer server;

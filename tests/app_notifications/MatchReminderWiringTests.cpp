@@ -31,7 +31,7 @@ TEST_F(MatchReminderWiringTest, DefaultServicesScheduleThroughTheNotificationCen
     match->date_utc = "2099-01-01";
     tile->configure(match);
     tile->btnBell()->sendActions(kit::ControlEvent::TouchUpInside);
-    ASSERT_TRUE(runUntil([&] { return match->isAddedNoti; }));
+    ASSERT_TRUE(runUntilDone([&] { return match->isAddedNoti; }));
     EXPECT_EQ(bellImageName(tile->btnBell()), "matchTones");
 
     auto pendingIds = [&centre, this] {
@@ -42,7 +42,7 @@ TEST_F(MatchReminderWiringTest, DefaultServicesScheduleThroughTheNotificationCen
                 found.push_back(request.identifier);
             kit::mainQueue().async([&ids, found] { ids = found; });
         });
-        runUntil([&] { return ids.has_value(); });
+        EXPECT_TRUE(runUntilDone([&] { return ids.has_value(); }));
         return ids.value_or(std::vector<std::string> { "no answer" });
     };
     EXPECT_EQ(pendingIds(), std::vector<std::string> { "m1" });

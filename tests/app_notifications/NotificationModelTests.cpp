@@ -185,7 +185,7 @@ TEST_F(NotificationModelTest, ScheduledIdsMarkUpcomingMatchesOnTheMainQueue)
             onMain = kit::isMainThread();
             result = std::move(list);
         });
-        EXPECT_TRUE(runUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(runUntilDone([&] { return result.has_value(); }));
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(onMain);
         std::vector<bool> marks;

@@ -30,7 +30,7 @@ std::vector<kit::NotificationRequest> pendingRequests()
             *answer = std::move(requests);
             done->store(true);
         });
-    EXPECT_TRUE(kit::mainRunLoop().runUntil([&] { return done->load(); }, 5.0));
+    EXPECT_TRUE(kit::testing::runUntilDone([&] { return done->load(); }));
     return *answer;
 }
 

@@ -132,7 +132,7 @@ protected:
         for (int round = 0; round < 4; ++round) {
             auto reached = std::make_shared<std::atomic<bool>>(false);
             kit::systemQueue().async([reached] { reached->store(true); });
-            ASSERT_TRUE(runUntil([&] { return reached->load(); }));
+            ASSERT_TRUE(runUntilDone([&] { return reached->load(); }));
             kit::mainRunLoop().drain();
         }
     }

@@ -80,7 +80,7 @@ TEST_F(AskPermissonTest, GrantedAtTheRequestReachesTheRoot)
 
     ASSERT_TRUE(kit::testing::tap(*page->btnRequest()));
     // The answer comes from another queue, then the page moves to the main queue.
-    ASSERT_TRUE(runUntil([&] { return root() != page; }));
+    ASSERT_TRUE(runUntilDone([&] { return root() != page; }));
     EXPECT_TRUE(reachedTabBarRoot());
 }
 
@@ -107,7 +107,7 @@ TEST_F(AskPermissonTest, DeniedShowsTheAlertAndStays)
 
         testing::internal::CaptureStdout();
         page->requestPermission();
-        ASSERT_TRUE(runUntil([] { return kit::testing::presentedAlert() != nullptr; }));
+        ASSERT_TRUE(runUntilDone([] { return kit::testing::presentedAlert() != nullptr; }));
         EXPECT_NE(testing::internal::GetCapturedStdout().find("restriced manually"), std::string::npos);
         EXPECT_EQ(prompts, c.earlier ? 0 : 1);
 
@@ -132,7 +132,7 @@ TEST_F(AskPermissonTest, DeniedFirstRunReachesTheRootThroughClose)
     library().setAuthorizationPolicy(kit::PhotoLibrary::AuthorizationPolicy::Deny);
     auto page = showPage(false);
     ASSERT_TRUE(kit::testing::tap(*page->btnRequest()));
-    ASSERT_TRUE(runUntil([] { return kit::testing::presentedAlert() != nullptr; }));
+    ASSERT_TRUE(runUntilDone([] { return kit::testing::presentedAlert() != nullptr; }));
     ASSERT_TRUE(kit::testing::answerAlert("Cancel"));
     runFor(1);
     EXPECT_EQ(root(), page);
@@ -155,7 +155,7 @@ TEST_F(AskPermissonTest, PageGoneBeforeTheAnswerIsLeftAlone)
     // queue: a step handed on the same way after it comes after it.
     bool marker = false;
     kit::systemQueue().async([&marker] { kit::mainQueue().async([&marker] { marker = true; }); });
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    ASSERT_TRUE(runUntilDone([&] { return marker; }));
     EXPECT_FALSE(kit::UserDefaults::standard().hasKey("APP_INIT_KEY"));
 }
 
@@ -181,7 +181,7 @@ TEST_F(AskPermissonTest, TheCameraRollBrowsersPageClosesItselfOnceAllowed)
     ASSERT_TRUE(page) << "the browser asks for the photo library";
 
     ASSERT_TRUE(kit::testing::tap(*page->btnRequest()));
-    ASSERT_TRUE(runUntil([&] { return navigation->presentedViewController() == nullptr; }));
+    ASSERT_TRUE(runUntilDone([&] { return navigation->presentedViewController() == nullptr; }));
     EXPECT_EQ(root(), navigation) << "the app's root is not started over";
     EXPECT_FALSE(kit::UserDefaults::standard().hasKey("APP_INIT_KEY"));
 }

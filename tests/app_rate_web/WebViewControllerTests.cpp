@@ -32,7 +32,7 @@ protected:
     }
     bool waitForLoad(WebViewController& page)
     {
-        return runUntil([&] { return !page.webview()->isLoading(); });
+        return runUntilDone([&] { return !page.webview()->isLoading(); });
     }
     static PlaylistItem item(const std::string& title, const std::string& key, const std::string& type = "web")
     {

@@ -239,15 +239,7 @@ void AppWorldTest::settle(double seconds)
     kit::mainRunLoop().runFor(seconds);
 }
 
-bool AppWorldTest::settleUntil(const std::function<bool()>& done, int steps)
-{
-    for (int step = 0; step < steps; ++step) {
-        if (kit::mainRunLoop().runUntil(done, 0.05))
-            return true;
-        settle(0.1);
-    }
-    return done();
-}
+bool AppWorldTest::settleUntil(const std::function<bool()>& done) { return kit::testing::runUntilDoneMovingClock(done, 0.1); }
 
 std::shared_ptr<kit::ViewController> AppWorldTest::visibleScreen() { return kit::testing::visibleController(); }
 
@@ -302,7 +294,7 @@ bool AppWorldTest::isShown(const kit::View& view)
 ::testing::AssertionResult AppWorldTest::tapItemShowing(const std::string& text)
 {
     std::shared_ptr<kit::View> item;
-    settleUntil([&] {
+    const bool shown = settleUntil([&] {
         item = nullptr;
         auto key = kit::Application::shared().keyWindow();
         if (!key)
@@ -322,15 +314,16 @@ bool AppWorldTest::isShown(const kit::View& view)
                 }
         }
         return item != nullptr;
-    }, 50);
-    if (!item)
+    });
+    if (!shown)
         return ::testing::AssertionFailure() << "nothing shows \"" << text << "\"";
     return kit::testing::tap(*item);
 }
 
 ::testing::AssertionResult AppWorldTest::answerAlertWhenShown(const std::string& action)
 {
-    settleUntil([] { return kit::testing::presentedAlert() != nullptr; }, 50);
+    if (!settleUntil([] { return kit::testing::presentedAlert() != nullptr; }))
+        return ::testing::AssertionFailure() << "no alert shows to answer \"" << action << "\"";
     return kit::testing::answerAlert(action);
 }
 

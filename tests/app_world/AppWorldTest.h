@@ -94,9 +94,10 @@ protected:
 
     // Running the app. settle: the main queue's work, then `seconds` on the
     // manual clock. settleUntil: until `done`, moving the clock a tenth of a
-    // second at a time while real work (transfers, decoding) goes on.
+    // second at a time while real work (transfers, decoding) goes on; a hang
+    // guard (kit/testing/TestEnvironment.h).
     void settle(double seconds = 1);
-    bool settleUntil(const std::function<bool()>& done, int steps = 100);
+    [[nodiscard]] bool settleUntil(const std::function<bool()>& done);
 
     // The screen the user sees.
     std::shared_ptr<kit::ViewController> visibleScreen();

@@ -111,7 +111,7 @@ TEST_F(ControlsTest, ReadinessImagesForFiniteLiveAndFailedItems)
     item.channelID = "snd";
     controls->setChannelItem(item);
     AudioPlayer::shared().loadLocalAudio(kit::testing::makeTone("t.wav", 3, 440, 8000));
-    ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().playerItem != nullptr; }));
+    ASSERT_TRUE(runUntilDone([] { return AudioPlayer::shared().playerItem != nullptr; }));
     controls->loadingIndicator->startAnimating();
 
     // Live: the rating image, "Live" in red, the spinner stops at once, play asked.
@@ -162,9 +162,9 @@ TEST_F(ControlsTest, ThePlayButtonFollowsThePlayersRate)
         return image ? image->name() : std::string();
     };
     AudioPlayer::shared().loadLocalAudio(kit::testing::makeTone("one.wav", 1, 440, 8000));
-    ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().isPlaying(); }, 10));
+    ASSERT_TRUE(runUntilDone([] { return AudioPlayer::shared().isPlaying(); }));
     // The item opens its media on threads of its own.
-    ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().player->status() != kit::Player::Status::Unknown; }, 10));
+    ASSERT_TRUE(runUntilDone([] { return AudioPlayer::shared().player->status() != kit::Player::Status::Unknown; }));
     runFor(0.1);
     EXPECT_EQ(buttonPicture(), "ic_pause");
     AudioPlayer::shared().player->pause();

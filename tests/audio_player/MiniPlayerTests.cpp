@@ -116,10 +116,10 @@ protected:
     // Waits until the shared player has answered the last load.
     void settle()
     {
-        runUntil([&] { return !bar->loadingIndicator()->isAnimating(); }, 10);
+        EXPECT_TRUE(runUntilDone([&] { return !bar->loadingIndicator()->isAnimating(); }));
         // The installed item opens its media on threads of its own.
         auto& player = AudioPlayer::shared().player;
-        runUntil([&] { return !player || player->status() != kit::Player::Status::Unknown; }, 10);
+        EXPECT_TRUE(runUntilDone([&] { return !player || player->status() != kit::Player::Status::Unknown; }));
         runFor(0.1);
     }
     std::vector<std::string> actions() const
@@ -435,7 +435,7 @@ TEST_F(MiniPlayerTest, DownloadStoresTheTappedSoundAndRemovalDeletesItsStoredFil
     // The bar moves on before the download answers: the record keeps the tapped sound.
     RadioItem other = sound("other", server.url("/other.wav"));
     bar->setChannelItems(other, {other}, 0);
-    ASSERT_TRUE(runUntil([] { return kit::UserDefaults::standard().stringForKey("dl").has_value(); }, 10));
+    ASSERT_TRUE(runUntilDone([] { return kit::UserDefaults::standard().stringForKey("dl").has_value(); }));
     std::string stored = *kit::UserDefaults::standard().stringForKey("dl");
     EXPECT_TRUE(fs::exists(kit::AppPaths::documents() / stored));
     auto records = CoreDataModel::shared().loadAudioRecordItems();
@@ -511,7 +511,7 @@ TEST_F(MiniPlayerTest, NowPlayingShowsTheChannelWithItsPictureOrTheAppIcon)
     server.reply("/art.png", picture);
     setCurrentPicture(server.url("/art.png"));
     bar->updateNowPlaying();
-    ASSERT_TRUE(runUntil([] { return kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo()->artwork->name().empty(); }))
+    ASSERT_TRUE(runUntilDone([] { return kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo()->artwork->name().empty(); }))
         << server.requestCount("/art.png");
     // A picture that cannot be had leaves what is shown.
     setCurrentPicture(server.url("/missing.png"));
@@ -522,7 +522,7 @@ TEST_F(MiniPlayerTest, NowPlayingShowsTheChannelWithItsPictureOrTheAppIcon)
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         auto after = kit::ImageLoader::shared().load(server.url("/missing.png"), [&](kit::ImagePtr) { marker = true; });
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     EXPECT_EQ(kit::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo(), before);
     kit::ImageLoader::setDecoder(nullptr);

@@ -157,7 +157,7 @@ TEST_F(AudioPlaybackModelTest, TheMiniBarAndTheFullPlayerAgreeOnPlayAndPause)
         item.channelUrl = "file://" + kit::testing::makeTone("model.wav", 5, 440, 8000);
         bar->setChannelItems(item, {item}, 0);
         bar->playChannelItem(item);
-        ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().isPlaying(); }, 10));
+        ASSERT_TRUE(runUntilDone([] { return AudioPlayer::shared().isPlaying(); }));
         runFor(0.1);
         EXPECT_EQ(model().player(), Player::MiniBar);
         EXPECT_EQ(picture(bar->btnPlay()), "ic_pause");

@@ -136,10 +136,10 @@ protected:
     // controls' delayed spinner stop.
     void settle()
     {
-        EXPECT_TRUE(runUntil([&] { return readyCount > readySeen; }, 10));
+        EXPECT_TRUE(runUntilDone([&] { return readyCount > readySeen; }));
         readySeen = readyCount;
         auto& player = AudioPlayer::shared().player;
-        runUntil([&] { return !player || player->status() != kit::Player::Status::Unknown; }, 10);
+        EXPECT_TRUE(runUntilDone([&] { return !player || player->status() != kit::Player::Status::Unknown; }));
         runFor(2.1);
     }
     std::vector<std::string> toasts() const
@@ -268,7 +268,7 @@ TEST_F(PlayerScreenTest, NextThenPreviousShowsTheChosenSoundsTimeAsItPlays)
     auto& controls = *screen->audioControlPlayerView();
     auto& audio = AudioPlayer::shared();
     ASSERT_TRUE(kit::testing::tap(*controls.btnNext));
-    ASSERT_TRUE(runUntil([&] { return readyCount > readySeen; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return readyCount > readySeen; }));
     readySeen = readyCount;
     bool late = true;
     auto busy = kit::NotificationCenter::defaultCenter().addObserver(AudioPlayer::readyToLoadAudioNotification,
@@ -277,11 +277,11 @@ TEST_F(PlayerScreenTest, NextThenPreviousShowsTheChosenSoundsTimeAsItPlays)
                 clock->advance(0.4);
         });
     ASSERT_TRUE(kit::testing::tap(*controls.btnPrevious));
-    ASSERT_TRUE(runUntil([&] { return readyCount > readySeen; }, 10));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] { return readyCount > readySeen; }));
+    ASSERT_TRUE(runUntilDone([&] {
         auto ranges = audio.playerItem ? audio.playerItem->loadedTimeRanges() : std::vector<kit::TimeRange> {};
         return audio.player->status() == kit::Player::Status::ReadyToPlay && !ranges.empty() && ranges.back().end().seconds() > 4;
-    }, 10));
+    }));
     EXPECT_EQ(screen->channelItem()->channelID, "g");
     std::vector<std::string> shown, heard;
     for (int step = 0; step < 25; ++step) {
@@ -401,7 +401,7 @@ TEST_F(PlayerScreenTest, ADownloadWritesRecordDefaultWaveformAndBadge)
     screen->audioControlPlayerView()->btnDownload_Clicked();
     EXPECT_TRUE(downloading());
     EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
-    ASSERT_TRUE(runUntil([] { return kit::UserDefaults::standard().stringForKey("dl").has_value(); }, 10));
+    ASSERT_TRUE(runUntilDone([] { return kit::UserDefaults::standard().stringForKey("dl").has_value(); }));
     std::string stored = *kit::UserDefaults::standard().stringForKey("dl");
     EXPECT_TRUE(fs::exists(kit::AppPaths::documents() / stored));
     auto records = CoreDataModel::shared().loadAudioRecordItems();
@@ -414,7 +414,7 @@ TEST_F(PlayerScreenTest, ADownloadWritesRecordDefaultWaveformAndBadge)
     EXPECT_EQ(calls, std::vector<std::string> {"badge 1 RecordListVC"});
     EXPECT_EQ(actions().back(), "audio-player-file-downloaded");
     // The waveform is drawn off the main thread.
-    ASSERT_TRUE(runUntil([] { return fs::exists(kit::AppPaths::documents() / "dl.png"); }, 10));
+    ASSERT_TRUE(runUntilDone([] { return fs::exists(kit::AppPaths::documents() / "dl.png"); }));
 
     // Removal goes by the stored name; another file named by the id stays.
     std::ofstream(kit::AppPaths::documents() / "dl.mp3") << "someone else's file";
@@ -438,7 +438,7 @@ TEST_F(PlayerScreenTest, AFailedDownloadStopsItsIndicatorAndSaysSo)
     server.reply("/bad.wav", ScriptedReply::text("gone", 404));
     screen->didSelectedOnDownload();
     EXPECT_TRUE(downloading());
-    ASSERT_TRUE(runUntil([&] { return !downloading(); }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return !downloading(); }));
     EXPECT_EQ(toasts().back(), "Downloading the audio failed");
     EXPECT_FALSE(kit::UserDefaults::standard().stringForKey("bad"));
     EXPECT_TRUE(CoreDataModel::shared().loadAudioRecordItems().empty());
@@ -477,9 +477,9 @@ TEST_F(PlayerScreenTest, ShareBeforeADownloadAsksFirstThenShares)
     EXPECT_EQ(alert->actions()[1]->title(), "OK");
     alert->perform("OK");
     runFor(0.5);
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         return std::dynamic_pointer_cast<kit::ActivityViewController>(screen->presentedViewController()) != nullptr;
-    }, 10));
+    }));
     auto sheet = std::dynamic_pointer_cast<kit::ActivityViewController>(screen->presentedViewController());
     ASSERT_EQ(sheet->items().size(), 1u);
     EXPECT_EQ(sheet->items()[0].kind, kit::ActivityItem::Kind::File);
@@ -599,7 +599,7 @@ TEST_F(PlayerScreenTest, ThePlayingChannelIsPublishedWithItsPicture)
     channel.frequency = "89.1 FM";
     channel.channelImageUrl = server.url("/images/crest.png");
     presentRadio({channel}, 0);
-    EXPECT_TRUE(runUntil([] { return !kit::NowPlayingInfoCenter::defaultCenter().summary().empty(); }, 10));
+    EXPECT_TRUE(runUntilDone([] { return !kit::NowPlayingInfoCenter::defaultCenter().summary().empty(); }));
     EXPECT_EQ(kit::NowPlayingInfoCenter::defaultCenter().summary(), "Football Talk 24 \u2014 89.1 FM");
 }
 

@@ -183,7 +183,7 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
     auto& stream = AudioPlayerUtils::shared();
     ASSERT_TRUE(stream.player());
     EXPECT_TRUE(screen->audioPlayerView->actInd->isAnimating());
-    ASSERT_TRUE(runUntil([&] { return readies == 1; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return readies == 1; }));
     runFor(0.1);
     EXPECT_FALSE(screen->audioPlayerView->actInd->isAnimating()) << "ready stops the indicator";
     auto playing = stream.player();
@@ -207,7 +207,7 @@ TEST_F(RadioPlayerTest, PlayChannelWithNoTheSameAndAnotherChannel)
     runFor(0.1);
     EXPECT_EQ(current()->channelID, "b");
     EXPECT_NE(stream.player(), playing);
-    ASSERT_TRUE(runUntil([&] { return readies == 2; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return readies == 2; }));
     EXPECT_EQ(second.connections(), 1);
 
     // Next and previous wrap around the list.
@@ -361,7 +361,7 @@ TEST_F(RadioPlayerTest, DismissClosesTheScreenAndRemotePauseStopsTheStream)
     audio_testing::IcyStreamServer station;
     kit::UserDefaults::standard().setString(RadioPlayerViewController::hideRadioMiniPlayerKey, "1");
     present({channel("d", station.url())}, 0);
-    ASSERT_TRUE(runUntil([&] { return readies == 1; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return readies == 1; }));
     auto& stream = AudioPlayerUtils::shared();
     ASSERT_TRUE(stream.isPlaying());
 

@@ -7,7 +7,10 @@
 #include "kit/base/AppPaths.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/cloud/MemoryAnalyticsSink.h"
+#include "kit/media/MediaAccess.h"
+#include "kit/testing/HangWatch.h"
 #include "kit/testing/TestEnvironment.h"
+#include "kit/testing/net/DrippingServer.h"
 #include "kit/testing/net/LoopbackServer.h"
 
 #include "../kit_media/MediaFixtures.h"
@@ -15,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -46,11 +48,11 @@ protected:
     // notice would come by then), then checks there was only the one.
     kit::Json waitForReady()
     {
-        EXPECT_TRUE(runUntil([&] { return !readyObjects.empty(); }, 10));
-        EXPECT_TRUE(runUntil([&] {
+        EXPECT_TRUE(runUntilDone([&] { return !readyObjects.empty(); }));
+        EXPECT_TRUE(runUntilDone([&] {
             auto item = audio().playerItem;
             return !item || item->status() != kit::PlayerItem::Status::Unknown;
-        }, 10));
+        }));
         kit::mainRunLoop().drain();
         EXPECT_EQ(readyObjects.size(), 1u);
         return readyObjects.empty() ? kit::Json() : readyObjects.front();
@@ -148,7 +150,7 @@ TEST_F(SharedAudioPlayerTest, ASecondLoadSupersedesTheFirst)
     audio().loadLocalAudio(second);
     kit::Json object = waitForReady();
     // The first load's answer holds its asset until it has been delivered.
-    EXPECT_TRUE(runUntil([&] { return superseded.expired(); }));
+    EXPECT_TRUE(runUntilDone([&] { return superseded.expired(); }));
     EXPECT_EQ(readyObjects.size(), 1u);
     EXPECT_NEAR(object.get<double>(), 5.0, 0.01);
     EXPECT_EQ(audio().playerItem->url(), audio().asset->url());
@@ -157,15 +159,16 @@ TEST_F(SharedAudioPlayerTest, ASecondLoadSupersedesTheFirst)
 
 TEST_F(SharedAudioPlayerTest, SwitchingAwayFromADeadStationReturnsAtOnce)
 {
-    kit::testing::LoopbackServer server;
-    kit::testing::ScriptedReply silent;
-    silent.held = true; // a station that never answers
-    server.reply("/dead", silent);
-    audio().loadAudio(server.url("/dead"));
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/dead") == 1; }));
-    auto start = std::chrono::steady_clock::now();
-    audio().loadLocalAudio(kit::testing::makeTone("next.wav", 2.0, 440, 8000));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << "a blocked switch waits for the dead station";
+    kit::testing::DrippingServer station; // never gets anywhere, nor times out
+    kit::MediaAccess::setOpenTimeout(2 * kit::testing::hangGuardSeconds);
+    audio().loadAudio(station.url("/dead"));
+    ASSERT_TRUE(runUntilDone([&] { return station.connections() == 1; }));
+    const std::string next = kit::testing::makeTone("next.wav", 2.0, 440, 8000);
+    // Only the station's end would free a switch that waits for its reader.
+    kit::testing::HangWatch watch([&] { station.stop(); });
+    audio().loadLocalAudio(next);
+    watch.dismiss();
+    EXPECT_FALSE(watch.fired()) << "a blocked switch waits for the dead station";
     kit::Json object = waitForReady();
     ASSERT_TRUE(object.is_number_float());
     EXPECT_NEAR(object.get<double>(), 2.0, 0.01);
@@ -283,7 +286,7 @@ TEST_F(SharedAudioPlayerTest, OnlyItsOwnItemsEndIsHeard)
     auto token = audio().observeEndOfItem([&] { ++ends; });
     auto other = kit::Player::make(kit::PlayerItem::make(kit::testing::makeTone("other.wav", 1.0, 440, 8000)),
         kit::AudioOutput::makeNull());
-    ASSERT_TRUE(runUntil([&] { return other->status() == kit::Player::Status::ReadyToPlay; }));
+    ASSERT_TRUE(runUntilDone([&] { return other->status() == kit::Player::Status::ReadyToPlay; }));
     other->play();
     audio().loadLocalAudio(kit::testing::makeTone("tone.wav", 3.0, 440, 8000));
     waitForReady();

@@ -41,7 +41,7 @@ TEST_F(StreamPlayerTest, EachPlayStartsANewStreamThatIsReadyOnce)
     radio.play(first.url());
     auto firstPlayer = std::weak_ptr<kit::Player>(radio.player());
     EXPECT_TRUE(radio.isPlaying());
-    ASSERT_TRUE(runUntil([&] { return readies == 1; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return readies == 1; }));
     runFor(2);
     EXPECT_EQ(readies, 1);
 
@@ -51,7 +51,7 @@ TEST_F(StreamPlayerTest, EachPlayStartsANewStreamThatIsReadyOnce)
     EXPECT_TRUE(firstPlayer.expired());
     EXPECT_FLOAT_EQ(radio.player()->volume(), 0.25f);
     EXPECT_TRUE(radio.isPlaying());
-    ASSERT_TRUE(runUntil([&] { return readies == 2; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return readies == 2; }));
     runFor(2);
     EXPECT_EQ(readies, 2);
     EXPECT_EQ(second.connections(), 1);
@@ -72,7 +72,7 @@ TEST_F(StreamPlayerTest, ResumeWithoutAPlayerDoesNothingAndResumesAPausedStream)
 
     audio_testing::IcyStreamServer station;
     radio.play(station.url());
-    ASSERT_TRUE(runUntil([&] { return readies == 1; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return readies == 1; }));
     radio.player()->pause();
     EXPECT_FALSE(radio.isPlaying());
     radio.resume();
@@ -84,7 +84,7 @@ TEST_F(StreamPlayerTest, AStreamThatFailsPostsNothing)
 {
     auto& radio = AudioPlayerUtils::shared();
     radio.play("http://127.0.0.1:9/none.mp3");
-    ASSERT_TRUE(runUntil([&] { return radio.player()->status() == kit::Player::Status::Failed; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return radio.player()->status() == kit::Player::Status::Failed; }));
     runFor(1);
     EXPECT_EQ(readies, 0);
 }

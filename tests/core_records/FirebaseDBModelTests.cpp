@@ -51,10 +51,10 @@ protected:
     Json waitForValue(const std::string& path)
     {
         Json value;
-        runUntil([&] {
+        EXPECT_TRUE(runUntilDone([&] {
             value = server->valueAt(path);
             return !value.is_null();
-        });
+        }));
         return value;
     }
 
@@ -65,7 +65,7 @@ TEST_F(FirebaseDBModelTest, VideoListIsNewestFirstWithoutHiddenItemsAndMarkedFir
 {
     std::optional<std::vector<VideoItem>> videos;
     auto videoLoad = FirebaseDBModel::loadVideoList("videos", 10, [&](std::vector<VideoItem> items) { videos = std::move(items); });
-    ASSERT_TRUE(runUntil([&] { return videos.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return videos.has_value(); }));
 
     ASSERT_EQ(videos->size(), 2u);
     EXPECT_EQ((*videos)[0].videoId, "c") << "no sort by priority: c (5) comes first only as the last child";
@@ -78,7 +78,7 @@ TEST_F(FirebaseDBModelTest, NewsListReadsOnlyTheLastChildren)
 {
     std::optional<std::vector<NewsItem>> items;
     auto newsLoad = FirebaseDBModel::loadNewsList("news", 2, [&](std::vector<NewsItem> list) { items = std::move(list); });
-    ASSERT_TRUE(runUntil([&] { return items.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return items.has_value(); }));
     ASSERT_EQ(items->size(), 2u);
     EXPECT_EQ((*items)[0].newsId, "n3");
     EXPECT_EQ((*items)[1].newsId, "n2");
@@ -92,7 +92,7 @@ TEST_F(FirebaseDBModelTest, RefusedReadAnswersWithAnEmptyList)
 {
     std::optional<std::vector<NewsItem>> items;
     auto refusedLoad = FirebaseDBModel::loadNewsList("bad.path#", 5, [&](std::vector<NewsItem> list) { items = std::move(list); });
-    ASSERT_TRUE(runUntil([&] { return items.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return items.has_value(); }));
     EXPECT_TRUE(items->empty());
 }
 
@@ -123,7 +123,7 @@ TEST_F(FirebaseDBModelTest, ActivityCountryFallsBackToTheLanguageThenStaysFixed)
     FirebaseDBModel::addUserActivity("Feeling News", "2");
 
     Json stored;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         stored = server->valueAt("activities");
         return stored.is_object() && stored.size() == 2;
     }));

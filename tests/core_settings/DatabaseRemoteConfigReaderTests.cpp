@@ -38,7 +38,7 @@ TEST_F(DatabaseSettingsTest, LoadsTheNodeOrFallsBackToTheManifest)
         testing::internal::CaptureStderr();
         CMSConfig::loadConfig(std::make_shared<DatabaseRemoteConfigReader>(database.reference()), [&] { ++loaded; });
         EXPECT_EQ(loaded, 0) << c.name;
-        EXPECT_TRUE(runUntil([&] { return loaded > 0; })) << c.name;
+        EXPECT_TRUE(runUntilDone([&] { return loaded > 0; })) << c.name;
         runFor(CMSConfig::remoteReadTimeout + 1);
         std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(loaded, 1) << c.name;

@@ -33,7 +33,7 @@ protected:
             answer->calls++;
             answer->onMainThread = kit::isMainThread();
         });
-        EXPECT_TRUE(runUntil([&] {
+        EXPECT_TRUE(runUntilDone([&] {
             std::lock_guard lock(*mutex);
             return answer->calls > 0;
         }));
@@ -41,7 +41,7 @@ protected:
         // second, wrong call of the first.
         auto marker = std::make_shared<std::atomic<bool>>(false);
         Utils::checkURLStatus(url, [marker](bool) { *marker = true; });
-        EXPECT_TRUE(runUntil([&] { return marker->load(); }));
+        EXPECT_TRUE(runUntilDone([&] { return marker->load(); }));
         std::lock_guard lock(*mutex);
         return *answer;
     }

@@ -198,7 +198,7 @@ TEST_F(HomeCellsTest, WideTileAsksForTheLargerPictureOnlyWithAnEmptyChannel)
         item.channelID = c.channel;
         item.videoThumbnail = server.url(c.path);
         tile->configure(item);
-        EXPECT_TRUE(runUntil([&] { return server.requestCount(c.asked) == 1; }));
+        EXPECT_TRUE(runUntilDone([&] { return server.requestCount(c.asked) == 1; }));
         EXPECT_TRUE(tile->lblDuration.lock()->isHidden()) << "no duration hides the wide badge";
     }
     EXPECT_EQ(server.requests().size(), 4u);

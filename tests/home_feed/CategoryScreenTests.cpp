@@ -277,10 +277,10 @@ TEST_F(CategoryScreenTest, DatabaseSourceGrowsItsWindowAndReplacesTheList)
             { "videoTitle", "T" }, { "channelID", "" }, { "videoDescription", "" }, { "isLive", false }, { "isShowVideoAd", false } };
     useDatabase({ { "videos", list } });
     open(source("firebase", "videos"));
-    ASSERT_TRUE(runUntil([&] { return screen->videoItems().size() == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->videoItems().size() == 3; }));
     EXPECT_EQ(screen->currentPageIndex(), 2);
     screen->loadData();
-    ASSERT_TRUE(runUntil([&] { return screen->currentPageIndex() == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->currentPageIndex() == 3; }));
     EXPECT_EQ(screen->videoItems().size(), 3u) << "replaced, not appended";
     std::vector<std::string> limits;
     for (const auto& request : database->requests())
@@ -492,7 +492,7 @@ TEST_F(CategoryScreenTest, OnlyTheWordLiveBringsTheLiveBlock)
         client->playlistAnswer(videos({ "a" }), "", "", source("playlist", "PL1", row.title));
     }
     // The last screens' blocks arrive after any the first ones asked for.
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         for (size_t i = 0; i < screens.size(); ++i)
             if (rows[i].live && screens[i]->liveItems().empty())
                 return false;

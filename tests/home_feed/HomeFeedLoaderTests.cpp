@@ -97,7 +97,7 @@ protected:
         loader->setDelegate(counter);
     }
     // Runs until the loader has applied what it was waiting for.
-    void settle(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
+    void settle(const std::function<bool()>& done) { ASSERT_TRUE(runUntilDone(done)); }
     std::vector<std::string> queries(const std::string& path) const
     {
         std::vector<std::string> out;
@@ -440,7 +440,7 @@ TEST_F(LiveSectionTest, NewsFromTheWebOrTheLastTwentyDatabaseEntriesKeepTheListO
 
     server->reply("/news.json", ScriptedReply::text("{}"));
     loader->loadHomeData();
-    runUntil([&] { return server->requestCount("/news.json") == 2; });
+    EXPECT_TRUE(runUntilDone([&] { return server->requestCount("/news.json") == 2; }));
     runFor(0.5);
     EXPECT_EQ(loader->lists().newsItems.size(), 1u) << "an empty answer keeps the news";
 

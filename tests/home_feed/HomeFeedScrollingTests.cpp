@@ -75,7 +75,7 @@ TEST_F(HomeFeedScrollingTest, PagingStartsOneHundredPointsBeforeTheEnd)
     EXPECT_TRUE(screen->loadingBottom()->isAnimating());
     EXPECT_EQ(actions(), std::vector<std::string> { "home-paging" });
     EXPECT_FALSE(scrolledTo(1400)) << "a page is loading";
-    ASSERT_TRUE(runUntil([&] { return !screen->feed()->isLoadingData(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !screen->feed()->isLoadingData(); }));
     bool askedForNext = false;
     for (const auto& request : server->requests())
         askedForNext = askedForNext || request.query.find("pageToken=NEXT") != std::string::npos;

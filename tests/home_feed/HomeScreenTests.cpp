@@ -249,10 +249,10 @@ protected:
     }
     bool playsAndShows(uint32_t argb)
     {
-        return runUntil([&] {
+        return runUntilDone([&] {
             runFor(1.0 / 30);
             return picture()->isPlaying() && shows(argb);
-        }, 20);
+        });
     }
     void press(kit::RemoteControlEvent::Subtype key)
     {
@@ -271,10 +271,10 @@ TEST_F(HomeMediaKeyTest, KeysPauseResumeAndStepThroughTheVideoThatPlays)
     VideoPlayer::shared()->play(a, std::vector<VideoItem> { a, b });
     ASSERT_TRUE(picture());
     ASSERT_TRUE(playsAndShows(red));
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(runUntilDone([&] {
         runFor(1.0 / 30);
         return soundCard->heard().loudest > 0.1;
-    }, 20)) << "the video's sound reaches the device";
+    })) << "the video's sound reaches the device";
     sink->clear();
 
     for (int round = 1; round <= 2; ++round) {

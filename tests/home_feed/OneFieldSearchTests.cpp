@@ -234,7 +234,7 @@ protected:
     // Runs until the table shows the number of rows.
     bool waitForRows(int rows)
     {
-        return runUntil([&] { return screen->numberOfRows(*screen->tableDataView, 0) == rows; });
+        return runUntilDone([&] { return screen->numberOfRows(*screen->tableDataView, 0) == rows; });
     }
 
     kit::testing::LoopbackServer server;
@@ -311,7 +311,7 @@ TEST_F(OneFieldSearchTest, AskingForTrendingAgainShowsItOnce)
     screen->txtChannelName->pressReturn();
     // Two trending pages; the first answer is for an older search, so only
     // the second asks for details.
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/videos") == 5; }));
+    ASSERT_TRUE(runUntilDone([&] { return requestsTo("/youtube/v3/videos") == 5; }));
     runFor(0.5);
     EXPECT_EQ(idsOf(screen->videosArray), (std::vector<std::string> { "t1", "t2" }));
 }
@@ -340,7 +340,7 @@ TEST_F(OneFieldSearchTest, AKeywordSearchEncodesReplacesAndKeepsRowsWhenNothingI
     server.reply("/youtube/v3/search", ScriptedReply::text(R"({"items": []})"));
     const auto before = requestsTo("/youtube/v3/search");
     screen->txtChannelName->pressReturn();
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/search") == before + 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return requestsTo("/youtube/v3/search") == before + 1; }));
     runFor(0.5);
     EXPECT_EQ(idsOf(screen->videosArray), std::vector<std::string> { "s1" }) << "nothing found keeps the rows";
 }

@@ -372,7 +372,7 @@ TEST_F(SearchScreenTest, HistoryThenRemoteHintsWithRecentMarks)
     clock->advance(1);
     CoreDataModel::shared().saveSearchKeyword("A");
     open({ segment("video") });
-    ASSERT_TRUE(runUntil([&] { return screen->keywords().keywordArray().size() == 4; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->keywords().keywordArray().size() == 4; }));
     EXPECT_EQ(screen->keywords().keywordArray(), (std::vector<std::string> { "A", "B", "B", "C" }));
     auto& table = *screen->tblSearch;
     table.reloadData();
@@ -388,7 +388,7 @@ TEST_F(SearchScreenTest, HistoryThenRemoteHintsWithRecentMarks)
     // Tracking off: the hints alone, nothing deletable.
     CMSConfig::settings().isEnableTrackingKeySearch = false;
     open({ segment("video") });
-    ASSERT_TRUE(runUntil([&] { return screen->keywords().keywordArray().size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->keywords().keywordArray().size() == 2; }));
     EXPECT_EQ(screen->keywords().keywordArray(), (std::vector<std::string> { "B", "C" }));
     EXPECT_FALSE(screen->resultTable().canEditRow(*screen->tblSearch, { 0, 0 }));
 }

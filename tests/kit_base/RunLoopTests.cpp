@@ -125,7 +125,7 @@ TEST_F(RunLoopTest, BlockPostedFromWorkerRunsOnMain)
         ranOnWorker = !isMainThread() && worker.isCurrent();
         mainQueue().async([&] { onMain = isMainThread(); });
     });
-    EXPECT_TRUE(runUntil([&] { return onMain.load(); }));
+    EXPECT_TRUE(runUntilDone([&] { return onMain.load(); }));
     EXPECT_TRUE(ranOnWorker);
 }
 

@@ -48,7 +48,7 @@ TEST_F(WorkerQueueTest, DelayedBlocksRunInDueOrderOnTheManualClockWithoutAThread
             for (int round = 0; round < 2; ++round) {
                 std::atomic<bool> reached{false};
                 queue->async([&reached] { reached = true; });
-                ASSERT_TRUE(runUntil([&] { return reached.load(); }));
+                ASSERT_TRUE(runUntilDone([&] { return reached.load(); }));
             }
         };
         queue->asyncAfter(60, record(3));
@@ -63,9 +63,9 @@ TEST_F(WorkerQueueTest, DelayedBlocksRunInDueOrderOnTheManualClockWithoutAThread
         settle();
         EXPECT_EQ(recorded(), (std::vector<int>{1}));
         clock->advance(1);
-        ASSERT_TRUE(runUntil([&] { return recorded().size() == 2; }));
+        ASSERT_TRUE(runUntilDone([&] { return recorded().size() == 2; }));
         clock->advance(40);
-        ASSERT_TRUE(runUntil([&] { return recorded().size() == 3; }));
+        ASSERT_TRUE(runUntilDone([&] { return recorded().size() == 3; }));
         EXPECT_EQ(recorded(), (std::vector<int>{1, 2, 3}));
     }
 }
@@ -99,7 +99,7 @@ TEST_F(WorkerQueueTest, LastOwnerMayLetGoFromTheQueuesOwnBlock)
             queue.reset();
         });
     }
-    ASSERT_TRUE(runUntil([&] { return ran == 2 && weak.expired(); }));
+    ASSERT_TRUE(runUntilDone([&] { return ran == 2 && weak.expired(); }));
 }
 
 TEST_F(WorkerQueueTest, SharedProcessQueuesAreTheQueuesThemselves)

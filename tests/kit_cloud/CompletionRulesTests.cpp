@@ -28,7 +28,7 @@ protected:
     }
     void expectOnce(const int& count)
     {
-        EXPECT_TRUE(runUntil([&] { return count > 0; }, 10));
+        EXPECT_TRUE(runUntilDone([&] { return count > 0; }));
         kit::mainRunLoop().drain();
         EXPECT_EQ(count, 1);
     }

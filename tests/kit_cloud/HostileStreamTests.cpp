@@ -134,11 +134,11 @@ TEST_F(HostileStream, AnEventNestedTooDeepIsSkippedAndTheObserverGoesOn)
     auto observation = kit::Database::database().reference().child("scores").observe(
         DataEventType::value, [&](const DataSnapshot& s) { values.push_back(s.value()); },
         [&](const DatabaseError& e) { errors.push_back(e); });
-    ASSERT_TRUE(runUntil([&] { return values.size() == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 1; }));
 
     server->sendEvent("put", R"({"path":"/","data":)" + nestedObject(200000) + "}");
     server->put("scores/home", 1);
-    ASSERT_TRUE(runUntil([&] { return values.size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 2; }));
     EXPECT_EQ(values[1], (Json { { "home", 1 } })) << "the deep event changed nothing";
     EXPECT_TRUE(errors.empty());
 }
@@ -150,16 +150,16 @@ TEST_F(HostileStream, ALineWithoutEndEndsTheObserverWithOneError)
     auto observation = kit::Database::database().reference().child("scores").observe(
         DataEventType::value, [&](const DataSnapshot& s) { values.push_back(s.value()); },
         [&](const DatabaseError& e) { errors.push_back(e); });
-    ASSERT_TRUE(runUntil([&] { return values.size() == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 1; }));
 
     server->sendEvent("put", R"({"path":"/","data":")" + std::string(kit::RestBackend::defaultMaxReplyBytes + 1, 'x') + "\"}");
-    ASSERT_TRUE(runUntil([&] { return !errors.empty(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { return !errors.empty(); }));
     server->put("scores/home", 2);
     // A fresh observer sees the change; the ended one would have heard it first.
     std::optional<Json> seen;
     auto marker = kit::Database::database().reference().child("scores").observe(
         DataEventType::value, [&](const DataSnapshot& s) { seen = s.value(); });
-    ASSERT_TRUE(runUntil([&] { return seen == Json { { "home", 2 } }; }));
+    ASSERT_TRUE(runUntilDone([&] { return seen == Json { { "home", 2 } }; }));
     kit::mainRunLoop().drain();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, DatabaseError::Code::network);
@@ -174,10 +174,10 @@ TEST_F(HostileStream, ARefusedConnectionIsReportedAsANetworkError)
     std::vector<DatabaseError> errors;
     auto observation = observeErrors(errors);
     // Each refused connection is followed by a pause on the run loop's clock.
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(kit::RestBackend::maxReconnectDelay);
         return !errors.empty();
-    }, 30));
+    }));
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, DatabaseError::Code::network);
 }
@@ -190,10 +190,10 @@ TEST_F(HostileStream, AnUnreachableDatabaseIsReportedOnceWhileTheObserverKeepsTr
     auto observation = observeErrors(errors);
     // Each failed attempt is followed by a pause on the run loop's clock.
     auto tryUntil = [&](const std::function<bool()>& done) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             runFor(kit::RestBackend::maxReconnectDelay);
             return done();
-        }, 30);
+        });
     };
     ASSERT_TRUE(tryUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors[0].code, DatabaseError::Code::network);
@@ -208,10 +208,10 @@ TEST_F(HostileStream, ADatabaseThatNeverAnswersIsReportedOnce)
     configure(silent.url());
     std::vector<DatabaseError> errors;
     auto observation = observeErrors(errors);
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(kit::RestBackend::quietLimit);
         return !errors.empty();
-    }, 30));
+    }));
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, DatabaseError::Code::network);
 }

@@ -56,7 +56,7 @@ protected:
         query.observeSingleEvent(
             DataEventType::value, [&](const DataSnapshot& s) { snapshot = s; answered = true; },
             [&](const DatabaseError& e) { if (error) *error = e; answered = true; });
-        EXPECT_TRUE(runUntil([&] { return answered; }));
+        EXPECT_TRUE(runUntilDone([&] { return answered; }));
         return snapshot;
     }
     std::optional<DatabaseError> writeAndWait(const std::function<void(kit::DatabaseReference::WriteCompletion)>& write)
@@ -64,7 +64,7 @@ protected:
         bool done = false;
         std::optional<DatabaseError> result;
         write([&](const std::optional<DatabaseError>& error) { result = error; done = true; });
-        EXPECT_TRUE(runUntil([&] { return done; }));
+        EXPECT_TRUE(runUntilDone([&] { return done; }));
         return result;
     }
 
@@ -75,9 +75,9 @@ protected:
     {
         std::optional<Json> seen;
         auto sentinel = root().child(path).observe(DataEventType::value, [&](const DataSnapshot& s) { seen = s.value(); });
-        ASSERT_TRUE(runUntil([&] { return seen.has_value(); }));
+        ASSERT_TRUE(runUntilDone([&] { return seen.has_value(); }));
         change();
-        ASSERT_TRUE(runUntil([&] { return seen == expected; }));
+        ASSERT_TRUE(runUntilDone([&] { return seen == expected; }));
         runFor(0);
     }
 
@@ -118,23 +118,23 @@ TEST_F(RestDatabase, StreamPutThenPatchUpdateAContinuousObserver)
 {
     std::vector<Json> values;
     auto observation = root().child("scores").observe(DataEventType::value, [&](const DataSnapshot& s) { values.push_back(s.value()); });
-    ASSERT_TRUE(runUntil([&] { return values.size() == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 1; }));
     EXPECT_EQ(values[0], (Json { { "home", 0 }, { "away", 0 } }));
     EXPECT_TRUE(server->requests().back().eventStream);
 
     server->put("scores/home", 1);
-    ASSERT_TRUE(runUntil([&] { return values.size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 2; }));
     EXPECT_EQ(values[1], (Json { { "home", 1 }, { "away", 0 } }));
 
     server->sendKeepAlive();
     server->patch("scores", Json { { "away", 2 }, { "minute", 61 } });
-    ASSERT_TRUE(runUntil([&] { return values.size() == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 3; }));
     EXPECT_EQ(values[2], (Json { { "home", 1 }, { "away", 2 }, { "minute", 61 } }));
 
     // A change elsewhere in the tree is not this observer's business.
     server->put("news/4", "d");
     server->put("scores", nullptr);
-    ASSERT_TRUE(runUntil([&] { return values.size() == 4; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 4; }));
     EXPECT_TRUE(values[3].is_null());
 }
 
@@ -145,12 +145,12 @@ TEST_F(RestDatabase, CancelAndAuthRevokedReachTheErrorCallbackOnce)
         std::vector<DatabaseError> errors;
         auto observation = root().child("scores").observe(
             DataEventType::value, [&](const DataSnapshot&) { ++values; }, [&](const DatabaseError& e) { errors.push_back(e); });
-        ASSERT_TRUE(runUntil([&] { return values == 1; }));
+        ASSERT_TRUE(runUntilDone([&] { return values == 1; }));
         if (revoke)
             server->sendAuthRevoked();
         else
             server->sendCancel();
-        ASSERT_TRUE(runUntil([&] { return !errors.empty(); }));
+        ASSERT_TRUE(runUntilDone([&] { return !errors.empty(); }));
         EXPECT_EQ(errors[0].code, revoke ? DatabaseError::Code::authRevoked : DatabaseError::Code::permissionDenied);
         changeAndSettle([&] { server->put("scores/home", revoke ? 6 : 5); }, "scores/home", revoke ? 6 : 5);
         EXPECT_EQ(values, 1);
@@ -162,7 +162,7 @@ TEST_F(RestDatabase, ARemovedObserverGetsNothingMore)
 {
     int calls = 0;
     auto observation = root().child("scores").observe(DataEventType::value, [&](const DataSnapshot&) { ++calls; });
-    ASSERT_TRUE(runUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls == 1; }));
     server->put("scores/home", 3);
     // The change is on its way; removing now must still silence it.
     observation.remove();
@@ -173,7 +173,7 @@ TEST_F(RestDatabase, ARemovedObserverGetsNothingMore)
     {
         int scoped = 0;
         auto temporary = root().child("scores").observe(DataEventType::value, [&](const DataSnapshot&) { ++scoped; });
-        ASSERT_TRUE(runUntil([&] { return scoped == 1; }));
+        ASSERT_TRUE(runUntilDone([&] { return scoped == 1; }));
     } // the handle going away removes the observer; a late call would touch a dead variable
     changeAndSettle([&] { server->put("scores/home", 5); }, "scores/home", 5);
 }
@@ -182,11 +182,11 @@ TEST_F(RestDatabase, ADroppedStreamReconnectsAfterAPause)
 {
     std::vector<Json> values;
     auto observation = root().child("scores").observe(DataEventType::value, [&](const DataSnapshot& s) { values.push_back(s.value()); });
-    ASSERT_TRUE(runUntil([&] { return values.size() == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return values.size() == 1; }));
     server->closeStreams();
     server->put("scores/home", 7); // made while no stream is open
     // The pause is measured on the run loop's clock, so the test moves it.
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(kit::RestBackend::reconnectDelay);
         return values.size() == 2;
     }));
@@ -208,7 +208,7 @@ TEST_F(RestDatabase, HostilePathsAreRefusedBeforeAnyRequest)
         std::optional<DatabaseError> observeError;
         auto observation = reference.observe(DataEventType::value, [](const DataSnapshot&) { FAIL(); },
             [&](const DatabaseError& e) { observeError = e; });
-        ASSERT_TRUE(runUntil([&] { return observeError.has_value(); }));
+        ASSERT_TRUE(runUntilDone([&] { return observeError.has_value(); }));
 
         auto writeError = writeAndWait([&](auto done) { reference.childByAutoId().setValue(Json { { "a", 1 } }, std::move(done)); });
         ASSERT_TRUE(writeError);
@@ -245,7 +245,7 @@ TEST_F(RestDatabase, WritesReachTheServer)
         EXPECT_FALSE(error);
         postedKey = key;
     });
-    ASSERT_TRUE(runUntil([&] { return !postedKey.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !postedKey.empty(); }));
     EXPECT_EQ(server->valueAt("activity/" + postedKey), (Json { { "type", "Feeling News" } }));
 
     std::vector<std::string> methods;
@@ -266,7 +266,7 @@ TEST_F(RestDatabase, AuthTokenTravelsAsAParameterAndRefusalsReachTheCancelCallba
     std::optional<DatabaseError> streamError;
     auto refused = root().child("scores").observe(DataEventType::value, [](const DataSnapshot&) { FAIL(); },
         [&](const DatabaseError& e) { streamError = e; });
-    ASSERT_TRUE(runUntil([&] { return streamError.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return streamError.has_value(); }));
     EXPECT_EQ(streamError->code, DatabaseError::Code::permissionDenied);
 
     configure("s3cret+/token");

@@ -60,7 +60,7 @@ TEST_F(PermissionAlertTest, TheMicrophoneIsAskedInTheWindowWhileTheAppRuns)
 
     EXPECT_TRUE(kit::testing::answerAlert("OK"));
     runFor(0.6); // the alert leaves, then its action runs
-    EXPECT_TRUE(runUntil([&] { return answer != -1; }, 5));
+    EXPECT_TRUE(runUntilDone([&] { return answer != -1; }));
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(AudioSession::shared().recordPermission(), AudioSession::RecordPermission::Granted);
     EXPECT_FALSE(kit::testing::presentedAlert());
@@ -78,7 +78,7 @@ TEST_F(PermissionAlertTest, DontAllowDeniesThePhotoLibrary)
     EXPECT_EQ(alert->alertTitle(), "Photos");
     EXPECT_TRUE(kit::testing::answerAlert("Don't Allow"));
     runFor(0.6);
-    EXPECT_TRUE(runUntil([&] { return answer != -1; }, 5));
+    EXPECT_TRUE(runUntilDone([&] { return answer != -1; }));
     EXPECT_EQ(answer, static_cast<int>(PhotoAuthorizationStatus::Denied));
 }
 

@@ -5,8 +5,10 @@
 #include "kit/base/Queue.h"
 #include "kit/media/Asset.h"
 #include "kit/media/MediaAccess.h"
+#include "kit/testing/HangWatch.h"
 #include "kit/testing/TestEnvironment.h"
 
+#include "kit/testing/net/DrippingServer.h"
 #include "kit/testing/net/LoopbackServer.h"
 
 #include <chrono>
@@ -55,7 +57,7 @@ TEST_F(AssetTest, LoadsKeysOffTheMainThreadAndAnswersOnMain)
             ++calls;
             onMain = isMainThread();
         });
-        ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+        ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
         runFor(0.1);
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(onMain);
@@ -126,23 +128,23 @@ TEST_F(AssetTest, TheBundlesLinksReadWhereverTheyLeadOtherLinksDoNot)
 
 TEST_F(AssetTest, CancellingALoadThatWaitsOnTheNetworkReturnsAtOnce)
 {
-    kit::testing::LoopbackServer server;
-    kit::testing::ScriptedReply silent;
-    silent.delaySeconds = 60; // a server that never answers
-    server.reply("/dead.mp3", silent);
+    kit::testing::DrippingServer server; // never gets anywhere, nor times out
+    MediaAccess::setOpenTimeout(2 * kit::testing::hangGuardSeconds);
     auto asset = Asset::make(server.url("/dead.mp3"));
     int calls = 0;
     asset->loadValuesAsynchronously({"playable", "duration"}, [&] { ++calls; });
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/dead.mp3") == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return server.connections() == 1; }));
 
-    // The worker now waits inside the open; the main thread must not.
-    auto start = std::chrono::steady_clock::now();
+    // The worker now waits inside the open; the main thread must not: only
+    // the server's end would free a cancel that waits for it.
+    kit::testing::HangWatch watch([&] { server.stop(); });
     EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Loading);
     asset->cancelLoading();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << "a blocked cancel waits for the network time-out (15 s)";
+    watch.dismiss();
+    EXPECT_FALSE(watch.fired()) << "a blocked cancel waits for the server";
     EXPECT_EQ(asset->statusOfValue("playable"), Asset::KeyStatus::Cancelled);
     // And the worker comes back soon after, once.
-    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 2));
+    ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
     runFor(0.1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(asset->statusOfValue("duration"), Asset::KeyStatus::Cancelled);
@@ -158,7 +160,7 @@ TEST_F(AssetTest, APlaylistThatNamesItselfFailsSoon)
     auto asset = Asset::make(server.url("/self.m3u8"));
     bool done = false;
     asset->loadValuesAsynchronously({"playable"}, [&] { done = true; });
-    ASSERT_TRUE(runUntil([&] { return done; }, 5));
+    ASSERT_TRUE(runUntilDone([&] { return done; }));
     MediaError error;
     EXPECT_EQ(asset->statusOfValue("playable", &error), Asset::KeyStatus::Failed);
     EXPECT_NE(error.message.find("leads nowhere"), std::string::npos) << error.message;

@@ -88,11 +88,11 @@ protected:
         }
         // The schedule completes once its file is used up, or else when the player stops.
         if (completions) {
-            EXPECT_TRUE(runUntil([&] { return done > 0; }));
+            EXPECT_TRUE(runUntilDone([&] { return done > 0; }));
             *completions = done;
         }
         player->stop();
-        EXPECT_TRUE(runUntil([&] { return done > 0; }));
+        EXPECT_TRUE(runUntilDone([&] { return done > 0; }));
         engine.stop();
         engine.reset();
         return output;
@@ -218,9 +218,9 @@ TEST_F(AudioEngineTest, RealTimeRenderingFeedsTheOutputAndCompletesTheSchedule)
     ASSERT_TRUE(engine.start());
     player->play();
     runFor(0.2); // real time is the run loop's clock
-    ASSERT_TRUE(runUntil([&] { return completions > 0; }, 5));
+    ASSERT_TRUE(runUntilDone([&] { return completions > 0; }));
     // The completion is posted as the last block is rendered, before the output has it.
-    EXPECT_TRUE(runUntil([&] { return frames >= 4410; }));
+    EXPECT_TRUE(runUntilDone([&] { return frames >= 4410; }));
     EXPECT_TRUE(heard);
     player->stop();
     engine.stop();
@@ -253,10 +253,10 @@ TEST_F(AudioEngineTest, RealTimePreviewEndsOnTheRunLoopsClock)
     ASSERT_TRUE(engine.start());
     player->play();
     runFor(0.5);
-    ASSERT_TRUE(runUntil([&] { return heard >= 22050; }));
+    ASSERT_TRUE(runUntilDone([&] { return heard >= 22050; }));
     EXPECT_FALSE(done);
     runFor(0.6);
-    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    ASSERT_TRUE(runUntilDone([&] { return done.load(); }));
     engine.stop();
     EXPECT_LE(heard, 44100 + 6 * 1024);
     EXPECT_LE(ahead, 0) << "frames rendered before the clock reached them";

@@ -29,7 +29,7 @@ protected:
         session->setOutputFileType(FileType::AppleM4A);
         std::atomic<bool> done{false};
         session->exportAsynchronously([&] { done = true; });
-        EXPECT_TRUE(runUntil([&] { return done.load(); }, 60));
+        EXPECT_TRUE(runUntilDone([&] { return done.load(); }));
         if (errorText && session->error())
             *errorText = session->error()->description();
         return session->status();

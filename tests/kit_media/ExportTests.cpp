@@ -28,12 +28,12 @@ protected:
     {
         std::atomic<int> calls{0};
         session->exportAsynchronously([&] { ++calls; });
-        EXPECT_TRUE(runUntil([&] { return calls > 0; }, 60));
+        EXPECT_TRUE(runUntilDone([&] { return calls > 0; }));
         // A second call only gets its completion, on the session's queue after
         // everything the export posted there: a second call of the first comes before it.
         std::atomic<bool> marker{false};
         session->exportAsynchronously([&] { marker = true; });
-        EXPECT_TRUE(runUntil([&] { return marker.load(); }));
+        EXPECT_TRUE(runUntilDone([&] { return marker.load(); }));
         return calls;
     }
 
@@ -269,7 +269,7 @@ TEST_F(ExportTest, ExportsRunSideBySide)
 
     stalled->cancelExport();
     server.releaseStalls();
-    ASSERT_TRUE(runUntil([&] { return stalledDone.load(); }, 30));
+    ASSERT_TRUE(runUntilDone([&] { return stalledDone.load(); }));
     EXPECT_EQ(stalled->status(), ExportSession::Status::Cancelled);
     EXPECT_FALSE(std::filesystem::exists(AppPaths::documents() / "stalled.m4a"));
 }

@@ -89,7 +89,7 @@ protected:
     {
         std::atomic<int> calls{0};
         session->exportAsynchronously([&] { ++calls; });
-        EXPECT_TRUE(runUntil([&] { return calls > 0; }, 60));
+        EXPECT_TRUE(runUntilDone([&] { return calls > 0; }));
         return calls;
     }
 };

@@ -39,7 +39,7 @@ TEST_F(WaveformTest, PeaksFollowTheLoudnessOnAWorkerQueue)
         answered = true;
         onMain = isMainThread();
     }, sharedMainQueue());
-    ASSERT_TRUE(runUntil([&] { return answered; }));
+    ASSERT_TRUE(runUntilDone([&] { return answered; }));
     EXPECT_TRUE(onMain);
     ASSERT_TRUE(peaks);
     ASSERT_EQ(peaks->size(), 10u);
@@ -65,7 +65,7 @@ TEST_F(WaveformTest, DrawsAFilledCentredPictureInItsColours)
         image = result;
         answered = true;
     }, answers);
-    ASSERT_TRUE(runUntil([&] { return answered.load(); }));
+    ASSERT_TRUE(runUntilDone([&] { return answered.load(); }));
     answers->sync([] {});
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 200);
@@ -104,7 +104,7 @@ TEST_F(WaveformTest, PerRunAnswerQueueDroppedEarlyStillAnswers)
             [&](std::shared_ptr<Image> image) { answers += image ? 1 : 100; }, queue);
     }
     // Decoding twice may take long on a loaded machine: a generous limit, not a wait.
-    ASSERT_TRUE(runUntil([&] { return answers >= 2 && peaksQueue.expired() && pictureQueue.expired(); }, 60.0));
+    ASSERT_TRUE(runUntilDone([&] { return answers >= 2 && peaksQueue.expired() && pictureQueue.expired(); }));
     EXPECT_EQ(answers, 2); // a failed run answers 100
 }
 

@@ -72,7 +72,7 @@ TEST_F(WholeFileTest, AWriterInProgressOrCancelledLeavesNoFileUnderItsName)
         writer->endSession(MediaTime(1, 1));
         std::atomic<bool> done {false};
         writer->finishWriting([&] { done = true; });
-        ASSERT_TRUE(runUntil([&] { return done.load(); }));
+        ASSERT_TRUE(runUntilDone([&] { return done.load(); }));
         ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
         EXPECT_EQ(namesIn(folder), std::set<std::string>{"kept.m4a"});
         EXPECT_TRUE(scratchFiles().empty());
@@ -92,7 +92,7 @@ TEST_F(WholeFileTest, WritesThatFailOnAFullDiskLeaveNothingBehind)
     session->setOutputFileType(FileType::AppleM4A);
     std::atomic<int> calls {0};
     session->exportAsynchronously([&] { ++calls; });
-    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 60));
+    ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
     EXPECT_EQ(session->status(), ExportSession::Status::Failed);
     EXPECT_TRUE(session->error());
     EXPECT_TRUE(namesIn(folder).empty());

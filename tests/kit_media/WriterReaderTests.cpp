@@ -102,7 +102,7 @@ TEST_F(WriterReaderTest, ImageGeneratorAppliesTheTrackTransform)
     writer->endSession(MediaTime(1, 1));
     std::atomic<int> calls{0};
     writer->finishWriting([&] { ++calls; });
-    ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
     ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
 
     ImageGenerator generator(Asset::make(path));
@@ -111,7 +111,7 @@ TEST_F(WriterReaderTest, ImageGeneratorAppliesTheTrackTransform)
     generator.generateImageAsynchronously(MediaTime(0, 5), [&](std::shared_ptr<Image> result, MediaTime, std::optional<MediaError>) {
         image = result;
     });
-    ASSERT_TRUE(runUntil([&] { return image != nullptr; }));
+    ASSERT_TRUE(runUntilDone([&] { return image != nullptr; }));
     ASSERT_EQ(image->pixelWidth(), 32);
     ASSERT_EQ(image->pixelHeight(), 64);
     // Turned clockwise: the left (red) half is now on top.
@@ -146,7 +146,7 @@ TEST_F(WriterReaderTest, ReadyForMoreDataCallsBackOnTheQueueUntilFinished)
             writer->finishWriting([&] { finished = true; });
         }
     });
-    ASSERT_TRUE(runUntil([&] { return finished.load(); }));
+    ASSERT_TRUE(runUntilDone([&] { return finished.load(); }));
     EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
     EXPECT_FALSE(adaptor->appendPixelBuffer(*adaptor->pixelBufferPool()->makeBuffer(), MediaTime(300, 600)));
     EXPECT_NEAR(Asset::make(path)->duration().seconds(), 200.0 / 600, 0.002);
@@ -174,7 +174,7 @@ TEST_F(WriterReaderTest, ABlockWithNothingToAppendWaitsForAChangeNotAPoll)
             writer->finishWriting([&] { finished = true; });
         }
     });
-    ASSERT_TRUE(runUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls == 1; }));
     clock->advance(10);
     queue->sync([] {});
     queue->sync([] {});
@@ -183,7 +183,7 @@ TEST_F(WriterReaderTest, ABlockWithNothingToAppendWaitsForAChangeNotAPoll)
     auto buffer = adaptor->pixelBufferPool()->makeBuffer();
     buffer->fill(0xff336699);
     ASSERT_TRUE(adaptor->appendPixelBuffer(*buffer, MediaTime::zero()));
-    ASSERT_TRUE(runUntil([&] { return finished.load(); }));
+    ASSERT_TRUE(runUntilDone([&] { return finished.load(); }));
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
 }
@@ -237,7 +237,7 @@ TEST_F(WriterReaderTest, EndedRunsLetGoOfTheRequestBlockAndItsPool)
                 }
             });
         } // the caller keeps neither the adaptor nor the queue
-        ASSERT_TRUE(runUntil([&] { return done.load() && weakAdaptor.expired() && weakQueue.expired(); }));
+        ASSERT_TRUE(runUntilDone([&] { return done.load() && weakAdaptor.expired() && weakQueue.expired(); }));
         EXPECT_EQ(appended, 3);
         if (ending == Ending::FinishWriting) {
             EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);

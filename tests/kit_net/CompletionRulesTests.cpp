@@ -43,7 +43,7 @@ protected:
     // Waits until `count` reaches one, then gives a second call a chance.
     void expectOnce(const int& count)
     {
-        EXPECT_TRUE(runUntil([&] { return count > 0; }, 10));
+        EXPECT_TRUE(runUntilDone([&] { return count > 0; }));
         mainRunLoop().drain();
         EXPECT_EQ(count, 1);
     }
@@ -135,7 +135,7 @@ TEST_F(NetCompletionRules, ACancelledCallIsNeverAnsweredAndDropsItsCompletionQui
     server.releaseStalls();
     bool settled = false;
     auto after = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { settled = true; });
-    EXPECT_TRUE(runUntil([&] { return settled; }));
+    EXPECT_TRUE(runUntilDone([&] { return settled; }));
     mainRunLoop().drain();
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(failedChecks.empty()) << failedChecks.front();
@@ -150,7 +150,7 @@ TEST_F(NetCompletionRules, AClientDestroyedWithCallsInFlightDropsThemQuietly)
     {
         HttpClient client;
         client.get(server.url("/slow"), [&](HttpResult) { ++answers; }).detach();
-        EXPECT_TRUE(runUntil([&] { return server.requestCount("/slow") == 1; }));
+        EXPECT_TRUE(runUntilDone([&] { return server.requestCount("/slow") == 1; }));
     }
     mainRunLoop().drain();
     EXPECT_EQ(answers, 0);

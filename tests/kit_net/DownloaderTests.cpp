@@ -44,7 +44,7 @@ TEST_F(DownloaderTest, MovesTheFileIntoDocumentsWithProgress)
     Downloader downloader;
     Outcome outcome;
     auto token = start(downloader, server.url("/clip.mp4"), "clip.mp4", outcome);
-    ASSERT_TRUE(runUntil([&] { return !outcome.results.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !outcome.results.empty(); }));
     mainRunLoop().drain();
 
     ASSERT_EQ(outcome.results.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(DownloaderTest, FailedDownloadLeavesNoFile)
          }) {
         Outcome outcome;
         auto token = start(downloader, url, name, outcome);
-        ASSERT_TRUE(runUntil([&] { return !outcome.results.empty(); })) << name;
+        ASSERT_TRUE(runUntilDone([&] { return !outcome.results.empty(); })) << name;
         mainRunLoop().drain();
         ASSERT_EQ(outcome.results.size(), 1u) << name;
         ASSERT_TRUE(outcome.results[0].error) << name;
@@ -103,7 +103,7 @@ TEST_F(DownloaderTest, SameUrlAtOnceSharesOneTransfer)
     }
     EXPECT_EQ(downloader.activeTransfers(), 1u);
     server.releaseStalls();
-    ASSERT_TRUE(runUntil([&] { return !first.results.empty() && !second.results.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !first.results.empty() && !second.results.empty(); }));
     mainRunLoop().drain();
 
     EXPECT_EQ(server.requestCount("/song.mp3"), 1u);
@@ -123,7 +123,7 @@ TEST_F(DownloaderTest, CancellingTheOnlyWaiterStopsTheTransfer)
     Outcome outcome;
     {
         auto token = start(downloader, server.url("/big.mp4"), "big.mp4", outcome);
-        ASSERT_TRUE(runUntil([&] { return server.requestCount("/big.mp4") == 1; }));
+        ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/big.mp4") == 1; }));
     }
     EXPECT_EQ(downloader.activeTransfers(), 0u);
     mainRunLoop().drain();
@@ -168,7 +168,7 @@ TEST_F(DownloaderTest, AnEncodedBodyIsStoredDecodedAndCheckedBeforeItIsPlaced)
         std::optional<DownloadResult> result;
         auto token = downloader.download(server.url(c.path), "sound.mp3", nullptr,
             [&](DownloadResult r) { result = std::move(r); }, mainQueue(), { 0, soundOnly });
-        ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(runUntilDone([&] { return result.has_value(); }));
         if (c.placed) {
             ASSERT_FALSE(result->error) << result->error->message;
             EXPECT_EQ(readFile(*result->path), sound);

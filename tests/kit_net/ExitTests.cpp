@@ -61,7 +61,7 @@ TEST_F(ExitTest, EndsCleanlyWhileTheNetworkStartsUp)
 TEST_F(ExitTest, EndsCleanlyWithADownloadHalfDone)
 {
     startDownload();
-    ASSERT_TRUE(runUntil([&] { return m_received.load() > 0; }, 20)) << "the download is under way";
+    ASSERT_TRUE(runUntilDone([&] { return m_received.load() > 0; })) << "the download is under way";
 }
 
 // How far the program gets before it ends, and how often it is run. The

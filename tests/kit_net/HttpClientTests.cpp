@@ -24,7 +24,7 @@ protected:
             EXPECT_TRUE(isMainThread());
             results.push_back(std::move(result));
         });
-        EXPECT_TRUE(runUntil([&] { return !results.empty(); }));
+        EXPECT_TRUE(runUntilDone([&] { return !results.empty(); }));
         mainRunLoop().drain();
         EXPECT_EQ(results.size(), 1u);
         return results.empty() ? HttpResult {} : results.front();
@@ -36,7 +36,7 @@ protected:
         auto token = HttpClient::shared().sendForJson(std::move(request), [&](JsonResult result) {
             results.push_back(std::move(result));
         });
-        EXPECT_TRUE(runUntil([&] { return !results.empty(); }));
+        EXPECT_TRUE(runUntilDone([&] { return !results.empty(); }));
         mainRunLoop().drain();
         EXPECT_EQ(results.size(), 1u);
         return results.empty() ? JsonResult {} : results.front();
@@ -181,19 +181,19 @@ TEST_F(HttpClientTest, CancelledRequestNeverCallsBack)
     int calls = 0;
     {
         auto token = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { ++calls; });
-        ASSERT_TRUE(runUntil([&] { return server.requestCount("/slow") == 1; }));
+        ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/slow") == 1; }));
     } // dropped before the reply
     server.releaseStalls();
     // A reply already queued on main is not delivered after cancel() either.
     mainRunLoop().drain();
     auto token = HttpClient::shared().get(server.url("/fast"), [&](HttpResult) { ++calls; });
-    ASSERT_TRUE(mainRunLoop().waitForQueuedBlock()) << "the reply is queued on main";
+    ASSERT_TRUE(mainRunLoop().waitForQueuedBlock(kit::testing::hangGuardSeconds)) << "the reply is queued on main";
     token.cancel();
     mainRunLoop().drain();
     // Wait past the slow reply, sent on release, with a later request as a marker.
     bool marker = false;
     auto after = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { marker = true; });
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    ASSERT_TRUE(runUntilDone([&] { return marker; }));
     EXPECT_EQ(calls, 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(HttpClientTest, DetachedRequestStillCompletes)
     server.reply("/track", ScriptedReply::text(""));
     bool done = false;
     HttpClient::shared().get(server.url("/track?ev=open"), [&](HttpResult result) { done = result.ok(); }).detach();
-    ASSERT_TRUE(runUntil([&] { return done; }));
+    ASSERT_TRUE(runUntilDone([&] { return done; }));
     EXPECT_EQ(server.requests().at(0).query, "ev=open");
 }
 
@@ -221,7 +221,7 @@ TEST_F(HttpClientTest, CompletesOnTheNamedQueue)
             status = result.reply.status;
         },
         probeQueue);
-    ASSERT_TRUE(runUntil([&] { return status != 0; }));
+    ASSERT_TRUE(runUntilDone([&] { return status != 0; }));
     EXPECT_TRUE(onQueue);
     EXPECT_EQ(status, 204);
     EXPECT_EQ(server.requests().at(0).requestLine(), "HEAD /probe HTTP/1.1");

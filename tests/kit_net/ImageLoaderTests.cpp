@@ -43,7 +43,7 @@ protected:
             done = true;
             image = loaded;
         });
-        EXPECT_TRUE(runUntil([&] { return done; }));
+        EXPECT_TRUE(runUntilDone([&] { return done; }));
         return image;
     }
 
@@ -105,7 +105,7 @@ TEST_F(ImageLoaderTest, ImageViewBindingShowsPlaceholderThenPicture)
     EXPECT_TRUE(shown.empty());
 
     auto token = loader.setImage(server.url("/a.png"), placeholder, set);
-    ASSERT_TRUE(runUntil([&] { return shown.size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return shown.size() == 2; }));
     EXPECT_EQ(shown[0], placeholder);
     EXPECT_EQ(shown[1]->pixelWidth(), 5);
 
@@ -125,7 +125,7 @@ TEST_F(ImageLoaderTest, DroppedLoadDeliversNothing)
     int calls = 0;
     {
         auto token = loader.load(server.url("/slow.png"), [&](ImagePtr) { ++calls; });
-        ASSERT_TRUE(runUntil([&] { return server.requestCount("/slow.png") == 1; }));
+        ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/slow.png") == 1; }));
     }
     server.releaseStalls();
     // A later load of the same picture comes back; the dropped one stays silent.

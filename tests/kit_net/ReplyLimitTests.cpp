@@ -38,7 +38,7 @@ TEST_F(ReplyLimitTest, ABodyOverTheLimitIsOneClearFailure)
             ++calls;
             result = std::move(r);
         });
-        ASSERT_TRUE(runUntil([&] { return calls > 0; })) << c.limit;
+        ASSERT_TRUE(runUntilDone([&] { return calls > 0; })) << c.limit;
         mainRunLoop().drain();
         EXPECT_EQ(calls, 1) << c.limit;
         EXPECT_EQ(result.error.has_value(), c.fails) << c.limit;
@@ -62,7 +62,7 @@ TEST_F(ReplyLimitTest, ADownloadNeverReplacesAFileAlreadyThere)
     Downloader downloader;
     std::optional<DownloadResult> result;
     auto token = downloader.download(server.url("/clip.mp4"), "clip.mp4", nullptr, [&](DownloadResult r) { result = std::move(r); });
-    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return result.has_value(); }));
     ASSERT_FALSE(result->error) << result->error->message;
     EXPECT_EQ(*result->path, AppPaths::documents() / "clip 3.mp4");
     EXPECT_EQ(readFile(AppPaths::documents() / "clip.mp4"), "the user's own");
@@ -80,12 +80,12 @@ TEST_F(ReplyLimitTest, AServerThatNeverFinishesIsCutOffAtTheCallersTotalLimit)
     downloader.setLimits({ 60, 10 });
     std::optional<DownloadResult> result;
     auto token = downloader.download(server.url("/drip"), "drip.bin", nullptr, [&](DownloadResult r) { result = std::move(r); });
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/drip") == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/drip") == 1; }));
 
     runFor(9.9);
     EXPECT_FALSE(result) << "cut off early";
     runFor(0.2);
-    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return result.has_value(); }));
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->kind, HttpError::Kind::TimedOut);
     EXPECT_EQ(downloader.activeTransfers(), 0u);
@@ -123,7 +123,7 @@ TEST_F(ReplyLimitTest, ADownloadStopsAtItsByteLimit)
         auto token = downloader.download(
             server.url(c.path), "endless.mp3", [&](int64_t got, int64_t) { received = got; },
             [&](DownloadResult r) { result = std::move(r); }, mainQueue(), { c.ownLimit, {} });
-        ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 30));
+        ASSERT_TRUE(runUntilDone([&] { return result.has_value(); }));
         ASSERT_TRUE(result->error);
         EXPECT_EQ(result->error->kind, HttpError::Kind::TooLarge) << result->error->message;
         EXPECT_NE(result->error->message.find("larger than"), std::string::npos) << result->error->message;
@@ -152,7 +152,7 @@ TEST_F(ReplyLimitTest, ADownloadStopsBeforeTheDiskFallsUnderItsReserve)
         downloader.setLimits(limits);
         std::optional<DownloadResult> result;
         auto token = downloader.download(server.url(path), "clip.mp3", nullptr, [&](DownloadResult r) { result = std::move(r); });
-        ASSERT_TRUE(runUntil([&] { return result.has_value(); }, 30));
+        ASSERT_TRUE(runUntilDone([&] { return result.has_value(); }));
         ASSERT_TRUE(result->error);
         EXPECT_EQ(result->error->kind, HttpError::Kind::DiskFull);
         EXPECT_NE(result->error->message.find("not enough free disk space"), std::string::npos) << result->error->message;
@@ -165,6 +165,6 @@ TEST_F(ReplyLimitTest, ADownloadStopsBeforeTheDiskFallsUnderItsReserve)
     Downloader downloader; // the default reserve leaves this download be
     std::optional<DownloadResult> result;
     auto token = downloader.download(server.url("/clip.mp3"), "clip.mp3", nullptr, [&](DownloadResult r) { result = std::move(r); });
-    ASSERT_TRUE(runUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return result.has_value(); }));
     EXPECT_FALSE(result->error) << result->error->message;
 }

@@ -48,7 +48,7 @@ TEST_F(AudioPlayerTest, PlaysPausesAndFinishesOnTheClock)
     runFor(3);
     EXPECT_EQ(finishes.size(), 1u);
     // A decode error would have been reported by the time the file is checked.
-    ASSERT_TRUE(runUntil([&] { return player->hasCheckedFile(); }));
+    ASSERT_TRUE(runUntilDone([&] { return player->hasCheckedFile(); }));
     EXPECT_EQ(decodeErrors, 0);
 }
 

@@ -53,7 +53,7 @@ protected:
         session->setShouldOptimizeForNetworkUse(true);
         std::atomic<bool> exported{false};
         session->exportAsynchronously([&] { exported = true; });
-        EXPECT_TRUE(runUntil([&] { return exported.load(); }, 30));
+        EXPECT_TRUE(runUntilDone([&] { return exported.load(); }));
         return readWholeFile(path);
     }
 
@@ -84,7 +84,7 @@ TEST_F(BrokenStreamTest, AConnectionCutShortFailsTheItem)
     auto player = Player::make(item, AudioOutput::makeNull());
     player->play();
     // Ready once the header is read; failed once the read breaks (which may come in the same turn).
-    ASSERT_TRUE(runUntil([&] { return item->status() == PlayerItem::Status::Failed; }));
+    ASSERT_TRUE(runUntilDone([&] { return item->status() == PlayerItem::Status::Failed; }));
     EXPECT_EQ(statusNotices, (std::vector{PlayerItem::Status::ReadyToPlay, PlayerItem::Status::Failed}));
     ASSERT_TRUE(player->error());
     EXPECT_NE(player->error()->message.find("reading"), std::string::npos) << player->error()->message;
@@ -104,10 +104,10 @@ TEST_F(BrokenStreamTest, DamagedSoundFailsTheItem)
     auto item = PlayerItem::make(path);
     auto token = watchStatus(item);
     auto player = Player::make(item, std::make_unique<FillingDevice>());
-    ASSERT_TRUE(runUntil([&] { return item->status() != PlayerItem::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return item->status() != PlayerItem::Status::Unknown; }));
     ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
     player->play();
-    ASSERT_TRUE(runUntil([&] { return item->status() == PlayerItem::Status::Failed; }));
+    ASSERT_TRUE(runUntilDone([&] { return item->status() == PlayerItem::Status::Failed; }));
     EXPECT_EQ(statusNotices, (std::vector{PlayerItem::Status::ReadyToPlay, PlayerItem::Status::Failed}));
     EXPECT_EQ(item->error()->code, MediaError::Code::Decode);
     EXPECT_NE(item->error()->message.find("damaged"), std::string::npos) << item->error()->message;
@@ -126,7 +126,7 @@ TEST_F(BrokenStreamTest, AnEndlessStreamOfZerosFails)
     auto item = PlayerItem::make(server.url("/zeros.mp3"));
     // Probing 24 MB of zeros is slow on a busy machine: the item may fail at
     // the read budget or at the open time-out (15 s), but it fails.
-    ASSERT_TRUE(runUntil([&] { return item->status() != PlayerItem::Status::Unknown; }, 30));
+    ASSERT_TRUE(runUntilDone([&] { return item->status() != PlayerItem::Status::Unknown; }));
     EXPECT_EQ(item->status(), PlayerItem::Status::Failed);
     ASSERT_TRUE(item->error());
     EXPECT_EQ(item->error()->code, MediaError::Code::CannotOpen);

@@ -71,7 +71,7 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
     auto state = std::make_shared<FakeDevice::State>();
     auto player = Player::make(PlayerItem::make(kit::testing::makeTone("song.wav", 20.0, 440, 44100, 2, 0.8)),
         std::make_unique<FakeDevice>(state));
-    ASSERT_TRUE(runUntil([&] { return player->status() == Player::Status::ReadyToPlay; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() == Player::Status::ReadyToPlay; }));
     auto item = player->currentItem();
     int stalls = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(PlayerItem::playbackStalledNotification,
@@ -81,7 +81,7 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
     // About half a second is kept queued, never the whole song: once the
     // decoder has found the device full, it queues nothing more.
     ASSERT_TRUE(player->isOutputDevice());
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         std::lock_guard lock(state->mutex);
         return state->foundFull >= 1;
     }));
@@ -91,7 +91,7 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
         EXPECT_NEAR(state->loudest, 0.4, 0.02);
         state->queued = 0; // the device played everything: decoding fills it again
     }
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         std::lock_guard lock(state->mutex);
         return state->queued >= 22050;
     }));
@@ -106,7 +106,7 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
         return state->clears;
     }();
     player->seek(MediaTime(10, 1));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         std::lock_guard lock(state->mutex);
         return state->clears > clears && state->queued >= 22050;
     }));
@@ -118,12 +118,12 @@ TEST_F(DeviceOutputTest, DeviceDrivesDecodingAndALocalFileNeverStalls)
         state->queued = 0;
     }
     player->seek(MediaTime(5, 1));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         auto ranges = item->loadedTimeRanges();
         return !ranges.empty() && ranges.back().end().seconds() >= 20.0 - 1e-3;
     }));
     player->play();
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         std::lock_guard lock(state->mutex);
         return state->queued >= 22050;
     }));

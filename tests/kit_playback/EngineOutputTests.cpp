@@ -90,12 +90,12 @@ TEST_F(EngineOutputTest, RenderedToneReachesTheOutputAtItsPace)
         // The output never drains by itself, so the engine stops at the limit.
         const auto limit = static_cast<int64_t>(AudioEngineOutput::maximumQueuedSeconds * 44100);
         runFor(1.0); // the engine renders on the run loop's clock
-        ASSERT_TRUE(runUntil([&] { return framesHeard() > limit; }, 10));
+        ASSERT_TRUE(runUntilDone([&] { return framesHeard() > limit; }));
         int64_t held = framesHeard();
         EXPECT_LE(held, limit + 2048) << "rendering waits for the output";
         drain(limit);
         runFor(0.5);
-        ASSERT_TRUE(runUntil([&] { return framesHeard() > held + limit / 2; }, 10)) << "draining lets it go on";
+        ASSERT_TRUE(runUntilDone([&] { return framesHeard() > held + limit / 2; })) << "draining lets it go on";
 
         connection.reset();
         engine.stop();

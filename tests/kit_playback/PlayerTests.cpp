@@ -20,7 +20,7 @@ protected:
     }
     bool waitUntilLoaded(const PlayerPtr& player)
     {
-        return runUntil([&] { return player->status() != Player::Status::Unknown; });
+        return runUntilDone([&] { return player->status() != Player::Status::Unknown; });
     }
 };
 

@@ -50,7 +50,7 @@ TEST_F(SessionTest, PermissionIsAskedOnceAnsweredOffMainAndPersisted)
             allGranted = allGranted && granted;
             ++answers;
         });
-    ASSERT_TRUE(runUntil([&] { return answers == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return answers == 2; }));
     EXPECT_EQ(prompts, 1);
     EXPECT_FALSE(onMain);
     EXPECT_TRUE(allGranted);
@@ -64,7 +64,7 @@ TEST_F(SessionTest, PermissionIsAskedOnceAnsweredOffMainAndPersisted)
         allGranted = allGranted && granted;
         ++answers;
     });
-    ASSERT_TRUE(runUntil([&] { return answers == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return answers == 3; }));
     EXPECT_FALSE(onMain);
     EXPECT_EQ(prompts, 1);
 }
@@ -74,7 +74,7 @@ TEST_F(SessionTest, WithoutAPromptPermissionIsDenied)
     std::atomic<int> answers{0};
     std::atomic<bool> granted{true};
     AudioSession::shared().requestRecordPermission([&](bool answer) { granted = answer; ++answers; });
-    ASSERT_TRUE(runUntil([&] { return answers == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return answers == 1; }));
     EXPECT_FALSE(granted);
     EXPECT_EQ(AudioSession::shared().recordPermission(), AudioSession::RecordPermission::Denied);
     AudioSession::shared().setRecordPermission(AudioSession::RecordPermission::Undetermined);

@@ -91,7 +91,7 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
         failure = error;
         ++calls;
     });
-    ASSERT_TRUE(runUntil([&] { return calls == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls == 1; }));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->url(18), "https://media.test/18");
     auto requests = server.requests();
@@ -106,7 +106,7 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
         failure = error;
         ++calls;
     });
-    ASSERT_TRUE(runUntil([&] { return calls == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls == 2; }));
     EXPECT_FALSE(result);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, MediaError::Code::InvalidArgument);
@@ -119,7 +119,7 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
         failure = error;
         ++calls;
     });
-    ASSERT_TRUE(runUntil([&] { return calls == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls == 3; }));
     EXPECT_TRUE(result);
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(server.requests()[1].query, "v=abcdefghijk&pbj=1");
@@ -131,7 +131,7 @@ TEST_F(StreamResolverTest, ResolvesOverHttpAndRejectsBadIds)
         failure = error;
         ++calls;
     });
-    ASSERT_TRUE(runUntil([&] { return calls == 4; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls == 4; }));
     EXPECT_FALSE(result);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, MediaError::Code::NotAllowed);
@@ -158,11 +158,11 @@ TEST_F(StreamResolverTest, EmbeddedPlayerGoesThroughItsStates)
     player->onReady = [&] { ++ready; };
     player->onError = [&](const MediaError&) { ++errors; };
     player->load("abcdefghijk");
-    ASSERT_TRUE(runUntil([&] { return ready + errors > 0; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return ready + errors > 0; }));
     ASSERT_EQ(ready, 1);
     // The clip is remote: let it be read through, so the clock alone decides the states.
     auto item = player->player()->currentItem();
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         auto ranges = item->loadedTimeRanges();
         return !ranges.empty() && ranges.back().end().seconds() >= 2.0;
     }));
@@ -178,7 +178,7 @@ TEST_F(StreamResolverTest, EmbeddedPlayerGoesThroughItsStates)
     // A video without streams ends in one error.
     server.reply("/watch", kit::testing::ScriptedReply::text(watchReply(Json::object()).dump()));
     player->load("zyxwvutsrqp");
-    ASSERT_TRUE(runUntil([&] { return errors > 0; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return errors > 0; }));
     runFor(1);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(player->state(), S::Error);

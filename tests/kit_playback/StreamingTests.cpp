@@ -92,7 +92,7 @@ protected:
         export_->setShouldOptimizeForNetworkUse(true);
         std::atomic<bool> exported{false};
         export_->exportAsynchronously([&] { exported = true; });
-        EXPECT_TRUE(runUntil([&] { return exported.load(); }, 30));
+        EXPECT_TRUE(runUntilDone([&] { return exported.load(); }));
         std::string body = readFile(path);
         kit::testing::ScriptedReply reply;
         reply.headers = {{"Content-Type", "audio/mp4"}};
@@ -118,9 +118,9 @@ TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
     std::string url = serveStallingTone(0.2);
     auto player = Player::make(PlayerItem::make(url), std::make_unique<SilentDevice>());
     auto item = player->currentItem();
-    ASSERT_TRUE(runUntil([&] { return player->status() == Player::Status::ReadyToPlay; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() == Player::Status::ReadyToPlay; }));
     player->play();
-    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 0.9; }));
+    ASSERT_TRUE(runUntilDone([&] { return bufferedEnd(item) >= 0.9; }));
     // The reading thread now waits on the server inside a network read.
     auto start = Steady::now();
     player->replaceCurrentItem(nullptr);
@@ -133,7 +133,7 @@ TEST_F(StreamingTest, ReplacingOrDroppingAStalledItemReturnsAtOnce)
     opening.stallAfter = 10;
     server.reply("/opening.wav", opening);
     auto stuck = PlayerItem::make(server.url("/opening.wav"));
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/opening.wav") == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/opening.wav") == 1; }));
     player->replaceCurrentItem(stuck);
     player->play();
     start = Steady::now();
@@ -149,14 +149,14 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     int stalls = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(PlayerItem::playbackStalledNotification,
         [&](const Notification&) { ++stalls; }, item.get());
-    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
     ASSERT_EQ(player->status(), Player::Status::ReadyToPlay) << item->error()->message;
     EXPECT_TRUE(item->isRemote());
     EXPECT_DOUBLE_EQ(item->duration().seconds(), 10.0);
-    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= 1.5; }));
+    ASSERT_TRUE(runUntilDone([&] { return bufferedEnd(item) >= 1.5; }));
     // Until the reader waits on the server, inside the first packet held back.
     ASSERT_GT(heldFrom, 1.5);
-    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= heldFrom - 1.0 / 600; }));
+    ASSERT_TRUE(runUntilDone([&] { return bufferedEnd(item) >= heldFrom - 1.0 / 600; }));
     player->play();
     runFor(5);
     double stalledAt = player->currentTime().seconds();
@@ -173,14 +173,14 @@ TEST_F(StreamingTest, AStallStopsTheClockAndPlaybackResumesWithTheData)
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), stalledAt);
 
     server.releaseStalls();
-    ASSERT_TRUE(runUntil([&] { return item->isPlaybackLikelyToKeepUp(); }));
+    ASSERT_TRUE(runUntilDone([&] { return item->isPlaybackLikelyToKeepUp(); }));
     EXPECT_FALSE(player->isWaitingForData());
     EXPECT_FALSE(item->isPlaybackBufferEmpty());
     // The rest comes in real time while the test's clock stands still; then
     // the clock alone moves playback on, with nothing more to wait for.
     // Wait for the whole input, not just most of it: a last packet still on its
     // way would stall playback once more just before the end.
-    ASSERT_TRUE(runUntil([&] { return bufferedEnd(item) >= item->duration().seconds() - 1e-3; }));
+    ASSERT_TRUE(runUntilDone([&] { return bufferedEnd(item) >= item->duration().seconds() - 1e-3; }));
     double resumedAt = player->currentTime().seconds();
     runFor(2);
     EXPECT_NEAR(player->currentTime().seconds(), resumedAt + 2, 1e-6);

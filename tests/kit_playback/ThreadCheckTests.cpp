@@ -56,7 +56,7 @@ TEST_F(ThreadCheckTest, MainThreadCallsFromAnotherThreadFailTheirCheck)
     // The same calls on the main thread pass.
     for (const Row& row : rows)
         EXPECT_TRUE(kit::testing::failedChecks(row.run, false).empty()) << row.call;
-    EXPECT_TRUE(runUntil([&] { return answers == 2; })) << "only the calls made on the main thread answer";
+    EXPECT_TRUE(runUntilDone([&] { return answers == 2; })) << "only the calls made on the main thread answer";
     recorder->stop();
 }
 

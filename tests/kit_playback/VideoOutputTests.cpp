@@ -40,7 +40,7 @@ TEST_F(VideoOutputTest, FramesFollowThePlayerTime)
     auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
     PlayerVideoOutput output(player);
     EXPECT_FALSE(output.currentPixelBuffer());
-    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
     ASSERT_EQ(player->status(), Player::Status::ReadyToPlay);
 
     struct Step {
@@ -53,7 +53,7 @@ TEST_F(VideoOutputTest, FramesFollowThePlayerTime)
              Step{0.2, 0xFFFF0000}, Step{2.9, 0xFF0000FF}}) {
         player->seek(MediaTime::fromSeconds(seconds, 600));
         PixelBufferPtr frame;
-        ASSERT_TRUE(runUntil([&] { return (frame = output.currentPixelBuffer()) != nullptr; })) << seconds;
+        ASSERT_TRUE(runUntilDone([&] { return (frame = output.currentPixelBuffer()) != nullptr; })) << seconds;
         EXPECT_EQ(frame->width(), 64);
         EXPECT_TRUE(looksLike(centrePixel(frame), colour)) << seconds << " " << std::hex << centrePixel(frame);
     }
@@ -64,12 +64,12 @@ TEST_F(VideoOutputTest, ViewFitsThePictureAndFollowsPlayback)
 {
     std::string video = kit::testing::makeColourVideo("wide.mp4", 64, 32, {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}}, 2.0);
     auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
-    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
     auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
     view->setPlayer(player);
     // The view turns at the display rate; the player stands still meanwhile.
     auto showsSoon = [&](uint32_t colour) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             runFor(1.0 / 30);
             return view->displayedFrame() && looksLike(centrePixel(view->displayedFrame()), colour);
         });
@@ -93,12 +93,12 @@ TEST_F(VideoOutputTest, TheViewDrawsThePictureOnBlack)
 {
     std::string video = kit::testing::makeColourVideo("drawn.mp4", 64, 32, {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}}, 2.0);
     auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
-    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
     auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
     view->setPlayer(player);
     auto drawnAt = [&](double x, double y) { return Renderer::renderView(*view, 1.0)->pixel(int(x), int(y)); };
     auto showsSoon = [&](uint32_t colour) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             runFor(1.0 / 30);
             return looksLike(drawnAt(100, 100), colour);
         });
@@ -118,7 +118,7 @@ TEST_F(VideoOutputTest, PicturesAreMadeAtTheSizeTheViewShowsThem)
 {
     std::string video = kit::testing::makeColourVideo("large.mp4", 320, 160, {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}}, 2.0);
     auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
-    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
     auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
     view->setPlayer(player);
     struct Case {
@@ -127,7 +127,7 @@ TEST_F(VideoOutputTest, PicturesAreMadeAtTheSizeTheViewShowsThem)
     };
     for (auto [scale, width, height] : {Case{1, 200, 100}, Case{2, 400, 200}, Case{0.5, 100, 50}}) {
         std::shared_ptr<Image> drawn;
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runUntilDone([&] {
             runFor(1.0 / 30);
             drawn = Renderer::renderView(*view, scale);
             auto frame = view->displayedFrame();
@@ -139,7 +139,7 @@ TEST_F(VideoOutputTest, PicturesAreMadeAtTheSizeTheViewShowsThem)
         EXPECT_TRUE(looksLike(drawn->pixel(2, height), 0xFFFF0000)) << "the picture reaches the left edge";
     }
     player->seek(MediaTime::fromSeconds(1.5, 600));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(1.0 / 30);
         Renderer::renderView(*view, 0.5);
         return view->displayedFrame() && looksLike(centrePixel(view->displayedFrame()), 0xFF00FF00);
@@ -166,7 +166,7 @@ TEST_F(VideoOutputTest, ASlowMainLoopDropsNoPictureItCouldShow)
         frames.push_back({index / 30.0, colourOf(index)});
     std::string video = kit::testing::makeColourVideo("every.mp4", 32, 32, frames, kPictures / 30.0);
     auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
-    ASSERT_TRUE(runUntil([&] { return player->status() != Player::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
     auto view = std::make_shared<PlayerView>(Rect(0, 0, 32, 32));
     view->setPlayer(player);
     PlayerVideoOutput decoded(player); // sees how far the item's thread has decoded
@@ -176,7 +176,7 @@ TEST_F(VideoOutputTest, ASlowMainLoopDropsNoPictureItCouldShow)
     while (player->rate() != 0) {
         // The item's thread runs in real time, the clock does not: let it keep ahead.
         const MediaTime now = player->currentTime();
-        ASSERT_TRUE(runUntil([&] { return decoded.nextPictureTime(now) || now.seconds() > (kPictures - 1) / 30.0; }));
+        ASSERT_TRUE(runUntilDone([&] { return decoded.nextPictureTime(now) || now.seconds() > (kPictures - 1) / 30.0; }));
         runFor(1.0 / 60);
         shown.insert(indexOf(Renderer::renderView(*view, 1.0)->pixel(16, 16)));
     }

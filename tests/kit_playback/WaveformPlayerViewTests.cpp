@@ -24,7 +24,7 @@ protected:
         view = WaveformPlayerView::make(Rect{0, 100, 244, 60}, burst, Color::gray(), Color::rgba(1, 0, 0));
         show(std::make_shared<ViewController>());
         window->addSubview(view);
-        ASSERT_TRUE(runUntil([&] { return view->hasWaveform(); }));
+        ASSERT_TRUE(runUntilDone([&] { return view->hasWaveform(); }));
     }
     // The colour drawn a little above the waveform's middle line (where a
     // silent file draws its hairline) at a fraction of its width.
@@ -87,7 +87,7 @@ TEST_F(WaveformPlayerViewTest, ReusedForAnotherFileFromItsStart)
     EXPECT_FALSE(view->isPlaying()) << "the first file stops";
     EXPECT_FALSE(view->hasWaveform());
     EXPECT_DOUBLE_EQ(view->currentTime(), 0.0);
-    ASSERT_TRUE(runUntil([&] { return view->hasWaveform(); }));
+    ASSERT_TRUE(runUntilDone([&] { return view->hasWaveform(); }));
     EXPECT_DOUBLE_EQ(view->duration(), 3.0);
     EXPECT_EQ(colourAt(0.75), grey) << "the new file's waveform replaces the old";
 
@@ -103,7 +103,7 @@ TEST_F(WaveformPlayerViewTest, ALatePictureOfAnEarlierFileIsDropped)
     view->setAsset(first);
     view->setAsset(second); // silent: its picture is empty
     runFor(0);
-    ASSERT_TRUE(runUntil([&] { return view->hasWaveform(); }));
+    ASSERT_TRUE(runUntilDone([&] { return view->hasWaveform(); }));
     runFor(0.1);
     EXPECT_EQ(colourAt(0.5) >> 24, 0u) << "the first file's picture never shows";
 }

@@ -48,7 +48,7 @@ protected:
             result = std::move(value);
             done = true;
         });
-        EXPECT_TRUE(runUntil([&] { return done.load(); }));
+        EXPECT_TRUE(runUntilDone([&] { return done.load(); }));
         EXPECT_FALSE(onMain.load()) << "answers arrive off the main queue";
         return result.value_or(T {});
     }

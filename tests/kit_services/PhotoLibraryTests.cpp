@@ -37,7 +37,7 @@ protected:
             status = answer;
             done = true;
         });
-        EXPECT_TRUE(runUntil([&] { return done.load(); }));
+        EXPECT_TRUE(runUntilDone([&] { return done.load(); }));
         EXPECT_FALSE(onMain.load()) << "the answer arrives off the main queue";
         return status;
     }
@@ -143,7 +143,7 @@ TEST_F(PhotoLibraryTest, SavesImagesAndVideosWithoutOverwriting)
         EXPECT_TRUE(error.has_value());
         ++saved;
     });
-    ASSERT_TRUE(runUntil([&] { return saved.load() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return saved.load() == 2; }));
     ASSERT_TRUE(identifier.has_value());
     auto video = library().asset(*identifier);
     ASSERT_TRUE(video.has_value());
@@ -155,7 +155,7 @@ TEST_F(PhotoLibraryTest, SavesImagesAndVideosWithoutOverwriting)
         EXPECT_FALSE(info.isInCloud);
         delivered = true;
     });
-    EXPECT_TRUE(runUntil([&] { return delivered.load(); }));
+    EXPECT_TRUE(runUntilDone([&] { return delivered.load(); }));
 }
 
 // A save that runs out of room leaves no broken video for the library to list.
@@ -174,7 +174,7 @@ TEST_F(PhotoLibraryTest, AVideoSaveThatFailsOnAFullDiskLeavesNothing)
             EXPECT_TRUE(error.has_value());
             answered = true;
         });
-        ASSERT_TRUE(runUntil([&] { return answered.load(); }));
+        ASSERT_TRUE(runUntilDone([&] { return answered.load(); }));
     }
     EXPECT_TRUE(fs::is_empty(library().folder()));
     EXPECT_TRUE(library().fetchAssets().empty());

@@ -55,7 +55,7 @@ protected:
     // screenshot shows `rgb` at a point of the web view.
     bool waitForColour(double x, double y, uint32_t rgb)
     {
-        return runUntil([&] { return webView->snapshot() && near(screenPixel(x, y), rgb); }, 60);
+        return runUntilDone([&] { return webView->snapshot() && near(screenPixel(x, y), rgb); });
     }
 
     kit::testing::LoopbackServer server;
@@ -92,7 +92,7 @@ TEST_F(WebEngineTest, ScriptsRunAndChangeWhatIsDrawnAndTheTitle)
         "</body></html>"));
     webView->load({ server.url("/page") });
     ASSERT_TRUE(waitForColour(100, 150, 0x00c000)) << "the script's colour replaces the style's";
-    EXPECT_TRUE(runUntil([&] { return webView->title() == "After"; }, 60));
+    EXPECT_TRUE(runUntilDone([&] { return webView->title() == "After"; }));
 }
 
 TEST_F(WebEngineTest, ALinkTappedOpensAsANewLoadAndOtherSchemesAreRefused)
@@ -108,7 +108,7 @@ TEST_F(WebEngineTest, ALinkTappedOpensAsANewLoadAndOtherSchemesAreRefused)
     webView->load({ server.url("/first") });
     ASSERT_TRUE(waitForColour(100, 150, 0xc00000));
     ASSERT_TRUE(kit::testing::tap(*webView));
-    ASSERT_TRUE(runUntil([&] { return webView->url() == server.url("/next") && !webView->isLoading(); }, 60))
+    ASSERT_TRUE(runUntilDone([&] { return webView->url() == server.url("/next") && !webView->isLoading(); }))
         << "the tap reached the page and its link came back as a load";
     ASSERT_TRUE(waitForColour(100, 150, 0x0000c0));
     EXPECT_EQ(webView->title(), "Next");
@@ -117,7 +117,7 @@ TEST_F(WebEngineTest, ALinkTappedOpensAsANewLoadAndOtherSchemesAreRefused)
     // page in order, so once the last has loaded the first two were refused.
     for (double y : { 50.0, 150.0, 250.0 })
         window->touches().tap(webView->convert(Point { 100, y }, nullptr));
-    ASSERT_TRUE(runUntil([&] { return webView->url() == server.url("/last") && !webView->isLoading(); }, 60));
+    ASSERT_TRUE(runUntilDone([&] { return webView->url() == server.url("/last") && !webView->isLoading(); }));
     EXPECT_TRUE(waitForColour(100, 150, 0x00c000));
     EXPECT_EQ(recorder->refused, std::vector<std::string> { "tel:+1234" });
     std::vector<std::string> paths;

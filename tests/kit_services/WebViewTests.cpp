@@ -35,7 +35,7 @@ protected:
 
     bool settle()
     {
-        return runUntil([&] { return !webView->isLoading(); });
+        return runUntilDone([&] { return !webView->isLoading(); });
     }
 
     std::shared_ptr<WebView> webView;
@@ -73,7 +73,7 @@ TEST_F(WebViewTest, LoadsAPageWithItsTitleHeadersAndStatus)
     ASSERT_TRUE(settle());
     EXPECT_EQ(recorder->events, (std::vector<std::string> { "start", "commit", "finish" }));
     EXPECT_EQ(webView->title(), "Match centre") << "the <title> first, whitespace folded";
-    EXPECT_TRUE(runUntil([&] { return webView->title() == "scripted"; }, 60)) << "then what the page's script sets";
+    EXPECT_TRUE(runUntilDone([&] { return webView->title() == "scripted"; })) << "then what the page's script sets";
     EXPECT_EQ(webView->url(), server.url("/page"));
     auto requests = server.requests();
     ASSERT_FALSE(requests.empty());
@@ -111,7 +111,7 @@ TEST_F(WebViewTest, AServerThatIsGoneFailsAndANewLoadCancelsTheOldOne)
     server.releaseStalls();
     bool marker = false;
     auto after = HttpClient::shared().get(server.url("/slow"), [&](HttpResult) { marker = true; });
-    ASSERT_TRUE(runUntil([&] { return marker; }));
+    ASSERT_TRUE(runUntilDone([&] { return marker; }));
     EXPECT_EQ(recorder->events, (std::vector<std::string> { "start", "commit", "finish" }));
     EXPECT_EQ(webView->title(), "Fast");
 }

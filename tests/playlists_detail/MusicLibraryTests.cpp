@@ -278,7 +278,7 @@ TEST_F(MusicLibraryTest, RowsOfVideosWithoutAPictureShowThePlaceholderNotAnother
     store(rows);
     open();
     auto table = screen->tblData;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.1);
         auto first = std::dynamic_pointer_cast<MusicLibaryViewCell>(table->cellForRow({ 0, 0 }));
         auto image = first ? first->imvThumbnail.lock()->image() : nullptr;

@@ -158,7 +158,7 @@ TEST_F(RadioScreensTest, SegmentSourceTable)
         SCOPED_TRACE(row.segment.type + "/" + row.segment.key);
         screen->didSelectedSegmentItemWithItem(row.segment);
         if (row.segment.type == "firebase" && !row.segment.key.empty()) {
-            ASSERT_TRUE(runUntil([&] { return ids(screen->radioItems) == row.shown; }));
+            ASSERT_TRUE(runUntilDone([&] { return ids(screen->radioItems) == row.shown; }));
         }
         EXPECT_EQ(ids(screen->radioItems), row.shown);
         EXPECT_EQ(screen->numberOfItems(*screen->collectionDataView, 0), static_cast<int>(row.shown.size()));
@@ -272,21 +272,21 @@ TEST_F(RadioScreensTest, ALateDatabaseReplyIsDroppedAndAnEmptyListIsNotScrolled)
     auto screen = openCategory({segmentItem("local", "sports"), segmentItem("local", "all")});
     screen->didSelectedSegmentItemWithItem(segmentItem("firebase", "radio-node"));
     screen->didSelectedSegmentItemWithItem(segmentItem("local", "music"));
-    ASSERT_TRUE(runUntil([&] { return database->requests().size() >= 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return database->requests().size() >= 1; }));
     // Two reads of the same node one after the other, the second asked for
     // once the first is back: the screen's reply comes back before them.
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         kit::Database::database().reference().child("radio-node").observeSingleEvent(kit::DataEventType::value,
             [&marker](const kit::DataSnapshot&) { marker = true; });
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     EXPECT_EQ(ids(screen->radioItems), (std::vector<std::string> {"p1"}));
 
     // A node with no usable child shows an empty grid, without scrolling into it.
     database->put("/empty-node", Json {{"x", record("zero", 0)}});
     screen->didSelectedSegmentItemWithItem(segmentItem("firebase", "empty-node"));
-    ASSERT_TRUE(runUntil([&] { return screen->radioItems.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->radioItems.empty(); }));
     runFor(3.5);
     EXPECT_EQ(screen->numberOfItems(*screen->collectionDataView, 0), 0);
 }

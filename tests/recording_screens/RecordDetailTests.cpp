@@ -63,7 +63,7 @@ protected:
     void settle(RecordDetailVC& detail)
     {
         if (auto player = detail.recordPlayerView()) {
-            EXPECT_TRUE(runUntil([&] { return player->hasWaveform(); }, 20));
+            EXPECT_TRUE(runUntilDone([&] { return player->hasWaveform(); }));
         }
     }
     void leave()

@@ -119,7 +119,7 @@ protected:
     void settlePictures()
     {
         for (const auto& item : stored("imported"))
-            EXPECT_TRUE(runUntil([&] { return exists(item->mediaId + ".png"); }, 20));
+            EXPECT_TRUE(runUntilDone([&] { return exists(item->mediaId + ".png"); }));
     }
     std::vector<std::shared_ptr<MediaItem>> stored(const std::string& type)
     {
@@ -233,7 +233,7 @@ TEST_F(RecordListTest, OneRowPlaysInPlace)
     EXPECT_EQ(cell(0)->btnPlay.lock()->tag(), 1);
     EXPECT_EQ(cell(1)->btnPlay.lock()->tag(), 0);
     EXPECT_EQ(logged("record-list-play-item"), 2u);
-    ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().playerItem != nullptr; }));
+    ASSERT_TRUE(runUntilDone([] { return AudioPlayer::shared().playerItem != nullptr; }));
     runFor(0.2);
     EXPECT_TRUE(AudioPlayer::shared().isPlaying()) << "ready on the main queue, then played";
 

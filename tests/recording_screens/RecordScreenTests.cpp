@@ -78,7 +78,7 @@ protected:
     void settlePicture()
     {
         if (auto item = screen->currentMediaItem()) {
-            EXPECT_TRUE(runUntil([&] { return exists(item->mediaId + ".png"); }, 20));
+            EXPECT_TRUE(runUntilDone([&] { return exists(item->mediaId + ".png"); }));
         }
     }
     void menu(const std::string& type)
@@ -146,7 +146,7 @@ TEST_F(RecordScreenTest, ASavedTakeIsAVoiceRecordUnderItsName)
     ASSERT_EQ(badges.size(), 1u);
     EXPECT_EQ(badges[0], (std::pair<std::optional<std::string>, std::string>(std::string("1"), "RecordListVC")));
     EXPECT_EQ(logged("saved-record-success"), 1u);
-    EXPECT_TRUE(runUntil([&] { return exists(item.mediaId + ".png"); }, 10)) << "the waveform picture";
+    EXPECT_TRUE(runUntilDone([&] { return exists(item.mediaId + ".png"); })) << "the waveform picture";
 
     // An empty name takes the dated default; a take of two seconds keeps both;
     // the playlist is reused; without the tab bar there is no badge.

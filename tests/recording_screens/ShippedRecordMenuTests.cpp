@@ -55,7 +55,7 @@ protected:
         runFor(0.5);
         ASSERT_TRUE(screen->currentMediaItem());
         auto item = screen->currentMediaItem();
-        EXPECT_TRUE(runUntil([&] { return exists(item->mediaId + ".png"); }, 20));
+        EXPECT_TRUE(runUntilDone([&] { return exists(item->mediaId + ".png"); }));
     }
     std::shared_ptr<kit::CollectionView> tiles() { return screen->voiceRecordMenuEditorView()->dataCollectionView.lock(); }
     std::shared_ptr<MenuItemCollectionViewCell> tile(size_t index)

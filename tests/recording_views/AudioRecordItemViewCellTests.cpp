@@ -178,7 +178,7 @@ TEST_F(AudioCellTest, ThumbnailPrecedenceAndWhatIsFetched)
     MediaItem web;
     web.imageUrl = server.url("/thumb.png");
     cell->configure(web);
-    ASSERT_TRUE(runUntil([&] { return thumbnailColour() == green; }));
+    ASSERT_TRUE(runUntilDone([&] { return thumbnailColour() == green; }));
     EXPECT_EQ(server.requestCount("/thumb.png"), 1u) << "the saved picture was not fetched over";
     EXPECT_EQ(server.requestCount("/http-thumb.png"), 0u);
 

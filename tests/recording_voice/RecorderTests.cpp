@@ -46,7 +46,7 @@ TEST_F(RecordingTest, PermissionFlowsAndTheStoredAnswer)
         recording->delegate = reports;
         recording->checkPermission();
         EXPECT_TRUE(reports->denies.empty()) << row.what << ": answers arrive on a later turn";
-        ASSERT_TRUE(runUntil([&] { return !reports->denies.empty(); })) << row.what;
+        ASSERT_TRUE(runUntilDone([&] { return !reports->denies.empty(); })) << row.what;
         EXPECT_EQ(logged(row.action), 1u) << row.what;
         EXPECT_EQ(reports->denies, (std::vector<bool> {!row.granted})) << row.what;
         EXPECT_EQ(kit::UserDefaults::standard().boolForKey(Recording::microphoneKey), row.granted) << row.what;
@@ -64,7 +64,7 @@ TEST_F(RecordingTest, RecordWithoutARecorderStartsNothing)
     recording->delegate = reports;
     EXPECT_TRUE(recording->record().has_value());
     EXPECT_EQ(recording->state(), Recording::State::idle) << "a take that did not start is no recording";
-    ASSERT_TRUE(runUntil([&] { return !reports->denies.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !reports->denies.empty(); }));
     EXPECT_TRUE(recording->hasRecorder()) << "the permission check it ran made one";
     EXPECT_FALSE(recording->record().has_value());
     EXPECT_EQ(recording->state(), Recording::State::recording);

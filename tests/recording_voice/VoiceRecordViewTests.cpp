@@ -104,7 +104,7 @@ TEST_F(VoiceRecordViewTest, TheFirstPressWaitsForThePermissionAskedOnce)
     panel->btnRecordClicked();
     EXPECT_EQ(status(), "Tap to record");
     EXPECT_TRUE(panel->isShouldResumeRecord());
-    ASSERT_TRUE(runUntil([&] { return panel->currentRecordStatus() == RecordStatus::processingRecording; }));
+    ASSERT_TRUE(runUntilDone([&] { return panel->currentRecordStatus() == RecordStatus::processingRecording; }));
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(logged("audiorecord-first-record"), 1u);
     EXPECT_EQ(takes->starts, (std::vector<bool> {true}));
@@ -117,7 +117,7 @@ TEST_F(VoiceRecordViewTest, TheFirstTakeAfterThePromptHoldsItsSound)
 {
     promptAnswer = true;
     panel->btnRecordClicked();
-    ASSERT_TRUE(runUntil([&] { return panel->currentRecordStatus() == RecordStatus::processingRecording; }));
+    ASSERT_TRUE(runUntilDone([&] { return panel->currentRecordStatus() == RecordStatus::processingRecording; }));
     runFor(1.1);
     ASSERT_EQ(panel->currentRecordStatus(), RecordStatus::recording);
     runFor(3.0);
@@ -142,7 +142,7 @@ TEST_F(VoiceRecordViewTest, ARefusalOffersTheSettings)
 {
     promptAnswer = false;
     panel->btnRecordClicked();
-    ASSERT_TRUE(runUntil([&] { return kit::testing::presentedAlert() != nullptr; }));
+    ASSERT_TRUE(runUntilDone([&] { return kit::testing::presentedAlert() != nullptr; }));
     EXPECT_EQ(kit::testing::presentedAlert()->alertTitle(), "Enable Microphone");
     EXPECT_TRUE(panel->isPermisionDeny());
     EXPECT_EQ(panel->currentRecordStatus(), RecordStatus::inactive);

@@ -75,16 +75,19 @@ protected:
             return nullptr;
         };
         if (wait > 0)
-            runUntil([&] { return closeButton() != nullptr; }, wait);
+            pollUntil([&] { return closeButton() != nullptr; }, wait);
         auto button = closeButton();
         if (!button && wait == 0)
             return; // none on screen: leave the clock alone
+        auto gone = [] { return !appDelegate().interstitials().isShowing(); };
         if (button) {
             // The ad takes taps once it has slid in and shown for a moment.
             runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
             EXPECT_TRUE(kit::testing::tap(*button));
+            EXPECT_TRUE(runUntilDoneMovingClock(gone, 0.1)) << "the tapped ad slides away";
+        } else {
+            pollUntil(gone, 3);
         }
-        runUntil([] { return !appDelegate().interstitials().isShowing(); }, 3);
         runFor(0.5);
     }
 
@@ -141,10 +144,10 @@ TEST_F(AppOnSampleWorldTest, TheTablesTabShowsTheFirstLeaguesStandings)
     ASSERT_TRUE(tables) << "the built-in manifest has a league tables tab";
     // The league strip picks its first league itself, then the standings load.
     runFor(1);
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(runUntilDone([&] {
         kit::mainRunLoop().drain();
         return showsText("Northbridge Rovers");
-    }, 10)) << "the sample standings' leader is listed";
+    })) << "the sample standings' leader is listed";
     auto texts = visibleCellTexts();
     EXPECT_GE(std::count(texts.begin(), texts.end(), std::string("28")), 1) << "the leader's points";
 }
@@ -172,7 +175,7 @@ TEST_F(AppOnSampleWorldTest, TheMatchesTabShowsTodaysSectionWithMatches)
         auto top = table->indexPathForRow(kit::Point { 1, table->contentOffset().y + pinned + 1 });
         return top && top->section == todaySection() && table->numberOfRows(todaySection()) > 0;
     };
-    ASSERT_TRUE(runUntil([&] { return todaySection() >= 0; }, 10)) << "the sample matches arrive";
+    ASSERT_TRUE(runUntilDone([&] { return todaySection() >= 0; })) << "the sample matches arrive";
     bool shown = false;
     for (int step = 0; step < 100 && !shown; ++step) {
         runFor(0.1);
@@ -205,11 +208,11 @@ TEST_F(AppOnSampleWorldTest, TheSoundCategoriesTabShowsEachSectionsTitleAndTiles
         }
         return absent;
     };
-    runUntil([&] {
+    EXPECT_TRUE(runUntilDone([&] {
         kit::mainRunLoop().drain();
         kit::mainRunLoop().runFor(0.1);
         return missing().empty();
-    }, 10);
+    }));
     EXPECT_EQ(missing(), std::vector<std::string>());
 }
 
@@ -346,12 +349,12 @@ TEST_F(AppOnSampleWorldTest, EveryTabHasAPictureAndShowsContent)
 
         const auto& [shows, text] = expectation->second;
         auto settled = [&](const std::function<bool()>& done) {
-            return runUntil([&] {
+            return runUntilDone([&] {
                 kit::mainRunLoop().drain();
                 kit::mainRunLoop().runFor(0.1);
                 closeInterstitial(0);
                 return done();
-            }, 10);
+            });
         };
         switch (shows) {
         case Shows::Rows:
@@ -461,11 +464,11 @@ TEST_F(AppOnSampleWorldTest, EveryListScrolledToItsEndShowsItsLastRowWholeAboveT
         return table.convert(row, window.get()).maxY();
     };
     auto loaded = [&](const std::shared_ptr<kit::TableView>& table) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             kit::mainRunLoop().drain();
             kit::mainRunLoop().runFor(0.1);
             return table && table->numberOfSections() > 0 && table->numberOfRows(table->numberOfSections() - 1) > 0;
-        }, 10);
+        });
     };
     auto banner = appDelegate().overlays().bannerAdView();
     auto check = [&](const char* name, const std::shared_ptr<kit::TableView>& table) {
@@ -533,10 +536,10 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsVideoRowsWithTheirThumbnails)
             }
         return false;
     };
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(runUntilDone([&] {
         kit::mainRunLoop().drain();
         return showsThumbnail();
-    }, 15));
+    }));
     // The side-menu button and the header's title share the bar: side by side.
     kit::Application::shared().keyWindow()->layoutIfNeeded();
     auto menuButton = menuButtonIn(*home->view());
@@ -576,11 +579,11 @@ TEST_F(AppOnSampleWorldTest, EveryTitledHomeSectionShowsSomethingUnderItAndSaysI
     auto feedView = home->collectionDataView();
     auto window = kit::Application::shared().keyWindow();
     // Every section's list in: the rounds are the last to come over the network.
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         kit::mainRunLoop().drain();
         const auto& lists = home->feed()->lists();
         return !lists.roundItems.empty() && lists.recentPlayedVideo && !lists.scheduleMatches.empty();
-    }, 15));
+    }));
     runFor(1);
     closeInterstitial(0);
     auto lower = [](std::string text) {
@@ -689,11 +692,11 @@ TEST_F(AppOnSampleWorldTest, TheChannelAndRelatedRowsAndTheirDetailsComeFromTheS
     ASSERT_LT(channelIndex, feed.sections().size()) << "the sample settings have a channel section";
     auto channelVideos = [&] { return feed.lists().videoPages.at(channelIndex).videos.size(); };
     auto loaded = [&](auto done) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             kit::mainRunLoop().drain();
             kit::mainRunLoop().runFor(0.1);
             return done();
-        }, 10);
+        });
     };
 
     // The data API's channel search and related search, each followed by
@@ -921,10 +924,10 @@ TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveThe
         return frame.intersects(window->bounds()) && frame.height() > 0;
     };
     // The sample's sections are titled as a deployment titles them.
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(runUntilDone([&] {
         kit::mainRunLoop().runFor(0.1);
         return shownText("Top Stories") && shownText("Live Now");
-    }, 10)) << "the first sections' titles";
+    })) << "the first sections' titles";
 
     // The corner where the menu button shows, drawn with and without it.
     auto menuButton = menuButtonIn(*home->view());

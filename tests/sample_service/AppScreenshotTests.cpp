@@ -93,7 +93,7 @@ std::shared_ptr<kit::Image> AppScreenshotTest::screenshot(const std::filesystem:
     int status = runProgram({ KICKMORA_APP_BINARY, "--screenshot", picture.string(), "--after", "0.5" },
         { "KICKMORA_RESOURCES=" + bundle.string(), "KICKMORA_HOME=" + (home / "app").string(),
             "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy" },
-        60);
+        static_cast<int>(kit::testing::hangGuardSeconds));
     EXPECT_EQ(status, 0);
     auto bytes = kit::readFile(picture);
     if (status != 0 || !bytes || bytes->empty())

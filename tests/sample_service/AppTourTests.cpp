@@ -123,20 +123,23 @@ bool tourTapFirstCell(kit::View& root)
     return false;
 }
 
+// Runs the app until `done`: transfers take real time, timers the clock's.
+[[nodiscard]] bool tourSettle(const std::function<bool()>& done) { return kit::testing::runUntilDoneMovingClock(done, 0.1); }
+
 // The row, tile or button showing `text`, once the screen shows it: a
 // label takes no touches, what holds it does.
 bool tourTapCellWithText(kit::View& root, const std::string& text)
 {
-    for (int step = 0; step < 50; ++step) {
+    std::shared_ptr<kit::View> item;
+    const bool shown = tourSettle([&] {
         root.layoutIfNeeded();
         for (auto view = kit::testing::findByText(root, text); view; view = view->superview())
             if (dynamic_cast<kit::CollectionViewCell*>(view.get()) || dynamic_cast<kit::TableViewCell*>(view.get())
                 || dynamic_cast<kit::Control*>(view.get()))
-                return view->window() && kit::testing::tap(*view);
-        kit::mainRunLoop().drain();
-        kit::mainRunLoop().runFor(0.1);
-    }
-    return false;
+                return (item = view) != nullptr;
+        return false;
+    });
+    return shown && item->window() && kit::testing::tap(*item);
 }
 
 // Audio stops: the steps and checks of the radio, sound board, audio
@@ -150,9 +153,7 @@ void tourRunFor(double seconds)
 // Answers the alert on screen, once it comes, with the action of that title.
 bool tourAnswerAlert(const std::string& action)
 {
-    for (int step = 0; step < 50 && !kit::testing::presentedAlert(); ++step)
-        tourRunFor(0.1);
-    return kit::testing::answerAlert(action);
+    return tourSettle([] { return kit::testing::presentedAlert() != nullptr; }) && kit::testing::answerAlert(action);
 }
 
 // The first visible view of type T in the window that passes `pick`.
@@ -189,17 +190,6 @@ std::shared_ptr<kit::testing::SoundCard>& tourSoundCard()
     return card;
 }
 
-// Runs the app until `done`: transfers take real time, timers the clock's.
-bool tourSettle(const std::function<bool()>& done)
-{
-    for (int step = 0; step < 100; ++step) {
-        if (kit::mainRunLoop().runUntil(done, 0.05))
-            return true;
-        tourRunFor(0.1);
-    }
-    return done();
-}
-
 // The shared audio player's clock moves: the item plays.
 void tourExpectAudioPlays(const std::string& what)
 {
@@ -213,7 +203,7 @@ void tourExpectAudioPlays(const std::string& what)
         return player->rate() > 0 && !ranges.empty()
             && ranges.back().end().seconds() >= player->currentTime().seconds() + 1.5;
     };
-    ASSERT_TRUE(kit::mainRunLoop().runUntil(buffered, 20)) << what << ": it plays";
+    ASSERT_TRUE(kit::testing::runUntilDone(buffered)) << what << ": it plays";
     const double before = player->currentTime().seconds();
     tourRunFor(1.0);
     EXPECT_GT(player->currentTime().seconds(), before + 0.5) << what << ": its clock moves";
@@ -223,7 +213,7 @@ void tourExpectAudioPlays(const std::string& what)
 // Video stops: the video player as a person meets it.
 // Runs the app until the video player plays what `which` accepts (the
 // file or address it plays): real decoding, the clock's time.
-bool tourVideoPlays(const std::function<bool(const std::string& url)>& which, int steps = 300)
+bool tourVideoPlays(const std::function<bool(const std::string& url)>& which)
 {
     auto player = VideoPlayer::shared()->screenIfMade();
     auto plays = [&] {
@@ -232,12 +222,7 @@ bool tourVideoPlays(const std::function<bool(const std::string& url)>& which, in
         auto asset = view ? view->asset() : nullptr;
         return view && asset && view->isPlaying() && view->isReadyToPlay() && which(asset->url());
     };
-    for (int step = 0; step < steps; ++step) {
-        if (kit::mainRunLoop().runUntil(plays, 0.05))
-            return true;
-        tourRunFor(0.1);
-    }
-    return plays();
+    return tourSettle(plays);
 }
 
 // Closes the video player by its ×, brought up by a tap on the picture.
@@ -338,7 +323,7 @@ const std::vector<TourStop>& tourStops()
         const auto frame = menu->popMenuFrame();
         const double height = window.bounds().height();
         ASSERT_TRUE(kit::testing::tapAt(*menu->backgroundView(), { 5, frame.midY() > height / 2 ? 5 : height - 5 }));
-        EXPECT_TRUE(kit::mainRunLoop().runUntil([&] { return !menu->isOnScreen(); }, 3)) << "the menu closes";
+        EXPECT_TRUE(kit::testing::runUntilDone([&] { return !menu->isOnScreen(); })) << "the menu closes";
     };
     Check soundPlays = [](kit::Window& window, kit::ViewController&) {
         auto current = AudioPlaybackModel::shared().nowPlaying();
@@ -441,9 +426,7 @@ const std::vector<TourStop>& tourStops()
                 return &button == music.get();
             });
         };
-        for (int wait = 0; wait < 3 && !drawn(); ++wait)
-            tourSettle(drawn);
-        return drawn() && kit::testing::tap(*maker->btnMoreAudio());
+        return tourSettle(drawn) && kit::testing::tap(*maker->btnMoreAudio());
     };
     // The round check of the take's row in the track chooser.
     auto takeCheck = [](kit::View& root) {
@@ -455,9 +438,7 @@ const std::vector<TourStop>& tourStops()
         auto* maker = dynamic_cast<MakeScoreVideoVC*>(&shown);
         ASSERT_TRUE(maker) << "the check chose the take and closed the chooser";
         ASSERT_TRUE(kit::testing::tap(*maker->btnPlayVideo())) << "Make Video";
-        for (int wait = 0; wait < 10 && !maker->resultURL(); ++wait)
-            tourSettle([&] { return maker->resultURL().has_value(); });
-        ASSERT_TRUE(maker->resultURL()) << maker->lblMessage()->text();
+        ASSERT_TRUE(tourSettle([&] { return maker->resultURL().has_value(); })) << maker->lblMessage()->text();
         const std::string made = maker->resultURL()->string();
         EXPECT_EQ(videoFrameTimes(made).size(), 2u) << "one picture per slide";
         const auto takes = tourAudioFiles();
@@ -473,8 +454,8 @@ const std::vector<TourStop>& tourStops()
     // The ▶ on the first picture of a grid (a made video, a camera-roll video).
     auto pictureBadge = [](kit::View& root) {
         std::shared_ptr<PhotoItemCollectionViewCell> tile;
-        tourSettle([&] { return (tile = tourFindShown<PhotoItemCollectionViewCell>(root)) && tile->btnPlay(); });
-        return tile && tile->btnPlay() && kit::testing::tap(*tile->btnPlay());
+        return tourSettle([&] { return (tile = tourFindShown<PhotoItemCollectionViewCell>(root)) && tile->btnPlay(); })
+            && kit::testing::tap(*tile->btnPlay());
     };
     Check madeVideoPlays = [](kit::Window&, kit::ViewController&) {
         EXPECT_TRUE(tourVideoPlays([](const std::string& url) { return url.ends_with(".m4v"); })) << "the made video plays";
@@ -675,7 +656,7 @@ protected:
                 // The ad takes taps once it has slid in and shown for a moment.
                 runFor(kit::ViewController::transitionDuration + kit::AdScreenViewController::inputDelay);
                 EXPECT_TRUE(kit::testing::tap(*view));
-                runUntil([] { return !appDelegate().interstitials().isShowing(); }, 3);
+                EXPECT_TRUE(runUntilDoneMovingClock([] { return !appDelegate().interstitials().isShowing(); }, 0.1)) << "the tapped ad slides away";
                 runFor(0.5);
                 return;
             }
@@ -684,12 +665,12 @@ protected:
     // Runs the app until `done`, closing interstitials as they come.
     bool settleClosingAds(const std::function<bool()>& done)
     {
-        return runUntil([&] {
+        return runUntilDone([&] {
             kit::mainRunLoop().drain();
             kit::mainRunLoop().runFor(0.1);
             closeTourInterstitial();
             return done();
-        }, 10);
+        });
     }
 
     std::shared_ptr<kit::ViewController> visible() { return kit::testing::visibleController(); }

@@ -34,14 +34,14 @@ TEST_F(MatchPagesTest, StatsAndLineupsAreStyledPagesNamingTheTeams)
         SCOPED_TRACE(c.path);
         auto web = std::make_shared<kit::WebView>(kit::Rect { 0, 0, 375, 500 });
         web->load({ service->url(c.path) });
-        ASSERT_TRUE(runUntil([&] { return !web->isLoading(); }, 60));
+        ASSERT_TRUE(runUntilDone([&] { return !web->isLoading(); }));
         EXPECT_EQ(web->title(), c.title);
         EXPECT_NE(web->pageSource().find("Northbridge Rovers"), std::string::npos);
         EXPECT_NE(web->pageSource().find("Eastvale Athletic"), std::string::npos);
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runUntilDone([&] {
             auto picture = web->snapshot();
             return picture && pixelsNear(*picture, 0x121212) > 1000 && pixelsNear(*picture, c.drawn) > 20;
-        }, 60)) << "the dark page with its own colours is drawn";
+        })) << "the dark page with its own colours is drawn";
     }
 }
 

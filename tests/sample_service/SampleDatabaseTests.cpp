@@ -13,7 +13,7 @@ protected:
         std::optional<kit::DataSnapshot> snapshot;
         kit::Database::database().reference().child(path).observeSingleEvent(kit::DataEventType::value,
             [&](const kit::DataSnapshot& value) { snapshot = value; }, [](const kit::DatabaseError&) { });
-        EXPECT_TRUE(runUntil([&] { return snapshot.has_value(); })) << path;
+        EXPECT_TRUE(runUntilDone([&] { return snapshot.has_value(); })) << path;
         return snapshot ? *snapshot : kit::DataSnapshot(path, kit::Json());
     }
 
@@ -46,7 +46,7 @@ TEST_F(SampleDatabaseTest, AppPathsReadTheSampleThroughTheLocalBackend)
 
     std::optional<std::vector<NewsItem>> news;
     auto load = FirebaseDBModel::loadNewsList("news/latest", 10, [&](std::vector<NewsItem> list) { news = std::move(list); });
-    ASSERT_TRUE(runUntil([&] { return news.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return news.has_value(); }));
     ASSERT_GE(news->size(), 3u);
     EXPECT_NE(news->front().contentHtml.value_or("").find("<p>"), std::string::npos);
 
@@ -67,7 +67,7 @@ TEST_F(SampleDatabaseTest, UpcomingMatchesAreAheadOfToday)
     FootballDBModel::loadUpcomingMatches(read("upnext"), std::make_shared<MatchList>(), 20,
         [&](MatchList list) { upcoming = std::move(list); },
         [](FootballDBModel::ReminderIdsCompletion done) { done({}); });
-    ASSERT_TRUE(runUntil([&] { return upcoming.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return upcoming.has_value(); }));
     // Every fixture of the sample is still ahead; the played match is not.
     EXPECT_GE(upcoming->size(), 5u);
     for (const auto& match : *upcoming)

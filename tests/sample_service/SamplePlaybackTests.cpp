@@ -35,7 +35,7 @@ protected:
                     YoutubeUtils::chooseStreamURL(streams, error, [&](std::string url) { chosen = url; });
                 })
             .detach();
-        EXPECT_TRUE(runUntil([&] { return chosen.has_value(); }));
+        EXPECT_TRUE(runUntilDone([&] { return chosen.has_value(); }));
         return chosen.value_or("");
     }
 
@@ -44,11 +44,11 @@ protected:
     // through them.
     bool waitForBuffer(const kit::PlayerPtr& player, double seconds)
     {
-        return runUntil([&] {
+        return runUntilDone([&] {
             auto item = player ? player->currentItem() : nullptr;
             auto ranges = item ? item->loadedTimeRanges() : std::vector<kit::TimeRange>();
             return !ranges.empty() && ranges.back().end().seconds() >= seconds;
-        }, 20);
+        });
     }
 };
 
@@ -78,9 +78,9 @@ TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
         ready.clear();
         ended.clear();
         container->playURL(url);
-        ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 20)) << url;
+        ASSERT_TRUE(runUntilDone([&] { return !ready.empty(); })) << url;
         auto player = container->playerView()->player();
-        ASSERT_TRUE(runUntil([&] { return player->status() == kit::Player::Status::ReadyToPlay; }, 20)) << url;
+        ASSERT_TRUE(runUntilDone([&] { return player->status() == kit::Player::Status::ReadyToPlay; })) << url;
         EXPECT_NEAR(container->playerView()->asset()->duration().seconds(), seconds, 0.1) << url;
         ASSERT_TRUE(waitForBuffer(player, seconds - 0.1)) << url;
         runFor(seconds / 2);
@@ -108,7 +108,7 @@ TEST_F(SamplePlaybackTest, TheLiveVideoPlaysOnFromOneSegmentIntoTheNext)
     controller->presentation().assignState(stateOfVC::minimized);
     container->playURL(live);
     auto player = container->playerView()->player();
-    ASSERT_TRUE(runUntil([&] { return player->status() == kit::Player::Status::ReadyToPlay; }, 20));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() == kit::Player::Status::ReadyToPlay; }));
     EXPECT_TRUE(container->playerView()->asset()->duration().isIndefinite()) << "a live stream has no length";
     ASSERT_TRUE(waitForBuffer(player, segment + 1.5));
     // The player starts on its own, within a second of the item being ready.
@@ -129,7 +129,7 @@ TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
 
     // A station never ends: ready without a length, and its time runs.
     audio.loadAudio(service->url("/media/radio/talk"));
-    ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return !ready.empty(); }));
     ASSERT_TRUE(ready.back().is_number_float());
     EXPECT_TRUE(std::isnan(ready.back().get<double>()));
     audio.play();
@@ -141,7 +141,7 @@ TEST_F(SamplePlaybackTest, ARadioStationAndASoundPlayInTheAudioPlayer)
     // A sound plays its three seconds and stops at its end.
     ready.clear();
     audio.loadAudio(service->url("/media/sounds/horn.mp3"));
-    ASSERT_TRUE(runUntil([&] { return !ready.empty(); }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return !ready.empty(); }));
     ASSERT_TRUE(ready.back().is_number_float());
     EXPECT_NEAR(ready.back().get<double>(), 3.0, 0.1);
     audio.play();

@@ -23,7 +23,7 @@ protected:
     {
         std::optional<List> result;
         FootballAPIModel::requestFootballJSON<List>(url, std::move(parser), [&](List list) { result = std::move(list); }).detach();
-        EXPECT_TRUE(runUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(runUntilDone([&] { return result.has_value(); }));
         return result;
     }
 
@@ -56,7 +56,7 @@ TEST_F(SampleServiceTest, MatchListThroughTheManifestTemplateHasTodayInEveryStat
 
     std::optional<MatchList> matches;
     FootballAPIModel::getMatchesForMatchList([&](MatchList list) { matches = std::move(list); }).detach();
-    ASSERT_TRUE(runUntil([&] { return matches.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return matches.has_value(); }));
 
     std::set<std::string> todaysStates;
     std::set<std::string> allStates;
@@ -149,7 +149,7 @@ TEST_F(SampleServiceTest, NewsAndHighlightsParse)
     std::optional<std::vector<VideoItem>> videos;
     FootballAPIModel::requestFootballDatasource(service->url("/data/highlights"), "3", parseDatasourceVideos,
         [&](std::vector<VideoItem> list, bool) { videos = std::move(list); }).detach();
-    ASSERT_TRUE(runUntil([&] { return videos.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return videos.has_value(); }));
     ASSERT_EQ(videos->size(), 3u);
     EXPECT_EQ(videos->front().videoURL, service->url("/media/highlight.mp4")); // the daily_motion entry is skipped
     EXPECT_NE(videos->front().videoTitle.value_or("").find(" vs "), std::string::npos);

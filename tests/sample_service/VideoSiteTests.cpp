@@ -33,7 +33,7 @@ protected:
         start([&](std::vector<VideoItem> videos, std::string ids, std::string token) {
             result = Page { std::move(videos), std::move(ids), std::move(token) };
         });
-        EXPECT_TRUE(runUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(runUntilDone([&] { return result.has_value(); }));
         return result.value_or(Page {});
     }
 
@@ -55,7 +55,7 @@ TEST_F(VideoSiteTest, DataAPIRepliesReadAsTheClientReadsThem)
 
     std::optional<std::vector<VideoItem>> detailed;
     client.loadVideoDetail(search.videos, search.ids, [&](std::vector<VideoItem> videos) { detailed = std::move(videos); }).detach();
-    ASSERT_TRUE(runUntil([&] { return detailed.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return detailed.has_value(); }));
     for (const auto& video : *detailed) {
         EXPECT_EQ(video.videoDuration, "00:04");
         EXPECT_NE(video.videoViewCount.find(" views"), std::string::npos);
@@ -81,30 +81,30 @@ TEST_F(VideoSiteTest, DataAPIRepliesReadAsTheClientReadsThem)
     std::optional<std::vector<VideoItem>> playlist;
     client.requestPlaylistVideos(goals, "", "20",
         [&](std::vector<VideoItem> videos, std::string, std::string, PlaylistItem) { playlist = std::move(videos); });
-    ASSERT_TRUE(runUntil([&] { return playlist.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return playlist.has_value(); }));
     EXPECT_EQ(playlist->size(), 5u);
 
     std::optional<std::optional<std::vector<PlaylistItem>>> playlists;
     client.searchPlaylist("goals", [&](auto found, auto) { playlists = std::move(found); });
-    ASSERT_TRUE(runUntil([&] { return playlists.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return playlists.has_value(); }));
     ASSERT_TRUE(*playlists);
     EXPECT_GE((*playlists)->size(), 6u);
 
     std::optional<std::optional<VideoItem>> single;
     client.requestSingleVideo("kmLiveStudi", [&](std::optional<VideoItem> video) { single = std::move(video); });
-    ASSERT_TRUE(runUntil([&] { return single.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return single.has_value(); }));
     ASSERT_TRUE(*single);
     EXPECT_TRUE((*single)->isLive);
 
     std::optional<ChannelItem> info;
     client.requestChannelInfo("kmSample023", [&](ChannelItem item) { info = std::move(item); });
-    ASSERT_TRUE(runUntil([&] { return info.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return info.has_value(); }));
     EXPECT_EQ(info->channelName, "Football Classics");
     EXPECT_EQ(info->channelImage, service->url("/images/channel/UCkickmoraClassics00002.png"));
 
     std::optional<std::vector<std::string>> suggestions;
     client.searchSuggestionKeyword("derby", [&](std::vector<std::string> texts) { suggestions = std::move(texts); });
-    ASSERT_TRUE(runUntil([&] { return suggestions.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return suggestions.has_value(); }));
     EXPECT_EQ(*suggestions, std::vector<std::string> { "derby day" });
 }
 
@@ -116,7 +116,7 @@ TEST_F(VideoSiteTest, PageJSONRepliesFollowTheRunBundleSettings)
     auto run = [&](auto start) {
         std::optional<Reply> reply;
         start([&](auto videos, auto continuation) { reply = Reply { std::move(videos), std::move(continuation) }; });
-        EXPECT_TRUE(runUntil([&] { return reply.has_value(); }));
+        EXPECT_TRUE(runUntilDone([&] { return reply.has_value(); }));
         return reply.value_or(Reply {});
     };
 
@@ -140,7 +140,7 @@ TEST_F(VideoSiteTest, PageJSONRepliesFollowTheRunBundleSettings)
 
     std::optional<std::optional<VideoItem>> detail;
     client.fetchVideoDetail("kmSample017", [&](std::optional<VideoItem> video) { detail = std::move(video); });
-    ASSERT_TRUE(runUntil([&] { return detail.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return detail.has_value(); }));
     ASSERT_TRUE(*detail);
     EXPECT_EQ((*detail)->videoTitle, "Academy stars of tomorrow");
     EXPECT_EQ((*detail)->videoDuration, "3");
@@ -159,7 +159,7 @@ TEST_F(VideoSiteTest, WatchPageResolvesToAClipThatShowsItsColour)
             })
         .detach();
     resolver.resolve("kmLiveStudi", [&](auto streams, auto) { live = std::move(streams); }).detach();
-    ASSERT_TRUE(runUntil([&] { return chosen && live; }));
+    ASSERT_TRUE(runUntilDone([&] { return chosen && live; }));
     EXPECT_EQ(*chosen, service->url("/media/clips/derby.mp4"));
     EXPECT_TRUE(live->isLive);
     EXPECT_TRUE(live->liveStreamURL());
@@ -207,7 +207,7 @@ TEST_F(VideoSiteTest, ViewCountsReadInDecimalNumberStyleWhicheverWayTheyCome)
         SCOPED_TRACE(route.name);
         std::optional<std::vector<VideoItem>> videos;
         route.load([&](std::vector<VideoItem> found) { videos = std::move(found); });
-        ASSERT_TRUE(runUntil([&] { return videos.has_value(); }));
+        ASSERT_TRUE(runUntilDone([&] { return videos.has_value(); }));
         EXPECT_EQ(countOf(*videos), "1,359,453 views");
     }
 }

@@ -172,7 +172,7 @@ TEST_F(SoundBoardTest, EachWayOfOpeningReadsItsSource)
             board.isFromLcPlaylist = row.fromBookmark;
         });
         if (row.waitsForDatabase) {
-            ASSERT_TRUE(runUntil([&] { return !screen->soundItems.empty(); }));
+            ASSERT_TRUE(runUntilDone([&] { return !screen->soundItems.empty(); }));
         }
         EXPECT_EQ(ids(screen->soundItems), row.expected);
         EXPECT_EQ(screen->collectionDataView->numberOfItems(0), static_cast<int>(row.expected.size()));
@@ -241,7 +241,7 @@ TEST_F(SoundBoardTest, LateDatabaseReplyAfterASegmentChangeIsDropped)
     // The user taps a segment before the database answers.
     screen->didSelectedSegmentItemWithItem(item("dogs", "x", "tag"));
     EXPECT_EQ(ids(screen->soundItems), (std::vector<std::string> { "d2", "d1" }));
-    ASSERT_TRUE(runUntil([&] { return !LoadingOverlay::shared().overlayView->superview(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !LoadingOverlay::shared().overlayView->superview(); }));
     runFor(1);
     EXPECT_EQ(ids(screen->soundItems), (std::vector<std::string> { "d2", "d1" }));
 }
@@ -253,7 +253,7 @@ TEST_F(SoundBoardTest, RefusedReadStillHidesTheOverlay)
         board.sectionItem = item("dogs", "fbparent");
         board.parentSection = item("fbparent", "sound", "firebase");
     });
-    ASSERT_TRUE(runUntil([&] { return !LoadingOverlay::shared().overlayView->superview(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !LoadingOverlay::shared().overlayView->superview(); }));
     EXPECT_TRUE(screen->soundItems.empty());
 }
 

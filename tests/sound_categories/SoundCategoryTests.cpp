@@ -118,7 +118,7 @@ TEST_F(SoundCategoryTest, EachSectionReadsTheSourceItsIconNames)
     auto& rows = screen->carouselSectionItems();
     EXPECT_EQ(keys(rows["plain"]), (std::vector<std::string> { "dogs", "cats" }));
     EXPECT_EQ(keys(rows["local"]), std::vector<std::string> { "drums" });
-    ASSERT_TRUE(runUntil([&] { return rows.count("cloud") > 0; }));
+    ASSERT_TRUE(runUntilDone([&] { return rows.count("cloud") > 0; }));
     EXPECT_EQ(keys(rows["cloud"]), std::vector<std::string> { "birds" });
     runFor(1);
     EXPECT_TRUE(rows.at("Local").empty()) << "an exact tag test skips \"Local\"; the carousel keeps its empty entry";

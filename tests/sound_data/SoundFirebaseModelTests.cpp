@@ -69,7 +69,7 @@ protected:
             ++calls;
             answer = std::move(items);
         });
-        EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(runUntilDone([&] { return answer.has_value(); }));
         runFor(1);
         EXPECT_EQ(calls, 1);
         return answer;
@@ -83,7 +83,7 @@ protected:
             ++calls;
             answer = std::move(items);
         });
-        EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(runUntilDone([&] { return answer.has_value(); }));
         runFor(1);
         EXPECT_EQ(calls, 1);
         return answer;

@@ -76,7 +76,7 @@ protected:
     }
     void waitFor(const Outcome& outcome)
     {
-        ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
+        ASSERT_TRUE(runUntilDone([&] { return outcome.calls > 0; }));
         runFor(1);
         EXPECT_EQ(outcome.calls, 1);
     }
@@ -401,7 +401,7 @@ TEST_F(NetworkManagerTest, AnEndlessReplyStopsAtTheLimitOfWhatIsFetched)
     server->reply("/s/endless.mp3", endless);
     Outcome outcome;
     manager->downloadSound(server->url("/s/endless.mp3"), record(outcome));
-    ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }, 60));
+    ASSERT_TRUE(runUntilDone([&] { return outcome.calls > 0; }));
     EXPECT_FALSE(outcome.success);
     EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / "endless.mp3"));
     for (const auto& entry : fs::directory_iterator(kit::ScratchFolder::current()))

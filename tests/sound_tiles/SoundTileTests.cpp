@@ -143,7 +143,7 @@ protected:
     static bool hasDocument(const std::string& name) { return std::filesystem::exists(kit::AppPaths::documents() / name); }
     void waitForSpinner(const std::shared_ptr<kit::ActivityIndicatorView>& spinner)
     {
-        ASSERT_TRUE(runUntil([&] { return !spinner->isAnimating(); }));
+        ASSERT_TRUE(runUntilDone([&] { return !spinner->isAnimating(); }));
         runFor(1);
     }
 

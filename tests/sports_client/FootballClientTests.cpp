@@ -86,7 +86,7 @@ protected:
             if (received)
                 *received = std::move(matches);
         });
-        EXPECT_TRUE(runUntil([&] { return calls > 0; }));
+        EXPECT_TRUE(runUntilDone([&] { return calls > 0; }));
         kit::mainRunLoop().drain();
         EXPECT_EQ(calls, 1);
         auto requests = server.requests();
@@ -99,13 +99,13 @@ protected:
     // first is back.
     void settleAfter(size_t requestsSeen)
     {
-        EXPECT_TRUE(runUntil([&] { return server.requests().size() >= requestsSeen; }));
+        EXPECT_TRUE(runUntilDone([&] { return server.requests().size() >= requestsSeen; }));
         server.reply("/settle", ScriptedReply::text("{}"));
         for (int trip = 0; trip < 2; ++trip) {
             bool settled = false;
             FootballAPIModel::requestFootballJSON<int>(
                 server.url("/settle"), [](const kit::Json&) { return 0; }, [&](int) { settled = true; }).detach();
-            EXPECT_TRUE(runUntil([&] { return settled; }));
+            EXPECT_TRUE(runUntilDone([&] { return settled; }));
         }
         kit::mainRunLoop().drain();
     }
@@ -241,7 +241,7 @@ TEST_F(FootballClientTest, EveryCallCompletesOnceEmptyForEachFault)
         FootballAPIModel::getFootballDatasource(
             url, "10", [&](std::vector<VideoItem> list, bool) { videos.push_back(list.size()); }).detach();
 
-        EXPECT_TRUE(runUntil([&] { return matchLists.size() >= 3 && !lists.empty() && !videos.empty(); }, 10));
+        EXPECT_TRUE(runUntilDone([&] { return matchLists.size() >= 3 && !lists.empty() && !videos.empty(); }));
         if (held) // the late replies go out now, before the marker is asked for
             holding.releaseStalls();
         settleAfter(0);
@@ -275,7 +275,7 @@ TEST_F(FootballClientTest, DatasourcePostsFourFormFieldsWhateverTheTotalHolds)
         FootballAPIModel::requestFootballDatasource(
             server.url("/datasource"), total, [](const kit::Json&) { return std::vector<VideoItem> {}; },
             [&](std::vector<VideoItem>, bool) { ++calls; }).detach();
-        ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+        ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
 
         auto request = server.requests().back();
         EXPECT_EQ(request.requestLine(), "POST /datasource HTTP/1.1");
@@ -324,7 +324,7 @@ TEST_F(FootballClientTest, DatasourceListsVideosOnlyForStatus200)
                     videoIds.push_back(video.videoId.value_or(""));
                 results.push_back(videoIds);
             }).detach();
-        ASSERT_TRUE(runUntil([&] { return !results.empty(); }));
+        ASSERT_TRUE(runUntilDone([&] { return !results.empty(); }));
         settleAfter(0);
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0], c.videoIds);
@@ -347,7 +347,7 @@ TEST_F(FootballClientTest, SectionGetsReadTheirRepliesWithTheirParsersAndComplet
     FootballAPIModel::getScheduleRounds(server.url("/menu"), [&](std::vector<PlaylistItem> items) { menu = items, ++calls; }).detach();
     std::vector<RoundItem> rounds { RoundItem {} };
     FootballAPIModel::getRankRounds(server.url("/broken"), [&](std::vector<RoundItem> items) { rounds = items, ++calls; }).detach();
-    ASSERT_TRUE(runUntil([&] { return calls == 4; }));
+    ASSERT_TRUE(runUntilDone([&] { return calls == 4; }));
 
     ASSERT_EQ(news.size(), 1u);
     EXPECT_EQ(news[0].title, "Derby day");
@@ -379,7 +379,7 @@ TEST_F(FootballClientTest, ATwelveThousandMatchListIsReadOnAWorkerAndHandedOverO
         deliveredOnMain = kit::isMainThread();
         received = std::move(matches);
     }).detach();
-    ASSERT_TRUE(runUntil([&] { return received.has_value(); }, 60));
+    ASSERT_TRUE(runUntilDone([&] { return received.has_value(); }));
     EXPECT_EQ(received->size(), 12000u);
     EXPECT_TRUE(deliveredOnMain);
 
@@ -394,7 +394,7 @@ TEST_F(FootballClientTest, ATwelveThousandMatchListIsReadOnAWorkerAndHandedOverO
         },
         [&read](MatchList matches) { read = matches.size(); })
         .detach();
-    ASSERT_TRUE(runUntil([&] { return read.has_value(); }, 60));
+    ASSERT_TRUE(runUntilDone([&] { return read.has_value(); }));
     EXPECT_EQ(*read, 12000u);
     ASSERT_TRUE(readOnMain.has_value());
     EXPECT_FALSE(*readOnMain) << "the reply is read on a worker";
@@ -415,7 +415,7 @@ TEST_F(FootballClientTest, ACancelledRequestNeverCompletes)
     {
         auto dropped = FootballAPIModel::getRoundMatches(server.url("/news"), [&](MatchList) { ++calls; });
     }
-    EXPECT_TRUE(runUntil([&] { return server.requestCount(listPath) >= 1; }));
+    EXPECT_TRUE(runUntilDone([&] { return server.requestCount(listPath) >= 1; }));
     stalledLoad.cancel();
     server.releaseStalls();
     settleAfter(server.requests().size());
@@ -424,7 +424,7 @@ TEST_F(FootballClientTest, ACancelledRequestNeverCompletes)
     // Without a stall the same request completes.
     server.reply(listPath, ScriptedReply::text(twoMatches));
     auto load = FootballAPIModel::getMatchesForMatchList([&](MatchList) { ++calls; });
-    EXPECT_TRUE(runUntil([&] { return calls == 1; }));
+    EXPECT_TRUE(runUntilDone([&] { return calls == 1; }));
 }
 
 // The request and failure lines are the app's console text, unmarked on stdout.
@@ -439,7 +439,7 @@ TEST_F(FootballClientTest, TheConsoleShowsEachRequestAndFailureLineAsItsOwnText)
     bool done = false;
     FootballAPIModel::getFootballDatasource(server.url("/datasource"), "10", [&](std::vector<VideoItem>, bool) { done = true; })
         .detach();
-    EXPECT_TRUE(runUntil([&] { return done; }));
+    EXPECT_TRUE(runUntilDone([&] { return done; }));
     auto printed = testing::internal::GetCapturedStdout();
     auto list = server.url(std::string(listPath));
     EXPECT_EQ(printed,

@@ -109,7 +109,7 @@ TEST_F(MatchDetailTest, WebPageStartsItsIndicatorOnlyForAValidAddress)
     EXPECT_FALSE(bad->indicator->isAnimating());
     EXPECT_TRUE(bad->bgIndicator->isHidden());
     // The refused connection ends the load and with it the indicator.
-    runUntil([&] { return !good->indicator->isAnimating(); }, 5);
+    EXPECT_TRUE(runUntilDone([&] { return !good->indicator->isAnimating(); }));
     EXPECT_TRUE(good->bgIndicator->isHidden());
 }
 

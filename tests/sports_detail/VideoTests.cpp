@@ -125,7 +125,7 @@ TEST_F(MatchDetailTest, LeavingCancelsTheVideoSearchStalledMidReply)
     screen->youtubeAPIModel = std::make_shared<YoutubeAPIModel>(kit::HttpClient::shared(), server.url("/"));
     navigation->push(screen, false);
     runFor(0.1);
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/results") == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/results") == 1; }));
     EXPECT_TRUE(kit::Application::shared().isNetworkActivityIndicatorVisible);
 
     navigation->pop(false);
@@ -137,7 +137,7 @@ TEST_F(MatchDetailTest, LeavingCancelsTheVideoSearchStalledMidReply)
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         auto after = screen->youtubeAPIModel->searchVideos("marker", "", [&](auto&&...) { marker = true; });
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     EXPECT_TRUE(screen->isMYTDefaultSearch);
     EXPECT_TRUE(dataAPI->searches.empty());
@@ -198,13 +198,13 @@ TEST_F(MatchDetailTest, LiveObserverFollowsTheListAndEndsWithTheScreen)
     CMSConfig::settings().matchDetailSegmentItems = std::vector<PlaylistItem> { pageItem("search", "Videos") };
 
     auto screen = open(fixture());
-    runUntil([&] { return !screen->liveItems.empty(); }, 5);
+    EXPECT_TRUE(runUntilDone([&] { return !screen->liveItems.empty(); }));
     EXPECT_EQ(ids(screen->liveItems), std::vector<std::string> { "a" });
     EXPECT_TRUE(screen->isObservingLiveVideos());
 
     // A later value replaces the list; an empty one leaves it.
     root.child("live/b").setValue(liveRecord("b"));
-    runUntil([&] { return screen->liveItems.size() == 2; }, 5);
+    EXPECT_TRUE(runUntilDone([&] { return screen->liveItems.size() == 2; }));
     EXPECT_EQ(screen->liveItems.size(), 2u);
     root.child("live").setValue(kit::Json::object());
     runFor(0.2);

@@ -111,7 +111,7 @@ TEST_F(MatchesTest, DaysBecomeSectionsInFirstAppearanceOrderAndOnlyGrow)
 {
     server.reply(listPath, ScriptedReply::text(threeMatches));
     openScreen();
-    ASSERT_TRUE(runUntil([&] { return !screen->matchSections.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !screen->matchSections.empty(); }));
     EXPECT_EQ(screen->matchSections, (std::vector<std::string> { "2024-06-01", "2024-06-02" }));
     ASSERT_EQ(screen->matchSectionTitles.size(), 2u);
     auto& table = *screen->tblScore();
@@ -211,7 +211,7 @@ TEST_F(MatchesTest, ReloadsTheMatchListAfterAnHourAndGivesTheGateAChance)
     round.key = server.url("/round5");
     server.reply("/round5", ScriptedReply::text(R"({"list": []})"));
     openScreen(round);
-    ASSERT_TRUE(runUntil([&] { return !screen->messageView()->isHidden(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !screen->messageView()->isHidden(); }));
     runFor(2.0);
     EXPECT_EQ(interstitialCalls, 1);
     EXPECT_EQ(listRequests(), 0u);
@@ -226,7 +226,7 @@ TEST_F(MatchesTest, ReloadsTheMatchListAfterAnHourAndGivesTheGateAChance)
     // An activation of the app at the hour: the general list, even on a round's screen.
     kit::NotificationCenter::defaultCenter().post(kit::Application::didBecomeActiveNotification);
     EXPECT_EQ(countAction("reloadhomedata"), 1u);
-    ASSERT_TRUE(runUntil([&] { return !screen->matchSections.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !screen->matchSections.empty(); }));
     EXPECT_EQ(listRequests(), 1u);
     EXPECT_EQ(screen->matchSections.size(), 2u);
     runFor(2.0);
@@ -240,7 +240,7 @@ TEST_F(MatchesTest, ATapOpensTheScreenTheSettingsChoose)
     kit::Storyboard::registerScene("Sports", "SharePredictScoreVC", [] { return std::make_shared<TargetScreen>("SharePredictScoreVC"); });
     server.reply(listPath, ScriptedReply::text(threeMatches));
     openScreen();
-    ASSERT_TRUE(runUntil([&] { return screen->matchSections.size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->matchSections.size() == 2; }));
 
     struct Case {
         bool logo, predict;
@@ -302,7 +302,7 @@ TEST_F(MatchesTest, PullToRefreshTextsAndReload)
     };
     server.reply(listPath, ScriptedReply::text(threeMatches));
     openScreen();
-    ASSERT_TRUE(runUntil([&] { return listRequests() == 1 && !screen->matchSections.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return listRequests() == 1 && !screen->matchSections.empty(); }));
     runFor(1.0);
     auto recorder = std::make_shared<Recorder>();
     recorder->screen = screen;
@@ -327,7 +327,7 @@ TEST_F(MatchesTest, PullToRefreshTextsAndReload)
     runFor(0.1);
     EXPECT_EQ(control->state(), kit::RefreshControl::State::None);
     EXPECT_EQ(control->messageLabel()->text(), "");
-    ASSERT_TRUE(runUntil([&] { return listRequests() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return listRequests() == 2; }));
 }
 
 TEST_F(MatchesTest, ARoundWithNoMatchShowsTheMessage)
@@ -338,7 +338,7 @@ TEST_F(MatchesTest, ARoundWithNoMatchShowsTheMessage)
     round.key = server.url("/round5");
     server.reply("/round5", ScriptedReply::text(R"({"list": []})"));
     openScreen(round);
-    ASSERT_TRUE(runUntil([&] { return !screen->messageView()->isHidden(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !screen->messageView()->isHidden(); }));
     EXPECT_EQ(screen->tblScore()->numberOfSections(), 0);
     EXPECT_EQ(screen->headerView()->lblTitle()->text(), "Round 5");
     EXPECT_FALSE(screen->headerView()->btnLeft()->isHidden());
@@ -357,11 +357,11 @@ TEST_F(MatchesTest, AFailedListTakesTheCoverAwayAsSoonAsItsAnswerComes)
         openScreen();
         auto cover = LoadingOverlay::shared().viewBg;
         ASSERT_TRUE(cover && cover->superview());
-        ASSERT_TRUE(runUntil([&] { return held.requestCount(listPath) == 1; }, 60));
+        ASSERT_TRUE(runUntilDone([&] { return held.requestCount(listPath) == 1; }));
         runFor(1);
         EXPECT_TRUE(cover->superview()) << "a second passing does not uncover the screen, only the answer";
         held.releaseStalls();
-        EXPECT_TRUE(runUntil([&] { return !cover->superview(); }, 60));
+        EXPECT_TRUE(runUntilDone([&] { return !cover->superview(); }));
         EXPECT_TRUE(screen->matchSections.empty());
         held.stop();
     }

@@ -208,7 +208,7 @@ TEST_F(FootballDBModelTest, TheAppsLoaderReadsTheCentresPendingRemindersOffTheMa
     reminder.trigger = kit::CalendarTrigger { kit::DateComponents { 2024, 6, 3, 11, 55, 0, {}, {} }, false };
     std::atomic<bool> added = false;
     kit::UserNotificationCenter::current().add(reminder, [&](auto) { added = true; });
-    ASSERT_TRUE(runUntil([&] { return added.load(); }));
+    ASSERT_TRUE(runUntilDone([&] { return added.load(); }));
 
     kit::Json node = { { "a", upcoming("m1", "2024-06-03 10:00:00") }, { "b", upcoming("m2", "2024-06-03 10:00:00") } };
     std::atomic<bool> done = false;
@@ -220,7 +220,7 @@ TEST_F(FootballDBModelTest, TheAppsLoaderReadsTheCentresPendingRemindersOffTheMa
             result = std::move(list);
             done = true;
         });
-    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    ASSERT_TRUE(runUntilDone([&] { return done.load(); }));
     EXPECT_FALSE(onMain.load()) << "callers must move to the main queue themselves";
     ASSERT_EQ(matchIds(result), (std::vector<std::string> { "m1", "m2" }));
     EXPECT_FALSE(result[0]->isAddedNoti);

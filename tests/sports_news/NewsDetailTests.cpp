@@ -78,7 +78,7 @@ TEST_F(NewsDetailTest, SectionsFollowTheSettingsAndRelatedArticlesLeaveOutTheSho
     runFor(0.8);
     EXPECT_TRUE(detail->relatedNewsItems.empty()) << "the related load waits one second";
     runFor(0.2);
-    ASSERT_TRUE(runUntil([&] { return !detail->relatedNewsItems.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !detail->relatedNewsItems.empty(); }));
     EXPECT_EQ(titles(detail->relatedNewsItems),
         (std::vector<std::string> { "Article 10", "Article 8", "Article 7", "Article 6", "Article 5", "Article 4", "Article 3" }));
     EXPECT_EQ(table->numberOfRows(4), 7);
@@ -101,7 +101,7 @@ TEST_F(NewsDetailTest, LeavingCancelsTheRelatedReadStalledMidReply)
     auto detail = makeDetail(makeArticle("Article 9"));
     open(std::make_shared<kit::ViewController>(), detail);
     runFor(1);
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/news.json") == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/news.json") == 1; }));
     detail->btnBack_Clicked();
     runFor(1);
     ASSERT_NE(navigation->topViewController(), detail);
@@ -112,7 +112,7 @@ TEST_F(NewsDetailTest, LeavingCancelsTheRelatedReadStalledMidReply)
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         auto after = FirebaseDBModel::loadNewsList("news", 10, [&](std::vector<NewsItem>) { marker = true; });
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     EXPECT_TRUE(detail->relatedNewsItems.empty());
 }
@@ -172,7 +172,7 @@ TEST_F(NewsDetailTest, ChoosingStarsWritesAFeelingNewsActivity)
     runFor(0);
 
     Json stored;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         auto text = kit::readFile(writableCopy());
         stored = text ? kit::parseJson(*text).value_or(Json()) : Json();
         return stored.contains("activities");
@@ -274,7 +274,7 @@ TEST_F(NewsDetailTest, ALongBodyIsLaidOutOnceOffTheMainQueueAndDrawnFromThatLayo
     open(std::make_shared<kit::ViewController>(), detail);
     auto table = detail->tblNewsDetail();
     std::shared_ptr<NewsContentViewCell> body;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         table->layoutIfNeeded();
         for (const auto& cell : table->visibleCells())
             if (auto content = std::dynamic_pointer_cast<NewsContentViewCell>(cell);

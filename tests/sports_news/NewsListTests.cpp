@@ -68,7 +68,7 @@ TEST_F(NewsListTest, WebKeyLoadsFromTheFootballServiceAndDatabaseKeyTheLast20)
     ASSERT_TRUE(web);
     showInNavigation(web);
     EXPECT_TRUE(overlayShown()) << "the overlay covers the wait";
-    ASSERT_TRUE(runUntil([&] { return web->newsItems.size() == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return web->newsItems.size() == 3; }));
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(web->newsItems[0].title, "Web 1");
     EXPECT_EQ(web->tblNewsView()->numberOfSections(), 3);
@@ -76,7 +76,7 @@ TEST_F(NewsListTest, WebKeyLoadsFromTheFootballServiceAndDatabaseKeyTheLast20)
 
     auto database = makeSportNews(makeSection("Football", "news", "news"));
     showInNavigation(database);
-    ASSERT_TRUE(runUntil([&] { return !database->newsItems.empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !database->newsItems.empty(); }));
     ASSERT_EQ(database->newsItems.size(), 20u);
     EXPECT_EQ(database->newsItems.front().title, "Article 25") << "newest key first";
     EXPECT_EQ(database->newsItems.back().title, "Article 6");
@@ -89,7 +89,7 @@ TEST_F(NewsListTest, EmptyAnswerHidesTheOverlayAndShowsTheEmptyState)
     useDatabase({ { "other", databaseArticles(2) } });
     auto screen = makeSportNews(makeSection("Football", "news", "news"));
     showInNavigation(screen);
-    ASSERT_TRUE(runUntil([&] { return screen->noDataView() != nullptr; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->noDataView() != nullptr; }));
     EXPECT_FALSE(overlayShown());
     EXPECT_FALSE(screen->noDataView()->isHidden());
     EXPECT_EQ(screen->tblNewsView()->numberOfSections(), 0);
@@ -117,7 +117,7 @@ TEST_F(NewsListTest, TabItemGivesTitleAndKeyAndHidesBack)
     EXPECT_FALSE(tab->isShowBack);
     EXPECT_EQ(tab->headerView()->lblTitle()->text(), "Football News");
     EXPECT_TRUE(tab->headerView()->btnLeft()->isHidden());
-    ASSERT_TRUE(runUntil([&] { return tab->newsItems.size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return tab->newsItems.size() == 2; }));
     EXPECT_EQ(trackedScreens.back(), (std::pair<std::string, std::string> { "news", "open" }));
     EXPECT_EQ(interstitialGateCalls, 1);
 
@@ -130,7 +130,7 @@ TEST_F(NewsListTest, TabItemGivesTitleAndKeyAndHidesBack)
     showInNavigation(simple);
     ASSERT_TRUE(simple->sectionItem);
     EXPECT_EQ(simple->headerView()->lblTopTitle()->text(), "Football News");
-    ASSERT_TRUE(runUntil([&] { return simple->newsItems.size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return simple->newsItems.size() == 2; }));
     EXPECT_EQ(trackedScreens.back(), (std::pair<std::string, std::string> { "News", "Open" }));
 }
 
@@ -139,7 +139,7 @@ TEST_F(NewsListTest, PullToRefreshMessagesAndReloadOneSecondAfterRelease)
     useDatabase({ { "news", databaseArticles(3) } });
     auto screen = makeSportNews(makeSection("Football", "news", "news"));
     showInNavigation(screen);
-    ASSERT_TRUE(runUntil([&] { return screen->newsItems.size() == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->newsItems.size() == 3; }));
     auto pull = screen->pullRefreshView();
     auto message = pull->messageLabel();
 
@@ -157,7 +157,7 @@ TEST_F(NewsListTest, PullToRefreshMessagesAndReloadOneSecondAfterRelease)
     runFor(0.9);
     EXPECT_FALSE(overlayShown()) << "nothing reloads before the second is over";
     runFor(0.1);
-    ASSERT_TRUE(runUntil([&] { return screen->newsItems.size() == 3; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->newsItems.size() == 3; }));
     EXPECT_EQ(pull->state(), PullRefreshState::idle);
     EXPECT_EQ(message->text(), "");
 }
@@ -167,7 +167,7 @@ TEST_F(NewsListTest, TappingTheThirdCardOpensItWithTheWholeListAsRelated)
     useDatabase({ { "news", databaseArticles(10) } });
     auto screen = makeSportNews(makeSection("Football", "news", "news"));
     auto navigation = showInNavigation(screen);
-    ASSERT_TRUE(runUntil([&] { return screen->newsItems.size() == 10; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->newsItems.size() == 10; }));
     EXPECT_EQ(screen->heightForRow(*screen->tblNewsView(), { 0, 0 }), 285);
 
     ASSERT_TRUE(kit::testing::pickRow(*screen->tblNewsView(), { 2, 0 }));
@@ -181,7 +181,7 @@ TEST_F(NewsListTest, TappingTheThirdCardOpensItWithTheWholeListAsRelated)
     auto simple = std::make_shared<NewsViewController>();
     simple->sectionItem = makeSection("Football", "news", "news");
     auto simpleNavigation = showInNavigation(simple);
-    ASSERT_TRUE(runUntil([&] { return simple->newsItems.size() == 10; }));
+    ASSERT_TRUE(runUntilDone([&] { return simple->newsItems.size() == 10; }));
     ASSERT_TRUE(kit::testing::pickRow(*simple->tblNewsView(), { 1, 0 }));
     runFor(0.5);
     auto alone = std::dynamic_pointer_cast<NewsDetailViewController>(simpleNavigation->viewControllers().back());

@@ -162,7 +162,7 @@ TEST_F(MatchRowTest, LogoRules)
         }
         cell->configure(match);
         if (c.loads) {
-            EXPECT_TRUE(runUntil([&] { return cell->imvIconA()->image() == logo && cell->imvIconB()->image() == logo; }));
+            EXPECT_TRUE(runUntilDone([&] { return cell->imvIconA()->image() == logo && cell->imvIconB()->image() == logo; }));
         } else {
             runFor(0.1);
             ASSERT_TRUE(cell->imvIconA()->image());

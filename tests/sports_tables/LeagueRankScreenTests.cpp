@@ -34,7 +34,7 @@ TEST_F(TablesTest, EachRoundIsASectionLaidOutByItsTemplate)
     server.reply("/cup", ScriptedReply::text(standingsFixture()));
     useLeagues({ league("Cup", "/cup"), league("Other", "/other") });
     auto screen = openScreen();
-    ASSERT_TRUE(runUntil([&] { return screen->roundItems.size() == 6; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->roundItems.size() == 6; }));
     EXPECT_FALSE(overlayShown());
     auto table = screen->tblData();
 
@@ -102,7 +102,7 @@ TEST_F(TablesTest, RowTapsOnlyLog)
     server.reply("/cup", ScriptedReply::text(standingsFixture()));
     useLeagues({ league("Cup", "/cup"), league("Other", "/other") });
     auto screen = openScreen();
-    ASSERT_TRUE(runUntil([&] { return screen->roundItems.size() == 6; }));
+    ASSERT_TRUE(runUntilDone([&] { return screen->roundItems.size() == 6; }));
     auto& table = *screen->tblData();
     size_t before = actions().size();
 
@@ -134,7 +134,7 @@ TEST_F(TablesTest, TheLeagueListShapesTheScreen)
         SCOPED_TRACE(c.name);
         useLeagues(c.leagues);
         auto screen = openScreen();
-        ASSERT_TRUE(runUntil([&] { return screen->roundItems.size() == 1; }));
+        ASSERT_TRUE(runUntilDone([&] { return screen->roundItems.size() == 1; }));
         EXPECT_DOUBLE_EQ(screen->segmentContraint, c.strip);
         EXPECT_EQ(screen->leaguesSegment()->isHidden(), c.strip == 0);
         EXPECT_DOUBLE_EQ(screen->tblData()->frame().minY(), screen->contraint + c.strip);
@@ -206,7 +206,7 @@ TEST_F(TablesTest, ComingBackReloadsOnlyAfterTwoHours)
     show(navigation);
     // The strip's own first pick names the league already loading: one load.
     runFor(0.5);
-    ASSERT_TRUE(runUntil([&] { return server.requestCount("/cup") == 1 && !screen->roundItems.empty() && !overlayShown(); }));
+    ASSERT_TRUE(runUntilDone([&] { return server.requestCount("/cup") == 1 && !screen->roundItems.empty() && !overlayShown(); }));
     EXPECT_EQ(countAction("ranking-Cup"), 1u);
 
     auto comeBack = [&](double hoursLater) {
@@ -225,13 +225,13 @@ TEST_F(TablesTest, ComingBackReloadsOnlyAfterTwoHours)
     EXPECT_EQ(countAction("ranking-Cup"), 1u);
     comeBack(1.0 / 3600);
     EXPECT_EQ(countAction("ranking-Cup"), 2u);
-    EXPECT_TRUE(runUntil([&] { return server.requestCount("/cup") == 2 && !overlayShown(); }));
+    EXPECT_TRUE(runUntilDone([&] { return server.requestCount("/cup") == 2 && !overlayShown(); }));
     // The reload restarted the two hours.
     comeBack(1.9);
     EXPECT_EQ(countAction("ranking-Cup"), 2u);
     comeBack(0.1);
     EXPECT_EQ(countAction("ranking-Cup"), 3u);
-    EXPECT_TRUE(runUntil([&] { return server.requestCount("/cup") == 3; }));
+    EXPECT_TRUE(runUntilDone([&] { return server.requestCount("/cup") == 3; }));
 }
 
 TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
@@ -246,7 +246,7 @@ TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
     screen->leaguesSegment()->menuItems->setSelectedSegmentIndex(1);
     EXPECT_EQ(screen->rankItem->title, "Fast");
     EXPECT_TRUE(overlayShown());
-    ASSERT_TRUE(runUntil([&] { return firstTeam(*screen) == "Fastford"; }));
+    ASSERT_TRUE(runUntilDone([&] { return firstTeam(*screen) == "Fastford"; }));
     EXPECT_FALSE(overlayShown());
 
     // The first league's reply goes out now. Two read the same way one after
@@ -256,7 +256,7 @@ TEST_F(TablesTest, AReplyForALeagueNoLongerShownIsDropped)
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         auto after = FootballAPIModel::getRankRounds(server.url("/marker"), [&](std::vector<RoundItem>) { marker = true; });
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     EXPECT_EQ(firstTeam(*screen), "Fastford");
     // The superseded request was cancelled, perhaps before it was even sent.
@@ -276,7 +276,7 @@ TEST_F(TablesTest, OneRequestPerOpeningAndBackLeavesAndCancelsWhileTheReplyIsSta
     auto screen = std::make_shared<LeagueRankViewController>();
     navigation->push(screen, false);
     runFor(1); // past the strip's first pick of the league already loading
-    EXPECT_TRUE(runUntil([&] { return server.requestCount("/stalled") >= 1; }));
+    EXPECT_TRUE(runUntilDone([&] { return server.requestCount("/stalled") >= 1; }));
     runFor(0.5);
     EXPECT_EQ(server.requestCount("/stalled"), 1u);
     ASSERT_TRUE(overlayShown());
@@ -293,7 +293,7 @@ TEST_F(TablesTest, OneRequestPerOpeningAndBackLeavesAndCancelsWhileTheReplyIsSta
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         auto after = FootballAPIModel::getRankRounds(server.url("/stalled"), [&](std::vector<RoundItem>) { marker = true; });
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     EXPECT_TRUE(screen->roundItems.empty());
 }
@@ -303,13 +303,13 @@ TEST_F(TablesTest, AFailedLoadShowsAnEmptyTableWithoutCover)
     server.reply("/broken", ScriptedReply::text("<html>down</html>", 502));
     useLeagues({ league("Broken", "/broken"), league("Missing", "/missing") });
     auto screen = openScreen();
-    ASSERT_TRUE(runUntil([&] { return !overlayShown(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !overlayShown(); }));
     EXPECT_EQ(screen->tblData()->numberOfSections(), 0);
 
     // An address nobody serves fails the same way.
     screen->leaguesSegment()->menuItems->setSelectedSegmentIndex(1);
     EXPECT_TRUE(overlayShown());
-    ASSERT_TRUE(runUntil([&] { return !overlayShown(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !overlayShown(); }));
     EXPECT_EQ(screen->tblData()->numberOfSections(), 0);
     EXPECT_EQ(countAction("ranking-Missing"), 1u);
 }

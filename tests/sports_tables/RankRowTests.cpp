@@ -128,7 +128,7 @@ TEST_F(RankRowTest, StandingsLogosFollowTheLeague)
         screen->roundItems = { round };
         auto cell = std::dynamic_pointer_cast<RankViewCell>(screen->cellForRow(table, IndexPath::forRow(0, 0)));
         if (c.shows) {
-            EXPECT_TRUE(runUntil([&] { return cell->imgLogo()->image() == logo; }));
+            EXPECT_TRUE(runUntilDone([&] { return cell->imgLogo()->image() == logo; }));
         } else {
             runFor(0.1);
             EXPECT_EQ(cell->imgLogo()->image(), nullptr);
@@ -210,7 +210,7 @@ TEST_F(RankRowTest, MatchRowLogosByLeagueWhenTheSettingIsOff)
         match->team_B_logo = cachedLogo("b-" + std::to_string(serial));
         cell->configure(match);
         if (c.loads) {
-            EXPECT_TRUE(runUntil([&] { return cell->imvIconA()->image() == logo && cell->imvIconB()->image() == logo; }));
+            EXPECT_TRUE(runUntilDone([&] { return cell->imvIconA()->image() == logo && cell->imvIconB()->image() == logo; }));
         } else {
             runFor(0.1);
             ASSERT_NE(cell->imvIconA()->image(), nullptr);

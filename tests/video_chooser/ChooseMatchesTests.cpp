@@ -68,8 +68,8 @@ protected:
         auto chooser = ChooseMatchesVC::instantiate();
         base->present(chooser, false);
         runFor(0.1);
-        EXPECT_TRUE(runUntil([&] { return !server.requests().empty(); }));
-        runUntil([&] { return !chooser->matchSections.empty(); }, 2);
+        EXPECT_TRUE(runUntilDone([&] { return !server.requests().empty(); }));
+        EXPECT_TRUE(runUntilDone([&] { return !chooser->matchSections.empty(); }));
         window->layoutIfNeeded(); // as the host does before every frame
         runFor(0.5);
         return chooser;
@@ -111,7 +111,7 @@ TEST_F(ChooseMatchesTest, FavouriteLeaguesLoadTheirLogosAndAnEmptyLeagueNone)
     auto chooser = open(kit::Json::array({favourite, unnamed}));
     auto loaded = row(*chooser, 0, 0);
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(runUntil([&] { return loaded->imvIconA()->image() == logo && loaded->imvIconB()->image() == logo; }));
+    EXPECT_TRUE(runUntilDone([&] { return loaded->imvIconA()->image() == logo && loaded->imvIconB()->image() == logo; }));
     auto shielded = row(*chooser, 0, 1);
     ASSERT_TRUE(shielded);
     runFor(0.5);
@@ -274,14 +274,14 @@ TEST_F(ChooseMatchesTest, AListThatArrivesAfterTheScreenClosedIsDropped)
     runFor(0.1);
     chooser->didClickBack();
     runFor(1);
-    ASSERT_TRUE(runUntil([&] { return !server.requests().empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !server.requests().empty(); }));
     // The list goes out now. The same request twice, one after the other,
     // the second sent once the first is back, comes back after it.
     server.releaseStalls();
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         FootballAPIModel::getMatchesForChooser([&](MatchList) { marker = true; }).detach();
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     runFor(1);
     EXPECT_TRUE(chooser->matchSections.empty());

@@ -78,7 +78,7 @@ protected:
     // Runs until `calls` reaches one, then a little more to catch a second call.
     void waitOnce(const int& calls)
     {
-        ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+        ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
         runFor(1);
         EXPECT_EQ(calls, 1);
     }
@@ -214,7 +214,7 @@ TEST_F(DataAPIClientTest, EachCallHasItsOwnBound)
     int first = 0, second = 0;
     model->requestSearchVideos("a", "", "relevance", [&](auto, auto, auto) { ++first; }).detach();
     model->requestRelatedVideos("v", "", [&](auto, auto, auto) { ++second; });
-    ASSERT_TRUE(runUntil([&] { return first && second; }));
+    ASSERT_TRUE(runUntilDone([&] { return first && second; }));
     runFor(1);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
@@ -436,7 +436,7 @@ TEST_F(DataAPIClientTest, ACancelledCallNeverCompletesNorRetries)
     server->reply("/youtube/v3/search", refused);
     int calls = 0;
     auto search = model->requestSearchVideos("a", "", "relevance", [&](auto, auto, auto) { ++calls; });
-    ASSERT_TRUE(runUntil([&] { return requestsTo("/youtube/v3/search").size() == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return requestsTo("/youtube/v3/search").size() == 1; }));
     search.cancel();
     server->releaseStalls();
     // Two round trips one after the other: the first comes back after the
@@ -445,7 +445,7 @@ TEST_F(DataAPIClientTest, ACancelledCallNeverCompletesNorRetries)
     for (int trip = 0; trip < 2; ++trip) {
         bool back = false;
         auto marker = kit::HttpClient::shared().get(server->url("/marker"), [&](kit::HttpResult) { back = true; });
-        ASSERT_TRUE(runUntil([&] { return back; }));
+        ASSERT_TRUE(runUntilDone([&] { return back; }));
     }
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(requestsTo("/youtube/v3/search").size(), 1u);
@@ -475,7 +475,7 @@ TEST_F(DataAPIClientTest, ACallWhoseReplyIsDroppedFreesItsCompletion)
             [&calls, captured = std::move(captured)](auto, auto, auto) { ++calls; });
         if (!row.keepToken)
             token.detach();
-        ASSERT_TRUE(kit::mainRunLoop().waitForQueuedBlock());
+        ASSERT_TRUE(kit::mainRunLoop().waitForQueuedBlock(kit::testing::hangGuardSeconds));
         kit::mainRunLoop().reset();
         token = {};
         EXPECT_TRUE(watch.expired());

@@ -96,7 +96,7 @@ protected:
     }
     void wait(const ListAnswer& answer)
     {
-        ASSERT_TRUE(runUntil([&] { return answer.calls > 0; }));
+        ASSERT_TRUE(runUntilDone([&] { return answer.calls > 0; }));
         runFor(1);
         EXPECT_EQ(answer.calls, 1);
     }
@@ -264,7 +264,7 @@ TEST_F(PageClientTest, WatchReplies)
             ++calls;
             video = std::move(answer);
         });
-        ASSERT_TRUE(runUntil([&] { return calls > 0; }));
+        ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
         runFor(1);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(video ? video->videoId : std::nullopt, row.id);
@@ -280,14 +280,14 @@ TEST_F(PageClientTest, WatchReplies)
     server->reply("/watch", ScriptedReply::text(rows[0].body));
     bool done = false;
     client->fetchVideoDetail("a&b", [&](std::optional<VideoItem>) { done = true; });
-    ASSERT_TRUE(runUntil([&] { return done; }));
+    ASSERT_TRUE(runUntilDone([&] { return done; }));
     EXPECT_EQ(lastRequest().query, "v=a%26b&pbj=1");
 
     details["lengthSeconds"] = "213";
     server->reply("/watch", ScriptedReply::text(Json::array({ { { "playerResponse", { { "videoDetails", details } } } } }).dump()));
     std::optional<VideoItem> timed;
     client->fetchVideoDetail("w1", [&](std::optional<VideoItem> answer) { timed = std::move(answer); });
-    ASSERT_TRUE(runUntil([&] { return timed.has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return timed.has_value(); }));
     EXPECT_EQ(timed->videoDuration, "213");
     EXPECT_FALSE(timed->isLive) << "a length wins over the live flag";
 }

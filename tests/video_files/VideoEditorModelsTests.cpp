@@ -87,7 +87,7 @@ TEST_F(VideoEditorModelsTest, LocalAndInCloudAssetsGiveTheirFileOnce)
             item->item = found;
             ++item->calls;
         });
-        ASSERT_TRUE(runUntil([&] { return url->calls > 0 && item->calls > 0; }));
+        ASSERT_TRUE(runUntilDone([&] { return url->calls > 0 && item->calls > 0; }));
         runFor(0.5);
         EXPECT_EQ(url->calls, 1) << inCloud;
         EXPECT_EQ(item->calls, 1) << inCloud;
@@ -112,7 +112,7 @@ TEST_F(VideoEditorModelsTest, AVideoWithNoFileCompletesOnceWithNothing)
         url->url = found;
         ++url->calls;
     });
-    ASSERT_TRUE(runUntil([&] { return url->calls > 0; }));
+    ASSERT_TRUE(runUntilDone([&] { return url->calls > 0; }));
     runFor(0.5);
     EXPECT_EQ(url->calls, 1);
     EXPECT_FALSE(url->url);

@@ -124,7 +124,7 @@ TEST_F(GenerateTest, ProgressCountsEachFrameOffTheMainQueue)
             EXPECT_TRUE(result.succeeded());
             ++calls;
         });
-    ASSERT_TRUE(runUntil([&] { return calls > 0; }, 120));
+    ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
     EXPECT_EQ(counts, (std::vector<int64_t> {1, 2, 3, 4, 5}));
     EXPECT_FALSE(onMain);
 }
@@ -198,7 +198,7 @@ TEST_F(GenerateTest, ASecondRunWhileOneIsInProgressIsRefused)
     EXPECT_TRUE(VideoGenerator::shared().isGenerating());
     VideoGenerator::shared().generate({solidImage(64, 36, 0)}, {}, VideoGeneratorType::multiple, nullptr,
         [&](VideoGeneratorResult result) { second.push_back(std::move(result)); });
-    ASSERT_TRUE(runUntil([&] { return !first.empty(); }, 120));
+    ASSERT_TRUE(runUntilDone([&] { return !first.empty(); }));
     runFor(1);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].error()->code(), CustomError::kGeneratorBusy);
@@ -215,7 +215,7 @@ TEST_F(GenerateTest, ARunWhoseGeneratorIsGoneFinishesAndReportsOnce)
     generator->generate(fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage, nullptr,
         [&](VideoGeneratorResult result) { results.push_back(std::move(result)); });
     generator.reset();
-    ASSERT_TRUE(runUntil([&] { return !results.empty(); }, 120));
+    ASSERT_TRUE(runUntilDone([&] { return !results.empty(); }));
     runFor(1);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].succeeded()) << results[0].error()->localizedDescription();

@@ -91,7 +91,7 @@ GeneratorTest::Outcome GeneratorTest::await(const std::function<void(VideoGenera
         outcome->onMain = kit::isMainThread();
         outcome->result = std::move(result);
     });
-    EXPECT_TRUE(runUntil([&] { return outcome->calls > 0; }, 120));
+    EXPECT_TRUE(runUntilDone([&] { return outcome->calls > 0; }));
     // Anything still queued would show up as a second call.
     runFor(1);
     return *outcome;

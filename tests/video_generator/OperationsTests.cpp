@@ -190,7 +190,7 @@ TEST_F(OperationsTest, AReverseWhoseGeneratorIsGoneFinishesAndReportsOnce)
     std::vector<VideoGeneratorResult> results;
     generator->reverseVideo(forward, [&](VideoGeneratorResult result) { results.push_back(std::move(result)); });
     generator.reset();
-    ASSERT_TRUE(runUntil([&] { return !results.empty(); }, 120));
+    ASSERT_TRUE(runUntilDone([&] { return !results.empty(); }));
     runFor(1);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].succeeded()) << results[0].error()->localizedDescription();

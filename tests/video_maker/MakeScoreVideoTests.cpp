@@ -85,7 +85,7 @@ protected:
     bool make(const std::shared_ptr<MakeScoreVideoVC>& maker)
     {
         maker->playOrMakeVideo();
-        return runUntil([&] { return !VideoGenerator::shared().isGenerating(); }, 120) && (runFor(0.1), true);
+        return runUntilDone([&] { return !VideoGenerator::shared().isGenerating(); }) && (runFor(0.1), true);
     }
 
     // The bundle as `make run` lays it out: a folder of links to the
@@ -304,7 +304,7 @@ TEST_F(MakeScoreVideoTest, TheMusicStripShowsTheBuiltInTrackAndStopsWhenTheScree
     EXPECT_EQ(std::filesystem::path(player->url()).filename(), "audio-demo.mp3");
     EXPECT_EQ(std::filesystem::path(player->url()), *maker->audioURL());
     EXPECT_FALSE(maker->soundWaveView()->isHidden());
-    EXPECT_TRUE(runUntil([&] { return player->duration() > 0; }, 20));
+    EXPECT_TRUE(runUntilDone([&] { return player->duration() > 0; }));
     player->play();
     runFor(0.5);
     show(std::make_shared<kit::ViewController>());
@@ -346,7 +346,7 @@ TEST_F(MakeScoreVideoTest, TheVideoShowsEachSlideInTurnOverTheBuiltInMusic)
     // The music strip draws the linked track.
     auto strip = maker->soundWaveView()->waveFromPlayerView;
     ASSERT_TRUE(strip);
-    EXPECT_TRUE(runUntil([&] { return strip->duration() > 0; }, 20)) << "the music strip stays empty";
+    EXPECT_TRUE(runUntilDone([&] { return strip->duration() > 0; })) << "the music strip stays empty";
 
     ASSERT_TRUE(make(maker));
     ASSERT_TRUE(maker->resultURL().has_value()) << maker->lblMessage()->text();

@@ -36,7 +36,7 @@ protected:
     // Until the player holds the asset's item.
     bool playing(const std::string& id)
     {
-        return runUntil([&] { return controller->currentItem() && controller->currentItem()->videoId == id; }, 10);
+        return runUntilDone([&] { return controller->currentItem() && controller->currentItem()->videoId == id; });
     }
 };
 

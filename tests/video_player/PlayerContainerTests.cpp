@@ -193,10 +193,10 @@ protected:
             m_clip = makeClip("clip.mp4", 6);
         item.videoURL = m_clip;
         controller->playVideoItem(item);
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runUntilDone([&] {
             runFor(0.1);
             return playerView->isPlaying() && playerView->player()->status() == kit::Player::Status::ReadyToPlay;
-        }, 20));
+        }));
         runFor(7);
         ASSERT_FALSE(playerView->isPlaying()) << "the clip has ended";
     }
@@ -296,10 +296,10 @@ TEST_F(PlayerOnScreenTest, TheNextItemPlaysInTheCornerTheLastOneWasSentTo)
     controller->presentation().assignState(stateOfVC::fullScreen);
     controller->playVideoItem(list[0]);
     controller->queue().setVideoItems(list);
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.05);
         return playerView->isPlaying() && playerView->player()->currentTime().seconds() >= 3.3;
-    }, 20));
+    }));
     window->layoutIfNeeded();
     auto minimise = controls->btnCloseVideo();
     if (controls->topControlView()->alpha() == 0) {
@@ -311,11 +311,11 @@ TEST_F(PlayerOnScreenTest, TheNextItemPlaysInTheCornerTheLastOneWasSentTo)
     ASSERT_TRUE(kit::testing::tap(*minimise));
     runFor(0.1);
     ASSERT_EQ(controller->state(), stateOfVC::minimized);
-    ASSERT_TRUE(runUntil([&] { runFor(0.05); return controller->currentItem()->videoId == "second"; }, 5))
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.05); return controller->currentItem()->videoId == "second"; }))
         << "the first item ends";
     runFor(0.5);
     EXPECT_EQ(controller->state(), stateOfVC::minimized);
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20)) << "the second item plays";
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return playerView->isPlaying(); })) << "the second item plays";
     runFor(1);
     EXPECT_EQ(controller->state(), stateOfVC::minimized) << "still in the corner";
     EXPECT_DOUBLE_EQ(controller->view()->transform().a, 0.5) << "drawn at half size";

@@ -140,7 +140,7 @@ TEST_F(PlayerControllerTest, AnHlsAddressIsProbedFirst)
 
     server.reply("/gone.m3u8", kit::testing::ScriptedReply::text("", 404));
     controller->playVideoItem(item("gone", server.url("/gone.m3u8")));
-    ASSERT_TRUE(runUntil([&] { runFor(0); return !container->messageView()->isHidden(); }, 10));
+    ASSERT_TRUE(runUntilDone([&] { runFor(0); return !container->messageView()->isHidden(); }));
     EXPECT_EQ(readyReports.size(), 1u) << "nothing was handed to the native view";
 }
 
@@ -158,7 +158,7 @@ TEST_F(PlayerControllerTest, WithoutAStreamTheWebPlayerTakesOver)
     CMSConfig::settings().youtubeAPI.videoURL = server.url("/watch?v=%@");
     server.reply("/watch", kit::testing::ScriptedReply::text("[]"));
     controller->playVideoItem(item("abcdefghijk"));
-    ASSERT_TRUE(runUntil([&] { return !controller->ytPlayerView()->isHidden(); }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return !controller->ytPlayerView()->isHidden(); }));
     runFor(0);
     EXPECT_FALSE(controller->btnYTClose()->isHidden());
     EXPECT_FALSE(container->messageView()->isHidden());
@@ -211,7 +211,7 @@ TEST_F(PlayerControllerTest, AResolverReplyForAnEarlierItemIsDropped)
     for (int trip = 0; trip < 2; ++trip) {
         bool marker = false;
         auto after = kit::HttpClient::shared().get(server.url("/marker"), [&](kit::HttpResult) { marker = true; });
-        ASSERT_TRUE(runUntil([&] { return marker; }));
+        ASSERT_TRUE(runUntilDone([&] { return marker; }));
     }
     runFor(0);
     EXPECT_TRUE(controller->ytPlayerView()->isHidden());

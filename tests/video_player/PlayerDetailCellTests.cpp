@@ -448,7 +448,7 @@ TEST_F(ControlRowOnScreenTest, ItsButtonsPauseAndPlayOnAndStepToTheNextItem)
     controller->presentation().assignState(stateOfVC::fullScreen);
     controller->playVideoItem(list[0]);
     controller->queue().setVideoItems(list);
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return playerView->isPlaying(); }));
     auto row = shownRow();
     ASSERT_TRUE(row) << "the control row is on screen";
     auto play = row->btnPlay.lock();
@@ -464,7 +464,7 @@ TEST_F(ControlRowOnScreenTest, ItsButtonsPauseAndPlayOnAndStepToTheNextItem)
 
     ASSERT_TRUE(kit::testing::tap(*row->btnNext.lock()));
     EXPECT_EQ(controller->currentItem()->videoId, "second");
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20)) << "the next item plays";
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return playerView->isPlaying(); })) << "the next item plays";
 
     row = shownRow();
     ASSERT_TRUE(row);

@@ -199,7 +199,7 @@ TEST_F(PlayerMoreMenuTest, ADownloadServedOnLoopbackIsRecordedForTheTappedVideo)
     controller->setCurrentItem(other);
 
     const std::string key = "audio-" + videoId;
-    ASSERT_TRUE(runUntil([&] { return kit::UserDefaults::standard().stringForKey(key).has_value(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { return kit::UserDefaults::standard().stringForKey(key).has_value(); }));
     std::string stored = *kit::UserDefaults::standard().stringForKey(key);
     EXPECT_EQ(stored, "audio-" + fs::path(stored).string().substr(6));
     EXPECT_GT(fs::file_size(kit::AppPaths::documents() / stored), 1000u);
@@ -210,7 +210,7 @@ TEST_F(PlayerMoreMenuTest, ADownloadServedOnLoopbackIsRecordedForTheTappedVideo)
     EXPECT_EQ(record.frequency, "2:00");
     EXPECT_FALSE(record.channelContent.empty());
     EXPECT_FALSE(controller->moreMenu().isDownloading());
-    ASSERT_TRUE(runUntil([&] { return fs::exists(kit::AppPaths::documents() / (key + ".png")); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { return fs::exists(kit::AppPaths::documents() / (key + ".png")); }));
     EXPECT_GT(fs::file_size(kit::AppPaths::documents() / (key + ".png")), 0u);
     EXPECT_EQ(toasts().back(), "Downloaded audio successful");
     EXPECT_EQ(badges, std::vector<std::string> { "1:RecordListVC" });
@@ -267,14 +267,14 @@ TEST_F(PlayerMoreMenuTest, SavingAFrameWritesAStillThroughThePhotoLibrary)
     library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Denied);
     std::string frameClip = makeClip("frame.mp4");
     controller->moreMenu().saveVideoFrame(true, frameClip);
-    ASSERT_TRUE(runUntil([&] { return static_cast<bool>(question()); }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return static_cast<bool>(question()); }));
     EXPECT_EQ(question()->alertTitle(), "Save error");
     question()->perform("OK");
     runFor(1);
 
     library.setAuthorizationStatus(kit::PhotoAuthorizationStatus::Authorized);
     controller->moreMenu().saveVideoFrame(true, frameClip);
-    ASSERT_TRUE(runUntil([&] { return !toasts().empty(); }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return !toasts().empty(); }));
     EXPECT_EQ(count(), before + 1);
     EXPECT_EQ(toasts().back(), "Your photo has been saved to your gallery.");
     size_t stills = 0;

@@ -34,7 +34,7 @@ TEST_F(PlayerPictureTest, ThePictureAreaShowsTheClipAsItPlays)
         return kit::Renderer::renderView(*playerView, 1.0)->pixel(int(area.midX()), int(area.midY()));
     };
     auto showsSoon = [&](uint32_t colour) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             runFor(1.0 / 30);
             return pictureLooksLike(centre(), colour);
         });

@@ -161,11 +161,11 @@ TEST_F(PlayerQueueTest, WhenTheNextItemStartsBothButtonsOfferPause)
     second.videoURL = makeClip("second.mp4", 4);
     controller->playVideoItem(first);
     controller->queue().setVideoItems({ first, second });
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return idOf(controller->currentItem()) == "B"; }, 20));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return idOf(controller->currentItem()) == "B"; }));
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.05);
         return playerView->isPlaying() && playerView->player()->status() == kit::Player::Status::ReadyToPlay;
-    }, 20));
+    }));
     runFor(0.5);
     ASSERT_TRUE(playerView->isPlaying());
     EXPECT_TRUE(controls->showsPauseImage()) << "the overlay's button";
@@ -186,14 +186,14 @@ TEST_F(PlayerQueueTest, TwoItemsThatShareAClipPlayOneAfterTheOther)
     controller->queue().setVideoItems({ first, second, third });
     for (const char* expected : { "A", "B" }) {
         ASSERT_EQ(idOf(controller->currentItem()), expected);
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runUntilDone([&] {
             runFor(0.1);
             return playerView->isPlaying() && playerView->player()->status() == kit::Player::Status::ReadyToPlay;
-        }, 20)) << expected << " starts";
+        })) << expected << " starts";
         runFor(3);
     }
     EXPECT_EQ(idOf(controller->currentItem()), "C") << "the second story's end moves on";
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return playerView->isPlaying(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return playerView->isPlaying(); }));
     EXPECT_EQ(playerView->asset()->url(), other);
     EXPECT_EQ(count("video-ended"), 2);
 }
@@ -275,7 +275,7 @@ TEST_F(PlayerQueueTest, TheLockScreenShowsTitleArtworkAndDuration)
     controls->timeProgress()->setMaximumValue(95.6);
     controller->background().updateNowPlayingInfo();
     auto& center = kit::NowPlayingInfoCenter::defaultCenter();
-    ASSERT_TRUE(runUntil([&] { return center.nowPlayingInfo().has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return center.nowPlayingInfo().has_value(); }));
     auto info = *center.nowPlayingInfo();
     EXPECT_EQ(info.title, "Video A");
     ASSERT_TRUE(info.artwork);

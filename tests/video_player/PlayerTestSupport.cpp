@@ -104,12 +104,12 @@ std::string PlayerTest::serveHls()
 
 bool PlayerTest::waitForReadyReports(size_t count)
 {
-    return runUntil([&] { return readyReports.size() >= count; }, 20);
+    return runUntilDone([&] { return readyReports.size() >= count; });
 }
 
 bool PlayerTest::waitForItem()
 {
-    return runUntil([&] { return playerView->player()->status() == kit::Player::Status::ReadyToPlay; }, 20);
+    return runUntilDone([&] { return playerView->player()->status() == kit::Player::Status::ReadyToPlay; });
 }
 
 void PlayerTest::playAndWaitForReady(const std::string& url)

@@ -213,7 +213,7 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
     controller->queue().setRelatedPlaylist(std::nullopt);
     controller->queue().setVideoItems({});
     controller->upNext().loadRelatedVideos();
-    ASSERT_TRUE(runUntil([&] { return !controller->queue().videoItems().empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !controller->queue().videoItems().empty(); }));
     EXPECT_EQ(ids(controller->queue().videoItems()), std::vector<std::string> { "a" });
     EXPECT_TRUE(dataAPI->calls.empty());
 
@@ -225,7 +225,7 @@ TEST_F(PlayerUpNextTest, TheListComesFromTheSegmentTheSourceListOrRelatedVideos)
     ASSERT_EQ(ids(controller->queue().videoItems()), (std::vector<std::string> { "p1", "p2" }));
     controller->detailTable().didSelectedSegmentItemWithItem(entry("live"));
     EXPECT_TRUE(controller->queue().videoItems().empty()) << "no popular rows under Live while the live list loads";
-    ASSERT_TRUE(runUntil([&] { return !controller->queue().videoItems().empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !controller->queue().videoItems().empty(); }));
     EXPECT_EQ(ids(controller->queue().videoItems()), std::vector<std::string> { "a" });
     kit::Database::reset();
 }
@@ -263,9 +263,9 @@ TEST_F(PlayerUpNextTest, AnOldDatabaseListNoLongerReplacesTheRows)
     controller->setCurrentItem(upNextVideo("abcdefghijk"));
     controller->queue().setRelatedPlaylist(entry("live", "live"));
     controller->upNext().loadRelatedVideos();
-    ASSERT_TRUE(runUntil([&] { return controller->queue().videoItems().size() == 1; }));
+    ASSERT_TRUE(runUntilDone([&] { return controller->queue().videoItems().size() == 1; }));
     root.child("live/b").setValue(liveRecord("b"));
-    ASSERT_TRUE(runUntil([&] { return controller->queue().videoItems().size() == 2; }));
+    ASSERT_TRUE(runUntilDone([&] { return controller->queue().videoItems().size() == 2; }));
 
     // Another segment: the database list stops replacing the rows.
     controller->detailTable().didSelectedSegmentItemWithItem(entry("mostPopular"));

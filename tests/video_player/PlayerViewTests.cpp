@@ -73,7 +73,7 @@ TEST_F(PlayerViewTest, OtherPlayersItemsEndingAreNotReported)
 {
     playAndWaitForReady(makeClip());
     auto audio = kit::Player::make(kit::PlayerItem::make(kit::testing::makeTone("tone.wav", 0.5)), kit::AudioOutput::makeNull());
-    ASSERT_TRUE(runUntil([&] { return audio->status() == kit::Player::Status::ReadyToPlay; }));
+    ASSERT_TRUE(runUntilDone([&] { return audio->status() == kit::Player::Status::ReadyToPlay; }));
     audio->play();
     runFor(1);
     EXPECT_TRUE(endReports.empty());

@@ -52,9 +52,9 @@ TEST_F(SystemPlayerTest, ShowsTheClipUnderControlsThatPlayPauseSeekAndLeave)
     screen->setPlayer(kit::Player::make(kit::PlayerItem::make(clip), kit::AudioOutput::makeNull()));
     auto player = screen->player();
     player->play();
-    ASSERT_TRUE(runUntil([&] { return player->status() != kit::Player::Status::Unknown; }));
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != kit::Player::Status::Unknown; }));
     auto showsSoon = [&](uint32_t colour) {
-        return runUntil([&] {
+        return runUntilDone([&] {
             runFor(1.0 / 30);
             return looksLike(pictureCentre(*screen), colour);
         });

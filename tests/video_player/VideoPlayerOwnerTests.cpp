@@ -67,7 +67,7 @@ protected:
     }
     bool heardReady()
     {
-        return runUntil([&] { return std::find(heard.begin(), heard.end(), "ready") != heard.end(); }, 20);
+        return runUntilDone([&] { return std::find(heard.begin(), heard.end(), "ready") != heard.end(); });
     }
 
     std::shared_ptr<VideoPlayer> owner;
@@ -160,7 +160,7 @@ TEST_F(VideoPlayerOwnerTest, TheEndOfAnItemIsHeardOnceAndTheNextOneOpens)
     owner->screen()->queue().setVideoItems({ a, b });
     ASSERT_TRUE(heardReady());
     heard.clear();
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return !heard.empty(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return !heard.empty(); }));
     ASSERT_GE(heard.size(), 2u);
     EXPECT_EQ(Heard(heard.begin(), heard.begin() + 2), (Heard { "ended a.mp4", "opened B" }));
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "ended a.mp4"), 1);
@@ -195,7 +195,7 @@ TEST_F(VideoPlayerOwnerTest, AnotherScreenOpeningAnItemIsNotHeardAsTheCurrentOne
     other->setPlayerContainerView(PlayerContainerView::make());
     other->presentation().assignState(stateOfVC::fullScreen);
     other->playVideoItem(a);
-    ASSERT_TRUE(runUntil([&] { runFor(0.1); return other->isPlaying(); }, 20)) << "the other screen plays it";
+    ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return other->isPlaying(); })) << "the other screen plays it";
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "opened A"), 0);
     EXPECT_EQ(idOf(owner->currentItem()), "none");
 }

@@ -213,7 +213,7 @@ TEST_F(MatchSlideTest, LogosAreAwaitedUntilTheyArriveOrTheTimeOut)
     slide->configure(match);
     int settled = 0;
     slide->whenLogosSettled(5, [&] { ++settled; });
-    ASSERT_TRUE(runUntil([&] { return settled > 0; }, 10));
+    ASSERT_TRUE(runUntilDone([&] { return settled > 0; }));
     runFor(6);
     EXPECT_EQ(settled, 1);
     EXPECT_EQ(slide->imvTeamALogo()->image()->pixelWidth(), 8);

@@ -50,7 +50,7 @@ protected:
     // Waits for `count` completions, then lets any stray second call show.
     void waitFor(const std::atomic<int>& calls, int count)
     {
-        ASSERT_TRUE(runUntil([&] { return calls.load() >= count; }, 30));
+        ASSERT_TRUE(runUntilDone([&] { return calls.load() >= count; }));
         runFor(0.5);
         EXPECT_EQ(calls.load(), count) << "each operation completes exactly once";
     }

@@ -102,7 +102,7 @@ TEST_F(AudioFileListTest, APlayTapPreviewsOneFileUntilItEndsOrTheScreenGoes)
         ASSERT_TRUE(shown.playing());
         EXPECT_EQ(shown.playing()->title, "Short");
         EXPECT_EQ(logged(c.playEvent), playsBefore + 2);
-        ASSERT_TRUE(runUntil([] {
+        ASSERT_TRUE(runUntilDone([] {
             const auto& item = AudioPlayer::shared().playerItem;
             return item && item->status() == kit::PlayerItem::Status::ReadyToPlay && AudioPlayer::shared().isPlaying();
         })) << "played once ready, the screen in front";
@@ -122,7 +122,7 @@ TEST_F(AudioFileListTest, APlayTapPreviewsOneFileUntilItEndsOrTheScreenGoes)
 
         // The screen goes while a file plays: the preview stops.
         EXPECT_TRUE(kit::testing::tap(*playButton(table, 0)));
-        ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().isPlaying(); }));
+        ASSERT_TRUE(runUntilDone([] { return AudioPlayer::shared().isPlaying(); }));
         shown.leave();
         runFor(0.5);
         EXPECT_FALSE(shown.playing());

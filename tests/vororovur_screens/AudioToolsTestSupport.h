@@ -73,12 +73,12 @@ protected:
     // Pictures and waveforms are drawn on workers: let them land before going on.
     void settlePicture(const std::string& mediaId)
     {
-        EXPECT_TRUE(runUntil([&] { return exists(mediaId + ".png"); }, 20)) << mediaId;
+        EXPECT_TRUE(runUntilDone([&] { return exists(mediaId + ".png"); })) << mediaId;
     }
     void settleWaveform(const std::shared_ptr<kit::WaveformPlayerView>& player)
     {
         if (player) {
-            EXPECT_TRUE(runUntil([&] { return player->hasWaveform(); }, 20));
+            EXPECT_TRUE(runUntilDone([&] { return player->hasWaveform(); }));
         }
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(kit::AppPaths::documents() / name); }

@@ -118,7 +118,7 @@ TEST_F(ExtractorTest, TheOutputNameFollowsTheFormat)
     ASSERT_TRUE(asset);
     auto extractor = open(asset);
     EXPECT_EQ(extractor->lblTo()->text(), datedName("m4a"));
-    ASSERT_TRUE(runUntil([&] { return extractor->videoURL().has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return extractor->videoURL().has_value(); }));
     EXPECT_EQ(extractor->lblFrom()->text(), "holiday.mp4");
     extractor->didSelectedMediaFormat(format("WAV", "wav"));
     EXPECT_EQ(extractor->lblTo()->text(), datedName("wav"));
@@ -133,7 +133,7 @@ TEST_F(ExtractorTest, TheOutputNameFollowsTheFormat)
     kit::UserDefaults::standard().setString(MediaFormatView::formatDefaultsKey, "ogg");
     auto third = open(asset);
     EXPECT_EQ(third->lblTo()->text(), datedName("m4a"));
-    ASSERT_TRUE(runUntil([&] { return third->videoURL().has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return third->videoURL().has_value(); }));
 
     // Without a video: no names and nothing to export.
     auto empty = open(std::nullopt);
@@ -147,16 +147,16 @@ TEST_F(ExtractorTest, TheExtractedFileGoesToTheImporter)
 {
     auto asset = libraryVideo("holiday.mp4", 2.0);
     auto extractor = open(asset);
-    ASSERT_TRUE(runUntil([&] { return extractor->videoURL().has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return extractor->videoURL().has_value(); }));
     extractor->didSelectedMediaFormat(format("WAV", "wav"));
     extractor->txtFileName()->setText("Beach");
     const std::string name = extractor->lblTo()->text();
     extractor->btnExport_Clicked();
     std::shared_ptr<ImportAudioViewController> importer;
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         importer = std::dynamic_pointer_cast<ImportAudioViewController>(navigation->topViewController());
         return importer != nullptr;
-    }, 20));
+    }));
     EXPECT_EQ(importer->audioURL, kit::AppPaths::documents() / name);
     ASSERT_TRUE(importer->sectionItem);
     EXPECT_EQ(importer->sectionItem->type, "audiofromvideo");
@@ -179,9 +179,9 @@ TEST_F(ExtractorTest, TheExtractedFileGoesToTheImporter)
 TEST_F(ExtractorTest, AVideoWithoutSoundIsReported)
 {
     auto extractor = open(libraryVideo("mute.mp4", 0));
-    ASSERT_TRUE(runUntil([&] { return extractor->videoURL().has_value(); }));
+    ASSERT_TRUE(runUntilDone([&] { return extractor->videoURL().has_value(); }));
     extractor->btnExport_Clicked();
-    ASSERT_TRUE(runUntil([] { return kit::testing::presentedAlert() != nullptr; }, 20));
+    ASSERT_TRUE(runUntilDone([] { return kit::testing::presentedAlert() != nullptr; }));
     auto alert = kit::testing::presentedAlert();
     EXPECT_EQ(alert->alertTitle(), "Export Audio Error");
     EXPECT_EQ(alert->message(), "Can not export audio from this type. Please try others!");

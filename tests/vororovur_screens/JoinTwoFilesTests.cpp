@@ -109,7 +109,7 @@ TEST_F(JoinTwoFilesTest, TwoFilesChosenOneAfterTheOtherJoinEndToEnd)
     runFor(0.5);
     auto joiner = std::dynamic_pointer_cast<AudioJoinerViewController>(navigation->topViewController());
     ASSERT_TRUE(joiner);
-    ASSERT_TRUE(runUntil([&] { return joiner->joinedURL().has_value(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { return joiner->joinedURL().has_value(); }));
     auto joined = kit::Asset::make(joiner->joinedURL()->string());
     EXPECT_NEAR(joined->duration().seconds(), 3.0, 0.1);
 }

@@ -23,7 +23,7 @@ protected:
         auto joiner = AudioJoinerViewController::instantiate();
         joiner->mediaItems = std::move(items);
         pushOnStack(joiner);
-        EXPECT_TRUE(runUntil([&] { return joiner->joinedURL().has_value(); }, 20));
+        EXPECT_TRUE(runUntilDone([&] { return joiner->joinedURL().has_value(); }));
         if (joiner->audioPlayerWaveForm())
             settleWaveform(joiner->audioPlayerWaveForm()->waveFromPlayerView);
         return joiner;
@@ -142,7 +142,7 @@ TEST_F(JoinerTest, ASaveSwitchesToTheAudioFilesTab)
     tabs->setViewControllers({ navigation, std::make_shared<kit::ViewController>() });
     show(tabs);
     navigation->push(joiner, false);
-    ASSERT_TRUE(runUntil([&] { return joiner->joinedURL().has_value(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { return joiner->joinedURL().has_value(); }));
     settleWaveform(joiner->audioPlayerWaveForm()->waveFromPlayerView);
     save(*joiner, "Mix");
     EXPECT_EQ(tabs->selectedIndex(), 0);

@@ -189,7 +189,7 @@ TEST_F(MixListTest, JoinOpensTheJoinerWithTheList)
     ASSERT_EQ(joiner->mediaItems.size(), 2u);
     EXPECT_EQ(joiner->mediaItems[0].title, "B");
     EXPECT_EQ(logged("btnJoin_Clicked"), 1u);
-    ASSERT_TRUE(runUntil([&] { return joiner->joinedURL().has_value(); }, 20));
+    ASSERT_TRUE(runUntilDone([&] { return joiner->joinedURL().has_value(); }));
     ASSERT_TRUE(joiner->audioPlayerWaveForm());
     settleWaveform(joiner->audioPlayerWaveForm()->waveFromPlayerView);
 }

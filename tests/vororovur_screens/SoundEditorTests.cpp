@@ -78,7 +78,7 @@ protected:
         editor.audioRangeControl()->setUpValue(up);
         const auto before = editor.trimmedFileName();
         editor.btnTrim_Clicked();
-        return runUntil([&] { return editor.trimmedFileName() && editor.trimmedFileName() != before; }, 30);
+        return runUntilDone([&] { return editor.trimmedFileName() && editor.trimmedFileName() != before; });
     }
     std::vector<std::string> documents() const
     {
@@ -118,7 +118,7 @@ TEST_F(SoundEditorTest, TheSpanGivesTheLabelsAndTheExportTimes)
     kit::testing::makeTone("long.m4a", 1.0);
     auto editor = open(long_);
     // The labels follow the thumbs once the waveform picture is shown.
-    ASSERT_TRUE(runUntil([&] { return !editor->audioRangeControl()->backgroundView()->subviews().empty(); }));
+    ASSERT_TRUE(runUntilDone([&] { return !editor->audioRangeControl()->backgroundView()->subviews().empty(); }));
     EXPECT_FLOAT_EQ(editor->audioDuration(), 200);
     EXPECT_EQ(editor->lblDuration()->text(), "03:20");
     EXPECT_EQ(editor->headerView()->lblHeaderTitle()->text(), "Long");
@@ -171,7 +171,7 @@ TEST_F(SoundEditorTest, ReplaceRepointsTheItemAndDeletesTheOldFile)
     EXPECT_EQ(stored[0]->duration, 2);
     EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
     EXPECT_TRUE(toastShown("Trimmed audio file successful!"));
-    EXPECT_TRUE(runUntil([] { return fs::exists(kit::AppPaths::documents() / "abcde.png"); }));
+    EXPECT_TRUE(runUntilDone([] { return fs::exists(kit::AppPaths::documents() / "abcde.png"); }));
 
     runFor(0.9);
     EXPECT_EQ(navigation->topViewController(), editor);
@@ -256,10 +256,10 @@ TEST_F(SoundEditorTest, CancelAndLeavingDeleteTheTrim)
         return count;
     };
     bool seen = false;
-    EXPECT_TRUE(runUntil([&] {
+    EXPECT_TRUE(runUntilDone([&] {
         seen = seen || documents().size() > 1 || scratchFiles() > 0;
         return seen && documents() == std::vector<std::string> { "take.m4a" } && scratchFiles() == 0;
-    }, 30));
+    }));
 }
 
 TEST_F(SoundEditorTest, FailuresShowAndKeepTheScreen)
@@ -270,7 +270,7 @@ TEST_F(SoundEditorTest, FailuresShowAndKeepTheScreen)
     auto editor = open(missing);
     editor->audioRangeControl()->setLowValue(0.5f);
     editor->btnTrim_Clicked();
-    ASSERT_TRUE(runUntil([&] { return toastShown("Can not trim audio file. Pls Try again!"); }, 30));
+    ASSERT_TRUE(runUntilDone([&] { return toastShown("Can not trim audio file. Pls Try again!"); }));
     EXPECT_FALSE(editor->trimmedFileName());
 
     // A failed copy of a downloaded audio shows a failure and stays.

@@ -152,7 +152,7 @@ TEST_F(TrackChooserTest, PreviewMarksOneRow)
     ASSERT_TRUE(cell(0) && cell(1));
     EXPECT_EQ(cell(0)->btnPlay.lock()->tag(), 0);
     EXPECT_EQ(cell(1)->btnPlay.lock()->tag(), 1);
-    ASSERT_TRUE(runUntil([] { return AudioPlayer::shared().playerItem != nullptr; }));
+    ASSERT_TRUE(runUntilDone([] { return AudioPlayer::shared().playerItem != nullptr; }));
     runFor(0.2);
     EXPECT_TRUE(AudioPlayer::shared().isPlaying()) << "the ready notice plays while the chooser is on top";
     chooser->didClickedPlay(b, false);

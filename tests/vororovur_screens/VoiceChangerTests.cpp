@@ -80,11 +80,11 @@ protected:
         screen.playSoundForButton(*screen.effectButton(type));
         screen.btnSaveSoundEffect_Clicked();
         runFor(1.0);
-        return runUntil([&] {
+        return runUntilDone([&] {
             if (!toast.empty())
                 return kit::testing::findByText(*window, toast) != nullptr;
             return QelCoreDataModel::shared().loadAllMediaItems().size() > before;
-        }, 60);
+        });
     }
     bool logged(const std::string& action) const
     {
@@ -171,10 +171,10 @@ TEST_F(VoiceChangerTest, APlayStopsByItsTimerWhenTheEffectHasPlayedOut)
     EXPECT_FALSE(screen->saveSoundEffectButton()->isHidden());
     EXPECT_EQ(screen->currentAudioEffect(), ButtonType::slow);
 
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(runUntilDone([&] {
         runFor(0.1);
         return !screen->isPlaying() && screen->effectButton(ButtonType::fast)->isEnabled();
-    }, 30));
+    }));
     EXPECT_FALSE(screen->stopButton()->isEnabled());
 
     screen->playSoundForButton(*screen->effectButton(ButtonType::echo));
@@ -206,7 +206,7 @@ TEST_F(VoiceChangerTest, SavesGetTheirOwnFilesInOnePlaylist)
     EXPECT_EQ(*playlists, 1u);
     EXPECT_TRUE(ReloadFlags::shared().isShouldReload);
     EXPECT_TRUE(logged("saved-audio-changer-success"));
-    EXPECT_TRUE(runUntil([&] { return fs::exists(kit::AppPaths::documents() / (stored[0]->mediaId + ".png")); }));
+    EXPECT_TRUE(runUntilDone([&] { return fs::exists(kit::AppPaths::documents() / (stored[0]->mediaId + ".png")); }));
 }
 
 TEST_F(VoiceChangerTest, NamesWithoutAMediaItemOrTitle)
@@ -242,13 +242,13 @@ TEST_F(VoiceChangerTest, AnUnreadableSourceShowsTheExportFailure)
 TEST_F(VoiceChangerTest, TheWaveformPictureIsSavedOrItsFailureLogged)
 {
     saveWaveformPicture(kit::testing::makeTone("drawn.m4a", 0.5), "drawn", kit::sharedMainQueue(), "generate-audio-image-fail");
-    EXPECT_TRUE(runUntil([] { return fs::exists(kit::AppPaths::documents() / "drawn.png"); }));
+    EXPECT_TRUE(runUntilDone([] { return fs::exists(kit::AppPaths::documents() / "drawn.png"); }));
     EXPECT_FALSE(logged("generate-audio-image-fail"));
 
     const auto junk = kit::AppPaths::documents() / "junk.m4a";
     std::ofstream(junk) << "not audio";
     saveWaveformPicture(junk, "junk", kit::sharedMainQueue(), "generate-audio-image-fail");
-    EXPECT_TRUE(runUntil([&] { return logged("generate-audio-image-fail"); }));
+    EXPECT_TRUE(runUntilDone([&] { return logged("generate-audio-image-fail"); }));
     EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / "junk.png"));
 }
 

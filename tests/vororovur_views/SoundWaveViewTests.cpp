@@ -49,7 +49,7 @@ TEST_F(SoundWaveViewTest, ASecondFileReusesThePlayerViewAndStopsTheFirst)
     auto player = strip->waveFromPlayerView;
     ASSERT_TRUE(player);
     EXPECT_EQ(player->frame(), (kit::Rect{10, 5, 300, 80}));
-    ASSERT_TRUE(runUntil([&] { return player->hasWaveform(); }));
+    ASSERT_TRUE(runUntilDone([&] { return player->hasWaveform(); }));
     player->play();
     runFor(0.5);
 
@@ -58,7 +58,7 @@ TEST_F(SoundWaveViewTest, ASecondFileReusesThePlayerViewAndStopsTheFirst)
     EXPECT_EQ(player->frame(), (kit::Rect{10, 5, 300, 80})) << "the later frame is not used";
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(player->url(), second);
-    ASSERT_TRUE(runUntil([&] { return player->hasWaveform(); }));
+    ASSERT_TRUE(runUntilDone([&] { return player->hasWaveform(); }));
     EXPECT_DOUBLE_EQ(player->duration(), 3.0);
     EXPECT_EQ(strip->subviews().size(), 2u);
 }

@@ -66,7 +66,6 @@ std::optional<std::string> unplayablePlaylist(const AVFormatContext* context, bo
 }
 
 // Limits on opening and probing an input.
-constexpr double kOpenTimeoutSeconds = 15;
 constexpr int64_t kProbeBytes = 20'000'000; // four times FFmpeg's probe size, for sources that may not end
 constexpr int kProbeOpens = 64;              // the playlist, its variants and their first segments
 // A playlist on this device that reads nothing for this long is waiting to
@@ -248,7 +247,7 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
     auto* guard = new OpenGuard;
     if (interrupt)
         guard->caller = *interrupt;
-    guard->deadline = steadySeconds() + kOpenTimeoutSeconds;
+    guard->deadline = steadySeconds() + MediaAccess::openTimeout();
     guard->context = context;
     guard->local = !location->remote;
     guard->url = location->url;
