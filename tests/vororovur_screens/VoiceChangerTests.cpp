@@ -250,6 +250,17 @@ TEST_F(VoiceChangerTest, TheWaveformPictureIsSavedOrItsFailureLogged)
     saveWaveformPicture(junk, "junk", kit::sharedMainQueue(), "generate-audio-image-fail");
     EXPECT_TRUE(runUntilDone([&] { return logged("generate-audio-image-fail"); }));
     EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / "junk.png"));
+
+    // A picture still being drawn when the documents folder changes (one
+    // test's home gives way to the next) lands where it was asked for. The
+    // second home holds the first, so the sound stays readable in both.
+    kit::AppPaths::setHome(home / "first");
+    const auto asked = kit::AppPaths::documents();
+    saveWaveformPicture(kit::testing::makeTone("late.m4a", 0.5), "late", kit::sharedMainQueue(), "late-fail");
+    kit::AppPaths::setHome(home);
+    EXPECT_TRUE(runUntilDone([&] { return fs::exists(asked / "late.png") || logged("late-fail"); }));
+    EXPECT_TRUE(fs::exists(asked / "late.png"));
+    EXPECT_FALSE(fs::exists(kit::AppPaths::documents() / "late.png"));
 }
 
 // Each effect tile shows its picture above its title: white pixels in the

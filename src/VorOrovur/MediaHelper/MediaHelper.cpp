@@ -123,6 +123,12 @@ std::string MediaHelper::documentFileSizeText(const std::string& fileName) const
 
 void MediaHelper::saveImage(const kit::Image& image, const std::optional<std::string>& name) const
 {
+    if (auto file = imageFile(name))
+        writeImage(image, *file);
+}
+
+std::optional<std::filesystem::path> MediaHelper::imageFile(const std::optional<std::string>& name) const
+{
     std::string fileName;
     if (name) {
         fileName = contains(*name, ".png") ? *name : *name + ".png";
@@ -133,12 +139,16 @@ void MediaHelper::saveImage(const kit::Image& image, const std::optional<std::st
                 c = '-';
         fileName += ".png";
     }
+    return documentFile(fileName);
+}
+
+void MediaHelper::writeImage(const kit::Image& image, const std::filesystem::path& file)
+{
     auto bytes = kit::encodeJPEG(image, 1.0);
-    auto file = documentFile(fileName);
-    if (!bytes || !file)
+    if (!bytes)
         return;
-    KIT_LOG_INFO() << "save image = " << file->string();
-    kit::writeFileAtomically(*file, *bytes);
+    KIT_LOG_INFO() << "save image = " << file.string();
+    kit::writeFileAtomically(file, *bytes);
 }
 
 kit::ImagePtr MediaHelper::loadImage(const std::string& name) const

@@ -51,6 +51,11 @@ public:
 
     // Pictures: JPEG data at quality 1.0 under a ".png" name.
     void saveImage(const kit::Image& image, const std::optional<std::string>& name = std::nullopt) const;
+    // Where saveImage puts a picture of this name (none for a bad name),
+    // for a picture drawn later that belongs to the files of today.
+    std::optional<std::filesystem::path> imageFile(const std::optional<std::string>& name = std::nullopt) const;
+    // Writes a picture as saveImage does, to a file imageFile gave.
+    static void writeImage(const kit::Image& image, const std::filesystem::path& file);
     kit::ImagePtr loadImage(const std::string& name) const;
     // A picture file in Documents under exactly this name (no name rule).
     kit::ImagePtr loadDocumentImage(const std::string& fileName) const;

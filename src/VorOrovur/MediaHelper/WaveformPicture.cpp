@@ -19,10 +19,15 @@ void saveWaveformPicture(const std::filesystem::path& audioFile, const std::stri
     configuration.waveColor = *theme.highlightColor;
     configuration.backgroundColor = *theme.bgColorNavigationBar;
     configuration.scale = kit::Screen::main().scale();
+    // The file is chosen now: the picture belongs beside today's files even
+    // if the documents folder changes while it is drawn.
+    auto file = sharedMediaHelper().imageFile(name);
+    if (!file)
+        return;
     kit::WaveformImageRenderer::render(audioFile.string(), configuration,
-        [name, failureEvent](kit::ImagePtr image) {
+        [file = *file, failureEvent](kit::ImagePtr image) {
             if (image)
-                sharedMediaHelper().saveImage(*image, name);
+                MediaHelper::writeImage(*image, file);
             else if (!failureEvent.empty())
                 AnaEvent::logEvent(failureEvent);
         },
