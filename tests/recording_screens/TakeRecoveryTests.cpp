@@ -9,20 +9,13 @@
 #include "Core/MediaPlaylistKey.h"
 #include "kit/base/ScratchFolder.h"
 #include "kit/playback/AudioRecorder.h"
+#include "kit/testing/ChildProcess.h"
 
 #include "../kit_media/MediaFixtures.h"
-
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-
-extern char** environ;
 
 namespace {
 
@@ -30,40 +23,15 @@ class TakeRecoveryTest : public RecordingScreenTest {
 protected:
     // Runs the recording child for `seconds`, kills it once it says what it
     // recorded, and gives that (or a negative number when it said nothing).
+    // The child records its whole take before it speaks, which for the
+    // longest take is more than a minute under the sanitizers on a busy
+    // machine, so its line is waited for with the hang guard's time.
     double recordAndKill(double seconds)
     {
-        int output[2];
-        if (::pipe(output) != 0)
-            return -1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        const std::string homeText = home.string(), secondsText = std::to_string(seconds);
-        char* arguments[] = {const_cast<char*>(TAKE_CHILD_PROGRAM), const_cast<char*>(homeText.c_str()),
-            const_cast<char*>(secondsText.c_str()), nullptr};
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, TAKE_CHILD_PROGRAM, &actions, nullptr, arguments, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(output[1]);
-        std::string said;
-        if (spawned == 0) {
-            // A bounded wait for the child's line.
-            pollfd ready {output[0], POLLIN, 0};
-            char buffer[64];
-            while (said.find('\n') == std::string::npos && ::poll(&ready, 1, 60000) > 0) {
-                const ssize_t got = ::read(output[0], buffer, sizeof buffer);
-                if (got <= 0)
-                    break;
-                said.append(buffer, static_cast<size_t>(got));
-            }
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        }
-        ::close(output[0]);
-        return said.find('\n') == std::string::npos ? -1 : std::stod(said);
+        kit::testing::ChildProcess child(TAKE_CHILD_PROGRAM, {home.string(), std::to_string(seconds)});
+        const auto said = child.readLine();
+        EXPECT_TRUE(child.kill()) << "the child was still recording";
+        return said ? std::stod(*said) : -1;
     }
 };
 
