@@ -262,15 +262,17 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         if (auto live = controls->lblLive())
             live->setHidden(!item.isLive);
     }
-    // This turn shows the frame and its controls; the rows below and the
-    // up-next list fill in on the next one, so no one turn builds, lays out
-    // and draws the whole screen. Until then no rows show: not those of the
-    // item before.
+    // This turn shows the frame and its controls, the next starts the clip
+    // and the one after fills the rows below and the up-next list, so no one
+    // turn builds, lays out and draws the whole screen. Until then no rows
+    // show: not those of the item before.
     m_detailTable->setRowsShown(false);
     m_detailTable->reloadDetail();
     kit::mainRunLoop().asyncNextTurn(kit::weakBind(*this, [opened = m_openCount](PlayerViewController& self) {
-        if (opened == self.m_openCount)
-            self.fillDetail();
+        kit::mainRunLoop().asyncNextTurn(kit::weakBind(self, [opened](PlayerViewController& later) {
+            if (opened == later.m_openCount)
+                later.fillDetail();
+        }));
     }));
     const auto& settings = CMSConfig::settings();
     auto& shell = ShellOperations::shared();

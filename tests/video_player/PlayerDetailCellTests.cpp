@@ -509,11 +509,14 @@ TEST_F(ControlRowOnScreenTest, TheRowsOfANewItemFillInOnTheTurnAfterItOpensAndNo
     controller->presentation().assignState(stateOfVC::fullScreen);
     tapTurn(first);
     kit::mainRunLoop().runOnce(0);
+    kit::mainRunLoop().runOnce(0);
     EXPECT_EQ(shownTitles(), std::vector<std::string> { "First clip" });
 
     tapTurn(second);
     EXPECT_TRUE(shownTitles().empty()) << "the turn that opens an item shows no rows, and never the last item's";
     EXPECT_TRUE(controller->tblVideoDetail()->visibleCells().empty());
+    kit::mainRunLoop().runOnce(0);
+    EXPECT_TRUE(shownTitles().empty()) << "the next turn starts the clip";
     kit::mainRunLoop().runOnce(0);
     EXPECT_EQ(shownTitles(), std::vector<std::string> { "Second clip" });
     runFor(1);
