@@ -6,7 +6,6 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/StoreContainer.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
@@ -146,13 +145,11 @@ void AppDelegate::didReceive(kit::UserNotificationCenter&, const kit::Notificati
 void AppDelegate::didEnterBackground()
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto player = VideoPlayer::shared()->screenIfMade();
-    if (CMSConfig::settings().isEnablePlayInBackground && player && player->isPlaying()) {
+    if (CMSConfig::settings().isEnablePlayInBackground && VideoPlayer::shared()->isPlaying()) {
         auto stored = kit::UserDefaults::standard().object(playTimeInBackgroundKey);
         double seconds = stored && stored->is_number() ? stored->get<double>() : defaultPlayTimeInBackground;
         m_bgTimer = kit::Timer::scheduled(seconds, false, [](kit::Timer&) {
-            if (auto playing = VideoPlayer::shared()->screenIfMade())
-                playing->pauseVideo();
+            VideoPlayer::shared()->pauseVideo();
         });
     }
     KIT_LOG_INFO() << "applicationDidEnterBackground";

@@ -7,7 +7,6 @@
 #include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
@@ -71,8 +70,8 @@ void AudioHandOver::presentAudioPlayer()
     KIT_ASSERT_MAIN_THREAD();
     if (m_hasInitMiniPlayerView)
         hideMiniPlayer();
-    if (VideoPlayer::shared()->screen()->state() == stateOfVC::minimized)
-        VideoPlayer::shared()->screen()->closePlayer();
+    if (VideoPlayer::shared()->state() == stateOfVC::minimized)
+        VideoPlayer::shared()->close();
     auto top = AppDelegate::topViewController();
     if (!top)
         return;
@@ -97,7 +96,7 @@ void AudioHandOver::showMiniPlayer()
         return;
     if (AppDelegate::topViewController() == audioPlayerVC())
         return;
-    if (VideoPlayer::shared()->screen()->state() != stateOfVC::hidden || m_interstitials.isShowing())
+    if (VideoPlayer::shared()->state() != stateOfVC::hidden || m_interstitials.isShowing())
         return;
     if (!m_hasInitMiniPlayerView) {
         m_hasInitMiniPlayerView = true;

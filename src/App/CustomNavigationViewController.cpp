@@ -166,8 +166,7 @@ void CustomNavigationViewController::setMinimizedDrop(double drop)
     if (drop == m_minimizedDrop)
         return;
     m_minimizedDrop = drop;
-    auto player = VideoPlayer::shared()->screenIfMade();
-    if (!m_playerView || !player || player->state() != stateOfVC::minimized)
+    if (!m_playerView || VideoPlayer::shared()->state() != stateOfVC::minimized)
         return;
     auto frame = m_playerView->frame();
     frame.origin.y = minimizedOrigin().y + drop;

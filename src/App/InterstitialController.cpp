@@ -12,9 +12,8 @@
 #include "Core/AnalyticsActions.h"
 #include "Core/CMSConfig.h"
 #include "Core/Utils.h"
-#include "Video/PlayerContainerView.h"
-#include "Video/PlayerViewController.h"
 #include "Video/VideoPlayer.h"
+#include "Views/FrontPlacement.h"
 #include "kit/base/Checks.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/UserDefaults.h"
@@ -46,14 +45,14 @@ private:
 };
 
 // The floating player's view in the window, when both exist.
-const kit::View* floatingPlayerView(AppDelegate& app)
+kit::View* floatingPlayerView(AppDelegate& app)
 {
     if (!app.window())
         return nullptr;
     return app.navigationVC()->playerView().get();
 }
 
-bool isPlayerOnScreen(const PlayerViewController& player)
+bool isPlayerOnScreen(const VideoPlayer& player)
 {
     return player.state() == stateOfVC::minimized || player.state() == stateOfVC::fullScreen;
 }
@@ -74,7 +73,7 @@ void InterstitialController::showIfNeeded()
     if (!admob.isEnableInterstitial)
         return;
     const double counter = Utils::numberValue(Utils::interstitialCounterKey);
-    const bool playingInBackground = VideoPlayer::shared()->screen()->background().isPlayingInBGMode();
+    const bool playingInBackground = VideoPlayer::shared()->isPlayingInBackground();
 
     if (!playingInBackground && counter >= static_cast<double>(admob.frequencyShowInterstitial) && !m_isMenuOpening) {
         if (!m_showTime) {
@@ -145,7 +144,7 @@ void InterstitialController::didReceive()
 void InterstitialController::willPresent()
 {
     KIT_LOG_INFO() << "interstitialWillPresentScreen";
-    VideoPlayer::shared()->screen()->setShowingVideoAds(true);
+    VideoPlayer::shared()->setShowingAd(true);
     coverPlayers();
     auto& defaults = kit::UserDefaults::standard();
     defaults.setObject(Utils::interstitialCounterKey, 1);
@@ -154,7 +153,7 @@ void InterstitialController::willPresent()
 
 void InterstitialController::didDismiss()
 {
-    VideoPlayer::shared()->screen()->setShowingVideoAds(false);
+    VideoPlayer::shared()->setShowingAd(false);
     restorePlayers();
     m_ad.reset();
     load();
@@ -178,11 +177,11 @@ void InterstitialController::didFail()
 
 void InterstitialController::coverPlayers()
 {
-    auto player = VideoPlayer::shared()->screen();
+    auto player = VideoPlayer::shared();
     if (isPlayerOnScreen(*player)) {
         if (auto view = floatingPlayerView(m_app))
             m_app.window()->sendSubviewToBack(view);
-        player->pauseVideo();
+        player->pauseForAd();
     }
     m_showing = true;
     m_overlays.setBannerHidden(true);
@@ -191,19 +190,15 @@ void InterstitialController::coverPlayers()
 
 void InterstitialController::restorePlayers()
 {
-    auto player = VideoPlayer::shared()->screen();
+    auto player = VideoPlayer::shared();
     if (!isPlayerOnScreen(*player))
         return;
-    auto container = player->playerContainerView();
-    if (container)
-        container->hideControls();
+    // In front of the screens, yet under one presented over the player
+    // (the playlist chooser opened from its "+").
     if (auto view = floatingPlayerView(m_app))
-        m_app.window()->bringSubviewToFront(view);
-    if (container) {
-        // The ad paused the video (or kept a video that became ready meanwhile from starting).
-        container->resumeByRequest();
-        player->setupAudioSession();
-    }
+        bringToFrontUnderPresentedScreens(*view);
+    // The ad paused the video (or kept a video that became ready meanwhile from starting).
+    player->resumeAfterAd(true);
     if (player->state() == stateOfVC::fullScreen) {
         m_overlays.setTabbarVisible(false);
         kit::NotificationCenter::defaultCenter().post(playerUpdateStatusNotify);
@@ -212,13 +207,14 @@ void InterstitialController::restorePlayers()
 
 void InterstitialController::restorePlayersAfterFailure()
 {
-    auto player = VideoPlayer::shared()->screen();
+    auto player = VideoPlayer::shared();
     if (!isPlayerOnScreen(*player))
         return;
+    // In front of the screens, yet under one presented over the player
+    // (the playlist chooser opened from its "+").
     if (auto view = floatingPlayerView(m_app))
-        m_app.window()->bringSubviewToFront(view);
-    if (auto container = player->playerContainerView())
-        container->resumeByRequest();
+        bringToFrontUnderPresentedScreens(*view);
+    player->resumeAfterAd(false);
 }
 
 void InterstitialController::restoreAudio()

@@ -161,7 +161,7 @@ void WindowOverlays::bringToFront()
         window->bringSubviewToFront(m_audio.miniPlayerView().get());
     if (CMSConfig::settings().admob.isEnableBanner)
         window->bringSubviewToFront(bannerAdView().get());
-    if (VideoPlayer::shared()->screen()->state() == stateOfVC::minimized)
+    if (VideoPlayer::shared()->state() == stateOfVC::minimized)
         if (auto& view = m_app.navigationVC()->playerView())
             window->bringSubviewToFront(view.get());
     didChange();

@@ -1,7 +1,8 @@
 // ShellOperations: the one place through which screens and the libraries
 // under the app reach the shell's services (ShellServices.h): the window
 // banner, the interstitial gate, the screen tracker, the video player's
-// state, the tab bar, notification permission, the camera
+// state (for the libraries below Video; those above read Video's
+// VideoPlayer), the tab bar, notification permission, the camera
 // roll's permission page, the database root and the file opened into the
 // app.
 //

@@ -161,9 +161,9 @@ void CategoryViewController::viewDidAppear(bool animated)
     kit::ViewController::viewDidAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
-    auto& shell = ShellOperations::shared();
-    if (shell.playerState() == stateOfVC::fullScreen)
+    if (VideoPlayer::shared()->state() == stateOfVC::fullScreen)
         return;
+    auto& shell = ShellOperations::shared();
     const auto& settings = CMSConfig::settings();
     shell.bannerHidden(!settings.admob.isEnableBanner);
     shell.interstitialGate();

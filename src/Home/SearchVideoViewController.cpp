@@ -13,6 +13,7 @@
 #include "Radio/RadioChannelCells.h"
 #include "Sounds/SoundModel.h"
 #include "Sounds/SoundViewCell.h"
+#include "Video/VideoPlayer.h"
 #include "Video/YoutubeAPIModel.h"
 #include "Video/YoutubeModel.h"
 #include "Views/IconGlyph.h"
@@ -399,9 +400,9 @@ void SearchVideoViewController::viewWillAppear(bool animated)
 void SearchVideoViewController::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
-    auto& shell = ShellOperations::shared();
-    if (shell.playerState() == stateOfVC::fullScreen)
+    if (VideoPlayer::shared()->state() == stateOfVC::fullScreen)
         return;
+    auto& shell = ShellOperations::shared();
     const auto& settings = CMSConfig::settings();
     shell.bannerHidden(!settings.admob.isEnableBanner);
     if (btnBack->tag() == tabRootTag)

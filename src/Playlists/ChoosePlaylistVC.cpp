@@ -10,6 +10,7 @@
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/ChoosePlaylistCollectionViewCell.h"
 #include "Playlists/VideoInfoCollectionViewCell.h"
+#include "Video/VideoPlayer.h"
 #include "kit/base/Log.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/base/WeakBind.h"
@@ -120,7 +121,7 @@ void ChoosePlaylistVC::updateTabbar(bool visible)
 {
     const CMSSettings& settings = CMSConfig::settings();
     const auto& shell = ShellOperations::shared();
-    if (shell.playerState() != stateOfVC::fullScreen && settings.isEnableShowTabbar && settings.admob.isEnableBanner)
+    if (VideoPlayer::shared()->state() != stateOfVC::fullScreen && settings.isEnableShowTabbar && settings.admob.isEnableBanner)
         shell.tabbarVisible(visible);
 }
 

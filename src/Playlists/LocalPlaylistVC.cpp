@@ -130,9 +130,9 @@ void LocalPlaylistVC::registerCells()
 void LocalPlaylistVC::viewDidAppear(bool animated)
 {
     kit::ViewController::viewDidAppear(animated);
-    auto& shell = ShellOperations::shared();
-    if (shell.playerState() == stateOfVC::fullScreen)
+    if (VideoPlayer::shared()->state() == stateOfVC::fullScreen)
         return;
+    auto& shell = ShellOperations::shared();
     auto& flags = ReloadFlags::shared();
     if (flags.isShouldReloadLocaPlaylist) {
         flags.isShouldReloadLocaPlaylist = false;

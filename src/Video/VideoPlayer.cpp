@@ -4,6 +4,7 @@
 #include "Core/AnaEvent.h"
 #include "Core/AnalyticsActions.h"
 #include "Core/ShellOperations.h"
+#include "Video/PlayerBackgroundPlay.h"
 #include "Video/PlayerContainerView.h"
 #include "Video/PlayerQueue.h"
 #include "Video/PlayerViewController.h"
@@ -157,6 +158,7 @@ std::shared_ptr<PlayerViewController> VideoPlayer::screen()
         auto self = shared_from_this();
         m_screen->presentation().setDelegate(std::static_pointer_cast<PlayerVCDelegate>(self));
         m_screen->setOwner(std::static_pointer_cast<PlayerScreenOwner>(self));
+        m_screen->setShowingVideoAds(m_showingAd);
     }
     return m_screen;
 }
@@ -191,6 +193,40 @@ std::optional<VideoItem> VideoPlayer::currentItem() const
 const PlayerQueue& VideoPlayer::queue() { return screen()->queue(); }
 
 stateOfVC VideoPlayer::state() const { return m_screen ? m_screen->state() : stateOfVC::hidden; }
+
+bool VideoPlayer::isPlaying() const { return m_screen && m_screen->isPlaying(); }
+
+bool VideoPlayer::isPlayingInBackground() const { return m_screen && m_screen->background().isPlayingInBGMode(); }
+
+// An interstitial ----------------------------------------------------------------------
+
+void VideoPlayer::setShowingAd(bool showing)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    m_showingAd = showing;
+    if (m_screen)
+        m_screen->setShowingVideoAds(showing);
+}
+
+void VideoPlayer::pauseForAd()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (m_screen)
+        m_screen->pauseVideo();
+}
+
+void VideoPlayer::resumeAfterAd(bool adWasShown)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    auto container = m_screen ? m_screen->playerContainerView() : nullptr;
+    if (!container)
+        return;
+    if (adWasShown)
+        container->hideControls();
+    container->resumeByRequest();
+    if (adWasShown)
+        m_screen->setupAudioSession();
+}
 
 // Observers --------------------------------------------------------------------------
 

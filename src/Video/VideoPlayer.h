@@ -11,10 +11,12 @@
 // audio screens send it keys through AudioShell.
 //
 // What plays is read here: the current item, the queue, the presentation
-// state. Whoever needs to hear when an item opens, becomes ready (or
-// cannot play), ends, or when the state changes observes through a token
-// (observe); each event reaches each observer once, and a dropped token
-// ends the observation. The screen reports here (PlayerScreenOwner): the
+// state, whether it plays (in the background too). The shell tells it when
+// an interstitial covers the window and when it is gone; neither that nor
+// reading the state makes the player screen. Whoever needs to hear when an
+// item opens, becomes ready (or cannot play), ends, or when the state
+// changes observes through a token (observe); each event reaches each
+// observer once, and a dropped token ends the observation. The screen reports here (PlayerScreenOwner): the
 // items it opens, and its native view's readiness and ends.
 //
 // Where the player's view sits in the window is App's: the owner is the
@@ -129,7 +131,11 @@ public:
     // The floating player's lists and modes (the screen is made for it).
     const PlayerQueue& queue();
     // The floating player's presentation state (hidden until it is made).
-    stateOfVC state() const;
+    virtual stateOfVC state() const;
+    // Whether the floating player's picture plays now (not before it is made).
+    bool isPlaying() const;
+    // Whether it plays on in the background (not before it is made).
+    bool isPlayingInBackground() const;
     // The item last given to the platform movie player.
     const std::optional<VideoItem>& systemPlayerItem() const { return m_systemPlayerItem; }
 
@@ -157,6 +163,19 @@ public:
     // Steps back in the floating player's list.
     virtual void playPreviousVideo();
 
+    // An interstitial over the window; none of these makes the screen ------------
+
+    // The ad covers the window (true) or is gone (false): a video that
+    // becomes ready meanwhile does not start. A screen made while the ad is
+    // up starts out told.
+    void setShowingAd(bool showing);
+    // The ad is coming over the player: its video pauses.
+    void pauseForAd();
+    // The ad is gone: the video plays on by request (undoing the ad's
+    // pause); after an ad that was on screen, with its controls hidden and
+    // the audio session set up again.
+    void resumeAfterAd(bool adWasShown);
+
     // Core's VideoPlayback, for the libraries below Video -------------------------
 
     stateOfVC videoPlayerState() override { return state(); }
@@ -177,6 +196,7 @@ private:
     std::weak_ptr<PlayerVCDelegate> m_stage;
     std::optional<VideoItem> m_systemPlayerItem;
     stateOfVC m_reportedState = stateOfVC::hidden;
+    bool m_showingAd = false;
     // Observers hear through a centre of the player's own, never the
     // process's default one.
     kit::NotificationCenter m_observers;

@@ -5,6 +5,8 @@
 
 #include "App/BannerAdView.h"
 #include "App/CustomTabbarController.h"
+#include "Audio/AudioMiniPlayerView.h"
+#include "Audio/AudioPlaybackModel.h"
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioPlayerViewController.h"
 #include "Core/CMSConfig.h"
@@ -23,6 +25,9 @@
 #include "Video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace {
 constexpr const char* hasShowInitApp = "hasShowInitApp";
@@ -316,3 +321,65 @@ TEST_F(InterstitialGateTest, AVideoThatBecameReadyUnderTheAdPlaysOnceTheAdIsClos
     EXPECT_TRUE(container->playerView()->isPlaying());
     EXPECT_TRUE(container->playerControl()->showsPauseImage());
 }
+
+// Before any video was played the player screen is not there to pause,
+// hide or bring back: an ad coming and going (with a channel in the mini
+// bar, which the ad hides and brings back), a gate that only counts, an ad
+// that cannot present and the audio player opening all leave it unmade.
+class NoVideoYetTest : public InterstitialGateTest, public ::testing::WithParamInterface<std::string> { };
+
+TEST_P(NoVideoYetTest, AdsAndAudioLeaveThePlayerUnmade)
+{
+    const std::map<std::string, std::function<void()>> flows = {
+        { "AdShownAndClosed",
+            [this] {
+                loadAd();
+                appDelegate().interstitials().showIfNeeded();
+                ASSERT_TRUE(adOnScreen());
+                EXPECT_TRUE(appDelegate().audioHandOver().miniPlayerView()->isHidden()) << "the ad hides the mini bar";
+                closeAd();
+                ASSERT_FALSE(adOnScreen());
+                EXPECT_FALSE(appDelegate().audioHandOver().miniPlayerView()->isHidden()) << "and brings it back";
+            } },
+        { "GateOnlyCounts",
+            [this] {
+                kit::UserDefaults::standard().setString(hasShowInitApp, "1");
+                const double before = counter();
+                appDelegate().interstitials().showIfNeeded();
+                EXPECT_EQ(counter(), before + 1);
+                EXPECT_FALSE(adOnScreen());
+            } },
+        { "AdCannotPresent",
+            [this] {
+                loadAd();
+                kit::MobileAds::shared().setPresentFails(true);
+                appDelegate().interstitials().show();
+                runFor(0.1);
+                EXPECT_EQ(countAction("InterstitialFail"), 1);
+            } },
+        { "AudioPlayerOpens",
+            [this] {
+                RadioItem one;
+                one.channelName = "Radio One";
+                appDelegate().audioHandOver().presentRadioPlayer(one, { one }, 0);
+                runFor(1);
+                EXPECT_EQ(AppDelegate::topViewController(), appDelegate().audioHandOver().audioPlayerVC());
+            } },
+    };
+    showScreen();
+    appDelegate().setWindow(window);
+    window->makeKey();
+    RadioItem channel;
+    channel.channelName = "Radio Two";
+    AudioPlaybackModel::shared().setNowPlaying(channel, AudioPlaybackModel::Player::MiniBar);
+    appDelegate().audioHandOver().miniPlayerView()->setPlayingChannel(channel);
+    appDelegate().audioHandOver().showMiniPlayer();
+    ASSERT_FALSE(appDelegate().audioHandOver().miniPlayerView()->isHidden());
+    ASSERT_FALSE(VideoPlayer::shared()->screenIfMade());
+
+    flows.at(GetParam())();
+    EXPECT_FALSE(VideoPlayer::shared()->screenIfMade()) << "the player screen was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, NoVideoYetTest,
+    ::testing::Values("AdShownAndClosed", "GateOnlyCounts", "AdCannotPresent", "AudioPlayerOpens"));

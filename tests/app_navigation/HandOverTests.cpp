@@ -21,6 +21,11 @@
 #include "Video/PlayerContainerView.h"
 #include "VideoEditor/PhotoItemCollectionViewCell.h"
 #include "VideoEditor/VideoEditorHomeVC.h"
+#include "Core/Utils.h"
+#include "kit/base/UserDefaults.h"
+#include "kit/services/AdScreenViewController.h"
+#include "kit/services/InterstitialAd.h"
+#include "kit/services/MobileAds.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/NavigationController.h"
@@ -391,6 +396,72 @@ TEST_F(HandOverTest, TheChooserOverThePlayerStaysInFrontWhenTheNextItemStarts)
     EXPECT_TRUE(kit::testing::tap(*chooser->headerView->btnBack())) << "the chooser is front-most";
     runFor(1);
     EXPECT_FALSE(root->presentedViewController()) << "and its close button closed it";
+}
+
+// The playlist chooser opened with the full-screen player's "+", then an
+// ad over it as the next item starts: once the ad is closed (or could not
+// show), the player is back in front of the screens but the chooser is
+// still over it.
+TEST_F(HandOverTest, TheChooserOverThePlayerStaysInFrontOfItWhenAnAdEnds)
+{
+    PlaylistItem info;
+    info.type = "videoInfo";
+    CMSConfig::settings().videoRelatedSections = { info };
+    CMSConfig::settings().isEnableAddToPlaylist = true;
+    CMSConfig::settings().admob.isEnableInterstitial = true;
+    // The player's gate reaches the app's, as in the launched app.
+    FakeShell::installed().showInterstitialIfNeeded = [] { appDelegate().interstitials().showIfNeeded(); };
+    kit::UserDefaults::standard().setString("hasShowInitApp", "1");
+    auto& interstitials = appDelegate().interstitials();
+    const std::vector<VideoItem> list { video("v1"), video("v2") };
+    for (const bool presentFails : { false, true }) {
+        SCOPED_TRACE(presentFails ? "the ad could not show" : "the ad was closed");
+        kit::MobileAds::shared().setPresentFails(presentFails);
+        interstitials.load();
+        runFor(kit::MobileAds::shared().loadDelay());
+        ASSERT_TRUE(interstitials.ad() && interstitials.ad()->isReady());
+        VideoPlayer::shared()->play(list[0], list);
+        runFor(1);
+        ASSERT_FALSE(interstitials.isShowing());
+        auto player = VideoPlayer::shared()->screen();
+        window->layoutIfNeeded();
+        auto plus = kit::testing::findByText(*player->tblVideoDetail(), "+");
+        ASSERT_TRUE(plus) << "the info row's + is on screen";
+        ASSERT_TRUE(kit::testing::tap(*plus));
+        runFor(1);
+        ASSERT_TRUE(std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController()));
+
+        // The next item runs the gate, whose count and spacing are due.
+        kit::UserDefaults::standard().setObject(Utils::interstitialCounterKey, 1000);
+        interstitials.setShowTime(kit::Date::fromSeconds(0));
+        VideoPlayer::shared()->play(list[1], list);
+        runFor(1);
+        if (presentFails) {
+            const auto logged = actions();
+            ASSERT_EQ(std::count(logged.begin(), logged.end(), "InterstitialFail"), 1) << "the gate tried it";
+        } else {
+            ASSERT_TRUE(interstitials.isShowing());
+            auto ad = interstitials.ad()->screen();
+            ASSERT_TRUE(ad);
+            std::shared_ptr<kit::View> close;
+            for (const auto& view : kit::testing::findAll<kit::View>(*ad->view()))
+                if (view->identifier() == "adCloseButton")
+                    close = view;
+            ASSERT_TRUE(close);
+            ASSERT_TRUE(kit::testing::tap(*close));
+            runFor(1);
+        }
+        ASSERT_FALSE(interstitials.isShowing());
+
+        EXPECT_GT(windowIndex(appDelegate().navigationVC()->playerView().get()), windowIndex(root->view().get()))
+            << "the player is in front of the screen again";
+        auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController());
+        ASSERT_TRUE(chooser);
+        ASSERT_TRUE(chooser->headerView->btnBack());
+        EXPECT_TRUE(kit::testing::tap(*chooser->headerView->btnBack())) << "the chooser is front-most";
+        runFor(1);
+        EXPECT_FALSE(root->presentedViewController()) << "and its close button closed it";
+    }
 }
 
 TEST_F(HandOverTest, TheAudioPlayerClosesAMinimizedVideoAndHandsItsChannelToTheMiniPlayer)

@@ -468,6 +468,17 @@ TEST_F(CategoryScreenTest, TheBarFoldsWithTheScrollAndSnapsAtItsMidpoint)
     EXPECT_DOUBLE_EQ(screen->previousScrollOffset(), before);
 }
 
+// Appearing under the full-screen player the screen leaves the banner,
+// the tab bar and the interstitial to the player; over no player it sets
+// them.
+TEST_F(CategoryScreenTest, UnderTheFullScreenPlayerItLeavesTheBarsAndTheGateAlone)
+{
+    using Asked = std::vector<std::string>;
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::fullScreen, [this] { open(std::nullopt); }), Asked {});
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::hidden, [this] { open(std::nullopt); }),
+        (Asked { "banner shown", "gate", "tab bar shown" }));
+}
+
 } // namespace
 
 // The live block comes with the word "live" in the title, not with a word

@@ -486,4 +486,13 @@ TEST_F(SearchScreenTest, SoundSegmentShowsCategoriesThenSoundsAndPlaysThem)
     EXPECT_EQ(actions(), std::vector<std::string> { "search-open-sound" });
 }
 
+// Appearing under the full-screen player the screen leaves the banner to
+// the player; over no player it shows it.
+TEST_F(SearchScreenTest, UnderTheFullScreenPlayerItLeavesTheBannerAlone)
+{
+    using Asked = std::vector<std::string>;
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::fullScreen, [this] { open(); }), Asked {});
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::hidden, [this] { open(); }), Asked { "banner shown" });
+}
+
 } // namespace

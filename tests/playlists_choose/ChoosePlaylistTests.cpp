@@ -7,6 +7,7 @@
 #include "Home/testing/FakeHomeHandOver.h"
 #include "Playlists/AddChannelVC.h"
 #include "Playlists/ChoosePlaylistVC.h"
+#include "Video/testing/FakeVideoPlayer.h"
 #include "Views/SharedViewNibs.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/AppPaths.h"
@@ -388,3 +389,30 @@ TEST_F(ChoosePlaylistTest, TheNewPlaylistRowOpensTheDialogWhenPlaylistsExist)
 }
 
 } // namespace
+
+// Over a screen the chooser hides the tab bar while it is up and brings it
+// back when it closes; over the full-screen player, which has hidden it
+// already, it leaves the tab bar alone.
+TEST_F(ChoosePlaylistTest, UnderTheFullScreenPlayerTheTabBarIsLeftAlone)
+{
+    auto& settings = CMSConfig::settings();
+    settings.isEnableShowTabbar = true;
+    settings.admob.isEnableBanner = true;
+    // Opened over a screen, then closed with its back button.
+    auto openAndClose = [this] {
+        auto root = std::make_shared<kit::ViewController>();
+        show(root);
+        auto screen = std::make_shared<ChoosePlaylistVC>();
+        screen->addVideoItem = video("v");
+        screen->isDismiss = true;
+        root->present(screen, false);
+        runFor(0.5);
+        ASSERT_TRUE(screen->headerView->btnBack());
+        ASSERT_TRUE(kit::testing::tap(*screen->headerView->btnBack()));
+        runFor(0.5);
+        ASSERT_FALSE(root->presentedViewController());
+    };
+    using Asked = std::vector<std::string>;
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::fullScreen, openAndClose), Asked {});
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::hidden, openAndClose), (Asked { "tab bar hidden", "tab bar shown" }));
+}

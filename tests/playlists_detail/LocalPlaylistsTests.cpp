@@ -272,3 +272,14 @@ TEST_F(LocalPlaylistsTest, DeletingAPlaylistTakesItsVideosAndMarksAlong)
 }
 
 } // namespace
+
+// Appearing under the full-screen player the screen leaves the banner,
+// the tab bar and the interstitial to the player; over no player it sets
+// them.
+TEST_F(LocalPlaylistsTest, UnderTheFullScreenPlayerItLeavesTheBarsAndTheGateAlone)
+{
+    using Asked = std::vector<std::string>;
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::fullScreen, [this] { open(); }), Asked {});
+    EXPECT_EQ(FakeVideoPlayer::chromeAskedWhile(stateOfVC::hidden, [this] { open(); }),
+        (Asked { "gate", "tab bar shown", "banner shown" }));
+}

@@ -170,18 +170,7 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
-        window->makeKeyAndVisible();
-        controller->view();
-        window->setRootViewController(controller);
-        container = controller->playerContainerView();
-        playerView = container->playerView();
-        controls = container->playerControl();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        PlayerTest::TearDown();
+        showOnScreen();
     }
     // Plays a 6-s clip, the last of its list, to its end; the controls hide
     // while it plays.
@@ -200,8 +189,6 @@ protected:
         runFor(7);
         ASSERT_FALSE(playerView->isPlaying()) << "the clip has ended";
     }
-
-    std::shared_ptr<kit::Window> window;
 
 private:
     std::string m_clip;
@@ -285,17 +272,7 @@ TEST_F(PlayerOnScreenTest, AfterTheEndTheControlsATapBroughtUpStillAnswer)
 // over the screen (which reads as a ˅ that did nothing).
 TEST_F(PlayerOnScreenTest, TheNextItemPlaysInTheCornerTheLastOneWasSentTo)
 {
-    std::string clip = makeClip("shared.mp4", 4);
-    std::vector<VideoItem> list;
-    for (const char* id : { "first", "second" }) {
-        VideoItem item;
-        item.videoId = id;
-        item.videoURL = clip;
-        list.push_back(item);
-    }
-    controller->presentation().assignState(stateOfVC::fullScreen);
-    controller->playVideoItem(list[0]);
-    controller->queue().setVideoItems(list);
+    playTwoItemsOfOneClip("shared.mp4", 4);
     ASSERT_TRUE(runUntilDone([&] {
         runFor(0.05);
         return playerView->isPlaying() && playerView->player()->currentTime().seconds() >= 3.3;

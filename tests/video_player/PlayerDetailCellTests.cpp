@@ -410,18 +410,7 @@ protected:
         PlaylistItem control;
         control.type = "control";
         CMSConfig::settings().videoRelatedSections = { control };
-        window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
-        window->makeKeyAndVisible();
-        controller->view();
-        window->setRootViewController(controller);
-        container = controller->playerContainerView();
-        playerView = container->playerView();
-        controls = container->playerControl();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        PlayerTest::TearDown();
+        showOnScreen();
     }
     // The row the player's table shows now.
     std::shared_ptr<VideoControlPlayerViewCell> shownRow()
@@ -432,22 +421,11 @@ protected:
                 return row;
         return nullptr;
     }
-    std::shared_ptr<kit::Window> window;
 };
 
 TEST_F(ControlRowOnScreenTest, ItsButtonsPauseAndPlayOnAndStepToTheNextItem)
 {
-    std::string clip = makeClip("row.mp4", 6);
-    std::vector<VideoItem> list;
-    for (const char* id : { "first", "second" }) {
-        VideoItem item;
-        item.videoId = id;
-        item.videoURL = clip;
-        list.push_back(item);
-    }
-    controller->presentation().assignState(stateOfVC::fullScreen);
-    controller->playVideoItem(list[0]);
-    controller->queue().setVideoItems(list);
+    playTwoItemsOfOneClip("row.mp4", 6);
     ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return playerView->isPlaying(); }));
     auto row = shownRow();
     ASSERT_TRUE(row) << "the control row is on screen";

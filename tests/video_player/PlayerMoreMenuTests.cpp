@@ -97,8 +97,6 @@ protected:
         auto table = controller->tblVideoDetail();
         return std::dynamic_pointer_cast<VideoInfoViewCell>(controller->detailTable().cellForRow(*table, { 0, 0 }));
     }
-
-    std::shared_ptr<kit::Window> window;
 };
 
 TEST_F(PlayerMoreMenuTest, MenuRowsFollowTheItemAndTheStoredAudio)

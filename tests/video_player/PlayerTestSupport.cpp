@@ -8,6 +8,7 @@
 #include "kit/cloud/Database.h"
 #include "kit/media/Asset.h"
 #include "kit/playback/Player.h"
+#include "kit/ui/Screen.h"
 
 #include <fstream>
 #include <iterator>
@@ -53,6 +54,7 @@ void PlayerTest::SetUp()
 
 void PlayerTest::TearDown()
 {
+    window.reset();
     m_playerObserver.reset();
     container.reset();
     playerView.reset();
@@ -61,6 +63,32 @@ void PlayerTest::TearDown()
     m_rowTable.reset();
     kit::Analytics::removeAllSinks();
     AppTest::TearDown();
+}
+
+void PlayerTest::showOnScreen()
+{
+    window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+    window->makeKeyAndVisible();
+    controller->view();
+    window->setRootViewController(controller);
+    container = controller->playerContainerView();
+    playerView = container->playerView();
+    controls = container->playerControl();
+}
+
+void PlayerTest::playTwoItemsOfOneClip(const std::string& name, double seconds)
+{
+    std::string clip = makeClip(name, seconds);
+    std::vector<VideoItem> list;
+    for (const char* id : { "first", "second" }) {
+        VideoItem item;
+        item.videoId = id;
+        item.videoURL = clip;
+        list.push_back(item);
+    }
+    controller->presentation().assignState(stateOfVC::fullScreen);
+    controller->playVideoItem(list[0]);
+    controller->queue().setVideoItems(list);
 }
 
 std::shared_ptr<VideoControlPlayerViewCell> PlayerTest::controlRow()

@@ -1,6 +1,7 @@
 // The player's world for its tests: the one controller, its container,
-// the readiness and end reports the player's owner passed on, media fixtures and a local database whose
-// file shows every write.
+// the readiness and end reports the player's owner passed on, media
+// fixtures, a local database whose file shows every write, and the player
+// on screen in a key window with a list of two items to play.
 #pragma once
 
 #include "Video/PlayerContainerView.h"
@@ -13,6 +14,7 @@
 #include "kit/cloud/MemoryAnalyticsSink.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
+#include "kit/ui/Window.h"
 
 #include <memory>
 #include <string>
@@ -42,11 +44,19 @@ protected:
     // The detail table's control row as the table hands it out (its only
     // section), wired to the player as every such row is.
     std::shared_ptr<VideoControlPlayerViewCell> controlRow();
+    // The player as a person meets it: its screen the root of a key window
+    // (window), its parts taken again from the loaded screen.
+    void showOnScreen();
+    // Two items, "first" and "second", of one clip of `seconds` become the
+    // player's list, and the first plays full screen.
+    void playTwoItemsOfOneClip(const std::string& name, double seconds);
 
     std::shared_ptr<PlayerViewController> controller;
     std::shared_ptr<PlayerContainerView> container;
     std::shared_ptr<PlayerView> playerView;
     std::shared_ptr<PlayerControlsView> controls;
+    // Made by showOnScreen.
+    std::shared_ptr<kit::Window> window;
     std::vector<std::string> readyReports;
     std::vector<std::string> endReports;
     kit::testing::LoopbackServer server;

@@ -4,14 +4,20 @@
 // FakeVideoPlayer::installed() puts a fake in place of the shared
 // VideoPlayer (a fresh one whenever the shared player is not a fake; each
 // test's reset drops a fake) and returns it. A call the test has set runs; an unset one plays as the real player
-// does. Main thread only.
+// does. chromeAskedWhile runs a screen's appearance with the player in a
+// given state and answers what it asked of the window's chrome. Main
+// thread only.
 #pragma once
 
+#include "Core/testing/FakeShell.h"
 #include "Video/VideoPlayer.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 class FakeVideoPlayer final : public VideoPlayer {
 public:
@@ -31,6 +37,8 @@ public:
     std::function<void()> onPlayPreviousVideo;
     // Whether the player is in front or minimized.
     std::function<bool()> videoPlayerActive;
+    // The presentation state (full screen, minimized, hidden).
+    std::function<stateOfVC()> playerState;
 
     static FakeVideoPlayer& installed()
     {
@@ -49,6 +57,28 @@ public:
             VideoPlayer::install(fake);
         }
         return *fake;
+    }
+
+    // Runs `appear` (a screen appearing) with the player in `state` and
+    // answers what it asked of the shell meanwhile, in order: "banner
+    // hidden"/"banner shown", "tab bar shown"/"tab bar hidden", "gate" (the
+    // interstitial gate). The shell's and the player's calls set before are
+    // back afterwards.
+    static std::vector<std::string> chromeAskedWhile(stateOfVC state, const std::function<void()>& appear)
+    {
+        auto& shell = FakeShell::installed();
+        const auto before = std::tuple(shell.setBannerHidden, shell.setTabbarVisible, shell.showInterstitialIfNeeded);
+        auto& player = installed();
+        const auto stateBefore = player.playerState;
+        std::vector<std::string> asked;
+        shell.setBannerHidden = [&asked](bool hidden) { asked.push_back(hidden ? "banner hidden" : "banner shown"); };
+        shell.setTabbarVisible = [&asked](bool visible) { asked.push_back(visible ? "tab bar shown" : "tab bar hidden"); };
+        shell.showInterstitialIfNeeded = [&asked] { asked.push_back("gate"); };
+        player.playerState = [state] { return state; };
+        appear();
+        std::tie(shell.setBannerHidden, shell.setTabbarVisible, shell.showInterstitialIfNeeded) = before;
+        player.playerState = stateBefore;
+        return asked;
     }
 
     void play(const VideoItem& item, const std::optional<std::vector<VideoItem>>& list,
@@ -111,5 +141,6 @@ public:
         else
             VideoPlayer::playPreviousVideo();
     }
+    stateOfVC state() const override { return playerState ? playerState() : VideoPlayer::state(); }
     bool isVideoPlayerActive() override { return videoPlayerActive ? videoPlayerActive() : VideoPlayer::isVideoPlayerActive(); }
 };
