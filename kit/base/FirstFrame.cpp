@@ -26,6 +26,12 @@ void FirstFrameGate::drawn()
     m_changed.notify_all();
 }
 
+bool FirstFrameGate::isOpen()
+{
+    std::lock_guard lock(m_mutex);
+    return !m_closed;
+}
+
 bool FirstFrameGate::admit(double limitSeconds)
 {
     std::unique_lock lock(m_mutex);

@@ -22,6 +22,8 @@ public:
     void expect();
     // The host: the first frame is drawn, or none will be.
     void drawn();
+    // Whether the first frame is drawn, or none is coming (any thread).
+    bool isOpen();
 
     // Blocks until the first frame is drawn, or `limitSeconds` pass, then
     // admits the work (true) unless the program is ending (false: do not

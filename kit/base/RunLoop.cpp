@@ -54,11 +54,12 @@ void RunLoop::adoptCurrentThread()
 
 void RunLoop::reset()
 {
-    std::deque<Block> ready;
+    std::deque<Block> ready, nextTurn;
     std::map<std::pair<double, uint64_t>, Block> delayed;
     {
         std::lock_guard lock(m_mutex);
         ready.swap(m_ready);
+        nextTurn.swap(m_nextTurn);
         delayed.swap(m_delayed);
         m_dueById.clear();
         m_quit = false;
@@ -66,6 +67,7 @@ void RunLoop::reset()
     // Destroyed outside the lock: a block's captures may post or cancel.
     detail::ScopedDropChecksOff dropsAreDeliberate;
     ready.clear();
+    nextTurn.clear();
     delayed.clear();
 }
 
@@ -76,6 +78,26 @@ void RunLoop::async(Block block)
         m_ready.push_back(std::move(block));
     }
     m_wake.notify_all();
+}
+
+void RunLoop::asyncNextTurn(Block block)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_nextTurn.push_back(std::move(block));
+    }
+    m_wake.notify_all();
+}
+
+bool RunLoop::startTurn()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_nextTurn.empty())
+        return false;
+    for (auto& block : m_nextTurn)
+        m_ready.push_back(std::move(block));
+    m_nextTurn.clear();
+    return true;
 }
 
 void RunLoop::asyncAfter(double seconds, Block block)
@@ -146,12 +168,14 @@ bool RunLoop::takeLoudWork()
 
 int RunLoop::runOnce(double maxWait)
 {
+    startTurn();
     int ran = 0;
     while (runDue())
         ++ran;
     if (ran > 0 || maxWait <= 0)
         return ran;
     waitForWork(maxWait);
+    startTurn();
     while (runDue())
         ++ran;
     return ran;
@@ -163,7 +187,7 @@ void RunLoop::waitForWork(double maxWait)
     double wait = maxWait;
     if (!m_delayed.empty() && !clock().isManual())
         wait = std::min(wait, std::max(0.0, m_delayed.begin()->first.first - clock().monotonicNow()));
-    if (m_ready.empty() && wait > 0)
+    if (m_ready.empty() && m_nextTurn.empty() && wait > 0)
         m_wake.wait_for(lock, std::chrono::duration<double>(wait));
 }
 
@@ -191,7 +215,7 @@ void RunLoop::quit()
 
 void RunLoop::drain()
 {
-    while (runDue()) {
+    while (runDue() || startTurn()) {
     }
 }
 
@@ -199,7 +223,7 @@ bool RunLoop::waitForQueuedBlock(double limit)
 {
     std::unique_lock lock(m_mutex);
     auto limitDuration = std::chrono::duration<double>(std::max(0.0, limit));
-    return m_wake.wait_for(lock, limitDuration, [this] { return !m_ready.empty(); });
+    return m_wake.wait_for(lock, limitDuration, [this] { return !m_ready.empty() || !m_nextTurn.empty(); });
 }
 
 void RunLoop::runFor(double seconds)

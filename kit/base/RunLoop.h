@@ -30,6 +30,11 @@ public:
 
     void async(Block) override;
     void asyncAfter(double seconds, Block) override;
+    // Runs the block on the next turn: not in the runOnce() running now,
+    // which runs what its blocks post with async() too (nor before the
+    // frame the desktop host draws after it), but at the start of the next
+    // one. Work split so that each turn's frame is drawn in time.
+    void asyncNextTurn(Block);
     const std::string& label() const override { return m_label; }
     bool isCurrent() const override;
 
@@ -71,11 +76,14 @@ private:
     uint64_t scheduleAt(double due, Block);
     void cancel(uint64_t id);
     bool runDue();
+    // Makes the blocks posted for the next turn ready; false when there were none.
+    bool startTurn();
 
     std::string m_label = "main";
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Block> m_ready;
+    std::deque<Block> m_nextTurn;
     // (due time, sequence) → block; the sequence keeps equal times in order.
     std::map<std::pair<double, uint64_t>, Block> m_delayed;
     std::map<uint64_t, double> m_dueById;

@@ -25,6 +25,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
@@ -535,6 +536,42 @@ void drawTableCell(const TableViewCell& cell, GraphicsContext& context)
 } // namespace
 
 void useTextLayout(const Label& label, TextLayout layout) { DrawnLayouts::shared().put(label, std::move(layout)); }
+
+bool prepareLabelFonts(const View& root, size_t most)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    // The main thread's fonts load into its own font map, and stay there.
+    static std::vector<FontSpec> prepared;
+    std::vector<TextLayout> samples;
+    bool remain = false;
+    auto visit = [&](auto& self, const View& view) -> void {
+        if (auto* label = dynamic_cast<const Label*>(&view)) {
+            TextStyle style = labelTextStyle(*label);
+            auto same = [&](const FontSpec& font) { return font == style.font; };
+            if (std::none_of(prepared.begin(), prepared.end(), same)) {
+                if (samples.size() == most) {
+                    remain = true;
+                    return;
+                }
+                prepared.push_back(style.font);
+                samples.emplace_back(label->text().empty() ? std::string("0123456789:") : label->text(), style);
+            }
+        }
+        for (const auto& subview : view.subviews())
+            self(self, *subview);
+    };
+    visit(visit, root);
+    if (samples.empty())
+        return remain;
+    // At the screen's scale, where the glyphs show: they are kept per size
+    // and only drawn once they fall inside the picture.
+    const Rect line { 0, 0, 320, 24 };
+    renderImage(line.size, 0, [&](cairo_t* cr) {
+        for (const auto& sample : samples)
+            sample.draw(cr, line);
+    });
+    return remain;
+}
 
 Rect contentRect(ContentMode mode, Size content, const Rect& bounds)
 {

@@ -21,6 +21,8 @@
 #include "kit/ui/Geometry.h"
 #include "kit/ui/View.h"
 
+#include <cstdint>
+
 namespace kit {
 
 class GraphicsContext;
@@ -37,5 +39,11 @@ TextStyle labelTextStyle(const Label&);
 std::vector<TextAttributeRange> textRanges(const AttributedString&);
 // The layout the label draws next (main thread).
 void useTextLayout(const Label&, TextLayout);
+// Loads the fonts the labels under `root` draw in (hidden ones too) and
+// draws their text, or digits when they have none, out of sight: a font's
+// first use on the main thread costs milliseconds, which a screen built
+// ahead can pay before it first shows. A font done once is not done again.
+// At most `most` fonts a call; answers whether some remain. Main thread.
+bool prepareLabelFonts(const View& root, size_t most = SIZE_MAX);
 
 } // namespace kit

@@ -17,6 +17,7 @@
 #include "Video/PlayerContainerView.h"
 #include "Video/VideoPlayer.h"
 #include "kit/base/Checks.h"
+#include "kit/base/FirstFrame.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/draw/FontLibrary.h"
@@ -25,6 +26,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
+
+#include <chrono>
 
 namespace {
 constexpr const char* defaultTabImage = "star.png";
@@ -45,6 +48,7 @@ void AppStartup::configDidLoad()
     KIT_ASSERT_MAIN_THREAD();
     setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
     m_app.navigationVC()->setupPlayerView();
+    preparePlayerAhead();
     startAds();
     if (CMSConfig::settings().isEnableTrackingUser)
         kit::Analytics::logEvent(AnalyticsEvents::appOpen);
@@ -194,6 +198,26 @@ void AppStartup::setupBannerAdView()
     if (bannerID.empty())
         bannerID = kit::MobileAds::testBannerUnitId;
     AnaEvent::logEvent(bannerID);
+}
+
+void AppStartup::preparePlayerAhead()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    // Half a second after start-up, then a turn every twentieth of a second
+    // with pieces for about 4 ms of it: a frame due meanwhile is late by a
+    // piece at most.
+    constexpr double turnGap = 0.05;
+    constexpr int gapsBeforeFirst = 10;
+    constexpr double budgetSeconds = 0.004;
+    m_playerPreparation = kit::Timer::scheduledQuiet(turnGap, true, [gaps = std::make_shared<int>(0)](kit::Timer& timer) {
+        if (++*gaps < gapsBeforeFirst || !kit::firstFrame().isOpen())
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        while (VideoPlayer::shared()->prepareAhead())
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds)
+                return;
+        timer.invalidate();
+    });
 }
 
 const std::vector<PlaylistItem>& AppStartup::tabbarControllerSections()

@@ -11,7 +11,9 @@
 
 #include "Core/DelayedBlocks.h"
 #include "Core/PlaylistItem.h"
+#include "kit/base/RunLoop.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,11 @@ public:
     // The tab build's copy of the settings' tab list, taken at first use and
     // never refreshed.
     const std::vector<PlaylistItem>& tabbarControllerSections();
+    // Prepares the parked video player's first open on idle turns once the
+    // first screen is drawn: a few milliseconds of pieces a turn, the turns
+    // a little apart, so a tap or a scroll meanwhile waits for little
+    // (VideoPlayer::prepareAhead).
+    void preparePlayerAhead();
 
 private:
     AppDelegate& m_app;
@@ -54,4 +61,5 @@ private:
     WindowOverlays& m_overlays;
     std::optional<std::vector<PlaylistItem>> m_tabbarSections;
     DelayedBlocks m_delays; // work delayed for later, dropped with this object
+    std::unique_ptr<kit::Timer> m_playerPreparation;
 };

@@ -4,6 +4,7 @@
 #include "Core/FirebaseDBModel.h"
 #include "Core/Utils.h"
 #include "kit/base/Queue.h"
+#include "kit/base/RunLoop.h"
 #include "kit/base/WeakBind.h"
 #include "kit/ui/Nib.h"
 #include "kit/ui/TapGestureRecognizer.h"
@@ -74,7 +75,8 @@ void PlayerContainerView::setupViews()
 
 void PlayerContainerView::playURL(const std::string& url)
 {
-    kit::mainQueue().async(kit::weakBind(*this, [url](PlayerContainerView& self) {
+    // On the next turn: the one that opened the item has drawn its frame.
+    kit::mainRunLoop().asyncNextTurn(kit::weakBind(*this, [url](PlayerContainerView& self) {
         if (auto controls = self.playerControl(); controls && controls->isHidden())
             controls->setHidden(false);
         self.hideMessage();

@@ -87,7 +87,10 @@ std::string PlayerDetailTable::sectionType(int section)
     return sections[static_cast<size_t>(section)].type;
 }
 
-int PlayerDetailTable::numberOfSections(kit::TableView&) { return static_cast<int>(videoRelatedSections().size()); }
+int PlayerDetailTable::numberOfSections(kit::TableView&)
+{
+    return m_rowsShown ? static_cast<int>(videoRelatedSections().size()) : 0;
+}
 
 int PlayerDetailTable::numberOfRows(kit::TableView&, int section)
 {

@@ -87,6 +87,10 @@ public:
     void reloadDetail();
     // Scrolls to the table's top: a new item shows its title and controls first.
     void showFromTop();
+    // While off, the table lists no rows (an item just opened, whose rows
+    // fill in on the next turn: the rows of the one before must not show).
+    void setRowsShown(bool shown) { m_rowsShown = shown; }
+    bool rowsShown() const { return m_rowsShown; }
 
     // Whether the current video is a favourite, and the add-to-playlist
     // setting's copy; both set for every item.
@@ -134,4 +138,5 @@ private:
     std::weak_ptr<VideoInfoViewCell> m_videoInfoHeader;
     bool m_isFavoritesVideo = false;
     bool m_isShouldShowMore = true;
+    bool m_rowsShown = true;
 };

@@ -10,6 +10,7 @@
 #include "Core/StoreContainer.h"
 #include "Core/Utils.h"
 #include "Video/PlayerContainerView.h"
+#include "Video/PlayerDetailNibs.h"
 #include "Video/PlayerNotifications.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerRoute.h"
@@ -22,10 +23,13 @@
 #include "kit/base/Log.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
+#include "kit/base/RunLoop.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/playback/NowPlayingInfoCenter.h"
 #include "kit/playback/Player.h"
 #include "kit/base/WeakBind.h"
+#include "kit/draw/ControlLooks.h"
+#include "kit/draw/Renderer.h"
 #include "kit/media/MediaAccess.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/ui/Application.h"
@@ -258,11 +262,19 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
         if (auto live = controls->lblLive())
             live->setHidden(!item.isLive);
     }
-    m_upNext->setupVideoSegment();
-    const auto& settings = CMSConfig::settings();
-    m_detailTable->setVideoMarks(item.videoId && IdMarks::has(*item.videoId), settings.isEnableAddToPlaylist);
+    // This turn shows the frame and its controls, the next starts the clip
+    // and the one after fills the rows below and the up-next list, so no one
+    // turn builds, lays out and draws the whole screen. Until then no rows
+    // show: not those of the item before.
+    m_detailTable->setRowsShown(false);
     m_detailTable->reloadDetail();
-    m_detailTable->showFromTop();
+    kit::mainRunLoop().asyncNextTurn(kit::weakBind(*this, [opened = m_openCount](PlayerViewController& self) {
+        kit::mainRunLoop().asyncNextTurn(kit::weakBind(self, [opened](PlayerViewController& later) {
+            if (opened == later.m_openCount)
+                later.fillDetail();
+        }));
+    }));
+    const auto& settings = CMSConfig::settings();
     auto& shell = ShellOperations::shared();
     if (state() == stateOfVC::fullScreen)
         shell.tabbarVisible(false);
@@ -274,7 +286,94 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     if (settings.isEnableDownloadVideo)
         m_moreMenu->updateMoreButton(false);
     shell.trackScreen("Player", item.videoId.value_or(""));
+}
+
+void PlayerViewController::fillDetail()
+{
+    m_upNext->setupVideoSegment();
+    const std::optional<std::string> id = m_currentItem ? m_currentItem->videoId : std::nullopt;
+    m_detailTable->setVideoMarks(id && IdMarks::has(*id), CMSConfig::settings().isEnableAddToPlaylist);
+    m_detailTable->setRowsShown(true);
+    m_detailTable->reloadDetail();
+    m_detailTable->showFromTop();
     m_upNext->loadRelatedVideos();
+}
+
+bool PlayerViewController::prepareAhead()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    if (!m_preparationListed) {
+        m_preparationListed = true;
+        listPreparation();
+    }
+    if (m_preparation.empty())
+        return false;
+    if (!m_preparation.front()())
+        m_preparation.pop_front();
+    return !m_preparation.empty();
+}
+
+void PlayerViewController::listPreparation()
+{
+    loadViewIfNeeded();
+    auto own = view();
+    auto container = playerContainerView();
+    if (!own || !container)
+        return;
+    // What is drawn goes into pictures thrown away: what a first draw
+    // loads (fonts, glyphs, icons, looks) stays loaded.
+    m_preparation.push_back([own] {
+        own->layoutIfNeeded();
+        return false;
+    });
+    // A font a piece.
+    constexpr size_t fontsAPiece = 1;
+    m_preparation.push_back([container] { return kit::prepareLabelFonts(*container, fontsAPiece); });
+    // The frame's parts a few at a time: each control whole, else each view
+    // with nothing inside; not the picture, which shows what the player made.
+    auto parts = std::make_shared<std::vector<std::shared_ptr<kit::View>>>();
+    auto collect = [&parts](auto& self, const std::shared_ptr<kit::View>& view) -> void {
+        if (std::dynamic_pointer_cast<PlayerViewLayer>(view))
+            return;
+        if (view->subviews().empty() || std::dynamic_pointer_cast<kit::Control>(view)) {
+            parts->push_back(view);
+            return;
+        }
+        for (const auto& subview : view->subviews())
+            self(self, subview);
+    };
+    collect(collect, container);
+    constexpr size_t partsAPiece = 4;
+    auto next = std::make_shared<size_t>(0);
+    m_preparation.push_back([parts, next] {
+        for (size_t end = std::min(parts->size(), *next + partsAPiece); *next < end; ++*next)
+            kit::Renderer::renderView(*(*parts)[*next]);
+        return *next < parts->size();
+    });
+    // Views made for the purpose: the up-next bar the table shows is made
+    // when an item first opens, from the settings then, and the rows by the
+    // table.
+    auto madeAndDrawn = [this](std::function<std::shared_ptr<kit::View>()> make) {
+        auto made = std::make_shared<std::shared_ptr<kit::View>>();
+        m_preparation.push_back([made, make = std::move(make)] {
+            *made = make();
+            return false;
+        });
+        m_preparation.push_back([made] { return *made && kit::prepareLabelFonts(**made, fontsAPiece); });
+        // Drawn whole: these are small.
+        m_preparation.push_back([made] {
+            if (*made)
+                kit::Renderer::renderView(**made);
+            made->reset();
+            return false;
+        });
+    };
+    madeAndDrawn([] { return std::make_shared<VideoSegmentView>(); });
+    madeAndDrawn([] {
+        registerPlayerDetailNibs();
+        return kit::Nib::load(VideoInfoViewCell::nibName);
+    });
+    madeAndDrawn([] { return kit::Nib::load(VideoControlPlayerViewCell::nibName); });
 }
 
 void PlayerViewController::playMediaFile(const MediaItem& media)

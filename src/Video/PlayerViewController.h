@@ -51,6 +51,8 @@
 #include "kit/ui/ViewController.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,6 +94,13 @@ public:
     void playVideoItem(const VideoItem& item);
     // Plays a file of the app's Documents folder.
     void playMediaFile(const MediaItem& item);
+    // What the first open does that no item decides, done ahead one small
+    // piece a call (the app calls it on idle turns once its first screen is
+    // drawn): the view laid out, the fonts of the frame's labels loaded and
+    // the frame drawn out of sight, the up-next bar made and drawn, the
+    // detail rows' fonts and looks drawn once. Nothing shown changes.
+    // Answers whether pieces remain.
+    bool prepareAhead();
     // Pauses, empties the player, hides it (telling the delegate), shows the
     // tab bar again and clears the lists; shuffle and repeat stay.
     void closePlayer();
@@ -175,6 +184,10 @@ private:
     void registerObservers();
     void resetPlayer();
     void openVideo();
+    // The turn after an item opens: the up-next bar, the detail rows and the up-next list.
+    void fillDetail();
+    // The pieces of prepareAhead, listed at its first call.
+    void listPreparation();
     void loadVideo(const VideoItem& item);
     void handleResolvedStream(const std::string& url, const std::string& videoId);
     void playStreamURL(const std::string& url);
@@ -272,6 +285,10 @@ private:
     std::weak_ptr<kit::Button> m_btnYTClose;
     std::shared_ptr<kit::EmbeddedVideoPlayer> m_webPlayer;
     bool m_didSetupPlayerView = false;
+    // What prepareAhead has left to do, a piece at a time: each answers
+    // whether it has more.
+    std::deque<std::function<bool()>> m_preparation;
+    bool m_preparationListed = false;
     // Set once the screen has opened an item: the native view's reports are handled from then on.
     bool m_hearsNativeView = false;
     std::string m_playerEndedUrl;

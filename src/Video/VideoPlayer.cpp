@@ -163,6 +163,12 @@ std::shared_ptr<PlayerViewController> VideoPlayer::screen()
     return m_screen;
 }
 
+bool VideoPlayer::prepareAhead()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    return m_screen && m_screen->prepareAhead();
+}
+
 std::shared_ptr<SystemPlayerViewController> VideoPlayer::systemPlayerScreen()
 {
     KIT_ASSERT_MAIN_THREAD();

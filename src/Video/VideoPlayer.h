@@ -112,6 +112,11 @@ public:
     std::shared_ptr<PlayerViewController> screen();
     // The same when already made, none before.
     const std::shared_ptr<PlayerViewController>& screenIfMade() const { return m_screen; }
+    // One small piece of the floating player screen's first open done
+    // ahead, when the screen is made (the app makes it at start-up; this
+    // makes nothing): see PlayerViewController::prepareAhead. Answers
+    // whether pieces remain.
+    bool prepareAhead();
     // The platform movie-player screen, made at first use and kept.
     std::shared_ptr<SystemPlayerViewController> systemPlayerScreen();
     // Where the floating player's view is placed (App's navigation

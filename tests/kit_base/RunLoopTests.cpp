@@ -20,6 +20,26 @@ TEST_F(RunLoopTest, AsyncFromMainRunsOnALaterTurn)
     EXPECT_TRUE(ran);
 }
 
+// Work split over turns: a block for the next turn waits for the next
+// runOnce (the host draws a frame between), while what async() posts
+// meanwhile runs in this one; draining (tests) runs it too.
+TEST_F(RunLoopTest, ANextTurnBlockWaitsForTheNextTurn)
+{
+    std::vector<std::string> log;
+    mainQueue().async([&] {
+        log.push_back("tap");
+        mainRunLoop().asyncNextTurn([&] { log.push_back("next turn"); });
+        mainQueue().async([&] { log.push_back("same turn"); });
+    });
+    mainRunLoop().runOnce(0);
+    EXPECT_EQ(log, (std::vector<std::string> { "tap", "same turn" }));
+    mainRunLoop().runOnce(0);
+    EXPECT_EQ(log, (std::vector<std::string> { "tap", "same turn", "next turn" }));
+    mainRunLoop().asyncNextTurn([&] { log.push_back("drained"); });
+    mainRunLoop().drain();
+    EXPECT_EQ(log.back(), "drained");
+}
+
 TEST_F(RunLoopTest, DelaysFireInDueOrderIncludingOnesQueuedFromWithin)
 {
     std::vector<std::string> log;

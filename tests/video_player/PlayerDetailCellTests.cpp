@@ -452,3 +452,51 @@ TEST_F(ControlRowOnScreenTest, ItsButtonsPauseAndPlayOnAndStepToTheNextItem)
 }
 
 } // namespace
+
+// Opening an item shows the frame on its first turn and the rows below on
+// the next: on the first, no rows (not the last item's), then the new
+// item's info row with its title.
+TEST_F(ControlRowOnScreenTest, TheRowsOfANewItemFillInOnTheTurnAfterItOpensAndNoStaleRowShowsMeanwhile)
+{
+    PlaylistItem info, control;
+    info.type = "videoInfo";
+    control.type = "control";
+    CMSConfig::settings().videoRelatedSections = { info, control };
+    std::string clip = makeClip("rows.mp4", 4);
+    VideoItem first, second;
+    first.videoId = "first";
+    first.videoTitle = "First clip";
+    first.videoURL = clip;
+    second.videoId = "second";
+    second.videoTitle = "Second clip";
+    second.videoURL = clip;
+    auto shownTitles = [&] {
+        window->layoutIfNeeded();
+        std::vector<std::string> titles;
+        for (const auto& cell : controller->tblVideoDetail()->visibleCells())
+            if (auto row = std::dynamic_pointer_cast<VideoInfoViewCell>(cell))
+                if (auto title = row->lblVideoTitle.lock(); title && !title->isHidden())
+                    titles.push_back(title->text());
+        return titles;
+    };
+    // A turn as the host runs it: the tap, and what it posts for now.
+    auto tapTurn = [&](const VideoItem& item) {
+        kit::mainQueue().async([&] { controller->playVideoItem(item); });
+        kit::mainRunLoop().runOnce(0);
+    };
+    controller->presentation().assignState(stateOfVC::fullScreen);
+    tapTurn(first);
+    kit::mainRunLoop().runOnce(0);
+    kit::mainRunLoop().runOnce(0);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "First clip" });
+
+    tapTurn(second);
+    EXPECT_TRUE(shownTitles().empty()) << "the turn that opens an item shows no rows, and never the last item's";
+    EXPECT_TRUE(controller->tblVideoDetail()->visibleCells().empty());
+    kit::mainRunLoop().runOnce(0);
+    EXPECT_TRUE(shownTitles().empty()) << "the next turn starts the clip";
+    kit::mainRunLoop().runOnce(0);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "Second clip" });
+    runFor(1);
+    EXPECT_EQ(shownTitles(), std::vector<std::string> { "Second clip" });
+}

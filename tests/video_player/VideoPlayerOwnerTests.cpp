@@ -79,11 +79,36 @@ protected:
 
 TEST_F(VideoPlayerOwnerTest, BeforeAnyPlayNothingPlaysAndNoScreenIsMade)
 {
+    // Preparing ahead works on a screen the app made, and makes none.
+    EXPECT_FALSE(owner->prepareAhead());
     EXPECT_EQ(idOf(owner->currentItem()), "none");
     EXPECT_EQ(owner->state(), stateOfVC::hidden);
     EXPECT_FALSE(owner->screenIfMade());
     EXPECT_FALSE(owner->isVideoPlayerActive());
     EXPECT_TRUE(heard.empty());
+}
+
+// The first open prepared ahead on a made screen, piece by piece: nothing
+// plays, shows or is heard meanwhile, and the open after it is as ever.
+TEST_F(VideoPlayerOwnerTest, PreparingTheMadeScreenAheadChangesNothingAndTheOpenAfterItIsAsEver)
+{
+    auto screen = owner->screen();
+    int pieces = 0;
+    while (owner->prepareAhead())
+        ASSERT_LT(++pieces, 200) << "preparing ahead ends";
+    EXPECT_GT(pieces, 3) << "in pieces";
+    EXPECT_FALSE(owner->prepareAhead());
+    runFor(1);
+    EXPECT_EQ(idOf(owner->currentItem()), "none");
+    EXPECT_EQ(owner->state(), stateOfVC::hidden);
+    EXPECT_TRUE(heard.empty());
+
+    auto a = clip("A", "a.mp4");
+    owner->play(a);
+    EXPECT_EQ(idOf(owner->currentItem()), "A");
+    EXPECT_EQ(owner->state(), stateOfVC::fullScreen);
+    ASSERT_TRUE(heardReady());
+    EXPECT_EQ(heard, (Heard { "opened A", "state full screen", "ready" }));
 }
 
 // A tap with its list: the item plays full screen with the list as the
