@@ -91,6 +91,18 @@ protected:
         NavigationTest::TearDown();
     }
 
+    // The playlist chooser is presented over the player and front-most: a
+    // finger on its close button closes it.
+    void closeTheChooserWithAFinger()
+    {
+        auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController());
+        ASSERT_TRUE(chooser);
+        ASSERT_TRUE(chooser->headerView->btnBack());
+        EXPECT_TRUE(kit::testing::tap(*chooser->headerView->btnBack())) << "the chooser is front-most";
+        runFor(1);
+        EXPECT_FALSE(root->presentedViewController()) << "and its close button closed it";
+    }
+
     // A playing shared audio player on a silent output.
     void playAudio()
     {
@@ -390,12 +402,7 @@ TEST_F(HandOverTest, TheChooserOverThePlayerStaysInFrontWhenTheNextItemStarts)
     VideoPlayer::shared()->play(video("v2"), std::vector<VideoItem> { video("v1"), video("v2") });
     runFor(1);
     EXPECT_EQ(VideoPlayer::shared()->screen()->state(), stateOfVC::fullScreen);
-    auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController());
-    ASSERT_TRUE(chooser);
-    ASSERT_TRUE(chooser->headerView->btnBack());
-    EXPECT_TRUE(kit::testing::tap(*chooser->headerView->btnBack())) << "the chooser is front-most";
-    runFor(1);
-    EXPECT_FALSE(root->presentedViewController()) << "and its close button closed it";
+    closeTheChooserWithAFinger();
 }
 
 // The playlist chooser opened with the full-screen player's "+", then an
@@ -455,12 +462,7 @@ TEST_F(HandOverTest, TheChooserOverThePlayerStaysInFrontOfItWhenAnAdEnds)
 
         EXPECT_GT(windowIndex(appDelegate().navigationVC()->playerView().get()), windowIndex(root->view().get()))
             << "the player is in front of the screen again";
-        auto chooser = std::dynamic_pointer_cast<ChoosePlaylistVC>(root->presentedViewController());
-        ASSERT_TRUE(chooser);
-        ASSERT_TRUE(chooser->headerView->btnBack());
-        EXPECT_TRUE(kit::testing::tap(*chooser->headerView->btnBack())) << "the chooser is front-most";
-        runFor(1);
-        EXPECT_FALSE(root->presentedViewController()) << "and its close button closed it";
+        closeTheChooserWithAFinger();
     }
 }
 
