@@ -257,8 +257,12 @@ TEST_F(SoundEditorTest, CancelAndLeavingDeleteTheTrim)
     };
     bool seen = false;
     EXPECT_TRUE(runUntilDone([&] {
-        seen = seen || documents().size() > 1 || scratchFiles() > 0;
-        return seen && documents() == std::vector<std::string> { "take.m4a" } && scratchFiles() == 0;
+        // The folders are read in the order the file travels (scratch, then
+        // Documents): a move between the two reads cannot hide it.
+        const size_t inScratch = scratchFiles();
+        const auto inDocuments = documents();
+        seen = seen || inScratch > 0 || inDocuments.size() > 1;
+        return seen && inScratch == 0 && inDocuments == std::vector<std::string> { "take.m4a" };
     }));
 }
 
