@@ -8,6 +8,7 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/draw/Renderer.h"
 #include "kit/image/Image.h"
+#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
@@ -235,21 +236,21 @@ void FrameLoop::noteMoving(const Window* window)
     }
 }
 
-bool FrameLoop::movingArea(const Window& window, Rect& area) const
+bool FrameLoop::movingAreas(const Window& window, std::vector<Rect>& areas) const
 {
     if (!m_movingKnown || transitionsRunning())
         return false;
-    std::optional<Rect> covered;
-    auto add = [&](const Rect& more) { covered = covered ? uniteRects(*covered, more) : more; };
+    areas.clear();
     // Where each was (it may have stopped since) and where it is.
     for (const auto& moving : m_moving) {
-        add(moving.area);
+        Rect area = moving.area;
         if (auto view = moving.view.lock(); view && view->window() == &window) {
             auto now = Renderer::drawnArea(*view);
             if (!now)
                 return false;
-            add(*now);
+            area = uniteRects(area, *now);
         }
+        areas.push_back(area);
     }
     for (auto& view : animatedViewsNow()) {
         if (view->window() != &window)
@@ -257,30 +258,45 @@ bool FrameLoop::movingArea(const Window& window, Rect& area) const
         auto now = Renderer::drawnArea(*view);
         if (!now)
             return false;
-        add(*now);
+        areas.push_back(*now);
     }
-    area = covered.value_or(Rect());
-    if (area.isEmpty())
-        return true;
-    // A blur reads what lies around it: one that reaches into the area is
-    // drawn whole, with all it reads drawn afresh beneath it.
-    for (bool grown = true; grown;) {
+    auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
+    // A spinning activity indicator turns with the clock, as a whole frame
+    // would show it. A blur reads what lies around it: an area it reaches
+    // into takes it whole, with all it reads, so it reads only what is
+    // drawn afresh.
+    for (bool grown = true, first = true; grown; first = false) {
         grown = false;
         auto visit = [&](auto& self, const View& view) -> void {
             if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
                 return;
+            if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view); first && spinner && spinner->isAnimating()) {
+                areas.push_back(boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill));
+                grown = true; // blurs seen before it look again
+            }
             if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
                 const double reads = 3 * blur->blurRadius() + 2;
                 const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
-                if (needed.intersects(area) && needed.intersection(area) != needed) {
-                    area = uniteRects(area, needed);
-                    grown = true;
-                }
+                for (auto& area : areas)
+                    if (area.intersects(needed) && !holds(area, needed)) {
+                        area = uniteRects(area, needed);
+                        grown = true;
+                    }
             }
             for (const auto& subview : view.subviews())
                 self(self, *subview);
         };
         visit(visit, window);
+    }
+    // One drawn inside another is drawn with it.
+    for (size_t i = 0; i < areas.size();) {
+        bool inside = areas[i].isEmpty();
+        for (size_t j = 0; j < areas.size() && !inside; ++j)
+            inside = j != i && holds(areas[j], areas[i]) && (areas[j] != areas[i] || j < i);
+        if (inside)
+            areas.erase(areas.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
     }
     return true;
 }
@@ -300,18 +316,20 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             return false;
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
-    Rect moved;
+    std::vector<Rect> moved;
     if (m_animationFrame) {
-        Rect area;
-        if (!movingArea(*window, area))
+        std::vector<Rect> areas;
+        if (!movingAreas(*window, areas))
             return false;
-        if (!area.isEmpty()) {
+        for (const Rect& area : areas) {
             const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
                 area.height() * scale);
-            moved = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+            const Rect pixels = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
                 std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
                 std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
-                        .intersection(all);
+                                    .intersection(all);
+            if (!pixels.isEmpty())
+                moved.push_back(pixels);
         }
     }
     struct Part {
@@ -344,8 +362,8 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             return false;
         parts.push_back({ area, front ? view : nullptr });
     }
-    if (!moved.isEmpty())
-        parts.push_back({ moved, nullptr });
+    for (const Rect& area : moved)
+        parts.push_back({ area, nullptr });
     changed = Rect();
     for (const auto& part : parts) {
         drawIntoPixels(m_picture->data(), m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->stride(),

@@ -50,9 +50,10 @@ private:
     // and what moving views covered then and cover now. False when the last
     // frame cannot be drawn over.
     bool drawChanges(double scale, Rect& changed);
-    // The window area (points) moving views cover now and covered at the
-    // last frame; false when one can draw anywhere.
-    bool movingArea(const Window&, Rect& area) const;
+    // The window's areas (points) moving views cover now and covered at the
+    // last frame, each to be drawn on its own; false when one can draw
+    // anywhere.
+    bool movingAreas(const Window&, std::vector<Rect>& areas) const;
     // Notes where the moving views are as this frame shows them.
     void noteMoving(const Window*);
 

@@ -6,6 +6,7 @@
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/image/Image.h"
+#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
@@ -160,7 +161,7 @@ TEST_F(FrameLoopTest, AScreenUnderAWholeWindowCoverIsLaidOutOnceItShows)
 }
 
 // While a screen shrinks to a corner over a feed (a fading part inside it,
-// a blur panel and text beneath), each frame draws only what it covered
+// a blur panel, a spinner and text beneath), each frame draws only what it covered
 // and covers, and every frame's picture is the whole drawing's, pixel for
 // pixel.
 TEST_F(FrameLoopTest, AMovingScreenRedrawsWhereItWasAndIsAndTheFrameIsAsAWholeDrawing)
@@ -174,6 +175,11 @@ TEST_F(FrameLoopTest, AMovingScreenRedrawsWhereItWasAndIsAndTheFrameIsAsAWholeDr
     auto panel = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
     panel->setFrame({ 0, 560, 375, 107 });
     window->addSubview(panel);
+    // Turns with the clock, beside where the screen goes.
+    auto spinner = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::WhiteLarge);
+    spinner->setCenter({ 340, 400 });
+    spinner->startAnimating();
+    window->addSubview(spinner);
     auto screen = std::make_shared<kit::View>(window->bounds());
     screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
     auto details = std::make_shared<kit::View>(kit::Rect { 0, 220, 375, 447 });
