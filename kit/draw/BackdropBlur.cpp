@@ -105,9 +105,12 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
         }
     }
     if (!found) {
-        std::vector<uint8_t> input(row * size_t(height));
+        // Appended row by row, not sized first: fresh pages are not zeroed
+        // only to be overwritten.
+        std::vector<uint8_t> input;
+        input.reserve(row * size_t(height));
         for (int y = 0; y < height; ++y)
-            std::memcpy(input.data() + row * y, beneath + size_t(y) * stride, row);
+            input.insert(input.end(), beneath + size_t(y) * stride, beneath + size_t(y) * stride + row);
         std::vector<uint8_t> output = input;
         blurPixels(output.data(), width, height, int(row), 4, pixels);
         write(output);
