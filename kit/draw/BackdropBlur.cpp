@@ -21,7 +21,7 @@ constexpr size_t kKeptResults = 32;
 constexpr size_t kKeptBytes = size_t(64) << 20;
 
 struct Result {
-    int left = 0, top = 0, width = 0, height = 0, radius = 0;
+    int width = 0, height = 0, radius = 0; // where the pixels lay does not matter
     std::vector<uint8_t> input;  // the pixels beneath, rows packed
     std::vector<uint8_t> output; // the same blurred
     size_t bytes() const { return input.size() + output.size(); }
@@ -87,13 +87,15 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
                 size_t(written.right - written.left) * 4);
     };
     // Compared where it lies and copied straight from the kept result: a
-    // backdrop that stays costs two passes over its pixels, no copies.
+    // backdrop that stays costs two passes over its pixels, no copies. The
+    // blur of a backdrop depends on its pixels alone, so a kept result serves
+    // wherever they lie: a row of like tiles is blurred once, and a panel
+    // moved over an unchanged picture is not blurred again.
     bool found = false;
     {
         std::lock_guard lock(g_mutex);
         for (auto kept = g_results.begin(); kept != g_results.end() && !found; ++kept) {
-            if (kept->left != read.left || kept->top != read.top || kept->width != width || kept->height != height
-                || kept->radius != pixels)
+            if (kept->width != width || kept->height != height || kept->radius != pixels)
                 continue;
             found = true;
             for (int y = 0; y < height && found; ++y)
@@ -105,13 +107,16 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
         }
     }
     if (!found) {
-        std::vector<uint8_t> input(row * size_t(height));
+        // Appended row by row, not sized first: fresh pages are not zeroed
+        // only to be overwritten.
+        std::vector<uint8_t> input;
+        input.reserve(row * size_t(height));
         for (int y = 0; y < height; ++y)
-            std::memcpy(input.data() + row * y, beneath + size_t(y) * stride, row);
+            input.insert(input.end(), beneath + size_t(y) * stride, beneath + size_t(y) * stride + row);
         std::vector<uint8_t> output = input;
         blurPixels(output.data(), width, height, int(row), 4, pixels);
         write(output);
-        Result made { read.left, read.top, width, height, pixels, std::move(input), std::move(output) };
+        Result made { width, height, pixels, std::move(input), std::move(output) };
         std::lock_guard lock(g_mutex);
         if (made.bytes() <= kKeptBytes) {
             g_results.push_front(std::move(made));

@@ -17,7 +17,7 @@ struct BoxBlur {
     int channels = 0;
     int radius = 0;
     std::vector<uint8_t> paddedRow; // one row as the horizontal pass reads it
-    std::vector<uint8_t> source; // a copy of the pixels the vertical pass reads
+    std::vector<uint8_t> ring; // the rows the vertical pass has written, as they were
     std::vector<int> sums;
     std::vector<uint8_t> averages; // the rounded average of each possible sum
 
@@ -83,17 +83,16 @@ struct BoxBlur {
         }
     }
 
+    // Row y is written at step y, yet the window takes its first value away
+    // only at step y + radius: the last radius + 1 rows are kept as they
+    // were in a small ring, instead of a copy of the whole picture, whose
+    // fresh pages cost more than the sums.
     void vertical(uint8_t* data, int stride)
     {
         const size_t bytes = rowBytes();
-        // Appended, not sized and then overwritten: no pass zeroes it first.
-        source.clear();
-        source.reserve(bytes * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* from = data + static_cast<std::ptrdiff_t>(y) * stride;
-            source.insert(source.end(), from, from + bytes);
-        }
-        auto row = [&](int y) { return source.data() + bytes * static_cast<size_t>(std::clamp(y, 0, height - 1)); };
+        const int kept = radius + 1;
+        ring.resize(bytes * static_cast<size_t>(kept));
+        auto row = [&](int y) { return data + static_cast<std::ptrdiff_t>(std::clamp(y, 0, height - 1)) * stride; };
         sums.assign(bytes, 0);
         for (int y = -radius; y <= radius; ++y) {
             const uint8_t* in = row(y);
@@ -101,9 +100,17 @@ struct BoxBlur {
                 sums[i] += in[i];
         }
         for (int y = 0; y < height; ++y) {
-            uint8_t* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+            uint8_t* out = row(y);
+            std::memcpy(ring.data() + bytes * static_cast<size_t>(y % kept), out, bytes);
+            if (y + 1 == height) {
+                for (size_t i = 0; i < bytes; ++i)
+                    out[i] = average(sums[i]);
+                break;
+            }
+            // Rows below y are not written yet; row 0 stays in its slot
+            // until every step that repeats it has passed.
             const uint8_t* entering = row(y + radius + 1);
-            const uint8_t* leaving = row(y - radius);
+            const uint8_t* leaving = ring.data() + bytes * static_cast<size_t>(std::max(0, y - radius) % kept);
             for (size_t i = 0; i < bytes; ++i) {
                 out[i] = average(sums[i]);
                 sums[i] += entering[i] - leaving[i];

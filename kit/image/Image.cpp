@@ -7,31 +7,52 @@
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace kit {
 
+namespace detail {
+
 namespace {
-constexpr uintptr_t hugePage = 2 * 1024 * 1024;
-constexpr size_t hugePageThreshold = 4 * 1024 * 1024;
+std::size_t wholePages(std::size_t bytes)
+{
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
 }
+} // namespace
+
+void* allocateHugePixels(std::size_t bytes)
+{
+    const std::size_t length = wholePages(bytes);
+    // Mapped a huge page longer than asked, then cut to start on a boundary.
+    const std::size_t mapped = length + hugePixelBytes;
+    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    auto begin = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (begin + hugePixelBytes - 1) & ~uintptr_t(hugePixelBytes - 1);
+    if (aligned > begin)
+        munmap(raw, aligned - begin);
+    if (uintptr_t end = begin + mapped; end > aligned + length)
+        munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+    madvise(reinterpret_cast<void*>(aligned), length & ~(hugePixelBytes - 1), MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void freeHugePixels(void* memory, std::size_t bytes)
+{
+    if (memory)
+        munmap(memory, wholePages(bytes));
+}
+
+} // namespace detail
 
 Image::Image(int pixelWidth, int pixelHeight, double scale)
     : m_width(std::max(0, pixelWidth))
     , m_height(std::max(0, pixelHeight))
     , m_scale(scale > 0 ? scale : 1.0)
 {
-    size_t bytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
-    m_pixels.reserve(bytes);
-    // A screen-sized buffer is touched page by page on its first fill; huge
-    // pages make that a handful of faults instead of thousands.
-    if (bytes >= hugePageThreshold) {
-        auto begin = reinterpret_cast<uintptr_t>(m_pixels.data());
-        uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
-        uintptr_t last = (begin + bytes) & ~(hugePage - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-    m_pixels.resize(bytes);
+    m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
 }
 
 uint32_t Image::pixel(int x, int y) const

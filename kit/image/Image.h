@@ -19,10 +19,19 @@
 namespace kit {
 
 namespace detail {
-// Pixel storage from calloc: a screen-sized buffer comes from the kernel
-// already zeroed, so a new image is transparent without a pass over its
-// megabytes. Elements made without a value are left as calloc gave them,
-// which holds because an image sizes its pixels once, when it is made.
+// Buffers of a huge page or more (a screen's picture) come straight from the
+// kernel, zeroed and starting on a huge-page boundary, so their first fill
+// takes a fault every 2 MiB rather than every 4 KiB; the last part short of
+// a huge page stays in small pages, so nothing more is resident.
+constexpr std::size_t hugePixelBytes = std::size_t(2) << 20;
+void* allocateHugePixels(std::size_t bytes); // throws std::bad_alloc
+void freeHugePixels(void* memory, std::size_t bytes);
+
+// Pixel storage that comes zeroed: calloc for small buffers (fresh memory
+// from the kernel is not cleared again), the kernel itself for large ones,
+// so a new image is transparent without a pass over its megabytes. Elements
+// made without a value are left as they came, which holds because an image
+// sizes its pixels once, when it is made.
 template <typename T>
 struct ZeroedAllocator {
     using value_type = T;
@@ -31,11 +40,19 @@ struct ZeroedAllocator {
     ZeroedAllocator(const ZeroedAllocator<U>&) { }
     T* allocate(std::size_t count)
     {
+        if (count * sizeof(T) >= hugePixelBytes)
+            return static_cast<T*>(allocateHugePixels(count * sizeof(T)));
         if (void* memory = std::calloc(count, sizeof(T)))
             return static_cast<T*>(memory);
         throw std::bad_alloc();
     }
-    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    void deallocate(T* memory, std::size_t count)
+    {
+        if (count * sizeof(T) >= hugePixelBytes)
+            freeHugePixels(memory, count * sizeof(T));
+        else
+            std::free(memory);
+    }
     template <typename U>
     void construct(U*) noexcept { }
     template <typename U, typename... Arguments>

@@ -233,6 +233,7 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
     resetPlayer();
     m_currentItem = item;
     ++m_openCount;
+    m_segmentBarHidden = false;
     // Once it can play, the item is saved among the recent videos: the
     // store opens on a worker meanwhile, not on the main thread then, and
     // from the next turn on, so it does not share the processor with this
@@ -291,6 +292,8 @@ void PlayerViewController::playVideoItem(const VideoItem& item)
 void PlayerViewController::fillDetail()
 {
     m_upNext->setupVideoSegment();
+    if (m_segmentBarHidden)
+        m_detailTable->setTableHeader(m_detailTable->emptyView());
     const std::optional<std::string> id = m_currentItem ? m_currentItem->videoId : std::nullopt;
     m_detailTable->setVideoMarks(id && IdMarks::has(*id), CMSConfig::settings().isEnableAddToPlaylist);
     m_detailTable->setRowsShown(true);
@@ -835,6 +838,7 @@ void PlayerViewController::playFetchedAsset(const std::optional<VideoItem>& item
     m_currentItem = *item;
     playVideoItem(*item);
     m_presentation->layoutPlayerView();
+    m_segmentBarHidden = true;
     m_detailTable->setTableHeader(m_detailTable->emptyView());
 }
 

@@ -298,6 +298,9 @@ private:
     // Set while the item after an ended one opens: it plays where the
     // person left the player, so one sent to its corner stays there.
     bool m_opensInCorner = false;
+    // Set while a camera-roll video plays: its details have no segment bar,
+    // also once they fill in on a later turn.
+    bool m_segmentBarHidden = false;
     uint64_t m_openCount = 0;
     kit::RequestToken m_resolveToken;
     kit::ObserverToken m_resignObserver;

@@ -471,7 +471,6 @@ void MakeScoreVideoVC::loadView()
     audioCaption->setText("Music");
     audioCaption->setTextColor(makerTextColor());
     auto moreAudio = makeGlyphButton("music", 20, makerTextColor());
-    SoundWaveView::registerNib();
     auto wave = std::make_shared<SoundWaveView>();
     wave->layer().cornerRadius = 8;
     wave->setClipsToBounds(true);

@@ -23,6 +23,10 @@ SoundWaveView::SoundWaveView(const kit::Rect&) : kit::View(kit::Rect{0, 0, scree
 
 void SoundWaveView::setUp()
 {
+    // Every screen that shows a strip gets its nib, whether or not it
+    // registered it itself.
+    if (!kit::Nib::has(nibName))
+        registerNib();
     // The frame is always the strip's, whatever was asked.
     m_nibView = kit::Nib::load(nibName, this);
     if (!m_nibView)

@@ -22,7 +22,8 @@ class SoundWaveView : public kit::View {
 public:
     static constexpr const char* nibName = "SoundWaveView";
     static constexpr double height = 90;
-    // Registers the nib (an empty, clear view) with kit::Nib.
+    // Registers the nib (an empty, clear view) with kit::Nib; a strip made
+    // before it is registered registers it.
     static void registerNib();
 
     SoundWaveView();

@@ -136,18 +136,23 @@ TEST(ImageIO, RenderImageAtScaleTwoHasTwiceThePixels)
     EXPECT_EQ(kit::renderImage({ 30, 20 }, 0, nullptr)->pixelWidth(), 30 * kit::screenScale());
 }
 
-// Small and screen-sized buffers (the latter set up for huge pages) start
-// clear: a frame draws only what its views cover.
+// Small and screen-sized buffers (those from one huge page up straight from
+// the kernel) start clear: a frame draws only what its views cover; a copy
+// holds every byte.
 // Each image is painted full before it goes, so a new one made in memory an
 // old one used must still start clear.
 TEST(ImageIO, NewImagesOfEverySizeStartClear)
 {
     for (int round = 0; round < 2; ++round)
-        for (auto [width, height] : { std::pair { 3, 2 }, std::pair { 1125, 2436 }, std::pair { 2048, 2048 } }) {
+        for (auto [width, height] : { std::pair { 3, 2 }, std::pair { 750, 1334 }, std::pair { 1125, 2436 }, std::pair { 2048, 2048 },
+                 std::pair { 512, 1024 }, std::pair { 513, 1023 } }) {
             Image image(width, height, 3);
             size_t bytes = size_t(image.stride()) * size_t(image.pixelHeight());
             EXPECT_TRUE(std::all_of(image.data(), image.data() + bytes, [](uint8_t b) { return b == 0; })) << width;
             std::fill(image.data(), image.data() + bytes, uint8_t(0xff));
+            // A copy holds the same pixels, to the last byte.
+            Image copy = image;
+            EXPECT_TRUE(std::equal(image.data(), image.data() + bytes, copy.data())) << width;
         }
 }
 

@@ -316,6 +316,40 @@ TEST_F(RendererTest, DarkBlurFollowsItsBackdropAndStaysInsideTheClip)
         EXPECT_EQ(cut->pixel(75, y), first->pixel(75, y)) << "below the clip, at " << y;
 }
 
+// Blurs of one size over like backdrops give like pictures wherever they
+// lie, and a blur over another backdrop of that size gives its own: tiles
+// over one pattern, a tile over a crossed pattern, drawn after that tile
+// alone.
+TEST_F(RendererTest, LikeBlursShowTheirOwnBackdropsWhereverTheyLie)
+{
+    root->setFrame({ 0, 0, 300, 100 });
+    auto stripes = [&](double left, bool across) {
+        for (int at = 0; at < 100; at += 3)
+            add(across ? Rect { left, double(at), 100, 1 } : Rect { left + at, 0, 1, 100 }, Color::fromRGB(0x2050d0));
+    };
+    auto blurAt = [&](double left) {
+        auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+        blur->setFrame({ left + 23, 4, 47, 91 });
+        root->addSubview(blur);
+    };
+    stripes(200, true);
+    blurAt(200);
+    auto crossedAlone = kit::Renderer::renderView(*root, 1.0);
+    stripes(0, false);
+    stripes(100, false);
+    blurAt(0);
+    blurAt(100);
+    auto all = kit::Renderer::renderView(*root, 1.0);
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(all->pixel(x + 100, y), all->pixel(x, y)) << "the second tile at " << x << "," << y;
+            ASSERT_EQ(all->pixel(x + 200, y), crossedAlone->pixel(x + 200, y)) << "the crossed tile at " << x << "," << y;
+            differ += x >= 23 && x < 70 && y >= 4 && y < 95 && all->pixel(x + 200, y) != all->pixel(x, y);
+        }
+    EXPECT_GT(differ, 47 * 91 / 2) << "the crossed tile shows its own backdrop, not the first tile's";
+}
+
 } // namespace
 
 namespace {

@@ -1,11 +1,14 @@
 // The camera-roll queue: stepping through the photo library's videos wraps
-// at both ends and plays the fetched video as a local item.
+// at both ends and plays the fetched video as a local item, without the
+// segment bar of the app's own videos.
 #include "PlayerTestSupport.h"
 
+#include "Core/CMSConfig.h"
 #include "Video/VideoControlPlayerViewCell.h"
 #include "Video/PlayerDetailNibs.h"
 #include "kit/base/AppPaths.h"
 #include "kit/services/PhotoLibrary.h"
+#include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/Nib.h"
 
 #include <filesystem>
@@ -64,6 +67,32 @@ TEST_F(PlayerAssetQueueTest, StepsWrapAtBothEndsAndPlayTheFetchedVideo)
     // The list's own next: none in the play list, so the camera roll goes on.
     controller->playNext();
     ASSERT_TRUE(playing("c.mp4"));
+}
+
+// The segment bar picks related or popular lists of the app's videos: a
+// video of the device's own has none, from its first open on, also once
+// its details fill in on a later turn.
+TEST_F(PlayerAssetQueueTest, ACameraRollVideoShowsNoSegmentBar)
+{
+    showOnScreen();
+    auto& segments = CMSConfig::settings().videoSengmentItems;
+    segments.clear();
+    for (const char* type : { "related", "mostPopular" }) {
+        PlaylistItem segment;
+        segment.type = type;
+        segment.title = std::string("Segment ") + type;
+        segments.push_back(segment);
+    }
+    auto table = controller->tblVideoDetail();
+    controller->assets().setCurrentAssetVideoIndex(2);
+    for (const char* id : { "a.mp4", "b.mp4" }) {
+        controller->playNextAsset();
+        ASSERT_TRUE(playing(id));
+        runFor(0.5);
+        window->layoutIfNeeded();
+        EXPECT_EQ(table->tableHeaderView().get(), controller->detailTable().emptyView().get()) << id;
+        EXPECT_FALSE(kit::testing::findByText(*window, "Segment related")) << id;
+    }
 }
 
 } // namespace

@@ -62,6 +62,7 @@ TEST_F(JoinerTest, ASavedJoinIsAMixUnderItsName)
     EXPECT_EQ(joiner->lblStatus()->text().rfind("File size: ", 0), 0u);
     EXPECT_FALSE(joiner->btnSave()->isHidden());
     ASSERT_TRUE(joiner->audioPlayerWaveForm());
+    EXPECT_EQ(joiner->audioPlayerWaveForm()->subviews().size(), 2u) << "the strip lays its nib under the waveform";
 
     save(*joiner, "My Mix!");
     EXPECT_EQ(defaultName.rfind("Mix - ", 0), 0u);
