@@ -101,6 +101,8 @@ struct Walk {
     std::vector<Mark> covers;
     std::vector<Mark> readers;
     double now = 0;
+    const View* front = nullptr; // until reached
+    std::vector<const View*> aboveFront;
 
     // Where the view and its subtree may draw. `m`: the user space the view
     // is drawn in; `plain`: nothing above mixes in what lies beneath;
@@ -111,6 +113,15 @@ struct Walk {
     {
         if (view.isHidden() || view.layer().hidden)
             return {};
+        // Before the front only its ancestors draw, and only over it.
+        bool over = false;
+        if (front == &view)
+            front = nullptr;
+        else if (front) {
+            if (std::find(aboveFront.begin(), aboveFront.end(), &view) == aboveFront.end())
+                return {};
+            over = true;
+        }
         const View::Presentation shown = view.presentation();
         if (shown.alpha * shown.opacity < 0.01)
             return {};
@@ -136,12 +147,12 @@ struct Walk {
         Box own = reach;
         if (auto area = ownReach(view, bounds); area && !moved)
             own = touched(m, *area).intersect(reach);
-        if (plain) {
+        if (plain && !over) {
             auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
             if (background && background->alpha >= 1 && shown.cornerRadius <= 0)
                 covers.push_back({ index, filled(m, bounds).intersect(sure) });
         }
-        if (dynamic_cast<const VisualEffectView*>(&view))
+        if (dynamic_cast<const VisualEffectView*>(&view) && !over)
             readers.push_back({ index, moved ? reach : touched(m, bounds) });
         if (layer.masksToBounds) {
             reach = reach.intersect(touched(m, bounds));
@@ -206,7 +217,7 @@ std::optional<Box> clipBox(cairo_t* cr)
 
 } // namespace
 
-CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed)
+CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, const View* front)
 {
     CoveredViews found;
     const auto clip = clipBox(cr);
@@ -214,6 +225,9 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed)
         return found;
     Walk walk;
     walk.now = clock().now();
+    walk.front = front;
+    for (const View* view = front ? front->superview().get() : nullptr; view; view = view->superview().get())
+        walk.aboveFront.push_back(view);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     walk.visit(root, m, placed, true, *clip, *clip, false);

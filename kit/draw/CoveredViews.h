@@ -31,8 +31,10 @@ public:
 
     // The parts of `root`'s tree a drawing into `cr`'s clip may leave out;
     // `placed`: the context's user space is the root's superview's (the root
-    // is drawn at its frame), else the root's own bounds space.
-    static CoveredViews find(const View& root, cairo_t* cr, bool placed);
+    // is drawn at its frame), else the root's own bounds space. A drawing
+    // that starts at `front` draws nothing before it but its ancestors'
+    // subviews and borders: the rest is not walked.
+    static CoveredViews find(const View& root, cairo_t* cr, bool placed, const View* front = nullptr);
 
     Skip skipOf(const View& view) const
     {

@@ -305,7 +305,8 @@ thread_local const CoveredViews* t_covered = nullptr;
 class CoveredScope {
 public:
     CoveredScope(const View& root, cairo_t* cr, bool placed)
-        : m_found(CoveredViews::find(root, cr, placed)), m_outer(std::exchange(t_covered, &m_found))
+        : m_found(CoveredViews::find(root, cr, placed, t_start && !t_start->reached ? t_start->front : nullptr))
+        , m_outer(std::exchange(t_covered, &m_found))
     {
     }
     ~CoveredScope() { t_covered = m_outer; }

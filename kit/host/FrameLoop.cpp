@@ -362,8 +362,11 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             return false;
         parts.push_back({ area, front ? view : nullptr });
     }
+    // Drawn as a whole frame is: from the screen that covers the window.
+    const View* cover = moved.empty() ? nullptr : windowCover(*window);
+    const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
     for (const Rect& area : moved)
-        parts.push_back({ area, nullptr });
+        parts.push_back({ area, held });
     changed = Rect();
     for (const auto& part : parts) {
         drawIntoPixels(m_picture->data(), m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->stride(),
