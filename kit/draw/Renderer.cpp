@@ -3,6 +3,8 @@
 #include "kit/base/Clock.h"
 #include "kit/draw/Blur.h"
 #include "kit/draw/ControlLooks.h"
+#include "kit/draw/CoveredViews.h"
+#include "kit/draw/DrawReach.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ShapeLayer.h"
@@ -167,9 +169,6 @@ void drawBorder(cairo_t* cr, const Layer& layer, const Rect& bounds, double corn
     cairo_stroke(cr);
 }
 
-// Drawing may spill this far past a view's bounds (a stroke, a glyph).
-constexpr double kSpill = 8;
-
 // Whether the view's own drawing (backdrop, shadow, background, contents,
 // look, border) can reach into the clip. A shape layer's path may lie
 // anywhere, so it always can.
@@ -179,54 +178,14 @@ bool touchesClip(cairo_t* cr, const Layer& layer, const Rect& bounds)
         return true;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    double pad = kSpill;
-    if (layer.shadowOpacity > 0)
-        pad += std::max(0.0, layer.shadowRadius) * 2 + 1
-            + std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height));
-    Rect area = bounds.insetBy(-pad, -pad);
+    Rect area = bounds.insetBy(-spillOf(layer), -spillOf(layer));
     return area.maxX() > x0 && area.minX() < x1 && area.maxY() > y0 && area.minY() < y1;
-}
-
-Rect unite(const Rect& a, const Rect& b)
-{
-    double left = std::min(a.minX(), b.minX()), top = std::min(a.minY(), b.minY());
-    return { left, top, std::max(a.maxX(), b.maxX()) - left, std::max(a.maxY(), b.maxY()) - top };
-}
-
-// How far past its bounds a layer's own drawing may reach (spill, shadow).
-double reachOf(const Layer& layer)
-{
-    double pad = kSpill;
-    if (layer.shadowOpacity > 0)
-        pad += std::max(0.0, layer.shadowRadius) * 2 + 1
-            + std::max(std::abs(layer.shadowOffset.width), std::abs(layer.shadowOffset.height));
-    return pad;
-}
-
-// Where a layer and its sublayers can draw, in the space `bounds` is in;
-// none when that has no limit (a shape layer's path may lie anywhere).
-std::optional<Rect> layerReach(const Layer& layer, const Rect& bounds)
-{
-    if (dynamic_cast<const ShapeLayer*>(&layer))
-        return std::nullopt;
-    Rect area = bounds.insetBy(-reachOf(layer), -reachOf(layer));
-    if (layer.masksToBounds)
-        return area;
-    for (const auto& sublayer : layer.sublayers()) {
-        if (sublayer->hidden || sublayer->opacity < 0.01)
-            continue;
-        auto reach = layerReach(*sublayer, sublayer->frame);
-        if (!reach)
-            return std::nullopt;
-        area = unite(area, reach->offsetBy(bounds.x(), bounds.y()));
-    }
-    return area;
 }
 
 // Where a view and its subtree can draw, in its own bounds space as shown now.
 std::optional<Rect> viewReach(const View& view, const View::Presentation& shown)
 {
-    auto area = layerReach(view.layer(), shown.bounds);
+    auto area = ownReach(view, shown.bounds);
     if (!area || view.layer().masksToBounds)
         return area;
     for (const auto& subview : view.subviews()) {
@@ -244,7 +203,7 @@ std::optional<Rect> viewReach(const View& view, const View::Presentation& shown)
         for (Point corner : { reach->origin, Point { reach->maxX(), reach->minY() }, Point { reach->minX(), reach->maxY() },
                  Point { reach->maxX(), reach->maxY() } }) {
             const Point moved = sub.transform.apply({ corner.x - origin.x, corner.y - origin.y });
-            area = unite(*area, Rect(sub.center.x + moved.x, sub.center.y + moved.y, 0, 0));
+            area = uniteRects(*area, Rect(sub.center.x + moved.x, sub.center.y + moved.y, 0, 0));
         }
     }
     return area;
@@ -337,9 +296,42 @@ void Renderer::drawView(const View& root, GraphicsContext& context, const View& 
     t_start = outer;
 }
 
+namespace {
+
+// What a drawing leaves out, found when it starts (a drawing started inside
+// another, by a view's own drawing, finds its own).
+thread_local const CoveredViews* t_covered = nullptr;
+
+class CoveredScope {
+public:
+    CoveredScope(const View& root, cairo_t* cr, bool placed)
+        : m_found(CoveredViews::find(root, cr, placed)), m_outer(std::exchange(t_covered, &m_found))
+    {
+    }
+    ~CoveredScope() { t_covered = m_outer; }
+    CoveredScope(const CoveredScope&) = delete;
+    CoveredScope& operator=(const CoveredScope&) = delete;
+
+private:
+    CoveredViews m_found;
+    const CoveredViews* m_outer;
+};
+
+CoveredViews::Skip skipOf(const View& view) { return t_covered ? t_covered->skipOf(view) : CoveredViews::Skip::None; }
+
+} // namespace
+
 void Renderer::drawView(const View& view, GraphicsContext& context)
 {
     if (view.isHidden() || view.layer().hidden)
+        return;
+    CoveredScope covered(view, context.cairo(), true);
+    drawPlaced(view, context);
+}
+
+void Renderer::drawPlaced(const View& view, GraphicsContext& context)
+{
+    if (view.isHidden() || view.layer().hidden || skipOf(view) == CoveredViews::Skip::All)
         return;
     const View::Presentation shown = view.presentation();
     if (shown.alpha * shown.opacity < 0.01)
@@ -359,6 +351,7 @@ void Renderer::drawViewContents(const View& view, GraphicsContext& context)
 {
     if (view.isHidden() || view.layer().hidden)
         return;
+    CoveredScope covered(view, context.cairo(), false);
     drawPresented(view, view.presentation(), context);
 }
 
@@ -450,8 +443,10 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     const bool own = touchesClip(cr, layer, bounds);
     if (!own && layer.masksToBounds)
         return;
-    // Beneath the view in front, only what lies over it is drawn.
-    const bool beneath = own && part == Part::All;
+    // Beneath the view in front, only what lies over it is drawn; a view's
+    // own drawing that its subviews paint over is not.
+    const bool painted = part == Part::All && skipOf(view) != CoveredViews::Skip::Body;
+    const bool beneath = own && painted;
     context.saveState();
     beginGroup(cr, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt);
     if (beneath) {
@@ -478,17 +473,40 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
         drawControlLook(view, context);
         for (auto& sublayer : layer.sublayers())
             drawLayer(*sublayer, context);
-    } else if (part == Part::All) {
+    } else if (painted) {
         for (auto& sublayer : layer.sublayers())
             drawLayer(*sublayer, context);
     }
     for (auto& subview : view.subviews())
-        drawView(*subview, context);
+        drawPlaced(*subview, context);
     context.restoreState();
     if (own)
         drawBorder(cr, layer, bounds, shown.cornerRadius);
     endGroup(cr, alpha);
     context.restoreState();
+}
+
+std::optional<Rect> Renderer::drawnArea(const View& view)
+{
+    const auto reach = viewReach(view, view.presentation());
+    if (!reach)
+        return std::nullopt;
+    std::optional<Rect> area;
+    for (Point point : { reach->origin, Point { reach->maxX(), reach->minY() }, Point { reach->minX(), reach->maxY() },
+             Point { reach->maxX(), reach->maxY() } }) {
+        // Up to the window, as drawView places each view.
+        for (const View* v = &view; v && v->superview(); v = v->superview().get()) {
+            const auto shown = v->presentation();
+            const Point anchor = v->layer().anchorPoint;
+            const Point offset { point.x - shown.bounds.x() - anchor.x * shown.bounds.width(),
+                point.y - shown.bounds.y() - anchor.y * shown.bounds.height() };
+            const Point moved = shown.transform.apply(offset);
+            point = { shown.center.x + moved.x, shown.center.y + moved.y };
+        }
+        const Rect corner(point.x, point.y, 0, 0);
+        area = area ? uniteRects(*area, corner) : corner;
+    }
+    return area;
 }
 
 std::shared_ptr<Image> Renderer::snapshot(const View& view)

@@ -12,7 +12,8 @@
 // below 1 composites the subtree as a group (no bigger than where the
 // subtree can draw); masks-to-bounds clips content
 // and subviews to the rounded bounds. Inside a clip, a view whose own
-// drawing cannot reach it is not drawn (its subviews still may be). The
+// drawing cannot reach it is not drawn (its subviews still may be), nor is
+// what a view drawn later paints over opaquely (CoveredViews). The
 // renderer only reads the tree,
 // except that renderView() runs a layout pass first as the platform does
 // before a snapshot.
@@ -23,6 +24,7 @@
 #include "kit/ui/View.h"
 
 #include <memory>
+#include <optional>
 
 namespace kit {
 
@@ -40,6 +42,9 @@ public:
     // Draws `view` and its subtree with the context's user space being the
     // view's own bounds space (a window, or a snapshot's root).
     static void drawViewContents(const View&, GraphicsContext&);
+    // Where `view` and its subtree may draw, in its window's bounds space, as
+    // shown now (running animations included); none when that has no limit.
+    static std::optional<Rect> drawnArea(const View&);
     // Draws a sublayer (and its sublayers) at its frame in its superlayer's space.
     static void drawLayer(const Layer&, GraphicsContext&);
 
@@ -52,6 +57,8 @@ public:
     static std::shared_ptr<Image> snapshot(const View&);
 
 private:
+    // Draws a view of the tree being drawn, at its frame.
+    static void drawPlaced(const View&, GraphicsContext&);
     static void drawPresented(const View&, const View::Presentation&, GraphicsContext&);
     static void drawBody(const View&, const View::Presentation&, GraphicsContext&, double fade);
 };

@@ -3,10 +3,12 @@
 #include "kit/base/Clock.h"
 #include "kit/base/FirstFrame.h"
 #include "kit/base/RunLoop.h"
+#include "kit/draw/DrawReach.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/draw/Renderer.h"
 #include "kit/image/Image.h"
+#include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace kit {
 
@@ -150,9 +153,9 @@ bool FrameLoop::runTurn()
     if (m_animating || animationsRunning()) {
         if (at < m_nextFrame)
             return false;
-        m_whole = true;
+        m_animationFrame = true;
     }
-    if (!m_whole && m_parts.empty())
+    if (!m_whole && !m_animationFrame && m_parts.empty())
         return false;
     m_nextFrame = std::max(m_nextFrame + m_framePeriod, at);
     return true;
@@ -161,15 +164,17 @@ bool FrameLoop::runTurn()
 std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
 {
     Rect part;
-    if (!m_whole && drawParts(scale, part)) {
-        m_parts.clear();
+    const bool drawnOver = !m_whole && drawChanges(scale, part);
+    m_parts.clear();
+    m_animationFrame = false;
+    auto window = Application::shared().keyWindow();
+    if (drawnOver) {
+        noteMoving(window.get());
         if (changed)
             *changed = part;
         return m_picture;
     }
     m_whole = false;
-    m_parts.clear();
-    auto window = Application::shared().keyWindow();
     Size size = Screen::main().bounds().size;
     int width = std::max(0, int(std::ceil(size.width * scale - 1e-9)));
     int height = std::max(0, int(std::ceil(size.height * scale - 1e-9)));
@@ -204,6 +209,7 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     }
     m_drawnWindow = window;
     m_drawnScale = scale;
+    noteMoving(window.get());
     // Drawn: what waited for the first frame may start.
     firstFrame().drawn();
     if (changed)
@@ -212,20 +218,125 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
 }
 
 
-// The changed views' part of the window, drawn over the last frame; false
-// when the last frame cannot be drawn over (another window, scale or size,
-// or a view that is no longer in the window).
-bool FrameLoop::drawParts(double scale, Rect& changed)
+void FrameLoop::noteMoving(const Window* window)
+{
+    m_moving.clear();
+    m_movingKnown = window != nullptr;
+    if (!window)
+        return;
+    for (auto& view : animatedViewsNow()) {
+        if (view->window() != window)
+            continue;
+        auto area = Renderer::drawnArea(*view);
+        if (!area) {
+            m_movingKnown = false;
+            return;
+        }
+        m_moving.push_back({ view, *area });
+    }
+}
+
+bool FrameLoop::movingAreas(const Window& window, std::vector<Rect>& areas) const
+{
+    if (!m_movingKnown || transitionsRunning())
+        return false;
+    areas.clear();
+    // Where each was (it may have stopped since) and where it is.
+    for (const auto& moving : m_moving) {
+        Rect area = moving.area;
+        if (auto view = moving.view.lock(); view && view->window() == &window) {
+            auto now = Renderer::drawnArea(*view);
+            if (!now)
+                return false;
+            area = uniteRects(area, *now);
+        }
+        areas.push_back(area);
+    }
+    for (auto& view : animatedViewsNow()) {
+        if (view->window() != &window)
+            continue;
+        auto now = Renderer::drawnArea(*view);
+        if (!now)
+            return false;
+        areas.push_back(*now);
+    }
+    auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
+    // A spinning activity indicator turns with the clock, as a whole frame
+    // would show it. A blur reads what lies around it: an area it reaches
+    // into takes it whole, with all it reads, so it reads only what is
+    // drawn afresh.
+    for (bool grown = true, first = true; grown; first = false) {
+        grown = false;
+        auto visit = [&](auto& self, const View& view) -> void {
+            if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
+                return;
+            if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view); first && spinner && spinner->isAnimating()) {
+                areas.push_back(boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill));
+                grown = true; // blurs seen before it look again
+            }
+            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
+                const double reads = 3 * blur->blurRadius() + 2;
+                const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
+                for (auto& area : areas)
+                    if (area.intersects(needed) && !holds(area, needed)) {
+                        area = uniteRects(area, needed);
+                        grown = true;
+                    }
+            }
+            for (const auto& subview : view.subviews())
+                self(self, *subview);
+        };
+        visit(visit, window);
+    }
+    // One drawn inside another is drawn with it.
+    for (size_t i = 0; i < areas.size();) {
+        bool inside = areas[i].isEmpty();
+        for (size_t j = 0; j < areas.size() && !inside; ++j)
+            inside = j != i && holds(areas[j], areas[i]) && (areas[j] != areas[i] || j < i);
+        if (inside)
+            areas.erase(areas.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
+    return true;
+}
+
+// The changed views' part of the window and what moving views cover, drawn
+// over the last frame; false when the last frame cannot be drawn over
+// (another window, scale or size, a view that is no longer in the window,
+// or a move whose reach has no limit).
+bool FrameLoop::drawChanges(double scale, Rect& changed)
 {
     auto window = Application::shared().keyWindow();
-    if (!window || !m_picture || m_drawnWindow.lock() != window || m_drawnScale != scale || m_parts.empty())
+    if (!window || !m_picture || m_drawnWindow.lock() != window || m_drawnScale != scale
+        || (m_parts.empty() && !m_animationFrame))
         return false;
     for (const auto& view : m_parts)
         if (view->window() != window.get())
             return false;
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
-    changed = Rect();
+    std::vector<Rect> moved;
+    if (m_animationFrame) {
+        std::vector<Rect> areas;
+        if (!movingAreas(*window, areas))
+            return false;
+        for (const Rect& area : areas) {
+            const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
+                area.height() * scale);
+            const Rect pixels = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+                std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
+                std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
+                                    .intersection(all);
+            if (!pixels.isEmpty())
+                moved.push_back(pixels);
+        }
+    }
+    struct Part {
+        Rect area;                 // pixels
+        std::shared_ptr<View> front; // drawn from, when it covers its part opaquely
+    };
+    std::vector<Part> parts;
     for (const auto& view : m_parts) {
         Rect onWindow = shownOnWindow(*view);
         if (onWindow.isEmpty())
@@ -249,25 +360,26 @@ bool FrameLoop::drawParts(double scale, Rect& changed)
             area.height() / scale);
         if (blursInto(*window, points, front ? view.get() : nullptr))
             return false;
+        parts.push_back({ area, front ? view : nullptr });
+    }
+    for (const Rect& area : moved)
+        parts.push_back({ area, nullptr });
+    changed = Rect();
+    for (const auto& part : parts) {
         drawIntoPixels(m_picture->data(), m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->stride(),
             [&](cairo_t* cr) {
-                cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+                cairo_rectangle(cr, part.area.x(), part.area.y(), part.area.width(), part.area.height());
                 cairo_clip(cr);
                 cairo_set_source_rgb(cr, 0, 0, 0);
                 cairo_paint(cr);
                 cairo_scale(cr, scale, scale);
                 GraphicsContext context(cr, scale);
-                if (front)
-                    Renderer::drawView(*window, context, *view);
+                if (part.front)
+                    Renderer::drawView(*window, context, *part.front);
                 else
                     Renderer::drawView(*window, context);
             });
-        if (changed.isEmpty()) {
-            changed = area;
-            continue;
-        }
-        double left = std::min(changed.minX(), area.minX()), top = std::min(changed.minY(), area.minY());
-        changed = Rect(left, top, std::max(changed.maxX(), area.maxX()) - left, std::max(changed.maxY(), area.maxY()) - top);
+        changed = changed.isEmpty() ? part.area : uniteRects(changed, part.area);
     }
     return true;
 }

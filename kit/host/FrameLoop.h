@@ -8,9 +8,12 @@
 // that may have changed anything, or, when only quiet timers ran and the
 // views they changed said so (ScreenUpdates), only those views' part of it
 // (a video's new picture: the main thread puts it on screen and draws
-// nothing else). Screens beneath a view that covers the whole window are
-// neither drawn nor laid out until they show again. bench/video_playback
-// drives the same turns headless. Main thread only.
+// nothing else). While views animate and nothing else ran, only what
+// the moving views covered at the last frame and cover now is drawn (with
+// the whole of any blur view that reaches in). Screens beneath a view that
+// covers the whole window are neither drawn nor laid out until they show
+// again. bench/video_playback drives the same turns headless. Main thread
+// only.
 #pragma once
 
 #include "kit/ui/Geometry.h"
@@ -43,12 +46,29 @@ public:
     std::shared_ptr<const Image> drawFrame(double scale, Rect* changed = nullptr);
 
 private:
-    bool drawParts(double scale, Rect& changed);
+    // Draws only what changed over the last frame: the named views' parts
+    // and what moving views covered then and cover now. False when the last
+    // frame cannot be drawn over.
+    bool drawChanges(double scale, Rect& changed);
+    // The window's areas (points) moving views cover now and covered at the
+    // last frame, each to be drawn on its own; false when one can draw
+    // anywhere.
+    bool movingAreas(const Window&, std::vector<Rect>& areas) const;
+    // Notes where the moving views are as this frame shows them.
+    void noteMoving(const Window*);
+
+    struct Moving {
+        std::weak_ptr<View> view;
+        Rect area; // window points, as last drawn
+    };
 
     double m_framePeriod;
     double m_nextFrame = 0;
     bool m_whole = true;
     bool m_animating = false;
+    bool m_animationFrame = false; // views are animating: what moves is drawn
+    std::vector<Moving> m_moving;  // the moving views of the last frame
+    bool m_movingKnown = false;    // and all of their areas are known
     std::vector<std::shared_ptr<View>> m_parts; // views to draw again on their own
     std::shared_ptr<Image> m_picture;
     std::weak_ptr<Window> m_drawnWindow;

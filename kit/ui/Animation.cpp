@@ -194,6 +194,18 @@ AnimationBlock* currentBlock()
 
 bool animationsRunning() { return !animatedViews().empty() || !transitionLayers().empty(); }
 
+std::vector<std::shared_ptr<View>> animatedViewsNow()
+{
+    std::vector<std::shared_ptr<View>> views;
+    views.reserve(animatedViews().size());
+    for (const View* view : animatedViews())
+        if (auto shared = const_cast<View*>(view)->sharedView())
+            views.push_back(std::move(shared));
+    return views;
+}
+
+bool transitionsRunning() { return !transitionLayers().empty(); }
+
 bool Animator::isRecording() { return currentBlock() != nullptr; }
 
 AnimatedValue Animator::modelValue(const View& view, AnimatedProperty property)

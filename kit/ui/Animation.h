@@ -78,5 +78,9 @@ struct PropertyAnimation {
 // still to finish: the desktop host redraws at the display's rate then and
 // idles otherwise.
 bool animationsRunning();
+// The views with a property animation now (what moves, fades or changes
+// colour on screen), and whether any layer has a transition still to finish.
+std::vector<std::shared_ptr<View>> animatedViewsNow();
+bool transitionsRunning();
 
 } // namespace kit

@@ -332,27 +332,9 @@ void PlayerViewController::listPreparation()
     // A font a piece.
     constexpr size_t fontsAPiece = 1;
     m_preparation.push_back([container] { return kit::prepareLabelFonts(*container, fontsAPiece); });
-    // The frame's parts a few at a time: each control whole, else each view
+    // The frame's parts one at a time: each control whole, else each view
     // with nothing inside; not the picture, which shows what the player made.
-    auto parts = std::make_shared<std::vector<std::shared_ptr<kit::View>>>();
-    auto collect = [&parts](auto& self, const std::shared_ptr<kit::View>& view) -> void {
-        if (std::dynamic_pointer_cast<PlayerViewLayer>(view))
-            return;
-        if (view->subviews().empty() || std::dynamic_pointer_cast<kit::Control>(view)) {
-            parts->push_back(view);
-            return;
-        }
-        for (const auto& subview : view->subviews())
-            self(self, subview);
-    };
-    collect(collect, container);
-    constexpr size_t partsAPiece = 4;
-    auto next = std::make_shared<size_t>(0);
-    m_preparation.push_back([parts, next] {
-        for (size_t end = std::min(parts->size(), *next + partsAPiece); *next < end; ++*next)
-            kit::Renderer::renderView(*(*parts)[*next]);
-        return *next < parts->size();
-    });
+    drawnInParts([container] { return container; });
     // Views made for the purpose: the up-next bar the table shows is made
     // when an item first opens, from the settings then, and the rows by the
     // table.
@@ -363,13 +345,7 @@ void PlayerViewController::listPreparation()
             return false;
         });
         m_preparation.push_back([made] { return *made && kit::prepareLabelFonts(**made, fontsAPiece); });
-        // Drawn whole: these are small.
-        m_preparation.push_back([made] {
-            if (*made)
-                kit::Renderer::renderView(**made);
-            made->reset();
-            return false;
-        });
+        drawnInParts([made] { return std::exchange(*made, nullptr); });
     };
     madeAndDrawn([] { return std::make_shared<VideoSegmentView>(); });
     madeAndDrawn([] {
@@ -377,6 +353,40 @@ void PlayerViewController::listPreparation()
         return kit::Nib::load(VideoInfoViewCell::nibName);
     });
     madeAndDrawn([] { return kit::Nib::load(VideoControlPlayerViewCell::nibName); });
+}
+
+void PlayerViewController::drawnInParts(std::function<std::shared_ptr<kit::View>()> take)
+{
+    // Listed when the view is there to take: a made one is made by an
+    // earlier piece.
+    auto parts = std::make_shared<std::vector<std::shared_ptr<kit::View>>>();
+    auto listed = std::make_shared<bool>(false);
+    m_preparation.push_back([parts, listed, take = std::move(take)] {
+        if (!*listed) {
+            *listed = true;
+            auto collect = [&parts](auto& self, const std::shared_ptr<kit::View>& view) -> void {
+                if (std::dynamic_pointer_cast<PlayerViewLayer>(view))
+                    return;
+                if (view->subviews().empty() || std::dynamic_pointer_cast<kit::Control>(view)) {
+                    parts->push_back(view);
+                    return;
+                }
+                for (const auto& subview : view->subviews())
+                    self(self, subview);
+            };
+            if (auto root = take()) {
+                root->layoutIfNeeded();
+                collect(collect, root);
+            }
+        }
+        // A part a piece: a whole control row or four frame parts at once
+        // took up to 16 ms of a loaded turn.
+        if (parts->empty())
+            return false;
+        kit::Renderer::renderView(*parts->back());
+        parts->pop_back();
+        return !parts->empty();
+    });
 }
 
 void PlayerViewController::playMediaFile(const MediaItem& media)

@@ -188,6 +188,9 @@ private:
     void fillDetail();
     // The pieces of prepareAhead, listed at its first call.
     void listPreparation();
+    // Adds pieces that draw the view `take` gives, when they run, a part
+    // (a control, or a view with nothing inside) a piece.
+    void drawnInParts(std::function<std::shared_ptr<kit::View>()> take);
     void loadVideo(const VideoItem& item);
     void handleResolvedStream(const std::string& url, const std::string& videoId);
     void playStreamURL(const std::string& url);

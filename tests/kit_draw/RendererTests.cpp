@@ -386,6 +386,107 @@ public:
     }
     std::vector<std::string> sectionIndexTitles(kit::TableView&) override { return { "A", "B", "C", "D", "E" }; }
 };
+// A view painted over by an opaque view drawn after it is not drawn at all
+// (its drawing would be lost), with the picture exactly as before; a cover
+// that lets any of it through (translucent, rounded, faded, turned, too
+// small, a blur between reading it) leaves it drawn.
+TEST_F(RendererTest, AViewPaintedOverOpaquelyIsNotDrawnAndOneThatShowsIs)
+{
+    enum class Where { Sibling, InFrontOfItsParent, Behind };
+    struct Case {
+        const char* name;
+        Rect cover;
+        std::function<void(View& cover)> change;
+        Where where;
+        bool blurBetween;
+        bool drawn;
+        kit::Point shows; // where it shows through (none: nowhere)
+    };
+    auto nothing = [](View&) {};
+    const kit::Point none { -1, -1 };
+    const Case cases[] = {
+        { "an opaque later sibling", { 10, 10, 60, 60 }, nothing, Where::Sibling, false, false, none },
+        { "a later view in front of its parent", { 10, 10, 60, 60 }, nothing, Where::InFrontOfItsParent, false, false,
+            none },
+        { "an opaque cover at fractional pixels", { 10.3, 10.6, 59.4, 59.1 }, nothing, Where::Sibling, false, false,
+            none },
+        { "an earlier sibling", { 10, 10, 60, 60 }, nothing, Where::Behind, false, true, { 40, 40 } },
+        { "a translucent background", { 10, 10, 60, 60 },
+            [](View& v) { v.setBackgroundColor(Color::rgba(0, 0, 1, 0.5)); }, Where::Sibling, false, true, { 40, 40 } },
+        { "rounded corners", { 10, 10, 60, 60 }, [](View& v) { v.layer().cornerRadius = 30; }, Where::Sibling, false,
+            true, none },
+        { "a fading cover", { 10, 10, 60, 60 }, [](View& v) { v.setAlpha(0.5); }, Where::Sibling, false, true,
+            { 40, 40 } },
+        { "a hidden cover", { 10, 10, 60, 60 }, [](View& v) { v.setHidden(true); }, Where::Sibling, false, true,
+            { 40, 40 } },
+        { "a turned cover", { 10, 10, 60, 60 },
+            [](View& v) { v.setTransform(kit::AffineTransform::rotation(0.3)); }, Where::Sibling, false, true, none },
+        { "a cover missing half a pixel of its reach", { 22.5, 22.5, 35, 35 }, nothing, Where::Sibling, false, true,
+            { 22, 40 } },
+        { "a blur between reading it", { 10, 10, 60, 60 }, nothing, Where::Sibling, true, true, none },
+    };
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+        // Paints all it may (its bounds and the spill past them), so a pixel
+        // of it left showing tells.
+        int draws = 0;
+        auto container = add({ 0, 0, 100, 100 }, Color::clear());
+        auto beneath = add({ 30, 30, 20, 20 }, Color::clear(), container);
+        beneath->layer().drawer = [&](kit::GraphicsContext& context, const Rect& bounds) {
+            ++draws;
+            context.setFillColor(Color::fromRGB(0xff0000));
+            context.fillRect(bounds.insetBy(-8, -8));
+        };
+        if (one.blurBetween) {
+            auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+            blur->setFrame({ 0, 40, 100, 50 });
+            container->addSubview(blur);
+        }
+        auto cover = std::make_shared<View>(one.cover);
+        cover->setBackgroundColor(Color::fromRGB(0x0000ff));
+        one.change(*cover);
+        if (one.where == Where::Sibling)
+            container->addSubview(cover);
+        else if (one.where == Where::InFrontOfItsParent)
+            root->addSubview(cover);
+        else
+            container->insertSubview(cover, 0);
+
+        auto image = kit::Renderer::renderView(*root, 1.0);
+        EXPECT_EQ(draws, one.drawn ? 1 : 0) << one.name;
+        if (one.shows.x >= 0) {
+            EXPECT_GT(image->pixel(int(one.shows.x), int(one.shows.y)) >> 16 & 0xff, 0u) << one.name << ": its red shows";
+        }
+        if (!one.drawn) {
+            EXPECT_EQ(image->pixel(40, 40), blue) << one.name;
+            EXPECT_EQ(image->pixel(22, 40), blue) << one.name;
+        }
+    }
+}
+
+// A view whose own drawing its subviews paint over draws its subviews and
+// border only; a subview that leaves an edge of it showing leaves it drawn.
+TEST_F(RendererTest, AViewsOwnDrawingUnderAnOpaqueSubviewIsLeftOut)
+{
+    for (double inset : { -10.0, 0.0 }) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+        int draws = 0;
+        auto parent = add({ 30, 30, 40, 40 }, Color::fromRGB(0xff0000));
+        parent->layer().drawer = [&](kit::GraphicsContext&, const Rect&) { ++draws; };
+        parent->layer().borderWidth = 2;
+        parent->layer().borderColor = Color::fromRGB(0x00ff00);
+        add({ inset, inset, 40 - 2 * inset, 40 - 2 * inset }, Color::fromRGB(0x0000ff), parent);
+
+        auto image = kit::Renderer::renderView(*root, 2.0);
+        const bool covered = inset < 0;
+        EXPECT_EQ(draws, covered ? 0 : 1) << "inset " << inset;
+        EXPECT_EQ(image->pixel(100, 100), blue) << "inset " << inset;
+        EXPECT_EQ(image->pixel(61, 100), green) << "the border is drawn over the subview, inset " << inset;
+    }
+}
+
 } // namespace
 
 TEST_F(RendererTest, ATablesSectionIndexIsDrawnAtItsRightEdgeWhereverItScrolls)

@@ -6,12 +6,18 @@
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/image/Image.h"
+#include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScreenUpdates.h"
+#include "kit/ui/VisualEffectView.h"
 #include "kit/ui/Window.h"
 
 #include "kit/testing/TestEnvironment.h"
+
+#include <cstring>
 
 namespace {
 
@@ -152,6 +158,70 @@ TEST_F(FrameLoopTest, AScreenUnderAWholeWindowCoverIsLaidOutOnceItShows)
     EXPECT_EQ(screen->layouts, screenLayouts + 1) << "laid out once it shows";
     EXPECT_EQ(picture->pixel(2 * 265, 2 * 35), red) << "the screen's mark at its new place";
     EXPECT_EQ(picture->pixel(2 * 340, 2 * 35), green) << "the window beside the narrowed screen";
+}
+
+// While a screen shrinks to a corner over a feed (a fading part inside it,
+// a blur panel, a spinner and text beneath), each frame draws only what it covered
+// and covers, and every frame's picture is the whole drawing's, pixel for
+// pixel.
+TEST_F(FrameLoopTest, AMovingScreenRedrawsWhereItWasAndIsAndTheFrameIsAsAWholeDrawing)
+{
+    for (int row = 0; row < 6; ++row) {
+        auto label = std::make_shared<kit::Label>(kit::Rect { 10, 20 + 100.0 * row, 355, 60 });
+        label->setText("Row " + std::to_string(row) + " of the feed beneath");
+        label->setBackgroundColor(kit::Color::fromRGB(row % 2 ? 0xffffff : 0xeeeeee));
+        window->addSubview(label);
+    }
+    auto panel = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    panel->setFrame({ 0, 560, 375, 107 });
+    window->addSubview(panel);
+    // Turns with the clock, beside where the screen goes.
+    auto spinner = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::WhiteLarge);
+    spinner->setCenter({ 340, 400 });
+    spinner->startAnimating();
+    window->addSubview(spinner);
+    auto screen = std::make_shared<kit::View>(window->bounds());
+    screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
+    auto details = std::make_shared<kit::View>(kit::Rect { 0, 220, 375, 447 });
+    details->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+    screen->addSubview(details);
+    window->addSubview(screen);
+
+    kit::FrameLoop moving(0); // a frame on every turn the clock moved
+    kit::Rect changed;
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    kit::mainQueue().async([&] {
+        screen->setBackgroundColor(kit::Color::clear());
+        kit::View::animate(0.3, [&] {
+            details->setAlpha(0);
+            screen->setTransform(kit::AffineTransform { 0.5, 0, 0, 0.5, 80, -160 });
+        });
+    });
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    EXPECT_EQ(changed, kit::Rect(0, 0, 750, 1334)) << "the turn that starts it draws all";
+
+    auto sameAsWhole = [&](const std::string& when) {
+        auto drawn = moving.drawFrame(2, &changed);
+        kit::FrameLoop fresh;
+        auto whole = fresh.drawFrame(2);
+        return std::memcmp(drawn->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) == 0
+            ? ::testing::AssertionSuccess()
+            : ::testing::AssertionFailure() << when << ": drawn over " << changed.x() << "," << changed.y() << " "
+                                            << changed.width() << "x" << changed.height();
+    };
+    int small = 0;
+    for (int frame = 0; frame < 17; ++frame) {
+        clock->advance(1.0 / 60);
+        ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+        ASSERT_TRUE(sameAsWhole("frame " + std::to_string(frame)));
+        small += changed.width() * changed.height() < 0.6 * 750 * 1334;
+    }
+    EXPECT_GE(small, 4) << "frames drew less than the window once it had shrunk";
+    clock->advance(0.1);
+    ASSERT_TRUE(moving.runTurn());
+    EXPECT_TRUE(sameAsWhole("at the end"));
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+// CoveredViews: what of a view tree a drawing may leave out because a view
+// drawn after it paints every pixel of it over.
+//
+// Before a drawing starts, find() walks the tree once in drawing order,
+// placing each view as the renderer will (running animations included). It
+// notes the covers: views that paint their whole frame with an opaque colour
+// (a background of alpha 1, square corners) and have nothing above them that
+// mixes in what lies beneath (no fading or transition on the way up, no
+// turn, no rounded mask). A view whose drawing, inside the drawing's clip,
+// lies on whole pixels a cover fills later is left out with its subtree; a
+// view whose own drawing lies under a cover among its subviews is drawn
+// without it (its subviews and border still are). A blur view drawn in
+// between reads what lies beneath it, so what it can read is kept.
+// `View::isOpaque()` is not asked: it says nothing about what a view paints.
+//
+// The result is exact: every pixel is the one the whole drawing gives. The
+// renderer asks skipOf() for each view as it draws. Main thread only.
+#pragma once
+
+#include <unordered_map>
+
+typedef struct _cairo cairo_t;
+
+namespace kit {
+
+class View;
+
+class CoveredViews {
+public:
+    enum class Skip { None, Body, All };
+
+    // The parts of `root`'s tree a drawing into `cr`'s clip may leave out;
+    // `placed`: the context's user space is the root's superview's (the root
+    // is drawn at its frame), else the root's own bounds space.
+    static CoveredViews find(const View& root, cairo_t* cr, bool placed);
+
+    Skip skipOf(const View& view) const
+    {
+        auto found = m_skips.find(&view);
+        return found == m_skips.end() ? Skip::None : found->second;
+    }
+
+private:
+    std::unordered_map<const View*, Skip> m_skips;
+};
+
+} // namespace kit
