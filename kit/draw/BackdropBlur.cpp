@@ -1,5 +1,6 @@
 #include "kit/draw/BackdropBlur.h"
 
+#include "kit/base/FirstFrame.h"
 #include "kit/draw/Blur.h"
 #include "kit/draw/ImageDrawing.h"
 
@@ -38,6 +39,24 @@ struct Box {
         return { std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom) };
     }
 };
+
+// Newest first; the oldest go past the count or the bytes allowed.
+void keep(Result made)
+{
+    std::lock_guard lock(g_mutex);
+    if (made.bytes() > kKeptBytes)
+        return;
+    g_results.push_front(std::move(made));
+    size_t bytes = 0;
+    size_t count = 0;
+    for (auto kept = g_results.begin(); kept != g_results.end();) {
+        bytes += kept->bytes();
+        if (++count > kKeptResults || bytes > kKeptBytes)
+            kept = g_results.erase(kept);
+        else
+            ++kept;
+    }
+}
 
 Box outward(const Rect& r)
 {
@@ -113,22 +132,18 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
         input.reserve(row * size_t(height));
         for (int y = 0; y < height; ++y)
             input.insert(input.end(), beneath + size_t(y) * stride, beneath + size_t(y) * stride + row);
-        std::vector<uint8_t> output = input;
-        blurPixels(output.data(), width, height, int(row), 4, pixels);
-        write(output);
-        Result made { width, height, pixels, std::move(input), std::move(output) };
-        std::lock_guard lock(g_mutex);
-        if (made.bytes() <= kKeptBytes) {
-            g_results.push_front(std::move(made));
-            size_t bytes = 0;
-            size_t count = 0;
-            for (auto kept = g_results.begin(); kept != g_results.end();) {
-                bytes += kept->bytes();
-                if (++count > kKeptResults || bytes > kKeptBytes)
-                    kept = g_results.erase(kept);
-                else
-                    ++kept;
-            }
+        // Until the first frame is drawn nothing is kept: the launch would
+        // fill fresh memory, the dearest part of a blur there, with copies
+        // only later frames may use. The first frame that redraws a blur
+        // after it keeps the result.
+        if (!firstFrame().isOpen()) {
+            blurPixels(input.data(), width, height, int(row), 4, pixels);
+            write(input);
+        } else {
+            std::vector<uint8_t> output = input;
+            blurPixels(output.data(), width, height, int(row), 4, pixels);
+            write(output);
+            keep({ width, height, pixels, std::move(input), std::move(output) });
         }
     }
     cairo_surface_mark_dirty_rectangle(target, written.left, written.top, written.right - written.left,

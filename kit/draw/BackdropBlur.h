@@ -3,10 +3,10 @@
 //
 // Only the part inside the target's clip is written (a host drawing one
 // view's part of the window again leaves the rest as it was); the pixels
-// the blur reads reach past the clip by its spread. The last few results
-// are kept with what they were made from, so a backdrop that has not
-// changed since the last frame is copied rather than blurred again. Any
-// thread; the kept results are shared behind a lock.
+// the blur reads reach past the clip by its spread. From the first frame
+// on, the last few results are kept with what they were made from, so a
+// backdrop that has not changed since the last frame is copied rather than
+// blurred again. Any thread; the kept results are shared behind a lock.
 #pragma once
 
 #include "kit/ui/Geometry.h"

@@ -1,3 +1,4 @@
+#include "kit/base/FirstFrame.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
@@ -348,6 +349,28 @@ TEST_F(RendererTest, LikeBlursShowTheirOwnBackdropsWhereverTheyLie)
             differ += x >= 23 && x < 70 && y >= 4 && y < 95 && all->pixel(x + 200, y) != all->pixel(x, y);
         }
     EXPECT_GT(differ, 47 * 91 / 2) << "the crossed tile shows its own backdrop, not the first tile's";
+}
+
+// Before the first frame is drawn a blur is not kept, and draws just what
+// it draws after: the launch's picture, then the same scene once the first
+// frame is out (blurred afresh), then again (from the kept result).
+TEST_F(RendererTest, ABlurDrawnBeforeTheFirstFrameIsTheBlurDrawnAfter)
+{
+    root->setFrame({ 0, 0, 120, 100 });
+    for (int at = 0; at < 120; at += 4)
+        add({ double(at), 0, 2, 100 }, Color::fromRGB(0xd02050));
+    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Light);
+    blur->setFrame({ 13, 7, 83, 61 });
+    root->addSubview(blur);
+    kit::firstFrame().expect();
+    auto launch = kit::Renderer::renderView(*root, 2.0);
+    kit::firstFrame().drawn();
+    auto after = kit::Renderer::renderView(*root, 2.0);
+    auto kept = kit::Renderer::renderView(*root, 2.0);
+    const size_t bytes = size_t(launch->stride()) * size_t(launch->pixelHeight());
+    EXPECT_EQ(std::memcmp(launch->data(), after->data(), bytes), 0);
+    EXPECT_EQ(std::memcmp(launch->data(), kept->data(), bytes), 0);
+    EXPECT_NE(launch->pixel(50, 60), after->pixel(50, 160)) << "the blur shows: its pixels are not the stripes beside it";
 }
 
 } // namespace
