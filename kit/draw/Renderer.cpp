@@ -495,19 +495,24 @@ std::optional<Rect> Renderer::drawnArea(const View& view)
     std::optional<Rect> area;
     for (Point point : { reach->origin, Point { reach->maxX(), reach->minY() }, Point { reach->minX(), reach->maxY() },
              Point { reach->maxX(), reach->maxY() } }) {
-        // Up to the window, as drawView places each view.
-        for (const View* v = &view; v && v->superview(); v = v->superview().get()) {
-            const auto shown = v->presentation();
-            const Point anchor = v->layer().anchorPoint;
-            const Point offset { point.x - shown.bounds.x() - anchor.x * shown.bounds.width(),
-                point.y - shown.bounds.y() - anchor.y * shown.bounds.height() };
-            const Point moved = shown.transform.apply(offset);
-            point = { shown.center.x + moved.x, shown.center.y + moved.y };
-        }
+        point = toWindow(view, point);
         const Rect corner(point.x, point.y, 0, 0);
         area = area ? uniteRects(*area, corner) : corner;
     }
     return area;
+}
+
+Point Renderer::toWindow(const View& view, Point point)
+{
+    for (const View* v = &view; v && v->superview(); v = v->superview().get()) {
+        const auto shown = v->presentation();
+        const Point anchor = v->layer().anchorPoint;
+        const Point offset { point.x - shown.bounds.x() - anchor.x * shown.bounds.width(),
+            point.y - shown.bounds.y() - anchor.y * shown.bounds.height() };
+        const Point moved = shown.transform.apply(offset);
+        point = { shown.center.x + moved.x, shown.center.y + moved.y };
+    }
+    return point;
 }
 
 std::shared_ptr<Image> Renderer::snapshot(const View& view)

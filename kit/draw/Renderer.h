@@ -45,6 +45,9 @@ public:
     // Where `view` and its subtree may draw, in its window's bounds space, as
     // shown now (running animations included); none when that has no limit.
     static std::optional<Rect> drawnArea(const View&);
+    // A point of `view`'s bounds in its window's bounds space, as drawView
+    // places each view now.
+    static Point toWindow(const View&, Point);
     // Draws a sublayer (and its sublayers) at its frame in its superlayer's space.
     static void drawLayer(const Layer&, GraphicsContext&);
 

@@ -54,24 +54,10 @@ bool coversItsBounds(const View& view)
     return true;
 }
 
-// A point of `view`'s bounds in the window, as drawn now.
-Point toWindow(const View& view, Point point)
-{
-    for (const View* v = &view; v && v->superview(); v = v->superview().get()) {
-        const auto shown = v->presentation();
-        const Point anchor = v->layer().anchorPoint;
-        const Point offset { point.x - shown.bounds.x() - anchor.x * shown.bounds.width(),
-            point.y - shown.bounds.y() - anchor.y * shown.bounds.height() };
-        const Point moved = shown.transform.apply(offset);
-        point = { shown.center.x + moved.x, shown.center.y + moved.y };
-    }
-    return point;
-}
-
 Rect boundsOnWindow(const View& view)
 {
     const Rect bounds = view.presentation().bounds;
-    const Point a = toWindow(view, bounds.origin), b = toWindow(view, { bounds.maxX(), bounds.maxY() });
+    const Point a = Renderer::toWindow(view, bounds.origin), b = Renderer::toWindow(view, { bounds.maxX(), bounds.maxY() });
     return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) };
 }
 
