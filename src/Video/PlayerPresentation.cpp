@@ -84,6 +84,9 @@ void PlayerPresentation::updateLayoutForState()
                 own->setTransform(kit::AffineTransform::identity());
             },
             kit::weakBind(*this, [](PlayerPresentation& self, bool) {
+                // Sent elsewhere while it moved: the new state placed the bar.
+                if (self.m_state != stateOfVC::fullScreen)
+                    return;
                 if (auto later = self.frameView())
                     later->hideControls();
                 ShellOperations::shared().tabbarVisible(false);

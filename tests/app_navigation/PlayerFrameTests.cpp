@@ -231,6 +231,36 @@ TEST_F(NavigationTest, TheMinimizedPlayerSitsInTheCornerAndTakesItsTaps)
     EXPECT_EQ(tapsBeneath, 0);
 }
 
+// Sent to the corner while its way back to full screen still runs (a tap,
+// then ˅ at once), the player sits in the corner with the tab bar shown:
+// the full-screen move's end must not hide the bar it no longer covers.
+TEST_F(NavigationTest, ACornerPlayerKeepsTheTabBarWhenItLeftFullScreenMidMove)
+{
+    window->setRootViewController(appDelegate().tabbarVC());
+    auto host = appDelegate().navigationVC();
+    host->setupPlayerView();
+    auto player = VideoPlayer::shared()->screen();
+    auto container = player->playerContainerView();
+    ASSERT_TRUE(container);
+    container->playURL("file://" + kit::testing::makeColourVideo("clip.mp4", 64, 36, { { 0, 0xFFFF0000 } }, 30));
+    ASSERT_TRUE(runUntilDone([&] {
+        runFor(0.1);
+        return container->playerView()->isReadyToPlay();
+    }));
+    player->presentation().minimizePlayer();
+    runFor(1);
+    ASSERT_EQ(player->state(), stateOfVC::minimized);
+    ASSERT_FALSE(appDelegate().tabbarVC()->isTabBarHidden());
+
+    ASSERT_TRUE(kit::testing::tap(*container));
+    runFor(0.1);
+    ASSERT_EQ(player->state(), stateOfVC::fullScreen);
+    player->presentation().minimizePlayer();
+    runFor(1);
+    EXPECT_EQ(player->state(), stateOfVC::minimized);
+    EXPECT_FALSE(appDelegate().tabbarVC()->isTabBarHidden()) << "the bar beside the corner player";
+}
+
 // Media keys act on the minimized video: pause and play, again and again,
 // and next opens the queue's next video.
 TEST_F(NavigationTest, MediaKeysPlayPauseAndSkipTheMinimizedVideo)
