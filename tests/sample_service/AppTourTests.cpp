@@ -20,6 +20,7 @@
 #include "App/SideMenuPresenter.h"
 #include "App/SideMenuTableView.h"
 #include "App/TabMenuButton.h"
+#include "Core/CoreDataModel.h"
 #include "Views/LoadingOverlay.h"
 #include "Audio/AudioMiniPlayerView.h"
 #include "Audio/AudioPlayer.h"
@@ -336,6 +337,12 @@ const std::vector<TourStop>& tourStops()
         ASSERT_TRUE(tourTapCellWithText(window, "Download"));
         EXPECT_TRUE(tourSettle([] { return std::filesystem::exists(kit::AppPaths::documents() / "chant.mp3"); }))
             << "the sound is downloaded under its own name";
+        // The file is in place on the download's worker before the app
+        // records it on the main thread: the downloads list reads the record.
+        EXPECT_TRUE(tourSettle([] {
+            const auto records = CoreDataModel::shared().loadAudioRecordItems();
+            return std::any_of(records.begin(), records.end(), [](const RadioItem& item) { return item.channelName == "Terrace chant"; });
+        })) << "the download is recorded";
     };
     Check takeSaved = [](kit::Window&, kit::ViewController&) {
         const auto files = tourAudioFiles();
