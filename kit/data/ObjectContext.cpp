@@ -131,7 +131,7 @@ std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName
     const EntityDescription* entity = objectStore->model().entity(entityName);
     if (!entity)
         return nullptr;
-    std::shared_ptr<ManagedObject> object(new ManagedObject(objectStore->sharedModel(), *entity, weak_from_this()));
+    auto object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), *entity, weak_from_this());
     for (std::size_t index = 0; index < entity->attributes().size(); ++index)
         object->values[index] = entity->attributes()[index].options.defaultValue;
     object->inserted = true;
@@ -186,12 +186,13 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
     if (object && object->updated)
         return object; // its unsaved changes win over the stored row
     if (!object) {
-        object.reset(new ManagedObject(objectStore->sharedModel(), entity, weak_from_this()));
+        object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), entity, weak_from_this());
         object->rowId = rowId;
         slot = object;
     }
-    for (std::size_t index = 0; index < entity.attributes().size(); ++index)
-        object->values[index] = row.value(static_cast<int>(index + 1), entity.attributes()[index].type);
+    const auto& attributes = entity.attributes();
+    for (std::size_t index = 0; index < attributes.size(); ++index)
+        row.readInto(object->values[index], static_cast<int>(index + 1), attributes[index].type);
     return object;
 }
 
@@ -353,13 +354,12 @@ std::optional<DataError> ObjectContext::writeChanges()
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
 
-    // New row ids ascend, so each entry goes in right after the previous one.
-    auto hint = registered.end();
+    registered.reserve(registered.size() + insertedObjects.size());
     for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
         auto& object = insertedObjects[index];
         object->rowId = newRowIds[index];
         object->inserted = false;
-        hint = std::next(registered.insert_or_assign(hint, { &object->entity(), newRowIds[index] }, object));
+        registered.insert_or_assign({ &object->entity(), newRowIds[index] }, object);
     }
     for (auto& object : updatedObjects) {
         object->updated = false;

@@ -23,11 +23,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kit {
@@ -84,7 +84,14 @@ private:
 
     std::shared_ptr<ObjectStore> objectStore;
     // Objects that stand for saved rows, so one row is one object.
-    std::map<std::pair<const EntityDescription*, std::int64_t>, std::weak_ptr<ManagedObject>> registered;
+    using RowKey = std::pair<const EntityDescription*, std::int64_t>;
+    struct RowKeyHash {
+        std::size_t operator()(const RowKey& key) const
+        {
+            return std::hash<const void*>()(key.first) ^ (static_cast<std::size_t>(key.second) * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<RowKey, std::weak_ptr<ManagedObject>, RowKeyHash> registered;
     std::vector<std::shared_ptr<ManagedObject>> insertedObjects;
     std::vector<std::shared_ptr<ManagedObject>> updatedObjects;
     std::vector<std::shared_ptr<ManagedObject>> deletedObjects;
