@@ -103,6 +103,13 @@ std::string SqlStatement::text(int column) const
     return characters ? std::string(characters, static_cast<std::size_t>(length)) : std::string();
 }
 
+std::optional<std::string> SqlStatement::optionalText(int column) const
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return text(column);
+}
+
 std::optional<AttributeValue> SqlStatement::value(int column, AttributeType type) const
 {
     std::optional<AttributeValue> value;
