@@ -27,7 +27,8 @@
 //   bench_video_playback [runs] [--device phone|pad] [--mode floating|full]
 //                        [--size 720|1080] [--seconds S] [--cores N] [--verbose]
 // (--verbose: each turn over 16 ms on stderr, split into run loop and frame,
-// and when the opening and ready turns ran, to match with a profile).
+// when the opening and ready turns ran, to match with a profile, and the
+// numbers of the pictures never shown).
 #include "BenchSupport.h"
 #include "FfmpegCommands.h"
 
@@ -354,6 +355,10 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
         slow += spent.total() > kGoalMilliseconds / 1000;
     }
     std::sort(draws.begin(), draws.end());
+    if (verbose)
+        for (int n = 0; n < frames; ++n)
+            if (!shown.contains(n))
+                std::fprintf(stderr, "%s %s: picture %d never shown\n", device.c_str(), mode.c_str(), n);
     std::ofstream out(report);
     out << "shown " << shown.size() << "\nframes " << frames << "\nunreadable " << unreadable << "\noutOfOrder "
         << outOfOrder << "\nended " << ended << "\nworst " << worst.total() * 1000 << "\nworstRun " << worst.run * 1000

@@ -34,6 +34,7 @@ std::list<Result> g_results; // most recently used first
 struct Box {
     int left, top, right, bottom;
     bool empty() const { return right <= left || bottom <= top; }
+    bool operator==(const Box&) const = default;
     Box intersect(const Box& o) const
     {
         return { std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom) };
@@ -125,7 +126,12 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
             }
         }
     }
-    if (!found) {
+    if (!found && !firstFrame().isOpen() && read == written) {
+        // Before the first frame nothing is kept (see below), and a blur
+        // that writes every pixel it reads needs no copy: it is blurred where
+        // it lies, sparing the launch a backdrop's worth of fresh memory.
+        blurPixels(data + size_t(read.top) * stride + size_t(read.left) * 4, width, height, stride, 4, pixels);
+    } else if (!found) {
         // Appended row by row, not sized first: fresh pages are not zeroed
         // only to be overwritten.
         std::vector<uint8_t> input;

@@ -4,6 +4,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
+#include "kit/draw/FontLibrary.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/QuickPNG.h"
 #include "kit/draw/Renderer.h"
@@ -172,6 +173,10 @@ bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
 
 DesktopHost::DesktopHost(HostOptions options)
     : m_options(std::move(options))
+    // Reading the font configuration and the icon font's files is the
+    // launch's first text; done beside the launch, it is mostly ready by
+    // then. Text waits for it wherever it is first needed (FontLibrary).
+    , m_fontSetUp([] { FontLibrary::setUp(); })
 {
     // The network libraries open after the first frame (see renderFrame).
     firstFrame().expect();
@@ -188,6 +193,7 @@ DesktopHost::DesktopHost(HostOptions options)
 
 DesktopHost::~DesktopHost()
 {
+    m_fontSetUp.join();
     // A host that ends without drawing keeps nothing waiting.
     firstFrame().drawn();
 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kit {
@@ -45,7 +46,9 @@ struct HostOptions {
 class DesktopHost {
 public:
     // Installs Pango text measuring and switches to the options' device
-    // profile, so build the window after the host.
+    // profile, so build the window after the host. Fonts are set up on a
+    // thread of the host's meanwhile, ready when the launch first measures
+    // text (or waited for then).
     explicit DesktopHost(HostOptions);
     ~DesktopHost();
 
@@ -68,6 +71,8 @@ private:
     int runWindow();
 
     HostOptions m_options;
+    // Sets fonts up beside the launch (see the constructor).
+    std::thread m_fontSetUp;
 };
 
 } // namespace kit

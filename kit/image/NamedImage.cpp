@@ -1,8 +1,12 @@
 #include "kit/image/NamedImage.h"
 
+#include "kit/base/AppPaths.h"
 #include "kit/image/ImageIO.h"
 
 #include <array>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace kit {
 
@@ -15,6 +19,48 @@ bool isImageExtension(const std::string& extension)
         if (extension == e)
             return true;
     return false;
+}
+
+// Pictures in use, by name, file and scale, with the bytes they were
+// decoded from. A screen full of like cells asks for one picture many times;
+// the file is read each time, and decoded again only when its bytes are not
+// those of a picture still held somewhere (a file rewritten in place shows
+// its new picture at once). Nothing is kept alive here: an entry whose
+// picture went is dropped.
+class PicturesInUse {
+public:
+    ImagePtr find(const std::string& name, const NamedImageFile& file, const std::string& bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        auto entry = m_entries.find(keyOf(name, file));
+        if (entry == m_entries.end() || entry->second.bytes != bytes)
+            return nullptr;
+        return entry->second.picture.lock();
+    }
+
+    void keep(const std::string& name, const NamedImageFile& file, std::string bytes, const ImagePtr& picture)
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_entries, [](const auto& entry) { return entry.second.picture.expired(); });
+        m_entries[keyOf(name, file)] = { std::move(bytes), picture };
+    }
+
+private:
+    using Key = std::tuple<std::string, std::string, double>;
+    static Key keyOf(const std::string& name, const NamedImageFile& file) { return { name, file.path.string(), file.scale }; }
+
+    struct Entry {
+        std::string bytes;
+        std::weak_ptr<const Image> picture;
+    };
+    std::mutex m_mutex;
+    std::map<Key, Entry> m_entries;
+};
+
+PicturesInUse& picturesInUse()
+{
+    static auto* shared = new PicturesInUse; // used until the process ends
+    return *shared;
 }
 
 } // namespace
@@ -65,10 +111,16 @@ ImagePtr namedImage(const std::string& name, const Bundle& bundle)
     auto file = findNamedImage(name, bundle);
     if (!file)
         return nullptr;
-    auto image = loadImageFile(file->path, file->scale);
+    auto bytes = readFile(file->path);
+    if (!bytes)
+        return nullptr;
+    if (auto held = picturesInUse().find(name, *file, *bytes))
+        return held;
+    auto image = decodeImage(*bytes, file->scale);
     if (!image)
         return nullptr;
     image->setName(name);
+    picturesInUse().keep(name, *file, std::move(*bytes), image);
     return image;
 }
 

@@ -6,6 +6,8 @@
 // given extension or, when there is none, with "png", "jpg", "jpeg", "gif"
 // and finally the bare name. A missing or undecodable picture gives nullptr;
 // existence is answered without decoding, because callers fork on it.
+// Pictures are shared: asked again while the last one is still held, a name
+// whose file has the same bytes gives that same picture, not a new decode.
 #pragma once
 
 #include "kit/base/Bundle.h"
@@ -24,7 +26,7 @@ struct NamedImageFile {
 
 std::optional<NamedImageFile> findNamedImage(const std::string& name, const Bundle& = Bundle::main());
 bool namedImageExists(const std::string& name, const Bundle& = Bundle::main());
-// The decoded picture, its name set to `name`.
+// The decoded picture, its name set to `name` (shared, see above).
 ImagePtr namedImage(const std::string& name, const Bundle& = Bundle::main());
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/playback/PlayerView.h"
 
+#include "kit/base/WeakBind.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/ui/Screen.h"
@@ -43,6 +44,13 @@ void PlayerView::setPlayer(PlayerPtr player)
     m_drawn = false;
     m_timer.reset();
     m_stillLooks = 0;
+    // A player that starts or stops is looked at now: a still one is looked
+    // at only every quarter second, and the pictures due meanwhile would be
+    // skipped to catch up.
+    m_rateObserver = m_player ? NotificationCenter::defaultCenter().addObserver(Player::rateDidChangeNotification,
+                                    weakBind(*this, [](PlayerView& self, const Notification&) { self.refresh(); }),
+                                    m_player.get())
+                              : ObserverToken();
     refresh();
     setNeedsDisplay();
 }

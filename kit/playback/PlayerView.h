@@ -9,10 +9,12 @@
 // it is due (the player's clock says when), with a quiet timer: a new
 // picture asks the host to draw this view's part of the window again, and
 // a look that finds none asks nothing. A player that stands still is
-// looked at four times a second (a seek while paused shows within it).
+// looked at four times a second (a seek while paused shows within it), and
+// at once when its rate changes.
 // Main-thread type, like every view.
 #pragma once
 
+#include "kit/base/NotificationCenter.h"
 #include "kit/playback/PlayerVideoOutput.h"
 #include "kit/ui/View.h"
 
@@ -54,6 +56,7 @@ private:
     bool m_drawn = false; // the size asked for was learnt from a draw
     int m_stillLooks = 0;
     std::unique_ptr<Timer> m_timer;
+    ObserverToken m_rateObserver;
 };
 
 } // namespace kit

@@ -20,7 +20,10 @@ void LaunchScreenViewController::registerScene()
 void LaunchScreenViewController::viewDidLoad()
 {
     view()->setBackgroundColor(kit::Color::fromRGB(launchBackground));
-    auto icon = std::make_shared<kit::ImageView>(kit::namedImage("launchicon"));
+    // The icon's picture is read at the screen's first layout, which comes
+    // before it is drawn: a launch whose settings are at hand replaces this
+    // screen before any frame and never needs it.
+    auto icon = std::make_shared<kit::ImageView>();
     icon->setContentMode(kit::ContentMode::ScaleAspectFit);
     view()->addSubview(icon);
     m_icon = icon;
@@ -30,6 +33,8 @@ void LaunchScreenViewController::viewDidLayoutSubviews()
 {
     if (!m_icon)
         return;
+    if (!m_icon->image())
+        m_icon->setImage(kit::namedImage("launchicon"));
     auto bounds = view()->bounds();
     m_icon->setFrame({ { (bounds.size.width - iconSize) / 2, (bounds.size.height - iconSize) / 2 }, { iconSize, iconSize } });
 }

@@ -2,10 +2,12 @@
 // tab bar replaces it ("rootVC" of the "LaunchScreen" storyboard).
 //
 // A plain screen, not in a navigation controller: the app's icon centred on
-// the dark launch background. It reads no settings, because it shows before
+// the dark launch background, its picture read when the screen is first
+// laid out. It reads no settings, because it shows before
 // any are applied.
 #pragma once
 
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ViewController.h"
 
 class LaunchScreenViewController : public kit::ViewController {
@@ -18,5 +20,5 @@ public:
     void viewDidLayoutSubviews() override;
 
 private:
-    std::shared_ptr<kit::View> m_icon;
+    std::shared_ptr<kit::ImageView> m_icon;
 };

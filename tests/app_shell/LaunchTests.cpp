@@ -3,6 +3,8 @@
 #include "ShellTestSupport.h"
 
 #include "App/LaunchScreenViewController.h"
+#include "kit/draw/Renderer.h"
+#include "kit/ui/Screen.h"
 #include "Core/CMSConfig.h"
 #include "Recording/RecordViewController.h"
 #include "Video/PlayerViewController.h"
@@ -168,6 +170,35 @@ TEST_F(ShellTest, RemoteSettingsKeepTheLaunchScreenUntilTheyArrive)
     runFor(1);
     ASSERT_EQ(root(), tabs());
     EXPECT_EQ(tabs()->viewControllers().size(), 2u);
+}
+
+// While remote settings load, the launch screen is what the window draws:
+// the app's icon centred on the dark background.
+TEST_F(ShellTest, TheLaunchScreenShowsTheIconWhileTheSettingsLoad)
+{
+    for (const char* file : { "launchicon.png", "launchicon@2x.png" })
+        std::filesystem::copy_file(resourcesRoot / file, bundleRoot / file);
+    useRemoteSettings();
+    launch();
+    ASSERT_TRUE(std::dynamic_pointer_cast<LaunchScreenViewController>(root()));
+
+    auto window = kit::Application::shared().keyWindow();
+    ASSERT_TRUE(window);
+    window->layoutIfNeeded();
+    const double scale = kit::Screen::main().scale();
+    auto picture = kit::Renderer::renderView(*window, scale);
+    const kit::Size size = window->bounds().size;
+    const int centreX = int(size.width * scale / 2), centreY = int(size.height * scale / 2), half = int(60 * scale);
+    const uint32_t background = 0xff121212;
+    int iconPixels = 0, strayPixels = 0;
+    for (int y = 0; y < picture->pixelHeight(); y += 2)
+        for (int x = 0; x < picture->pixelWidth(); x += 2) {
+            const bool inIcon = std::abs(x - centreX) < half && std::abs(y - centreY) < half;
+            const bool drawn = picture->pixel(x, y) != background;
+            (inIcon ? iconPixels : strayPixels) += drawn;
+        }
+    EXPECT_GT(iconPixels, half * half / 4) << "the icon is drawn in the middle";
+    EXPECT_EQ(strayPixels, 0) << "nothing but the background around it";
 }
 
 TEST_F(ShellTest, RemoteSettingsOfflineStartWithoutAskingAndBuildAgainWhenTheyArrive)

@@ -35,24 +35,29 @@ std::vector<uint8_t> plainBlur(std::vector<uint8_t> pixels, int width, int heigh
 // Every channel count the blur takes, rows with room after them (which it
 // must leave alone), radii from the smallest up to wider than the picture,
 // and pictures from one row to many times the box high, so the rows the
-// downward pass keeps are used again and again.
+// downward pass keeps are used again and again. Bright pictures bring the
+// sums near their largest, where a rounded average is easiest to get wrong,
+// and rows long enough to be taken sixteen bytes at a time have a remainder.
 TEST(Blur, GivesThePlainBoxBlurForEveryChannelCount)
 {
     struct Size {
         int width, height;
     };
+    enum class Fill { Any, Bright, White };
     std::mt19937 random(7);
-    for (Size size : { Size { 23, 17 }, Size { 1, 1 }, Size { 6, 1 }, Size { 1, 9 }, Size { 9, 2 }, Size { 11, 97 } })
-        for (int channels = 1; channels <= 4; ++channels)
-            for (int radius : { 1, 4, 9, 40 }) {
-                const int width = size.width, height = size.height, stride = width * channels + 5;
-                std::vector<uint8_t> pixels(size_t(stride) * height);
-                for (auto& byte : pixels)
-                    byte = uint8_t(random());
-                auto expected = plainBlur(pixels, width, height, stride, channels, radius);
-                kit::blurPixels(pixels.data(), width, height, stride, channels, radius);
-                EXPECT_EQ(pixels, expected) << width << "x" << height << ", " << channels << " channels, radius " << radius;
-            }
+    for (Fill fill : { Fill::Any, Fill::Bright, Fill::White })
+        for (Size size : { Size { 23, 17 }, Size { 1, 1 }, Size { 6, 1 }, Size { 1, 9 }, Size { 9, 2 }, Size { 11, 97 }, Size { 41, 35 } })
+            for (int channels = 1; channels <= 4; ++channels)
+                for (int radius : { 1, 4, 9, 40, 101, 255, 300 }) {
+                    const int width = size.width, height = size.height, stride = width * channels + 5;
+                    std::vector<uint8_t> pixels(size_t(stride) * height);
+                    for (auto& byte : pixels)
+                        byte = fill == Fill::White ? 255 : fill == Fill::Bright ? uint8_t(255 - random() % 3) : uint8_t(random());
+                    auto expected = plainBlur(pixels, width, height, stride, channels, radius);
+                    kit::blurPixels(pixels.data(), width, height, stride, channels, radius);
+                    EXPECT_EQ(pixels, expected) << width << "x" << height << ", " << channels << " channels, radius " << radius
+                                                << ", fill " << int(fill);
+                }
 }
 
 } // namespace

@@ -250,4 +250,39 @@ TEST_F(NamedImageTest, LooksUpNamesTheWayTheAppWritesThem)
     EXPECT_FALSE(kit::namedImage("broken", bundle));
 }
 
+// A screen of like cells asks for one picture many times: it is decoded
+// once while held, yet a bundle file rewritten in place (same size, same
+// name) shows its new pixels, and each name keeps its own.
+TEST_F(NamedImageTest, AHeldPictureIsSharedUntilItsFileChanges)
+{
+    kit::Bundle bundle(root);
+    auto solid = [](uint32_t colour) {
+        auto image = std::make_shared<Image>(3, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                setPixel(*image, x, y, colour);
+        return *kit::encodePNG(*image);
+    };
+    const std::string red = solid(0xffff0000), blue = solid(0xff0000ff);
+    ASSERT_EQ(red.size(), blue.size());
+    write("tile.png", red);
+    auto first = kit::namedImage("tile", bundle);
+    auto again = kit::namedImage("tile", bundle);
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(first.get(), again.get());
+    EXPECT_EQ(first->pixel(1, 1), 0xffff0000u);
+
+    auto otherName = kit::namedImage("tile.png", bundle);
+    ASSERT_TRUE(otherName);
+    EXPECT_EQ(otherName->name(), "tile.png");
+    EXPECT_EQ(first->name(), "tile");
+
+    write("tile.png", blue);
+    auto rewritten = kit::namedImage("tile", bundle);
+    ASSERT_TRUE(rewritten);
+    EXPECT_NE(rewritten.get(), first.get());
+    EXPECT_EQ(rewritten->pixel(1, 1), 0xff0000ffu);
+    EXPECT_EQ(first->pixel(1, 1), 0xffff0000u);
+}
+
 } // namespace

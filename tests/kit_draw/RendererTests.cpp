@@ -356,21 +356,43 @@ TEST_F(RendererTest, LikeBlursShowTheirOwnBackdropsWhereverTheyLie)
 // frame is out (blurred afresh), then again (from the kept result).
 TEST_F(RendererTest, ABlurDrawnBeforeTheFirstFrameIsTheBlurDrawnAfter)
 {
-    root->setFrame({ 0, 0, 120, 100 });
-    for (int at = 0; at < 120; at += 4)
-        add({ double(at), 0, 2, 100 }, Color::fromRGB(0xd02050));
-    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Light);
-    blur->setFrame({ 13, 7, 83, 61 });
-    root->addSubview(blur);
-    kit::firstFrame().expect();
-    auto launch = kit::Renderer::renderView(*root, 2.0);
-    kit::firstFrame().drawn();
-    auto after = kit::Renderer::renderView(*root, 2.0);
-    auto kept = kit::Renderer::renderView(*root, 2.0);
-    const size_t bytes = size_t(launch->stride()) * size_t(launch->pixelHeight());
-    EXPECT_EQ(std::memcmp(launch->data(), after->data(), bytes), 0);
-    EXPECT_EQ(std::memcmp(launch->data(), kept->data(), bytes), 0);
-    EXPECT_NE(launch->pixel(50, 60), after->pixel(50, 160)) << "the blur shows: its pixels are not the stripes beside it";
+    // A blur wholly in view is blurred where it lies before the first
+    // frame; one its parent cuts reads past what it may write, so it must
+    // not be, or the pixels outside the parent would be blurred too.
+    // Stripes of its own colour each, so no result kept from another
+    // drawing serves it.
+    struct Case {
+        const char* name;
+        bool cutByParent;
+        uint32_t stripes;
+    };
+    for (const Case& c : { Case { "wholly in view", false, 0xd02050 }, Case { "cut by its parent", true, 0x20d050 } }) {
+        SCOPED_TRACE(c.name);
+        root = std::make_shared<View>(Rect { 0, 0, 120, 100 });
+        root->setBackgroundColor(Color::white());
+        for (int at = 0; at < 120; at += 4)
+            add({ double(at), 0, 2, 100 }, Color::fromRGB(c.stripes));
+        auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Light);
+        if (c.cutByParent) {
+            auto parent = std::make_shared<View>(Rect { 30, 20, 50, 40 });
+            parent->setClipsToBounds(true);
+            root->addSubview(parent);
+            blur->setFrame({ -17, -13, 83, 61 });
+            parent->addSubview(blur);
+        } else {
+            blur->setFrame({ 13, 7, 83, 61 });
+            root->addSubview(blur);
+        }
+        kit::firstFrame().expect();
+        auto launch = kit::Renderer::renderView(*root, 2.0);
+        kit::firstFrame().drawn();
+        auto after = kit::Renderer::renderView(*root, 2.0);
+        auto kept = kit::Renderer::renderView(*root, 2.0);
+        const size_t bytes = size_t(launch->stride()) * size_t(launch->pixelHeight());
+        EXPECT_EQ(std::memcmp(launch->data(), after->data(), bytes), 0);
+        EXPECT_EQ(std::memcmp(launch->data(), kept->data(), bytes), 0);
+        EXPECT_NE(launch->pixel(100, 100), after->pixel(100, 190)) << "the blur shows: its pixels are not the stripes beside it";
+    }
 }
 
 } // namespace

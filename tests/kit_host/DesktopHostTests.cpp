@@ -5,7 +5,9 @@
 #include "kit/playback/PlaybackActivity.h"
 
 #include "kit/base/RunLoop.h"
+#include "kit/draw/IconFont.h"
 #include "kit/image/ImageIO.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -47,6 +49,46 @@ TEST_F(DesktopHostTest, HeadlessRunWritesTheKeyWindowAsPNG)
     EXPECT_EQ(image->pixelWidth(), 750);
     EXPECT_EQ(image->pixelHeight(), 1334);
     EXPECT_EQ(image->pixel(375, 667), 0xffff0000u);
+}
+
+// The host sets fonts up on a thread of its own beside the launch (each
+// test runs in a process of its own, so here nothing has set them up
+// before): text and icon glyphs in the first picture are drawn as in a
+// picture made once that thread is long done.
+TEST_F(DesktopHostTest, TheFirstPictureDrawsTextAndIconsAsLaterOnes)
+{
+    HostOptions options;
+    options.screenshot = home / "first.png";
+    auto host = std::make_unique<kit::DesktopHost>(options);
+    auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
+    window->setBackgroundColor(kit::Color::fromRGB(0x202020));
+    auto icon = std::make_shared<kit::Label>(kit::Rect { 20, 40, 120, 60 });
+    icon->setFont(kit::IconFont::uiFont(kit::IconStyle::Solid, 40));
+    icon->setText(kit::IconFont::glyph("xmark", kit::IconStyle::Solid).value_or("x") + " "
+        + kit::IconFont::glyph("chevron-right", kit::IconStyle::Solid).value_or(">"));
+    icon->setTextColor(kit::Color::fromRGB(0xffffff));
+    window->addSubview(icon);
+    auto text = std::make_shared<kit::Label>(kit::Rect { 20, 120, 300, 40 });
+    text->setText("Matchday studio: live");
+    text->setTextColor(kit::Color::fromRGB(0xffffff));
+    window->addSubview(text);
+    window->makeKeyAndVisible();
+    EXPECT_EQ(host->run(), 0);
+    host.reset();
+
+    ASSERT_TRUE(kit::DesktopHost::writeScreenshot(home / "later.png"));
+    auto first = kit::loadImageFile(home / "first.png"), later = kit::loadImageFile(home / "later.png");
+    ASSERT_TRUE(first && later);
+    ASSERT_EQ(first->pixelWidth(), later->pixelWidth());
+    ASSERT_EQ(first->pixelHeight(), later->pixelHeight());
+    int drawn = 0, differ = 0;
+    for (int y = 0; y < first->pixelHeight(); ++y)
+        for (int x = 0; x < first->pixelWidth(); ++x) {
+            drawn += later->pixel(x, y) != 0xff202020u;
+            differ += first->pixel(x, y) != later->pixel(x, y);
+        }
+    EXPECT_GT(drawn, 1000) << "the glyphs and the text are drawn";
+    EXPECT_EQ(differ, 0);
 }
 
 // A view that, like a carousel cell, takes its colour on the turn after it

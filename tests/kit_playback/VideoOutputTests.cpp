@@ -12,7 +12,65 @@ using namespace kit;
 
 namespace {
 
-class VideoOutputTest : public kit::testing::AppTest {};
+// A 30 fps clip whose every picture has a colour of its own, so a pixel
+// says which picture is on screen.
+class NumberedPictures {
+public:
+    static constexpr int kPictures = 45;
+
+    static std::string makeClip(const std::string& name)
+    {
+        std::vector<kit::testing::ColourFrame> frames;
+        for (int index = 0; index < kPictures; ++index)
+            frames.push_back({index / 30.0, colourOf(index)});
+        return kit::testing::makeColourVideo(name, 32, 32, frames, kPictures / 30.0);
+    }
+
+    static uint32_t colourOf(int index)
+    {
+        const uint32_t levels[4] = {0, 85, 170, 255};
+        return 0xFF000000u | levels[index % 4] << 16 | levels[index / 4 % 4] << 8 | levels[index / 16 % 4];
+    }
+
+    static int indexOf(uint32_t pixel)
+    {
+        auto level = [](uint32_t value) { return int((value + 42) / 85); };
+        return level(pixel >> 16 & 0xff) + 4 * level(pixel >> 8 & 0xff) + 16 * level(pixel & 0xff);
+    }
+};
+
+class VideoOutputTest : public kit::testing::AppTest {
+protected:
+    // Plays the numbered clip to its end, drawing the view every 1/60 s of the
+    // clock, and gives the pictures never drawn.
+    std::vector<int> picturesNeverShown(const PlayerPtr& player, PlayerView& view)
+    {
+        PlayerVideoOutput decoded(player); // sees how far the item's thread has decoded
+        player->play();
+        std::set<int> shown;
+        while (player->rate() != 0) {
+            // The item's thread runs in real time, the clock does not: let it
+            // keep ahead. Taking the picture due tells it the position, as the
+            // player's own reports would while the clock moves, so it decodes
+            // on even when the view does not look.
+            const MediaTime now = player->currentTime();
+            if (!runUntilDone([&] {
+                    decoded.pixelBuffer(now);
+                    return decoded.nextPictureTime(now) || now.seconds() > (NumberedPictures::kPictures - 1) / 30.0;
+                })) {
+                ADD_FAILURE() << "the item's thread stopped decoding at " << now.seconds();
+                break;
+            }
+            runFor(1.0 / 60);
+            shown.insert(NumberedPictures::indexOf(Renderer::renderView(view, 1.0)->pixel(16, 16)));
+        }
+        std::vector<int> missing;
+        for (int index = 0; index < NumberedPictures::kPictures; ++index)
+            if (!shown.contains(index))
+                missing.push_back(index);
+        return missing;
+    }
+};
 
 uint32_t centrePixel(const PixelBufferPtr& buffer)
 {
@@ -147,43 +205,36 @@ TEST_F(VideoOutputTest, PicturesAreMadeAtTheSizeTheViewShowsThem)
     EXPECT_EQ(view->displayedFrame()->width(), 100) << "pictures after a seek keep the size";
 }
 
-// A 30 fps clip whose every picture has a colour of its own, played while
-// the main loop takes 12 ms of every 22: each picture must reach the
-// screen, since a turn falls in each picture's 33 ms.
+// Played while the main loop takes 12 ms of every 22: each picture must
+// reach the screen, since a turn falls in each picture's 33 ms.
 TEST_F(VideoOutputTest, ASlowMainLoopDropsNoPictureItCouldShow)
 {
-    constexpr int kPictures = 45;
-    auto colourOf = [](int index) {
-        const uint32_t levels[4] = {0, 85, 170, 255};
-        return 0xFF000000u | levels[index % 4] << 16 | levels[index / 4 % 4] << 8 | levels[index / 16 % 4];
-    };
-    auto indexOf = [](uint32_t pixel) {
-        auto level = [](uint32_t value) { return int((value + 42) / 85); };
-        return level(pixel >> 16 & 0xff) + 4 * level(pixel >> 8 & 0xff) + 16 * level(pixel & 0xff);
-    };
-    std::vector<kit::testing::ColourFrame> frames;
-    for (int index = 0; index < kPictures; ++index)
-        frames.push_back({index / 30.0, colourOf(index)});
-    std::string video = kit::testing::makeColourVideo("every.mp4", 32, 32, frames, kPictures / 30.0);
-    auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
+    auto player = Player::make(PlayerItem::make(NumberedPictures::makeClip("every.mp4")), AudioOutput::makeNull());
     ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
     auto view = std::make_shared<PlayerView>(Rect(0, 0, 32, 32));
     view->setPlayer(player);
-    PlayerVideoOutput decoded(player); // sees how far the item's thread has decoded
     auto slowWork = Timer::scheduled(0.022, true, [this](Timer&) { clock->advance(0.012); });
-    player->play();
-    std::set<int> shown;
-    while (player->rate() != 0) {
-        // The item's thread runs in real time, the clock does not: let it keep ahead.
-        const MediaTime now = player->currentTime();
-        ASSERT_TRUE(runUntilDone([&] { return decoded.nextPictureTime(now) || now.seconds() > (kPictures - 1) / 30.0; }));
-        runFor(1.0 / 60);
-        shown.insert(indexOf(Renderer::renderView(*view, 1.0)->pixel(16, 16)));
-    }
-    std::vector<int> missing;
-    for (int index = 0; index < kPictures; ++index)
-        if (!shown.contains(index))
-            missing.push_back(index);
+    auto missing = picturesNeverShown(player, *view);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " pictures never shown, the first " << missing.front();
+}
+
+// A player shown paused for a while (as the app's, which starts a second
+// after the item is ready) is looked at only a few times a second; when it
+// starts, its next pictures must still show, not the one due after the
+// next look.
+TEST_F(VideoOutputTest, APlayerStartedAfterStandingStillShowsEveryPicture)
+{
+    auto player = Player::make(PlayerItem::make(NumberedPictures::makeClip("started.mp4")), AudioOutput::makeNull());
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
+    auto view = std::make_shared<PlayerView>(Rect(0, 0, 32, 32));
+    view->setPlayer(player);
+    ASSERT_TRUE(runUntilDone([&] {
+        runFor(1.0 / 30);
+        return view->displayedFrame() != nullptr;
+    }));
+    runFor(1.1); // standing still, looked at less often
+    EXPECT_EQ(NumberedPictures::indexOf(Renderer::renderView(*view, 1.0)->pixel(16, 16)), 0);
+    auto missing = picturesNeverShown(player, *view);
     EXPECT_TRUE(missing.empty()) << missing.size() << " pictures never shown, the first " << missing.front();
 }
 
