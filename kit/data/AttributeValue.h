@@ -26,7 +26,7 @@ public:
 
     AttributeValue(std::string text) : storage(std::move(text)) { }
     AttributeValue(const char* text) : storage(std::string(text ? text : "")) { }
-    AttributeValue(std::string_view text) : storage(std::string(text)) { }
+    AttributeValue(std::string_view text) : storage(std::in_place_type<std::string>, text) { }
     AttributeValue(bool boolean) : storage(boolean) { }
     template <std::integral T>
         requires(!std::same_as<T, bool>)

@@ -4,7 +4,7 @@
 
 namespace kit {
 
-ManagedObject::ManagedObject(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context)
+ManagedObject::ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context)
     : model(std::move(model))
     , entityDescription(&entity)
     , context(std::move(context))
@@ -12,48 +12,57 @@ ManagedObject::ManagedObject(std::shared_ptr<const ObjectModel> model, const Ent
 {
 }
 
-std::optional<AttributeValue> ManagedObject::value(std::string_view key) const
+const AttributeValue* ManagedObject::valueInPlace(std::string_view key) const
 {
     auto index = entityDescription->indexOf(key);
-    if (!index)
-        return std::nullopt;
-    return values[*index];
+    if (!index || !values[*index])
+        return nullptr;
+    return &*values[*index];
 }
 
+std::optional<AttributeValue> ManagedObject::value(std::string_view key) const
+{
+    auto* stored = valueInPlace(key);
+    return stored ? std::optional<AttributeValue>(*stored) : std::nullopt;
+}
+
+// Each typed reader copies only the value it gives.
 std::optional<std::string> ManagedObject::text(std::string_view key) const
 {
-    auto stored = value(key);
-    return stored ? stored->text() : std::nullopt;
+    auto* stored = valueInPlace(key);
+    auto* text = stored ? stored->textInPlace() : nullptr;
+    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 std::optional<std::int64_t> ManagedObject::integer(std::string_view key) const
 {
-    auto stored = value(key);
+    auto* stored = valueInPlace(key);
     return stored ? stored->integer() : std::nullopt;
 }
 
 std::optional<double> ManagedObject::number(std::string_view key) const
 {
-    auto stored = value(key);
+    auto* stored = valueInPlace(key);
     return stored ? stored->number() : std::nullopt;
 }
 
 std::optional<bool> ManagedObject::boolean(std::string_view key) const
 {
-    auto stored = value(key);
+    auto* stored = valueInPlace(key);
     return stored ? stored->boolean() : std::nullopt;
 }
 
 std::optional<Date> ManagedObject::date(std::string_view key) const
 {
-    auto stored = value(key);
+    auto* stored = valueInPlace(key);
     return stored ? stored->date() : std::nullopt;
 }
 
 std::optional<Bytes> ManagedObject::bytes(std::string_view key) const
 {
-    auto stored = value(key);
-    return stored ? stored->bytes() : std::nullopt;
+    auto* stored = valueInPlace(key);
+    auto* bytes = stored ? stored->bytesInPlace() : nullptr;
+    return bytes ? std::optional<Bytes>(*bytes) : std::nullopt;
 }
 
 bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue> value)

@@ -57,7 +57,17 @@ public:
 
 private:
     friend class ObjectContext;
-    ManagedObject(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context);
+    struct Passkey {
+        explicit Passkey() = default;
+    };
+
+public:
+    // Made by its context only (one allocation with its shared count).
+    ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context);
+
+private:
+    // The attribute's value where it is kept; null when absent or unknown.
+    const AttributeValue* valueInPlace(std::string_view key) const;
 
     std::shared_ptr<const ObjectModel> model; // keeps entityDescription alive
     const EntityDescription* entityDescription;

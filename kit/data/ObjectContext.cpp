@@ -131,7 +131,7 @@ std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName
     const EntityDescription* entity = objectStore->model().entity(entityName);
     if (!entity)
         return nullptr;
-    std::shared_ptr<ManagedObject> object(new ManagedObject(objectStore->sharedModel(), *entity, weak_from_this()));
+    auto object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), *entity, weak_from_this());
     for (std::size_t index = 0; index < entity->attributes().size(); ++index)
         object->values[index] = entity->attributes()[index].options.defaultValue;
     object->inserted = true;
@@ -139,9 +139,8 @@ std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName
     return object;
 }
 
-DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(const FetchRequest& request)
+std::optional<DataError> ObjectContext::select(const FetchRequest& request, const std::function<void(const EntityDescription&, SqlStatement&)>& each)
 {
-    KIT_ASSERT_MAIN_THREAD();
     const EntityDescription* entity = objectStore->model().entity(request.entityName);
     if (!entity)
         return DataError { "no entity named \"" + request.entityName + "\"" };
@@ -159,7 +158,18 @@ DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(con
         if (!statement.bind(static_cast<int>(index + 1), query->bindings[index]))
             return DataError { statement.error() };
     }
+    while (true) {
+        if (!statement.step())
+            return DataError { statement.error() };
+        if (statement.done())
+            return std::nullopt;
+        each(*entity, statement);
+    }
+}
 
+DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(const FetchRequest& request)
+{
+    KIT_ASSERT_MAIN_THREAD();
     // Drop registry entries of objects nobody holds any more, now and then.
     if (registered.size() > registryCleanupSize) {
         std::erase_if(registered, [](const auto& entry) { return entry.second.expired(); });
@@ -167,16 +177,41 @@ DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(con
     }
 
     std::vector<std::shared_ptr<ManagedObject>> objects;
-    while (true) {
-        if (!statement.step())
-            return DataError { statement.error() };
-        if (statement.done())
-            break;
-        auto object = objectForRow(*entity, statement.integer(0), statement);
+    auto error = select(request, [&](const EntityDescription& entity, SqlStatement& row) {
+        auto object = objectForRow(entity, row.integer(0), row);
         if (!object->deleted)
             objects.push_back(std::move(object));
-    }
+    });
+    if (error)
+        return *error;
     return objects;
+}
+
+DataResult<std::size_t> ObjectContext::read(const FetchRequest& request, const std::function<void(const StoredRow&)>& each)
+{
+    KIT_ASSERT_MAIN_THREAD();
+    // Only objects with unsaved changes or marked for deletion read other
+    // than their stored rows; without any, no row needs looking up.
+    const bool anyPending = !updatedObjects.empty() || !deletedObjects.empty();
+    std::size_t count = 0;
+    auto error = select(request, [&](const EntityDescription& entity, SqlStatement& row) {
+        const ManagedObject* changed = nullptr;
+        if (anyPending) {
+            if (auto found = registered.find({ &entity, row.integer(0) }); found != registered.end()) {
+                if (auto object = found->second.lock()) {
+                    if (object->deleted)
+                        return;
+                    if (object->updated)
+                        changed = object.get();
+                }
+            }
+        }
+        each(StoredRow(entity, row, changed));
+        ++count;
+    });
+    if (error)
+        return *error;
+    return count;
 }
 
 std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescription& entity, std::int64_t rowId, SqlStatement& row)
@@ -186,12 +221,13 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
     if (object && object->updated)
         return object; // its unsaved changes win over the stored row
     if (!object) {
-        object.reset(new ManagedObject(objectStore->sharedModel(), entity, weak_from_this()));
+        object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), entity, weak_from_this());
         object->rowId = rowId;
         slot = object;
     }
-    for (std::size_t index = 0; index < entity.attributes().size(); ++index)
-        object->values[index] = row.value(static_cast<int>(index + 1), entity.attributes()[index].type);
+    const auto& attributes = entity.attributes();
+    for (std::size_t index = 0; index < attributes.size(); ++index)
+        row.readInto(object->values[index], static_cast<int>(index + 1), attributes[index].type);
     return object;
 }
 
@@ -353,13 +389,12 @@ std::optional<DataError> ObjectContext::writeChanges()
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
 
-    // New row ids ascend, so each entry goes in right after the previous one.
-    auto hint = registered.end();
+    registered.reserve(registered.size() + insertedObjects.size());
     for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
         auto& object = insertedObjects[index];
         object->rowId = newRowIds[index];
         object->inserted = false;
-        hint = std::next(registered.insert_or_assign(hint, { &object->entity(), newRowIds[index] }, object));
+        registered.insert_or_assign({ &object->entity(), newRowIds[index] }, object);
     }
     for (auto& object : updatedObjects) {
         object->updated = false;

@@ -10,7 +10,8 @@
 // Fetches and counts read the saved store: unsaved inserts are not included,
 // objects marked for deletion are left out of fetch results (counts still see
 // them until the save). A batch delete removes rows in the store at once,
-// bypassing the context: objects already fetched are not told.
+// bypassing the context: objects already fetched are not told. Lists that
+// only read can read the rows in place instead of fetching objects.
 //
 // Tests can make the next fetch (or count), save or batch delete fail.
 #pragma once
@@ -20,14 +21,15 @@
 #include "kit/data/FetchRequest.h"
 #include "kit/data/ManagedObject.h"
 #include "kit/data/ObjectStore.h"
+#include "kit/data/StoredRow.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kit {
@@ -44,6 +46,11 @@ public:
     // the next save; null for an unknown entity.
     std::shared_ptr<ManagedObject> insert(std::string_view entityName);
     DataResult<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest& request);
+    // Calls `each` with the rows fetch() would give, in its order, read in
+    // place without objects made for them (for lists that only read); the
+    // number of rows. Rows marked for deletion are left out and rows with
+    // unsaved changes give those, as in a fetch.
+    DataResult<std::size_t> read(const FetchRequest& request, const std::function<void(const StoredRow&)>& each);
     // Number of saved objects the request would fetch.
     DataResult<std::size_t> count(const FetchRequest& request);
     // Marks the object for deletion at the next save (an unsaved insert just
@@ -78,13 +85,22 @@ public:
 private:
     friend class ManagedObject;
     void objectDidChange(std::shared_ptr<ManagedObject> object);
+    // Runs the request's SELECT and calls `each` on every row.
+    std::optional<DataError> select(const FetchRequest& request, const std::function<void(const EntityDescription&, SqlStatement&)>& each);
     std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, std::int64_t rowId, SqlStatement& row);
     std::optional<DataError> writeChanges();
     void forget(const std::shared_ptr<ManagedObject>& object);
 
     std::shared_ptr<ObjectStore> objectStore;
     // Objects that stand for saved rows, so one row is one object.
-    std::map<std::pair<const EntityDescription*, std::int64_t>, std::weak_ptr<ManagedObject>> registered;
+    using RowKey = std::pair<const EntityDescription*, std::int64_t>;
+    struct RowKeyHash {
+        std::size_t operator()(const RowKey& key) const
+        {
+            return std::hash<const void*>()(key.first) ^ (static_cast<std::size_t>(key.second) * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<RowKey, std::weak_ptr<ManagedObject>, RowKeyHash> registered;
     std::vector<std::shared_ptr<ManagedObject>> insertedObjects;
     std::vector<std::shared_ptr<ManagedObject>> updatedObjects;
     std::vector<std::shared_ptr<ManagedObject>> deletedObjects;

@@ -103,30 +103,55 @@ std::string SqlStatement::text(int column) const
     return characters ? std::string(characters, static_cast<std::size_t>(length)) : std::string();
 }
 
-std::optional<AttributeValue> SqlStatement::value(int column, AttributeType type) const
+std::optional<std::string> SqlStatement::optionalText(int column) const
 {
     if (sqlite3_column_type(statement, column) == SQLITE_NULL)
         return std::nullopt;
+    return text(column);
+}
+
+std::optional<AttributeValue> SqlStatement::value(int column, AttributeType type) const
+{
+    std::optional<AttributeValue> value;
+    readInto(value, column, type);
+    return value;
+}
+
+void SqlStatement::readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        slot.reset();
+        return;
+    }
     switch (type) {
-    case AttributeType::Text:
-        return AttributeValue(text(column));
+    case AttributeType::Text: {
+        auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+        slot.emplace(characters ? std::string_view(characters, length) : std::string_view());
+        return;
+    }
     case AttributeType::Integer16:
     case AttributeType::Integer32:
     case AttributeType::Integer64:
-        return AttributeValue(integer(column));
+        slot.emplace(integer(column));
+        return;
     case AttributeType::Double:
-        return AttributeValue(sqlite3_column_double(statement, column));
+        slot.emplace(sqlite3_column_double(statement, column));
+        return;
     case AttributeType::Boolean:
-        return AttributeValue(integer(column) != 0);
+        slot.emplace(integer(column) != 0);
+        return;
     case AttributeType::Date:
-        return AttributeValue(Date::fromSeconds(sqlite3_column_double(statement, column)));
+        slot.emplace(Date::fromSeconds(sqlite3_column_double(statement, column)));
+        return;
     case AttributeType::Binary: {
         auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
         int length = sqlite3_column_bytes(statement, column);
-        return AttributeValue(bytes ? Bytes(bytes, bytes + length) : Bytes());
+        slot.emplace(bytes ? Bytes(bytes, bytes + length) : Bytes());
+        return;
     }
     }
-    return std::nullopt;
+    slot.reset();
 }
 
 std::string executeSql(sqlite3* database, std::string_view sql)

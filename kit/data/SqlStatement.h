@@ -42,8 +42,13 @@ public:
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;
+    // The column's text, nullopt for NULL.
+    std::optional<std::string> optionalText(int column) const;
     // Column `column` of the current row read as `type`; nullopt for NULL.
     std::optional<AttributeValue> value(int column, AttributeType type) const;
+    // The same, made right in `slot` (a fetch fills its objects' values
+    // without a temporary value a column).
+    void readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const;
 
 private:
     bool bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime);

@@ -32,6 +32,22 @@ std::optional<Rows> fetchOrLog(kit::ObjectContext& context, const FetchRequest& 
     return std::move(*rows);
 }
 
+// The request's rows made into items by `make`, read in place without
+// objects (lists only read them), or nullopt after logging `failureAction`.
+template <typename Item, typename Make>
+std::optional<std::vector<Item>> readOrLog(kit::ObjectContext& context, const FetchRequest& request, const char* failureAction, Make make)
+{
+    std::vector<Item> items;
+    if (request.fetchLimit)
+        items.reserve(*request.fetchLimit);
+    auto read = context.read(request, [&](const kit::StoredRow& row) { items.push_back(make(row)); });
+    if (!read) {
+        AnaEvent::logEvent(failureAction);
+        return std::nullopt;
+    }
+    return items;
+}
+
 // Removal by search: deletes the first row the request finds (its predicate
 // is the exact match) and saves whether or not there was one. A failed
 // fetch deletes nothing and saves nothing.
@@ -51,7 +67,7 @@ void setReloadFlags()
     ReloadFlags::shared().isShouldReloadLibraryVideo = true;
 }
 
-VideoItem videoItemFromPlaylistRow(const ManagedObject& row)
+VideoItem videoItemFromPlaylistRow(const kit::StoredRow& row)
 {
     VideoItem item;
     item.videoId = row.text("videoId").value_or("");
@@ -76,7 +92,7 @@ void fillPlaylistVideoRow(ManagedObject& row, const VideoItem& item, const std::
     setOptionalText(row, "videoType", videoType);
 }
 
-PlaylistItem playlistItemFromRow(const ManagedObject& row, bool withNote)
+PlaylistItem playlistItemFromRow(const kit::StoredRow& row, bool withNote)
 {
     PlaylistItem item;
     if (auto key = row.text("key"))
@@ -93,7 +109,9 @@ PlaylistItem playlistItemFromRow(const ManagedObject& row, bool withNote)
     return item;
 }
 
-RadioItem radioItemFromRecordRow(const ManagedObject& row)
+// Read from a fetched object or in place.
+template <typename Row>
+RadioItem radioItemFromRecordRow(const Row& row)
 {
     RadioItem item;
     if (auto name = row.text("recordName"))
@@ -236,15 +254,12 @@ std::vector<VideoItem> CoreDataModel::loadVideoItemsOfType(const std::optional<s
         request.where(Predicate::equal("videoType", *videoType));
     request.sortedBy("updateTime", false);
     request.fetchLimit = limit;
-    auto rows = fetchOrLog(*context, request, Actions::coreDataLoadError);
-    if (!rows)
+    auto items = readOrLog<VideoItem>(*context, request, Actions::coreDataLoadError,
+        [](const kit::StoredRow& row) { return videoItemFromPlaylistRow(row); });
+    if (!items)
         return {};
-    KIT_LOG_INFO() << rows->size();
-    std::vector<VideoItem> items;
-    items.reserve(rows->size());
-    for (const auto& row : *rows)
-        items.push_back(videoItemFromPlaylistRow(*row));
-    return items;
+    KIT_LOG_INFO() << items->size();
+    return std::move(*items);
 }
 
 std::vector<VideoItem> CoreDataModel::loadPlaylistVideos(const std::string& playlistID)
@@ -253,19 +268,17 @@ std::vector<VideoItem> CoreDataModel::loadPlaylistVideos(const std::string& play
     auto context = viewContext();
     if (!context)
         return {};
-    auto rows = fetchOrLog(*context,
+    auto items = readOrLog<VideoItem>(*context,
         FetchRequest(videoEntityTableName).where(Predicate::equal("playlistID", playlistID)).sortedBy("updateTime", false),
-        Actions::coreDataLoadError);
-    if (!rows)
+        Actions::coreDataLoadError, [&playlistID](const kit::StoredRow& row) {
+            auto item = videoItemFromPlaylistRow(row);
+            item.playlistID = playlistID;
+            return item;
+        });
+    if (!items)
         return {};
-    KIT_LOG_INFO() << rows->size();
-    std::vector<VideoItem> items;
-    items.reserve(rows->size());
-    for (const auto& row : *rows) {
-        items.push_back(videoItemFromPlaylistRow(*row));
-        items.back().playlistID = playlistID;
-    }
-    return items;
+    KIT_LOG_INFO() << items->size();
+    return std::move(*items);
 }
 
 void CoreDataModel::removeVideoFromPlaylist(const std::string& playlistID, const std::string& videoId)
@@ -594,15 +607,12 @@ std::vector<RadioItem> CoreDataModel::loadAudioRecordItems()
     auto context = viewContext();
     if (!context)
         return {};
-    auto rows = fetchOrLog(*context, FetchRequest(audioRecordTableName).sortedBy("recordDate", false), Actions::coreDataLoadError);
-    if (!rows)
+    auto items = readOrLog<RadioItem>(*context, FetchRequest(audioRecordTableName).sortedBy("recordDate", false),
+        Actions::coreDataLoadError, [](const kit::StoredRow& row) { return radioItemFromRecordRow(row); });
+    if (!items)
         return {};
-    KIT_LOG_INFO() << rows->size();
-    std::vector<RadioItem> items;
-    items.reserve(rows->size());
-    for (const auto& row : *rows)
-        items.push_back(radioItemFromRecordRow(*row));
-    return items;
+    KIT_LOG_INFO() << items->size();
+    return std::move(*items);
 }
 
 // MARK: local playlists and bookmarks
@@ -629,14 +639,9 @@ std::vector<PlaylistItem> CoreDataModel::loadPlaylistRows(const std::optional<st
         request.where(Predicate::equal("type", *type));
     request.sortedBy("updateTime", false);
     request.fetchLimit = limit;
-    auto rows = fetchOrLog(*context, request, Actions::coreDataLoadError);
-    if (!rows)
-        return {};
-    std::vector<PlaylistItem> items;
-    items.reserve(rows->size());
-    for (const auto& row : *rows)
-        items.push_back(playlistItemFromRow(*row, withNote));
-    return items;
+    auto items = readOrLog<PlaylistItem>(*context, request, Actions::coreDataLoadError,
+        [withNote](const kit::StoredRow& row) { return playlistItemFromRow(row, withNote); });
+    return items ? std::move(*items) : std::vector<PlaylistItem> {};
 }
 
 void CoreDataModel::addPlaylist(const PlaylistItem& item)

@@ -58,6 +58,37 @@ TEST_F(AttributeTest, EveryTypeSurvivesInsertUpdateClearAndDeleteAcrossReopen)
     }
 }
 
+// A fetch fills an object it already holds from the stored row again: every
+// value another context saved replaces the one held, and a cleared value
+// leaves it absent, in every type.
+TEST_F(AttributeTest, ARefetchedObjectTakesEveryStoredValueAndEveryClearedOne)
+{
+    auto held = context->insert("Sample");
+    for (const auto& each : attributeCases)
+        ASSERT_TRUE(held->setValue(each.key, each.first)) << each.key;
+    ASSERT_FALSE(context->save());
+
+    for (bool clear : { false, true }) {
+        SCOPED_TRACE(clear ? "cleared" : "changed");
+        auto other = ObjectContext::make(store);
+        auto theirs = other->fetch(FetchRequest("Sample"));
+        ASSERT_TRUE(theirs && theirs->size() == 1u);
+        for (const auto& each : attributeCases)
+            ASSERT_TRUE((*theirs)[0]->setValue(each.key, clear ? std::nullopt : std::optional<AttributeValue>(each.second)));
+        ASSERT_FALSE(other->save());
+
+        auto rows = fetchAll();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0], held);
+        for (const auto& each : attributeCases) {
+            EXPECT_EQ(held->value(each.key), clear ? std::nullopt : std::optional<AttributeValue>(each.second)) << each.key;
+            EXPECT_EQ(held->value(each.key).has_value(), !clear) << each.key;
+        }
+        EXPECT_EQ(held->text("title"), clear ? std::nullopt : std::optional<std::string>(""));
+        EXPECT_EQ(held->bytes("payload"), clear ? std::nullopt : std::optional<Bytes>(Bytes {}));
+    }
+}
+
 TEST_F(AttributeTest, TypedReadersGiveTheValueOnlyInItsOwnKind)
 {
     auto object = context->insert("Sample");
