@@ -16,6 +16,7 @@
 #include "kit/ui/Geometry.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -29,6 +30,9 @@ public:
     GraphicsContext(cairo_t*, double scale);
 
     cairo_t* cairo() const { return m_cr; }
+    // Draws into another Cairo context from now on (a group drawn apart,
+    // AlphaGroup); returns the one it drew into.
+    cairo_t* exchangeCairo(cairo_t* cr) { return std::exchange(m_cr, cr); }
     double scale() const { return m_scale; }
 
     void saveState();

@@ -1,6 +1,7 @@
 #include "kit/draw/Renderer.h"
 
 #include "kit/base/Clock.h"
+#include "kit/draw/AlphaGroup.h"
 #include "kit/draw/Blur.h"
 #include "kit/draw/ControlLooks.h"
 #include "kit/draw/CoveredViews.h"
@@ -209,28 +210,6 @@ std::optional<Rect> viewReach(const View& view, const View::Presentation& shown)
     return area;
 }
 
-// A group is as big as the clip; limited to where its contents can draw
-// (`reach`, known), a fading bar in a whole-window drawing costs a bar's
-// pixels, not the window's.
-void beginGroup(cairo_t* cr, double alpha, const std::optional<Rect>& reach = std::nullopt)
-{
-    if (alpha >= 1)
-        return;
-    if (reach) {
-        cairo_rectangle(cr, reach->x(), reach->y(), reach->width(), reach->height());
-        cairo_clip(cr);
-    }
-    cairo_push_group(cr);
-}
-
-void endGroup(cairo_t* cr, double alpha)
-{
-    if (alpha < 1) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, alpha);
-    }
-}
-
 } // namespace
 
 void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
@@ -238,11 +217,13 @@ void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
     double alpha = std::clamp(layer.opacity, 0.0, 1.0);
     if (layer.hidden || alpha < 0.01)
         return;
-    cairo_t* cr = context.cairo();
     context.saveState();
-    cairo_translate(cr, layer.frame.x(), layer.frame.y());
+    cairo_translate(context.cairo(), layer.frame.x(), layer.frame.y());
     Rect bounds { 0, 0, layer.frame.width(), layer.frame.height() };
-    beginGroup(cr, alpha, alpha < 1 ? layerReach(layer, bounds) : std::nullopt);
+    // A group limited to where its contents can draw: a fading bar in a
+    // whole-window drawing costs a bar's pixels, not the window's.
+    AlphaGroup group(context, alpha, alpha < 1 ? layerReach(layer, bounds) : std::nullopt);
+    cairo_t* cr = context.cairo(); // the group's, while it is open
     drawLayerBody(layer, bounds, context, layer.backgroundColor, layer.cornerRadius);
     if (layer.masksToBounds) {
         roundedRect(cr, bounds, layer.cornerRadius);
@@ -253,7 +234,7 @@ void Renderer::drawLayer(const Layer& layer, GraphicsContext& context)
         drawLayer(*sublayer, context);
     cairo_reset_clip(cr);
     drawBorder(cr, layer, bounds, layer.cornerRadius);
-    endGroup(cr, alpha);
+    group.end();
     context.restoreState();
 }
 
@@ -449,7 +430,8 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     const bool painted = part == Part::All && skipOf(view) != CoveredViews::Skip::Body;
     const bool beneath = own && painted;
     context.saveState();
-    beginGroup(cr, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt);
+    AlphaGroup group(context, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt);
+    cr = context.cairo(); // the group's, while it is open
     if (beneath) {
         // Blur views work on what is already drawn beneath them.
         drawBackdrop(view, context);
@@ -483,7 +465,7 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     context.restoreState();
     if (own)
         drawBorder(cr, layer, bounds, shown.cornerRadius);
-    endGroup(cr, alpha);
+    group.end();
     context.restoreState();
 }
 

@@ -1,6 +1,7 @@
 #include "kit/image/ImageIO.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/image/detail/PngReading.h"
 #include "kit/image/detail/StraightPixels.h"
 
 #include <stb_image.h>
@@ -13,15 +14,22 @@ namespace kit {
 
 namespace {
 
-// RGBA bytes (straight alpha) → premultiplied native ARGB32.
+// The largest width or height either reader takes (as stb_image is built).
+constexpr int kLargestSide = 16384;
+
+// RGBA bytes (straight alpha) → premultiplied native ARGB32; `rgba` may be
+// the picture's own pixels, since each pixel is read before it is written.
 void storeRGBA(const unsigned char* rgba, Image& image)
 {
     size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
     uint8_t* out = image.data();
     for (size_t i = 0; i < count; ++i) {
         uint32_t r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2], a = rgba[i * 4 + 3];
-        auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-        uint32_t v = (a << 24) | (pre(r) << 16) | (pre(g) << 8) | pre(b);
+        uint32_t v = (a << 24) | (r << 16) | (g << 8) | b;
+        if (a != 255) {
+            auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+            v = (a << 24) | (pre(r) << 16) | (pre(g) << 8) | pre(b);
+        }
         std::memcpy(out + i * 4, &v, 4);
     }
 }
@@ -51,6 +59,13 @@ std::shared_ptr<Image> decodeImage(const std::string& bytes, double scale)
 {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
         return nullptr;
+    // PNG, the usual case, is read by libpng into the picture itself: no
+    // second copy of the pixels, and a faster inflate.
+    if (image_detail::hasPNGSignature(bytes))
+        if (auto image = image_detail::readPNG(bytes, scale, kLargestSide)) {
+            storeRGBA(image->data(), *image);
+            return image;
+        }
     int width = 0, height = 0, channels = 0;
     // For a GIF stb_image returns the first frame.
     unsigned char* rgba = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),

@@ -1,4 +1,5 @@
 #include "kit/base/FirstFrame.h"
+#include "kit/draw/AlphaGroup.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
@@ -145,6 +146,86 @@ TEST_F(RendererTest, AFadingViewsGroupHoldsEverythingItsSubviewsDraw)
     EXPECT_LT(grey(5, 19), 250) << "its shadow below it";
     EXPECT_EQ(grey(80, 65), 255) << "cut by the masking parent";
     EXPECT_EQ(grey(35, 40), 255) << "nothing drawn between";
+}
+
+// A fading view's group drawn on pixels of its own gives cairo's own
+// group's picture to the bit: moved and scaled by fractions as a shrinking
+// player is, nested, with text, a blur and a fading layer inside, under a
+// rounded mask (cairo's group then), turned, and in a part of the window.
+TEST_F(RendererTest, AFadingViewsOwnGroupIsCairosGroupToTheBit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(View& fading)> change;
+        Rect part; // the part of the window drawn (empty: all of it)
+    };
+    auto nothing = [](View&) {};
+    const Case cases[] = {
+        { "plain", nothing, {} },
+        { "moved and scaled by fractions",
+            [](View& v) { v.setTransform(kit::AffineTransform { 0.731, 0, 0, 0.6173, 3.37, -2.71 }); }, {} },
+        { "in a part of the window", nothing, { 13.25, 7.5, 51.5, 60.75 } },
+        { "nested", [this](View& v) {
+              auto inner = add({ 4.5, 30.25, 40, 20 }, Color::rgba(0, 0.5, 1, 0.8), v.sharedView());
+              inner->setAlpha(0.37);
+              add({ 10, 5, 30, 30 }, Color::fromRGB(0xff8800), inner);
+          }, {} },
+        { "with a blur inside", [](View& v) {
+              auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+              blur->setFrame({ 5, 20, 50, 30 });
+              v.addSubview(blur);
+          }, {} },
+        { "with a fading layer", [](View& v) {
+              auto layer = std::make_shared<kit::GradientLayer>();
+              layer->frame = { 2, 40, 50, 15.5 };
+              layer->colors = { Color::fromRGB(0x00ff00), Color::fromRGB(0x0000ff) };
+              layer->opacity = 0.45;
+              v.layer().addSublayer(layer);
+          }, {} },
+        { "under a rounded mask", [this](View& v) {
+              auto parent = v.superview();
+              parent->layer().cornerRadius = 12;
+              parent->layer().masksToBounds = true;
+          }, {} },
+        { "turned", [](View& v) { v.setTransform(kit::AffineTransform::rotation(0.21)); }, {} },
+    };
+    const int before = kit::AlphaGroup::ownGroupsOpened();
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::fromRGB(0x336699));
+        auto holder = add({ 3.5, 4.25, 90, 90 }, Color::fromRGB(0xeeeeee));
+        auto fading = add({ 6.3, 5.7, 70.2, 72.9 }, Color::rgba(1, 1, 1, 0.9), holder);
+        fading->setAlpha(0.61);
+        add({ 10, 10, 40, 25 }, Color::fromRGB(0xcc0000), fading);
+        add({ 30.5, 20.5, 40, 25 }, Color::rgba(0, 0.6, 0, 0.7), fading); // overlapping: the group shows
+        auto label = std::make_shared<kit::Label>(Rect { 4, 50, 65, 18 });
+        label->setText("Up Next: Derby day");
+        fading->addSubview(label);
+        one.change(*fading);
+        root->layoutIfNeeded();
+
+        auto draw = [&](bool own) {
+            kit::AlphaGroup::setOwnPixels(own);
+            auto image = std::make_shared<kit::Image>(200, 200, 2.0);
+            kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
+                kit::GraphicsContext context(cr, 2);
+                context.scaleBy(2, 2);
+                if (!one.part.isEmpty())
+                    context.clipToRect(one.part);
+                kit::Renderer::drawView(*root, context);
+            });
+            kit::AlphaGroup::setOwnPixels(true);
+            return image;
+        };
+        auto cairos = draw(false), own = draw(true);
+        int differ = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                differ += cairos->pixel(x, y) != own->pixel(x, y);
+        EXPECT_EQ(differ, 0) << one.name;
+        EXPECT_NE(own->pixel(60, 60), cairos->pixel(0, 0)) << one.name << ": something is drawn";
+    }
+    EXPECT_GE(kit::AlphaGroup::ownGroupsOpened() - before, 6) << "most groups are drawn on pixels of their own";
 }
 
 TEST_F(RendererTest, LabelDrawsInsideItsFrameAndMeasuresWithPango)
