@@ -29,34 +29,22 @@ std::optional<std::string> StoredRow::text(std::string_view key) const
     return statement.optionalText(static_cast<int>(*index + 1));
 }
 
-std::optional<std::int64_t> StoredRow::integer(std::string_view key) const
+namespace {
+
+// The other readers read the value as the attribute's type, then take it
+// only in their own kind, as an object's readers do.
+template <typename T>
+std::optional<T> inKind(const std::optional<AttributeValue>& value, std::optional<T> (AttributeValue::*read)() const)
 {
-    auto stored = value(key);
-    return stored ? stored->integer() : std::nullopt;
+    return value ? ((*value).*read)() : std::nullopt;
 }
 
-std::optional<double> StoredRow::number(std::string_view key) const
-{
-    auto stored = value(key);
-    return stored ? stored->number() : std::nullopt;
-}
+} // namespace
 
-std::optional<bool> StoredRow::boolean(std::string_view key) const
-{
-    auto stored = value(key);
-    return stored ? stored->boolean() : std::nullopt;
-}
-
-std::optional<Date> StoredRow::date(std::string_view key) const
-{
-    auto stored = value(key);
-    return stored ? stored->date() : std::nullopt;
-}
-
-std::optional<Bytes> StoredRow::bytes(std::string_view key) const
-{
-    auto stored = value(key);
-    return stored ? stored->bytes() : std::nullopt;
-}
+std::optional<std::int64_t> StoredRow::integer(std::string_view key) const { return inKind(value(key), &AttributeValue::integer); }
+std::optional<double> StoredRow::number(std::string_view key) const { return inKind(value(key), &AttributeValue::number); }
+std::optional<bool> StoredRow::boolean(std::string_view key) const { return inKind(value(key), &AttributeValue::boolean); }
+std::optional<Date> StoredRow::date(std::string_view key) const { return inKind(value(key), &AttributeValue::date); }
+std::optional<Bytes> StoredRow::bytes(std::string_view key) const { return inKind(value(key), &AttributeValue::bytes); }
 
 } // namespace kit
