@@ -195,18 +195,19 @@ DataResult<std::size_t> ObjectContext::read(const FetchRequest& request, const s
     const bool anyPending = !updatedObjects.empty() || !deletedObjects.empty();
     std::size_t count = 0;
     auto error = select(request, [&](const EntityDescription& entity, SqlStatement& row) {
-        const ManagedObject* changed = nullptr;
+        // Held through the call, whatever `each` does to the context.
+        std::shared_ptr<ManagedObject> changed;
         if (anyPending) {
             if (auto found = registered.find({ &entity, row.integer(0) }); found != registered.end()) {
                 if (auto object = found->second.lock()) {
                     if (object->deleted)
                         return;
                     if (object->updated)
-                        changed = object.get();
+                        changed = std::move(object);
                 }
             }
         }
-        each(StoredRow(entity, row, changed));
+        each(StoredRow(entity, row, changed.get()));
         ++count;
     });
     if (error)

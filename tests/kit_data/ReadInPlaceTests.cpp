@@ -111,6 +111,24 @@ TEST_F(ReadInPlaceTest, RowsReadInPlaceAreTheRowsAFetchGives)
     check("saved again, nothing held");
 }
 
+// A row read from its changed object stays readable whatever the reader
+// does to the context meanwhile (here a rollback lets the context's hold on
+// the object go).
+TEST_F(ReadInPlaceTest, ARowOfAChangedObjectOutlivesARollbackWhileItIsRead)
+{
+    auto objects = context->fetch(FetchRequest("Sample").where(Predicate::equal("title", "row 2")));
+    ASSERT_TRUE(objects && objects->size() == 1u);
+    (*objects)[0]->setValue("title", "changed, unsaved");
+    objects->clear();
+    std::vector<std::string> titles;
+    auto read = context->read(FetchRequest("Sample").where(Predicate::equal("title", "row 2")), [&](const StoredRow& row) {
+        context->rollback();
+        titles.push_back(row.text("title").value_or("<absent>"));
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(titles, std::vector<std::string> { "row 2" });
+}
+
 TEST_F(ReadInPlaceTest, AFailedOrWrongRequestReadsNothing)
 {
     int rows = 0;
