@@ -13,8 +13,10 @@ FirstFrameGate& firstFrame()
 void FirstFrameGate::expect()
 {
     std::lock_guard lock(m_mutex);
-    if (!m_ending)
+    if (!m_ending) {
         m_closed = true;
+        m_showing = true;
+    }
 }
 
 void FirstFrameGate::drawn()
@@ -56,6 +58,30 @@ void FirstFrameGate::ending()
     m_closed = false;
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return m_admitted == 0; });
+}
+
+void FirstFrameGate::afterShown(OnceCallback<void()> work)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_showing) {
+            m_afterShown.push_back(std::move(work));
+            return;
+        }
+    }
+    work();
+}
+
+void FirstFrameGate::shown()
+{
+    std::vector<OnceCallback<void()>> kept;
+    {
+        std::lock_guard lock(m_mutex);
+        m_showing = false;
+        kept.swap(m_afterShown);
+    }
+    for (auto& work : kept)
+        work();
 }
 
 } // namespace kit

@@ -5,14 +5,21 @@
 // and opens it with its first frame (or when it goes without one); without
 // such a host the gate is open.
 //
+// Main-thread work that nobody can need before the first frame is on
+// screen (building a screen no one can open yet) waits for it too
+// (afterShown), and runs on the main thread once the host has shown it.
+//
 // Such work must not run while the process exits: exit tears down the
 // libraries it is setting up. So it is admitted through the gate and reports
 // when it is done, and a program that is about to end says so first:
 // nothing is admitted after that, and what was admitted is waited for.
 #pragma once
 
+#include "kit/base/OnceCallback.h"
+
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace kit {
 
@@ -36,12 +43,21 @@ public:
     // gate, admits nothing more and waits until admitted work is done.
     void ending();
 
+    // Main thread: runs `work` at once when no first frame is coming or it
+    // was shown, else keeps it for shown(), in the order given.
+    void afterShown(OnceCallback<void()> work);
+    // The host, on the main thread, once the first frame is on screen (it
+    // may call this after every frame): runs the work kept for it.
+    void shown();
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_closed = false;
     bool m_ending = false;
     int m_admitted = 0;
+    bool m_showing = false; // a first frame is expected and not yet shown
+    std::vector<OnceCallback<void()>> m_afterShown;
 };
 
 // The process's gate.

@@ -306,8 +306,12 @@ std::optional<DataError> ObjectContext::save()
     if (!hasChanges() && !saveFailure)
         return std::nullopt;
     auto error = writeChanges();
-    if (error)
+    if (error) {
+        // Ids given inside the undone transaction stand for no row.
+        for (auto& object : insertedObjects)
+            object->rowId.reset();
         rollback();
+    }
     return error;
 }
 
@@ -338,7 +342,6 @@ std::optional<DataError> ObjectContext::writeChanges()
     std::map<const EntityDescription*, std::vector<std::size_t>> newRows;
     for (std::size_t index = 0; index < insertedObjects.size(); ++index)
         newRows[&insertedObjects[index]->entity()].push_back(index);
-    std::vector<std::int64_t> newRowIds(insertedObjects.size());
     StatementCache rowInserts(database, insertRowSql);
     StatementCache batchInserts(database, insertBatchSql);
     const auto parameterLimit = static_cast<std::size_t>(sqlite3_limit(database, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
@@ -358,7 +361,7 @@ std::optional<DataError> ObjectContext::writeChanges()
                 return fail(statement.error());
             const std::int64_t last = sqlite3_last_insert_rowid(database);
             for (std::size_t row = 0; row < count; ++row)
-                newRowIds[rows[done + row]] = last - static_cast<std::int64_t>(count - 1 - row);
+                insertedObjects[rows[done + row]]->rowId = last - static_cast<std::int64_t>(count - 1 - row);
             done += count;
         }
     }
@@ -390,11 +393,9 @@ std::optional<DataError> ObjectContext::writeChanges()
         return fail(error);
 
     registered.reserve(registered.size() + insertedObjects.size());
-    for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
-        auto& object = insertedObjects[index];
-        object->rowId = newRowIds[index];
+    for (auto& object : insertedObjects) {
         object->inserted = false;
-        registered.insert_or_assign({ &object->entity(), newRowIds[index] }, object);
+        registered.insert_or_assign({ &object->entity(), *object->rowId }, object);
     }
     for (auto& object : updatedObjects) {
         object->updated = false;

@@ -52,38 +52,45 @@ struct Builder {
         const AttributeDescription* described = attribute(node.key);
         if (!described)
             return false;
-        std::string column = quoteIdentifier(described->name);
 
         switch (node.op) {
         case Op::Equal:
             if (node.values.empty()) {
-                sql += column + " IS NULL";
+                appendQuoted(sql, described->name);
+                sql += " IS NULL";
                 return true;
             }
-            sql += column + " = ?";
+            appendQuoted(sql, described->name);
+            sql += " = ?";
             return bindFitting(*described, node.values.front());
         case Op::NotEqual:
             // IS NOT keeps absent values: they differ from any value.
-            sql += column + " IS NOT ?";
+            appendQuoted(sql, described->name);
+            sql += " IS NOT ?";
             return bindFitting(*described, node.values.front());
         case Op::Less:
-            sql += column + " < ?";
+            appendQuoted(sql, described->name);
+            sql += " < ?";
             return bindFitting(*described, node.values.front());
         case Op::LessOrEqual:
-            sql += column + " <= ?";
+            appendQuoted(sql, described->name);
+            sql += " <= ?";
             return bindFitting(*described, node.values.front());
         case Op::Greater:
-            sql += column + " > ?";
+            appendQuoted(sql, described->name);
+            sql += " > ?";
             return bindFitting(*described, node.values.front());
         case Op::GreaterOrEqual:
-            sql += column + " >= ?";
+            appendQuoted(sql, described->name);
+            sql += " >= ?";
             return bindFitting(*described, node.values.front());
         case Op::In:
             if (node.values.empty()) {
                 sql += "0";
                 return true;
             }
-            sql += column + " IN (";
+            appendQuoted(sql, described->name);
+            sql += " IN (";
             for (std::size_t index = 0; index < node.values.size(); ++index) {
                 sql += index > 0 ? ", ?" : "?";
                 if (!bindFitting(*described, node.values[index]))
@@ -97,7 +104,9 @@ struct Builder {
                 return false;
             }
             // instr() compares bytes: no wildcard characters, no escaping.
-            sql += "instr(" + column + ", ?) > 0";
+            sql += "instr(";
+            appendQuoted(sql, described->name);
+            sql += ", ?) > 0";
             return bindFitting(*described, node.values.front());
         case Op::And:
         case Op::Or:
@@ -121,13 +130,15 @@ struct Builder {
             const AttributeDescription* described = attribute(sort.key);
             if (!described)
                 return false;
-            sql += quoteIdentifier(described->name) + (sort.ascending ? " ASC, " : " DESC, ");
+            appendQuoted(sql, described->name);
+            sql += sort.ascending ? " ASC, " : " DESC, ";
         }
         // Ties go by save order, in the direction of the last sort, so an
         // index over the filter and sort keys (which ends in the row id)
         // gives the order without sorting, read either way.
         bool ascending = request.sortDescriptors.empty() || request.sortDescriptors.back().ascending;
-        sql += quoteIdentifier(primaryKeyColumn) + (ascending ? " ASC" : " DESC");
+        appendQuoted(sql, primaryKeyColumn);
+        sql += ascending ? " ASC" : " DESC";
         limit(request);
         return true;
     }
@@ -153,10 +164,18 @@ struct Builder {
 
 DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const FetchRequest& request)
 {
-    Builder builder { entity, "SELECT " + quoteIdentifier(primaryKeyColumn), {}, {} };
-    for (const auto& attribute : entity.attributes())
-        builder.sql += ", " + quoteIdentifier(attribute.name);
-    builder.sql += " FROM " + quoteIdentifier(entity.name());
+    // Written in place, in one buffer big enough for the app's lists: a list
+    // asked again builds its text without a string made a name.
+    Builder builder { entity, {}, {}, {} };
+    builder.sql.reserve(320);
+    builder.sql += "SELECT ";
+    appendQuoted(builder.sql, primaryKeyColumn);
+    for (const auto& attribute : entity.attributes()) {
+        builder.sql += ", ";
+        appendQuoted(builder.sql, attribute.name);
+    }
+    builder.sql += " FROM ";
+    appendQuoted(builder.sql, entity.name());
     if (builder.where(request))
         builder.orderAndLimit(request);
     return builder.result();

@@ -167,13 +167,20 @@ std::string executeSql(sqlite3* database, std::string_view sql)
 
 std::string quoteIdentifier(std::string_view name)
 {
-    std::string quoted = "\"";
+    std::string quoted;
+    appendQuoted(quoted, name);
+    return quoted;
+}
+
+void appendQuoted(std::string& sql, std::string_view name)
+{
+    sql += '"';
     for (char c : name) {
         if (c == '"')
-            quoted += '"';
-        quoted += c;
+            sql += '"';
+        sql += c;
     }
-    return quoted + "\"";
+    sql += '"';
 }
 
 const char* columnType(AttributeType type)

@@ -65,6 +65,8 @@ std::string executeSql(sqlite3* database, std::string_view sql);
 // `name` as a quoted SQL identifier (names are checked plain identifiers, the
 // quoting keeps SQL keywords such as "key" usable as attribute names).
 std::string quoteIdentifier(std::string_view name);
+// The same, appended to `sql`.
+void appendQuoted(std::string& sql, std::string_view name);
 // The SQL column type for an attribute type.
 const char* columnType(AttributeType type);
 

@@ -215,12 +215,15 @@ bool DesktopHost::writeScreenshot(const std::filesystem::path& path, double afte
             window->layoutIfNeeded();
         // A display would have shown its first frame now.
         firstFrame().drawn();
+        firstFrame().shown();
     }
     mainRunLoop().drain();
     auto image = renderFrame(Screen::main().scale());
     startMark("drawn");
     bool written = writePNGQuickly(*image, path);
     startMark("written");
+    // The picture is the frame shown: what waited for it runs now.
+    firstFrame().shown();
     return written;
 }
 
@@ -406,6 +409,9 @@ int DesktopHost::runWindow()
             SDL_RenderCopy(sdlRenderer, texture, nullptr, &picture);
             SDL_RenderPresent(sdlRenderer);
         }
+        // Before the next input: what waited for the first frame to be
+        // shown is there when a finger can first reach it.
+        firstFrame().shown();
     }
 
     Application::shared().terminate();

@@ -87,7 +87,7 @@ void AppLaunch::startOfflineMode()
     CMSConfig::applyConfig(*document);
     m_isUseOffline = true;
     m_startup.setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
-    m_app.navigationVC()->setupPlayerView();
+    m_startup.parkPlayerOnceShown();
     m_startup.preparePlayerAhead();
     m_startup.startAds();
     AnaEvent::logEvent(AnalyticsActions::appUseOffline);

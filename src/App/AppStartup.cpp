@@ -19,6 +19,7 @@
 #include "kit/base/Checks.h"
 #include "kit/base/FirstFrame.h"
 #include "kit/base/UserDefaults.h"
+#include "kit/base/WeakBind.h"
 #include "kit/cloud/Analytics.h"
 #include "kit/draw/FontLibrary.h"
 #include "kit/image/NamedImage.h"
@@ -47,7 +48,7 @@ void AppStartup::configDidLoad()
 {
     KIT_ASSERT_MAIN_THREAD();
     setupRootViewController(kit::UserDefaults::standard().stringForKey(AppDelegate::initKey).value_or(""));
-    m_app.navigationVC()->setupPlayerView();
+    parkPlayerOnceShown();
     preparePlayerAhead();
     startAds();
     if (CMSConfig::settings().isEnableTrackingUser)
@@ -198,6 +199,15 @@ void AppStartup::setupBannerAdView()
     if (bannerID.empty())
         bannerID = kit::MobileAds::testBannerUnitId;
     AnaEvent::logEvent(bannerID);
+}
+
+void AppStartup::parkPlayerOnceShown()
+{
+    KIT_ASSERT_MAIN_THREAD();
+    kit::firstFrame().afterShown(kit::weakBind(m_app.sharedSelf(), [](AppDelegate& app) {
+        if (auto navigation = app.navigationVC())
+            navigation->setupPlayerView();
+    }));
 }
 
 void AppStartup::preparePlayerAhead()

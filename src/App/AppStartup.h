@@ -27,8 +27,8 @@ class AppStartup {
 public:
     AppStartup(AppDelegate& app, AppLaunch& launch, InterstitialController& interstitials, WindowOverlays& overlays);
 
-    // The tab bar root, the player parked, ads, "app_open" and a pending
-    // import.
+    // The tab bar root, the player parked (once the first frame is shown),
+    // ads, "app_open" and a pending import.
     void configDidLoad();
     // Makes the tab bar the root (first start: stores the init key first
     // and runs again on the shared delegate), then pushes the recorder
@@ -53,6 +53,10 @@ public:
     // a little apart, so a tap or a scroll meanwhile waits for little
     // (VideoPlayer::prepareAhead).
     void preparePlayerAhead();
+    // Builds the player's screen and parks it hidden in the window once the
+    // first frame is on screen (at once when it is, or without a host): no
+    // video can be opened before then, and the launch draws sooner.
+    void parkPlayerOnceShown();
 
 private:
     AppDelegate& m_app;

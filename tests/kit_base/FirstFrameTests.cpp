@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,35 @@ TEST(FirstFrameTest, AProgramThatEndsAdmitsNothingMoreAndWaitsForWhatRuns)
     running.done();
     ender.join();
     EXPECT_TRUE(ended);
+}
+
+} // namespace
+
+namespace {
+
+// Main-thread work kept for the first frame: at once without a host, kept
+// while a frame is expected (drawn is not yet shown), run in order when it
+// is shown, and at once after that.
+TEST(FirstFrameTest, WorkAfterTheFrameIsShownRunsThenInOrderOrAtOnce)
+{
+    std::vector<int> ran;
+    kit::FirstFrameGate withoutHost;
+    withoutHost.afterShown([&] { ran.push_back(0); });
+    EXPECT_EQ(ran, std::vector<int> { 0 });
+
+    kit::FirstFrameGate gate;
+    ran.clear();
+    gate.expect();
+    gate.afterShown([&] { ran.push_back(1); });
+    gate.afterShown([&] { ran.push_back(2); });
+    gate.drawn();
+    EXPECT_TRUE(ran.empty()) << "drawn is not yet shown";
+    gate.shown();
+    EXPECT_EQ(ran, (std::vector<int> { 1, 2 }));
+    gate.shown();
+    EXPECT_EQ(ran, (std::vector<int> { 1, 2 })) << "each runs once";
+    gate.afterShown([&] { ran.push_back(3); });
+    EXPECT_EQ(ran, (std::vector<int> { 1, 2, 3 }));
 }
 
 } // namespace
