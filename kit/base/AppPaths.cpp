@@ -8,7 +8,6 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -120,11 +119,23 @@ std::optional<std::string> readFile(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Straight into a string of the file's size (a stream buffer would copy
+    // a big picture several times over), then whatever more there is: a file
+    // that grew meanwhile, or one that tells no size.
+    std::string bytes;
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (!error && size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    char chunk[64 * 1024];
+    while (in && (in.read(chunk, sizeof chunk), in.gcount() > 0))
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
-    return buffer.str();
+    return bytes;
 }
 
 } // namespace kit

@@ -110,6 +110,25 @@ TEST_F(StorageTest, SafeNameHelperRefusesHostileNames)
     }
 }
 
+TEST_F(StorageTest, ReadFileGivesEveryByteOfAnySize)
+{
+    std::string big;
+    for (int i = 0; i < 200001; ++i)
+        big.push_back(static_cast<char>((i * 131) % 256));
+    for (const std::string& content : { std::string(), std::string("abc"), std::string("a\0b", 3), big }) {
+        auto file = AppPaths::documents() / "read-me.bin";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        auto read = readFile(file);
+        ASSERT_TRUE(read) << content.size();
+        EXPECT_EQ(*read, content) << content.size();
+    }
+    // A file that tells no size still gives what it holds.
+    auto status = readFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->rfind("Name:", 0), 0u);
+    EXPECT_FALSE(readFile(AppPaths::documents() / "missing.bin"));
+}
+
 TEST_F(StorageTest, IsInsideResolvesDotDot)
 {
     auto docs = AppPaths::documents();
