@@ -38,6 +38,18 @@ public:
         if (cancelled || delivered)
             return;
         delivered = true;
+        // A count still on its way would be dropped once delivered: the last
+        // count reaches the caller before the completion, whichever of the
+        // two blocks the queue runs first.
+        bool pending = false;
+        std::pair<int64_t, int64_t> progress;
+        {
+            std::lock_guard latest(progressMutex);
+            std::swap(pending, progressPending);
+            progress = latestProgress;
+        }
+        if (pending && request.progress)
+            request.progress(progress.first, progress.second);
         auto call = std::move(completion);
         request.progress = nullptr;
         call(std::move(result));

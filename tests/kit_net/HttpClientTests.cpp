@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <set>
+#include <vector>
 
 using namespace kit;
 using kit::testing::ScriptedReply;
@@ -225,6 +227,59 @@ TEST_F(HttpClientTest, CompletesOnTheNamedQueue)
     EXPECT_TRUE(onQueue);
     EXPECT_EQ(status, 204);
     EXPECT_EQ(server.requests().at(0).requestLine(), "HEAD /probe HTTP/1.1");
+}
+
+// A queue that keeps its blocks until the test runs them, last first.
+class HeldQueue final : public Queue {
+public:
+    void async(Block block) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_blocks.push_back(std::move(block));
+    }
+    void asyncAfter(double, Block block) override { async(std::move(block)); }
+    const std::string& label() const override { return m_label; }
+    bool isCurrent() const override { return false; }
+    size_t count()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_blocks.size();
+    }
+    void runLastFirst()
+    {
+        std::vector<Block> blocks;
+        {
+            std::lock_guard lock(m_mutex);
+            blocks.swap(m_blocks);
+        }
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+            (*block)();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Block> m_blocks;
+    std::string m_label = "held";
+};
+
+// A concurrent queue may run the completion before the last progress report
+// posted ahead of it; the caller still hears the last count, and before the end.
+TEST_F(HttpClientTest, TheLastProgressCountComesBeforeTheCompletionInEitherOrder)
+{
+    std::string body(200000, 'x');
+    server.reply("/clip.mp4", ScriptedReply::text(body));
+    HeldQueue held;
+    std::vector<std::string> calls;
+    HttpRequest request = HttpRequest::get(server.url("/clip.mp4"));
+    request.progress = [&](int64_t received, int64_t) { calls.push_back("progress " + std::to_string(received)); };
+    auto token = HttpClient::shared().send(
+        request, [&](HttpResult result) { calls.push_back(result.ok() ? "done" : "failed"); }, held);
+    // One progress report waits (later counts only replace it), then the completion.
+    ASSERT_TRUE(runUntilDone([&] { return held.count() == 2; }));
+    held.runLastFirst();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "progress " + std::to_string(body.size()));
+    EXPECT_EQ(calls[1], "done");
 }
 
 // libcurl and the libraries it pulls in stay out of a launch: making the
