@@ -272,8 +272,10 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
             double drawStart = now();
             frame = loop.drawFrame(scale);
             spent.draw = now() - drawStart;
-            // As the desktop host does once its first frame is up.
+            // As the desktop host does once its frame is up: the player's
+            // screen is parked once the first frame is shown.
             kit::loadPlaybackLibrariesSoon();
+            kit::firstFrame().shown();
         }
         spent.processor = threadSeconds() - startProcessor;
         if (!measuring)
