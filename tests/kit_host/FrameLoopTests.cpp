@@ -29,9 +29,14 @@ protected:
     {
         AppTest::SetUp();
         kit::installDrawing();
+        placeWindow();
+    }
+    // A fresh key window, green, with the red swatch at `swatchFrame`.
+    void placeWindow(kit::Rect swatchFrame = { 100, 100, 50, 50 })
+    {
         window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
         window->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
-        swatch = std::make_shared<kit::View>(kit::Rect { 100, 100, 50, 50 });
+        swatch = std::make_shared<kit::View>(swatchFrame);
         swatch->setBackgroundColor(kit::Color::fromRGB(0xff0000));
         window->addSubview(swatch);
         window->makeKeyAndVisible();
@@ -87,21 +92,45 @@ TEST_F(FrameLoopTest, AQuietChangeRedrawsOnlyTheViewItNamed)
     EXPECT_EQ(picture->pixel(250, 250), blue);
 }
 
-// A named view under another one: its part is drawn with what lies over it.
+// A named view under another one: its part is drawn with what lies over it,
+// also when that hides all of it (a video under a screen put over it).
 TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
 {
-    auto over = std::make_shared<kit::View>(kit::Rect { 120, 120, 10, 10 });
-    over->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
-    window->addSubview(over);
-    kit::Rect changed;
-    ASSERT_TRUE(turn(0, changed));
-    auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
-        swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
-        kit::ScreenUpdates::contentsChanged(*swatch);
-    });
-    ASSERT_TRUE(turn(0.1, changed));
-    EXPECT_EQ(picture->pixel(210, 210), blue);
-    EXPECT_EQ(picture->pixel(250, 250), green) << "the view over it is drawn again on top";
+    struct Row {
+        const char* what;
+        kit::Rect over;
+        kit::Point inside; // pixels, in the swatch
+        uint32_t seen;     // there
+    };
+    const Row rows[] = {
+        { "a view over part of it", { 120, 120, 10, 10 }, { 210, 210 }, blue },
+        { "a view over all of it", { 90, 90, 70, 70 }, { 210, 210 }, 0xff3366cc },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        auto over = std::make_shared<kit::View>(row.over);
+        over->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+        window->addSubview(over);
+        kit::FrameLoop rowLoop;
+        kit::Rect changed;
+        ASSERT_TRUE(rowLoop.runTurn());
+        rowLoop.drawFrame(2, &changed);
+        auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
+            swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+            kit::ScreenUpdates::contentsChanged(*swatch);
+        });
+        clock->advance(0.1);
+        ASSERT_TRUE(rowLoop.runTurn());
+        picture = rowLoop.drawFrame(2, &changed);
+        EXPECT_EQ(changed, kit::Rect(200, 200, 100, 100)) << "the swatch's pixels alone";
+        EXPECT_EQ(picture->pixel(int(row.inside.x), int(row.inside.y)), row.seen);
+        EXPECT_EQ(picture->pixel(250, 250), 0xff3366ccu) << "the view over it is drawn again on top";
+        kit::FrameLoop fresh;
+        auto whole = fresh.drawFrame(2);
+        EXPECT_EQ(std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()), 0)
+            << "the frame is the whole drawing";
+    }
 }
 
 // A screen that places a mark at its right end, counting its layouts.
