@@ -19,11 +19,24 @@ std::size_t wholePages(std::size_t bytes)
     static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     return (bytes + page - 1) / page * page;
 }
+
+// What a buffer maps: whole small pages, or whole huge pages when the part
+// past the last whole huge page is half of one or more. That part in small
+// pages would take a fault for each of its 256 to 512 pages at the first
+// fill (a phone's window picture ends 1.8 MiB into its second huge page);
+// in a huge page it takes one, for less than 1 MiB more memory.
+std::size_t mappedLength(std::size_t bytes)
+{
+    const std::size_t tail = bytes % hugePixelBytes;
+    if (tail >= hugePixelBytes / 2)
+        return bytes - tail + hugePixelBytes;
+    return wholePages(bytes);
+}
 } // namespace
 
 void* allocateHugePixels(std::size_t bytes)
 {
-    const std::size_t length = wholePages(bytes);
+    const std::size_t length = mappedLength(bytes);
     // Mapped a huge page longer than asked, then cut to start on a boundary.
     const std::size_t mapped = length + hugePixelBytes;
     void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -42,7 +55,7 @@ void* allocateHugePixels(std::size_t bytes)
 void freeHugePixels(void* memory, std::size_t bytes)
 {
     if (memory)
-        munmap(memory, wholePages(bytes));
+        munmap(memory, mappedLength(bytes));
 }
 
 } // namespace detail

@@ -21,8 +21,9 @@ namespace kit {
 namespace detail {
 // Buffers of a huge page or more (a screen's picture) come straight from the
 // kernel, zeroed and starting on a huge-page boundary, so their first fill
-// takes a fault every 2 MiB rather than every 4 KiB; the last part short of
-// a huge page stays in small pages, so nothing more is resident.
+// takes a fault every 2 MiB rather than every 4 KiB; a last part short of a
+// huge page takes one of its own when it is half of one or more (less than
+// 1 MiB more is resident), else it stays in small pages.
 constexpr std::size_t hugePixelBytes = std::size_t(2) << 20;
 void* allocateHugePixels(std::size_t bytes); // throws std::bad_alloc
 void freeHugePixels(void* memory, std::size_t bytes);

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <fstream>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 using kit::Image;
@@ -154,6 +157,36 @@ TEST(ImageIO, NewImagesOfEverySizeStartClear)
             Image copy = image;
             EXPECT_TRUE(std::equal(image.data(), image.data() + bytes, copy.data())) << width;
         }
+}
+
+// A picture gives back all the memory it took: once it is gone, no page of
+// it stays mapped, whichever way its last part was mapped (a part past the
+// last whole huge page takes a huge page of its own when it is half of one
+// or more: a phone's window, a 720p frame; else small pages: a notch phone's
+// window, a picture just past a huge page; a pad's window has none). Memory
+// left mapped would grow the program at every frame size.
+TEST(ImageIO, AGonePictureLeavesNoPageMapped)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t huge = size_t(2) << 20;
+    for (auto [width, height] : { std::pair { 750, 1334 }, std::pair { 1125, 2436 }, std::pair { 1536, 2048 },
+             std::pair { 1280, 720 }, std::pair { 1024, 513 } }) {
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        uint8_t* pixels = nullptr;
+        {
+            Image image(width, height, 2);
+            pixels = image.data();
+            std::fill(pixels, pixels + bytes, uint8_t(0x80));
+        }
+        // Every page the picture mapped.
+        const size_t tail = bytes % huge;
+        const size_t reach = tail >= huge / 2 ? bytes - tail + huge : (bytes + page - 1) / page * page;
+        size_t mapped = 0;
+        unsigned char resident = 0;
+        for (size_t offset = 0; offset < reach; offset += page)
+            mapped += mincore(pixels + offset, page, &resident) == 0;
+        EXPECT_EQ(mapped, 0u) << width << "x" << height << ": pages still mapped";
+    }
 }
 
 TEST(ImageIO, DrawImageScalesIntoARectangle)
