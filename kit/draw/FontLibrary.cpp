@@ -7,6 +7,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -60,6 +61,21 @@ LookupCaches& lookupCaches()
     return *caches;
 }
 
+// The system's fonts, read once: enough to look up any family the system
+// has. The icon fonts are added after (FontLibrary::setUp).
+void setUpSystemFonts()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { FcInit(); });
+}
+
+// Whether the icon fonts are added too (any thread).
+std::atomic<bool>& everyFontSetUp()
+{
+    static std::atomic<bool> done { false };
+    return done;
+}
+
 std::string lowercase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -72,13 +88,14 @@ void FontLibrary::setUp()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        FcInit();
+        setUpSystemFonts();
         bool added = false;
         for (auto& file : IconFont::fontFiles())
             added = addFontFile(file.string()) || added;
         // A font map made before the files were added must see them too.
         if (added)
             pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+        everyFontSetUp() = true;
     });
 }
 
@@ -102,7 +119,10 @@ std::optional<std::string> FontLibrary::family(const std::string& name)
 {
     if (name.empty())
         return std::nullopt;
-    setUp();
+    // A family the system has is found while the icon fonts are still being
+    // added (the launch's first lookups, beside the host's set-up); one it
+    // lacks may be an icon font's, so a miss is final only once they are in.
+    setUpSystemFonts();
     auto& caches = lookupCaches();
     {
         std::lock_guard lock(caches.mutex);
@@ -112,6 +132,10 @@ std::optional<std::string> FontLibrary::family(const std::string& name)
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     auto found = listFirstFamily(pattern);
+    if (!found && !everyFontSetUp()) {
+        setUp();
+        found = listFirstFamily(pattern);
+    }
     FcPatternDestroy(pattern);
     std::lock_guard lock(caches.mutex);
     caches.families[name] = found;
@@ -163,6 +187,11 @@ std::optional<FontSpec> FontLibrary::font(const std::string& familyName, const s
         FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(parsed->first));
         FcPatternAddInteger(pattern, FC_SLANT, parsed->second ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         known = listFirstFamily(pattern).has_value();
+        // As for families: a face missing now may come with the icon fonts.
+        if (!*known && !everyFontSetUp()) {
+            setUp();
+            known = listFirstFamily(pattern).has_value();
+        }
         FcPatternDestroy(pattern);
         std::lock_guard lock(caches.mutex);
         caches.faces[key] = *known;

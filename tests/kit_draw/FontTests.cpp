@@ -169,6 +169,8 @@ TEST(IconFont, TheBuiltTableMatchesThePackageMetadata)
     EXPECT_GT(checked, 1500);
 }
 
+// Run first in its process, the lookup itself is what sets the fonts up:
+// the icon fonts are not the system's, so their lookup must wait for them.
 TEST(IconFont, EachStyleHasAnInstalledFont)
 {
     ASSERT_EQ(IconFont::fontFiles().size(), 3u);
