@@ -1,7 +1,6 @@
 #include "kit/services/HtmlTitle.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
+#include "kit/net/detail/HtmlLibrary.h"
 
 #include <climits>
 #include <memory>
@@ -44,18 +43,18 @@ std::optional<std::string> htmlTitle(std::string_view html, const std::string& e
     if (html.empty() || html.size() > size_t(INT_MAX))
         return std::nullopt;
     int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        htmlReadMemory(html.data(), int(html.size()), nullptr, encoding.empty() ? nullptr : encoding.c_str(), options),
-        &xmlFreeDoc);
+    const auto& library = net_detail::html();
+    std::unique_ptr<xmlDoc, net_detail::FreeHtmlDocument> document(
+        library.htmlReadMemory(html.data(), int(html.size()), nullptr, encoding.empty() ? nullptr : encoding.c_str(), options));
     // A charset libxml2 does not know: read the page by its own declaration.
     if (!document && !encoding.empty())
-        document.reset(htmlReadMemory(html.data(), int(html.size()), nullptr, nullptr, options));
+        document.reset(library.htmlReadMemory(html.data(), int(html.size()), nullptr, nullptr, options));
     if (!document)
         return std::nullopt;
-    auto* title = findTitle(xmlDocGetRootElement(document.get()));
+    auto* title = findTitle(library.xmlDocGetRootElement(document.get()));
     if (!title)
         return std::nullopt;
-    std::unique_ptr<xmlChar, decltype(xmlFree)> content(xmlNodeGetContent(title), xmlFree);
+    std::unique_ptr<xmlChar, xmlFreeFunc> content(library.xmlNodeGetContent(title), library.xmlFree);
     if (!content)
         return std::string();
     return foldedWhiteSpace(reinterpret_cast<const char*>(content.get()));

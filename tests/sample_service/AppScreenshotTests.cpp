@@ -177,8 +177,8 @@ TEST_F(AppScreenshotTest, ARememberedTabBeyondTheBarOpensThroughMore)
 }
 
 // The program's start maps only what the first screen needs: the libraries
-// that only some screens use (the store, media, sound and window, the
-// network, pages) are opened on first use, since every library mapped at
+// that only some screens use (the store, the page reader, media, sound and
+// window, the network, pages) are opened on first use, since every library mapped at
 // start costs the launch its loading and binding. The dynamic loader lists
 // what it maps for the program and stops (as ldd has it do).
 TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
@@ -201,7 +201,7 @@ TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
     auto loaded = kit::readFile(listing);
     ASSERT_TRUE(loaded);
     ASSERT_NE(loaded->find("libcairo"), std::string::npos) << "the listing names what the program maps: " << *loaded;
-    for (const char* library : { "libsqlite3", "libavcodec", "libavformat", "libSDL2", "libcurl", "libWPE" })
+    for (const char* library : { "libsqlite3", "libxml2", "libavcodec", "libavformat", "libSDL2", "libcurl", "libWPE" })
         EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
 }
 

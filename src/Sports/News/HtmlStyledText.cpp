@@ -1,7 +1,6 @@
 #include "Sports/News/HtmlStyledText.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
+#include "kit/net/detail/HtmlLibrary.h"
 
 #include <cstring>
 #include <memory>
@@ -110,9 +109,10 @@ void walk(xmlNode* node, TextCollector& out, std::vector<Link>& links, int depth
         const size_t start = out.size();
         walk(node->children, out, links, depth + 1);
         if (name == "a") {
-            if (xmlChar* href = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"))) {
+            const auto& library = kit::net_detail::html();
+            if (xmlChar* href = library.xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"))) {
                 std::string target = reinterpret_cast<const char*>(href);
-                xmlFree(href);
+                library.xmlFree(href);
                 if (out.size() > start && !target.empty())
                     links.push_back({ start, out.size() - start, std::move(target) });
             }
@@ -132,8 +132,8 @@ std::optional<kit::AttributedString> attributedTextFromHtml(std::string_view htm
         return kit::AttributedString();
     const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING
         | HTML_PARSE_NOIMPLIED;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", options), &xmlFreeDoc);
+    std::unique_ptr<xmlDoc, kit::net_detail::FreeHtmlDocument> document(
+        kit::net_detail::html().htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", options));
     if (!document)
         return std::nullopt;
     TextCollector collector;
