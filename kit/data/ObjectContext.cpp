@@ -177,6 +177,8 @@ DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(con
     }
 
     std::vector<std::shared_ptr<ManagedObject>> objects;
+    if (request.fetchLimit)
+        objects.reserve(std::min<std::size_t>(*request.fetchLimit, 1024));
     auto error = select(request, [&](const EntityDescription& entity, SqlStatement& row) {
         auto object = objectForRow(entity, row.integer(0), row);
         if (!object->deleted)
