@@ -4,8 +4,7 @@
 #include "kit/data/ObjectStore.h"
 #include "kit/data/SqlQuery.h"
 #include "kit/data/SqlStatement.h"
-
-#include <sqlite3.h>
+#include "kit/data/detail/SQLiteLibrary.h"
 
 #include <algorithm>
 #include <map>

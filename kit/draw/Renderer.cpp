@@ -313,8 +313,13 @@ void Renderer::drawView(const View& view, GraphicsContext& context)
 
 void Renderer::drawPlaced(const View& view, GraphicsContext& context)
 {
-    if (view.isHidden() || view.layer().hidden || skipOf(view) == CoveredViews::Skip::All)
+    if (view.isHidden() || view.layer().hidden || skipOf(view) == CoveredViews::Skip::All) {
+        // A view in front that a later view paints over wholly is passed all
+        // the same: what lies over it is drawn.
+        if (t_start && &view == t_start->front)
+            t_start->reached = true;
         return;
+    }
     const View::Presentation shown = view.presentation();
     if (shown.alpha * shown.opacity < 0.01)
         return;

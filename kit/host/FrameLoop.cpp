@@ -118,6 +118,28 @@ bool blursInto(const Window& window, const Rect& area, const View* front)
     return found;
 }
 
+// The areas of a frame (pixels) drawn as few times as they can be: one
+// inside another is drawn with it, and two are drawn as the one around both
+// when that has no more pixels than the two apart (a moving screen's area and
+// its fading table's, both cut to the window). Each drawing also walks the
+// whole tree, so fewer is cheaper even at the same pixels.
+void joinOverlapping(std::vector<Rect>& areas)
+{
+    auto pixels = [](const Rect& area) { return area.width() * area.height(); };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < areas.size() && !merged; ++i)
+            for (size_t j = i + 1; j < areas.size() && !merged; ++j) {
+                const Rect both = uniteRects(areas[i], areas[j]);
+                if (pixels(both) > pixels(areas[i]) + pixels(areas[j]))
+                    continue;
+                areas[i] = both;
+                areas.erase(areas.begin() + std::ptrdiff_t(j));
+                merged = true;
+            }
+    }
+}
+
 } // namespace
 
 void FrameLoop::waitForWork()
@@ -317,6 +339,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             if (!pixels.isEmpty())
                 moved.push_back(pixels);
         }
+        joinOverlapping(moved);
     }
     struct Part {
         Rect area;                 // pixels
@@ -346,6 +369,9 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             area.height() / scale);
         if (blursInto(*window, points, front ? view.get() : nullptr))
             return false;
+        // A moved area is drawn as a whole frame draws it, this part too.
+        if (std::any_of(moved.begin(), moved.end(), [&](const Rect& drawn) { return drawn.intersection(area) == area; }))
+            continue;
         parts.push_back({ area, front ? view : nullptr });
     }
     // Drawn as a whole frame is: from the screen that covers the window.

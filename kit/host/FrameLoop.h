@@ -10,7 +10,7 @@
 // (a video's new picture: the main thread puts it on screen and draws
 // nothing else). While views animate and nothing else ran, only what
 // the moving views covered at the last frame and cover now is drawn (with
-// the whole of any blur view that reaches in). Screens beneath a view that
+// the whole of any blur view that reaches in), areas that overlap as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
 // only.

@@ -18,6 +18,7 @@
 #include "kit/testing/TestEnvironment.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -29,9 +30,14 @@ protected:
     {
         AppTest::SetUp();
         kit::installDrawing();
+        placeWindow();
+    }
+    // A fresh key window, green, with the red swatch at `swatchFrame`.
+    void placeWindow(kit::Rect swatchFrame = { 100, 100, 50, 50 })
+    {
         window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
         window->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
-        swatch = std::make_shared<kit::View>(kit::Rect { 100, 100, 50, 50 });
+        swatch = std::make_shared<kit::View>(swatchFrame);
         swatch->setBackgroundColor(kit::Color::fromRGB(0xff0000));
         window->addSubview(swatch);
         window->makeKeyAndVisible();
@@ -87,21 +93,45 @@ TEST_F(FrameLoopTest, AQuietChangeRedrawsOnlyTheViewItNamed)
     EXPECT_EQ(picture->pixel(250, 250), blue);
 }
 
-// A named view under another one: its part is drawn with what lies over it.
+// A named view under another one: its part is drawn with what lies over it,
+// also when that hides all of it (a video under a screen put over it).
 TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
 {
-    auto over = std::make_shared<kit::View>(kit::Rect { 120, 120, 10, 10 });
-    over->setBackgroundColor(kit::Color::fromRGB(0x00ff00));
-    window->addSubview(over);
-    kit::Rect changed;
-    ASSERT_TRUE(turn(0, changed));
-    auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
-        swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
-        kit::ScreenUpdates::contentsChanged(*swatch);
-    });
-    ASSERT_TRUE(turn(0.1, changed));
-    EXPECT_EQ(picture->pixel(210, 210), blue);
-    EXPECT_EQ(picture->pixel(250, 250), green) << "the view over it is drawn again on top";
+    struct Row {
+        const char* what;
+        kit::Rect over;
+        kit::Point inside; // pixels, in the swatch
+        uint32_t seen;     // there
+    };
+    const Row rows[] = {
+        { "a view over part of it", { 120, 120, 10, 10 }, { 210, 210 }, blue },
+        { "a view over all of it", { 90, 90, 70, 70 }, { 210, 210 }, 0xff3366cc },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        auto over = std::make_shared<kit::View>(row.over);
+        over->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+        window->addSubview(over);
+        kit::FrameLoop rowLoop;
+        kit::Rect changed;
+        ASSERT_TRUE(rowLoop.runTurn());
+        rowLoop.drawFrame(2, &changed);
+        auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
+            swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+            kit::ScreenUpdates::contentsChanged(*swatch);
+        });
+        clock->advance(0.1);
+        ASSERT_TRUE(rowLoop.runTurn());
+        picture = rowLoop.drawFrame(2, &changed);
+        EXPECT_EQ(changed, kit::Rect(200, 200, 100, 100)) << "the swatch's pixels alone";
+        EXPECT_EQ(picture->pixel(int(row.inside.x), int(row.inside.y)), row.seen);
+        EXPECT_EQ(picture->pixel(250, 250), 0xff3366ccu) << "the view over it is drawn again on top";
+        kit::FrameLoop fresh;
+        auto whole = fresh.drawFrame(2);
+        EXPECT_EQ(std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()), 0)
+            << "the frame is the whole drawing";
+    }
 }
 
 // A screen that places a mark at its right end, counting its layouts.
@@ -222,6 +252,88 @@ TEST_F(FrameLoopTest, AMovingScreenRedrawsWhereItWasAndIsAndTheFrameIsAsAWholeDr
     clock->advance(0.1);
     ASSERT_TRUE(moving.runTurn());
     EXPECT_TRUE(sameAsWhole("at the end"));
+}
+
+// Moves whose areas overlap (a fading part reaching past the window's edge,
+// panels crossing) are drawn once where they overlap, and a view named by a
+// quiet change on every frame is drawn with them: each frame's picture is
+// the whole drawing's, pixel for pixel, the named view's colour included.
+TEST_F(FrameLoopTest, OverlappingMovesAndANamedViewBesideThemAreDrawnAsAWholeDrawing)
+{
+    struct Row {
+        const char* what;
+        kit::Rect swatch; // the named view, beneath what moves
+        std::function<void(kit::Window&)> start; // places the views and starts the moves
+    };
+    auto panel = [](kit::Window& window, kit::Rect frame, uint32_t colour) {
+        auto view = std::make_shared<kit::View>(frame);
+        view->setBackgroundColor(kit::Color::fromRGB(colour));
+        window.addSubview(view);
+        return view;
+    };
+    const Row rows[] = {
+        { "a fading part past the window's edges inside a shrinking screen", { 100, 100, 50, 50 },
+            [&](kit::Window& window) {
+                auto screen = panel(window, window.bounds(), 0x202020);
+                auto wide = std::make_shared<kit::View>(kit::Rect { -60, 300, 495, 200 });
+                wide->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+                screen->addSubview(wide);
+                screen->setBackgroundColor(kit::Color::clear());
+                kit::View::animate(0.3, [screen, wide] {
+                    wide->setAlpha(0);
+                    screen->setTransform(kit::AffineTransform { 0.5, 0, 0, 0.5, 80, -160 });
+                });
+            } },
+        { "two panels crossing over the named view", { 120, 260, 120, 40 },
+            [&](kit::Window& window) {
+                auto first = panel(window, { 0, 100, 250, 250 }, 0x3366cc);
+                auto second = panel(window, { 100, 200, 250, 250 }, 0xcc6633);
+                kit::View::animate(0.3, [first, second] {
+                    first->setTransform(kit::AffineTransform::translation(100, 150));
+                    second->setTransform(kit::AffineTransform::translation(-80, 100));
+                });
+            } },
+        { "two panels far apart, the named view half under one", { 50, 560, 100, 40 },
+            [&](kit::Window& window) {
+                auto top = panel(window, { 0, 0, 100, 100 }, 0x3366cc);
+                auto bottom = panel(window, { 100, 500, 150, 150 }, 0xcc6633);
+                kit::View::animate(0.3, [top, bottom] {
+                    top->setTransform(kit::AffineTransform::translation(200, 0));
+                    bottom->setTransform(kit::AffineTransform::translation(80, -10));
+                });
+            } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow(row.swatch);
+        kit::FrameLoop moving(0); // a frame on every turn the clock moved
+        kit::Rect changed;
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        kit::mainQueue().async([&] { row.start(*window); });
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        // A new colour on every frame, named as a video's new picture is.
+        int shade = 0;
+        auto recolour = kit::Timer::scheduledQuiet(1.0 / 60, true, [&](kit::Timer&) {
+            swatch->setBackgroundColor(kit::Color::fromRGB(0xff0000 | uint32_t(shade = (shade + 15) % 256)));
+            kit::ScreenUpdates::contentsChanged(*swatch);
+        });
+        for (int frame = 0; frame < 20; ++frame) {
+            // As the host looks before each turn (it would wait, in real
+            // time, only once nothing moves).
+            if (kit::animationsRunning())
+                moving.waitForWork();
+            clock->advance(1.0 / 60);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            auto drawn = moving.drawFrame(2, &changed);
+            kit::FrameLoop fresh;
+            auto whole = fresh.drawFrame(2);
+            ASSERT_EQ(std::memcmp(drawn->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()), 0)
+                << "frame " << frame << ": drawn over " << changed.x() << "," << changed.y() << " " << changed.width()
+                << "x" << changed.height();
+        }
+    }
 }
 
 } // namespace
