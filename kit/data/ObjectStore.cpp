@@ -3,6 +3,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/data/SqlQuery.h"
 #include "kit/data/SqlStatement.h"
+#include "kit/data/detail/SQLiteLibrary.h"
 
 #include <mutex>
 #include <set>

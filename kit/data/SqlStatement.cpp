@@ -1,5 +1,7 @@
 #include "kit/data/SqlStatement.h"
 
+#include "kit/data/detail/SQLiteLibrary.h"
+
 namespace kit {
 
 SqlStatement::SqlStatement(sqlite3* database, std::string_view sql)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <poll.h>
 #include <set>
@@ -173,6 +174,35 @@ TEST_F(AppScreenshotTest, ARememberedTabBeyondTheBarOpensThroughMore)
     EXPECT_GT(highlighted(4), 100) << "the last slot is selected";
     EXPECT_GE(dotRows(), 6) << "the selected item is More, drawn as three dots";
     EXPECT_EQ(highlighted(0), 0) << "not the first tab";
+}
+
+// The program's start maps only what the first screen needs: the libraries
+// that only some screens use (the store, media, sound and window, the
+// network, pages) are opened on first use, since every library mapped at
+// start costs the launch its loading and binding. The dynamic loader lists
+// what it maps for the program and stops (as ldd has it do).
+TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
+{
+    auto listing = home / "loaded-at-start.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string program = KICKMORA_APP_BINARY;
+    std::vector<char*> argv { program.data(), nullptr };
+    std::string trace = "LD_TRACE_LOADED_OBJECTS=1";
+    std::vector<char*> envp { trace.data(), nullptr };
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(waitForExit(child, static_cast<int>(kit::testing::hangGuardSeconds)));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto loaded = kit::readFile(listing);
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(loaded->find("libcairo"), std::string::npos) << "the listing names what the program maps: " << *loaded;
+    for (const char* library : { "libsqlite3", "libavcodec", "libavformat", "libSDL2", "libcurl", "libWPE" })
+        EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
 }
 
 } // namespace
