@@ -2,7 +2,8 @@
 //
 //   1. For 1,000, 10,000 and 100,000 rows per entity, every list query of the
 //      app's access objects asked for its newest 50 (through the app's own
-//      call where it takes a limit, else the app's request with a limit).
+//      call where it takes a limit, else the app's request with a limit;
+//      the call alone is timed, not the bench's reading of the rows' names).
 //      Each result is checked (which rows, in which order), and the app's
 //      own call must list the same rows first. Beside it, raw SQLite on a
 //      connection of its own to the same file, with the store's settings:
@@ -281,9 +282,10 @@ void benchListQueries(int rows)
         if (raw.ids() != ListQueries::expectedIds(query, rows))
             failBench(query.name + ": raw SQLite gave other rows than its newest " + std::to_string(ListQueries::newest));
         auto app = timePerCall([&] {
-            if (query.appCallIsLimited)
-                query.appCall();
-            else if (!context->fetch(query.request))
+            if (query.appList) {
+                if (query.appList() != ListQueries::newest)
+                    failBench(query.name + ": the app's call listed another number of rows");
+            } else if (!context->fetch(query.request))
                 failBench(query.name + ": the fetch failed");
         });
         auto sqlite = timePerCall([&] { raw.run(); });
@@ -291,7 +293,7 @@ void benchListQueries(int rows)
         const bool missed = rows == goalRows && ratio > goalRatio;
         goalsMissed += missed;
         std::fprintf(stdout, "  %-58s %9.4f %9.4f %6.2f  [app %.4f-%.4f, raw %.4f-%.4f]%s%s\n", query.name.c_str(), app.median,
-            sqlite.median, ratio, app.low, app.high, sqlite.low, sqlite.high, query.appCallIsLimited ? "" : "  (request)",
+            sqlite.median, ratio, app.low, app.high, sqlite.low, sqlite.high, query.appList ? "" : "  (request)",
             missed ? "  goal missed" : "");
     }
 }

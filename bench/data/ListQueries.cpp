@@ -173,14 +173,15 @@ std::vector<Query> listQueries()
     std::vector<Query> queries;
     queries.push_back({ "videos, every type (loadVideoItems)",
         newestOf(FetchRequest(Model::videoItemEntity).sortedBy("updateTime", false)), "videoId", video, always, false,
-        [&core] { return videoIds(core.loadVideoItems(newest)); }, true });
+        [&core] { return videoIds(core.loadVideoItems(newest)); }, [&core] { return core.loadVideoItems(newest).size(); } });
     queries.push_back({ "recent videos (loadRecentVideos)",
         newestOf(FetchRequest(Model::videoItemEntity).where(Predicate::equal("videoType", "recent")).sortedBy("updateTime", false)),
-        "videoId", video, [](int i) { return i % 2 == 0; }, false, [&core] { return videoIds(core.loadRecentVideos(newest)); }, true });
+        "videoId", video, [](int i) { return i % 2 == 0; }, false, [&core] { return videoIds(core.loadRecentVideos(newest)); },
+        [&core] { return core.loadRecentVideos(newest).size(); } });
     queries.push_back({ "local playlist videos (loadLocalPlaylistVideos)",
         newestOf(FetchRequest(Model::videoItemEntity).where(Predicate::equal("videoType", "lcplaylist")).sortedBy("updateTime", false)),
         "videoId", video, [](int i) { return i % 2 == 1; }, false, [&core] { return videoIds(core.loadLocalPlaylistVideos(newest)); },
-        true });
+        [&core] { return core.loadLocalPlaylistVideos(newest).size(); } });
     queries.push_back({ "videos of a playlist (loadPlaylistVideos)",
         newestOf(FetchRequest(Model::videoItemEntity).where(Predicate::equal("playlistID", "playlist-a")).sortedBy("updateTime", false)),
         "videoId", video, [](int i) { return i % 4 == 1; }, false, [&core] { return videoIds(core.loadPlaylistVideos("playlist-a")); } });
@@ -211,7 +212,8 @@ std::vector<Query> listQueries()
     queries.push_back({ "playlists (loadPlaylists)",
         newestOf(FetchRequest(Model::playlistEntity).where(Predicate::equal("type", "playlist")).sortedBy("updateTime", false)), "key",
         playlist, [](int i) { return i % 2 == 1; }, false,
-        [&core] { return names(core.loadPlaylists(newest), [](const PlaylistItem& item) { return item.key; }); }, true });
+        [&core] { return names(core.loadPlaylists(newest), [](const PlaylistItem& item) { return item.key; }); },
+        [&core] { return core.loadPlaylists(newest).size(); } });
     queries.push_back({ "every playlist (loadAllPlaylists)", newestOf(FetchRequest(Model::playlistEntity).sortedBy("updateTime", false)),
         "key", playlist, always, false,
         [&core] { return names(core.loadAllPlaylists(), [](const PlaylistItem& item) { return item.key; }); } });

@@ -32,8 +32,10 @@ struct Query {
     bool ascending = false;
     // The names of the rows the app's own call lists, in its order.
     std::function<std::vector<std::string>()> appCall;
-    // The app's call takes the limit itself, so it is what is timed.
-    bool appCallIsLimited = false;
+    // The app's own call alone, when it takes the limit itself: what is
+    // timed (the names above are the bench's, to check the rows); the number
+    // of items it gives.
+    std::function<std::size_t()> appList {};
 };
 
 // Writes `rows` rows per listed entity in one save; empty on success.

@@ -6,6 +6,7 @@
 #include "kit/data/SqlStatement.h"
 #include "kit/data/detail/SQLiteLibrary.h"
 
+#include <algorithm>
 #include <map>
 
 namespace kit {
@@ -76,7 +77,8 @@ std::string deleteSql(const EntityDescription& entity)
     return "DELETE FROM " + quoteIdentifier(entity.name()) + " WHERE " + quoteIdentifier(primaryKeyColumn) + " = ?";
 }
 
-// One prepared statement per entity, reused for every row of a save.
+// One prepared statement per entity, reused for every row of a save. Each
+// use resets it after its step, so it holds no value bound in place after it.
 class StatementCache {
 public:
     StatementCache(sqlite3* database, std::string (*makeSql)(const EntityDescription&))
@@ -90,8 +92,6 @@ public:
         auto& statement = statements[&entity];
         if (!statement)
             statement = std::make_unique<SqlStatement>(database, makeSql(entity));
-        else
-            statement->reset();
         return *statement;
     }
 
@@ -176,6 +176,8 @@ DataResult<std::vector<std::shared_ptr<ManagedObject>>> ObjectContext::fetch(con
     }
 
     std::vector<std::shared_ptr<ManagedObject>> objects;
+    if (request.fetchLimit)
+        objects.reserve(std::min<std::size_t>(*request.fetchLimit, 1024));
     auto error = select(request, [&](const EntityDescription& entity, SqlStatement& row) {
         auto object = objectForRow(entity, row.integer(0), row);
         if (!object->deleted)
@@ -308,8 +310,10 @@ std::optional<DataError> ObjectContext::save()
     auto error = writeChanges();
     if (error) {
         // Ids given inside the undone transaction stand for no row.
-        for (auto& object : insertedObjects)
-            object->rowId.reset();
+        for (auto& object : insertedObjects) {
+            if (object)
+                object->rowId.reset();
+        }
         rollback();
     }
     return error;
@@ -359,9 +363,17 @@ std::optional<DataError> ObjectContext::writeChanges()
             }
             if (!statement.step())
                 return fail(statement.error());
+            statement.reset();
             const std::int64_t last = sqlite3_last_insert_rowid(database);
-            for (std::size_t row = 0; row < count; ++row)
-                insertedObjects[rows[done + row]]->rowId = last - static_cast<std::int64_t>(count - 1 - row);
+            for (std::size_t row = 0; row < count; ++row) {
+                auto& object = insertedObjects[rows[done + row]];
+                object->rowId = last - static_cast<std::int64_t>(count - 1 - row);
+                // Written, and held by nobody else: nothing can tell it from
+                // its row any more, whatever becomes of the save, so it goes
+                // now and the rest of the save reuses its memory.
+                if (object.use_count() == 1)
+                    object.reset();
+            }
             done += count;
         }
     }
@@ -376,6 +388,7 @@ std::optional<DataError> ObjectContext::writeChanges()
             return fail(statement.error());
         if (sqlite3_changes(database) != 1)
             return fail("a changed " + object->entityName() + " is no longer in the store");
+        statement.reset();
     }
 
     StatementCache deletes(database, deleteSql);
@@ -383,6 +396,7 @@ std::optional<DataError> ObjectContext::writeChanges()
         SqlStatement& statement = deletes[object->entity()];
         if (!statement.ok() || !statement.bind(1, AttributeValue(*object->rowId)) || !statement.step())
             return fail(statement.error());
+        statement.reset();
     }
 
     if (auto failure = takeFailure(saveFailure))
@@ -392,8 +406,10 @@ std::optional<DataError> ObjectContext::writeChanges()
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
 
-    registered.reserve(registered.size() + insertedObjects.size());
+    registered.reserve(registered.size() + static_cast<std::size_t>(std::count_if(insertedObjects.begin(), insertedObjects.end(), [](const auto& object) { return object != nullptr; })));
     for (auto& object : insertedObjects) {
+        if (!object)
+            continue;
         object->inserted = false;
         registered.insert_or_assign({ &object->entity(), *object->rowId }, object);
     }
@@ -415,7 +431,10 @@ std::optional<DataError> ObjectContext::writeChanges()
 void ObjectContext::rollback()
 {
     KIT_ASSERT_MAIN_THREAD();
+    // A save that failed may have let go of the new objects nobody held.
     for (auto& object : insertedObjects) {
+        if (!object)
+            continue;
         object->inserted = false;
         object->attached = false;
     }

@@ -107,9 +107,13 @@ std::string SqlStatement::text(int column) const
 
 std::optional<std::string> SqlStatement::optionalText(int column) const
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+    // SQLite gives no characters for NULL only (any other value has its
+    // text, "" at least), so the text tells NULL apart without asking the
+    // column's type as well.
+    auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!characters)
         return std::nullopt;
-    return text(column);
+    return std::string(characters, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 std::optional<AttributeValue> SqlStatement::value(int column, AttributeType type) const
@@ -121,15 +125,20 @@ std::optional<AttributeValue> SqlStatement::value(int column, AttributeType type
 
 void SqlStatement::readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+    // Text tells NULL by itself, as in optionalText(); only the other types
+    // ask the column's type.
+    if (type != AttributeType::Text && sqlite3_column_type(statement, column) == SQLITE_NULL) {
         slot.reset();
         return;
     }
     switch (type) {
     case AttributeType::Text: {
         auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-        slot.emplace(characters ? std::string_view(characters, length) : std::string_view());
+        if (!characters) {
+            slot.reset();
+            return;
+        }
+        slot.emplace(std::string_view(characters, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
         return;
     }
     case AttributeType::Integer16:

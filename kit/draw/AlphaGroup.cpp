@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -13,10 +15,44 @@ namespace kit {
 namespace {
 bool g_ownPixels = true;
 int g_ownOpened = 0;
+
+// Pixels of groups laid down, kept for the groups of the next frame: a
+// fading view's group is about as big frame after frame, and fresh memory
+// costs a page fault per page (or a huge page's clearing) every time.
+struct Kept {
+    std::shared_ptr<Image> pixels;
+    bool used = false; // since the last frame ended
+};
+std::vector<Kept> g_kept;
+
+// Clear pixels for a group of `width` by `height`, rows packed: the
+// smallest kept ones that hold it, or new ones.
+std::shared_ptr<Image> groupPixels(int width, int height)
+{
+    const int64_t wanted = int64_t(width) * height;
+    auto best = g_kept.end();
+    for (auto kept = g_kept.begin(); kept != g_kept.end(); ++kept) {
+        const int64_t holds = int64_t(kept->pixels->pixelWidth()) * kept->pixels->pixelHeight();
+        if (holds >= wanted
+            && (best == g_kept.end() || holds < int64_t(best->pixels->pixelWidth()) * best->pixels->pixelHeight()))
+            best = kept;
+    }
+    if (best == g_kept.end())
+        return std::make_shared<Image>(width, height, 1.0); // starts clear
+    auto pixels = std::move(best->pixels);
+    g_kept.erase(best);
+    std::memset(pixels->data(), 0, size_t(wanted) * 4);
+    return pixels;
 }
+} // namespace
 
 void AlphaGroup::setOwnPixels(bool on) { g_ownPixels = on; }
 int AlphaGroup::ownGroupsOpened() { return g_ownOpened; }
+
+void AlphaGroup::frameEnded()
+{
+    std::erase_if(g_kept, [](Kept& kept) { return !std::exchange(kept.used, false); });
+}
 
 AlphaGroup::AlphaGroup(GraphicsContext& context, double alpha, const std::optional<Rect>& reach)
     : m_context(context)
@@ -92,9 +128,9 @@ bool AlphaGroup::openOwn()
         return false;
     }
 
-    m_pixels = std::make_shared<Image>(right - left, bottom - top, 1.0); // starts clear
-    m_surface = cairo_image_surface_create_for_data(m_pixels->data(), CAIRO_FORMAT_ARGB32, m_pixels->pixelWidth(),
-        m_pixels->pixelHeight(), m_pixels->stride());
+    m_pixels = groupPixels(right - left, bottom - top);
+    m_surface = cairo_image_surface_create_for_data(m_pixels->data(), CAIRO_FORMAT_ARGB32, right - left, bottom - top,
+        (right - left) * 4);
     cairo_surface_set_device_offset(m_surface, offsetX - left, offsetY - top);
     cairo_t* group = cairo_create(m_surface);
     for (int i = 0; i < boxes->num_rectangles; ++i) {
@@ -154,7 +190,7 @@ void AlphaGroup::end()
     cairo_restore(cr);
     cairo_surface_destroy(m_surface);
     m_surface = nullptr;
-    m_pixels.reset();
+    g_kept.push_back({ std::move(m_pixels), true });
 }
 
 } // namespace kit

@@ -6,9 +6,10 @@
 // pad a fading table's group is 6 MB whose first fill takes 1,500 page
 // faults (30 ms on a busy frame). This one draws on pixels of its own, which
 // come in huge pages when they are a huge page or more (kit::Image), so
-// that fill takes a fault every 2 MiB. The picture is cairo's group's to the
-// bit: the same area, clip, transform and drawing state, and the same
-// compositing. Where that cannot be copied exactly (a clip that is not
+// that fill takes a fault every 2 MiB, and keeps them for the next
+// frame's groups while frames open one (a table fading as the player moves).
+// The picture is cairo's group's to the bit: the same area, clip, transform
+// and drawing state, and the same compositing. Where that cannot be copied exactly (a clip that is not
 // whole-pixel boxes, no clip, a scaled surface, a source that is not a
 // plain colour) it is cairo's group itself.
 //
@@ -42,6 +43,9 @@ public:
     // Lays the group over what lies beneath at its alpha (once).
     void end();
 
+    // A frame is drawn: pixels kept for groups that none opened during it
+    // are given back (they are kept from one frame to the next while used).
+    static void frameEnded();
     // Off: every group is cairo's own (to compare pictures in tests).
     static void setOwnPixels(bool on);
     // Groups drawn on pixels of their own so far.

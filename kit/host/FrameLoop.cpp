@@ -3,6 +3,7 @@
 #include "kit/base/Clock.h"
 #include "kit/base/FirstFrame.h"
 #include "kit/base/RunLoop.h"
+#include "kit/draw/AlphaGroup.h"
 #include "kit/draw/DrawReach.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
@@ -175,6 +176,8 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     const bool drawnOver = !m_whole && drawChanges(scale, part);
     m_parts.clear();
     m_animationFrame = false;
+    // Pixels kept for fading views' groups that the last frame left unused go back.
+    AlphaGroup::frameEnded();
     auto window = Application::shared().keyWindow();
     if (drawnOver) {
         noteMoving(window.get());

@@ -32,15 +32,17 @@ std::optional<Rows> fetchOrLog(kit::ObjectContext& context, const FetchRequest& 
     return std::move(*rows);
 }
 
-// The request's rows made into items by `make`, read in place without
-// objects (lists only read them), or nullopt after logging `failureAction`.
-template <typename Item, typename Make>
-std::optional<std::vector<Item>> readOrLog(kit::ObjectContext& context, const FetchRequest& request, const char* failureAction, Make make)
+// The request's rows as items, each filled by `fill` from its row read in
+// place without objects (lists only read them), or nullopt after logging
+// `failureAction`. Items are filled where they stay in the list, new ones,
+// so a row's item is never moved whole.
+template <typename Item, typename Fill>
+std::optional<std::vector<Item>> readOrLog(kit::ObjectContext& context, const FetchRequest& request, const char* failureAction, Fill fill)
 {
     std::vector<Item> items;
     if (request.fetchLimit)
         items.reserve(*request.fetchLimit);
-    auto read = context.read(request, [&](const kit::StoredRow& row) { items.push_back(make(row)); });
+    auto read = context.read(request, [&](const kit::StoredRow& row) { fill(items.emplace_back(), row); });
     if (!read) {
         AnaEvent::logEvent(failureAction);
         return std::nullopt;
@@ -67,9 +69,9 @@ void setReloadFlags()
     ReloadFlags::shared().isShouldReloadLibraryVideo = true;
 }
 
-VideoItem videoItemFromPlaylistRow(const kit::StoredRow& row)
+// Fills a new item.
+void fillVideoItemFromPlaylistRow(VideoItem& item, const kit::StoredRow& row)
 {
-    VideoItem item;
     item.videoId = row.text("videoId").value_or("");
     item.videoTitle = row.text("videoTitle").value_or("");
     item.videoThumbnail = row.text("videoThumbnail").value_or("");
@@ -77,7 +79,6 @@ VideoItem videoItemFromPlaylistRow(const kit::StoredRow& row)
     item.videoType = row.text("videoType").value_or("");
     // The duration text is kept in the "videoURL" column.
     item.videoDuration = row.text("videoURL").value_or("");
-    return item;
 }
 
 void fillPlaylistVideoRow(ManagedObject& row, const VideoItem& item, const std::optional<std::string>& playlistID,
@@ -92,9 +93,9 @@ void fillPlaylistVideoRow(ManagedObject& row, const VideoItem& item, const std::
     setOptionalText(row, "videoType", videoType);
 }
 
-PlaylistItem playlistItemFromRow(const kit::StoredRow& row, bool withNote)
+// Fills a new item.
+void fillPlaylistItemFromRow(PlaylistItem& item, const kit::StoredRow& row, bool withNote)
 {
-    PlaylistItem item;
     if (auto key = row.text("key"))
         item.key = *key;
     if (auto title = row.text("title"))
@@ -106,14 +107,12 @@ PlaylistItem playlistItemFromRow(const kit::StoredRow& row, bool withNote)
     if (withNote)
         item.note = row.text("note");
     item.priority = 1;
-    return item;
 }
 
-// Read from a fetched object or in place.
+// Fills a new item from a fetched object or a row read in place.
 template <typename Row>
-RadioItem radioItemFromRecordRow(const Row& row)
+void fillRadioItemFromRecordRow(RadioItem& item, const Row& row)
 {
-    RadioItem item;
     if (auto name = row.text("recordName"))
         item.channelName = *name;
     if (auto url = row.text("imageUrl"))
@@ -128,7 +127,6 @@ RadioItem radioItemFromRecordRow(const Row& row)
     // A video's audio shows the video's thumbnail as its picture.
     if (item.channelID.find("audio-") != std::string::npos)
         item.channelImageUrl = item.channelUrl;
-    return item;
 }
 
 } // namespace
@@ -255,7 +253,7 @@ std::vector<VideoItem> CoreDataModel::loadVideoItemsOfType(const std::optional<s
     request.sortedBy("updateTime", false);
     request.fetchLimit = limit;
     auto items = readOrLog<VideoItem>(*context, request, Actions::coreDataLoadError,
-        [](const kit::StoredRow& row) { return videoItemFromPlaylistRow(row); });
+        fillVideoItemFromPlaylistRow);
     if (!items)
         return {};
     KIT_LOG_INFO() << items->size();
@@ -270,10 +268,9 @@ std::vector<VideoItem> CoreDataModel::loadPlaylistVideos(const std::string& play
         return {};
     auto items = readOrLog<VideoItem>(*context,
         FetchRequest(videoEntityTableName).where(Predicate::equal("playlistID", playlistID)).sortedBy("updateTime", false),
-        Actions::coreDataLoadError, [&playlistID](const kit::StoredRow& row) {
-            auto item = videoItemFromPlaylistRow(row);
+        Actions::coreDataLoadError, [&playlistID](VideoItem& item, const kit::StoredRow& row) {
+            fillVideoItemFromPlaylistRow(item, row);
             item.playlistID = playlistID;
-            return item;
         });
     if (!items)
         return {};
@@ -597,7 +594,7 @@ RadioItem CoreDataModel::loadAudioRecordItem(const std::string& recordId)
         return item;
     KIT_LOG_INFO() << rows->size();
     if (!rows->empty())
-        item = radioItemFromRecordRow(*rows->front());
+        fillRadioItemFromRecordRow(item, *rows->front());
     return item;
 }
 
@@ -608,7 +605,7 @@ std::vector<RadioItem> CoreDataModel::loadAudioRecordItems()
     if (!context)
         return {};
     auto items = readOrLog<RadioItem>(*context, FetchRequest(audioRecordTableName).sortedBy("recordDate", false),
-        Actions::coreDataLoadError, [](const kit::StoredRow& row) { return radioItemFromRecordRow(row); });
+        Actions::coreDataLoadError, fillRadioItemFromRecordRow<kit::StoredRow>);
     if (!items)
         return {};
     KIT_LOG_INFO() << items->size();
@@ -640,7 +637,7 @@ std::vector<PlaylistItem> CoreDataModel::loadPlaylistRows(const std::optional<st
     request.sortedBy("updateTime", false);
     request.fetchLimit = limit;
     auto items = readOrLog<PlaylistItem>(*context, request, Actions::coreDataLoadError,
-        [withNote](const kit::StoredRow& row) { return playlistItemFromRow(row, withNote); });
+        [withNote](PlaylistItem& item, const kit::StoredRow& row) { fillPlaylistItemFromRow(item, row, withNote); });
     return items ? std::move(*items) : std::vector<PlaylistItem> {};
 }
 

@@ -177,6 +177,53 @@ TEST_F(SaveTest, SavedInsertsAreTheObjectsLaterFetchesGive)
     EXPECT_EQ((*stored)[0]->bytes("payload"), Bytes(1, 205));
 }
 
+// A big save lets go of the new objects nobody else holds as it writes
+// them. Whether it fails or succeeds, the objects a caller kept end in the
+// state the save left them in, and the store holds all the rows or none.
+TEST_F(SaveTest, ABigSaveOfObjectsNobodyHoldsEndsWholeForTheOnesKept)
+{
+    auto insertMany = [&](const char* prefix) {
+        std::vector<std::shared_ptr<ManagedObject>> kept;
+        for (int i = 0; i < 70; ++i) { // two whole batches, then single rows
+            auto object = insertTitled(prefix + std::to_string(100 + i));
+            if (i % 25 == 0)
+                kept.push_back(object);
+        }
+        return kept;
+    };
+
+    auto lost = insertMany("lost-");
+    context->failNextSave("disk full");
+    ASSERT_TRUE(context->save());
+    EXPECT_TRUE(savedTitles().empty());
+    EXPECT_FALSE(context->hasChanges());
+    for (const auto& object : lost) {
+        EXPECT_FALSE(object->isInContext());
+        EXPECT_FALSE(object->isInserted());
+    }
+
+    auto kept = insertMany("row-");
+    ASSERT_FALSE(context->save());
+    auto titles = savedTitles();
+    ASSERT_EQ(titles.size(), 70u);
+    EXPECT_EQ(titles.front(), "row-100");
+    EXPECT_EQ(titles.back(), "row-169");
+    auto fetched = fetchAll();
+    for (const auto& object : kept) {
+        EXPECT_TRUE(object->isInContext());
+        EXPECT_FALSE(object->isInserted());
+        EXPECT_EQ(std::count(fetched.begin(), fetched.end(), object), 1) << "a kept object is the one fetched for its row";
+    }
+    // A kept object changes as a saved one: its row is updated, not added.
+    kept[1]->setValue("title", "row-changed");
+    EXPECT_TRUE(context->hasChanges());
+    ASSERT_FALSE(context->save());
+    titles = savedTitles();
+    EXPECT_EQ(titles.size(), 70u);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "row-125"), 0);
+    EXPECT_EQ(titles.back(), "row-changed");
+}
+
 TEST_F(SaveTest, RollbackDropsPendingChanges)
 {
     auto object = insertTitled("saved");

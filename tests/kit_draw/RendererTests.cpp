@@ -151,7 +151,8 @@ TEST_F(RendererTest, AFadingViewsGroupHoldsEverythingItsSubviewsDraw)
 // A fading view's group drawn on pixels of its own gives cairo's own
 // group's picture to the bit: moved and scaled by fractions as a shrinking
 // player is, nested, with text, a blur and a fading layer inside, under a
-// rounded mask (cairo's group then), turned, and in a part of the window.
+// rounded mask (cairo's group then), turned, and in a part of the window;
+// from the second case on, on pixels an earlier group drew on and gave back.
 TEST_F(RendererTest, AFadingViewsOwnGroupIsCairosGroupToTheBit)
 {
     struct Case {
