@@ -20,15 +20,17 @@ std::size_t wholePages(std::size_t bytes)
     return (bytes + page - 1) / page * page;
 }
 
-// What a buffer maps: whole small pages, or whole huge pages when the part
-// past the last whole huge page is half of one or more. That part in small
-// pages would take a fault for each of its 256 to 512 pages at the first
-// fill (a phone's window picture ends 1.8 MiB into its second huge page);
-// in a huge page it takes one, for less than 1 MiB more memory.
+// What a buffer maps: whole small pages, or whole huge pages when a huge
+// page for the part past the last whole one would leave at most an eighth of
+// it unused. That part in small pages would take a fault for each of its 448
+// to 512 pages at the first fill (a phone's window picture ends 1.8 MiB into
+// its second huge page); in a huge page it takes one, for at most 256 KiB
+// more. A shorter part stays in small pages: a huge page for it would cost a
+// held 1280x720 picture half a megabyte.
 std::size_t mappedLength(std::size_t bytes)
 {
     const std::size_t tail = bytes % hugePixelBytes;
-    if (tail >= hugePixelBytes / 2)
+    if (tail > 0 && hugePixelBytes - tail <= hugePixelBytes / 8)
         return bytes - tail + hugePixelBytes;
     return wholePages(bytes);
 }

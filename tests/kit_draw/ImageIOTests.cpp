@@ -165,24 +165,36 @@ TEST(ImageIO, NewImagesOfEverySizeStartClear)
 // or more: a phone's window, a 720p frame; else small pages: a notch phone's
 // window, a picture just past a huge page; a pad's window has none). Memory
 // left mapped would grow the program at every frame size.
-TEST(ImageIO, AGonePictureLeavesNoPageMapped)
+// A picture of a huge page or more maps its last part in a huge page only
+// when that adds at most an eighth of one (the phone's window picture), else
+// in small pages (a 1280x720 picture, held by the dozen while a score video
+// is made); gone, it leaves none of them mapped.
+TEST(ImageIO, APictureMapsItsLastPartByItsSizeAndLeavesNoPageMappedWhenGone)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t huge = size_t(2) << 20;
-    for (auto [width, height] : { std::pair { 750, 1334 }, std::pair { 1125, 2436 }, std::pair { 1536, 2048 },
-             std::pair { 1280, 720 }, std::pair { 1024, 513 } }) {
+    struct Case {
+        int width, height;
+        bool lastPartInAHugePage;
+    };
+    for (auto [width, height, lastPartInAHugePage] : { Case { 750, 1334, true }, Case { 1125, 2436, false },
+             Case { 1536, 2048, false }, Case { 1280, 720, false }, Case { 1024, 513, false } }) {
         const size_t bytes = size_t(width) * size_t(height) * 4;
+        const size_t smallPages = (bytes + page - 1) / page * page;
+        const size_t reach = lastPartInAHugePage ? (bytes / huge + 1) * huge : smallPages;
         uint8_t* pixels = nullptr;
+        unsigned char resident = 0;
         {
             Image image(width, height, 2);
             pixels = image.data();
             std::fill(pixels, pixels + bytes, uint8_t(0x80));
+            // The page past the last small page is mapped only when a huge page holds the last part.
+            if (smallPages % huge != 0) {
+                EXPECT_EQ(mincore(pixels + smallPages, page, &resident) == 0, lastPartInAHugePage)
+                    << width << "x" << height << ": the last part's pages";
+            }
         }
-        // Every page the picture mapped.
-        const size_t tail = bytes % huge;
-        const size_t reach = tail >= huge / 2 ? bytes - tail + huge : (bytes + page - 1) / page * page;
         size_t mapped = 0;
-        unsigned char resident = 0;
         for (size_t offset = 0; offset < reach; offset += page)
             mapped += mincore(pixels + offset, page, &resident) == 0;
         EXPECT_EQ(mapped, 0u) << width << "x" << height << ": pages still mapped";
