@@ -11,6 +11,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <sched.h>
+
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -74,6 +76,26 @@ std::vector<VideoPacket> videoPackets(const std::string& path)
                 std::round(packet->pts * unit * 1000) / 1000, std::round(packet->duration * unit * 1000) / 1000,
                 (packet->flags & AV_PKT_FLAG_KEY) != 0});
         }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return packets;
+}
+
+// The audio packets of a file, byte for byte, in the order it holds them.
+std::vector<std::string> audioPackets(const std::string& path)
+{
+    std::vector<std::string> packets;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return packets;
+    avformat_find_stream_info(format, nullptr);
+    int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    while (audio >= 0 && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == audio)
+            packets.emplace_back(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size));
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
@@ -337,5 +359,80 @@ TEST_F(ExportTest, AWholeVideoTrackIsCopiedAndAChangedOneReencoded)
         auto image = generator.copyImage(MediaTime::fromSeconds(row.range ? 0.5 : 1.5, 600));
         ASSERT_TRUE(image) << row.what;
         EXPECT_NEAR(static_cast<int>(image->pixel(160, 120) & 0xff), 0xff, 12) << row.what << " blue at 1.5 s";
+    }
+}
+
+// On one core the export encodes the sound on its own thread as it reads it;
+// with two it hands it to the file's audio thread (the ranges here are too
+// short to be split into stretches). Both ways the encoder must see the
+// same frames: every packet alike, the last short frame and the flush
+// included, for a trim and for a join whose lengths are no multiple of the
+// blocks read or of the encoder's frames.
+TEST_F(ExportTest, OnOneCoreTheSoundIsEncodedIntoTheSamePacketsAsOnTwo)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    ASSERT_GE(CPU_COUNT(&allowed), 2) << "two cores are needed to compare with";
+    const std::string first = kit::testing::makeTone("first.m4a", 2.3, 440, 44100, 2);
+    const std::string second = kit::testing::makeTone("second.m4a", 1.7, 660, 44100, 2);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<Asset>()> asset;
+        std::optional<TimeRange> range;
+        int64_t frames; // the sound's length
+    };
+    int firstRate = 0, secondRate = 0;
+    const auto joined = static_cast<int64_t>(
+        (kit::testing::decodeAll(first, &firstRate).size() + kit::testing::decodeAll(second, &secondRate).size()) / 2);
+    ASSERT_EQ(firstRate, 44100);
+    ASSERT_EQ(secondRate, 44100);
+    const Case cases[] = {
+        {"trim", [&] { return Asset::make(first); }, TimeRange(MediaTime(12345, 44100), MediaTime(80001, 44100)), 80001},
+        {"join",
+            [&] {
+                auto composition = Composition::make();
+                auto& track = composition->addMutableTrack(MediaType::Audio);
+                for (const auto& part : {first, second}) {
+                    auto source = Asset::make(part)->tracks(MediaType::Audio).at(0);
+                    EXPECT_TRUE(track.insertTimeRange(source.timeRange, source, composition->duration()));
+                }
+                return composition;
+            },
+            std::nullopt, joined},
+    };
+    for (const auto& each : cases) {
+        std::vector<std::string> outputs;
+        for (int cores : {1, 2}) {
+            cpu_set_t held;
+            CPU_ZERO(&held);
+            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+                if (CPU_ISSET(cpu, &allowed)) {
+                    CPU_SET(cpu, &held);
+                    ++taken;
+                }
+            // The export's thread starts from this one and keeps its cores.
+            ASSERT_EQ(sched_setaffinity(0, sizeof held, &held), 0);
+            auto session = ExportSession::make(each.asset(), ExportSession::presetAppleM4A);
+            outputs.push_back((AppPaths::documents() / (std::string(each.name) + std::to_string(cores) + ".m4a")).string());
+            session->setOutputURL(outputs.back());
+            session->setOutputFileType(FileType::AppleM4A);
+            if (each.range)
+                session->setTimeRange(*each.range);
+            runExport(session);
+            sched_setaffinity(0, sizeof allowed, &allowed);
+            ASSERT_EQ(session->status(), ExportSession::Status::Completed) << each.name << " on " << cores;
+        }
+        const auto one = audioPackets(outputs[0]), two = audioPackets(outputs[1]);
+        EXPECT_GT(one.size(), 70u) << each.name;
+        EXPECT_EQ(one.size(), two.size()) << each.name;
+        for (size_t i = 0; i < std::min(one.size(), two.size()); ++i)
+            if (one[i] != two[i]) {
+                ADD_FAILURE() << each.name << ": packet " << i << " of " << two.size() << " differs on one core";
+                break;
+            }
+        int channels = 0;
+        const auto sound = kit::testing::decodeAll(outputs[0], nullptr, &channels);
+        ASSERT_EQ(channels, 2) << each.name;
+        EXPECT_EQ(static_cast<int64_t>(sound.size() / 2), each.frames) << each.name;
     }
 }

@@ -70,6 +70,8 @@ struct OutputFile::AudioLane {
     std::optional<MediaError> error;
     std::thread thread;
     int64_t expectedFrames = 0; // the track's length when known up front
+    bool chunked = false;       // encoding in stretches side by side, decided at the start
+    bool given = false;         // a block was queued (under the mutex)
     // Audio thread only, when encoding in stretches: the samples from
     // `windowStart` on (the priming of the next stretch and what follows).
     std::vector<float> window;
@@ -278,6 +280,13 @@ bool OutputFile::begin(MediaError& error)
     if (m_audioCodec && !m_fragmented) {
         m_audioLane = std::make_unique<AudioLane>();
         m_audioLane->expectedFrames = m_expectedAudioFrames;
+        // Stretches pay only where they run side by side: each but the first
+        // encodes its priming once more and the window holds their samples.
+        // One core, or a track too short to split, is encoded in one pass as
+        // the samples come, holding none of them.
+        const int64_t expected = m_expectedAudioFrames;
+        m_audioLane->chunked = m_audioCodec->codec_id == AV_CODEC_ID_AAC && usableCores() > 1
+            && (expected <= 0 || pieces(expected, usableCores()) > 1);
         m_audioLane->thread = std::thread([this] { runAudioLane(); });
     }
     return true;
@@ -285,13 +294,7 @@ bool OutputFile::begin(MediaError& error)
 
 void OutputFile::runAudioLane()
 {
-    // Stretches pay only where they run side by side: each but the first
-    // encodes its priming once more and the window holds their samples.
-    // One core, or a track too short to split, is encoded in one pass as
-    // the samples come, holding none of them.
-    const int64_t expected = m_audioLane->expectedFrames;
-    if (m_audioCodec->codec_id == AV_CODEC_ID_AAC && usableCores() > 1
-        && (expected <= 0 || pieces(expected, usableCores()) > 1))
+    if (m_audioLane->chunked)
         return runChunkedAudioLane();
     AudioLane& lane = *m_audioLane;
     while (true) {
@@ -476,13 +479,25 @@ bool OutputFile::readAudio(const AudioReaderAt& open, int64_t frames, const std:
     const int cores = usableCores();
     if (!m_fragmented && m_audioCodec->codec_id == AV_CODEC_ID_AAC && cores > 1 && pieces(frames, cores) > 1)
         return readAudioInStretches(open, frames, cores, progress, error);
+    // On one core the audio thread would only take turns with this one,
+    // each turn a switch and the other's data out of the caches: the samples
+    // are encoded here as they are read, and the audio thread only flushes
+    // the encoder at the end. Not once the thread has samples of its own.
+    bool here = false;
+    if (cores == 1 && !m_fragmented && m_audioLane) {
+        std::lock_guard lock(m_audioLane->mutex);
+        here = !m_audioLane->chunked && !m_audioLane->given;
+    }
     const int channels = m_audioCodec->ch_layout.nb_channels;
     const int block = 4096;
     std::vector<float> samples(static_cast<size_t>(block) * channels);
     AudioReader read = open(0);
     for (int64_t done = 0; done < frames;) {
         const int count = static_cast<int>(std::min<int64_t>(block, frames - done));
-        if (!read(samples.data(), count, error) || !writeAudio(samples.data(), count, error))
+        if (!read(samples.data(), count, error))
+            return false;
+        if (here ? !encodeAudioBlock(samples.data(), static_cast<size_t>(count) * channels, error)
+                 : !writeAudio(samples.data(), count, error))
             return false;
         done += count;
         if (!progress(done))
@@ -762,21 +777,36 @@ bool OutputFile::writeAudio(const float* samples, int frames, MediaError& error)
     }
     lane.blocks.emplace_back(samples, samples + static_cast<size_t>(frames) * channels);
     lane.queuedFrames += frames;
+    lane.given = true;
     lane.changed.notify_all();
     return true;
 }
 
 bool OutputFile::encodeQueuedAudio(const std::vector<float>& samples, MediaError& error)
 {
-    int channels = m_audioCodec->ch_layout.nb_channels;
-    m_audioPending.insert(m_audioPending.end(), samples.begin(), samples.end());
-    int frameSize = m_audioCodec->frame_size > 0 ? m_audioCodec->frame_size : 1024;
+    return encodeAudioBlock(samples.data(), samples.size(), error);
+}
+
+bool OutputFile::encodeAudioBlock(const float* samples, size_t count, MediaError& error)
+{
+    const int channels = m_audioCodec->ch_layout.nb_channels;
+    const int frameSize = m_audioCodec->frame_size > 0 ? m_audioCodec->frame_size : 1024;
+    const size_t frameCount = static_cast<size_t>(frameSize) * channels;
+    // With nothing left over from before, whole encoder frames are taken
+    // straight from the block; only what is left of it waits.
+    if (m_audioPending.empty()) {
+        size_t offset = 0;
+        for (; count - offset >= frameCount; offset += frameCount)
+            if (!encodeAudioSamples(samples + offset, frameSize, error))
+                return false;
+        m_audioPending.assign(samples + offset, samples + count);
+        return true;
+    }
+    m_audioPending.insert(m_audioPending.end(), samples, samples + count);
     size_t offset = 0;
-    while (m_audioPending.size() - offset >= static_cast<size_t>(frameSize) * channels) {
+    for (; m_audioPending.size() - offset >= frameCount; offset += frameCount)
         if (!encodeAudioSamples(m_audioPending.data() + offset, frameSize, error))
             return false;
-        offset += static_cast<size_t>(frameSize) * channels;
-    }
     m_audioPending.erase(m_audioPending.begin(), m_audioPending.begin() + static_cast<std::ptrdiff_t>(offset));
     return true;
 }

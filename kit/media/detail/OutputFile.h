@@ -87,7 +87,8 @@ public:
     // A long AAC track on several cores is read and encoded in stretches
     // side by side, each from a reader of its own started at its priming,
     // so no samples wait in memory and the reading is shared out too;
-    // otherwise it is read in one pass. `progress` hears the frames done so
+    // otherwise it is read in one pass (on one core, encoded on the calling
+    // thread as it is read). `progress` hears the frames done so
     // far and stops the reading when it returns false (its error then stands).
     bool readAudio(const AudioReaderAt& open, int64_t frames, const std::function<bool(int64_t)>& progress,
         MediaError& error);
@@ -117,6 +118,8 @@ private:
         const std::function<bool(int64_t)>& progress, MediaError& error);
     void failAudioLane(const MediaError&);
     bool encodeQueuedAudio(const std::vector<float>& samples, MediaError& error);
+    // Encoder frames out of `count` interleaved samples following the pending ones.
+    bool encodeAudioBlock(const float* samples, size_t count, MediaError& error);
     bool finishAudio(MediaError& error);
     // Ends the audio thread: after encoding what is queued, or dropping it.
     // The audio failure, if any.
@@ -141,8 +144,8 @@ private:
     bool m_copiedVideo = false;
     AVRational m_videoTimeBase {1, 600}; // of the packets given for the video track
     int64_t m_lastVideoPts = -1;
-    std::vector<float> m_audioPending; // audio thread only
-    int64_t m_audioPts = 0;            // audio thread only
+    std::vector<float> m_audioPending; // the encoder's side: the audio thread, or readAudio on one core
+    int64_t m_audioPts = 0;            // the same
     std::unique_ptr<AudioLane> m_audioLane;
     int64_t m_expectedAudioFrames = 0;
     std::mutex m_muxMutex; // the muxer takes packets from both encoders
