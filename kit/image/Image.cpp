@@ -1,5 +1,6 @@
 #include "kit/image/Image.h"
 
+#include "kit/image/detail/MappedPixels.h"
 #include "kit/image/detail/StraightPixels.h"
 
 #include <algorithm>
@@ -52,6 +53,15 @@ void* allocateHugePixels(std::size_t bytes)
         munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
     madvise(reinterpret_cast<void*>(aligned), length & ~(hugePixelBytes - 1), MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
+}
+
+void mapEveryPage(void* memory, std::size_t bytes)
+{
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14 on; older kernels refuse it
+#endif
+    if (memory && bytes >= hugePixelBytes)
+        madvise(memory, wholePages(bytes), MADV_POPULATE_WRITE);
 }
 
 void freeHugePixels(void* memory, std::size_t bytes)

@@ -17,8 +17,7 @@ namespace {
 // The largest width or height either reader takes (as stb_image is built).
 constexpr int kLargestSide = 16384;
 
-// RGBA bytes (straight alpha) → premultiplied native ARGB32; `rgba` may be
-// the picture's own pixels, since each pixel is read before it is written.
+// RGBA bytes (straight alpha) → premultiplied native ARGB32.
 void storeRGBA(const unsigned char* rgba, Image& image)
 {
     size_t count = static_cast<size_t>(image.pixelWidth()) * static_cast<size_t>(image.pixelHeight());
@@ -59,13 +58,11 @@ std::shared_ptr<Image> decodeImage(const std::string& bytes, double scale)
 {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
         return nullptr;
-    // PNG, the usual case, is read by libpng into the picture itself: no
-    // second copy of the pixels, and a faster inflate.
+    // PNG, the usual case, is read by libpng into the picture itself, ready
+    // to draw: no second copy of the pixels, and a faster inflate.
     if (image_detail::hasPNGSignature(bytes))
-        if (auto image = image_detail::readPNG(bytes, scale, kLargestSide)) {
-            storeRGBA(image->data(), *image);
+        if (auto image = image_detail::readPNG(bytes, scale, kLargestSide))
             return image;
-        }
     int width = 0, height = 0, channels = 0;
     // For a GIF stb_image returns the first frame.
     unsigned char* rgba = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),

@@ -1,4 +1,5 @@
 #include "kit/image/ImageIO.h"
+#include "kit/image/detail/MappedPixels.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/image/NamedImage.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -198,6 +200,24 @@ TEST(ImageIO, APictureMapsItsLastPartByItsSizeAndLeavesNoPageMappedWhenGone)
         for (size_t offset = 0; offset < reach; offset += page)
             mapped += mincore(pixels + offset, page, &resident) == 0;
         EXPECT_EQ(mapped, 0u) << width << "x" << height << ": pages still mapped";
+    }
+}
+
+// A picture about to be decoded has every page mapped before its first row
+// is written (one call, not a fault at each small page of its last part),
+// and still reads clear. Smaller ones come from the heap and are left alone.
+TEST(ImageIO, APictureAboutToBeWrittenWholeHasEveryPageMappedAtOnce)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (auto [width, height] : { std::pair { 1280, 720 }, std::pair { 750, 1334 }, std::pair { 1024, 513 } }) {
+        Image image(width, height, 1);
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        kit::detail::mapEveryPage(image.data(), bytes);
+        std::vector<unsigned char> resident((bytes + page - 1) / page);
+        ASSERT_EQ(mincore(image.data(), bytes, resident.data()), 0) << width << "x" << height;
+        const auto absent = std::count_if(resident.begin(), resident.end(), [](unsigned char each) { return !(each & 1); });
+        EXPECT_EQ(absent, 0) << width << "x" << height << ": pages not mapped of " << resident.size();
+        EXPECT_TRUE(std::all_of(image.data(), image.data() + bytes, [](uint8_t b) { return b == 0; })) << width;
     }
 }
 

@@ -1,5 +1,6 @@
 // Every kind of PNG a picture may come as, written here with libpng, reads
-// back as the pixels it holds: expanded to 8-bit RGBA, premultiplied.
+// back as the pixels it holds: expanded to 8-bit RGBA, premultiplied, in the
+// picture's own byte order.
 #include "kit/image/ImageIO.h"
 #include "kit/image/detail/PngReading.h"
 
@@ -175,18 +176,15 @@ TEST(PngReading, EveryKindReadsAsItsPixelsPremultiplied)
         ASSERT_EQ(image->pixelWidth(), kWidth);
         ASSERT_EQ(image->pixelHeight(), kHeight);
         EXPECT_EQ(image->scale(), 2.0);
-        // libpng's own read, before premultiplying: the straight bytes.
-        auto straight = kit::image_detail::readPNG(bytes, 1.0, 16384);
-        ASSERT_TRUE(straight) << "libpng did not read it";
+        // libpng's own read (not the general reader behind it), ready to draw.
+        auto read = kit::image_detail::readPNG(bytes, 1.0, 16384);
+        ASSERT_TRUE(read) << "libpng did not read it";
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const uint8_t* p = straight->data() + y * straight->stride() + x * 4;
-                Rgba want = kind.expected(x, y);
-                if ((p[0] != want.r || p[1] != want.g || p[2] != want.b || p[3] != want.a) && ++wrong <= 3)
-                    ADD_FAILURE() << "read at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2])
-                                  << " " << int(p[3]) << " instead of " << want.r << " " << want.g << " " << want.b << " " << want.a;
-            }
+            for (int x = 0; x < kWidth; ++x)
+                if (stored(*read, x, y) != premultiplied(kind.expected(x, y)) && ++wrong <= 3)
+                    ADD_FAILURE() << "read at " << x << "," << y << ": " << std::hex << stored(*read, x, y) << " instead of "
+                                  << premultiplied(kind.expected(x, y));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 if (stored(*image, x, y) != premultiplied(kind.expected(x, y)) && ++wrong <= 3)

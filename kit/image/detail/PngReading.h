@@ -1,6 +1,6 @@
-// PngReading: a PNG read by libpng straight into a new picture's pixels, as
-// straight RGBA bytes (the caller premultiplies them in place). Every PNG
-// kind comes out as 8-bit RGBA the way the general reader gives it: palette
+// PngReading: a PNG read by libpng straight into a new picture's pixels,
+// premultiplied native ARGB32 as every picture holds them. Every PNG kind
+// comes out as 8-bit RGBA the way the general reader gives it: palette
 // and low bit depths expanded, 16-bit samples cut to their high byte, grey
 // made RGB, a transparent colour made alpha 0, no gamma applied. Sums that
 // do not match (chunk CRCs, the zlib checksum) are let through as the
