@@ -79,6 +79,8 @@ private:
     std::mutex m_partsMutex;
     bool m_pictureDone = false;
     bool m_audioPartDone = false;
+    // On one core the sound is started once the picture is done, not beside it.
+    bool m_soundAfterPicture = false;
 
     // The frame loop's place, kept between the writer's requests for data.
     size_t m_nextFrame = 0;

@@ -6,6 +6,15 @@
 #include "kit/base/Queue.h"
 #include "kit/media/ExportSession.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <sched.h>
+
+#include <algorithm>
+#include <string>
+
 using namespace generator_testing;
 
 namespace {
@@ -18,6 +27,26 @@ std::vector<kit::ImagePtr> fiveSlides()
     for (uint32_t colour : kColours)
         slides.push_back(solidImage(1280, 720, colour));
     return slides;
+}
+
+// The sound packets of a file, byte for byte, in the order it holds them.
+std::vector<std::string> soundPackets(const std::filesystem::path& path)
+{
+    std::vector<std::string> packets;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return packets;
+    avformat_find_stream_info(format, nullptr);
+    const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVPacket* packet = av_packet_alloc();
+    while (audio >= 0 && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == audio)
+            packets.emplace_back(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return packets;
 }
 
 class GenerateTest : public GeneratorTest {
@@ -173,6 +202,51 @@ TEST_F(GenerateTest, TheSoundMadeBesideTheFramesMatchesTheExportsAndLeavesNoScra
         EXPECT_EQ(std::count(names.begin(), names.end(), "test.m4v"), 0) << preset << ": the picture-only scratch file goes";
         EXPECT_EQ(std::count(names.begin(), names.end(), "score.m4v"), 1) << preset;
     }
+}
+
+// On one core the sound is made once the picture is, not beside it; the
+// file is the one two cores make: the same frames, the same sound packets to
+// the byte, reported once, with no scratch file left.
+TEST_F(GenerateTest, OnOneCoreTheSoundMadeAfterTheFramesGivesTheSameFile)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    ASSERT_GE(CPU_COUNT(&allowed), 2) << "two cores are needed to compare with";
+    auto tone = kit::testing::makeTone("track.m4a", 7, 440, 44100, 2);
+    std::vector<std::vector<std::string>> sounds;
+    for (int cores : {1, 2}) {
+        VideoGenerator::updateSettings([&](VideoGeneratorSettings& s) {
+            s.videoLengthLimit = 5;
+            s.rescaleSingleImage = false;
+            s.outputFileName = "score" + std::to_string(cores);
+        });
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &held);
+                ++taken;
+            }
+        // The run's threads start from this one (or its queues) and keep its cores.
+        ASSERT_EQ(sched_setaffinity(0, sizeof held, &held), 0);
+        auto outcome = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+        sched_setaffinity(0, sizeof allowed, &allowed);
+        ASSERT_EQ(outcome.calls, 1) << cores;
+        ASSERT_TRUE(outcome.result->succeeded()) << cores << ": " << outcome.result->error()->localizedDescription();
+        auto video = readVideo(*outcome.result->url());
+        EXPECT_TRUE(video.completed) << cores;
+        expectFrames(video, {0, 1, 2, 3, 4}, 5);
+        EXPECT_NEAR(video.videoSeconds, 5, 0.01) << cores;
+        EXPECT_DOUBLE_EQ(video.audioSeconds, 5) << cores << ": to the sample";
+        EXPECT_NEAR(video.soundSeconds, 5, 0.05) << cores;
+        sounds.push_back(soundPackets(*outcome.result->url()));
+        EXPECT_GT(sounds.back().size(), 200u) << cores;
+    }
+    EXPECT_TRUE(sounds[0] == sounds[1]) << "the sound differs on one core: " << sounds[0].size() << " and " << sounds[1].size()
+                                        << " packets";
+    auto names = documents();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "test-audio.m4a"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "test.m4v"), 0);
 }
 
 TEST_F(GenerateTest, RefusalsReportOnceAndLeaveNoFile)
