@@ -30,6 +30,7 @@
 #include "kit/playback/detail/SDLLibrary.h"
 
 #include <cairo.h>
+#include <glib-object.h>
 
 #include <algorithm>
 #include <memory>
@@ -213,11 +214,15 @@ DesktopHost::DesktopHost(HostOptions options)
     m_setUp = std::thread([width, height, scale] {
         FontLibrary::setUp();
         PictureAhead::window().prepare(width, height, scale);
+        FontLibrary::prepareFontMapAhead();
     });
 }
 
 DesktopHost::~DesktopHost()
 {
+    // The set-up thread warms the main thread's fonts until they are taken.
+    if (PangoFontMap* map = FontLibrary::takeFontMapAhead())
+        g_object_unref(map);
     m_setUp.join();
     // A host that ends without drawing keeps nothing waiting.
     firstFrame().drawn();
