@@ -103,7 +103,7 @@ private:
 
 // Binds an object's values without copying them: the object holds them
 // unchanged until the statement has run.
-bool bindValues(SqlStatement& statement, const std::vector<std::optional<AttributeValue>>& values, int first = 1)
+bool bindValues(SqlStatement& statement, std::span<const std::optional<AttributeValue>> values, int first = 1)
 {
     return statement.bindAllInPlace(first, values);
 }
@@ -126,7 +126,7 @@ std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName
     const EntityDescription* entity = objectStore->model().entity(entityName);
     if (!entity)
         return nullptr;
-    auto object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), *entity, weak_from_this());
+    auto object = ManagedObject::make(objectStore->sharedModel(), *entity, weak_from_this());
     // The values start absent; only declared defaults need setting.
     for (std::size_t index = 0; index < entity->attributes().size(); ++index) {
         if (const auto& value = entity->attributes()[index].options.defaultValue)
@@ -222,7 +222,7 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
     if (object && object->updated)
         return object; // its unsaved changes win over the stored row
     if (!object) {
-        object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), entity, weak_from_this());
+        object = ManagedObject::make(objectStore->sharedModel(), entity, weak_from_this());
         object->rowId = rowId;
         slot = object;
     }
@@ -441,7 +441,7 @@ void ObjectContext::rollback()
         object->attached = false;
     }
     for (auto& object : updatedObjects) {
-        object->values = std::move(object->savedValues);
+        std::move(object->savedValues.begin(), object->savedValues.end(), object->values.begin());
         object->savedValues.clear();
         object->updated = false;
     }

@@ -64,7 +64,7 @@ namespace {
 
 } // namespace
 
-bool SqlStatement::bindAllInPlace(int first, const std::vector<std::optional<AttributeValue>>& values)
+bool SqlStatement::bindAllInPlace(int first, std::span<const std::optional<AttributeValue>> values)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (bindValue(statement, first + static_cast<int>(index), values[index], SQLITE_STATIC) != SQLITE_OK) {

@@ -12,8 +12,8 @@
 
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace kit {
 
@@ -36,7 +36,7 @@ public:
     bool bindInPlace(int index, const std::optional<AttributeValue>& value);
     // bindInPlace for each of `values`, the first at parameter `first`, the
     // next at first + 1 and so on (a row of a save).
-    bool bindAllInPlace(int first, const std::vector<std::optional<AttributeValue>>& values);
+    bool bindAllInPlace(int first, std::span<const std::optional<AttributeValue>> values);
     // Runs one step: true with a row (SQLITE_ROW) or when done; false on an
     // error (error() says why). done() tells the two successes apart.
     bool step();

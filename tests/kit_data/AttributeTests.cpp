@@ -215,6 +215,64 @@ TEST_F(AttributeTest, EachNameReachesItsOwnAttributeAmongLookalikes)
     }
 }
 
+// An object keeps its values beside itself, as many as its entity has
+// attributes: entities of every width, each value of each object set, saved,
+// fetched, changed and rolled back, read back whole, also from an object
+// that outlives its context.
+TEST_F(AttributeTest, ObjectsOfEveryWidthKeepEachOfTheirValues)
+{
+    const std::size_t widths[] = { 0, 1, 2, 7, 33 };
+    std::vector<EntityDescription> entities;
+    auto nameOf = [](std::size_t attribute) { return "a" + std::to_string(attribute); };
+    for (std::size_t width : widths) {
+        EntityDescription entity("Wide" + std::to_string(width));
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            entity.text(nameOf(attribute));
+        entities.push_back(std::move(entity));
+    }
+    reopen(ObjectModel("SampleModel", entities));
+    // Long enough to be kept apart from the value itself.
+    auto valueOf = [](std::size_t width, std::size_t attribute, const char* when) {
+        return std::string(when) + " value of attribute " + std::to_string(attribute) + " of " + std::to_string(width);
+    };
+    auto expectValues = [&](const ManagedObject& object, std::size_t width, const char* when) {
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            EXPECT_EQ(object.text(nameOf(attribute)), valueOf(width, attribute, when)) << width << " " << attribute;
+        EXPECT_EQ(object.value(nameOf(width)), std::nullopt) << width;
+    };
+
+    for (std::size_t width : widths) {
+        auto object = context->insert("Wide" + std::to_string(width));
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            ASSERT_TRUE(object->setValue(nameOf(attribute), valueOf(width, attribute, "first")));
+        expectValues(*object, width, "first");
+    }
+    ASSERT_FALSE(context->save());
+
+    reopen(ObjectModel("SampleModel", entities));
+    std::vector<std::shared_ptr<ManagedObject>> held;
+    for (std::size_t width : widths) {
+        SCOPED_TRACE(width);
+        auto rows = context->fetch(FetchRequest("Wide" + std::to_string(width)));
+        ASSERT_TRUE(rows && rows->size() == 1u);
+        auto object = rows->front();
+        expectValues(*object, width, "first");
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            ASSERT_TRUE(object->setValue(nameOf(attribute), valueOf(width, attribute, "changed")));
+        expectValues(*object, width, "changed");
+        held.push_back(object);
+    }
+    context->rollback();
+    for (std::size_t index = 0; index < held.size(); ++index)
+        expectValues(*held[index], widths[index], "first");
+    context.reset();
+    store.reset();
+    for (std::size_t index = 0; index < held.size(); ++index) {
+        EXPECT_FALSE(held[index]->isInContext());
+        expectValues(*held[index], widths[index], "first");
+    }
+}
+
 TEST_F(AttributeTest, BadModelsAreRefusedWithAnError)
 {
     const ObjectModel badModels[] = {
