@@ -4,7 +4,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <atomic>
@@ -89,12 +88,12 @@ void FontLibrary::setUp()
     static std::once_flag once;
     std::call_once(once, [] {
         setUpSystemFonts();
-        bool added = false;
         for (auto& file : IconFont::fontFiles())
-            added = addFontFile(file.string()) || added;
-        // A font map made before the files were added must see them too.
-        if (added)
-            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+            addFontFile(file.string());
+        // No Pango font map has been made yet to be told of the files:
+        // each is made once this is done (createContext, or a layout's
+        // own), and reads fontconfig as it is then. (Pango's default map
+        // is one a thread; making this thread's here would only cost.)
         everyFontSetUp() = true;
     });
 }
