@@ -6,6 +6,18 @@ find_package(benchmark QUIET)
 find_package(nlohmann_json 3.10 REQUIRED)
 
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+# The shipped program takes ICU from its archives where the system has them
+# (kickmora_program): three libraries fewer for the loader to map, relocate
+# and bind at every start, and only the parts of ICU the program calls.
+find_library(ICU_I18N_ARCHIVE NAMES libicui18n.a HINTS ${ICU_LIBRARY_DIRS})
+find_library(ICU_UC_ARCHIVE NAMES libicuuc.a HINTS ${ICU_LIBRARY_DIRS})
+find_library(ICU_DATA_ARCHIVE NAMES libicudata.a HINTS ${ICU_LIBRARY_DIRS})
+if(ICU_I18N_ARCHIVE AND ICU_UC_ARCHIVE AND ICU_DATA_ARCHIVE)
+  add_library(KickmoraICUArchives INTERFACE IMPORTED GLOBAL)
+  target_include_directories(KickmoraICUArchives INTERFACE ${ICU_INCLUDE_DIRS})
+  target_link_libraries(KickmoraICUArchives INTERFACE
+    ${ICU_I18N_ARCHIVE} ${ICU_UC_ARCHIVE} ${ICU_DATA_ARCHIVE} ${CMAKE_DL_LIBS} Threads::Threads)
+endif()
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)

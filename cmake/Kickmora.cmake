@@ -24,6 +24,7 @@ endfunction()
 # of some forty and resolves their calls at link time, not at every launch.
 # Each library's objects are linked, not an archive's pick, so every static
 # initialiser runs as it would from the shared library, lower layers first.
+# ICU comes from its archives when the system has them (Dependencies.cmake).
 function(kickmora_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -70,6 +71,11 @@ function(_kickmora_link_objects name)
   get_property(order GLOBAL PROPERTY _KICKMORA_ORDER)
   get_property(others GLOBAL PROPERTY _KICKMORA_OTHERS)
   list(REMOVE_DUPLICATES others)
+  # ICU from its archives (see Dependencies.cmake): the program exports none
+  # of it, so a library that brings the shared ICU later keeps its own.
+  if(TARGET KickmoraICUArchives)
+    list(TRANSFORM others REPLACE "^PkgConfig::ICU$" KickmoraICUArchives)
+  endif()
   foreach(library IN LISTS order)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
     target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)

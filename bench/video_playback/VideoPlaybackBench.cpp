@@ -25,8 +25,11 @@
 //
 // A program to run by hand:
 //   bench_video_playback [runs] [--device phone|pad] [--mode floating|full]
-//                        [--size 720|1080] [--seconds S] [--cores N] [--verbose]
-// (--verbose: each turn over 16 ms on stderr, split into run loop and frame,
+//                        [--size 720|1080] [--seconds S] [--cores N] [--verbose] [--check]
+// (--check: every frame while nothing animates is also drawn whole and the two compared, the
+// frames that differ told after the table; the comparing is not timed.
+// --verbose: each turn over 16 ms on stderr, split into run loop and frame, the part drawn,
+// where a checked frame differs,
 // when the opening and ready turns ran, to match with a profile, and the
 // numbers of the pictures never shown).
 #include "BenchSupport.h"
@@ -51,6 +54,7 @@
 #include "kit/net/ImageLoader.h"
 #include "kit/playback/PlaybackLibraries.h"
 #include "kit/playback/Player.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
 
@@ -59,6 +63,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -224,7 +229,7 @@ int readNumber(const kit::Image& frame, const kit::Rect& rect, double scale)
 }
 
 int runChild(const std::string& device, const std::string& mode, const fs::path& clip, int frames, const fs::path& report,
-    bool verbose)
+    bool verbose, bool check)
 {
     kit::mainRunLoop().adoptCurrentThread();
     kit::MediaAccess::addAllowedFolder(clip.parent_path());
@@ -245,6 +250,7 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
     std::vector<double> draws;
     std::set<int> shown;
     int unreadable = 0;       // frames drawn with the player's picture but no number read
+    int mismatched = 0;       // frames (--check) that differ from a whole drawing
     int outOfOrder = 0;       // a number lower than one shown before
     int lastNumber = -1;
     bool tapRan = false;
@@ -268,9 +274,10 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
         bool draw = loop.runTurn();
         spent.run = now() - start;
         std::shared_ptr<const kit::Image> frame;
+        kit::Rect drawnPart;
         if (draw) {
             double drawStart = now();
-            frame = loop.drawFrame(scale);
+            frame = loop.drawFrame(scale, &drawnPart);
             spent.draw = now() - drawStart;
             // As the desktop host does once its frame is up: the player's
             // screen is parked once the first frame is shown.
@@ -278,15 +285,35 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
             kit::firstFrame().shown();
         }
         spent.processor = threadSeconds() - startProcessor;
+        // A whole drawing now is the same moment only while nothing moves
+        // with the clock.
+        if (check && frame && !kit::animationsRunning()) {
+            kit::FrameLoop whole;
+            auto drawn = whole.drawFrame(scale);
+            bool differs = std::memcmp(drawn->data(), frame->data(), size_t(frame->stride()) * frame->pixelHeight()) != 0;
+            mismatched += differs;
+            if (differs && verbose) {
+                int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, n = 0;
+                for (int y = 0; y < frame->pixelHeight(); ++y)
+                    for (int x = 0; x < frame->pixelWidth(); ++x)
+                        if (frame->pixel(x, y) != drawn->pixel(x, y)) {
+                            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                            ++n;
+                        }
+                std::fprintf(stderr, "%s %s: frame at %.6f (monotonic s) not as a whole drawing: %d pixels in %d,%d to %d,%d; drawn %.0f,%.0f %.0fx%.0f\n",
+                    device.c_str(), mode.c_str(), start, n, x0, y0, x1, y1, drawnPart.x(), drawnPart.y(), drawnPart.width(),
+                    drawnPart.height());
+            }
+        }
         if (!measuring)
             return;
         static double tapAt = 0;
         if (tapRan && !tapAt)
             tapAt = start;
         if (verbose && spent.total() > kGoalMilliseconds / 1000)
-            std::fprintf(stderr, "%s %s: turn %.3f s after the tap: run %.1f ms, draw %.1f ms, processor %.1f ms\n",
+            std::fprintf(stderr, "%s %s: turn %.3f s after the tap: run %.1f ms, draw %.1f ms, processor %.1f ms, drawn %.0f,%.0f %.0fx%.0f\n",
                 device.c_str(), mode.c_str(), tapAt ? start - tapAt : -1, spent.run * 1000, spent.draw * 1000,
-                spent.processor * 1000);
+                spent.processor * 1000, drawnPart.x(), drawnPart.y(), drawnPart.width(), drawnPart.height());
         if (spent.total() > 0.0002)
             turns.push_back(spent);
         if (draw)
@@ -363,7 +390,7 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
                 std::fprintf(stderr, "%s %s: picture %d never shown\n", device.c_str(), mode.c_str(), n);
     std::ofstream out(report);
     out << "shown " << shown.size() << "\nframes " << frames << "\nunreadable " << unreadable << "\noutOfOrder "
-        << outOfOrder << "\nended " << ended << "\nworst " << worst.total() * 1000 << "\nworstRun " << worst.run * 1000
+        << outOfOrder << "\nended " << ended << "\nmismatched " << mismatched << "\nworst " << worst.total() * 1000 << "\nworstRun " << worst.run * 1000
         << "\nworstDraw " << worst.draw * 1000 << "\nslow " << slow << "\nturns " << turns.size() << "\nopening "
         << (opening ? opening->total() * 1000 : -1) << "\nopeningRun " << (opening ? opening->run * 1000 : -1)
         << "\nmedianDraw " << (draws.empty() ? 0 : draws[draws.size() / 2] * 1000) << "\nworstProcessor "
@@ -426,7 +453,7 @@ int main(int argc, char** argv)
     if (!optionAfter(argc, argv, "--child").empty())
         return runChild(optionAfter(argc, argv, "--device"), optionAfter(argc, argv, "--mode"),
             optionAfter(argc, argv, "--child"), std::atoi(optionAfter(argc, argv, "--frames").c_str()),
-            optionAfter(argc, argv, "--report"), hasFlag(argc, argv, "--verbose"));
+            optionAfter(argc, argv, "--report"), hasFlag(argc, argv, "--verbose"), hasFlag(argc, argv, "--check"));
 
     int runs = 3;
     if (argc > 1 && std::atoi(argv[1]) > 0)
@@ -485,6 +512,8 @@ int main(int argc, char** argv)
                 one.device, "--mode", one.mode, "--frames", std::to_string(frames), "--report", report.string() };
             if (hasFlag(argc, argv, "--verbose"))
                 command.push_back("--verbose");
+            if (hasFlag(argc, argv, "--check"))
+                command.push_back("--check");
             auto got = bench::runProcess(command, cpus) >= 0 ? readReport(report) : std::nullopt;
             if (!got) {
                 std::fprintf(stderr, "bench_video_playback: %s %s %s run %d failed\n", one.device.c_str(),
@@ -532,6 +561,11 @@ int main(int argc, char** argv)
             misses.push_back("a turn over 16 ms");
         if (median(opening) >= kGoalMilliseconds)
             misses.push_back("the opening turn not under 16 ms");
+        for (const auto& report : reports)
+            if (report.at("mismatched") > 0) {
+                misses.push_back(std::to_string(int(report.at("mismatched"))) + " frames not as a whole drawing");
+                break;
+            }
         for (const auto& report : reports)
             if (report.at("outOfOrder") > 0 || !report.at("ended")) {
                 misses.push_back(report.at("ended") ? "pictures out of order" : "the clip never ended");

@@ -2,6 +2,7 @@
 
 #include "kit/base/Clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,16 +41,18 @@ RunLoop::RunLoop()
 {
 }
 
+// The main thread is read on every main-thread check (the store checks each
+// insert and fetch), so without the lock: after construction it is only
+// read and written whole, atomically, so a thread reads its own id back or
+// another's, never a torn one.
 bool RunLoop::isCurrent() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_thread == std::this_thread::get_id();
+    return std::atomic_ref(const_cast<std::thread::id&>(m_thread)).load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
 void RunLoop::adoptCurrentThread()
 {
-    std::lock_guard lock(m_mutex);
-    m_thread = std::this_thread::get_id();
+    std::atomic_ref(m_thread).store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 void RunLoop::reset()

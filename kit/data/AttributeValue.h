@@ -37,13 +37,19 @@ public:
 
     Kind kind() const { return static_cast<Kind>(storage.index()); }
 
-    std::optional<std::string> text() const;
-    std::optional<std::int64_t> integer() const;
+    // Inline, as every value a save binds or a list reads goes through one.
+    std::optional<std::string> text() const { return inKind<std::string>(); }
+    std::optional<std::int64_t> integer() const { return inKind<std::int64_t>(); }
     // A real number, or an integer read as one.
-    std::optional<double> number() const;
-    std::optional<bool> boolean() const;
-    std::optional<Date> date() const;
-    std::optional<Bytes> bytes() const;
+    std::optional<double> number() const
+    {
+        if (auto* integer = std::get_if<std::int64_t>(&storage))
+            return static_cast<double>(*integer);
+        return inKind<double>();
+    }
+    std::optional<bool> boolean() const { return inKind<bool>(); }
+    std::optional<Date> date() const { return inKind<Date>(); }
+    std::optional<Bytes> bytes() const { return inKind<Bytes>(); }
     // The stored text or bytes in place, null for a value of another kind:
     // for readers that only look, without a copy.
     const std::string* textInPlace() const { return std::get_if<std::string>(&storage); }
@@ -52,6 +58,14 @@ public:
     bool operator==(const AttributeValue&) const = default;
 
 private:
+    template <typename T>
+    std::optional<T> inKind() const
+    {
+        if (auto* value = std::get_if<T>(&storage))
+            return *value;
+        return std::nullopt;
+    }
+
     std::variant<std::string, std::int64_t, double, bool, Date, Bytes> storage;
 };
 

@@ -1,50 +1,8 @@
 #include "kit/data/EntityDescription.h"
 
-#include <limits>
 #include <set>
 
 namespace kit {
-
-namespace {
-
-bool inRange(std::int64_t value, AttributeType type)
-{
-    switch (type) {
-    case AttributeType::Integer16:
-        return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
-    case AttributeType::Integer32:
-        return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
-    default:
-        return true;
-    }
-}
-
-} // namespace
-
-bool AttributeDescription::fitInPlace(AttributeValue& value, bool checkRange) const
-{
-    switch (type) {
-    case AttributeType::Text:
-        return value.kind() == AttributeValue::Kind::Text;
-    case AttributeType::Integer16:
-    case AttributeType::Integer32:
-    case AttributeType::Integer64: {
-        auto integer = value.integer();
-        return integer && (!checkRange || inRange(*integer, type));
-    }
-    case AttributeType::Double:
-        if (value.kind() == AttributeValue::Kind::Integer)
-            value = AttributeValue(*value.number());
-        return value.kind() == AttributeValue::Kind::Real;
-    case AttributeType::Boolean:
-        return value.kind() == AttributeValue::Kind::Boolean;
-    case AttributeType::Date:
-        return value.kind() == AttributeValue::Kind::Date;
-    case AttributeType::Binary:
-        return value.kind() == AttributeValue::Kind::Binary;
-    }
-    return false;
-}
 
 std::optional<AttributeValue> AttributeDescription::fit(AttributeValue value, bool checkRange) const
 {
@@ -72,6 +30,7 @@ EntityDescription::EntityDescription(std::string name)
 
 EntityDescription& EntityDescription::attribute(std::string name, AttributeType type, AttributeOptions options)
 {
+    attributeNames.add(name);
     attributeList.push_back(AttributeDescription { std::move(name), type, std::move(options) });
     return *this;
 }
@@ -93,11 +52,7 @@ EntityDescription& EntityDescription::index(std::vector<std::string> keys)
 
 std::optional<std::size_t> EntityDescription::indexOf(std::string_view key) const
 {
-    for (std::size_t index = 0; index < attributeList.size(); ++index) {
-        if (attributeList[index].name == key)
-            return index;
-    }
-    return std::nullopt;
+    return attributeNames.find(key, [this](std::size_t index) -> const std::string& { return attributeList[index].name; });
 }
 
 std::string EntityDescription::problem() const

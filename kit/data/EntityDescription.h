@@ -14,7 +14,10 @@
 #pragma once
 
 #include "kit/data/AttributeValue.h"
+#include "kit/data/detail/NameKeys.h"
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +60,44 @@ struct AttributeDescription {
     // integer outside the attribute's width when `checkRange` is set.
     std::optional<AttributeValue> fit(AttributeValue value, bool checkRange = true) const;
     // The same on `value` itself: false, and `value` unchanged, when it does not fit.
-    bool fitInPlace(AttributeValue& value, bool checkRange = true) const;
+    // Inline: every value set is checked.
+    bool fitInPlace(AttributeValue& value, bool checkRange = true) const
+    {
+        switch (type) {
+        case AttributeType::Text:
+            return value.kind() == AttributeValue::Kind::Text;
+        case AttributeType::Integer16:
+        case AttributeType::Integer32:
+        case AttributeType::Integer64: {
+            auto integer = value.integer();
+            return integer && (!checkRange || inRange(*integer));
+        }
+        case AttributeType::Double:
+            if (value.kind() == AttributeValue::Kind::Integer)
+                value = AttributeValue(*value.number());
+            return value.kind() == AttributeValue::Kind::Real;
+        case AttributeType::Boolean:
+            return value.kind() == AttributeValue::Kind::Boolean;
+        case AttributeType::Date:
+            return value.kind() == AttributeValue::Kind::Date;
+        case AttributeType::Binary:
+            return value.kind() == AttributeValue::Kind::Binary;
+        }
+        return false;
+    }
+
+private:
+    bool inRange(std::int64_t value) const
+    {
+        switch (type) {
+        case AttributeType::Integer16:
+            return value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max();
+        case AttributeType::Integer32:
+            return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+        default:
+            return true;
+        }
+    }
 };
 
 // True for a name the store accepts for an entity or an attribute.
@@ -92,6 +132,8 @@ public:
 private:
     std::string entityName;
     std::vector<AttributeDescription> attributeList;
+    // attributeList's names, for indexOf.
+    data_detail::NameIndex attributeNames;
     std::vector<std::vector<std::string>> indexList;
 };
 

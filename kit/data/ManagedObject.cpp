@@ -2,14 +2,83 @@
 
 #include "kit/data/ObjectContext.h"
 
+#include <memory>
+#include <new>
+
 namespace kit {
 
-ManagedObject::ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context)
+namespace {
+
+using ValueSlot = ManagedObject::ValueSlot;
+
+// Allocates an object's shared block with room for its values after it and
+// tells the object being made where that room is.
+template <typename T>
+struct BlockWithValues {
+    using value_type = T;
+
+    BlockWithValues(std::size_t slots, ValueSlot** room)
+        : slots(slots)
+        , room(room)
+    {
+    }
+    template <typename U>
+    BlockWithValues(const BlockWithValues<U>& other)
+        : slots(other.slots)
+        , room(other.room)
+    {
+    }
+
+    // The values start at the first place after the block that suits them.
+    static constexpr std::size_t roomOffset = (sizeof(T) + alignof(ValueSlot) - 1) / alignof(ValueSlot) * alignof(ValueSlot);
+    std::size_t bytes() const { return roomOffset + slots * sizeof(ValueSlot); }
+
+    T* allocate(std::size_t count)
+    {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(ValueSlot) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        // allocate_shared asks for its one block.
+        if (count != 1)
+            throw std::bad_array_new_length();
+        void* block = ::operator new(bytes());
+        *room = reinterpret_cast<ValueSlot*>(static_cast<char*>(block) + roomOffset);
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) { ::operator delete(block, bytes()); }
+
+    template <typename U>
+    bool operator==(const BlockWithValues<U>& other) const
+    {
+        return slots == other.slots;
+    }
+
+    std::size_t slots;
+    ValueSlot** room;
+};
+
+} // namespace
+
+std::shared_ptr<ManagedObject> ManagedObject::make(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity,
+    std::weak_ptr<ObjectContext> context)
+{
+    ValueSlot* room = nullptr;
+    return std::allocate_shared<ManagedObject>(BlockWithValues<ManagedObject>(entity.attributes().size(), &room), Passkey(),
+        std::move(model), entity, std::move(context), room);
+}
+
+ManagedObject::ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context,
+    ValueSlot* const& room)
     : model(std::move(model))
     , entityDescription(&entity)
     , context(std::move(context))
-    , values(entity.attributes().size())
 {
+    // `room` is read now: the block it points into is allocated by now.
+    std::uninitialized_value_construct_n(room, entity.attributes().size());
+    values = std::span<ValueSlot>(room, entity.attributes().size());
+}
+
+ManagedObject::~ManagedObject()
+{
+    std::destroy(values.begin(), values.end());
 }
 
 const AttributeValue* ManagedObject::valueInPlace(std::string_view key) const
@@ -82,7 +151,7 @@ bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue>
     // The saved state is kept from the first change on, for a rollback;
     // saves and fetches need no copy of it.
     if (owner)
-        savedValues = values;
+        savedValues.assign(values.begin(), values.end());
     values[*index] = std::move(value);
     if (owner) {
         updated = true;

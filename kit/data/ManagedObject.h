@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,10 +63,22 @@ private:
     };
 
 public:
-    // Made by its context only (one allocation with its shared count).
-    ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context);
+    using ValueSlot = std::optional<AttributeValue>;
+
+    // Made by its context only, through make(): `room` is where its values
+    // go, filled in once make() has allocated it.
+    ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context,
+        ValueSlot* const& room);
+    ~ManagedObject();
+    ManagedObject(const ManagedObject&) = delete;
+    ManagedObject& operator=(const ManagedObject&) = delete;
 
 private:
+    // An object, its shared count and its values in one allocation: a save
+    // or a fetch makes one for each row.
+    static std::shared_ptr<ManagedObject> make(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity,
+        std::weak_ptr<ObjectContext> context);
+
     // The attribute's value where it is kept; null when absent or unknown.
     const AttributeValue* valueInPlace(std::string_view key) const;
 
@@ -73,9 +86,10 @@ private:
     const EntityDescription* entityDescription;
     std::weak_ptr<ObjectContext> context;
     std::optional<std::int64_t> rowId;
-    std::vector<std::optional<AttributeValue>> values;
+    // One an attribute, in the allocation make() made (not copied with the object).
+    std::span<ValueSlot> values;
     // While updated: the values as last saved or fetched; rollback returns to them.
-    std::vector<std::optional<AttributeValue>> savedValues;
+    std::vector<ValueSlot> savedValues;
     bool inserted = false;
     bool deleted = false;
     bool updated = false;

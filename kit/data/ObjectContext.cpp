@@ -77,8 +77,8 @@ std::string deleteSql(const EntityDescription& entity)
     return "DELETE FROM " + quoteIdentifier(entity.name()) + " WHERE " + quoteIdentifier(primaryKeyColumn) + " = ?";
 }
 
-// One prepared statement per entity, reused for every row of a save. Each
-// use resets it after its step, so it holds no value bound in place after it.
+// One prepared statement per entity, reused for every row of a save and
+// finalized at its end.
 class StatementCache {
 public:
     StatementCache(sqlite3* database, std::string (*makeSql)(const EntityDescription&))
@@ -103,13 +103,9 @@ private:
 
 // Binds an object's values without copying them: the object holds them
 // unchanged until the statement has run.
-bool bindValues(SqlStatement& statement, const std::vector<std::optional<AttributeValue>>& values, int first = 1)
+bool bindValues(SqlStatement& statement, std::span<const std::optional<AttributeValue>> values, int first = 1)
 {
-    for (std::size_t index = 0; index < values.size(); ++index) {
-        if (!statement.bindInPlace(first + static_cast<int>(index), values[index]))
-            return false;
-    }
-    return true;
+    return statement.bindAllInPlace(first, values);
 }
 
 } // namespace
@@ -130,9 +126,12 @@ std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName
     const EntityDescription* entity = objectStore->model().entity(entityName);
     if (!entity)
         return nullptr;
-    auto object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), *entity, weak_from_this());
-    for (std::size_t index = 0; index < entity->attributes().size(); ++index)
-        object->values[index] = entity->attributes()[index].options.defaultValue;
+    auto object = ManagedObject::make(objectStore->sharedModel(), *entity, weak_from_this());
+    // The values start absent; only declared defaults need setting.
+    for (std::size_t index = 0; index < entity->attributes().size(); ++index) {
+        if (const auto& value = entity->attributes()[index].options.defaultValue)
+            object->values[index] = *value;
+    }
     object->inserted = true;
     insertedObjects.push_back(object);
     return object;
@@ -223,7 +222,7 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
     if (object && object->updated)
         return object; // its unsaved changes win over the stored row
     if (!object) {
-        object = std::make_shared<ManagedObject>(ManagedObject::Passkey(), objectStore->sharedModel(), entity, weak_from_this());
+        object = ManagedObject::make(objectStore->sharedModel(), entity, weak_from_this());
         object->rowId = rowId;
         slot = object;
     }
@@ -363,7 +362,10 @@ std::optional<DataError> ObjectContext::writeChanges()
             }
             if (!statement.step())
                 return fail(statement.error());
-            statement.reset();
+            // Every parameter is bound again before the next step, and the
+            // statement is finalized at the end of the save: its old
+            // bindings are never read, so they need no clearing.
+            statement.resetKeepingBindings();
             const std::int64_t last = sqlite3_last_insert_rowid(database);
             for (std::size_t row = 0; row < count; ++row) {
                 auto& object = insertedObjects[rows[done + row]];
@@ -439,7 +441,7 @@ void ObjectContext::rollback()
         object->attached = false;
     }
     for (auto& object : updatedObjects) {
-        object->values = std::move(object->savedValues);
+        std::move(object->savedValues.begin(), object->savedValues.end(), object->values.begin());
         object->savedValues.clear();
         object->updated = false;
     }

@@ -10,15 +10,14 @@ ObjectModel::ObjectModel(std::string name, std::vector<EntityDescription> entiti
     : modelName(std::move(name))
     , entityList(std::move(entities))
 {
+    for (const auto& entity : entityList)
+        entityNames.add(entity.name());
 }
 
 const EntityDescription* ObjectModel::entity(std::string_view name) const
 {
-    for (const auto& entity : entityList) {
-        if (entity.name() == name)
-            return &entity;
-    }
-    return nullptr;
+    auto index = entityNames.find(name, [this](std::size_t index) -> const std::string& { return entityList[index].name(); });
+    return index ? &entityList[*index] : nullptr;
 }
 
 std::string ObjectModel::problem() const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kit/data/EntityDescription.h"
+#include "kit/data/detail/NameKeys.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
 private:
     std::string modelName;
     std::vector<EntityDescription> entityList;
+    // entityList's names, for entity().
+    data_detail::NameIndex entityNames;
 };
 
 } // namespace kit

@@ -29,42 +29,55 @@ bool SqlStatement::bindInPlace(int index, const std::optional<AttributeValue>& v
     return bind(index, value, SQLITE_STATIC);
 }
 
-bool SqlStatement::bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime)
+namespace {
+
+// SQLite's result of binding `value` to parameter `index`. Inline in both
+// binds below: a save calls it for every value of every row.
+[[gnu::always_inline]] inline int bindValue(sqlite3_stmt* statement, int index, const std::optional<AttributeValue>& value,
+    sqlite3_destructor_type lifetime)
 {
-    int result = SQLITE_OK;
-    if (!value) {
-        result = sqlite3_bind_null(statement, index);
-    } else {
-        switch (value->kind()) {
-        case AttributeValue::Kind::Text: {
-            const std::string& text = *value->textInPlace();
-            result = sqlite3_bind_text64(statement, index, text.data(), text.size(), lifetime, SQLITE_UTF8);
-            break;
-        }
-        case AttributeValue::Kind::Integer:
-            result = sqlite3_bind_int64(statement, index, *value->integer());
-            break;
-        case AttributeValue::Kind::Real:
-            result = sqlite3_bind_double(statement, index, *value->number());
-            break;
-        case AttributeValue::Kind::Boolean:
-            result = sqlite3_bind_int(statement, index, *value->boolean() ? 1 : 0);
-            break;
-        case AttributeValue::Kind::Date:
-            result = sqlite3_bind_double(statement, index, value->date()->secondsSince1970);
-            break;
-        case AttributeValue::Kind::Binary: {
-            const Bytes& bytes = *value->bytesInPlace();
-            // An empty blob must stay an empty value, not become NULL.
-            if (bytes.empty())
-                result = sqlite3_bind_zeroblob(statement, index, 0);
-            else
-                result = sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), lifetime);
-            break;
-        }
+    if (!value)
+        return sqlite3_bind_null(statement, index);
+    switch (value->kind()) {
+    case AttributeValue::Kind::Text: {
+        const std::string& text = *value->textInPlace();
+        return sqlite3_bind_text64(statement, index, text.data(), text.size(), lifetime, SQLITE_UTF8);
+    }
+    case AttributeValue::Kind::Integer:
+        return sqlite3_bind_int64(statement, index, *value->integer());
+    case AttributeValue::Kind::Real:
+        return sqlite3_bind_double(statement, index, *value->number());
+    case AttributeValue::Kind::Boolean:
+        return sqlite3_bind_int(statement, index, *value->boolean() ? 1 : 0);
+    case AttributeValue::Kind::Date:
+        return sqlite3_bind_double(statement, index, value->date()->secondsSince1970);
+    case AttributeValue::Kind::Binary: {
+        const Bytes& bytes = *value->bytesInPlace();
+        // An empty blob must stay an empty value, not become NULL.
+        if (bytes.empty())
+            return sqlite3_bind_zeroblob(statement, index, 0);
+        return sqlite3_bind_blob64(statement, index, bytes.data(), bytes.size(), lifetime);
+    }
+    }
+    return SQLITE_MISUSE;
+}
+
+} // namespace
+
+bool SqlStatement::bindAllInPlace(int first, std::span<const std::optional<AttributeValue>> values)
+{
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (bindValue(statement, first + static_cast<int>(index), values[index], SQLITE_STATIC) != SQLITE_OK) {
+            message = sqlite3_errmsg(database);
+            return false;
         }
     }
-    if (result != SQLITE_OK) {
+    return true;
+}
+
+bool SqlStatement::bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime)
+{
+    if (bindValue(statement, index, value, lifetime) != SQLITE_OK) {
         message = sqlite3_errmsg(database);
         return false;
     }
@@ -90,6 +103,12 @@ void SqlStatement::reset()
 {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    finished = false;
+}
+
+void SqlStatement::resetKeepingBindings()
+{
+    sqlite3_reset(statement);
     finished = false;
 }
 

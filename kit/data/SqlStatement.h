@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace kit {
@@ -33,12 +34,19 @@ public:
     // The same without the copy: `value` must stay alive and unchanged until
     // the statement is reset (a save binds its objects' own values).
     bool bindInPlace(int index, const std::optional<AttributeValue>& value);
+    // bindInPlace for each of `values`, the first at parameter `first`, the
+    // next at first + 1 and so on (a row of a save).
+    bool bindAllInPlace(int first, std::span<const std::optional<AttributeValue>> values);
     // Runs one step: true with a row (SQLITE_ROW) or when done; false on an
     // error (error() says why). done() tells the two successes apart.
     bool step();
     bool done() const { return finished; }
     // Makes the statement ready to run again with new bindings.
     void reset();
+    // The same, leaving the old bindings in place: for a caller that binds
+    // every parameter again before the next step (what is bound in place
+    // may then be gone, as long as it is not run with it).
+    void resetKeepingBindings();
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;

@@ -7,6 +7,7 @@
 #include "kit/base/Checks.h"
 #include "kit/base/Clock.h"
 #include "kit/draw/BackdropBlur.h"
+#include "kit/draw/DrawnRecord.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -630,6 +631,99 @@ void drawControlLook(const View& view, GraphicsContext& context)
         drawTextView(*textView, context);
     else if (auto* cell = dynamic_cast<const TableViewCell*>(&view))
         drawTableCell(*cell, context);
+}
+
+namespace {
+
+void addRanges(LookBytes& out, const std::optional<AttributedString>& text)
+{
+    out.add(text.has_value());
+    if (!text)
+        return;
+    auto ranges = textRanges(*text);
+    out.add(ranges.size());
+    for (const auto& range : ranges)
+        out.add(range.start), out.add(range.length), out.add(range.color), out.add(range.font);
+}
+
+void addImage(LookBytes& out, const ImagePtr& image)
+{
+    out.add(image);
+    if (image)
+        out.add(image->pixelWidth()), out.add(image->pixelHeight()), out.add(image->scale());
+}
+
+} // namespace
+
+// Each kind as its drawing above reads it; the bounds, tint and background
+// are the view's and written with it.
+void appendControlLook(const View& view, LookBytes& out)
+{
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+        out.add(label->text());
+        if (!label->text().empty())
+            out.add(labelTextStyle(*label)), addRanges(out, label->attributedText());
+    } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        addImage(out, imageView->isHighlighted && imageView->highlightedImage ? imageView->highlightedImage : imageView->currentImage());
+        out.add(imageView->rendersAsTemplate());
+        if (imageView->rendersAsTemplate())
+            out.add(view.tintColor());
+    } else if (auto* button = dynamic_cast<const Button*>(&view)) {
+        addImage(out, button->currentBackgroundImage());
+    } else if (auto* toggle = dynamic_cast<const Switch*>(&view)) {
+        out.add(toggle->isOn()), out.add(toggle->onTintColor), out.add(toggle->isEnabled()), out.add(toggle->thumbTintColor);
+    } else if (auto* slider = dynamic_cast<const Slider*>(&view)) {
+        out.add(slider->thumbRect()), out.add(slider->minimumTrackTintColor), out.add(slider->maximumTrackTintColor);
+        out.add(slider->thumbTintColor), out.add(view.tintColor());
+        addImage(out, slider->currentThumbImage());
+    } else if (auto* segmented = dynamic_cast<const SegmentedControl*>(&view)) {
+        const int count = segmented->numberOfSegments();
+        out.add(count), out.add(view.tintColor()), out.add(segmented->selectedSegmentTintColor);
+        out.add(segmented->selectedSegmentIndex());
+        out.add(FontLibrary::resolveOrFallback(segmented->titleFont.value_or(Font::system(13))));
+        for (int i = 0; i < count; ++i) {
+            out.add(segmented->isEnabled(i)), out.add(segmented->titleForSegment(i));
+            addImage(out, segmented->imageForSegment(i));
+        }
+    } else if (auto* pages = dynamic_cast<const PageControl*>(&view)) {
+        out.add(pages->numberOfPages()), out.add(pages->hidesForSinglePage), out.add(pages->currentPage());
+        out.add(pages->currentPageIndicatorTintColor), out.add(pages->pageIndicatorTintColor);
+    } else if (auto* tableIndex = dynamic_cast<const TableIndexView*>(&view)) {
+        out.add(tableIndex->textColor), out.add(view.tintColor());
+        const int count = static_cast<int>(tableIndex->titles().size());
+        out.add(count);
+        for (int i = 0; i < count; ++i)
+            out.add(tableIndex->titles()[static_cast<size_t>(i)]), out.add(tableIndex->rectForTitle(i));
+    } else if (auto* activity = dynamic_cast<const ActivityIndicatorView*>(&view)) {
+        out.add(activity->isAnimating()), out.add(activity->hidesWhenStopped), out.add(activity->color);
+    } else if (auto* progress = dynamic_cast<const ProgressView*>(&view)) {
+        out.add(progress->progress()), out.add(progress->trackTintColor), out.add(progress->progressTintColor);
+        out.add(view.tintColor());
+    } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
+        out.add(field->borderStyle), out.add(field->backgroundColor().has_value());
+        for (const auto* side : { &field->leftView(), &field->rightView() }) {
+            out.add(*side && !(*side)->isHidden());
+            if (*side && !(*side)->isHidden())
+                out.add((*side)->frame());
+        }
+        out.add(FontLibrary::resolveOrFallback(field->font)), out.add(field->textAlignment), out.add(field->isEditing());
+        out.add(field->text()), out.add(field->placeholder), out.add(field->placeholderColor), out.add(field->textColor);
+        out.add(field->isSecureTextEntry), out.add(field->caret()), out.add(field->selectionStart());
+        out.add(field->selectionEnd()), out.add(view.tintColor());
+    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+        out.add(FontLibrary::resolveOrFallback(textView->font)), out.add(textView->textColor), out.add(textView->textAlignment);
+        out.add(textView->text()), addRanges(out, textView->attributedText()), out.add(textView->textContainerInset);
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        out.add(cell->isSelected()), out.add(cell->isHighlighted()), out.add(cell->selectionStyle);
+        out.add(cell->selectedBackgroundView()), out.add(cell->accessoryView()), out.add(cell->accessoryType);
+        out.add(cell->trailingReserve()), out.add(view.tintColor()), out.add(cell->separatorInset);
+        auto* table = cell->tableView();
+        out.add(table != nullptr);
+        if (table)
+            out.add(table->separatorStyle), out.add(table->separatorInset), out.add(table->separatorColor);
+    }
+    if (auto* effect = dynamic_cast<const VisualEffectView*>(&view))
+        out.add(effect->style), out.add(effect->blurRadius());
 }
 
 void drawBackdrop(const View& view, GraphicsContext& context)

@@ -28,8 +28,13 @@ namespace kit {
 class GraphicsContext;
 class Label;
 
+class LookBytes;
+
 void drawControlLook(const View&, GraphicsContext&);
 void drawBackdrop(const View&, GraphicsContext&);
+// Writes what the two above read of the view (a label's text and style, a
+// control's state), so that a drawing that would differ gives other bytes.
+void appendControlLook(const View&, LookBytes&);
 // Where content of a size goes in bounds under a content mode.
 Rect contentRect(ContentMode, Size content, const Rect& bounds);
 

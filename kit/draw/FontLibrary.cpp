@@ -2,17 +2,20 @@
 
 #include "kit/draw/IconFont.h"
 
+#include "kit/base/Queue.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace kit {
 
@@ -76,6 +79,68 @@ std::atomic<bool>& everyFontSetUp()
     return done;
 }
 
+// The main thread's Pango font map, made and warmed ahead on the host's
+// set-up thread with the faces the launch looked up, and handed over when
+// the main thread first lays text out (Pango's default map is one a thread,
+// and one is used by one thread at a time: the set-up thread no longer
+// touches it once handed over).
+struct FontMapAhead {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<FontSpec> asked; // distinct, in the order looked up
+    size_t warmed = 0;
+    bool wanted = false; // the main thread asked for it, or nobody will
+    bool warming = false;
+    PangoFontMap* map = nullptr; // warmed, not yet taken
+};
+
+FontMapAhead& fontMapAhead()
+{
+    // Never destroyed: the set-up thread may still use it at exit.
+    static auto* ahead = new FontMapAhead;
+    return *ahead;
+}
+
+void noteLookedUp(const FontSpec& spec)
+{
+    auto& ahead = fontMapAhead();
+    std::lock_guard lock(ahead.mutex);
+    // A launch looks up a few dozen faces at most; past that it is not a launch.
+    if (ahead.wanted || ahead.asked.size() >= 64 || std::find(ahead.asked.begin(), ahead.asked.end(), spec) != ahead.asked.end())
+        return;
+    ahead.asked.push_back(spec);
+    ahead.changed.notify_all();
+}
+
+// A context on a map with the options every layout has (createContext).
+PangoContext* contextOn(PangoFontMap* map)
+{
+    PangoContext* context = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+// Loads the face into the map as a layout would: its fonts found, opened
+// and shaped with.
+void warm(PangoFontMap* map, const FontSpec& spec)
+{
+    PangoContext* context = contextOn(map);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, "Aa09 ", -1);
+    PangoFontDescription* description = FontLibrary::description(spec);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    int width = 0, height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    g_object_unref(layout);
+    g_object_unref(context);
+}
+
 std::string lowercase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -89,12 +154,12 @@ void FontLibrary::setUp()
     static std::once_flag once;
     std::call_once(once, [] {
         setUpSystemFonts();
-        bool added = false;
         for (auto& file : IconFont::fontFiles())
-            added = addFontFile(file.string()) || added;
-        // A font map made before the files were added must see them too.
-        if (added)
-            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(pango_cairo_font_map_get_default()));
+            addFontFile(file.string());
+        // No Pango font map has been made yet to be told of the files:
+        // each is made once this is done (createContext, or a layout's
+        // own), and reads fontconfig as it is then. (Pango's default map
+        // is one a thread; making this thread's here would only cost.)
         everyFontSetUp() = true;
     });
 }
@@ -198,7 +263,9 @@ std::optional<FontSpec> FontLibrary::font(const std::string& familyName, const s
     }
     if (!*known)
         return std::nullopt;
-    return FontSpec { *canonical, parsed->first, parsed->second, size };
+    FontSpec spec { *canonical, parsed->first, parsed->second, size };
+    noteLookedUp(spec);
+    return spec;
 }
 
 std::optional<FontSpec> FontLibrary::named(const std::string& name, double size)
@@ -257,14 +324,51 @@ PangoFontDescription* FontLibrary::description(const FontSpec& spec)
 PangoContext* FontLibrary::createContext()
 {
     setUp();
-    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    return context;
+    // The main thread's first text takes the map warmed for it, if any.
+    static std::atomic<bool> chosen { false };
+    if (!chosen.load(std::memory_order_relaxed) && isMainThread() && !chosen.exchange(true)) {
+        if (PangoFontMap* map = takeFontMapAhead()) {
+            pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+            g_object_unref(map);
+        }
+    }
+    return contextOn(pango_cairo_font_map_get_default());
+}
+
+void FontLibrary::prepareFontMapAhead()
+{
+    setUp();
+    auto& ahead = fontMapAhead();
+    std::unique_lock lock(ahead.mutex);
+    if (ahead.wanted)
+        return;
+    ahead.warming = true;
+    lock.unlock();
+    PangoFontMap* map = pango_cairo_font_map_new();
+    lock.lock();
+    while (!ahead.wanted) {
+        if (ahead.warmed == ahead.asked.size()) {
+            ahead.changed.wait(lock);
+            continue;
+        }
+        FontSpec spec = ahead.asked[ahead.warmed++];
+        lock.unlock();
+        warm(map, spec);
+        lock.lock();
+    }
+    ahead.map = map;
+    ahead.warming = false;
+    ahead.changed.notify_all();
+}
+
+PangoFontMap* FontLibrary::takeFontMapAhead()
+{
+    auto& ahead = fontMapAhead();
+    std::unique_lock lock(ahead.mutex);
+    ahead.wanted = true;
+    ahead.changed.notify_all();
+    ahead.changed.wait(lock, [&] { return !ahead.warming; });
+    return std::exchange(ahead.map, nullptr);
 }
 
 } // namespace kit

@@ -16,6 +16,7 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontMap PangoFontMap;
 typedef struct _cairo cairo_t;
 
 namespace kit {
@@ -67,6 +68,16 @@ public:
     // A Pango context for measuring and drawing with unhinted metrics, so a
     // text measures the same at every scale. Free with g_object_unref.
     static PangoContext* createContext();
+
+    // On a host thread beside the launch (after setUp): makes the main
+    // thread's Pango font map and loads into it each face the launch looks
+    // up, until the main thread first lays text out and takes it, so its
+    // first layouts do not open and shape with every face themselves.
+    static void prepareFontMapAhead();
+    // The warmed map, once (waiting for the face being loaded, if any);
+    // nullptr when none was prepared. Also ends the preparing: a host that
+    // ends before any text calls this so its thread returns.
+    static PangoFontMap* takeFontMapAhead();
 };
 
 } // namespace kit

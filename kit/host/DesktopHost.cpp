@@ -12,6 +12,7 @@
 #include "kit/host/DesktopOpener.h"
 #include "kit/host/FrameLoop.h"
 #include "kit/host/MediaBridge.h"
+#include "kit/host/PictureAhead.h"
 #include "kit/host/TextInput.h"
 #include "kit/host/WindowFit.h"
 #include "kit/host/WindowInput.h"
@@ -29,6 +30,7 @@
 #include "kit/playback/detail/SDLLibrary.h"
 
 #include <cairo.h>
+#include <glib-object.h>
 
 #include <algorithm>
 #include <memory>
@@ -81,8 +83,18 @@ void startMark(const char* mark)
 std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
 {
     auto window = Application::shared().keyWindow();
-    Rect screen = Screen::main().bounds();
-    auto frame = renderImage(screen.size, scale, [&](cairo_t* cr) {
+    // Laid out before the picture is taken: the first one is still being
+    // made ahead meanwhile (PictureAhead).
+    if (window)
+        window->layoutIfNeeded();
+    Size size = Screen::main().bounds().size;
+    const int width = std::max(0, static_cast<int>(std::ceil(size.width * scale - 1e-9)));
+    const int height = std::max(0, static_cast<int>(std::ceil(size.height * scale - 1e-9)));
+    auto frame = PictureAhead::window().take(width, height, scale);
+    if (!frame)
+        frame = std::make_shared<Image>(width, height, scale);
+    drawIntoPixels(frame->data(), width, height, frame->stride(), [&](cairo_t* cr) {
+        cairo_scale(cr, scale, scale);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         if (!window)
@@ -173,10 +185,6 @@ bool DesktopHost::openFiles(const std::vector<std::filesystem::path>& files)
 
 DesktopHost::DesktopHost(HostOptions options)
     : m_options(std::move(options))
-    // Reading the font configuration and the icon font's files is the
-    // launch's first text; done beside the launch, it is mostly ready by
-    // then. Text waits for it wherever it is first needed (FontLibrary).
-    , m_fontSetUp([] { FontLibrary::setUp(); })
 {
     // The network libraries open after the first frame (see renderFrame).
     firstFrame().expect();
@@ -189,11 +197,33 @@ DesktopHost::DesktopHost(HostOptions options)
         Screen::setProfile(DeviceProfile::notchPhone());
     else if (m_options.device == "pad")
         Screen::setProfile(DeviceProfile::pad());
+    // A headless run's first frame is drawn at the screen's own scale; a
+    // window's depends on the display, known only once it is open.
+    int width = 0, height = 0;
+    const double scale = Screen::main().scale();
+    if (m_options.screenshot || !displayAvailable()) {
+        Size size = Screen::main().bounds().size;
+        width = static_cast<int>(std::ceil(size.width * scale - 1e-9));
+        height = static_cast<int>(std::ceil(size.height * scale - 1e-9));
+    }
+    // Reading the font configuration and the icon font's files is the
+    // launch's first text; done beside the launch, it is mostly ready by
+    // then. Text waits for it wherever it is first needed (FontLibrary).
+    // Then the first frame's picture, which is wanted only after the
+    // launch's layout.
+    m_setUp = std::thread([width, height, scale] {
+        FontLibrary::setUp();
+        PictureAhead::window().prepare(width, height, scale);
+        FontLibrary::prepareFontMapAhead();
+    });
 }
 
 DesktopHost::~DesktopHost()
 {
-    m_fontSetUp.join();
+    // The set-up thread warms the main thread's fonts until they are taken.
+    if (PangoFontMap* map = FontLibrary::takeFontMapAhead())
+        g_object_unref(map);
+    m_setUp.join();
     // A host that ends without drawing keeps nothing waiting.
     firstFrame().drawn();
 }

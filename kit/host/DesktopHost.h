@@ -71,8 +71,9 @@ private:
     int runWindow();
 
     HostOptions m_options;
-    // Sets fonts up beside the launch (see the constructor).
-    std::thread m_fontSetUp;
+    // Sets fonts up beside the launch, then makes the first frame's picture
+    // (see the constructor).
+    std::thread m_setUp;
 };
 
 } // namespace kit

@@ -127,6 +127,14 @@ bool blursInto(const Window& window, const Rect& area, const View* front)
 void joinOverlapping(std::vector<Rect>& areas)
 {
     auto pixels = [](const Rect& area) { return area.width() * area.height(); };
+    // Those inside another go first, in one pass: a move gives an area for
+    // every view of the moving screen, where it was and where it is.
+    std::sort(areas.begin(), areas.end(), [&](const Rect& a, const Rect& b) { return pixels(a) > pixels(b); });
+    std::vector<Rect> kept;
+    for (const Rect& area : areas)
+        if (std::none_of(kept.begin(), kept.end(), [&](const Rect& outer) { return outer.intersection(area) == area; }))
+            kept.push_back(area);
+    areas = std::move(kept);
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < areas.size() && !merged; ++i)
@@ -138,6 +146,41 @@ void joinOverlapping(std::vector<Rect>& areas)
                 areas.erase(areas.begin() + std::ptrdiff_t(j));
                 merged = true;
             }
+    }
+}
+
+// Grows each area (window points) that reaches where a blur view reads to
+// all it reads, so the blur reads only what is drawn afresh; with
+// `spinners`, adds the parts of spinning activity indicators first.
+void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners)
+{
+    auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
+    // A spinning activity indicator turns with the clock, as a whole frame
+    // would show it. A blur reads what lies around it: an area it reaches
+    // into takes it whole, with all it reads, so it reads only what is
+    // drawn afresh.
+    for (bool grown = true, first = true; grown; first = false) {
+        grown = false;
+        auto visit = [&](auto& self, const View& view) -> void {
+            if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
+                return;
+            if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view); spinners && first && spinner && spinner->isAnimating()) {
+                areas.push_back(boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill));
+                grown = true; // blurs seen before it look again
+            }
+            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
+                const double reads = 3 * blur->blurRadius() + 2;
+                const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
+                for (auto& area : areas)
+                    if (area.intersects(needed) && !holds(area, needed)) {
+                        area = uniteRects(area, needed);
+                        grown = true;
+                    }
+            }
+            for (const auto& subview : view.subviews())
+                self(self, *subview);
+        };
+        visit(visit, window);
     }
 }
 
@@ -154,7 +197,7 @@ bool FrameLoop::runTurn()
 {
     mainRunLoop().runOnce(0);
     if (mainRunLoop().takeLoudWork())
-        m_whole = true;
+        m_loud = true;
     for (auto& view : ScreenUpdates::take())
         if (std::find(m_parts.begin(), m_parts.end(), view) == m_parts.end())
             m_parts.push_back(std::move(view));
@@ -164,7 +207,7 @@ bool FrameLoop::runTurn()
             return false;
         m_animationFrame = true;
     }
-    if (!m_whole && !m_animationFrame && m_parts.empty())
+    if (!m_whole && !m_animationFrame && !m_loud && m_parts.empty())
         return false;
     m_nextFrame = std::max(m_nextFrame + m_framePeriod, at);
     return true;
@@ -176,6 +219,7 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     const bool drawnOver = !m_whole && drawChanges(scale, part);
     m_parts.clear();
     m_animationFrame = false;
+    m_loud = false;
     // Pixels kept for fading views' groups that the last frame left unused go back.
     AlphaGroup::frameEnded();
     auto window = Application::shared().keyWindow();
@@ -198,18 +242,8 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
             cairo_paint(cr);
             if (!window)
                 return;
-            // Screens under one that covers the window do not show, so they
-            // are not laid out either (a screen under a full-screen player
-            // whose tab bar hides) until they show again.
+            layOut(*window);
             const View* cover = windowCover(*window);
-            // Held, so the check after the layout compares with a live view.
-            const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
-            if (cover)
-                window->layoutIfNeeded(*cover);
-            if (!cover || windowCover(*window) != cover) {
-                window->layoutIfNeeded();
-                cover = windowCover(*window);
-            }
             cairo_scale(cr, scale, scale);
             GraphicsContext context(cr, scale);
             if (cover)
@@ -220,6 +254,9 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     }
     m_drawnWindow = window;
     m_drawnScale = scale;
+    m_recorded = window != nullptr;
+    if (window)
+        m_record = DrawnRecord::of(*window);
     noteMoving(window.get());
     // Drawn: what waited for the first frame may start.
     firstFrame().drawn();
@@ -228,6 +265,20 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     return m_picture;
 }
 
+
+void FrameLoop::layOut(Window& window)
+{
+    // Screens under one that covers the window do not show, so they are not
+    // laid out either (a screen under a full-screen player whose tab bar
+    // hides) until they show again.
+    const View* cover = windowCover(window);
+    // Held, so the check after the layout compares with a live view.
+    const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
+    if (cover)
+        window.layoutIfNeeded(*cover);
+    if (!cover || windowCover(window) != cover)
+        window.layoutIfNeeded();
+}
 
 void FrameLoop::noteMoving(const Window* window)
 {
@@ -272,33 +323,7 @@ bool FrameLoop::movingAreas(const Window& window, std::vector<Rect>& areas) cons
         areas.push_back(*now);
     }
     auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
-    // A spinning activity indicator turns with the clock, as a whole frame
-    // would show it. A blur reads what lies around it: an area it reaches
-    // into takes it whole, with all it reads, so it reads only what is
-    // drawn afresh.
-    for (bool grown = true, first = true; grown; first = false) {
-        grown = false;
-        auto visit = [&](auto& self, const View& view) -> void {
-            if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
-                return;
-            if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view); first && spinner && spinner->isAnimating()) {
-                areas.push_back(boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill));
-                grown = true; // blurs seen before it look again
-            }
-            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
-                const double reads = 3 * blur->blurRadius() + 2;
-                const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
-                for (auto& area : areas)
-                    if (area.intersects(needed) && !holds(area, needed)) {
-                        area = uniteRects(area, needed);
-                        grown = true;
-                    }
-            }
-            for (const auto& subview : view.subviews())
-                self(self, *subview);
-        };
-        visit(visit, window);
-    }
+    reachUnderBlurs(window, areas, true);
     // One drawn inside another is drawn with it.
     for (size_t i = 0; i < areas.size();) {
         bool inside = areas[i].isEmpty();
@@ -320,30 +345,47 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
 {
     auto window = Application::shared().keyWindow();
     if (!window || !m_picture || m_drawnWindow.lock() != window || m_drawnScale != scale
-        || (m_parts.empty() && !m_animationFrame))
+        || (m_parts.empty() && !m_animationFrame && !m_loud))
         return false;
     for (const auto& view : m_parts)
         if (view->window() != window.get())
             return false;
+    // After ordinary work or a move, the views are compared with the last
+    // frame's; after quiet timers alone only the views they named changed.
+    std::optional<DrawnRecord> record;
+    std::vector<Rect> areas;
+    if (m_loud || m_animationFrame) {
+        if (!m_recorded)
+            return false;
+        if (m_loud)
+            layOut(*window);
+        record = DrawnRecord::of(*window);
+        auto changes = m_record.changesTo(*record);
+        if (!changes)
+            return false;
+        areas = std::move(*changes);
+        reachUnderBlurs(*window, areas, false);
+    }
+    if (m_animationFrame) {
+        std::vector<Rect> moving;
+        if (!movingAreas(*window, moving))
+            return false;
+        areas.insert(areas.end(), moving.begin(), moving.end());
+    }
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
     std::vector<Rect> moved;
-    if (m_animationFrame) {
-        std::vector<Rect> areas;
-        if (!movingAreas(*window, areas))
-            return false;
-        for (const Rect& area : areas) {
-            const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
-                area.height() * scale);
-            const Rect pixels = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
-                std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
-                std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
-                                    .intersection(all);
-            if (!pixels.isEmpty())
-                moved.push_back(pixels);
-        }
-        joinOverlapping(moved);
+    for (const Rect& area : areas) {
+        const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
+            area.height() * scale);
+        const Rect pixels = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+            std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
+            std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
+                                .intersection(all);
+        if (!pixels.isEmpty())
+            moved.push_back(pixels);
     }
+    joinOverlapping(moved);
     struct Part {
         Rect area;                 // pixels
         std::shared_ptr<View> front; // drawn from, when it covers its part opaquely
@@ -399,6 +441,8 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             });
         changed = changed.isEmpty() ? part.area : uniteRects(changed, part.area);
     }
+    if (record)
+        m_record = std::move(*record);
     return true;
 }
 

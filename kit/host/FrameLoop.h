@@ -4,18 +4,22 @@
 //
 // A frame is due after work the run loop did or after what the host reports
 // (input, a resize); while views animate, every display refresh. The window
-// is drawn into one picture kept from frame to frame: whole after any work
-// that may have changed anything, or, when only quiet timers ran and the
-// views they changed said so (ScreenUpdates), only those views' part of it
-// (a video's new picture: the main thread puts it on screen and draws
-// nothing else). While views animate and nothing else ran, only what
-// the moving views covered at the last frame and cover now is drawn (with
-// the whole of any blur view that reaches in), areas that overlap as one. Screens beneath a view that
+// is drawn into one picture kept from frame to frame: whole after what the
+// host reports, else only where the drawing changed. After ordinary work
+// the views are compared with the record of the last frame (DrawnRecord) and
+// only the parts of those that changed, came or went are drawn, whole when
+// the record cannot place a change. When only quiet timers ran and the
+// views they changed said so (ScreenUpdates), only those views' part is
+// drawn (a video's new picture: the main thread puts it on screen and draws
+// nothing else). While views animate, what the moving views covered at the
+// last frame and cover now is drawn too. An area that reaches under a blur
+// view takes all the blur reads; areas that overlap are drawn as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
 // only.
 #pragma once
 
+#include "kit/draw/DrawnRecord.h"
 #include "kit/ui/Geometry.h"
 
 #include <memory>
@@ -56,6 +60,8 @@ private:
     bool movingAreas(const Window&, std::vector<Rect>& areas) const;
     // Notes where the moving views are as this frame shows them.
     void noteMoving(const Window*);
+    // Lays out what shows (not the screens under one that covers the window).
+    static void layOut(Window&);
 
     struct Moving {
         std::weak_ptr<View> view;
@@ -67,6 +73,9 @@ private:
     bool m_whole = true;
     bool m_animating = false;
     bool m_animationFrame = false; // views are animating: what moves is drawn
+    bool m_loud = false;           // ordinary work ran: what changed is drawn
+    DrawnRecord m_record;          // the views as the picture shows them
+    bool m_recorded = false;
     std::vector<Moving> m_moving;  // the moving views of the last frame
     bool m_movingKnown = false;    // and all of their areas are known
     std::vector<std::shared_ptr<View>> m_parts; // views to draw again on their own

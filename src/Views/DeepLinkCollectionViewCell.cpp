@@ -35,6 +35,10 @@ std::shared_ptr<kit::View> DeepLinkCollectionViewCell::loadNib(kit::Responder*)
     button->layer().borderWidth = 1;
     button->layer().borderColor = theme.highlightColor.value_or(kit::Color::white());
     button->layer().cornerRadius = buttonHeight / 2;
+    // The button only labels the card: a tap on it opens the card's link as a
+    // tap anywhere else on the card does, instead of stopping at a button
+    // with nothing to do.
+    button->setUserInteractionEnabled(false);
     cell->contentView()->addSubview(title);
     cell->contentView()->addSubview(message);
     cell->contentView()->addSubview(button);

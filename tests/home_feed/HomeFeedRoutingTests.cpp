@@ -6,7 +6,9 @@
 #include "Home/ChannelCollectionViewCell.h"
 #include "Home/testing/FakeHomeHandOver.h"
 #include "Sports/Schedule/HomeScheduleCollectionViewCell.h"
+#include "Views/DeepLinkCollectionViewCell.h"
 #include "Sports/News/NewsDetailViewController.h"
+#include "kit/testing/ui/ScreenDriver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Nib.h"
 
@@ -94,6 +96,25 @@ TEST_F(HomeFeedRoutingTest, DeepLinksOpenTheirSubnoteWithANewItem)
     EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "");
     link.key = "javascript:alert(1)";
     EXPECT_EQ(routed([&] { screen->router().openDeepLink(link); }), "");
+}
+
+TEST_F(HomeFeedRoutingTest, AFingerOnTheDeepLinkCardsButtonOpensItsLink)
+{
+    auto link = section("deepLink", "k", 1);
+    link.title = "Listen Live";
+    link.icon = "Football talk all day";
+    link.note = "Open the radio";
+    link.subnote = "radio";
+    shownScreen({ link });
+    runFor(1);
+    // The finger lands on the button's middle; the card takes it.
+    auto button = kit::testing::findByText(*screen->view(), "Open the radio");
+    auto card = kit::testing::findFirst<DeepLinkCollectionViewCell>(*screen->view());
+    ASSERT_TRUE(button && card);
+    const kit::Rect face = button->bounds();
+    ASSERT_TRUE(kit::testing::tapAt(*card, button->convert(kit::Point { face.midX(), face.midY() }, card.get())));
+    runFor(1);
+    EXPECT_EQ(topScreenName(), "RadioCategoryViewController");
 }
 
 TEST_F(HomeFeedRoutingTest, TheNewDeepLinkItemCarriesOnlyTitleKeyAndType)

@@ -152,6 +152,127 @@ TEST_F(AttributeTest, DefaultsFillNewObjectsAndRequiredAttributesMustBeSet)
     EXPECT_EQ(*context->count(FetchRequest("Strict")), 1u);
 }
 
+// Names that share a length, a start, an end or all but one byte in the
+// middle, of every length a name is looked up by differently (up to 3, 4 to
+// 8, 9 to 16, longer): each value set by name lands on its own attribute
+// and reads back by that name alone, from the object, from a fetch and from
+// a row read in place; a name that is none of them reaches none.
+TEST_F(AttributeTest, EachNameReachesItsOwnAttributeAmongLookalikes)
+{
+    const std::vector<std::string> names = { "a", "b", "ab", "ba", "abc", "acc", "abd", "abcd", "abce", "bbcd", "abcdefg",
+        "abcxefg", "abcdefgh", "abcdefgi", "abcdefghi", "abcdefghj", "bbcdefghi", "abcdefghijklmnop", "abcdefghijklmnoq",
+        "abcdefghijklmnopq", "abcdefghXjklmnopq", "abcdefghijklmnopqrstuvwx", "abcdefghijklXnopqrstuvwx", "abcdefghijklmnopXrstuvwx" };
+    const std::vector<std::string> strangers = { "", "c", "bb", "abb", "abcf", "abcdefgj", "abcdefghk", "abcdefghijklmnor", "abcdefghYjklmnopq",
+        "abcdefghijklmnopqr", "abcdefghijklYnopqrstuvwx", "Lookalike", "Lookalikes2" };
+    // Entity names alike as well, each with every attribute.
+    const std::vector<std::string> entities = { "Lookalikes", "Lookalikez", "LookalikesAndMore" };
+    std::vector<EntityDescription> described;
+    for (const auto& entity : entities) {
+        EntityDescription description(entity);
+        for (const auto& name : names)
+            description.text(name);
+        described.push_back(std::move(description));
+    }
+    reopen(ObjectModel("SampleModel", described));
+
+    auto valueOf = [](const std::string& entity, const std::string& name) { return entity + "." + name; };
+    for (const auto& entity : entities) {
+        auto object = context->insert(entity);
+        ASSERT_TRUE(object) << entity;
+        EXPECT_EQ(object->entityName(), entity);
+        for (const auto& name : names)
+            ASSERT_TRUE(object->setValue(name, valueOf(entity, name))) << name;
+        for (const auto& name : names)
+            EXPECT_EQ(object->text(name), valueOf(entity, name)) << name;
+        for (const auto& stranger : strangers) {
+            EXPECT_FALSE(object->setValue(stranger, "stray")) << stranger;
+            EXPECT_EQ(object->value(stranger), std::nullopt) << stranger;
+        }
+    }
+    for (const auto& stranger : { "Lookalike", "Lookalikes2", "LookalikesAndMorf", "lookalikes" })
+        EXPECT_EQ(context->insert(stranger), nullptr) << stranger;
+    ASSERT_FALSE(context->save());
+
+    reopen(ObjectModel("SampleModel", described));
+    for (const auto& entity : entities) {
+        SCOPED_TRACE(entity);
+        auto rows = context->fetch(FetchRequest(entity));
+        ASSERT_TRUE(rows && rows->size() == 1u);
+        std::size_t read = 0;
+        ASSERT_TRUE(context->read(FetchRequest(entity), [&](const StoredRow& row) {
+            ++read;
+            for (const auto& name : names)
+                EXPECT_EQ(row.text(name), valueOf(entity, name)) << name;
+            for (const auto& stranger : strangers)
+                EXPECT_EQ(row.value(stranger), std::nullopt) << stranger;
+        }));
+        EXPECT_EQ(read, 1u);
+        for (const auto& name : names) {
+            EXPECT_EQ((*rows)[0]->text(name), valueOf(entity, name)) << name;
+            // The stored column is the one of that name, as a query sees it.
+            EXPECT_EQ(*context->count(FetchRequest(entity).where(Predicate::equal(name, valueOf(entity, name)))), 1u) << name;
+        }
+    }
+}
+
+// An object keeps its values beside itself, as many as its entity has
+// attributes: entities of every width, each value of each object set, saved,
+// fetched, changed and rolled back, read back whole, also from an object
+// that outlives its context.
+TEST_F(AttributeTest, ObjectsOfEveryWidthKeepEachOfTheirValues)
+{
+    const std::size_t widths[] = { 0, 1, 2, 7, 33 };
+    std::vector<EntityDescription> entities;
+    auto nameOf = [](std::size_t attribute) { return "a" + std::to_string(attribute); };
+    for (std::size_t width : widths) {
+        EntityDescription entity("Wide" + std::to_string(width));
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            entity.text(nameOf(attribute));
+        entities.push_back(std::move(entity));
+    }
+    reopen(ObjectModel("SampleModel", entities));
+    // Long enough to be kept apart from the value itself.
+    auto valueOf = [](std::size_t width, std::size_t attribute, const char* when) {
+        return std::string(when) + " value of attribute " + std::to_string(attribute) + " of " + std::to_string(width);
+    };
+    auto expectValues = [&](const ManagedObject& object, std::size_t width, const char* when) {
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            EXPECT_EQ(object.text(nameOf(attribute)), valueOf(width, attribute, when)) << width << " " << attribute;
+        EXPECT_EQ(object.value(nameOf(width)), std::nullopt) << width;
+    };
+
+    for (std::size_t width : widths) {
+        auto object = context->insert("Wide" + std::to_string(width));
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            ASSERT_TRUE(object->setValue(nameOf(attribute), valueOf(width, attribute, "first")));
+        expectValues(*object, width, "first");
+    }
+    ASSERT_FALSE(context->save());
+
+    reopen(ObjectModel("SampleModel", entities));
+    std::vector<std::shared_ptr<ManagedObject>> held;
+    for (std::size_t width : widths) {
+        SCOPED_TRACE(width);
+        auto rows = context->fetch(FetchRequest("Wide" + std::to_string(width)));
+        ASSERT_TRUE(rows && rows->size() == 1u);
+        auto object = rows->front();
+        expectValues(*object, width, "first");
+        for (std::size_t attribute = 0; attribute < width; ++attribute)
+            ASSERT_TRUE(object->setValue(nameOf(attribute), valueOf(width, attribute, "changed")));
+        expectValues(*object, width, "changed");
+        held.push_back(object);
+    }
+    context->rollback();
+    for (std::size_t index = 0; index < held.size(); ++index)
+        expectValues(*held[index], widths[index], "first");
+    context.reset();
+    store.reset();
+    for (std::size_t index = 0; index < held.size(); ++index) {
+        EXPECT_FALSE(held[index]->isInContext());
+        expectValues(*held[index], widths[index], "first");
+    }
+}
+
 TEST_F(AttributeTest, BadModelsAreRefusedWithAnError)
 {
     const ObjectModel badModels[] = {

@@ -131,6 +131,55 @@ TEST_F(SaveTest, EveryObjectOfABigSaveStandsForItsOwnRow)
     EXPECT_EQ(*others, 8u);
 }
 
+// The rows of a big save go many to a statement, one statement after
+// another: a value left absent in a row is stored absent, whatever the row
+// before it in the same or the last statement held there, in every type.
+TEST_F(SaveTest, EachRowOfABigSaveKeepsItsOwnValuesAndItsAbsentOnes)
+{
+    const int rows = 75; // whole batches, then single rows
+    auto valueOf = [](int row, std::size_t attribute) -> std::optional<AttributeValue> {
+        if ((row + static_cast<int>(attribute)) % 3 == 0)
+            return std::nullopt;
+        switch (attribute) {
+        case 0: return AttributeValue("row " + std::to_string(row));
+        case 1: return AttributeValue(row);
+        case 2: return AttributeValue(100000 + row);
+        case 3: return AttributeValue(std::int64_t(1) << 40 | row);
+        case 4: return AttributeValue(row + 0.5);
+        case 5: return AttributeValue(row % 2 == 0);
+        case 6: return AttributeValue(Date::fromSeconds(1765700000 + row));
+        default: return AttributeValue(Bytes { std::uint8_t(row), 7 });
+        }
+    };
+    const auto& attributes = store->model().entity("Sample")->attributes();
+    for (int row = 0; row < rows; ++row) {
+        auto object = context->insert("Sample");
+        for (std::size_t attribute = 0; attribute < attributes.size(); ++attribute)
+            ASSERT_TRUE(object->setValue(attributes[attribute].name, valueOf(row, attribute)));
+    }
+    ASSERT_FALSE(context->save());
+
+    auto fresh = ObjectContext::make(store);
+    auto fetched = fresh->fetch(FetchRequest("Sample").sortedBy("updateTime"));
+    ASSERT_TRUE(fetched);
+    ASSERT_EQ(fetched->size(), static_cast<std::size_t>(rows));
+    // Rows without a time sort first, in save order.
+    std::vector<int> order;
+    for (int row = 0; row < rows; ++row) {
+        if (!valueOf(row, 6))
+            order.push_back(row);
+    }
+    for (int row = 0; row < rows; ++row) {
+        if (valueOf(row, 6))
+            order.push_back(row);
+    }
+    for (std::size_t index = 0; index < fetched->size(); ++index) {
+        for (std::size_t attribute = 0; attribute < attributes.size(); ++attribute)
+            EXPECT_EQ((*fetched)[index]->value(attributes[attribute].name), valueOf(order[index], attribute))
+                << "row " << order[index] << ", " << attributes[attribute].name;
+    }
+}
+
 // A save hands its new objects to the registry only when a fetch or a
 // delete needs them: the objects a caller still holds must be the ones a
 // fetch gives, with their unsaved changes, and a saved delete must leave.

@@ -3,10 +3,17 @@
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Json.h"
+#include "kit/base/RunLoop.h"
+#include "kit/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <pango/pangocairo.h>
 
 namespace {
 
@@ -180,6 +187,84 @@ TEST(IconFont, EachStyleHasAnInstalledFont)
         EXPECT_TRUE(FontLibrary::familyExists(font.family)) << font.family;
     }
     EXPECT_NE(IconFont::font(IconStyle::Solid, 22).weight, IconFont::font(IconStyle::Regular, 22).weight);
+}
+
+// The warming thread beside a test, and whether it returned once its map
+// was taken (a hang guard, not a timing: it returns at once when all is well).
+class WarmingThread {
+public:
+    WarmingThread()
+        : m_ended(std::make_shared<std::promise<void>>())
+        , m_returned(m_ended->get_future())
+        , m_thread([ended = m_ended] {
+            FontLibrary::prepareFontMapAhead();
+            ended->set_value();
+        })
+    {
+    }
+    ~WarmingThread()
+    {
+        if (m_thread.joinable())
+            m_thread.detach();
+    }
+    bool returned()
+    {
+        if (m_returned.wait_for(std::chrono::duration<double>(kit::testing::hangGuardSeconds)) != std::future_status::ready)
+            return false;
+        m_thread.join();
+        return true;
+    }
+
+private:
+    std::shared_ptr<std::promise<void>> m_ended;
+    std::future<void> m_returned;
+    std::thread m_thread;
+};
+
+// Run first in its process (the warming is the process's one): a host's
+// set-up thread warms the main thread's font map with the faces looked up
+// meanwhile and hands it over at the main thread's first text; the thread
+// returns then, and text measures on that map as on a map of its own.
+TEST(FontMapAhead, TheMainThreadsFirstTextTakesItAndTheWarmingEnds)
+{
+    kit::mainRunLoop().adoptCurrentThread();
+    WarmingThread host;
+    auto spec = FontLibrary::font("Open Sans", "Semibold", 15);
+    ASSERT_TRUE(spec);
+    PangoContext* context = FontLibrary::createContext();
+    ASSERT_TRUE(host.returned()) << "the warming thread still runs";
+    auto size = [&](PangoContext* on) {
+        PangoLayout* layout = pango_layout_new(on);
+        pango_layout_set_text(layout, "Matchday studio: live 0123", -1);
+        PangoFontDescription* description = FontLibrary::description(*spec);
+        pango_layout_set_font_description(layout, description);
+        pango_font_description_free(description);
+        int width = 0, height = 0;
+        pango_layout_get_size(layout, &width, &height);
+        g_object_unref(layout);
+        return std::pair { width, height };
+    };
+    PangoFontMap* own = pango_cairo_font_map_new();
+    PangoContext* onOwn = pango_font_map_create_context(own);
+    pango_cairo_context_set_font_options(onOwn, pango_cairo_context_get_font_options(context));
+    pango_context_set_round_glyph_positions(onOwn, FALSE);
+    EXPECT_EQ(pango_context_get_font_map(context), pango_cairo_font_map_get_default());
+    EXPECT_GT(size(context).first, 0);
+    EXPECT_EQ(size(context), size(onOwn));
+    g_object_unref(onOwn);
+    g_object_unref(own);
+    g_object_unref(context);
+}
+
+// Run first in its process: a host whose run lays no text out ends the
+// warming itself, so its thread returns.
+TEST(FontMapAhead, AHostEndingWithoutTextEndsTheWarming)
+{
+    WarmingThread host;
+    ASSERT_TRUE(FontLibrary::font("Open Sans", "Regular", 17));
+    if (PangoFontMap* map = FontLibrary::takeFontMapAhead())
+        g_object_unref(map);
+    ASSERT_TRUE(host.returned()) << "the warming thread still runs";
 }
 
 } // namespace

@@ -1,12 +1,16 @@
-// The host's turns: the whole window drawn after loud work, only a view's
-// part of it after a quiet change that view named, nothing after a quiet
-// turn that changed nothing. Judged by the pixels of the kept picture.
+// The host's turns: after ordinary work only where the views changed, only
+// a view's part of the window after a quiet change that view named, nothing
+// after a turn that changed nothing. Judged by the pixels of the kept
+// picture against a whole drawing.
 #include "kit/host/FrameLoop.h"
 
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/image/Image.h"
 #include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/GradientLayer.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/ProgressView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
@@ -85,12 +89,122 @@ TEST_F(FrameLoopTest, AQuietChangeRedrawsOnlyTheViewItNamed)
     auto idle = kit::Timer::scheduledQuiet(0.1, false, [](kit::Timer&) { });
     EXPECT_FALSE(turn(0.1, changed));
 
-    // Loud work draws the whole window.
+    // Ordinary work draws where the views changed: the window's colour
+    // changed, so all of it.
     kit::mainQueue().async([] { });
     ASSERT_TRUE(turn(0, changed));
     EXPECT_EQ(changed, kit::Rect(0, 0, 750, 1334));
     EXPECT_EQ(picture->pixel(400, 400), 0xffffffffu);
     EXPECT_EQ(picture->pixel(250, 250), blue);
+}
+
+// A picture of one colour.
+std::shared_ptr<kit::Image> filled(uint32_t colour)
+{
+    auto image = std::make_shared<kit::Image>(4, 4, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(image->data() + y * image->stride() + x * 4, &colour, 4);
+    return image;
+}
+
+// Ordinary work (a block on the main queue) changes one kind of thing a
+// view draws with; the next frame draws only where the views changed, and
+// is the whole drawing to the bit. A kind the record of the views missed
+// leaves the old pixels there.
+TEST_F(FrameLoopTest, OrdinaryWorkRedrawsWhereTheViewsChangedAsAWholeDrawing)
+{
+    struct Scene {
+        std::shared_ptr<kit::View> panel, child;
+        std::shared_ptr<kit::Label> label;
+        std::shared_ptr<kit::ImageView> image;
+        std::shared_ptr<kit::ProgressView> progress;
+        std::shared_ptr<kit::GradientLayer> gradient;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(Scene&, kit::Window&)> change;
+        bool whole = false; // the change reaches every pixel
+    };
+    const Row rows[] = {
+        { "a background colour", [](Scene& s, kit::Window&) { s.child->setBackgroundColor(kit::Color::fromRGB(0xffcc00)); } },
+        { "a move", [](Scene& s, kit::Window&) { s.child->setCenter({ 60, 90 }); } },
+        { "a turn", [](Scene& s, kit::Window&) { s.child->setTransform(kit::AffineTransform::rotation(0.3)); } },
+        { "hidden", [](Scene& s, kit::Window&) { s.child->setHidden(true); } },
+        { "an ancestor's fade", [](Scene& s, kit::Window&) { s.panel->setAlpha(0.5); } },
+        { "an ancestor's clip", [](Scene& s, kit::Window&) { s.panel->setClipsToBounds(true); } },
+        { "a layer's corners and border", [](Scene& s, kit::Window&) {
+             s.child->layer().cornerRadius = 12;
+             s.child->layer().borderWidth = 3;
+         } },
+        { "a layer's shadow", [](Scene& s, kit::Window&) { s.child->layer().shadowOpacity = 0.8; } },
+        { "a sublayer's colours", [](Scene& s, kit::Window&) {
+             s.gradient->colors = { kit::Color::fromRGB(0xff00ff), kit::Color::fromRGB(0xffffff) };
+         } },
+        { "a label's text", [](Scene& s, kit::Window&) { s.label->setText("Full time"); } },
+        { "a label's colour", [](Scene& s, kit::Window&) { s.label->setTextColor(kit::Color::fromRGB(0xcc0000)); } },
+        { "a picture", [](Scene& s, kit::Window&) { s.image->setImage(filled(0xff00cc00)); } },
+        { "a tint the view takes from above", [](Scene& s, kit::Window&) { s.panel->setTintColor(kit::Color::fromRGB(0x00cccc)); } },
+        { "a progress", [](Scene& s, kit::Window&) { s.progress->setProgress(0.8); } },
+        { "a view added", [](Scene& s, kit::Window&) {
+             auto added = std::make_shared<kit::View>(kit::Rect { 20, 60, 30, 30 });
+             added->setBackgroundColor(kit::Color::fromRGB(0x663399));
+             s.panel->addSubview(added);
+         } },
+        { "a view removed", [](Scene& s, kit::Window&) { s.child->removeFromSuperview(); } },
+        { "the order of views", [](Scene& s, kit::Window&) { s.panel->sendSubviewToBack(s.child.get()); } },
+        { "the window's colour", [](Scene&, kit::Window& window) { window.setBackgroundColor(kit::Color::fromRGB(0x101010)); },
+            true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        Scene scene;
+        scene.panel = std::make_shared<kit::View>(kit::Rect { 40, 400, 200, 150 });
+        scene.panel->setBackgroundColor(kit::Color::fromRGB(0xffffff));
+        window->addSubview(scene.panel);
+        scene.label = std::make_shared<kit::Label>(kit::Rect { 10, 10, 180, 30 });
+        scene.label->setText("Kick-off tonight at the old ground");
+        scene.panel->addSubview(scene.label);
+        // Over the label's end and past the panel's corner.
+        scene.child = std::make_shared<kit::View>(kit::Rect { 150, 20, 80, 150 });
+        scene.child->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+        scene.panel->addSubview(scene.child);
+        scene.image = std::make_shared<kit::ImageView>(kit::Rect { 10, 50, 40, 40 });
+        scene.image->setImage(filled(0xffcc0000));
+        scene.panel->addSubview(scene.image);
+        scene.progress = std::make_shared<kit::ProgressView>(kit::Rect { 10, 120, 120, 4 });
+        scene.progress->setProgress(0.3);
+        scene.panel->addSubview(scene.progress);
+        scene.gradient = std::make_shared<kit::GradientLayer>();
+        scene.gradient->frame = { 0, 0, 50, 25 };
+        scene.gradient->colors = { kit::Color::fromRGB(0x00ff00), kit::Color::fromRGB(0x0000ff) };
+        swatch->layer().addSublayer(scene.gradient);
+
+        kit::FrameLoop rowLoop;
+        kit::Rect changed;
+        ASSERT_TRUE(rowLoop.runTurn());
+        auto before = rowLoop.drawFrame(2, &changed);
+        const std::vector<uint8_t> first(before->data(), before->data() + size_t(before->stride()) * before->pixelHeight());
+        kit::mainQueue().async([&] { row.change(scene, *window); });
+        ASSERT_TRUE(rowLoop.runTurn());
+        picture = rowLoop.drawFrame(2, &changed);
+        const size_t bytes = size_t(picture->stride()) * picture->pixelHeight();
+        EXPECT_NE(std::memcmp(picture->data(), first.data(), bytes), 0) << "the change shows";
+        if (row.whole)
+            EXPECT_EQ(changed, kit::Rect(0, 0, 750, 1334));
+        else
+            EXPECT_LT(changed.width() * changed.height(), 750 * 1334 / 4) << "drawn where it changed, not whole";
+        kit::FrameLoop fresh;
+        auto whole = fresh.drawFrame(2);
+        EXPECT_EQ(std::memcmp(picture->data(), whole->data(), bytes), 0) << "the frame is the whole drawing";
+
+        // Work that changes nothing draws nothing.
+        kit::mainQueue().async([] { });
+        ASSERT_TRUE(rowLoop.runTurn());
+        rowLoop.drawFrame(2, &changed);
+        EXPECT_TRUE(changed.isEmpty()) << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
+    }
 }
 
 // A named view under another one: its part is drawn with what lies over it,

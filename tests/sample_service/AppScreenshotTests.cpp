@@ -203,6 +203,9 @@ TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
     ASSERT_NE(loaded->find("libcairo"), std::string::npos) << "the listing names what the program maps: " << *loaded;
     for (const char* library : { "libsqlite3", "libxml2", "libavcodec", "libavformat", "libSDL2", "libcurl", "libWPE" })
         EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
+    // The dates and text the first screen shows need ICU: it is linked into
+    // the program from its archives, so the loader maps none of its three.
+    EXPECT_EQ(loaded->find("libicu"), std::string::npos) << "ICU's shared libraries are mapped at start";
 }
 
 } // namespace

@@ -16,10 +16,13 @@ SQLiteFunctions load()
 
 } // namespace
 
-const SQLiteFunctions& sqlite()
+std::atomic<const SQLiteFunctions*> loadedSQLite { nullptr };
+
+const SQLiteFunctions& loadSQLite()
 {
     // The library stays loaded for the life of the process.
     static const SQLiteFunctions functions = load();
+    loadedSQLite.store(&functions, std::memory_order_release);
     return functions;
 }
 

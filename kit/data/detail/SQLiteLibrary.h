@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace kit::data_detail {
 
 #define KIT_SQLITE_FUNCTIONS(X) \
@@ -48,9 +50,20 @@ struct SQLiteFunctions {
 #undef KIT_SQLITE_MEMBER
 };
 
-// Loads SQLite on the first call (from any thread); a missing library or
-// function ends the program with a message, as a failed link would.
-const SQLiteFunctions& sqlite();
+// The table once filled; null before. Set by loadSQLite().
+extern std::atomic<const SQLiteFunctions*> loadedSQLite;
+// Loads SQLite (from any thread, once); a missing library or function ends
+// the program with a message, as a failed link would.
+const SQLiteFunctions& loadSQLite();
+
+// The table, loading SQLite on the first call. Inline, since every bind and
+// every column read calls through it: once loaded it is one load.
+inline const SQLiteFunctions& sqlite()
+{
+    if (const auto* functions = loadedSQLite.load(std::memory_order_acquire))
+        return *functions;
+    return loadSQLite();
+}
 
 // Fills every member with what `find` gives for its name (used by sqlite();
 // here, before the names become calls through the table).
