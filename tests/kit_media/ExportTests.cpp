@@ -1,4 +1,5 @@
 #include "MediaFixtures.h"
+#include "SoundPackets.h"
 
 #include "kit/base/AppPaths.h"
 #include "kit/media/Composition.h"
@@ -76,26 +77,6 @@ std::vector<VideoPacket> videoPackets(const std::string& path)
                 std::round(packet->pts * unit * 1000) / 1000, std::round(packet->duration * unit * 1000) / 1000,
                 (packet->flags & AV_PKT_FLAG_KEY) != 0});
         }
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
-    return packets;
-}
-
-// The audio packets of a file, byte for byte, in the order it holds them.
-std::vector<std::string> audioPackets(const std::string& path)
-{
-    std::vector<std::string> packets;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return packets;
-    avformat_find_stream_info(format, nullptr);
-    int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    AVPacket* packet = av_packet_alloc();
-    while (audio >= 0 && av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == audio)
-            packets.emplace_back(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size));
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
@@ -422,7 +403,7 @@ TEST_F(ExportTest, OnOneCoreTheSoundIsEncodedIntoTheSamePacketsAsOnTwo)
             sched_setaffinity(0, sizeof allowed, &allowed);
             ASSERT_EQ(session->status(), ExportSession::Status::Completed) << each.name << " on " << cores;
         }
-        const auto one = audioPackets(outputs[0]), two = audioPackets(outputs[1]);
+        const auto one = kit::testing::soundPackets(outputs[0]), two = kit::testing::soundPackets(outputs[1]);
         EXPECT_GT(one.size(), 70u) << each.name;
         EXPECT_EQ(one.size(), two.size()) << each.name;
         for (size_t i = 0; i < std::min(one.size(), two.size()); ++i)

@@ -1,14 +1,11 @@
 // generate end to end: slides and tones into a file that kit's reader reads back.
 #include "GeneratorFixtures.h"
 #include "MediaFixtures.h"
+#include "SoundPackets.h"
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/media/ExportSession.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <sched.h>
 
@@ -27,26 +24,6 @@ std::vector<kit::ImagePtr> fiveSlides()
     for (uint32_t colour : kColours)
         slides.push_back(solidImage(1280, 720, colour));
     return slides;
-}
-
-// The sound packets of a file, byte for byte, in the order it holds them.
-std::vector<std::string> soundPackets(const std::filesystem::path& path)
-{
-    std::vector<std::string> packets;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return packets;
-    avformat_find_stream_info(format, nullptr);
-    const int audio = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    AVPacket* packet = av_packet_alloc();
-    while (audio >= 0 && av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == audio)
-            packets.emplace_back(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size));
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
-    return packets;
 }
 
 class GenerateTest : public GeneratorTest {
@@ -239,7 +216,7 @@ TEST_F(GenerateTest, OnOneCoreTheSoundMadeAfterTheFramesGivesTheSameFile)
         EXPECT_NEAR(video.videoSeconds, 5, 0.01) << cores;
         EXPECT_DOUBLE_EQ(video.audioSeconds, 5) << cores << ": to the sample";
         EXPECT_NEAR(video.soundSeconds, 5, 0.05) << cores;
-        sounds.push_back(soundPackets(*outcome.result->url()));
+        sounds.push_back(kit::testing::soundPackets(outcome.result->url()->string()));
         EXPECT_GT(sounds.back().size(), 200u) << cores;
     }
     EXPECT_TRUE(sounds[0] == sounds[1]) << "the sound differs on one core: " << sounds[0].size() << " and " << sounds[1].size()
