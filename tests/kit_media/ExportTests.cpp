@@ -1,3 +1,4 @@
+#include "HeldCores.h"
 #include "MediaFixtures.h"
 #include "SoundPackets.h"
 
@@ -11,8 +12,6 @@
 extern "C" {
 #include <libavformat/avformat.h>
 }
-
-#include <sched.h>
 
 #include <atomic>
 #include <cmath>
@@ -351,9 +350,7 @@ TEST_F(ExportTest, AWholeVideoTrackIsCopiedAndAChangedOneReencoded)
 // blocks read or of the encoder's frames.
 TEST_F(ExportTest, OnOneCoreTheSoundIsEncodedIntoTheSamePacketsAsOnTwo)
 {
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    ASSERT_GE(CPU_COUNT(&allowed), 2) << "two cores are needed to compare with";
+    ASSERT_GE(kit::testing::HeldCores::allowed(), 2) << "two cores are needed to compare with";
     const std::string first = kit::testing::makeTone("first.m4a", 2.3, 440, 44100, 2);
     const std::string second = kit::testing::makeTone("second.m4a", 1.7, 660, 44100, 2);
     struct Case {
@@ -384,15 +381,9 @@ TEST_F(ExportTest, OnOneCoreTheSoundIsEncodedIntoTheSamePacketsAsOnTwo)
     for (const auto& each : cases) {
         std::vector<std::string> outputs;
         for (int cores : {1, 2}) {
-            cpu_set_t held;
-            CPU_ZERO(&held);
-            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
-                if (CPU_ISSET(cpu, &allowed)) {
-                    CPU_SET(cpu, &held);
-                    ++taken;
-                }
             // The export's thread starts from this one and keeps its cores.
-            ASSERT_EQ(sched_setaffinity(0, sizeof held, &held), 0);
+            kit::testing::HeldCores hold(cores);
+            ASSERT_TRUE(hold.held());
             auto session = ExportSession::make(each.asset(), ExportSession::presetAppleM4A);
             outputs.push_back((AppPaths::documents() / (std::string(each.name) + std::to_string(cores) + ".m4a")).string());
             session->setOutputURL(outputs.back());
@@ -400,7 +391,6 @@ TEST_F(ExportTest, OnOneCoreTheSoundIsEncodedIntoTheSamePacketsAsOnTwo)
             if (each.range)
                 session->setTimeRange(*each.range);
             runExport(session);
-            sched_setaffinity(0, sizeof allowed, &allowed);
             ASSERT_EQ(session->status(), ExportSession::Status::Completed) << each.name << " on " << cores;
         }
         const auto one = kit::testing::soundPackets(outputs[0]), two = kit::testing::soundPackets(outputs[1]);

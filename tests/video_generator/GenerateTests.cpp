@@ -1,13 +1,12 @@
 // generate end to end: slides and tones into a file that kit's reader reads back.
 #include "GeneratorFixtures.h"
+#include "HeldCores.h"
 #include "MediaFixtures.h"
 #include "SoundPackets.h"
 
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/media/ExportSession.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <string>
@@ -186,9 +185,7 @@ TEST_F(GenerateTest, TheSoundMadeBesideTheFramesMatchesTheExportsAndLeavesNoScra
 // the byte, reported once, with no scratch file left.
 TEST_F(GenerateTest, OnOneCoreTheSoundMadeAfterTheFramesGivesTheSameFile)
 {
-    cpu_set_t allowed;
-    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    ASSERT_GE(CPU_COUNT(&allowed), 2) << "two cores are needed to compare with";
+    ASSERT_GE(kit::testing::HeldCores::allowed(), 2) << "two cores are needed to compare with";
     auto tone = kit::testing::makeTone("track.m4a", 7, 440, 44100, 2);
     std::vector<std::vector<std::string>> sounds;
     for (int cores : {1, 2}) {
@@ -197,17 +194,12 @@ TEST_F(GenerateTest, OnOneCoreTheSoundMadeAfterTheFramesGivesTheSameFile)
             s.rescaleSingleImage = false;
             s.outputFileName = "score" + std::to_string(cores);
         });
-        cpu_set_t held;
-        CPU_ZERO(&held);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
-            if (CPU_ISSET(cpu, &allowed)) {
-                CPU_SET(cpu, &held);
-                ++taken;
-            }
-        // The run's threads start from this one (or its queues) and keep its cores.
-        ASSERT_EQ(sched_setaffinity(0, sizeof held, &held), 0);
-        auto outcome = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
-        sched_setaffinity(0, sizeof allowed, &allowed);
+        auto outcome = [&] {
+            // The run's threads start from this one (or its queues) and keep its cores.
+            kit::testing::HeldCores hold(cores);
+            EXPECT_TRUE(hold.held());
+            return generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+        }();
         ASSERT_EQ(outcome.calls, 1) << cores;
         ASSERT_TRUE(outcome.result->succeeded()) << cores << ": " << outcome.result->error()->localizedDescription();
         auto video = readVideo(*outcome.result->url());
