@@ -11,8 +11,7 @@
 #include "kit/media/ExportSession.h"
 #include "kit/media/PixelBuffer.h"
 #include "kit/media/Remux.h"
-
-#include <sched.h>
+#include "kit/media/detail/UsableCores.h"
 
 #include <cmath>
 
@@ -25,13 +24,9 @@ int evenPixels(double points) { return std::max(2, static_cast<int>(points) & ~1
 
 kit::MediaTime numericOrZero(const kit::MediaTime& time) { return time.isNumeric() ? time : kit::MediaTime::zero(); }
 
-// Whether this thread (and so the run's threads) may use one core only.
-bool onOneCore()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1;
-}
+// Whether this thread (and so the run's threads) may use one core only, as
+// the export that makes the sound counts them.
+bool onOneCore() { return kit::media_detail::usableCores() == 1; }
 
 // The audio files one after the other, each for its measured length (all of
 // it without a length limit). A track with nothing in it would only make the
