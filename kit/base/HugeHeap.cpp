@@ -47,7 +47,20 @@ bool startHeapOnHugePages(std::size_t bytes)
     const std::uintptr_t to = end & ~(hugePage - 1);
     if (to <= from)
         return false;
-    return madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0)
+        return false;
+    // The span's start up to the first huge page boundary (up to 2 MiB,
+    // where the heap happened to end) is the launch's first to be used: its
+    // pages are brought in by one call rather than a fault each. A kernel
+    // without the call (before 5.14) leaves them to be faulted in.
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    if (from > first)
+        madvise(reinterpret_cast<void*>(first), from - first, MADV_POPULATE_WRITE);
+    return true;
 #else
     (void)bytes;
     return false;

@@ -2,7 +2,8 @@
 // 4 KiB page costs a fault of some microseconds, and a launch touches a few
 // thousand of them as its heap grows. Called first thing in a program, this
 // makes the heap's next megabytes a span of its own that the kernel backs
-// with 2 MiB pages where it can: one fault for each 2 MiB the launch uses.
+// with 2 MiB pages where it can: one fault for each 2 MiB the launch uses,
+// and its pages below the first 2 MiB boundary brought in by one call.
 #pragma once
 
 #include <cstddef>

@@ -7,8 +7,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +84,30 @@ TEST(HugeHeap, TheHeapsNextMegabytesAskForHugePagesAndNothingIsKept)
     std::free(picture);
     EXPECT_EQ(mapping.name, "[heap]") << "a 4 MiB block is still mapped on its own";
     EXPECT_NE(mapping.flags.find(" hg"), std::string::npos) << "flags:" << mapping.flags;
+}
+
+// The launch's first blocks lie below the span's first huge page; their
+// pages are in before anything is written there.
+TEST(HugeHeap, ThePagesBelowTheFirstHugePageAreInAtOnce)
+{
+    if (!glibcHeap())
+        GTEST_SKIP() << "not glibc's allocator";
+    ASSERT_TRUE(kit::startHeapOnHugePages(16 * mebibyte));
+    auto* first = static_cast<char*>(std::malloc(mebibyte)); // from the span's start
+    ASSERT_TRUE(first);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(first) + page - 1) & ~(page - 1);
+    const auto boundary = (reinterpret_cast<std::uintptr_t>(first) + 2 * mebibyte - 1) & ~(2 * mebibyte - 1);
+    const auto to = std::min(boundary, reinterpret_cast<std::uintptr_t>(first) + mebibyte) & ~(page - 1);
+    std::vector<unsigned char> resident(to > from ? (to - from) / page : 0);
+    if (!resident.empty()) {
+        ASSERT_EQ(mincore(reinterpret_cast<void*>(from), to - from, resident.data()), 0);
+    }
+    std::free(first);
+    size_t missing = 0;
+    for (unsigned char in : resident)
+        missing += (in & 1) ? 0 : 1;
+    EXPECT_EQ(missing, 0u) << "of " << resident.size() << " pages";
 }
 
 TEST(HugeHeap, SizesOutsideWhatGlibcKeepsAreRefused)
