@@ -2,6 +2,7 @@
 
 #include "kit/base/Queue.h"
 #include "kit/media/detail/AudioDecoder.h"
+#include "kit/media/detail/LargestMagnitude.h"
 #include "kit/media/detail/UsableCores.h"
 
 #include <algorithm>
@@ -38,11 +39,8 @@ public:
                 m_boundary = boundaryAfter(m_slice);
             }
             const int run = static_cast<int>(std::min<int64_t>(frames - i, m_boundary - position - i));
-            float peak = m_peaks[static_cast<size_t>(m_slice)];
-            const float* end = samples + static_cast<size_t>(i + run) * channels;
-            for (const float* sample = samples + static_cast<size_t>(i) * channels; sample < end; ++sample)
-                peak = std::max(peak, std::fabs(*sample));
-            m_peaks[static_cast<size_t>(m_slice)] = peak;
+            float& peak = m_peaks[static_cast<size_t>(m_slice)];
+            peak = largestMagnitude(samples + static_cast<size_t>(i) * channels, static_cast<size_t>(run) * channels, peak);
             i += run;
         }
     }

@@ -11,6 +11,7 @@
 #include "Core/DatabaseRemoteConfigReader.h"
 #include "Recording/TakeRecovery.h"
 #include "kit/base/Checks.h"
+#include "kit/base/FirstFrame.h"
 #include "kit/base/Log.h"
 #include "kit/base/ScratchFolder.h"
 #include "kit/base/UserDefaults.h"
@@ -34,7 +35,10 @@ void AppLaunch::run()
     // What a killed run left in its scratch folder: takes it was recording
     // become voice records; files it was writing go. Nothing else is looked at.
     TakeRecovery::recoverInterruptedTakes();
-    kit::ScratchFolder::sweepAbandoned();
+    // Removing files can wait on the disk (a filesystem that discards freed
+    // blocks as it frees them), and nobody needs them gone before the first
+    // frame is on screen.
+    kit::firstFrame().afterShown([] { kit::ScratchFolder::sweepAbandoned(); });
     auto& application = kit::Application::shared();
     auto window = std::make_shared<kit::Window>(kit::Screen::main().bounds());
     m_app.setWindow(window);

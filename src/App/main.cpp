@@ -2,6 +2,7 @@
 // a headless screenshot run) over the main run loop.
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
+#include "kit/base/HugeHeap.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Shutdown.h"
@@ -15,6 +16,10 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything allocates much: the launch's blocks, the first frame's
+    // surfaces among them, then come from a heap on huge pages instead of
+    // thousands of fresh pages each faulted in on its own.
+    kit::startHeapOnHugePages(std::size_t(16) << 20);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     for (auto& argument : arguments) {
         if (argument == "--version") {

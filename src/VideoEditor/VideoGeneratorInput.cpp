@@ -4,6 +4,7 @@
 
 #include "kit/media/Asset.h"
 #include "kit/media/MediaTime.h"
+#include "kit/media/detail/UsableCores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,7 +41,9 @@ std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given,
                     ? given[i]
                     : fittedImage(*given[i], settings.multiImageCanvasWidth, settings.multiImageCanvasHeight, 1);
     };
-    const size_t helpers = std::min<size_t>({given.size(), std::max(1u, std::thread::hardware_concurrency()), 4}) - 1;
+    // As many as the cores this process may use: on one core, helpers would only take turns.
+    const size_t cores = static_cast<size_t>(kit::media_detail::usableCores());
+    const size_t helpers = std::min<size_t>({given.size(), cores, 4}) - 1;
     std::vector<std::thread> threads;
     for (size_t i = 0; i < helpers; ++i)
         threads.emplace_back(fitSome);

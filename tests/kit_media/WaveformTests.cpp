@@ -4,10 +4,12 @@
 #include "kit/base/Queue.h"
 #include "kit/media/WaveformAnalyzer.h"
 #include "kit/media/WaveformImageRenderer.h"
+#include "kit/media/detail/LargestMagnitude.h"
 #include "kit/testing/TestEnvironment.h"
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 using namespace kit;
 
@@ -162,4 +164,40 @@ TEST_F(WaveformTest, SlicesMatchASliceWorkedOutForEverySample)
             EXPECT_EQ(*peaks, peaksBySampleDivision(decoded, row.channels, row.frames, count)) << row.what << ", " << count;
         }
     }
+}
+
+// The loudest sample of a run counts wherever it lies: in any lane, in the
+// tail after the last whole group, in a run too short for groups; a sample
+// that is not a number never counts, and a louder slice so far stays.
+TEST(WaveformPeaks, TheLoudestSampleOfARunCountsWhereverItLies)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* what;
+        float loudest;   // placed at each position in turn
+        float elsewhere; // put 16 places on (around the run), where the same lane meets it
+        float floor;     // the slice's peak so far
+        float expected;
+    };
+    const Row rows[] = {
+        {"a loud positive sample", 0.75f, 0.25f, 0.0f, 0.75f},
+        {"a loud negative sample", -0.875f, 0.25f, 0.0f, 0.875f},
+        {"a louder slice so far", 0.75f, -0.5f, 0.9f, 0.9f},
+        {"a sample that is not a number", nan, -0.5f, 0.0f, 0.5f},
+    };
+    for (const Row& row : rows)
+        for (size_t count = 1; count <= 70; ++count)
+            for (size_t at = 0; at < count; ++at) {
+                // Quiet samples that all differ, each quieter than the two placed ones.
+                std::vector<float> samples(count);
+                for (size_t i = 0; i < count; ++i)
+                    samples[i] = (i % 2 ? -1.0f : 1.0f) * 0.001f * static_cast<float>(i % 97 + 1);
+                samples[at] = row.loudest;
+                if (count > 1)
+                    samples[(at + 16) % count != at ? (at + 16) % count : (at + 1) % count] = row.elsewhere;
+                const float expected = count > 1 || !std::isnan(row.loudest) ? row.expected : row.floor;
+                EXPECT_EQ(media_detail::largestMagnitude(samples.data(), count, row.floor), expected)
+                    << row.what << ", " << count << " samples, at " << at;
+            }
+    EXPECT_EQ(media_detail::largestMagnitude(nullptr, 0, 0.25f), 0.25f);
 }

@@ -1,5 +1,6 @@
 // Preparation: capped and rounded audio durations, frames and the total length.
 #include "GeneratorFixtures.h"
+#include "HeldCores.h"
 #include "MediaFixtures.h"
 
 #include "VideoEditor/FrameImages.h"
@@ -107,6 +108,40 @@ TEST_F(PrepareInputTest, AnEmptyImageListOnlyResets)
     EXPECT_TRUE(generator.audioDurations().empty());
     EXPECT_EQ(generator.duration(), 0.0);
     EXPECT_EQ(generator.type(), VideoGeneratorType::multiple);
+}
+
+// Slides are fitted side by side on as many cores as the process may use;
+// each still reaches its own frame, once, in the order given, with the
+// missing ones left out, on one core as on several.
+TEST_F(PrepareInputTest, EachSlideKeepsItsPlaceWhateverTheCores)
+{
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) {
+        s.multiImageCanvasWidth = 64;
+        s.multiImageCanvasHeight = 36;
+    });
+    // Canvas-sized slides (kept as they are) between ones to fit, and two missing.
+    std::vector<kit::ImagePtr> given;
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < 11; ++i) {
+        const uint32_t colour = 0x0a0b0cu * static_cast<uint32_t>(i + 1);
+        if (i == 3 || i == 8) {
+            given.push_back(nullptr);
+            continue;
+        }
+        given.push_back(i % 2 ? solidImage(64, 36, colour) : solidImage(20 + i, 30, colour));
+        colours.push_back(0xff000000u | colour);
+    }
+    for (int cores : {1, kit::testing::HeldCores::allowed()}) {
+        kit::testing::HeldCores hold(cores);
+        ASSERT_TRUE(hold.held()) << cores;
+        generator.prepareInput(given, {}, VideoGeneratorType::singleAudioMultipleImage);
+        auto frames = generator.images();
+        ASSERT_EQ(frames.size(), colours.size()) << cores << " cores";
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i]->pixelWidth(), 64) << cores << " cores, frame " << i;
+            EXPECT_EQ(frames[i]->pixel(32, 18), colours[i]) << cores << " cores, frame " << i;
+        }
+    }
 }
 
 TEST_F(PrepareInputTest, FramesAreFittedOnTheCanvasAndSquaredWhenAsked)
