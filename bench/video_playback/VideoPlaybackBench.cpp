@@ -26,8 +26,9 @@
 // A program to run by hand:
 //   bench_video_playback [runs] [--device phone|pad] [--mode floating|full]
 //                        [--size 720|1080] [--seconds S] [--cores N] [--verbose] [--check]
-// (--check: every frame while nothing animates is also drawn whole and the two compared, the
-// frames that differ told after the table; the comparing is not timed.
+// (--check: every frame is also drawn whole and the two compared, the clock
+// held still from the frame's drawing to the whole one so both show the same
+// moment; the frames that differ are told after the table; the comparing is not timed.
 // --verbose: each turn over 16 ms on stderr, split into run loop and frame, the part drawn,
 // where a checked frame differs,
 // when the opening and ready turns ran, to match with a profile, and the
@@ -43,6 +44,7 @@
 #include "Video/VideoPlayer.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
+#include "kit/base/Clock.h"
 #include "kit/base/FirstFrame.h"
 #include "kit/base/NotificationCenter.h"
 #include "kit/base/RunLoop.h"
@@ -67,6 +69,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -171,6 +174,40 @@ std::optional<fs::path> clipFor(const Size& size, int seconds)
 
 // --- The child: one case in the app ----------------------------------------
 
+// The system's clock, held still while held (--check): a frame and the whole
+// drawing it is compared with then show one moment, moves and spinners alike.
+class HeldClock final : public kit::Clock {
+public:
+    double now() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held ? m_now : m_system.now();
+    }
+    double monotonicNow() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_held ? m_monotonic : m_system.monotonicNow();
+    }
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = m_system.now();
+        m_monotonic = m_system.monotonicNow();
+        m_held = true;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+    }
+
+private:
+    kit::SystemClock m_system;
+    mutable std::mutex m_mutex;
+    bool m_held = false;
+    double m_now = 0, m_monotonic = 0;
+};
+
 struct Turn {
     double run = 0;  // seconds running the run loop
     double draw = 0; // seconds drawing the frame (0: none drawn)
@@ -232,6 +269,9 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
     bool verbose, bool check)
 {
     kit::mainRunLoop().adoptCurrentThread();
+    auto heldClock = std::make_shared<HeldClock>();
+    if (check)
+        kit::setClock(heldClock);
     kit::MediaAccess::addAllowedFolder(clip.parent_path());
     kit::HostOptions options;
     options.device = device;
@@ -276,6 +316,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
         std::shared_ptr<const kit::Image> frame;
         kit::Rect drawnPart;
         if (draw) {
+            if (check)
+                heldClock->hold();
             double drawStart = now();
             frame = loop.drawFrame(scale, &drawnPart);
             spent.draw = now() - drawStart;
@@ -285,9 +327,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
             kit::firstFrame().shown();
         }
         spent.processor = threadSeconds() - startProcessor;
-        // A whole drawing now is the same moment only while nothing moves
-        // with the clock.
-        if (check && frame && !kit::animationsRunning()) {
+        // A whole drawing at the moment the frame showed.
+        if (check && frame) {
             kit::FrameLoop whole;
             auto drawn = whole.drawFrame(scale);
             bool differs = std::memcmp(drawn->data(), frame->data(), size_t(frame->stride()) * frame->pixelHeight()) != 0;
@@ -305,6 +346,8 @@ int runChild(const std::string& device, const std::string& mode, const fs::path&
                     drawnPart.height());
             }
         }
+        if (check)
+            heldClock->release();
         if (!measuring)
             return;
         static double tapAt = 0;

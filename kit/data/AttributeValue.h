@@ -24,7 +24,8 @@ class AttributeValue {
 public:
     enum class Kind { Text, Integer, Real, Boolean, Date, Binary };
 
-    AttributeValue(std::string text) : storage(std::move(text)) { }
+    AttributeValue(const std::string& text) : storage(std::in_place_type<std::string>, text) { }
+    AttributeValue(std::string&& text) : storage(std::in_place_type<std::string>, std::move(text)) { }
     AttributeValue(const char* text) : storage(std::string(text ? text : "")) { }
     AttributeValue(std::string_view text) : storage(std::in_place_type<std::string>, text) { }
     AttributeValue(bool boolean) : storage(boolean) { }

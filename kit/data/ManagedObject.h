@@ -14,12 +14,14 @@
 #include "kit/data/EntityDescription.h"
 #include "kit/data/ObjectModel.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kit {
@@ -45,6 +47,22 @@ public:
     // changes, for an unknown key or a value that does not fit the attribute
     // (another type, or an integer too wide for a 16- or 32-bit attribute).
     bool setValue(std::string_view key, std::optional<AttributeValue> value);
+    // The same for a value given as it is. Text or a date given to an object
+    // not yet saved is made right in its place, with no value moved through
+    // an optional (a new row's values are set one by one, many a save).
+    template <typename T>
+        requires std::constructible_from<AttributeValue, T&&>
+    bool setValue(std::string_view key, T&& value)
+    {
+        using Given = std::remove_cvref_t<T>;
+        constexpr bool isText = std::is_convertible_v<T&&, std::string_view> && !std::same_as<Given, AttributeValue>;
+        constexpr bool isDate = std::same_as<Given, Date>;
+        if constexpr (isText || isDate) {
+            if (inserted)
+                return setNewValue(key, isText ? AttributeType::Text : AttributeType::Date, [&](ValueSlot& slot) { slot.emplace(std::forward<T>(value)); });
+        }
+        return setValue(key, std::optional<AttributeValue>(std::forward<T>(value)));
+    }
 
     // Inserted in the context and not yet saved.
     bool isInserted() const { return inserted; }
@@ -81,6 +99,17 @@ private:
 
     // The attribute's value where it is kept; null when absent or unknown.
     const AttributeValue* valueInPlace(std::string_view key) const;
+    // Sets a value of an object not yet saved through `make`, when the
+    // attribute is of `type`; false, and nothing changes, otherwise.
+    template <typename Make>
+    bool setNewValue(std::string_view key, AttributeType type, Make&& make)
+    {
+        auto index = entityDescription->indexOf(key);
+        if (!index || entityDescription->attributes()[*index].type != type)
+            return false;
+        make(values[*index]);
+        return true;
+    }
 
     std::shared_ptr<const ObjectModel> model; // keeps entityDescription alive
     const EntityDescription* entityDescription;

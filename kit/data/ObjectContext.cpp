@@ -20,23 +20,6 @@ std::optional<std::string> takeFailure(std::optional<std::string>& failure)
     return message;
 }
 
-// A statement the store lends for one fetch or count, handed back on every way out.
-struct LentStatement {
-    LentStatement(ObjectStore& store, std::string sql)
-        : store(store)
-        , sql(std::move(sql))
-        , statement(store.takeStatement(this->sql))
-    {
-    }
-    ~LentStatement() { store.keepStatement(std::move(sql), std::move(statement)); }
-    LentStatement(const LentStatement&) = delete;
-    LentStatement& operator=(const LentStatement&) = delete;
-
-    ObjectStore& store;
-    std::string sql;
-    std::unique_ptr<SqlStatement> statement;
-};
-
 // New rows of one entity go in up to this many a statement. SQLite reads and
 // writes a table's AUTOINCREMENT counter once a statement, so a big save
 // takes about a third less time than row by row. The rows of one statement
@@ -144,12 +127,12 @@ std::optional<DataError> ObjectContext::select(const FetchRequest& request, cons
         return DataError { "no entity named \"" + request.entityName + "\"" };
     if (auto failure = takeFailure(fetchFailure))
         return DataError { *failure };
-    auto query = SqlQuery::select(*entity, request);
+    auto query = SqlQuery::selectKey(*entity, request);
     if (!query)
         return query.error();
 
-    LentStatement lent(*objectStore, std::move(query->sql));
-    SqlStatement& statement = *lent.statement;
+    auto lent = objectStore->lendStatement(*entity, query->key, [&] { return SqlQuery::select(*entity, request)->sql; });
+    SqlStatement& statement = *lent;
     if (!statement.ok())
         return DataError { statement.error() };
     for (std::size_t index = 0; index < query->bindings.size(); ++index) {
@@ -240,11 +223,11 @@ DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
         return DataError { "no entity named \"" + request.entityName + "\"" };
     if (auto failure = takeFailure(fetchFailure))
         return DataError { *failure };
-    auto query = SqlQuery::count(*entity, request);
+    auto query = SqlQuery::countKey(*entity, request);
     if (!query)
         return query.error();
-    LentStatement lent(*objectStore, std::move(query->sql));
-    SqlStatement& statement = *lent.statement;
+    auto lent = objectStore->lendStatement(*entity, query->key, [&] { return SqlQuery::count(*entity, request)->sql; });
+    SqlStatement& statement = *lent;
     if (!statement.ok())
         return DataError { statement.error() };
     for (std::size_t index = 0; index < query->bindings.size(); ++index) {

@@ -136,26 +136,41 @@ ObjectStore::~ObjectStore()
     sqlite3_close_v2(handle);
 }
 
-std::unique_ptr<SqlStatement> ObjectStore::takeStatement(const std::string& sql)
+ObjectStore::LentStatement::LentStatement(Kept* kept, std::unique_ptr<SqlStatement> unkept)
+    : kept(kept)
+    , unkept(std::move(unkept))
+    , statement(kept ? kept->statement.get() : this->unkept.get())
 {
-    if (auto kept = keptStatements.find(sql); kept != keptStatements.end()) {
-        auto statement = std::move(kept->second);
-        keptStatements.erase(kept);
-        return statement;
-    }
-    return std::make_unique<SqlStatement>(handle, sql);
+    if (kept)
+        kept->lent = true;
 }
 
-void ObjectStore::keepStatement(std::string sql, std::unique_ptr<SqlStatement> statement)
+ObjectStore::LentStatement::~LentStatement()
 {
-    if (!statement || !statement->ok())
+    if (!kept)
         return;
-    // Reset, it holds no read of the store open.
-    statement->reset();
-    // The app asks a few dozen different lists; a store asked many more starts over.
+    // Reset, it holds no read of the store open. Its bindings stay: every
+    // run binds each of its parameters again first.
+    kept->statement->resetKeepingBindings();
+    kept->lent = false;
+}
+
+ObjectStore::LentStatement ObjectStore::lendStatement(const EntityDescription& entity, const std::string& key,
+    const std::function<std::string()>& sql)
+{
+    auto found = keptStatements.find(KeptKeyView(&entity, key));
+    if (found != keptStatements.end() && !found->second.lent)
+        return LentStatement(&found->second, nullptr);
+    auto statement = std::make_unique<SqlStatement>(handle, sql());
+    if (found != keptStatements.end() || !statement->ok())
+        return LentStatement(nullptr, std::move(statement));
+    // The app asks a few dozen different lists; a store asked many more
+    // starts over (keeping those lent now, which their runs hand back).
     if (keptStatements.size() >= maxKeptStatements)
-        keptStatements.clear();
-    keptStatements.try_emplace(std::move(sql), std::move(statement));
+        std::erase_if(keptStatements, [](const auto& entry) { return !entry.second.lent; });
+    auto& entry = keptStatements[KeptKey(&entity, key)];
+    entry.statement = std::move(statement);
+    return LentStatement(&entry, nullptr);
 }
 
 std::filesystem::path ObjectStore::defaultPath(const ObjectModel& model)

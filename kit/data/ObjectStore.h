@@ -23,9 +23,12 @@
 #include "kit/data/ObjectModel.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 struct sqlite3;
 
@@ -55,12 +58,35 @@ public:
     // Empty for an in-memory store.
     const std::filesystem::path& path() const { return file; }
     sqlite3* database() const { return handle; }
-    // A compiled statement for `sql`: one kept from an earlier run of the
-    // same SQL (a list asked for again skips compiling it), else a new one.
-    // Hand it back with keepStatement when done.
-    std::unique_ptr<SqlStatement> takeStatement(const std::string& sql);
-    // Keeps the statement, reset and unbound, for the next run of `sql`.
-    void keepStatement(std::string sql, std::unique_ptr<SqlStatement> statement);
+    // A compiled statement lent for one run, handed back reset when this
+    // goes (before the store). Its old bindings may stay: a run binds every
+    // parameter first.
+    class LentStatement {
+    public:
+        SqlStatement& operator*() const { return *statement; }
+        SqlStatement* operator->() const { return statement; }
+        ~LentStatement();
+        LentStatement(const LentStatement&) = delete;
+        LentStatement& operator=(const LentStatement&) = delete;
+
+    private:
+        friend class ObjectStore;
+        struct Kept {
+            std::unique_ptr<SqlStatement> statement;
+            bool lent = false;
+        };
+        LentStatement(Kept* kept, std::unique_ptr<SqlStatement> unkept);
+
+        Kept* kept;
+        std::unique_ptr<SqlStatement> unkept;
+        SqlStatement* statement;
+    };
+    // The statement kept for `entity` under `key` (a query's key, see
+    // SqlQuery) from an earlier run, so a list asked for again neither writes
+    // nor compiles its SQL; else one compiled from sql(), kept for the next
+    // run when it compiles. While it is lent, a run of the same query gets a
+    // statement of its own.
+    LentStatement lendStatement(const EntityDescription& entity, const std::string& key, const std::function<std::string()>& sql);
 
 private:
     ObjectStore(std::shared_ptr<const ObjectModel>, std::filesystem::path, sqlite3*);
@@ -72,7 +98,26 @@ private:
     std::shared_ptr<const ObjectModel> objectModel;
     std::filesystem::path file;
     sqlite3* handle = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<SqlStatement>> keptStatements;
+    // Kept statements are found by entity and key without a key copied.
+    using KeptKey = std::pair<const EntityDescription*, std::string>;
+    using KeptKeyView = std::pair<const EntityDescription*, std::string_view>;
+    struct KeptKeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeptKeyView& key) const
+        {
+            return std::hash<std::string_view>()(key.second) ^ (std::hash<const void*>()(key.first) * 0x9e3779b97f4a7c15ULL);
+        }
+        std::size_t operator()(const KeptKey& key) const { return (*this)(KeptKeyView(key.first, key.second)); }
+    };
+    struct KeptKeyEqual {
+        using is_transparent = void;
+        template <typename Left, typename Right>
+        bool operator()(const Left& left, const Right& right) const
+        {
+            return left.first == right.first && std::string_view(left.second) == std::string_view(right.second);
+        }
+    };
+    std::unordered_map<KeptKey, LentStatement::Kept, KeptKeyHash, KeptKeyEqual> keptStatements;
 };
 
 } // namespace kit

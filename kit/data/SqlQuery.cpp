@@ -2,34 +2,73 @@
 
 #include "kit/data/SqlStatement.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace kit {
 
 namespace {
 
+// Writes a query's SQL text (unless only its key is asked for), its key and
+// its bindings. The key records every choice that shapes the text of a query
+// of the entity: select or count, each predicate node's operator, attribute
+// and (where it changes the text) its number of values, the sort keys and
+// directions, and whether there is a limit; values go only into the bindings.
 struct Builder {
     const EntityDescription& entity;
+    bool writeText;
     std::string sql;
+    std::string key;
     std::vector<AttributeValue> bindings;
     std::string problem;
 
-    const AttributeDescription* attribute(const std::string& key)
+    void text(std::string_view part)
     {
-        auto index = entity.indexOf(key);
+        if (writeText)
+            sql += part;
+    }
+    void quoted(std::string_view name)
+    {
+        if (writeText)
+            appendQuoted(sql, name);
+    }
+    // A choice under 255 takes one byte, any other 255 and four more: the
+    // app's keys fit in a string's own room, with nothing allocated.
+    void mark(std::size_t choice)
+    {
+        if (choice < 255) {
+            key += static_cast<char>(choice);
+            return;
+        }
+        const auto value = static_cast<std::uint32_t>(choice);
+        key += static_cast<char>(255);
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void start(char kind)
+    {
+        key += kind;
+        // Room for the app's requests: a condition or two and a limit.
+        bindings.reserve(4);
+    }
+
+    const AttributeDescription* attribute(const std::string& name)
+    {
+        auto index = entity.indexOf(name);
         if (!index) {
-            problem = "entity " + entity.name() + " has no attribute \"" + key + "\"";
+            problem = "entity " + entity.name() + " has no attribute \"" + name + "\"";
             return nullptr;
         }
+        mark(*index);
         return &entity.attributes()[*index];
     }
 
     bool bindFitting(const AttributeDescription& attribute, const AttributeValue& value)
     {
-        auto fitted = attribute.fit(value, false);
-        if (!fitted) {
+        if (!attribute.fitInPlace(bindings.emplace_back(value), false)) {
+            bindings.pop_back();
             problem = "a value compared with " + entity.name() + "." + attribute.name + " has another type";
             return false;
         }
-        bindings.push_back(std::move(*fitted));
         return true;
     }
 
@@ -37,15 +76,17 @@ struct Builder {
     {
         const auto& node = predicate.node();
         using Op = Predicate::Operator;
+        mark(static_cast<std::size_t>(node.op));
         if (node.op == Op::And || node.op == Op::Or) {
-            sql += "(";
+            mark(node.children.size());
+            text("(");
             for (std::size_t index = 0; index < node.children.size(); ++index) {
                 if (index > 0)
-                    sql += node.op == Op::And ? " AND " : " OR ";
+                    text(node.op == Op::And ? " AND " : " OR ");
                 if (!compile(node.children[index]))
                     return false;
             }
-            sql += ")";
+            text(")");
             return true;
         }
 
@@ -55,48 +96,50 @@ struct Builder {
 
         switch (node.op) {
         case Op::Equal:
+            mark(node.values.size());
             if (node.values.empty()) {
-                appendQuoted(sql, described->name);
-                sql += " IS NULL";
+                quoted(described->name);
+                text(" IS NULL");
                 return true;
             }
-            appendQuoted(sql, described->name);
-            sql += " = ?";
+            quoted(described->name);
+            text(" = ?");
             return bindFitting(*described, node.values.front());
         case Op::NotEqual:
             // IS NOT keeps absent values: they differ from any value.
-            appendQuoted(sql, described->name);
-            sql += " IS NOT ?";
+            quoted(described->name);
+            text(" IS NOT ?");
             return bindFitting(*described, node.values.front());
         case Op::Less:
-            appendQuoted(sql, described->name);
-            sql += " < ?";
+            quoted(described->name);
+            text(" < ?");
             return bindFitting(*described, node.values.front());
         case Op::LessOrEqual:
-            appendQuoted(sql, described->name);
-            sql += " <= ?";
+            quoted(described->name);
+            text(" <= ?");
             return bindFitting(*described, node.values.front());
         case Op::Greater:
-            appendQuoted(sql, described->name);
-            sql += " > ?";
+            quoted(described->name);
+            text(" > ?");
             return bindFitting(*described, node.values.front());
         case Op::GreaterOrEqual:
-            appendQuoted(sql, described->name);
-            sql += " >= ?";
+            quoted(described->name);
+            text(" >= ?");
             return bindFitting(*described, node.values.front());
         case Op::In:
+            mark(node.values.size());
             if (node.values.empty()) {
-                sql += "0";
+                text("0");
                 return true;
             }
-            appendQuoted(sql, described->name);
-            sql += " IN (";
+            quoted(described->name);
+            text(" IN (");
             for (std::size_t index = 0; index < node.values.size(); ++index) {
-                sql += index > 0 ? ", ?" : "?";
+                text(index > 0 ? ", ?" : "?");
                 if (!bindFitting(*described, node.values[index]))
                     return false;
             }
-            sql += ")";
+            text(")");
             return true;
         case Op::Contains:
             if (described->type != AttributeType::Text) {
@@ -104,9 +147,9 @@ struct Builder {
                 return false;
             }
             // instr() compares bytes: no wildcard characters, no escaping.
-            sql += "instr(";
-            appendQuoted(sql, described->name);
-            sql += ", ?) > 0";
+            text("instr(");
+            quoted(described->name);
+            text(", ?) > 0");
             return bindFitting(*described, node.values.front());
         case Op::And:
         case Op::Or:
@@ -117,37 +160,42 @@ struct Builder {
 
     bool where(const FetchRequest& request)
     {
+        mark(request.predicate ? 1 : 0);
         if (!request.predicate)
             return true;
-        sql += " WHERE ";
+        text(" WHERE ");
         return compile(*request.predicate);
     }
 
     bool orderAndLimit(const FetchRequest& request)
     {
-        sql += " ORDER BY ";
+        text(" ORDER BY ");
+        mark(request.sortDescriptors.size());
         for (const auto& sort : request.sortDescriptors) {
             const AttributeDescription* described = attribute(sort.key);
             if (!described)
                 return false;
-            appendQuoted(sql, described->name);
-            sql += sort.ascending ? " ASC, " : " DESC, ";
+            mark(sort.ascending ? 1 : 0);
+            quoted(described->name);
+            text(sort.ascending ? " ASC, " : " DESC, ");
         }
         // Ties go by save order, in the direction of the last sort, so an
         // index over the filter and sort keys (which ends in the row id)
         // gives the order without sorting, read either way.
         bool ascending = request.sortDescriptors.empty() || request.sortDescriptors.back().ascending;
-        appendQuoted(sql, primaryKeyColumn);
-        sql += ascending ? " ASC" : " DESC";
+        quoted(primaryKeyColumn);
+        text(ascending ? " ASC" : " DESC");
         limit(request);
         return true;
     }
 
     void limit(const FetchRequest& request)
     {
-        if (!request.fetchLimit && request.fetchOffset == 0)
+        const bool limited = request.fetchLimit || request.fetchOffset != 0;
+        mark(limited ? 1 : 0);
+        if (!limited)
             return;
-        sql += " LIMIT ? OFFSET ?";
+        text(" LIMIT ? OFFSET ?");
         bindings.emplace_back(request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1));
         bindings.emplace_back(static_cast<std::int64_t>(request.fetchOffset));
     }
@@ -156,34 +204,38 @@ struct Builder {
     {
         if (!problem.empty())
             return DataError { problem };
-        return SqlQuery { std::move(sql), std::move(bindings) };
+        return SqlQuery { std::move(sql), std::move(bindings), std::move(key) };
     }
 };
 
-} // namespace
-
-DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const FetchRequest& request)
+// The SELECT of `request`: its text only when `writeText`.
+DataResult<SqlQuery> buildSelect(const EntityDescription& entity, const FetchRequest& request, bool writeText)
 {
+    Builder builder { entity, writeText, {}, {}, {}, {} };
+    builder.start('S');
     // Written in place, in one buffer big enough for the app's lists: a list
     // asked again builds its text without a string made a name.
-    Builder builder { entity, {}, {}, {} };
-    builder.sql.reserve(320);
-    builder.sql += "SELECT ";
-    appendQuoted(builder.sql, primaryKeyColumn);
+    if (writeText)
+        builder.sql.reserve(320);
+    builder.text("SELECT ");
+    builder.quoted(primaryKeyColumn);
     for (const auto& attribute : entity.attributes()) {
-        builder.sql += ", ";
-        appendQuoted(builder.sql, attribute.name);
+        builder.text(", ");
+        builder.quoted(attribute.name);
     }
-    builder.sql += " FROM ";
-    appendQuoted(builder.sql, entity.name());
+    builder.text(" FROM ");
+    builder.quoted(entity.name());
     if (builder.where(request))
         builder.orderAndLimit(request);
     return builder.result();
 }
 
-DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const FetchRequest& request)
+DataResult<SqlQuery> buildCount(const EntityDescription& entity, const FetchRequest& request, bool writeText)
 {
-    Builder builder { entity, "SELECT count(*) FROM (SELECT 1 FROM " + quoteIdentifier(entity.name()), {}, {} };
+    Builder builder { entity, writeText, {}, {}, {}, {} };
+    builder.start('C');
+    builder.text("SELECT count(*) FROM (SELECT 1 FROM ");
+    builder.quoted(entity.name());
     // Order does not change a count, but a request naming an unknown key is
     // as wrong here as in a fetch.
     for (const auto& sort : request.sortDescriptors) {
@@ -192,13 +244,35 @@ DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const Fetc
     }
     if (builder.where(request))
         builder.limit(request);
-    builder.sql += ")";
+    builder.text(")");
     return builder.result();
+}
+
+} // namespace
+
+DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const FetchRequest& request)
+{
+    return buildSelect(entity, request, true);
+}
+
+DataResult<SqlQuery> SqlQuery::selectKey(const EntityDescription& entity, const FetchRequest& request)
+{
+    return buildSelect(entity, request, false);
+}
+
+DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const FetchRequest& request)
+{
+    return buildCount(entity, request, true);
+}
+
+DataResult<SqlQuery> SqlQuery::countKey(const EntityDescription& entity, const FetchRequest& request)
+{
+    return buildCount(entity, request, false);
 }
 
 DataResult<SqlQuery> SqlQuery::remove(const EntityDescription& entity, const FetchRequest& request)
 {
-    Builder builder { entity, "DELETE FROM " + quoteIdentifier(entity.name()), {}, {} };
+    Builder builder { entity, true, "DELETE FROM " + quoteIdentifier(entity.name()), {}, {}, {} };
     builder.where(request);
     return builder.result();
 }

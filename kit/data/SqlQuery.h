@@ -18,11 +18,19 @@ namespace kit {
 struct SqlQuery {
     std::string sql;
     std::vector<AttributeValue> bindings;
+    // Stands for the SQL text without writing it: queries of one entity with
+    // equal keys have equal texts (their bindings may differ). Found from the
+    // request's structure alone.
+    std::string key;
 
     // SELECT "_pk", every attribute in declaration order.
     static DataResult<SqlQuery> select(const EntityDescription&, const FetchRequest&);
     // SELECT count(*), honouring limit and offset.
     static DataResult<SqlQuery> count(const EntityDescription&, const FetchRequest&);
+    // The same two with their key and bindings and no text, for a run on a
+    // statement kept by key; the same errors.
+    static DataResult<SqlQuery> selectKey(const EntityDescription&, const FetchRequest&);
+    static DataResult<SqlQuery> countKey(const EntityDescription&, const FetchRequest&);
     // DELETE of the rows the predicate matches (all rows without one).
     static DataResult<SqlQuery> remove(const EntityDescription&, const FetchRequest&);
 };

@@ -33,7 +33,7 @@ namespace {
 
 // SQLite's result of binding `value` to parameter `index`. Inline in both
 // binds below: a save calls it for every value of every row.
-[[gnu::always_inline]] inline int bindValue(sqlite3_stmt* statement, int index, const std::optional<AttributeValue>& value,
+[[gnu::always_inline]] inline int bindValue(sqlite3_stmt* statement, int index, const AttributeValue* value,
     sqlite3_destructor_type lifetime)
 {
     if (!value)
@@ -67,7 +67,8 @@ namespace {
 bool SqlStatement::bindAllInPlace(int first, std::span<const std::optional<AttributeValue>> values)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
-        if (bindValue(statement, first + static_cast<int>(index), values[index], SQLITE_STATIC) != SQLITE_OK) {
+        const auto& value = values[index];
+        if (bindValue(statement, first + static_cast<int>(index), value ? &*value : nullptr, SQLITE_STATIC) != SQLITE_OK) {
             message = sqlite3_errmsg(database);
             return false;
         }
@@ -75,9 +76,18 @@ bool SqlStatement::bindAllInPlace(int first, std::span<const std::optional<Attri
     return true;
 }
 
+bool SqlStatement::bind(int index, const AttributeValue& value)
+{
+    if (bindValue(statement, index, &value, SQLITE_TRANSIENT) != SQLITE_OK) {
+        message = sqlite3_errmsg(database);
+        return false;
+    }
+    return true;
+}
+
 bool SqlStatement::bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime)
 {
-    if (bindValue(statement, index, value, lifetime) != SQLITE_OK) {
+    if (bindValue(statement, index, value ? &*value : nullptr, lifetime) != SQLITE_OK) {
         message = sqlite3_errmsg(database);
         return false;
     }

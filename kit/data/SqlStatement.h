@@ -31,6 +31,7 @@ public:
     // Binds parameter `index` (1-based); nullopt binds NULL. SQLite keeps a
     // copy of text and bytes.
     bool bind(int index, const std::optional<AttributeValue>& value);
+    bool bind(int index, const AttributeValue& value);
     // The same without the copy: `value` must stay alive and unchanged until
     // the statement is reset (a save binds its objects' own values).
     bool bindInPlace(int index, const std::optional<AttributeValue>& value);

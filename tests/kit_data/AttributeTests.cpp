@@ -1,5 +1,7 @@
 #include "DataTestSupport.h"
 
+#include <functional>
+
 namespace kit::testing {
 namespace {
 
@@ -125,6 +127,60 @@ TEST_F(AttributeTest, ValuesThatDoNotFitAreRefusedAndLeaveTheOldValue)
     EXPECT_FALSE(object->setValue("noSuchKey", "x"));
     EXPECT_EQ(object->integer("small"), 5);
     EXPECT_EQ(context->insert("NoSuchEntity"), nullptr);
+}
+
+// Text and dates set on a new object are made in their attribute's place:
+// each given form reaches its own attribute, one of another type is refused
+// with the old value kept, and a saved object's change is still one it can
+// roll back.
+TEST_F(AttributeTest, TextAndDatesSetOnANewObjectReachOnlyTheirOwnAttribute)
+{
+    auto object = context->insert("Sample");
+    const std::string kept = "a title long enough to live outside the string";
+    std::string given = "given up";
+    struct Case {
+        const char* name;
+        std::function<bool()> set;
+        bool accepted;
+        const char* title;
+        double updateTime;
+    };
+    const Case cases[] = {
+        { "a kept string", [&] { return object->setValue("title", kept); }, true, kept.c_str(), -1 },
+        { "a date", [&] { return object->setValue("updateTime", Date::fromSeconds(1500)); }, true, kept.c_str(), 1500 },
+        { "a date on text", [&] { return object->setValue("title", Date::fromSeconds(7)); }, false, kept.c_str(), 1500 },
+        { "text on a date", [&] { return object->setValue("updateTime", "soon"); }, false, kept.c_str(), 1500 },
+        { "text on an integer", [&] { return object->setValue("small", std::string("5")); }, false, kept.c_str(), 1500 },
+        { "text on bytes", [&] { return object->setValue("payload", std::string_view("raw")); }, false, kept.c_str(), 1500 },
+        { "a date on a number", [&] { return object->setValue("ratio", Date::fromSeconds(3)); }, false, kept.c_str(), 1500 },
+        { "no such key", [&] { return object->setValue("noSuchKey", "x"); }, false, kept.c_str(), 1500 },
+        { "a given-up string", [&] { return object->setValue("title", std::move(given)); }, true, "given up", 1500 },
+        { "a view", [&] { return object->setValue("title", std::string_view("viewed")); }, true, "viewed", 1500 },
+        { "a literal", [&] { return object->setValue("title", "literal"); }, true, "literal", 1500 },
+        { "another date", [&] { return object->setValue("updateTime", Date::fromSeconds(2500)); }, true, "literal", 2500 },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(each.set(), each.accepted);
+        EXPECT_EQ(object->text("title"), std::optional<std::string>(each.title));
+        EXPECT_EQ(object->date("updateTime"), each.updateTime < 0 ? std::nullopt : std::optional<Date>(Date::fromSeconds(each.updateTime)));
+        for (const char* other : { "small", "medium", "large", "ratio", "flag", "payload" })
+            EXPECT_FALSE(object->value(other)) << other;
+    }
+    ASSERT_FALSE(context->save());
+    auto stored = fetchAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->text("title"), "literal");
+    EXPECT_EQ(stored[0]->date("updateTime"), Date::fromSeconds(2500));
+
+    // Saved now: a change is told to the context and a rollback undoes it.
+    EXPECT_TRUE(object->setValue("title", kept));
+    EXPECT_TRUE(object->isUpdated());
+    EXPECT_TRUE(context->hasChanges());
+    context->rollback();
+    EXPECT_EQ(object->text("title"), "literal");
+    EXPECT_FALSE(object->setValue("updateTime", "soon"));
+    EXPECT_FALSE(context->hasChanges());
 }
 
 TEST_F(AttributeTest, DefaultsFillNewObjectsAndRequiredAttributesMustBeSet)

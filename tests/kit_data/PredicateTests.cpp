@@ -1,5 +1,7 @@
 #include "DataTestSupport.h"
 
+#include <algorithm>
+
 namespace kit::testing {
 namespace {
 
@@ -139,6 +141,101 @@ TEST_F(PredicateTest, EqualSortKeysComeInSaveOrderOrItsReverseForADescendingSort
     EXPECT_EQ(titles(sameTime, { { "updateTime", true } }), (std::vector<std::string> { "first", "second", "third" }));
     EXPECT_EQ(titles(sameTime, { { "updateTime", false } }), (std::vector<std::string> { "third", "second", "first" }));
     EXPECT_EQ(titles(sameTime, {}), (std::vector<std::string> { "first", "second", "third" }));
+}
+
+// A list asked for again runs on the statement kept from its last run: each
+// request must still get its own rows when requests that differ only in their
+// values, their number of values, a key, an operator, the nesting, the order
+// or the limit ran before it, in either order.
+TEST_F(PredicateTest, EachRequestGetsItsOwnRowsAfterRequestsOfALikeForm)
+{
+    using P = Predicate;
+    auto request = [](std::optional<Predicate> predicate, std::vector<SortDescriptor> sorts = { { "large", true } }) {
+        FetchRequest made("Sample");
+        made.predicate = std::move(predicate);
+        made.sortDescriptors = std::move(sorts);
+        return made;
+    };
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        { "a keyword", request(P::equal("title", "abc")), { "abc" } },
+        { "another keyword", request(P::equal("title", "x'); DROP TABLE Sample; --")), { "x'); DROP TABLE Sample; --" } },
+        { "a keyword with a quote", request(P::equal("title", "' OR '1'='1")), { "' OR '1'='1" } },
+        { "absent", request(P::equal("title", std::nullopt)), { "<absent>" } },
+        { "two of a list", request(P::in("title", { "--", "abc" })), { "abc", "--" } },
+        { "three of a list", request(P::in("title", { "--", "abc", "plain" })), { "plain", "abc", "--" } },
+        { "none of a list", request(P::in("title", {})), {} },
+        { "another attribute", request(P::equal("large", 8)), { "abc" } },
+        { "less", request(P::less("large", 2)), { "plain", "O'Brien" } },
+        { "less or equal", request(P::lessOrEqual("large", 2)), { "plain", "O'Brien", "' OR '1'='1" } },
+        { "and", request(P::equal("title", "abc") && P::equal("large", 0)), {} },
+        { "or", request(P::equal("title", "abc") || P::equal("large", 0)), { "plain", "abc" } },
+        { "an and inside an or", request((P::equal("title", "abc") && P::equal("large", 8)) || P::equal("title", "%")), { "%", "abc" } },
+        { "an or inside an and", request(P::equal("title", "abc") && (P::equal("large", 8) || P::equal("title", "%"))), { "abc" } },
+        { "newest first", request(P::less("large", 3), { { "large", false } }), { "' OR '1'='1", "O'Brien", "plain" } },
+        { "by another key", request(P::less("large", 3), { { "title", true } }), { "' OR '1'='1", "O'Brien", "plain" } },
+        { "by two keys", request(P::less("large", 3), { { "small", true }, { "large", true } }), { "plain", "O'Brien", "' OR '1'='1" } },
+        { "the first two", request(P::less("large", 3)).limit(2), { "plain", "O'Brien" } },
+        { "after the first", request(P::less("large", 3)).offset(1), { "O'Brien", "' OR '1'='1" } },
+        { "every row", request(std::nullopt).limit(2), { "<absent>", "plain" } },
+    };
+    auto check = [&](const Case& each) {
+        SCOPED_TRACE(each.name);
+        auto fetched = context->fetch(each.request);
+        ASSERT_TRUE(fetched) << fetched.error().message;
+        std::vector<std::string> fetchedTitles;
+        for (const auto& object : *fetched)
+            fetchedTitles.push_back(object->text("title").value_or("<absent>"));
+        EXPECT_EQ(fetchedTitles, each.expected);
+        auto counted = context->count(each.request);
+        ASSERT_TRUE(counted) << counted.error().message;
+        EXPECT_EQ(*counted, each.expected.size());
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& each : cases)
+            check(each);
+        for (auto each = cases.rbegin(); each != cases.rend(); ++each)
+            check(*each);
+    }
+}
+
+// While a list reads its rows in place, what it calls for each row may ask
+// the same list or many others: its own run goes on undisturbed.
+TEST_F(PredicateTest, ARowReadInPlaceGoesOnWhileEachRowAsksTheSameListAndManyOthers)
+{
+    auto request = FetchRequest("Sample").where(Predicate::greater("large", 10)).sortedBy("large");
+    std::vector<std::string> outer, inner;
+    std::size_t others = 0;
+    auto read = context->read(request, [&](const StoredRow& row) {
+        outer.push_back(row.text("title").value_or("<absent>"));
+        // A run started over by the calls below would never end.
+        if (outer.size() > 6)
+            return;
+        auto again = context->fetch(request);
+        ASSERT_TRUE(again);
+        inner.push_back(again->empty() ? "" : again->front()->text("title").value_or("<absent>"));
+        // Lists of many forms, more than the store keeps statements for.
+        std::vector<AttributeValue> listed;
+        for (int count = 1; count <= 70; ++count) {
+            listed.emplace_back(std::int64_t(count));
+            auto counted = context->count(FetchRequest("Sample").where(Predicate::in("large", listed)));
+            ASSERT_TRUE(counted);
+            others += *counted;
+        }
+    });
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(*read, 6u);
+    EXPECT_EQ(outer, (std::vector<std::string> { "\\", "Ünïcödé ⚽ 日本語", "ÜNÏCÖDÉ ⚽ 日本語", "PLAIN", "", " " }));
+    EXPECT_EQ(inner, std::vector<std::string>(6, "\\"));
+    // Row n of 1 to 16 is in the lists of n values and more.
+    std::size_t perRead = 0;
+    for (int count = 1; count <= 70; ++count)
+        perRead += static_cast<std::size_t>(std::min(count, 16));
+    EXPECT_EQ(others, 6 * perRead);
 }
 
 TEST_F(PredicateTest, BadKeysAndMismatchedValuesAreErrors)

@@ -227,17 +227,22 @@ bool AudioDecoder::tolerateBrokenPacket(int result, MediaError* error)
 
 bool AudioDecoder::decodeMore(MediaError* error)
 {
-    auto frame = makeFrame();
-    auto packet = makePacket();
+    AVFrame* frame = m_frame.get();
+    AVPacket* packet = m_packet.get();
+    if (!frame || !packet) {
+        if (error)
+            *error = makeError(MediaError::Code::Decode, "no memory for decoding", AVERROR(ENOMEM));
+        return false;
+    }
     while (true) {
-        int result = avcodec_receive_frame(m_codec.get(), frame.get());
+        int result = avcodec_receive_frame(m_codec.get(), frame);
         if (result == 0 && (frame->ch_layout.nb_channels != m_inChannels || frame->format != m_inFormat
                 || frame->sample_rate != m_inRate)) {
             // The stream changed its layout, format or rate: the resampler
             // follows, or the frame is dropped as broken.
             if (frame->ch_layout.nb_channels <= 0 || frame->sample_rate <= 0
                 || !convertFrom(frame->ch_layout, frame->format, frame->sample_rate)) {
-                av_frame_unref(frame.get());
+                av_frame_unref(frame);
                 if (!tolerateBrokenPacket(AVERROR_INVALIDDATA, error))
                     return false;
                 continue;
@@ -246,7 +251,7 @@ bool AudioDecoder::decodeMore(MediaError* error)
         if (result == 0) {
             // Converted straight onto the end of the pending samples (whose
             // room stays between frames), not through a buffer of its own.
-            const int inCount = samplesOfFrame(frame.get());
+            const int inCount = samplesOfFrame(frame);
             int outCount = std::max(0, swr_get_out_samples(m_resampler.get(), inCount));
             const size_t before = m_pending.size();
             m_pending.resize(before + static_cast<size_t>(outCount) * m_channels);
@@ -259,7 +264,7 @@ bool AudioDecoder::decodeMore(MediaError* error)
             // The first frame after opening or seeking places the samples on
             // the timeline; later frames follow on sample by sample.
             if (!m_timed)
-                placeFirstSamples(frame.get());
+                placeFirstSamples(frame);
             if (m_skipUntil >= 0) {
                 int64_t pendingFrames = static_cast<int64_t>((m_pending.size() - m_pendingOffset) / m_channels);
                 if (m_position + pendingFrames <= m_skipUntil) {
@@ -278,7 +283,7 @@ bool AudioDecoder::decodeMore(MediaError* error)
                     m_skipUntil = -1;
                 }
             }
-            av_frame_unref(frame.get());
+            av_frame_unref(frame);
             if (m_pending.size() > m_pendingOffset)
                 return true;
             continue;
@@ -297,7 +302,7 @@ bool AudioDecoder::decodeMore(MediaError* error)
             return false;
         }
         bool atEnd = false;
-        result = readPacket(packet.get(), atEnd);
+        result = readPacket(packet, atEnd);
         if (result == AVERROR(EAGAIN))
             continue;
         if (result < 0) {
@@ -311,23 +316,23 @@ bool AudioDecoder::decodeMore(MediaError* error)
         }
         m_readAny = true;
         if (packet->stream_index == m_stream->index) {
-            int sent = avcodec_send_packet(m_codec.get(), packet.get());
+            int sent = avcodec_send_packet(m_codec.get(), packet);
             if (sent == AVERROR(ENOMEM)) {
-                av_packet_unref(packet.get());
+                av_packet_unref(packet);
                 if (error)
                     *error = makeError(MediaError::Code::Decode, "cannot decode audio", sent);
                 return false;
             }
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 if (!tolerateBrokenPacket(sent, error)) {
-                    av_packet_unref(packet.get());
+                    av_packet_unref(packet);
                     return false;
                 }
             } else {
                 ++m_goodPackets;
             }
         }
-        av_packet_unref(packet.get());
+        av_packet_unref(packet);
     }
 }
 

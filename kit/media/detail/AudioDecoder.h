@@ -84,6 +84,9 @@ private:
     int m_channels = 0;
     double m_duration = 0;
     bool m_durationIndexed = false; // the length is the container's own word, not an estimate
+    // Kept between reads (an hour is 155,000 frames), and empty between them.
+    FramePtr m_frame = makeFrame();
+    PacketPtr m_packet = makePacket();
     std::vector<float> m_pending; // interleaved decoded samples not yet read
     size_t m_pendingOffset = 0;   // in floats
     int64_t m_position = 0;       // output frame index of the next sample read
