@@ -19,23 +19,28 @@ namespace {
 
 using FirstFrameFlowTest = AppWorldTest;
 
+// The first frame as the desktop host awaits it: expected before the
+// launch, then drawn and shown when the test says, and at its end at the
+// latest, so no later test waits on it.
+struct AwaitedFirstFrame {
+    AwaitedFirstFrame() { kit::firstFrame().expect(); }
+    ~AwaitedFirstFrame() { show(); }
+    AwaitedFirstFrame(const AwaitedFirstFrame&) = delete;
+    AwaitedFirstFrame& operator=(const AwaitedFirstFrame&) = delete;
+    void show()
+    {
+        kit::firstFrame().drawn();
+        kit::firstFrame().shown();
+    }
+};
+
 TEST_P(FirstFrameFlowTest, TheFirstVideoTappedOnceTheFrameIsShownPlaysAndGoesToTheCorner)
 {
-    // As the desktop host does before the launch; shown below, as it does
-    // once its first frame is up.
-    kit::firstFrame().expect();
-    struct Show {
-        ~Show()
-        {
-            kit::firstFrame().drawn();
-            kit::firstFrame().shown();
-        }
-    } showAtTheEnd;
+    AwaitedFirstFrame frame;
     launch();
     EXPECT_FALSE(appDelegate().navigationVC()->playerView()) << "the player waits for the first frame";
 
-    kit::firstFrame().drawn();
-    kit::firstFrame().shown();
+    frame.show();
     auto parked = appDelegate().navigationVC()->playerView();
     ASSERT_TRUE(parked) << "the player is parked once the frame is shown";
     EXPECT_EQ(parked->superview(), window) << "in the window";
@@ -50,19 +55,11 @@ TEST_P(FirstFrameFlowTest, WhatAGoneRunLeftIsRemovedOnceTheFrameIsShown)
     const auto gone = kit::ScratchFolder::current().parent_path() / "run-ended";
     std::filesystem::create_directories(gone / "downloads");
     std::ofstream(gone / "downloads" / "clip.part") << "partial";
-    kit::firstFrame().expect();
-    struct Show {
-        ~Show()
-        {
-            kit::firstFrame().drawn();
-            kit::firstFrame().shown();
-        }
-    } showAtTheEnd;
+    AwaitedFirstFrame frame;
     launch();
     EXPECT_TRUE(std::filesystem::exists(gone / "downloads" / "clip.part")) << "the first frame waited for the removal";
 
-    kit::firstFrame().drawn();
-    kit::firstFrame().shown();
+    frame.show();
     EXPECT_FALSE(std::filesystem::exists(gone)) << "the gone run's folder is left on disk";
     EXPECT_TRUE(std::filesystem::exists(kit::ScratchFolder::current())) << "this run's own folder went too";
 }
