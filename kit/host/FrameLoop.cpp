@@ -24,6 +24,30 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+
+// The pixels of `outer` outside `inner` (which lies within it), as up to four strips.
+std::vector<kit::Rect> borderAround(const kit::Rect& outer, const kit::Rect& inner)
+{
+    std::vector<kit::Rect> strips;
+    if (inner.isEmpty()) {
+        if (!outer.isEmpty())
+            strips.push_back(outer);
+        return strips;
+    }
+    auto add = [&](double x, double y, double w, double h) {
+        if (w > 0 && h > 0)
+            strips.emplace_back(x, y, w, h);
+    };
+    add(outer.minX(), outer.minY(), outer.width(), inner.minY() - outer.minY());
+    add(outer.minX(), inner.maxY(), outer.width(), outer.maxY() - inner.maxY());
+    add(outer.minX(), inner.minY(), inner.minX() - outer.minX(), inner.height());
+    add(inner.maxX(), inner.minY(), outer.maxX() - inner.maxX(), inner.height());
+    return strips;
+}
+
+} // namespace
+
 namespace kit {
 
 namespace {
@@ -398,26 +422,42 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
         Rect exact((frame.x() + onWindow.x()) * scale, (frame.y() + onWindow.y()) * scale, onWindow.width() * scale,
             onWindow.height() * scale);
         // A view that covers its bounds opaquely is drawn with what lies over
-        // it and nothing beneath, on the whole pixels it covers (a border
-        // pixel it covers in part keeps the last whole frame's blend).
+        // it and nothing beneath, on the whole pixels it covers; the border
+        // pixels it covers in part are drawn whole, with what lies beneath,
+        // as thin parts of their own.
         const bool front = coversItsBounds(*view);
-        Rect area = front ? Rect(std::ceil(exact.minX() - 0.01), std::ceil(exact.minY() - 0.01),
-                                std::floor(exact.maxX() + 0.01) - std::ceil(exact.minX() - 0.01),
-                                std::floor(exact.maxY() + 0.01) - std::ceil(exact.minY() - 0.01))
-                          : Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
-                                std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
-                                std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2);
-        area = area.intersection(all);
-        if (area.isEmpty())
-            continue;
-        const Rect points(area.x() / scale - frame.x(), area.y() / scale - frame.y(), area.width() / scale,
-            area.height() / scale);
-        if (blursInto(*window, points, front ? view.get() : nullptr))
-            return false;
-        // A moved area is drawn as a whole frame draws it, this part too.
-        if (std::any_of(moved.begin(), moved.end(), [&](const Rect& drawn) { return drawn.intersection(area) == area; }))
-            continue;
-        parts.push_back({ area, front ? view : nullptr });
+        const Rect outer(std::floor(exact.minX() + 0.01), std::floor(exact.minY() + 0.01),
+            std::ceil(exact.maxX() - 0.01) - std::floor(exact.minX() + 0.01),
+            std::ceil(exact.maxY() - 0.01) - std::floor(exact.minY() + 0.01));
+        const Rect inner(std::ceil(exact.minX() - 0.01), std::ceil(exact.minY() - 0.01),
+            std::floor(exact.maxX() + 0.01) - std::ceil(exact.minX() - 0.01),
+            std::floor(exact.maxY() + 0.01) - std::ceil(exact.minY() - 0.01));
+        std::vector<Part> pieces;
+        if (front && (inner.width() <= 0 || inner.height() <= 0)) {
+            pieces.push_back({ outer, nullptr });
+        } else if (front) {
+            pieces.push_back({ inner, view });
+            for (const Rect& edge : borderAround(outer, inner))
+                pieces.push_back({ edge, nullptr });
+        } else {
+            pieces.push_back({ Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+                                   std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
+                                   std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2),
+                nullptr });
+        }
+        for (Part& piece : pieces) {
+            piece.area = piece.area.intersection(all);
+            if (piece.area.isEmpty())
+                continue;
+            const Rect points(piece.area.x() / scale - frame.x(), piece.area.y() / scale - frame.y(),
+                piece.area.width() / scale, piece.area.height() / scale);
+            if (blursInto(*window, points, piece.front.get()))
+                return false;
+            // A moved area is drawn as a whole frame draws it, this part too.
+            if (std::any_of(moved.begin(), moved.end(), [&](const Rect& drawn) { return drawn.intersection(piece.area) == piece.area; }))
+                continue;
+            parts.push_back(std::move(piece));
+        }
     }
     // Drawn as a whole frame is: from the screen that covers the window.
     const View* cover = moved.empty() ? nullptr : windowCover(*window);

@@ -248,6 +248,37 @@ TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
     }
 }
 
+// A named view that does not sit on whole pixels: the pixels along its
+// edges, which it covers in part, blend its new look with what lies beneath
+// as a whole drawing does, not its old one.
+TEST_F(FrameLoopTest, ANamedViewOffWholePixelsRedrawsTheEdgesItCoversInPart)
+{
+    const kit::Rect frames[] = { { 100.25, 100.25, 50, 50 }, { 100, 100.25, 50, 50 }, { 100.25, 100, 50.5, 50 } };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(::testing::Message() << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height());
+        placeWindow(frame);
+        kit::FrameLoop rowLoop;
+        kit::Rect changed;
+        ASSERT_TRUE(rowLoop.runTurn());
+        rowLoop.drawFrame(2, &changed);
+        auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
+            swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+            kit::ScreenUpdates::contentsChanged(*swatch);
+        });
+        clock->advance(0.1);
+        ASSERT_TRUE(rowLoop.runTurn());
+        picture = rowLoop.drawFrame(2, &changed);
+        EXPECT_LE(changed.width() * changed.height(), 102.0 * 102.0) << "the swatch's pixels alone";
+        kit::FrameLoop fresh;
+        auto whole = fresh.drawFrame(2);
+        int differing = 0;
+        for (int y = 0; y < whole->pixelHeight(); ++y)
+            for (int x = 0; x < whole->pixelWidth(); ++x)
+                differing += picture->pixel(x, y) != whole->pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels unlike the whole drawing";
+    }
+}
+
 // A screen that places a mark at its right end, counting its layouts.
 class MarkedScreen : public kit::View {
 public:
