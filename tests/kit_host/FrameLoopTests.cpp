@@ -50,6 +50,25 @@ protected:
     {
         AppTest::TearDown();
     }
+    // A first frame, then the swatch turned blue by a quiet timer that names
+    // it, as a video picture names its view: whether the next frame drew it,
+    // and what that frame changed (the frame is left in `picture`).
+    bool recolourSwatchQuietly(kit::Rect& changed)
+    {
+        kit::FrameLoop quietLoop;
+        if (!quietLoop.runTurn())
+            return false;
+        quietLoop.drawFrame(2, &changed);
+        auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
+            swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
+            kit::ScreenUpdates::contentsChanged(*swatch);
+        });
+        clock->advance(0.1);
+        if (!quietLoop.runTurn())
+            return false;
+        picture = quietLoop.drawFrame(2, &changed);
+        return true;
+    }
     // One turn of the loop after `seconds` of the clock: whether it drew, and what changed.
     bool turn(double seconds, kit::Rect& changed)
     {
@@ -227,17 +246,8 @@ TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
         auto over = std::make_shared<kit::View>(row.over);
         over->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
         window->addSubview(over);
-        kit::FrameLoop rowLoop;
         kit::Rect changed;
-        ASSERT_TRUE(rowLoop.runTurn());
-        rowLoop.drawFrame(2, &changed);
-        auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
-            swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
-            kit::ScreenUpdates::contentsChanged(*swatch);
-        });
-        clock->advance(0.1);
-        ASSERT_TRUE(rowLoop.runTurn());
-        picture = rowLoop.drawFrame(2, &changed);
+        ASSERT_TRUE(recolourSwatchQuietly(changed));
         EXPECT_EQ(changed, kit::Rect(200, 200, 100, 100)) << "the swatch's pixels alone";
         EXPECT_EQ(picture->pixel(int(row.inside.x), int(row.inside.y)), row.seen);
         EXPECT_EQ(picture->pixel(250, 250), 0xff3366ccu) << "the view over it is drawn again on top";
@@ -257,17 +267,8 @@ TEST_F(FrameLoopTest, ANamedViewOffWholePixelsRedrawsTheEdgesItCoversInPart)
     for (const auto& frame : frames) {
         SCOPED_TRACE(::testing::Message() << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height());
         placeWindow(frame);
-        kit::FrameLoop rowLoop;
         kit::Rect changed;
-        ASSERT_TRUE(rowLoop.runTurn());
-        rowLoop.drawFrame(2, &changed);
-        auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
-            swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff));
-            kit::ScreenUpdates::contentsChanged(*swatch);
-        });
-        clock->advance(0.1);
-        ASSERT_TRUE(rowLoop.runTurn());
-        picture = rowLoop.drawFrame(2, &changed);
+        ASSERT_TRUE(recolourSwatchQuietly(changed));
         EXPECT_LE(changed.width() * changed.height(), 102.0 * 102.0) << "the swatch's pixels alone";
         kit::FrameLoop fresh;
         auto whole = fresh.drawFrame(2);
