@@ -86,6 +86,9 @@ TEST_F(SamplePlaybackTest, ACatalogueClipPlaysToItsEndInTheFloatingPlayer)
         runFor(seconds / 2);
         EXPECT_TRUE(ended.empty()) << "half way through " << url;
         runFor(seconds);
+        // The clock is past the end, but the clip's last stretch may still be
+        // on its way over loopback: playback waits for it, then ends.
+        EXPECT_TRUE(runUntilDoneMovingClock([&] { return !ended.empty(); }, 0.05)) << url;
         EXPECT_EQ(ended, (std::vector<std::string> { url }));
     }
 }
