@@ -102,6 +102,8 @@ struct Walk {
     std::vector<Mark> readers;
     double now = 0;
     const View* front = nullptr; // until reached
+    const View* stop = nullptr;  // nothing from it on is drawn
+    bool stopped = false;
     std::vector<const View*> aboveFront;
 
     // Where the view and its subtree may draw. `m`: the user space the view
@@ -111,6 +113,10 @@ struct Walk {
     // transition above moves it anywhere in `reach`.
     Box visit(const View& view, cairo_matrix_t m, bool placed, bool plain, Box reach, Box sure, bool moved)
     {
+        if (stopped || &view == stop) {
+            stopped = true;
+            return {};
+        }
         if (view.isHidden() || view.layer().hidden)
             return {};
         // Before the front only its ancestors draw, and only over it.
@@ -217,7 +223,7 @@ std::optional<Box> clipBox(cairo_t* cr)
 
 } // namespace
 
-CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, const View* front)
+CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, const View* front, const View* stop)
 {
     CoveredViews found;
     const auto clip = clipBox(cr);
@@ -226,6 +232,7 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
     Walk walk;
     walk.now = clock().now();
     walk.front = front;
+    walk.stop = stop;
     for (const View* view = front ? front->superview().get() : nullptr; view; view = view->superview().get())
         walk.aboveFront.push_back(view);
     cairo_matrix_t m;

@@ -33,8 +33,10 @@ public:
     // `placed`: the context's user space is the root's superview's (the root
     // is drawn at its frame), else the root's own bounds space. A drawing
     // that starts at `front` draws nothing before it but its ancestors'
-    // subviews and borders: the rest is not walked.
-    static CoveredViews find(const View& root, cairo_t* cr, bool placed, const View* front = nullptr);
+    // subviews and borders: the rest is not walked. One that stops before
+    // `stop` draws nothing from it on, so nothing from it on covers.
+    static CoveredViews find(
+        const View& root, cairo_t* cr, bool placed, const View* front = nullptr, const View* stop = nullptr);
 
     Skip skipOf(const View& view) const
     {

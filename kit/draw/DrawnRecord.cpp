@@ -120,7 +120,8 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
 {
     const double now = clock().now();
     // `order`: its place among its siblings, which decides what it is drawn over.
-    auto walk = [&](auto& self, const View& view, size_t order, const Placement& placement, uint64_t inherited) -> void {
+    auto walk = [&](auto& self, const View& view, size_t order, const Placement& placement, uint64_t inherited,
+                    const View* top) -> void {
         // As the renderer leaves a view out.
         if (view.isHidden() || view.layer().hidden)
             return;
@@ -131,6 +132,7 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
         const Placement placed = &view == &root ? placement : placement.then(shown, layer.anchorPoint);
         Entry entry;
         entry.owner = view.weak_from_this();
+        entry.top = top;
         entry.from = m_values.size();
         LookBytes out(m_values);
         out.add(inherited), out.add(order);
@@ -162,20 +164,25 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
         m_entries.insert_or_assign(&view, std::move(entry));
         size_t index = 0;
         for (const auto& subview : view.subviews())
-            self(self, *subview, index++, placed, below);
+            self(self, *subview, index++, placed, below, top ? top : subview.get());
     };
-    walk(walk, root, 0, Placement {}, rootInherited);
+    walk(walk, root, 0, Placement {}, rootInherited, nullptr);
 }
 
-std::optional<std::vector<Rect>> DrawnRecord::changesTo(const DrawnRecord& now) const
+std::optional<std::vector<Rect>> DrawnRecord::changesTo(const DrawnRecord& now, std::vector<const View*>* tops) const
 {
     std::vector<Rect> areas;
+    if (tops)
+        tops->clear();
     auto sameOwner = [](const Entry& a, const Entry& b) { return !a.owner.owner_before(b.owner) && !b.owner.owner_before(a.owner); };
     auto add = [&](const Entry& entry) {
         if (!entry.area)
             return false;
-        if (!entry.area->isEmpty())
+        if (!entry.area->isEmpty()) {
             areas.push_back(*entry.area);
+            if (tops)
+                tops->push_back(entry.top);
+        }
         return true;
     };
     for (const auto& [view, entry] : now.m_entries) {

@@ -87,8 +87,10 @@ public:
     // Every view of the window's tree that draws, as drawn now.
     static DrawnRecord of(const View& window);
     // Where (window points) `now` draws otherwise than this record, each
-    // area the part of one view; nullopt when a change has no limit.
-    std::optional<std::vector<Rect>> changesTo(const DrawnRecord& now) const;
+    // area the part of one view; nullopt when a change has no limit. With
+    // `tops`, each area's view's branch: the subview of the window it lies
+    // in (null for the window itself), as that view was recorded.
+    std::optional<std::vector<Rect>> changesTo(const DrawnRecord& now, std::vector<const View*>* tops = nullptr) const;
     size_t size() const { return m_entries.size(); }
 
 private:
@@ -98,6 +100,7 @@ private:
         size_t length = 0;
         std::optional<Rect> area;             // window points; none: no limit
         bool always = false;                  // drawing no value tells
+        const View* top = nullptr;            // the window's subview it lies in
     };
     void visit(const View&, uint64_t inherited);
 

@@ -249,6 +249,24 @@ struct FrontStart {
 };
 thread_local FrontStart* t_start = nullptr;
 
+// While a drawing stops before a view (drawViewBeneath): that view, and
+// whether it was reached, after which nothing is drawn.
+struct BeneathStop {
+    const View* stop = nullptr;
+    bool reached = false;
+};
+thread_local BeneathStop* t_stop = nullptr;
+
+// Whether a drawing that stops before a view has reached it with `view`.
+bool stopsAt(const View& view)
+{
+    if (!t_stop)
+        return false;
+    if (&view == t_stop->stop)
+        t_stop->reached = true;
+    return t_stop->reached;
+}
+
 // What of a view is drawn while a drawing starts in front.
 enum class Part { All, OverFront, Nothing };
 
@@ -277,6 +295,18 @@ void Renderer::drawView(const View& root, GraphicsContext& context, const View& 
     t_start = outer;
 }
 
+void Renderer::drawViewBeneath(const View& root, GraphicsContext& context, const View& stop, const View* front)
+{
+    BeneathStop beneath;
+    beneath.stop = &stop;
+    BeneathStop* outer = std::exchange(t_stop, &beneath);
+    if (front)
+        drawView(root, context, *front);
+    else
+        drawView(root, context);
+    t_stop = outer;
+}
+
 namespace {
 
 // What a drawing leaves out, found when it starts (a drawing started inside
@@ -286,7 +316,8 @@ thread_local const CoveredViews* t_covered = nullptr;
 class CoveredScope {
 public:
     CoveredScope(const View& root, cairo_t* cr, bool placed)
-        : m_found(CoveredViews::find(root, cr, placed, t_start && !t_start->reached ? t_start->front : nullptr))
+        : m_found(CoveredViews::find(root, cr, placed, t_start && !t_start->reached ? t_start->front : nullptr,
+              t_stop && !t_stop->reached ? t_stop->stop : nullptr))
         , m_outer(std::exchange(t_covered, &m_found))
     {
     }
@@ -313,6 +344,8 @@ void Renderer::drawView(const View& view, GraphicsContext& context)
 
 void Renderer::drawPlaced(const View& view, GraphicsContext& context)
 {
+    if (stopsAt(view))
+        return;
     if (view.isHidden() || view.layer().hidden || skipOf(view) == CoveredViews::Skip::All) {
         // A view in front that a later view paints over wholly is passed all
         // the same: what lies over it is drawn.
@@ -468,7 +501,7 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     for (auto& subview : view.subviews())
         drawPlaced(*subview, context);
     context.restoreState();
-    if (own)
+    if (own && !(t_stop && t_stop->reached))
         drawBorder(cr, layer, bounds, shown.cornerRadius);
     group.end();
     context.restoreState();

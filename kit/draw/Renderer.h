@@ -39,6 +39,13 @@ public:
     // show: the caller knows `front` covers the clip opaquely (a video
     // picture's part of the window drawn again), so nothing behind it is.
     static void drawView(const View&, GraphicsContext&, const View& front);
+    // The same, leaving out `stop` and every view drawn after it, with the
+    // borders of stop's ancestors (drawn after their subviews); from `front`
+    // when given, as above. What lies beneath a view that moves, kept as a
+    // picture: that picture, then drawView(view, context, stop) over it, is
+    // the whole drawing when no ancestor of `stop` fades, turns or draws a
+    // border.
+    static void drawViewBeneath(const View&, GraphicsContext&, const View& stop, const View* front = nullptr);
     // Draws `view` and its subtree with the context's user space being the
     // view's own bounds space (a window, or a snapshot's root).
     static void drawViewContents(const View&, GraphicsContext&);

@@ -2,6 +2,7 @@
 
 #include "kit/base/Clock.h"
 #include "kit/base/FirstFrame.h"
+#include "kit/base/Queue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/AlphaGroup.h"
 #include "kit/draw/DrawReach.h"
@@ -22,6 +23,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -210,6 +215,32 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
 
 } // namespace
 
+// A picture made on a worker with its pages brought in; taken once, by the
+// main thread. Let go when no one waits for it any more.
+struct FrameLoop::Ahead {
+    std::mutex mutex;
+    bool making = false;
+    bool wanted = false;
+    std::shared_ptr<Image> picture;
+};
+
+FrameLoop::FrameLoop(double framePeriod) : m_framePeriod(framePeriod), m_ahead(std::make_shared<Ahead>()) { }
+
+FrameLoop::~FrameLoop()
+{
+    std::lock_guard lock(m_ahead->mutex);
+    m_ahead->wanted = false;
+    m_ahead->picture.reset();
+}
+
+bool FrameLoop::beneathPictureReady() const
+{
+    if (m_beneath)
+        return true;
+    std::lock_guard lock(m_ahead->mutex);
+    return m_ahead->picture != nullptr;
+}
+
 void FrameLoop::waitForWork()
 {
     m_animating = animationsRunning();
@@ -244,6 +275,13 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     m_parts.clear();
     m_animationFrame = false;
     m_loud = false;
+    if (!animationsRunning()) {
+        // Nothing moves: what lay beneath is not kept, nor made.
+        m_beneath.reset();
+        std::lock_guard lock(m_ahead->mutex);
+        m_ahead->wanted = false;
+        m_ahead->picture.reset();
+    }
     // Pixels kept for fading views' groups that the last frame left unused go back.
     AlphaGroup::frameEnded();
     auto window = Application::shared().keyWindow();
@@ -254,6 +292,7 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
         return m_picture;
     }
     m_whole = false;
+    m_beneath.reset();
     Size size = Screen::main().bounds().size;
     int width = std::max(0, int(std::ceil(size.width * scale - 1e-9)));
     int height = std::max(0, int(std::ceil(size.height * scale - 1e-9)));
@@ -289,6 +328,98 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     return m_picture;
 }
 
+
+std::shared_ptr<View> FrameLoop::movingBranch(const Window& window) const
+{
+    // The window's own drawing after its subviews (a border), its fade or a
+    // cross-fade would lay what is drawn beneath under it apart from the rest.
+    const auto shown = window.presentation();
+    if (shown.alpha * shown.opacity < 1 || window.layer().borderWidth > 0 || window.layer().activeTransition(clock().now()))
+        return nullptr;
+    const auto& subviews = window.subviews();
+    size_t first = subviews.size();
+    bool known = true;
+    auto note = [&](const View& view) {
+        const View* top = &view;
+        while (top->superview() && top->superview().get() != &window)
+            top = top->superview().get();
+        auto found = std::find_if(subviews.begin(), subviews.end(), [&](const auto& subview) { return subview.get() == top; });
+        known = known && found != subviews.end();
+        first = std::min(first, size_t(found - subviews.begin()));
+    };
+    bool any = false;
+    for (auto& view : animatedViewsNow())
+        if (view->window() == &window) {
+            note(*view);
+            any = true;
+        }
+    for (const auto& moving : m_moving)
+        if (auto view = moving.view.lock(); view && view->window() == &window)
+            note(*view);
+    if (!any || !known || first >= subviews.size())
+        return nullptr;
+    return subviews[first];
+}
+
+bool FrameLoop::keepBeneath(
+    const Window& window, const std::shared_ptr<View>& stop, const View* cover, double scale, const std::vector<Rect>& areas)
+{
+    const auto& subviews = window.subviews();
+    const int width = m_picture->pixelWidth(), height = m_picture->pixelHeight();
+    auto fits = [&](const Image& picture) {
+        return picture.pixelWidth() == width && picture.pixelHeight() == height && picture.scale() == scale;
+    };
+    const bool kept = m_beneath && fits(*m_beneath->picture) && m_beneath->stop.lock() == stop
+        && m_beneath->cover.lock().get() == cover && m_beneath->order.size() == subviews.size()
+        && std::equal(subviews.begin(), subviews.end(), m_beneath->order.begin(),
+            [](const auto& view, const auto& was) { return was.lock() == view; });
+    std::vector<Rect> redraw = areas;
+    if (!kept) {
+        std::shared_ptr<Image> picture = m_beneath && fits(*m_beneath->picture) ? m_beneath->picture : nullptr;
+        if (!picture) {
+            // Fresh pages would cost this frame more than drawing it as a
+            // whole frame does: a worker brings them in for a later frame.
+            std::lock_guard lock(m_ahead->mutex);
+            if (m_ahead->picture && fits(*m_ahead->picture))
+                picture = std::move(m_ahead->picture);
+            m_ahead->picture.reset();
+            m_ahead->wanted = !picture;
+            if (!picture && !m_ahead->making) {
+                m_ahead->making = true;
+                globalQueue().async([ahead = m_ahead, width, height, scale] {
+                    auto made = std::make_shared<Image>(width, height, scale);
+                    // A zero written to each page brings it in.
+                    const size_t bytes = size_t(made->stride()) * size_t(height);
+                    volatile uint8_t* pixels = made->data();
+                    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+                    for (size_t offset = 0; offset < bytes; offset += page)
+                        pixels[offset] = 0;
+                    std::lock_guard lock(ahead->mutex);
+                    ahead->making = false;
+                    if (ahead->wanted)
+                        ahead->picture = std::move(made);
+                });
+            }
+        }
+        if (!picture)
+            return false;
+        m_beneath = Beneath { std::move(picture), stop, cover ? const_cast<View*>(cover)->sharedView() : nullptr, {} };
+        m_beneath->order.assign(subviews.begin(), subviews.end());
+        redraw = { Rect(0, 0, width, height) };
+    }
+    Image& picture = *m_beneath->picture;
+    for (const Rect& area : redraw)
+        drawIntoPixels(picture.data(), width, height, picture.stride(), [&](cairo_t* cr) {
+            cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+            cairo_clip(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            cairo_scale(cr, scale, scale);
+            GraphicsContext context(cr, scale);
+            Renderer::drawViewBeneath(window, context, *stop, cover);
+        });
+    return true;
+}
 
 void FrameLoop::layOut(Window& window)
 {
@@ -378,18 +509,52 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     // frame's; after quiet timers alone only the views they named changed.
     std::optional<DrawnRecord> record;
     std::vector<Rect> areas;
+    std::vector<const View*> tops;
     if (m_loud || m_animationFrame) {
         if (!m_recorded)
             return false;
         if (m_loud)
             layOut(*window);
         record = DrawnRecord::of(*window);
-        auto changes = m_record.changesTo(*record);
+        auto changes = m_record.changesTo(*record, &tops);
         if (!changes)
             return false;
         areas = std::move(*changes);
-        reachUnderBlurs(*window, areas, false);
     }
+    // While views move, what lies beneath them is a picture kept apart and
+    // drawn again only where it changed: where the views there changed and
+    // the named ones there are.
+    const View* cover = nullptr;
+    std::shared_ptr<View> stop = m_animationFrame ? movingBranch(*window) : nullptr;
+    std::vector<Rect> beneath; // window points
+    if (stop) {
+        const auto& subviews = window->subviews();
+        auto place = [&](const View* top) {
+            auto found = std::find_if(subviews.begin(), subviews.end(), [&](const auto& view) { return view.get() == top; });
+            return size_t(found - subviews.begin());
+        };
+        auto branch = [&](const View* view) {
+            while (view->superview() && view->superview().get() != window.get())
+                view = view->superview().get();
+            return view;
+        };
+        const size_t front = place(stop.get());
+        cover = windowCover(*window);
+        // Drawn from a screen over the moving views, nothing beneath them is drawn.
+        if (cover && place(branch(cover)) >= front)
+            stop = nullptr;
+        // A view of a branch gone from the window was beneath as likely as not.
+        for (size_t i = 0; stop && i < areas.size(); ++i)
+            if (!tops[i] || place(tops[i]) < front || place(tops[i]) == subviews.size())
+                beneath.push_back(areas[i]);
+        for (size_t i = 0; stop && i < m_parts.size(); ++i)
+            if (const View* top = branch(m_parts[i].get()); top == window.get() || place(top) < front) {
+                beneath.push_back(shownOnWindow(*m_parts[i]));
+                areas.push_back(beneath.back());
+            }
+        reachUnderBlurs(*window, beneath, false);
+    }
+    reachUnderBlurs(*window, areas, false);
     if (m_animationFrame) {
         std::vector<Rect> moving;
         if (!movingAreas(*window, moving))
@@ -398,21 +563,30 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     }
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
-    std::vector<Rect> moved;
-    for (const Rect& area : areas) {
-        const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
-            area.height() * scale);
-        const Rect pixels = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
-            std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
-            std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
-                                .intersection(all);
-        if (!pixels.isEmpty())
-            moved.push_back(pixels);
-    }
+    auto toPixels = [&](const std::vector<Rect>& points) {
+        std::vector<Rect> pixels;
+        for (const Rect& area : points) {
+            const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
+                area.height() * scale);
+            const Rect whole = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+                std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
+                std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
+                                   .intersection(all);
+            if (!whole.isEmpty())
+                pixels.push_back(whole);
+        }
+        return pixels;
+    };
+    std::vector<Rect> moved = toPixels(areas);
+    std::vector<Rect> beneathPixels = toPixels(beneath);
+    // What changed beneath shows where it changed.
+    moved.insert(moved.end(), beneathPixels.begin(), beneathPixels.end());
     joinOverlapping(moved);
+    joinOverlapping(beneathPixels);
     struct Part {
         Rect area;                 // pixels
         std::shared_ptr<View> front; // drawn from, when it covers its part opaquely
+        bool overBeneath = false;    // drawn from `front` over the picture of what lies beneath it
     };
     std::vector<Part> parts;
     for (const auto& view : m_parts) {
@@ -460,18 +634,32 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
         }
     }
     // Drawn as a whole frame is: from the screen that covers the window.
-    const View* cover = moved.empty() ? nullptr : windowCover(*window);
+    if (!stop && !moved.empty())
+        cover = windowCover(*window);
     const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
+    if (!stop || !keepBeneath(*window, stop, cover, scale, beneathPixels)) {
+        stop = nullptr;
+        m_beneath.reset();
+    }
     for (const Rect& area : moved)
-        parts.push_back({ area, held });
+        parts.push_back(stop ? Part { area, stop, true } : Part { area, held });
     changed = Rect();
     for (const auto& part : parts) {
+        if (part.overBeneath) {
+            const Image& under = *m_beneath->picture;
+            const size_t left = size_t(part.area.x()) * 4, bytes = size_t(part.area.width()) * 4;
+            for (int y = int(part.area.minY()); y < int(part.area.maxY()); ++y)
+                std::memcpy(m_picture->data() + size_t(y) * m_picture->stride() + left,
+                    under.data() + size_t(y) * under.stride() + left, bytes);
+        }
         drawIntoPixels(m_picture->data(), m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->stride(),
             [&](cairo_t* cr) {
                 cairo_rectangle(cr, part.area.x(), part.area.y(), part.area.width(), part.area.height());
                 cairo_clip(cr);
-                cairo_set_source_rgb(cr, 0, 0, 0);
-                cairo_paint(cr);
+                if (!part.overBeneath) {
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_paint(cr);
+                }
                 cairo_scale(cr, scale, scale);
                 GraphicsContext context(cr, scale);
                 if (part.front)

@@ -12,7 +12,11 @@
 // views they changed said so (ScreenUpdates), only those views' part is
 // drawn (a video's new picture: the main thread puts it on screen and draws
 // nothing else). While views animate, what the moving views covered at the
-// last frame and cover now is drawn too. An area that reaches under a blur
+// last frame and cover now is drawn too: over a picture of what lies beneath
+// them (the window's subviews before the first that holds a moving view),
+// kept while they move and drawn again only where the record says it
+// changed, so a move frame draws only the moving views and what lies over
+// them. An area that reaches under a blur
 // view takes all the blur reads; areas that overlap are drawn as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
@@ -23,6 +27,7 @@
 #include "kit/ui/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -33,7 +38,8 @@ class Window;
 
 class FrameLoop {
 public:
-    explicit FrameLoop(double framePeriod = 1.0 / 60) : m_framePeriod(framePeriod) {}
+    explicit FrameLoop(double framePeriod = 1.0 / 60);
+    ~FrameLoop();
 
     double framePeriod() const { return m_framePeriod; }
     // Something outside the run loop changed what shows: draw it whole on this turn.
@@ -44,6 +50,10 @@ public:
     // Runs what is due on the main run loop; true when a frame is to be
     // drawn now.
     bool runTurn();
+    // Whether the picture for what lies beneath moving views has been made
+    // (on a worker: its fresh pages cost the main thread 15 ms on pad) and
+    // waits for the next move frame, or one is kept.
+    bool beneathPictureReady() const;
     // Draws what changed of the key window at a scale (pixels per point)
     // into the kept picture and returns it; `changed` gets the part drawn,
     // in pixels.
@@ -62,6 +72,15 @@ private:
     void noteMoving(const Window*);
     // Lays out what shows (not the screens under one that covers the window).
     static void layOut(Window&);
+    // The window's first subview that holds a moving view, when what lies
+    // beneath it can be kept as a picture (nothing over it mixes it in).
+    std::shared_ptr<View> movingBranch(const Window&) const;
+    // Brings the picture of what lies beneath `stop` up to date: drawn whole
+    // when it is not kept for this window, branch and cover, else again
+    // where `areas` (pixels) say. False when no picture for it is at hand
+    // yet (one is asked of a worker).
+    bool keepBeneath(const Window&, const std::shared_ptr<View>& stop, const View* cover, double scale,
+        const std::vector<Rect>& areas);
 
     struct Moving {
         std::weak_ptr<View> view;
@@ -80,6 +99,17 @@ private:
     bool m_movingKnown = false;    // and all of their areas are known
     std::vector<std::shared_ptr<View>> m_parts; // views to draw again on their own
     std::shared_ptr<Image> m_picture;
+    // What lies beneath the moving views, while they move.
+    struct Beneath {
+        std::shared_ptr<Image> picture;
+        std::weak_ptr<View> stop;                // the first view left out
+        std::weak_ptr<View> cover;               // the screen it is drawn from, if any
+        std::vector<std::weak_ptr<View>> order;  // the window's subviews when it was drawn
+    };
+    std::optional<Beneath> m_beneath;
+    // A picture being made on a worker for the next m_beneath.
+    struct Ahead;
+    std::shared_ptr<Ahead> m_ahead;
     std::weak_ptr<Window> m_drawnWindow;
     double m_drawnScale = 0;
 };

@@ -475,9 +475,117 @@ TEST_F(FrameLoopTest, OverlappingMovesAndANamedViewBesideThemAreDrawnAsAWholeDra
             auto drawn = moving.drawFrame(2, &changed);
             kit::FrameLoop fresh;
             auto whole = fresh.drawFrame(2);
-            ASSERT_EQ(std::memcmp(drawn->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()), 0)
-                << "frame " << frame << ": drawn over " << changed.x() << "," << changed.y() << " " << changed.width()
-                << "x" << changed.height();
+            if (std::memcmp(drawn->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0) {
+                ADD_FAILURE() << "frame " << frame << " not as a whole drawing: drawn over " << changed.x() << ","
+                              << changed.y() << " " << changed.width() << "x" << changed.height();
+                break;
+            }
+        }
+    }
+}
+
+// While a screen shrinks to a corner, what lies beneath it is kept as a
+// picture and drawn again only where it changed. Ordinary work mid-move
+// changes something beneath (text, a colour, a view come, gone or brought
+// over the screen) or a quiet change names a view there: every frame
+// before and after is the whole drawing's, pixel for pixel, so the kept
+// picture never shows what lay there before.
+TEST_F(FrameLoopTest, WhatLiesBeneathAMovingScreenShowsEveryChangeMadeWhileItMoves)
+{
+    struct Feed {
+        std::vector<std::shared_ptr<kit::Label>> rows;
+        std::shared_ptr<kit::View> screen;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(kit::Window&, Feed&)> change;
+        bool quiet = false; // made by a quiet timer, else by a block on the main queue
+    };
+    const Row rows[] = {
+        { "a row's text", [](kit::Window&, Feed& feed) { feed.rows[4]->setText("Row 4 told anew, longer than it was"); } },
+        { "a row's colour",
+            [](kit::Window&, Feed& feed) { feed.rows[5]->setBackgroundColor(kit::Color::fromRGB(0xffcc00)); } },
+        { "a view come beneath",
+            [](kit::Window& window, Feed& feed) {
+                auto badge = std::make_shared<kit::View>(kit::Rect { 40, 380, 200, 150 });
+                badge->setBackgroundColor(kit::Color::fromRGB(0x00aa88));
+                window.insertSubview(badge, 2);
+                (void)feed;
+            } },
+        { "a row gone", [](kit::Window&, Feed& feed) { feed.rows[3]->removeFromSuperview(); } },
+        { "a row brought over the screen, clear",
+            [](kit::Window& window, Feed& feed) {
+                feed.rows[2]->setBackgroundColor(kit::Color::clear());
+                window.bringSubviewToFront(feed.rows[2].get());
+            } },
+        { "a row named by a quiet change",
+            [](kit::Window&, Feed& feed) {
+                feed.rows[5]->setBackgroundColor(kit::Color::fromRGB(0x8800ff));
+                kit::ScreenUpdates::contentsChanged(*feed.rows[5]);
+            },
+            true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        Feed feed;
+        for (int index = 0; index < 6; ++index) {
+            auto label = std::make_shared<kit::Label>(kit::Rect { 10, 20 + 100.0 * index, 355, 60 });
+            label->setText("Row " + std::to_string(index) + " of the feed beneath");
+            label->setBackgroundColor(kit::Color::fromRGB(index % 2 ? 0xffffff : 0xeeeeee));
+            window->addSubview(label);
+            feed.rows.push_back(label);
+        }
+        // Turns with the clock beneath: drawn again on every frame.
+        auto spinner = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::Gray);
+        spinner->setCenter({ 300, 450 });
+        spinner->startAnimating();
+        window->addSubview(spinner);
+        feed.screen = std::make_shared<kit::View>(window->bounds());
+        feed.screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
+        auto details = std::make_shared<kit::View>(kit::Rect { 0, 220, 375, 447 });
+        details->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+        feed.screen->addSubview(details);
+        // Opaque over the first rows as the move begins, as a video's picture is.
+        auto picture = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 220 });
+        picture->setBackgroundColor(kit::Color::fromRGB(0x000000));
+        feed.screen->addSubview(picture);
+        window->addSubview(feed.screen);
+
+        kit::FrameLoop moving(0); // a frame on every turn the clock moved
+        kit::Rect changed;
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        kit::mainQueue().async([&] {
+            feed.screen->setBackgroundColor(kit::Color::clear());
+            kit::View::animate(0.5, [&] {
+                details->setAlpha(0);
+                feed.screen->setTransform(kit::AffineTransform { 0.5, 0, 0, 0.5, 80, 160 });
+            });
+        });
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        // Its picture is made on a worker for the frames after the first.
+        ASSERT_TRUE(runUntilDone([&] { return moving.beneathPictureReady(); }));
+        std::unique_ptr<kit::Timer> quiet;
+        for (int frame = 0; frame < 16; ++frame) {
+            if (frame == 6 && row.quiet)
+                quiet = kit::Timer::scheduledQuiet(0, false, [&](kit::Timer&) { row.change(*window, feed); });
+            else if (frame == 6)
+                kit::mainQueue().async([&] { row.change(*window, feed); });
+            clock->advance(1.0 / 60);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            auto drawn = moving.drawFrame(2, &changed);
+            if (frame < 6) {
+                ASSERT_TRUE(moving.beneathPictureReady()) << "frame " << frame << ": what lies beneath is kept";
+            }
+            kit::FrameLoop fresh;
+            auto whole = fresh.drawFrame(2);
+            if (std::memcmp(drawn->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0) {
+                ADD_FAILURE() << "frame " << frame << " not as a whole drawing: drawn over " << changed.x() << ","
+                              << changed.y() << " " << changed.width() << "x" << changed.height();
+                break;
+            }
         }
     }
 }
