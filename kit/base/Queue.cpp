@@ -3,10 +3,13 @@
 #include "kit/base/Clock.h"
 #include "kit/base/RunLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <map>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace kit {
 
@@ -239,12 +242,16 @@ void DispatchQueue::sync(Block block)
     done.get_future().wait();
 }
 
-ConcurrentQueue::ConcurrentQueue(std::string label, unsigned threads)
+ConcurrentQueue::ConcurrentQueue(std::string label, unsigned threads, bool background)
     : m_label(std::move(label))
     , m_state(detail::makeState(this, static_cast<int>(std::max(1u, threads))))
 {
     for (unsigned i = 0; i < std::max(1u, threads); ++i)
-        m_threads.emplace_back(detail::runWorker, m_state);
+        m_threads.emplace_back([state = m_state, background] {
+            if (background)
+                runInBackground();
+            detail::runWorker(state);
+        });
 }
 
 ConcurrentQueue::~ConcurrentQueue()
@@ -269,6 +276,21 @@ Queue& globalQueue()
     // Leaked on purpose: worker threads may still post while statics unwind.
     static auto* queue = new ConcurrentQueue("global", std::max(2u, std::thread::hardware_concurrency()));
     return *queue;
+}
+
+Queue& backgroundQueue()
+{
+    // Leaked on purpose, as the global queue.
+    static auto* queue = new ConcurrentQueue("background", std::max(2u, std::thread::hardware_concurrency()), true);
+    return *queue;
+}
+
+void runInBackground()
+{
+    // Linux's PRIO_PROCESS with 0 is the calling thread alone; its niceness
+    // is the main thread's when it was made.
+    const int niceness = getpriority(PRIO_PROCESS, 0);
+    setpriority(PRIO_PROCESS, 0, std::min(19, niceness + kBackgroundNiceness));
 }
 
 Queue& systemQueue()

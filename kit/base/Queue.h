@@ -92,10 +92,11 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// A concurrent pool of worker threads.
+// A concurrent pool of worker threads; with `background`, its threads run
+// below the main thread (runInBackground).
 class ConcurrentQueue final : public Queue {
 public:
-    ConcurrentQueue(std::string label, unsigned threads);
+    ConcurrentQueue(std::string label, unsigned threads, bool background = false);
     ~ConcurrentQueue() override; // as DispatchQueue's
     ConcurrentQueue(const ConcurrentQueue&) = delete;
     ConcurrentQueue& operator=(const ConcurrentQueue&) = delete;
@@ -111,7 +112,18 @@ private:
 };
 
 Queue& globalQueue();
+// As globalQueue, for work no frame waits on (media opened and decoded
+// ahead, memory brought in for a later frame): its threads run below the
+// main thread, so on a machine with fewer free cores than busy threads the
+// scheduler does not cut into a turn for them.
+Queue& backgroundQueue();
 Queue& systemQueue();
+// The calling thread, for the rest of its life, runs below the main thread
+// (kBackgroundNiceness more niceness than it had; the kernel lets no
+// unprivileged thread take it back, so only threads that do nothing else
+// call it).
+constexpr int kBackgroundNiceness = 10;
+void runInBackground();
 // The same queues as QueuePtr, for kit calls that keep the queue they answer on.
 QueuePtr sharedMainQueue();
 QueuePtr sharedGlobalQueue();

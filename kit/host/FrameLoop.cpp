@@ -386,7 +386,7 @@ bool FrameLoop::keepBeneath(
             m_ahead->wanted = !picture;
             if (!picture && !m_ahead->making) {
                 m_ahead->making = true;
-                globalQueue().async([ahead = m_ahead, width, height, scale] {
+                backgroundQueue().async([ahead = m_ahead, width, height, scale] {
                     auto made = std::make_shared<Image>(width, height, scale);
                     // A zero written to each page brings it in.
                     const size_t bytes = size_t(made->stride()) * size_t(height);

@@ -1,8 +1,10 @@
 #include "kit/base/Queue.h"
 #include "kit/testing/TestEnvironment.h"
 
+#include <algorithm>
 #include <atomic>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <mutex>
 #include <vector>
 
@@ -100,6 +102,27 @@ TEST_F(WorkerQueueTest, LastOwnerMayLetGoFromTheQueuesOwnBlock)
         });
     }
     ASSERT_TRUE(runUntilDone([&] { return ran == 2 && weak.expired(); }));
+}
+
+// Background work yields to the main thread: a busy core would otherwise
+// cut a frame's drawing into slices shared with it.
+TEST_F(WorkerQueueTest, TheBackgroundQueueRunsBelowTheMainThreadAndTheGlobalOneBesideIt)
+{
+    const int main = getpriority(PRIO_PROCESS, 0);
+    struct Case {
+        const char* name;
+        Queue& queue;
+        int expected;
+    };
+    for (const Case& one : { Case { "global", globalQueue(), main },
+             Case { "background", backgroundQueue(), std::min(19, main + kBackgroundNiceness) } }) {
+        SCOPED_TRACE(one.name);
+        std::atomic<int> seen { -100 };
+        one.queue.async([&] { seen = getpriority(PRIO_PROCESS, 0); });
+        ASSERT_TRUE(runUntilDone([&] { return seen != -100; }));
+        EXPECT_EQ(seen, one.expected);
+    }
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), main) << "the main thread keeps its own";
 }
 
 TEST_F(WorkerQueueTest, SharedProcessQueuesAreTheQueuesThemselves)

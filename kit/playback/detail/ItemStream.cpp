@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <pthread.h>
+
 namespace kit::media_detail {
 
 namespace {
@@ -600,6 +602,11 @@ void stopStreamThreads()
 void startStreamThread(void (*run)(std::shared_ptr<ItemStreamState>), std::shared_ptr<ItemStreamState> state)
 {
     std::thread([run, state = std::move(state)]() mutable {
+        // Reading and decoding ahead: a frame's drawing goes first. The
+        // codec's own threads, made from here, take both the name and the
+        // priority.
+        pthread_setname_np(pthread_self(), "kit.stream");
+        runInBackground();
         run(std::move(state));
         auto& threads = streamThreads();
         std::lock_guard lock(threads.mutex);
