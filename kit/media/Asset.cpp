@@ -212,8 +212,7 @@ void Asset::loadValuesAsynchronously(std::vector<std::string> keys, OnceCallback
                 m_keyStatus[key] = KeyStatus::Loading;
     }
     auto self = shared_from_this();
-    // Opening the media (a probe that decodes) goes after a frame's drawing.
-    backgroundQueue().async([self, keys = std::move(keys), completion = std::move(completion)]() mutable {
+    globalQueue().async([self, keys = std::move(keys), completion = std::move(completion)]() mutable {
         self->ensureLoaded();
         {
             std::lock_guard lock(self->m_mutex);

@@ -443,9 +443,12 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
         state->wake.wait(lock, [&] { return state->aborted || state->info; });
         if (state->aborted || state->info->error)
             return;
-        decoders.audio = openCodec(state->audioParameters, state->audioTimeBase);
-        decoders.video = openCodec(state->videoParameters, state->videoTimeBase);
     }
+    // Opened without the lock, which the main thread takes to ask for a
+    // picture: this thread runs below it and would keep it waiting. The
+    // parameters are set once, before the info.
+    decoders.audio = openCodec(state->audioParameters, state->audioTimeBase);
+    decoders.video = openCodec(state->videoParameters, state->videoTimeBase);
     uint64_t generation = 0;
     bool videoDrained = false; // the last pictures were taken out at the end
     // After a seek, the latest picture before the target waits here until a
