@@ -1,5 +1,6 @@
 #include "kit/draw/AlphaGroup.h"
 
+#include "kit/base/Queue.h"
 #include "kit/image/Image.h"
 
 #include <cairo.h>
@@ -7,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kit {
 
@@ -25,6 +29,35 @@ struct Kept {
 };
 std::vector<Kept> g_kept;
 
+// The pixels kept warm (keepWarm): held here as well while a group or g_kept
+// has them, so frameEnded never gives them back.
+std::shared_ptr<Image> g_warm;
+// Made on the background queue, taken by the main thread.
+struct Making {
+    std::mutex mutex;
+    std::shared_ptr<Image> made;
+    int width = 0, height = 0; // asked for
+};
+Making& making()
+{
+    static auto* state = new Making; // a worker may finish after statics unwind
+    return *state;
+}
+
+// The warm pixels when they hold `wanted` pixels and no group has them.
+std::shared_ptr<Image> warmPixels(int64_t wanted)
+{
+    {
+        Making& state = making();
+        std::lock_guard lock(state.mutex);
+        if (state.made)
+            g_warm = std::move(state.made);
+    }
+    if (!g_warm || g_warm.use_count() > 1 || int64_t(g_warm->pixelWidth()) * g_warm->pixelHeight() < wanted)
+        return nullptr;
+    return g_warm;
+}
+
 // Clear pixels for a group of `width` by `height`, rows packed: the
 // smallest kept ones that hold it, or new ones.
 std::shared_ptr<Image> groupPixels(int width, int height)
@@ -37,14 +70,48 @@ std::shared_ptr<Image> groupPixels(int width, int height)
             && (best == g_kept.end() || holds < int64_t(best->pixels->pixelWidth()) * best->pixels->pixelHeight()))
             best = kept;
     }
-    if (best == g_kept.end())
-        return std::make_shared<Image>(width, height, 1.0); // starts clear
-    auto pixels = std::move(best->pixels);
-    g_kept.erase(best);
+    std::shared_ptr<Image> pixels;
+    if (best != g_kept.end()) {
+        pixels = std::move(best->pixels);
+        g_kept.erase(best);
+    } else {
+        pixels = warmPixels(wanted);
+        if (!pixels)
+            return std::make_shared<Image>(width, height, 1.0); // starts clear
+    }
     std::memset(pixels->data(), 0, size_t(wanted) * 4);
     return pixels;
 }
 } // namespace
+
+void AlphaGroup::keepWarm(std::shared_ptr<Image> pixels) { g_warm = std::move(pixels); }
+
+void AlphaGroup::keepWarm(int width, int height)
+{
+    if (g_warm && g_warm->pixelWidth() == width && g_warm->pixelHeight() == height)
+        return;
+    Making& state = making();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.width == width && state.height == height)
+            return;
+        state.width = width;
+        state.height = height;
+    }
+    backgroundQueue().async([width, height] {
+        auto pixels = std::make_shared<Image>(width, height, 1.0);
+        // A zero written to each page brings it in.
+        volatile uint8_t* bytes = pixels->data();
+        const size_t length = size_t(pixels->stride()) * size_t(height);
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        for (size_t offset = 0; offset < length; offset += page)
+            bytes[offset] = 0;
+        Making& state = making();
+        std::lock_guard lock(state.mutex);
+        if (state.width == width && state.height == height)
+            state.made = std::move(pixels);
+    });
+}
 
 void AlphaGroup::setOwnPixels(bool on) { g_ownPixels = on; }
 int AlphaGroup::ownGroupsOpened() { return g_ownOpened; }

@@ -46,6 +46,15 @@ public:
     // A frame is drawn: pixels kept for groups that none opened during it
     // are given back (they are kept from one frame to the next while used).
     static void frameEnded();
+    // Pixels of `width` by `height` kept warm for groups, however long no
+    // group uses them: the first group of a fade (a screen that starts to
+    // shrink away, as big as the window) takes them instead of fresh pages,
+    // whose first fill costs 8-15 ms of faults on pad. They are made, pages
+    // and all, on the background queue; a group that comes first takes fresh
+    // ones as before. Whatever they held is cleared as a group takes them.
+    static void keepWarm(int width, int height);
+    // The same with pixels at hand (tests: pixels that hold an old picture).
+    static void keepWarm(std::shared_ptr<Image> pixels);
     // Off: every group is cairo's own (to compare pictures in tests).
     static void setOwnPixels(bool on);
     // Groups drawn on pixels of their own so far.

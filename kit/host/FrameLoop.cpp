@@ -315,6 +315,10 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
                 Renderer::drawView(*window, context);
         });
     }
+    // A screen that starts to fade or shrink away opens a group as big as
+    // the window: its pixels are made warm ahead.
+    if (width > 0 && height > 0)
+        AlphaGroup::keepWarm(width, height);
     m_drawnWindow = window;
     m_drawnScale = scale;
     m_recorded = window != nullptr;

@@ -229,6 +229,55 @@ TEST_F(RendererTest, AFadingViewsOwnGroupIsCairosGroupToTheBit)
     EXPECT_GE(kit::AlphaGroup::ownGroupsOpened() - before, 6) << "most groups are drawn on pixels of their own";
 }
 
+// Pixels kept warm for groups are the first group's of a fade: whatever
+// they held before (an old frame's picture) must not show through, and a
+// group nested in one that has them takes others.
+TEST_F(RendererTest, AGroupOnPixelsKeptWarmShowsNothingTheyHeldBefore)
+{
+    root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+    root->setBackgroundColor(Color::fromRGB(0x336699));
+    auto fading = add({ 5.5, 6.25, 80, 70 }, Color::rgba(1, 1, 1, 0.3));
+    fading->setAlpha(0.6);
+    add({ 10, 10, 40, 25 }, Color::fromRGB(0xcc0000), fading);
+    auto inner = add({ 20, 30, 50, 30 }, Color::rgba(0, 0.5, 1, 0.5), fading);
+    inner->setAlpha(0.4);
+    add({ 5, 5, 30, 15 }, Color::fromRGB(0x00cc00), inner);
+    root->layoutIfNeeded();
+
+    auto draw = [&](bool own) {
+        kit::AlphaGroup::setOwnPixels(own);
+        auto image = std::make_shared<kit::Image>(200, 200, 2.0);
+        kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
+            kit::GraphicsContext context(cr, 2);
+            context.scaleBy(2, 2);
+            kit::Renderer::drawView(*root, context);
+        });
+        kit::AlphaGroup::setOwnPixels(true);
+        return image;
+    };
+    // Groups given back earlier are let go: the next group takes the warm pixels.
+    kit::AlphaGroup::frameEnded();
+    kit::AlphaGroup::frameEnded();
+    auto old = std::make_shared<kit::Image>(200, 200, 1.0);
+    const uint32_t red = 0xffff0000u;
+    for (int i = 0; i < 200 * 200; ++i)
+        std::memcpy(old->data() + size_t(i) * 4, &red, 4);
+    const uint8_t* kept = old->data(); // the warm pixels are held there until let go
+    kit::AlphaGroup::keepWarm(std::move(old));
+    auto cairos = draw(false), own = draw(true);
+    uint32_t first = 0;
+    std::memcpy(&first, kept, 4);
+    EXPECT_NE(first, red) << "the warm pixels held a group";
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            differ += cairos->pixel(x, y) != own->pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    kit::AlphaGroup::keepWarm(nullptr);
+    kit::AlphaGroup::frameEnded();
+    kit::AlphaGroup::frameEnded();
+}
+
 TEST_F(RendererTest, LabelDrawsInsideItsFrameAndMeasuresWithPango)
 {
     auto label = std::make_shared<kit::Label>(Rect { 10, 30, 80, 30 });
