@@ -2,6 +2,7 @@
 // its own thread while the pictures are, and the file must come out as if
 // one thread had written both; a failure on either side ends the writer
 // once, with its error, and leaves no file.
+#include "HeldCores.h"
 #include "MediaFixtures.h"
 
 #include "kit/base/AppPaths.h"
@@ -9,6 +10,7 @@
 #include "kit/media/AssetReader.h"
 #include "kit/media/AssetWriter.h"
 #include "kit/media/ExportSession.h"
+#include "kit/media/detail/AudioChunkEncoder.h"
 #include "kit/testing/TestEnvironment.h"
 
 extern "C" {
@@ -281,8 +283,9 @@ TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
     expectWholeWithoutASeam(readAudio(Asset::make(path)), longSample);
 }
 
-// An export knows the length up front and starts its stretches while the
-// source is still being read; the last, shorter one waits for the end.
+// An export reads a long track in stretches side by side, as many as the
+// cores it may use, cut where each costs the same to encode; every cut
+// must join without a seam.
 TEST_F(WriterAudioVideoTest, AnExportedLongSoundIsJoinedWithoutASeam)
 {
     std::vector<float> samples;
@@ -293,14 +296,54 @@ TEST_F(WriterAudioVideoTest, AnExportedLongSoundIsJoinedWithoutASeam)
     std::vector<float> stored = kit::testing::decodeAll(source); // as the source holds them
     ASSERT_EQ(stored.size(), samples.size());
 
-    auto session = ExportSession::make(Asset::make(source), ExportSession::presetAppleM4A);
-    std::string path = (AppPaths::documents() / "long-export.m4a").string();
-    session->setOutputURL(path);
-    std::promise<void> finished;
-    session->exportAsynchronously([&] { finished.set_value(); });
-    finished.get_future().wait();
-    ASSERT_EQ(session->status(), ExportSession::Status::Completed)
-        << (session->error() ? session->error()->description() : "");
-    expectWholeWithoutASeam(readAudio(Asset::make(path)),
-        [&](int64_t i, int c) { return stored[static_cast<size_t>(i * kChannels + c)]; });
+    for (int cores : {2, 3}) {
+        if (cores > kit::testing::HeldCores::allowed())
+            continue;
+        SCOPED_TRACE(std::to_string(cores) + " cores");
+        // The export's thread starts from this one and keeps its cores.
+        kit::testing::HeldCores hold(cores);
+        ASSERT_TRUE(hold.held());
+        auto session = ExportSession::make(Asset::make(source), ExportSession::presetAppleM4A);
+        std::string path = (AppPaths::documents() / ("long-export" + std::to_string(cores) + ".m4a")).string();
+        session->setOutputURL(path);
+        std::promise<void> finished;
+        session->exportAsynchronously([&] { finished.set_value(); });
+        finished.get_future().wait();
+        ASSERT_EQ(session->status(), ExportSession::Status::Completed)
+            << (session->error() ? session->error()->description() : "");
+        expectWholeWithoutASeam(readAudio(Asset::make(path)),
+            [&](int64_t i, int c) { return stored[static_cast<size_t>(i * kChannels + c)]; });
+    }
+}
+
+// The cuts themselves, for lengths an export meets: the stretches follow
+// one another from the first sample to the last, each starting on a whole
+// encoder frame, and none costs more to encode (its own samples and, but
+// for the first, its priming) than an even share of the whole.
+TEST(StretchPlan, EveryStretchCostsAnEvenShareAndTogetherTheyCoverTheTrackOnce)
+{
+    using kit::media_detail::kChunkLeadFrames;
+    using kit::media_detail::StretchPlan;
+    const int64_t lengths[] = {2 * 512 * 1024, 2 * 512 * 1024 + 1, 60 * 44100, 90 * 44100, 160 * 44100, 600 * 44100 + 160,
+        3600 * 44100};
+    for (int64_t frames : lengths)
+        for (int64_t asked : {1, 2, 3, 4, 8}) {
+            SCOPED_TRACE(std::to_string(frames) + " frames in " + std::to_string(asked));
+            const StretchPlan plan(frames, asked);
+            ASSERT_GE(plan.count(), 1);
+            ASSERT_LE(plan.count(), asked);
+            EXPECT_EQ(plan.start(0), 0);
+            EXPECT_EQ(plan.stop(plan.count() - 1), frames);
+            const int64_t share = (frames + (plan.count() - 1) * kChunkLeadFrames) / plan.count();
+            for (int64_t i = 0; i < plan.count(); ++i) {
+                EXPECT_EQ(plan.start(i) % 1024, 0) << "stretch " << i;
+                EXPECT_LT(plan.start(i), plan.stop(i)) << "stretch " << i;
+                const int64_t work = plan.stop(i) - plan.start(i) + (i > 0 ? kChunkLeadFrames : 0);
+                EXPECT_LE(work, share + 2048) << "stretch " << i;
+                if (i + 1 < plan.count()) {
+                    EXPECT_EQ(plan.stop(i), plan.start(i + 1)) << "stretch " << i;
+                    EXPECT_GE(work, share - 2048) << "stretch " << i;
+                }
+            }
+        }
 }

@@ -1,5 +1,6 @@
 #include "kit/media/detail/AudioChunkEncoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kit::media_detail {
@@ -25,7 +26,33 @@ bool receivePackets(AVCodecContext* codec, const AudioChunk& chunk, PacketRun& p
     }
 }
 
+// Up to a whole number of encoder frames.
+int64_t wholeFrames(int64_t frames) { return (frames + 1023) / 1024 * 1024; }
+
 } // namespace
+
+StretchPlan::StretchPlan(int64_t frames, int64_t count)
+    : m_frames(std::max<int64_t>(0, frames))
+{
+    m_first = m_size = m_frames;
+    if (count <= 1 || m_frames <= kChunkLeadFrames)
+        return;
+    // What each stretch encodes: the first its own samples, the others their priming too.
+    const int64_t work = (m_frames + (count - 1) * kChunkLeadFrames + count - 1) / count;
+    m_first = std::min(m_frames, wholeFrames(work));
+    const int64_t rest = m_frames - m_first;
+    if (rest <= 0)
+        return;
+    m_size = wholeFrames((rest + count - 2) / (count - 1));
+    m_count = 1 + (rest + m_size - 1) / m_size;
+}
+
+int64_t StretchPlan::start(int64_t index) const
+{
+    return index <= 0 ? 0 : std::min(m_frames, m_first + (index - 1) * m_size);
+}
+
+int64_t StretchPlan::stop(int64_t index) const { return index + 1 >= m_count ? m_frames : start(index + 1); }
 
 void PacketRun::append(PacketPtr packet)
 {

@@ -60,6 +60,26 @@ struct AudioChunk {
 constexpr int64_t kChunkLeadFrames = 256 * 1024;
 constexpr int64_t kChunkTailFrames = 2 * 1024;
 
+// Where a track is cut into stretches that are encoded side by side. Every
+// stretch but the first also encodes its priming, so the first takes that
+// much more of the track: then each stretch but the last costs the same,
+// and the cores running them finish together instead of one waiting for
+// the other's priming. Every stretch starts on a whole encoder frame.
+class StretchPlan {
+public:
+    // About `count` stretches over `frames` (one when there is nothing to split).
+    StretchPlan(int64_t frames, int64_t count);
+    int64_t count() const { return m_count; }
+    int64_t start(int64_t index) const;
+    int64_t stop(int64_t index) const;
+
+private:
+    int64_t m_frames = 0;
+    int64_t m_first = 0; // the first stretch's length
+    int64_t m_size = 0;  // every other's, but the last may be shorter
+    int64_t m_count = 1;
+};
+
 // Encodes the chunk with a fresh encoder set up like `model` (an open
 // encoder); the kept packets go to `packets`, times in samples.
 bool encodeAudioChunk(const AVCodecContext& model, const AudioChunk&, PacketRun& packets, MediaError& error);

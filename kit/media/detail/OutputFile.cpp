@@ -509,11 +509,11 @@ bool OutputFile::readAudio(const AudioReaderAt& open, int64_t frames, const std:
 bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames, int cores,
     const std::function<bool(int64_t)>& progress, MediaError& error)
 {
-    // As many stretches as fill every core alike in each round, none longer
-    // than kLongestReadStretch nor shorter than kShortestChunk.
+    // As many stretches as fill every core alike in each round, about
+    // kLongestReadStretch at most and kShortestChunk at least, cut so that
+    // each costs the same to encode (StretchPlan).
     const int64_t rounds = (frames + cores * kLongestReadStretch - 1) / (cores * kLongestReadStretch);
-    const int64_t count = std::clamp<int64_t>(rounds * cores, 1, std::max<int64_t>(1, frames / kShortestChunk));
-    const int64_t size = roundedUpToFrames((frames + count - 1) / count);
+    const StretchPlan plan(frames, std::clamp<int64_t>(rounds * cores, 1, std::max<int64_t>(1, frames / kShortestChunk)));
     const int channels = m_audioCodec->ch_layout.nb_channels;
     struct Stretch {
         PacketRun packets;
@@ -521,7 +521,7 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
         bool encoded = false;
         bool done = false;
     };
-    std::vector<Stretch> stretches(static_cast<size_t>((frames + size - 1) / size));
+    std::vector<Stretch> stretches(static_cast<size_t>(plan.count()));
     const auto total = static_cast<int64_t>(stretches.size());
     std::mutex mutex;
     std::condition_variable changed;
@@ -540,7 +540,7 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
                     return;
                 index = next++;
             }
-            const int64_t start = index * size, stop = std::min(frames, start + size);
+            const int64_t start = plan.start(index), stop = plan.stop(index);
             AudioChunk chunk;
             chunk.firstFrame = std::max<int64_t>(0, start - kChunkLeadFrames);
             chunk.frames = std::min(frames, stop + kChunkTailFrames) - chunk.firstFrame;
@@ -587,7 +587,7 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
             return writePacket(packet, m_audioStream, m_audioCodec->time_base, error);
         });
         stretch.packets.clear();
-        if (good && !progress(std::min(frames, (index + 1) * size)))
+        if (good && !progress(plan.stop(index)))
             good = false;
         if (!good) {
             stop();
