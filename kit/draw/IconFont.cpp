@@ -3,7 +3,9 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <string_view>
@@ -30,10 +32,51 @@ struct IconName {
 };
 
 // name → code point and styles for every free icon, aliases included,
-// sorted by name; written at build time from the package's metadata.
-constexpr IconName iconNames[] = {
+// sorted by name; written at build time from the package's metadata. Read
+// only while compiling: the program keeps the packed table below.
+constexpr IconName writtenNames[] = {
 #include "IconNames.inc"
 };
+
+// The same table with every name in one block of characters, each entry
+// holding where its name lies rather than a pointer to it: a table of
+// pointers is one the loader must patch in every process at start (one
+// relocation an entry, on some fifteen pages copied for it), this one is
+// read straight from the file.
+struct PackedIcon {
+    std::uint32_t offset;
+    std::uint16_t length;
+    std::uint8_t styles;
+    char32_t codePoint;
+};
+
+constexpr std::size_t iconNameBytes = [] {
+    std::size_t bytes = 0;
+    for (const auto& icon : writtenNames)
+        bytes += icon.name.size();
+    return bytes;
+}();
+
+struct PackedIcons {
+    std::array<char, iconNameBytes> names {};
+    std::array<PackedIcon, std::size(writtenNames)> icons {};
+
+    std::string_view nameOf(const PackedIcon& icon) const { return { names.data() + icon.offset, icon.length }; }
+};
+
+constexpr PackedIcons iconNames = [] {
+    PackedIcons packed;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < std::size(writtenNames); ++i) {
+        const auto& icon = writtenNames[i];
+        for (std::size_t c = 0; c < icon.name.size(); ++c)
+            packed.names[offset + c] = icon.name[c];
+        packed.icons[i] = { static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(icon.name.size()),
+            static_cast<std::uint8_t>(icon.styles), icon.codePoint };
+        offset += icon.name.size();
+    }
+    return packed;
+}();
 
 std::optional<fs::path> searchUpwards(fs::path start)
 {
@@ -84,9 +127,10 @@ std::optional<char32_t> IconFont::codePoint(const std::string& codeName, IconSty
     static const bool packagePresent = packageFolder().has_value();
     if (!packagePresent)
         return std::nullopt;
-    auto it = std::lower_bound(std::begin(iconNames), std::end(iconNames), codeName,
-        [](const IconName& icon, const std::string& name) { return icon.name < name; });
-    if (it == std::end(iconNames) || it->name != codeName || !(it->styles & styleBit(style)))
+    const auto& icons = iconNames.icons;
+    auto it = std::lower_bound(icons.begin(), icons.end(), codeName,
+        [](const PackedIcon& icon, const std::string& name) { return iconNames.nameOf(icon) < name; });
+    if (it == icons.end() || iconNames.nameOf(*it) != codeName || !(it->styles & styleBit(style)))
         return std::nullopt;
     return it->codePoint;
 }
