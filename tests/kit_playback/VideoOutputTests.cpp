@@ -1,4 +1,3 @@
-#include "kit/base/Queue.h"
 #include "kit/draw/Renderer.h"
 #include "kit/playback/PlayerVideoOutput.h"
 #include "kit/playback/PlayerView.h"
@@ -6,13 +5,8 @@
 
 #include "../kit_media/MediaFixtures.h"
 
-#include <algorithm>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <set>
-#include <string>
-#include <sys/resource.h>
 
 using namespace kit;
 
@@ -44,24 +38,6 @@ public:
         return level(pixel >> 16 & 0xff) + 4 * level(pixel >> 8 & 0xff) + 16 * level(pixel & 0xff);
     }
 };
-
-// The process's threads of a name, by id.
-std::vector<int> threadsNamed(const std::string& name)
-{
-    std::vector<int> found;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(tasks)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::string comm;
-            std::getline(std::ifstream(std::string("/proc/self/task/") + entry->d_name + "/comm"), comm);
-            if (comm == name)
-                found.push_back(std::stoi(entry->d_name));
-        }
-        closedir(tasks);
-    }
-    return found;
-}
 
 class VideoOutputTest : public kit::testing::AppTest {
 protected:
@@ -227,20 +203,6 @@ TEST_F(VideoOutputTest, PicturesAreMadeAtTheSizeTheViewShowsThem)
         return view->displayedFrame() && looksLike(centrePixel(view->displayedFrame()), 0xFF00FF00);
     }));
     EXPECT_EQ(view->displayedFrame()->width(), 100) << "pictures after a seek keep the size";
-}
-
-// The item's reading and decoding run ahead of what shows: on a busy
-// machine they wait for the main thread, whose frame would otherwise be cut
-// into slices shared with them.
-TEST_F(VideoOutputTest, ThePlayersReadingAndDecodingRunBelowTheMainThread)
-{
-    auto player = Player::make(PlayerItem::make(NumberedPictures::makeClip("behind.mp4")), AudioOutput::makeNull());
-    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
-    const auto threads = threadsNamed("kit.stream");
-    ASSERT_GE(threads.size(), 2u) << "a reader and a decoder";
-    const int main = getpriority(PRIO_PROCESS, 0);
-    for (int thread : threads)
-        EXPECT_EQ(getpriority(PRIO_PROCESS, thread), std::min(19, main + kBackgroundNiceness)) << "thread " << thread;
 }
 
 // Played while the main loop takes 12 ms of every 22: each picture must

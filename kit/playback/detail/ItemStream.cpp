@@ -16,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include <pthread.h>
-
 namespace kit::media_detail {
 
 namespace {
@@ -445,8 +443,7 @@ void runDecoder(std::shared_ptr<ItemStreamState> state)
             return;
     }
     // Opened without the lock, which the main thread takes to ask for a
-    // picture: this thread runs below it and would keep it waiting. The
-    // parameters are set once, before the info.
+    // picture. The parameters are set once, before the info.
     decoders.audio = openCodec(state->audioParameters, state->audioTimeBase);
     decoders.video = openCodec(state->videoParameters, state->videoTimeBase);
     uint64_t generation = 0;
@@ -605,11 +602,6 @@ void stopStreamThreads()
 void startStreamThread(void (*run)(std::shared_ptr<ItemStreamState>), std::shared_ptr<ItemStreamState> state)
 {
     std::thread([run, state = std::move(state)]() mutable {
-        // Reading and decoding ahead: a frame's drawing goes first. The
-        // codec's own threads, made from here, take both the name and the
-        // priority.
-        pthread_setname_np(pthread_self(), "kit.stream");
-        runInBackground();
         run(std::move(state));
         auto& threads = streamThreads();
         std::lock_guard lock(threads.mutex);
