@@ -31,6 +31,10 @@ EntityDescription::EntityDescription(std::string name)
 EntityDescription& EntityDescription::attribute(std::string name, AttributeType type, AttributeOptions options)
 {
     attributeNames.add(name);
+    if (options.defaultValue)
+        defaulted.push_back(attributeList.size());
+    if (!options.optional)
+        required.push_back(attributeList.size());
     attributeList.push_back(AttributeDescription { std::move(name), type, std::move(options) });
     return *this;
 }
@@ -48,11 +52,6 @@ EntityDescription& EntityDescription::index(std::vector<std::string> keys)
 {
     indexList.push_back(std::move(keys));
     return *this;
-}
-
-std::optional<std::size_t> EntityDescription::indexOf(std::string_view key) const
-{
-    return attributeNames.find(key, [this](std::size_t index) -> const std::string& { return attributeList[index].name; });
 }
 
 std::string EntityDescription::problem() const

@@ -122,16 +122,29 @@ public:
     const std::string& name() const { return entityName; }
     const std::vector<AttributeDescription>& attributes() const { return attributeList; }
     const std::vector<std::vector<std::string>>& indexes() const { return indexList; }
-    // Position of the attribute called `key`, or nullopt.
-    std::optional<std::size_t> indexOf(std::string_view key) const;
+    // Position of the attribute called `key`, or nullopt. Inline: a value is
+    // set or read by name for every attribute of every row, mostly with the
+    // name written out where it is called, which is then hashed as the
+    // program is compiled.
+    [[gnu::always_inline]] std::optional<std::size_t> indexOf(std::string_view key) const
+    {
+        return attributeNames.find(key, [this](std::size_t index) -> const std::string& { return attributeList[index].name; });
+    }
 
     // Empty when the names are plain identifiers, unique, and every default
     // fits its attribute; otherwise what is wrong.
     std::string problem() const;
 
+    // Positions of the attributes with a default and of the required ones:
+    // a big save makes and checks many objects of one entity, and each then
+    // looks only where there is something to do.
+    const std::vector<std::size_t>& defaultedAttributes() const { return defaulted; }
+    const std::vector<std::size_t>& requiredAttributes() const { return required; }
+
 private:
     std::string entityName;
     std::vector<AttributeDescription> attributeList;
+    std::vector<std::size_t> defaulted, required;
     // attributeList's names, for indexOf.
     data_detail::NameIndex attributeNames;
     std::vector<std::vector<std::string>> indexList;

@@ -111,10 +111,8 @@ std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName
         return nullptr;
     auto object = ManagedObject::make(objectStore->sharedModel(), *entity, weak_from_this());
     // The values start absent; only declared defaults need setting.
-    for (std::size_t index = 0; index < entity->attributes().size(); ++index) {
-        if (const auto& value = entity->attributes()[index].options.defaultValue)
-            object->values[index] = *value;
-    }
+    for (std::size_t index : entity->defaultedAttributes())
+        object->values[index] = *entity->attributes()[index].options.defaultValue;
     object->inserted = true;
     insertedObjects.push_back(object);
     return object;
@@ -307,10 +305,9 @@ std::optional<DataError> ObjectContext::writeChanges()
         for (const auto& object : *list) {
             if (object->deleted)
                 continue;
-            const auto& attributes = object->entity().attributes();
-            for (std::size_t index = 0; index < attributes.size(); ++index) {
-                if (!attributes[index].options.optional && !object->values[index])
-                    return DataError { object->entityName() + "." + attributes[index].name + " needs a value" };
+            for (std::size_t index : object->entity().requiredAttributes()) {
+                if (!object->values[index])
+                    return DataError { object->entityName() + "." + object->entity().attributes()[index].name + " needs a value" };
             }
         }
     }

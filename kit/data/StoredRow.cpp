@@ -18,15 +18,9 @@ std::optional<AttributeValue> StoredRow::value(std::string_view key) const
     return value;
 }
 
-std::optional<std::string> StoredRow::text(std::string_view key) const
+std::optional<std::string> StoredRow::textAt(std::size_t index) const
 {
-    if (changed)
-        return changed->text(key);
-    // Text straight from its column, with no value made in between.
-    auto index = entityDescription.indexOf(key);
-    if (!index || entityDescription.attributes()[*index].type != AttributeType::Text)
-        return std::nullopt;
-    return statement.optionalText(static_cast<int>(*index + 1));
+    return statement.optionalText(static_cast<int>(index + 1));
 }
 
 namespace {

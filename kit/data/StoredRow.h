@@ -10,6 +10,7 @@
 
 #include "kit/data/AttributeValue.h"
 #include "kit/data/EntityDescription.h"
+#include "kit/data/ManagedObject.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,6 @@
 
 namespace kit {
 
-class ManagedObject;
 class SqlStatement;
 
 class StoredRow {
@@ -31,7 +31,18 @@ public:
     }
 
     std::optional<AttributeValue> value(std::string_view key) const;
-    std::optional<std::string> text(std::string_view key) const;
+    // Inline, as lists read most of their rows' values as text by a name
+    // written out where they read it, which the build then looks up.
+    std::optional<std::string> text(std::string_view key) const
+    {
+        if (changed)
+            return changed->text(key);
+        // Text straight from its column, with no value made in between.
+        auto index = entityDescription.indexOf(key);
+        if (!index || entityDescription.attributes()[*index].type != AttributeType::Text)
+            return std::nullopt;
+        return textAt(*index);
+    }
     std::optional<std::int64_t> integer(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
@@ -39,6 +50,9 @@ public:
     std::optional<Bytes> bytes(std::string_view key) const;
 
 private:
+    // The stored text of attribute `index`, nullopt for NULL.
+    std::optional<std::string> textAt(std::size_t index) const;
+
     const EntityDescription& entityDescription;
     const SqlStatement& statement;
     // The row's object when it has unsaved changes, which win over the store.

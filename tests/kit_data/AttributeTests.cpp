@@ -1,6 +1,7 @@
 #include "DataTestSupport.h"
 
 #include <functional>
+#include <set>
 
 namespace kit::testing {
 namespace {
@@ -269,6 +270,28 @@ TEST_F(AttributeTest, EachNameReachesItsOwnAttributeAmongLookalikes)
             EXPECT_EQ(*context->count(FetchRequest(entity).where(Predicate::equal(name, valueOf(entity, name)))), 1u) << name;
         }
     }
+
+    // Names written out where they are used, as the app writes them (the
+    // build may work out their lookup beforehand): one of each length kind.
+    auto object = context->insert("Lookalikes");
+    EXPECT_TRUE(object->setValue("ba", "set ba"));
+    EXPECT_TRUE(object->setValue("abce", "set abce"));
+    EXPECT_TRUE(object->setValue("abcdefgi", std::string("set abcdefgi")));
+    EXPECT_TRUE(object->setValue("abcdefghj", std::string_view("set abcdefghj")));
+    EXPECT_TRUE(object->setValue("abcdefghijklmnoq", "set abcdefghijklmnoq"));
+    EXPECT_TRUE(object->setValue("abcdefghXjklmnopq", "set abcdefghXjklmnopq"));
+    EXPECT_TRUE(object->setValue("abcdefghijklmnopXrstuvwx", std::optional<AttributeValue>("set abcdefghijklmnopXrstuvwx")));
+    EXPECT_FALSE(object->setValue("abcdefghYjklmnopq", "stray"));
+    EXPECT_FALSE(object->setValue("abcf", "stray"));
+    EXPECT_FALSE(object->setValue("bb", "stray"));
+    const std::set<std::string> setByLiteral = { "ba", "abce", "abcdefgi", "abcdefghj", "abcdefghijklmnoq", "abcdefghXjklmnopq",
+        "abcdefghijklmnopXrstuvwx" };
+    for (const auto& name : names)
+        EXPECT_EQ(object->text(name), setByLiteral.count(name) ? std::optional<std::string>("set " + name) : std::nullopt) << name;
+    EXPECT_EQ(object->text("abcdefghXjklmnopq"), "set abcdefghXjklmnopq");
+    EXPECT_EQ(object->text("abcdefghijklmnopq"), std::nullopt);
+    EXPECT_EQ(object->text("abcd"), std::nullopt);
+    EXPECT_EQ(object->value("abcdefgj"), std::nullopt);
 }
 
 // An object keeps its values beside itself, as many as its entity has

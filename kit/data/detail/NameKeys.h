@@ -21,7 +21,7 @@ struct NameKey {
     std::uint64_t tail = 0;
     std::size_t size = 0;
 
-    explicit NameKey(std::string_view name)
+    [[gnu::always_inline]] explicit NameKey(std::string_view name)
         : size(name.size())
     {
         // Loads of fixed size (which may overlap), no byte-by-byte copy: a
@@ -73,7 +73,7 @@ public:
 
     // The position of `name`; `nameAt(i)` gives the full name added i-th.
     template <typename NameAt>
-    std::optional<std::size_t> find(std::string_view name, NameAt&& nameAt) const
+    [[gnu::always_inline]] std::optional<std::size_t> find(std::string_view name, NameAt&& nameAt) const
     {
         if (slots.empty())
             return std::nullopt;
