@@ -236,7 +236,8 @@ std::string loadAverage()
 
 // Usage: bench_app_start [runs] [--device phone|notch|pad] [--program PATH]...
 // Given several programs (say before and after a change), their runs take
-// turns, so a change in the machine's load falls on all of them alike.
+// turns, each round starting one program later, so neither a change in the
+// machine's load nor going first or last in a round falls on one of them.
 int main(int argc, char** argv)
 {
     int runs = 15;
@@ -267,7 +268,8 @@ int main(int argc, char** argv)
             startOnce(program, screenshot, device);
         std::vector<Figures> figures(programs.size());
         for (int index = 0; index < runs; ++index) {
-            for (size_t which = 0; which < programs.size(); ++which) {
+            for (size_t turn = 0; turn < programs.size(); ++turn) {
+                const size_t which = (turn + static_cast<size_t>(index)) % programs.size();
                 auto& f = figures[which];
                 if (f.failed)
                     continue;
