@@ -49,6 +49,30 @@ protected:
         (parent ? parent : root)->addSubview(view);
         return view;
     }
+    // The root drawn at scale 2 on 200 by 200 pixels, its groups on cairo's
+    // own pixels or on the renderer's (`own`), within `part` when given.
+    std::shared_ptr<kit::Image> drawRoot(bool own, Rect part = {})
+    {
+        kit::AlphaGroup::setOwnPixels(own);
+        auto image = std::make_shared<kit::Image>(200, 200, 2.0);
+        kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
+            kit::GraphicsContext context(cr, 2);
+            context.scaleBy(2, 2);
+            if (!part.isEmpty())
+                context.clipToRect(part);
+            kit::Renderer::drawView(*root, context);
+        });
+        kit::AlphaGroup::setOwnPixels(true);
+        return image;
+    }
+    static int differing(const kit::Image& a, const kit::Image& b)
+    {
+        int differ = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                differ += a.pixel(x, y) != b.pixel(x, y);
+        return differ;
+    }
     std::shared_ptr<View> root;
 };
 
@@ -205,25 +229,8 @@ TEST_F(RendererTest, AFadingViewsOwnGroupIsCairosGroupToTheBit)
         one.change(*fading);
         root->layoutIfNeeded();
 
-        auto draw = [&](bool own) {
-            kit::AlphaGroup::setOwnPixels(own);
-            auto image = std::make_shared<kit::Image>(200, 200, 2.0);
-            kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
-                kit::GraphicsContext context(cr, 2);
-                context.scaleBy(2, 2);
-                if (!one.part.isEmpty())
-                    context.clipToRect(one.part);
-                kit::Renderer::drawView(*root, context);
-            });
-            kit::AlphaGroup::setOwnPixels(true);
-            return image;
-        };
-        auto cairos = draw(false), own = draw(true);
-        int differ = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 200; ++x)
-                differ += cairos->pixel(x, y) != own->pixel(x, y);
-        EXPECT_EQ(differ, 0) << one.name;
+        auto cairos = drawRoot(false, one.part), own = drawRoot(true, one.part);
+        EXPECT_EQ(differing(*cairos, *own), 0) << one.name;
         EXPECT_NE(own->pixel(60, 60), cairos->pixel(0, 0)) << one.name << ": something is drawn";
     }
     EXPECT_GE(kit::AlphaGroup::ownGroupsOpened() - before, 6) << "most groups are drawn on pixels of their own";
@@ -244,17 +251,6 @@ TEST_F(RendererTest, AGroupOnPixelsKeptWarmShowsNothingTheyHeldBefore)
     add({ 5, 5, 30, 15 }, Color::fromRGB(0x00cc00), inner);
     root->layoutIfNeeded();
 
-    auto draw = [&](bool own) {
-        kit::AlphaGroup::setOwnPixels(own);
-        auto image = std::make_shared<kit::Image>(200, 200, 2.0);
-        kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
-            kit::GraphicsContext context(cr, 2);
-            context.scaleBy(2, 2);
-            kit::Renderer::drawView(*root, context);
-        });
-        kit::AlphaGroup::setOwnPixels(true);
-        return image;
-    };
     // Groups given back earlier are let go: the next group takes the warm pixels.
     kit::AlphaGroup::frameEnded();
     kit::AlphaGroup::frameEnded();
@@ -264,15 +260,11 @@ TEST_F(RendererTest, AGroupOnPixelsKeptWarmShowsNothingTheyHeldBefore)
         std::memcpy(old->data() + size_t(i) * 4, &red, 4);
     const uint8_t* kept = old->data(); // the warm pixels are held there until let go
     kit::AlphaGroup::keepWarm(std::move(old));
-    auto cairos = draw(false), own = draw(true);
+    auto cairos = drawRoot(false), own = drawRoot(true);
     uint32_t first = 0;
     std::memcpy(&first, kept, 4);
     EXPECT_NE(first, red) << "the warm pixels held a group";
-    int differ = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-            differ += cairos->pixel(x, y) != own->pixel(x, y);
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(differing(*cairos, *own), 0);
     kit::AlphaGroup::keepWarm(nullptr);
     kit::AlphaGroup::frameEnded();
     kit::AlphaGroup::frameEnded();

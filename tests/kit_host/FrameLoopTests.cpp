@@ -79,6 +79,19 @@ protected:
         return true;
     }
 
+    // Whether move frame `frame`, drawn over `changed`, equals a fresh whole
+    // drawing of the window; a failure says where it was drawn.
+    static bool asAWholeDrawing(const kit::Image& drawn, int frame, kit::Rect changed)
+    {
+        kit::FrameLoop fresh;
+        auto whole = fresh.drawFrame(2);
+        if (std::memcmp(drawn.data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) == 0)
+            return true;
+        ADD_FAILURE() << "frame " << frame << " not as a whole drawing: drawn over " << changed.x() << "," << changed.y()
+                      << " " << changed.width() << "x" << changed.height();
+        return false;
+    }
+
     std::shared_ptr<kit::Window> window;
     std::shared_ptr<kit::View> swatch;
     kit::FrameLoop loop;
@@ -473,13 +486,8 @@ TEST_F(FrameLoopTest, OverlappingMovesAndANamedViewBesideThemAreDrawnAsAWholeDra
             clock->advance(1.0 / 60);
             ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
             auto drawn = moving.drawFrame(2, &changed);
-            kit::FrameLoop fresh;
-            auto whole = fresh.drawFrame(2);
-            if (std::memcmp(drawn->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0) {
-                ADD_FAILURE() << "frame " << frame << " not as a whole drawing: drawn over " << changed.x() << ","
-                              << changed.y() << " " << changed.width() << "x" << changed.height();
+            if (!asAWholeDrawing(*drawn, frame, changed))
                 break;
-            }
         }
     }
 }
@@ -579,13 +587,8 @@ TEST_F(FrameLoopTest, WhatLiesBeneathAMovingScreenShowsEveryChangeMadeWhileItMov
             if (frame < 6) {
                 ASSERT_TRUE(moving.beneathPictureReady()) << "frame " << frame << ": what lies beneath is kept";
             }
-            kit::FrameLoop fresh;
-            auto whole = fresh.drawFrame(2);
-            if (std::memcmp(drawn->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0) {
-                ADD_FAILURE() << "frame " << frame << " not as a whole drawing: drawn over " << changed.x() << ","
-                              << changed.y() << " " << changed.width() << "x" << changed.height();
+            if (!asAWholeDrawing(*drawn, frame, changed))
                 break;
-            }
         }
     }
 }
