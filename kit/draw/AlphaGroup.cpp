@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
 
 namespace kit {
 
@@ -100,12 +99,7 @@ void AlphaGroup::keepWarm(int width, int height)
     }
     backgroundQueue().async([width, height] {
         auto pixels = std::make_shared<Image>(width, height, 1.0);
-        // A zero written to each page brings it in.
-        volatile uint8_t* bytes = pixels->data();
-        const size_t length = size_t(pixels->stride()) * size_t(height);
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        for (size_t offset = 0; offset < length; offset += page)
-            bytes[offset] = 0;
+        pixels->bringPagesIn();
         Making& state = making();
         std::lock_guard lock(state.mutex);
         if (state.width == width && state.height == height)

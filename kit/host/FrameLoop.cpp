@@ -25,8 +25,6 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-
-#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -392,12 +390,7 @@ bool FrameLoop::keepBeneath(
                 m_ahead->making = true;
                 backgroundQueue().async([ahead = m_ahead, width, height, scale] {
                     auto made = std::make_shared<Image>(width, height, scale);
-                    // A zero written to each page brings it in.
-                    const size_t bytes = size_t(made->stride()) * size_t(height);
-                    volatile uint8_t* pixels = made->data();
-                    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-                    for (size_t offset = 0; offset < bytes; offset += page)
-                        pixels[offset] = 0;
+                    made->bringPagesIn();
                     std::lock_guard lock(ahead->mutex);
                     ahead->making = false;
                     if (ahead->wanted)

@@ -2,8 +2,6 @@
 
 #include "kit/image/Image.h"
 
-#include <unistd.h>
-
 namespace kit {
 
 void PictureAhead::prepare(int pixelWidth, int pixelHeight, double scale)
@@ -18,13 +16,7 @@ void PictureAhead::prepare(int pixelWidth, int pixelHeight, double scale)
         m_scale = scale;
     }
     auto picture = std::make_shared<Image>(pixelWidth, pixelHeight, scale);
-    // A zero written to each page brings it in (cleared by the kernel) and
-    // leaves the picture as transparent as it came.
-    const size_t bytes = static_cast<size_t>(picture->stride()) * static_cast<size_t>(picture->pixelHeight());
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    volatile uint8_t* pixels = picture->data();
-    for (size_t offset = 0; offset < bytes; offset += page)
-        pixels[offset] = 0;
+    picture->bringPagesIn();
     {
         std::lock_guard lock(m_mutex);
         m_making = false;

@@ -93,6 +93,16 @@ uint32_t Image::pixel(int x, int y) const
     return (a << 24) | (straightChannel((v >> 16) & 0xff, a) << 16) | (straightChannel((v >> 8) & 0xff, a) << 8) | straightChannel(v & 0xff, a);
 }
 
+void Image::bringPagesIn()
+{
+    // Each page's first byte read and written back: a write fault brings the
+    // page in, and nothing changes.
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    volatile uint8_t* bytes = m_pixels.data();
+    for (std::size_t offset = 0; offset < m_pixels.size(); offset += page)
+        bytes[offset] = bytes[offset];
+}
+
 std::shared_ptr<Image> Image::withRenderingMode(RenderingMode mode) const
 {
     auto copy = std::make_shared<Image>(*this);

@@ -221,6 +221,35 @@ TEST(ImageIO, APictureAboutToBeWrittenWholeHasEveryPageMappedAtOnce)
     }
 }
 
+// Pixels a worker makes ahead for a frame have every page in, and keep
+// what they held, whether fresh or already drawn into.
+TEST(ImageIO, PixelsBroughtInHaveEveryPageAndKeepWhatTheyHeld)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    for (auto [width, height] : { std::pair { 1280, 720 }, std::pair { 1536, 2048 }, std::pair { 37, 5 } }) {
+        for (bool drawn : { false, true }) {
+            Image image(width, height, 1);
+            const size_t bytes = size_t(width) * size_t(height) * 4;
+            if (drawn)
+                for (size_t i = 0; i < bytes; ++i)
+                    image.data()[i] = uint8_t(i * 7 + 1);
+            image.bringPagesIn();
+            // Looked at before the bytes are read, which would bring pages in too.
+            if (reinterpret_cast<uintptr_t>(image.data()) % page == 0) {
+                std::vector<unsigned char> resident((bytes + page - 1) / page);
+                ASSERT_EQ(mincore(image.data(), bytes, resident.data()), 0) << width << "x" << height;
+                const auto absent
+                    = std::count_if(resident.begin(), resident.end(), [](unsigned char each) { return !(each & 1); });
+                EXPECT_EQ(absent, 0) << width << "x" << height << ": pages not in of " << resident.size();
+            }
+            size_t unlike = 0;
+            for (size_t i = 0; i < bytes; ++i)
+                unlike += image.data()[i] != (drawn ? uint8_t(i * 7 + 1) : 0);
+            EXPECT_EQ(unlike, 0u) << width << "x" << height << (drawn ? " drawn" : " fresh") << ": bytes changed";
+        }
+    }
+}
+
 TEST(ImageIO, DrawImageScalesIntoARectangle)
 {
     auto source = quadrants(2);
