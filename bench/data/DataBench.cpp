@@ -8,7 +8,9 @@
 //      own call must list the same rows first. Beside it, raw SQLite on a
 //      connection of its own to the same file, with the store's settings:
 //      the same SELECT prepared once, bound and stepped, every column of
-//      every row read into memory; its rows checked alike.
+//      every row read into memory; its rows checked alike. The two are
+//      timed in turns, pair by pair, and a list's ratio is the median of
+//      its pairs' ratios.
 //   2. 10,000 playlist videos inserted through the app's view context and
 //      written in one save, against raw SQLite writing the same rows into a
 //      table with the same schema and indexes (copied from the app's store),
@@ -17,10 +19,10 @@
 //      the row count checked; wall and CPU time are both given. The app's
 //      objects are let go before the raw side runs, so it works on a heap
 //      as clean as the app's.
-// Medians are printed with the lowest and highest run, and the machine's
-// load before and after. Any wrong result ends the bench with status 1, and
-// so does a goal missed: the 10,000-row save, and every list's newest 50 of
-// 100,000, at most 1.1 times raw SQLite.
+// Medians are printed with the lowest and highest sample or pair, and the
+// machine's load before and after. Any wrong result ends the bench with
+// status 1, and so does a goal missed: the 10,000-row save, and every list's
+// newest 50 of 100,000, at most 1.1 times raw SQLite.
 #include "ListQueries.h"
 
 #include "Core/CoreDataModel.h"
@@ -51,7 +53,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int runs = 7;
 constexpr int insertRuns = 15;
 constexpr int insertCount = 10000;
 // Rows in one INSERT statement, as the app's save writes them.
@@ -140,21 +141,62 @@ void checkQuery(const ListQueries::Query& query, kit::ObjectContext& context, in
         failBench(query.name + ": the app's call lists other rows first than the request");
 }
 
-// Milliseconds per run of `work`, repeated enough per sample to be measurable.
-Spread timePerCall(const std::function<void()>& work)
+// The app's call and raw SQLite's, timed in turns. Each side first runs a
+// few times, so what one call leaves for the next (a previous list's objects
+// to let go, a statement to compile, a cold cache) is paid before timing,
+// and the calls a sample takes are fixed from raw SQLite's fastest warm call:
+// both sides make the same number of calls in a sample of about
+// `sampleMilliseconds`. Then `pairs` pairs of samples, the side that goes
+// first changing every pair; each pair gives a ratio, in wall and in
+// processor time, so a spike of load shifts one pair, not the comparison.
+struct Paired {
+    Spread app, raw, ratio, cpuRatio;
+    int calls;
+};
+
+constexpr int pairs = 31;
+constexpr double sampleMilliseconds = 4.0;
+constexpr int warmCalls = 8;
+
+Paired timePaired(const std::function<void()>& app, const std::function<void()>& raw)
 {
-    auto start = Clock::now();
-    work();
-    double once = std::max(millisecondsSince(start), 0.001);
-    int repeats = std::clamp(static_cast<int>(20.0 / once), 1, 2000);
-    std::vector<double> samples;
-    for (int run = 0; run < runs; ++run) {
-        start = Clock::now();
-        for (int repeat = 0; repeat < repeats; ++repeat)
-            work();
-        samples.push_back(millisecondsSince(start) / repeats);
+    for (int call = 0; call < warmCalls; ++call) {
+        app();
+        raw();
     }
-    return spreadOf(samples);
+    double fastest = 1e9;
+    for (int call = 0; call < warmCalls; ++call) {
+        auto start = Clock::now();
+        raw();
+        fastest = std::min(fastest, millisecondsSince(start));
+    }
+    const int calls = std::clamp(static_cast<int>(sampleMilliseconds / std::max(fastest, 0.0005)), 1, 20000);
+    struct Sample {
+        double wall, cpu;
+    };
+    auto sample = [calls](const std::function<void()>& work) {
+        auto start = Clock::now();
+        double cpuStart = cpuMilliseconds();
+        for (int call = 0; call < calls; ++call)
+            work();
+        return Sample { millisecondsSince(start) / calls, (cpuMilliseconds() - cpuStart) / calls };
+    };
+    std::vector<double> appTimes, rawTimes, ratios, cpuRatios;
+    for (int pair = 0; pair < pairs; ++pair) {
+        Sample appSample {}, rawSample {};
+        if (pair % 2 == 0) {
+            appSample = sample(app);
+            rawSample = sample(raw);
+        } else {
+            rawSample = sample(raw);
+            appSample = sample(app);
+        }
+        appTimes.push_back(appSample.wall);
+        rawTimes.push_back(rawSample.wall);
+        ratios.push_back(appSample.wall / rawSample.wall);
+        cpuRatios.push_back(appSample.cpu / std::max(rawSample.cpu, 1e-9));
+    }
+    return { spreadOf(appTimes), spreadOf(rawTimes), spreadOf(ratios), spreadOf(cpuRatios), calls };
 }
 
 // One list query in raw SQLite: the app's SELECT prepared once on a
@@ -270,10 +312,11 @@ void benchListQueries(int rows)
     auto start = Clock::now();
     if (auto error = ListQueries::fillStore(*context, rows); !error.empty())
         failBench("filling the store: " + error);
-    std::printf("\n%d rows per entity (filled in %.0f ms); newest %zu, ms per call: median [lowest, highest]\n", rows,
-        millisecondsSince(start), ListQueries::newest);
+    std::printf("\n%d rows per entity (filled in %.0f ms); newest %zu, ms per call (median of %d samples a side, in turns); "
+                "ratio: median [lowest, highest] of the pairs' ratios, then in processor time\n",
+        rows, millisecondsSince(start), ListQueries::newest, pairs);
 
-    std::printf("  %-58s %9s %9s %6s\n", "", "app", "raw", "ratio");
+    std::printf("  %-58s %9s %9s %6s %11s %5s\n", "", "app", "raw", "ratio", "", "cpu");
     QuietAppOutput quiet;
     const auto& store = *context->store();
     for (const auto& query : ListQueries::listQueries()) {
@@ -281,19 +324,21 @@ void benchListQueries(int rows)
         RawList raw(store.path(), query, store.model());
         if (raw.ids() != ListQueries::expectedIds(query, rows))
             failBench(query.name + ": raw SQLite gave other rows than its newest " + std::to_string(ListQueries::newest));
-        auto app = timePerCall([&] {
-            if (query.appList) {
-                if (query.appList() != ListQueries::newest)
-                    failBench(query.name + ": the app's call listed another number of rows");
-            } else if (!context->fetch(query.request))
-                failBench(query.name + ": the fetch failed");
-        });
-        auto sqlite = timePerCall([&] { raw.run(); });
-        const double ratio = app.median / sqlite.median;
+        auto times = timePaired(
+            [&] {
+                if (query.appList) {
+                    if (query.appList() != ListQueries::newest)
+                        failBench(query.name + ": the app's call listed another number of rows");
+                } else if (!context->fetch(query.request))
+                    failBench(query.name + ": the fetch failed");
+            },
+            [&] { raw.run(); });
+        const double ratio = times.ratio.median;
         const bool missed = rows == goalRows && ratio > goalRatio;
         goalsMissed += missed;
-        std::fprintf(stdout, "  %-58s %9.4f %9.4f %6.2f  [app %.4f-%.4f, raw %.4f-%.4f]%s%s\n", query.name.c_str(), app.median,
-            sqlite.median, ratio, app.low, app.high, sqlite.low, sqlite.high, query.appList ? "" : "  (request)",
+        std::fprintf(stdout, "  %-58s %9.4f %9.4f %6.2f [%.2f-%.2f] %5.2f  [app %.4f-%.4f, raw %.4f-%.4f, %d calls]%s%s\n",
+            query.name.c_str(), times.app.median, times.raw.median, ratio, times.ratio.low, times.ratio.high, times.cpuRatio.median,
+            times.app.low, times.app.high, times.raw.low, times.raw.high, times.calls, query.appList ? "" : "  (request)",
             missed ? "  goal missed" : "");
     }
 }

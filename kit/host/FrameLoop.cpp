@@ -239,6 +239,40 @@ bool FrameLoop::beneathPictureReady() const
     return m_ahead->picture != nullptr;
 }
 
+void FrameLoop::keepSpare(int width, int height, double scale)
+{
+    std::lock_guard lock(m_ahead->mutex);
+    const auto& picture = m_ahead->picture;
+    if (picture && picture->pixelWidth() == width && picture->pixelHeight() == height && picture->scale() == scale)
+        return;
+    m_ahead->picture.reset();
+    m_ahead->wanted = true;
+    if (m_ahead->making)
+        return;
+    m_ahead->making = true;
+    backgroundQueue().async([ahead = m_ahead, width, height, scale] {
+        auto made = std::make_shared<Image>(width, height, scale);
+        made->bringPagesIn();
+        std::lock_guard lock(ahead->mutex);
+        ahead->making = false;
+        if (ahead->wanted && !ahead->picture)
+            ahead->picture = std::move(made);
+    });
+}
+
+void FrameLoop::letBeneathGo()
+{
+    if (!m_beneath)
+        return;
+    {
+        // Its pixels wait for the next move; what they hold is drawn over whole then.
+        std::lock_guard lock(m_ahead->mutex);
+        if (!m_ahead->picture)
+            m_ahead->picture = std::move(m_beneath->picture);
+    }
+    m_beneath.reset();
+}
+
 void FrameLoop::waitForWork()
 {
     m_animating = animationsRunning();
@@ -273,24 +307,26 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     m_parts.clear();
     m_animationFrame = false;
     m_loud = false;
-    if (!animationsRunning()) {
-        // Nothing moves: what lay beneath is not kept, nor made.
-        m_beneath.reset();
-        std::lock_guard lock(m_ahead->mutex);
-        m_ahead->wanted = false;
-        m_ahead->picture.reset();
-    }
+    // Nothing moves: what lay beneath is not kept.
+    if (!animationsRunning())
+        letBeneathGo();
     // Pixels kept for fading views' groups that the last frame left unused go back.
     AlphaGroup::frameEnded();
     auto window = Application::shared().keyWindow();
     if (drawnOver) {
+        // Pixels for what lies beneath the next move, made ahead by a worker:
+        // fresh pages on the move's first frame would cost it more than it
+        // gains. Asked for by a loop that draws by parts, not by one that
+        // draws a single whole frame.
+        if (!m_beneath && m_picture)
+            keepSpare(m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->scale());
         noteMoving(window.get());
         if (changed)
             *changed = part;
         return m_picture;
     }
     m_whole = false;
-    m_beneath.reset();
+    letBeneathGo();
     Size size = Screen::main().bounds().size;
     int width = std::max(0, int(std::ceil(size.width * scale - 1e-9)));
     int height = std::max(0, int(std::ceil(size.height * scale - 1e-9)));
@@ -380,26 +416,15 @@ bool FrameLoop::keepBeneath(
         std::shared_ptr<Image> picture = m_beneath && fits(*m_beneath->picture) ? m_beneath->picture : nullptr;
         if (!picture) {
             // Fresh pages would cost this frame more than drawing it as a
-            // whole frame does: a worker brings them in for a later frame.
+            // whole frame does: the pixels made ahead, else a later frame's.
             std::lock_guard lock(m_ahead->mutex);
             if (m_ahead->picture && fits(*m_ahead->picture))
                 picture = std::move(m_ahead->picture);
-            m_ahead->picture.reset();
-            m_ahead->wanted = !picture;
-            if (!picture && !m_ahead->making) {
-                m_ahead->making = true;
-                backgroundQueue().async([ahead = m_ahead, width, height, scale] {
-                    auto made = std::make_shared<Image>(width, height, scale);
-                    made->bringPagesIn();
-                    std::lock_guard lock(ahead->mutex);
-                    ahead->making = false;
-                    if (ahead->wanted)
-                        ahead->picture = std::move(made);
-                });
-            }
         }
-        if (!picture)
+        if (!picture) {
+            keepSpare(width, height, scale);
             return false;
+        }
         m_beneath = Beneath { std::move(picture), stop, cover ? const_cast<View*>(cover)->sharedView() : nullptr, {} };
         m_beneath->order.assign(subviews.begin(), subviews.end());
         redraw = { Rect(0, 0, width, height) };
@@ -636,7 +661,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
     if (!stop || !keepBeneath(*window, stop, cover, scale, beneathPixels)) {
         stop = nullptr;
-        m_beneath.reset();
+        letBeneathGo();
     }
     for (const Rect& area : moved)
         parts.push_back(stop ? Part { area, stop, true } : Part { area, held });

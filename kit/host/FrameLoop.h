@@ -16,7 +16,8 @@
 // them (the window's subviews before the first that holds a moving view),
 // kept while they move and drawn again only where the record says it
 // changed, so a move frame draws only the moving views and what lies over
-// them. An area that reaches under a blur
+// them. Its pixels are made ahead on a worker and kept between moves, so a
+// move's first frame has them. An area that reaches under a blur
 // view takes all the blur reads; areas that overlap are drawn as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
@@ -50,9 +51,9 @@ public:
     // Runs what is due on the main run loop; true when a frame is to be
     // drawn now.
     bool runTurn();
-    // Whether the picture for what lies beneath moving views has been made
-    // (on a worker: its fresh pages cost the main thread 15 ms on pad) and
-    // waits for the next move frame, or one is kept.
+    // Whether pixels for the picture of what lies beneath moving views have
+    // been made (on a worker: fresh pages cost the main thread 15 ms on pad)
+    // and wait for the next move, or one is kept.
     bool beneathPictureReady() const;
     // Draws what changed of the key window at a scale (pixels per point)
     // into the kept picture and returns it; `changed` gets the part drawn,
@@ -81,6 +82,11 @@ private:
     // yet (one is asked of a worker).
     bool keepBeneath(const Window&, const std::shared_ptr<View>& stop, const View* cover, double scale,
         const std::vector<Rect>& areas);
+    // Sees that pixels of this size wait for the next picture of what lies
+    // beneath, made on a worker when there are none.
+    void keepSpare(int width, int height, double scale);
+    // Forgets what lies beneath; its pixels are kept for the next move.
+    void letBeneathGo();
 
     struct Moving {
         std::weak_ptr<View> view;

@@ -2,6 +2,8 @@
 // a headless screenshot run) over the main run loop.
 #include "App/AppDelegate.h"
 #include "App/AppScreens.h"
+#include "Core/BrandingResources.h"
+#include "kit/base/Bundle.h"
 #include "kit/base/HugeHeap.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
@@ -31,6 +33,13 @@ int main(int argc, char** argv)
     auto options = kit::HostOptions::parse(arguments, error);
     if (!options) {
         KIT_LOG_ERROR() << "kickmora: " << error;
+        return 2;
+    }
+    // A copy of the program moved away from its resources could only open an
+    // empty window (or write an empty picture): say where it looked instead.
+    if (!manifestPath()) {
+        KIT_LOG_ERROR() << "kickmora: no resources in " << kit::Bundle::main().root().string()
+                        << "; run it from its build folder or set KICKMORA_RESOURCES to its Resources folder";
         return 2;
     }
     kit::mainRunLoop().adoptCurrentThread();

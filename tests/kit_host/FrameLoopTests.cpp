@@ -593,4 +593,58 @@ TEST_F(FrameLoopTest, WhatLiesBeneathAMovingScreenShowsEveryChangeMadeWhileItMov
     }
 }
 
+// The pixels that held what lay beneath one move are kept for the next, so
+// the next move's first frame draws over them at once rather than waiting
+// for fresh ones. What changed beneath between the moves shows in every
+// frame of the second, pixel for pixel as in a whole drawing: nothing of
+// the first move's picture is left in them.
+TEST_F(FrameLoopTest, ASecondMoveShowsWhatChangedBeneathSinceTheFirstOnThePixelsItKept)
+{
+    std::vector<std::shared_ptr<kit::Label>> rows;
+    for (int index = 0; index < 5; ++index) {
+        auto label = std::make_shared<kit::Label>(kit::Rect { 10, 20 + 120.0 * index, 355, 80 });
+        label->setText("Row " + std::to_string(index) + " before the first move");
+        label->setBackgroundColor(kit::Color::fromRGB(index % 2 ? 0xffffff : 0xeeeeee));
+        window->addSubview(label);
+        rows.push_back(label);
+    }
+    auto screen = std::make_shared<kit::View>(window->bounds());
+    screen->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+    window->addSubview(screen);
+
+    kit::FrameLoop moving(0); // a frame on every turn the clock moved
+    kit::Rect changed;
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    // A frame drawn by parts asks a worker for the pixels ahead of any move.
+    kit::mainQueue().async([&] { swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff)); });
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    ASSERT_TRUE(runUntilDone([&] { return moving.beneathPictureReady(); }));
+
+    auto move = [&](const char* what, kit::AffineTransform to) {
+        SCOPED_TRACE(what);
+        kit::mainQueue().async([&] { kit::View::animate(0.25, [&] { screen->setTransform(to); }); });
+        // Twelve frames while it moves, then the one where it stops.
+        for (int frame = 0; frame <= 12; ++frame) {
+            if (frame > 0)
+                clock->advance(frame < 12 ? 1.0 / 60 : 0.1);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            auto drawn = moving.drawFrame(2, &changed);
+            if (!asAWholeDrawing(*drawn, frame, changed))
+                return;
+        }
+    };
+    move("shrinking to a corner", kit::AffineTransform { 0.4, 0, 0, 0.4, 100, 180 });
+    ASSERT_TRUE(moving.beneathPictureReady()) << "the pixels are kept once the move is over";
+    // Between the moves, rows beneath change: the kept pixels still show them as they were.
+    kit::mainQueue().async([&] {
+        rows[1]->setText("Row 1 told anew between the moves, longer than it was");
+        rows[3]->setBackgroundColor(kit::Color::fromRGB(0xffcc00));
+    });
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    move("growing back", kit::AffineTransform {});
+}
+
 } // namespace

@@ -55,9 +55,11 @@ bool waitForExit(pid_t child, int limitSeconds)
     return ready > 0;
 }
 
-// Runs the program with extra environment entries; its exit status, or -1
-// when it could not start or had to be stopped after `limitSeconds`.
-int runProgram(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment, int limitSeconds)
+// Runs the program with extra environment entries, what it says on stderr
+// written to `said` when given; its exit status, or -1 when it could not
+// start or had to be stopped after `limitSeconds`.
+int runProgram(std::vector<std::string> arguments, const std::vector<std::string>& extraEnvironment, int limitSeconds,
+    const std::filesystem::path& said = {})
 {
     std::vector<std::string> environment(extraEnvironment);
     for (char** entry = environ; *entry; ++entry) {
@@ -77,8 +79,14 @@ int runProgram(std::vector<std::string> arguments, const std::vector<std::string
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!said.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     if (!waitForExit(child, limitSeconds))
         kill(child, SIGKILL);
@@ -114,6 +122,27 @@ TEST_F(AppScreenshotTest, HeadlessRunAgainstTheServiceWritesAPicture)
         for (int x = 0; x < image->pixelWidth(); x += 4)
             colours.insert(image->pixel(x, y));
     EXPECT_GT(colours.size(), 50u);
+}
+
+// A copy of the program away from its resources must not open an empty
+// window or write an empty picture as if all went well: it says where it
+// looked and stops.
+TEST_F(AppScreenshotTest, AProgramAwayFromItsResourcesSaysSoAndDrawsNothing)
+{
+    auto empty = home / "not-resources";
+    std::filesystem::create_directories(empty);
+    auto picture = home / "away.png";
+    auto said = home / "away.txt";
+    int status = runProgram({ KICKMORA_APP_BINARY, "--screenshot", picture.string(), "--after", "0.5" },
+        { "KICKMORA_RESOURCES=" + empty.string(), "KICKMORA_HOME=" + (home / "app").string(), "SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy" },
+        static_cast<int>(kit::testing::hangGuardSeconds), said);
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(std::filesystem::exists(picture)) << "a picture of an empty window was written";
+    auto message = kit::readFile(said);
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->find(empty.string()), std::string::npos) << "the message names where it looked: " << *message;
+    EXPECT_NE(message->find("KICKMORA_RESOURCES"), std::string::npos) << *message;
 }
 
 // The program opened on a remembered tab the bar has no room for: the bar
