@@ -106,18 +106,15 @@ ObjectContext::ObjectContext(Passkey, std::shared_ptr<ObjectStore> store)
 
 ObjectContext::~ObjectContext() = default;
 
-std::shared_ptr<ManagedObject> ObjectContext::insert(std::string_view entityName)
+std::shared_ptr<ManagedObject> ObjectContext::insertObject(const EntityDescription& entity)
 {
     KIT_ASSERT_MAIN_THREAD();
-    const EntityDescription* entity = objectStore->model().entity(entityName);
-    if (!entity)
-        return nullptr;
-    auto object = ManagedObject::make(objectStore->sharedModel(), *entity, weak_from_this());
+    auto object = ManagedObject::make(objectStore->sharedModel(), entity, weak_from_this());
     // The values start absent; only declared defaults need setting.
-    for (std::size_t index : entity->defaultedAttributes())
-        object->values[index] = *entity->attributes()[index].options.defaultValue;
+    for (std::size_t index : entity.defaultedAttributes())
+        object->values[index] = *entity.attributes()[index].options.defaultValue;
     object->inserted = true;
-    insertedObjects.push_back(object);
+    insertedObjects.push_back({ object, &entity });
     return object;
 }
 
@@ -246,7 +243,7 @@ void ObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object)
     if (!object || !object->attached || object->context.lock().get() != this)
         return;
     if (object->inserted) {
-        std::erase(insertedObjects, object);
+        std::erase_if(insertedObjects, [&](const Insert& insert) { return insert.object == object; });
         object->inserted = false;
         object->attached = false;
         return;
@@ -293,9 +290,9 @@ std::optional<DataError> ObjectContext::save()
     auto error = writeChanges();
     if (error) {
         // Ids given inside the undone transaction stand for no row.
-        for (auto& object : insertedObjects) {
-            if (object)
-                object->rowId.reset();
+        for (auto& insert : insertedObjects) {
+            if (insert.object)
+                insert.object->rowId.reset();
         }
         rollback();
     }
@@ -304,14 +301,25 @@ std::optional<DataError> ObjectContext::save()
 
 std::optional<DataError> ObjectContext::writeChanges()
 {
-    for (const auto* list : { &insertedObjects, &updatedObjects }) {
-        for (const auto& object : *list) {
-            if (object->deleted)
-                continue;
-            for (std::size_t index : object->entity().requiredAttributes()) {
-                if (!object->values[index])
-                    return DataError { object->entityName() + "." + object->entity().attributes()[index].name + " needs a value" };
-            }
+    auto missingValue = [](const ManagedObject& object) -> std::optional<DataError> {
+        for (std::size_t index : object.entity().requiredAttributes()) {
+            if (!object.values[index])
+                return DataError { object.entityName() + "." + object.entity().attributes()[index].name + " needs a value" };
+        }
+        return std::nullopt;
+    };
+    // An unsaved insert is never marked for deletion (deleting it drops it),
+    // and only an entity with required attributes needs its objects read.
+    for (const auto& insert : insertedObjects) {
+        if (!insert.entity->requiredAttributes().empty()) {
+            if (auto error = missingValue(*insert.object))
+                return error;
+        }
+    }
+    for (const auto& object : updatedObjects) {
+        if (!object->deleted) {
+            if (auto error = missingValue(*object))
+                return error;
         }
     }
 
@@ -326,8 +334,16 @@ std::optional<DataError> ObjectContext::writeChanges()
     // Each entity's new rows in the order they were inserted, so their ids
     // ascend in that order.
     std::map<const EntityDescription*, std::vector<std::size_t>> newRows;
-    for (std::size_t index = 0; index < insertedObjects.size(); ++index)
-        newRows[&insertedObjects[index]->entity()].push_back(index);
+    std::vector<std::size_t>* entityRows = nullptr;
+    const EntityDescription* entityOfRows = nullptr;
+    for (std::size_t index = 0; index < insertedObjects.size(); ++index) {
+        // Mostly one entity's objects one after another.
+        if (insertedObjects[index].entity != entityOfRows) {
+            entityOfRows = insertedObjects[index].entity;
+            entityRows = &newRows[entityOfRows];
+        }
+        entityRows->push_back(index);
+    }
     StatementCache rowInserts(database, insertRowSql);
     StatementCache batchInserts(database, insertBatchSql);
     const auto parameterLimit = static_cast<std::size_t>(sqlite3_limit(database, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
@@ -340,7 +356,7 @@ std::optional<DataError> ObjectContext::writeChanges()
             if (!statement.ok())
                 return fail(statement.error());
             for (std::size_t row = 0; row < count; ++row) {
-                if (!bindValues(statement, insertedObjects[rows[done + row]]->values, static_cast<int>(row * columns + 1)))
+                if (!bindValues(statement, insertedObjects[rows[done + row]].object->values, static_cast<int>(row * columns + 1)))
                     return fail(statement.error());
             }
             if (!statement.step())
@@ -351,13 +367,15 @@ std::optional<DataError> ObjectContext::writeChanges()
             statement.resetKeepingBindings();
             const std::int64_t last = sqlite3_last_insert_rowid(database);
             for (std::size_t row = 0; row < count; ++row) {
-                auto& object = insertedObjects[rows[done + row]];
-                object->rowId = last - static_cast<std::int64_t>(count - 1 - row);
+                auto& object = insertedObjects[rows[done + row]].object;
                 // Written, and held by nobody else: nothing can tell it from
                 // its row any more, whatever becomes of the save, so it goes
-                // now and the rest of the save reuses its memory.
+                // now (with no id to keep) and the rest of the save reuses
+                // its memory.
                 if (object.use_count() == 1)
                     object.reset();
+                else
+                    object->rowId = last - static_cast<std::int64_t>(count - 1 - row);
             }
             done += count;
         }
@@ -391,12 +409,12 @@ std::optional<DataError> ObjectContext::writeChanges()
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
 
-    registered.reserve(registered.size() + static_cast<std::size_t>(std::count_if(insertedObjects.begin(), insertedObjects.end(), [](const auto& object) { return object != nullptr; })));
-    for (auto& object : insertedObjects) {
+    registered.reserve(registered.size() + static_cast<std::size_t>(std::count_if(insertedObjects.begin(), insertedObjects.end(), [](const Insert& insert) { return insert.object != nullptr; })));
+    for (auto& [object, entity] : insertedObjects) {
         if (!object)
             continue;
         object->inserted = false;
-        registered.insert_or_assign({ &object->entity(), *object->rowId }, object);
+        registered.insert_or_assign({ entity, *object->rowId }, object);
     }
     for (auto& object : updatedObjects) {
         object->updated = false;
@@ -417,7 +435,7 @@ void ObjectContext::rollback()
 {
     KIT_ASSERT_MAIN_THREAD();
     // A save that failed may have let go of the new objects nobody held.
-    for (auto& object : insertedObjects) {
+    for (auto& [object, entity] : insertedObjects) {
         if (!object)
             continue;
         object->inserted = false;

@@ -44,8 +44,14 @@ public:
     const std::shared_ptr<ObjectStore>& store() const { return objectStore; }
 
     // A new object of the entity with the declared defaults, pending until
-    // the next save; null for an unknown entity.
-    std::shared_ptr<ManagedObject> insert(std::string_view entityName);
+    // the next save; null for an unknown entity. Inline, so the entity's
+    // name, mostly written out where it is called, is looked up as the
+    // program is compiled.
+    std::shared_ptr<ManagedObject> insert(std::string_view entityName)
+    {
+        const EntityDescription* entity = objectStore->model().entity(entityName);
+        return entity ? insertObject(*entity) : nullptr;
+    }
     DataResult<std::vector<std::shared_ptr<ManagedObject>>> fetch(const FetchRequest& request);
     // Calls `each` with the rows fetch() would give, in its order, read in
     // place without objects made for them (for lists that only read); the
@@ -86,6 +92,8 @@ public:
 
 private:
     friend class ManagedObject;
+    // insert() once its entity is found.
+    std::shared_ptr<ManagedObject> insertObject(const EntityDescription& entity);
     void objectDidChange(std::shared_ptr<ManagedObject> object);
     // Runs the request's SELECT and calls `each` on every row.
     std::optional<DataError> select(const FetchRequest& request, const std::function<void(const EntityDescription&, SqlStatement&)>& each);
@@ -108,7 +116,14 @@ private:
         }
     };
     std::unordered_map<RowKey, std::weak_ptr<ManagedObject>, RowKeyHash> registered;
-    std::vector<std::shared_ptr<ManagedObject>> insertedObjects;
+    // Unsaved inserts in the order they were made, each with its entity: a
+    // save groups and checks them by entity without reading the objects,
+    // whose values it reads once, to bind them.
+    struct Insert {
+        std::shared_ptr<ManagedObject> object;
+        const EntityDescription* entity;
+    };
+    std::vector<Insert> insertedObjects;
     std::vector<std::shared_ptr<ManagedObject>> updatedObjects;
     std::vector<std::shared_ptr<ManagedObject>> deletedObjects;
     std::optional<std::string> fetchFailure;

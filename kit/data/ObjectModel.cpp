@@ -14,12 +14,6 @@ ObjectModel::ObjectModel(std::string name, std::vector<EntityDescription> entiti
         entityNames.add(entity.name());
 }
 
-const EntityDescription* ObjectModel::entity(std::string_view name) const
-{
-    auto index = entityNames.find(name, [this](std::size_t index) -> const std::string& { return entityList[index].name(); });
-    return index ? &entityList[*index] : nullptr;
-}
-
 std::string ObjectModel::problem() const
 {
     if (!AppPaths::isSafeFileName(modelName))

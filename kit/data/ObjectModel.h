@@ -19,8 +19,14 @@ public:
 
     const std::string& name() const { return modelName; }
     const std::vector<EntityDescription>& entities() const { return entityList; }
-    // The entity called `name`, or null.
-    const EntityDescription* entity(std::string_view name) const;
+    // The entity called `name`, or null. Inline, so a name written out where
+    // it is called (each new object names its entity) is hashed as the
+    // program is compiled.
+    [[gnu::always_inline]] const EntityDescription* entity(std::string_view name) const
+    {
+        auto index = entityNames.find(name, [this](std::size_t index) -> const std::string& { return entityList[index].name(); });
+        return index ? &entityList[*index] : nullptr;
+    }
 
     // Empty when the model can back a store; otherwise what is wrong.
     std::string problem() const;

@@ -292,6 +292,16 @@ TEST_F(AttributeTest, EachNameReachesItsOwnAttributeAmongLookalikes)
     EXPECT_EQ(object->text("abcdefghijklmnopq"), std::nullopt);
     EXPECT_EQ(object->text("abcd"), std::nullopt);
     EXPECT_EQ(object->value("abcdefgj"), std::nullopt);
+
+    // Entities named where they are used as well, lookalikes among them.
+    auto other = context->insert("Lookalikez");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->entityName(), "Lookalikez");
+    auto longer = context->insert("LookalikesAndMore");
+    ASSERT_TRUE(longer);
+    EXPECT_EQ(longer->entityName(), "LookalikesAndMore");
+    EXPECT_EQ(context->insert("LookalikXsAndMore"), nullptr);
+    EXPECT_EQ(context->insert("Lookalikey"), nullptr);
 }
 
 // An object keeps its values beside itself, as many as its entity has

@@ -647,4 +647,82 @@ TEST_F(FrameLoopTest, ASecondMoveShowsWhatChangedBeneathSinceTheFirstOnThePixels
     move("growing back", kit::AffineTransform {});
 }
 
+// A screen that comes over the whole window keeps the frame before it as
+// what lies beneath it; when it starts to shrink away, that frame is drawn
+// again where the views beneath changed since: by ordinary work as it came
+// or as it starts to move, or by a quiet change named as it came. Every
+// frame of the move is the whole drawing's, pixel for pixel.
+TEST_F(FrameLoopTest, AScreenComeOverTheWindowShrinksAwayOverWhatChangedBeneathSinceItCame)
+{
+    struct Feed {
+        std::vector<std::shared_ptr<kit::Label>> rows;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(Feed&)> asItComes;   // in the turn the screen comes
+        std::function<void(Feed&)> asItMoves;   // in the turn its move starts
+        bool quiet = false;                     // asItComes by a quiet timer
+    };
+    const Row rows[] = {
+        { "a row's text as the screen comes",
+            [](Feed& feed) { feed.rows[1]->setText("Row 1 told anew as the screen came, longer than it was"); },
+            [](Feed&) { } },
+        { "a row named by a quiet change as the screen comes",
+            [](Feed& feed) {
+                feed.rows[2]->setBackgroundColor(kit::Color::fromRGB(0x8800ff));
+                kit::ScreenUpdates::contentsChanged(*feed.rows[2]);
+            },
+            [](Feed&) { }, true },
+        { "a row's colour as the move starts", [](Feed&) { },
+            [](Feed& feed) { feed.rows[3]->setBackgroundColor(kit::Color::fromRGB(0xffcc00)); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        Feed feed;
+        for (int index = 0; index < 5; ++index) {
+            auto label = std::make_shared<kit::Label>(kit::Rect { 10, 20 + 120.0 * index, 355, 80 });
+            label->setText("Row " + std::to_string(index) + " of the feed beneath");
+            label->setBackgroundColor(kit::Color::fromRGB(index % 2 ? 0xffffff : 0xeeeeee));
+            window->addSubview(label);
+            feed.rows.push_back(label);
+        }
+        auto screen = std::make_shared<kit::View>(window->bounds());
+        screen->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+
+        kit::FrameLoop moving(0); // a frame on every turn the clock moved
+        kit::Rect changed;
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        kit::mainQueue().async([&] { swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff)); });
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        ASSERT_TRUE(runUntilDone([&] { return moving.beneathPictureReady(); }));
+
+        std::unique_ptr<kit::Timer> quiet;
+        if (row.quiet)
+            quiet = kit::Timer::scheduledQuiet(0, false, [&](kit::Timer&) { row.asItComes(feed); });
+        kit::mainQueue().async([&] {
+            window->addSubview(screen);
+            if (!row.quiet)
+                row.asItComes(feed);
+        });
+        clock->advance(1.0 / 60);
+        ASSERT_TRUE(moving.runTurn());
+        if (!asAWholeDrawing(*moving.drawFrame(2, &changed), -1, changed))
+            continue;
+        kit::mainQueue().async([&] {
+            row.asItMoves(feed);
+            kit::View::animate(0.25, [&] { screen->setTransform(kit::AffineTransform { 0.4, 0, 0, 0.4, 100, 180 }); });
+        });
+        for (int frame = 0; frame <= 12; ++frame) {
+            if (frame > 0)
+                clock->advance(frame < 12 ? 1.0 / 60 : 0.1);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            if (!asAWholeDrawing(*moving.drawFrame(2, &changed), frame, changed))
+                break;
+        }
+    }
+}
+
 } // namespace

@@ -56,9 +56,10 @@ extern std::atomic<const SQLiteFunctions*> loadedSQLite;
 // the program with a message, as a failed link would.
 const SQLiteFunctions& loadSQLite();
 
-// The table, loading SQLite on the first call. Inline, since every bind and
-// every column read calls through it: once loaded it is one load.
-inline const SQLiteFunctions& sqlite()
+// The table, loading SQLite on the first call. Always inline, since every
+// bind and every column read calls through it: once loaded it is one load
+// (left to the compiler, a loop of binds called it as a function each time).
+[[gnu::always_inline]] inline const SQLiteFunctions& sqlite()
 {
     if (const auto* functions = loadedSQLite.load(std::memory_order_acquire))
         return *functions;
