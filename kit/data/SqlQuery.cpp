@@ -288,11 +288,6 @@ DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const Fet
     return built([&](SqlQuery& query) { return buildSelect(entity, request, true, query); });
 }
 
-DataResult<SqlQuery> SqlQuery::selectKey(const EntityDescription& entity, const FetchRequest& request)
-{
-    return built([&](SqlQuery& query) { return buildSelect(entity, request, false, query); });
-}
-
 std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
     return buildSelect(entity, request, false, into);
@@ -301,11 +296,6 @@ std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity
 DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const FetchRequest& request)
 {
     return built([&](SqlQuery& query) { return buildCount(entity, request, true, query); });
-}
-
-DataResult<SqlQuery> SqlQuery::countKey(const EntityDescription& entity, const FetchRequest& request)
-{
-    return built([&](SqlQuery& query) { return buildCount(entity, request, false, query); });
 }
 
 std::optional<DataError> SqlQuery::countKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)

@@ -29,12 +29,9 @@ struct SqlQuery {
     // SELECT count(*), honouring limit and offset.
     static DataResult<SqlQuery> count(const EntityDescription&, const FetchRequest&);
     // The same two with their key and bindings and no text, for a run on a
-    // statement kept by key; the same errors.
-    static DataResult<SqlQuery> selectKey(const EntityDescription&, const FetchRequest&);
-    static DataResult<SqlQuery> countKey(const EntityDescription&, const FetchRequest&);
-    // The same two written over `into`, whose storage is reused: a caller
-    // keeping one SqlQuery for its fetches allocates nothing once warm. On an
-    // error `into` holds a part of the query.
+    // statement kept by key, written over `into`, whose storage is reused: a
+    // caller keeping one SqlQuery for its fetches allocates nothing once
+    // warm. The same errors; on an error `into` holds a part of the query.
     static std::optional<DataError> selectKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     static std::optional<DataError> countKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     // DELETE of the rows the predicate matches (all rows without one).
