@@ -100,8 +100,11 @@ std::shared_ptr<ObjectContext> ObjectContext::make(std::shared_ptr<ObjectStore> 
 
 ObjectContext::ObjectContext(Passkey, std::shared_ptr<ObjectStore> store)
     : objectStore(std::move(store))
+    , lookup(std::make_unique<SqlQuery>())
 {
 }
+
+ObjectContext::~ObjectContext() = default;
 
 std::shared_ptr<ManagedObject> ObjectContext::insertObject(const EntityDescription& entity)
 {
@@ -122,16 +125,16 @@ std::optional<DataError> ObjectContext::select(const FetchRequest& request, cons
         return DataError { "no entity named \"" + request.entityName + "\"" };
     if (auto failure = takeFailure(fetchFailure))
         return DataError { *failure };
-    auto query = SqlQuery::selectKey(*entity, request);
-    if (!query)
-        return query.error();
+    SqlQuery& query = *lookup;
+    if (auto error = SqlQuery::selectKeyInto(*entity, request, query))
+        return error;
 
-    auto lent = objectStore->lendStatement(*entity, query->key, [&] { return SqlQuery::select(*entity, request)->sql; });
+    auto lent = objectStore->lendStatement(*entity, query.key, [&] { return SqlQuery::select(*entity, request)->sql; });
     SqlStatement& statement = *lent;
     if (!statement.ok())
         return DataError { statement.error() };
-    for (std::size_t index = 0; index < query->bindings.size(); ++index) {
-        if (!statement.bind(static_cast<int>(index + 1), query->bindings[index]))
+    for (std::size_t index = 0; index < query.bindings.size(); ++index) {
+        if (!statement.bind(static_cast<int>(index + 1), query.bindings[index]))
             return DataError { statement.error() };
     }
     while (true) {
@@ -218,15 +221,15 @@ DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
         return DataError { "no entity named \"" + request.entityName + "\"" };
     if (auto failure = takeFailure(fetchFailure))
         return DataError { *failure };
-    auto query = SqlQuery::countKey(*entity, request);
-    if (!query)
-        return query.error();
-    auto lent = objectStore->lendStatement(*entity, query->key, [&] { return SqlQuery::count(*entity, request)->sql; });
+    SqlQuery& query = *lookup;
+    if (auto error = SqlQuery::countKeyInto(*entity, request, query))
+        return *error;
+    auto lent = objectStore->lendStatement(*entity, query.key, [&] { return SqlQuery::count(*entity, request)->sql; });
     SqlStatement& statement = *lent;
     if (!statement.ok())
         return DataError { statement.error() };
-    for (std::size_t index = 0; index < query->bindings.size(); ++index) {
-        if (!statement.bind(static_cast<int>(index + 1), query->bindings[index]))
+    for (std::size_t index = 0; index < query.bindings.size(); ++index) {
+        if (!statement.bind(static_cast<int>(index + 1), query.bindings[index]))
             return DataError { statement.error() };
     }
     if (!statement.step() || statement.done())

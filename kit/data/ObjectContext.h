@@ -35,6 +35,7 @@
 namespace kit {
 
 class SqlStatement;
+struct SqlQuery;
 
 class ObjectContext : public std::enable_shared_from_this<ObjectContext> {
 public:
@@ -87,6 +88,7 @@ private:
 
 public:
     ObjectContext(Passkey, std::shared_ptr<ObjectStore> store);
+    ~ObjectContext();
 
 private:
     friend class ManagedObject;
@@ -100,6 +102,11 @@ private:
     void forget(const std::shared_ptr<ManagedObject>& object);
 
     std::shared_ptr<ObjectStore> objectStore;
+    // The key and bindings of the fetch or count being started, written over
+    // by each: its storage is reused, so a fetch allocates none for them.
+    // Read only until the statement is bound (a fetch in a row's callback
+    // writes it anew).
+    std::unique_ptr<SqlQuery> lookup;
     // Objects that stand for saved rows, so one row is one object.
     using RowKey = std::pair<const EntityDescription*, std::int64_t>;
     struct RowKeyHash {

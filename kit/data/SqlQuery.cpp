@@ -3,6 +3,7 @@
 #include "kit/data/SqlStatement.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kit {
@@ -17,38 +18,59 @@ namespace {
 struct Builder {
     const EntityDescription& entity;
     bool writeText;
-    std::string sql;
-    std::string key;
-    std::vector<AttributeValue> bindings;
+    // Written over: its sql, key and bindings keep their storage.
+    SqlQuery& out;
     std::string problem;
+    // The key's bytes gather here and go to out.key in one append, at the
+    // end or when full: a byte costs a store, not a string's growth check.
+    char pending[64];
+    std::size_t pendingLength = 0;
+
+    Builder(const EntityDescription& entity, bool writeText, SqlQuery& out)
+        : entity(entity)
+        , writeText(writeText)
+        , out(out)
+    {
+        out.sql.clear();
+        out.key.clear();
+        out.bindings.clear();
+    }
 
     void text(std::string_view part)
     {
         if (writeText)
-            sql += part;
+            out.sql += part;
     }
     void quoted(std::string_view name)
     {
         if (writeText)
-            appendQuoted(sql, name);
+            appendQuoted(out.sql, name);
     }
     // A choice under 255 takes one byte, any other 255 and four more: the
     // app's keys fit in a string's own room, with nothing allocated.
     void mark(std::size_t choice)
     {
+        if (pendingLength + 1 + sizeof(std::uint32_t) > sizeof pending)
+            flushKey();
         if (choice < 255) {
-            key += static_cast<char>(choice);
+            pending[pendingLength++] = static_cast<char>(choice);
             return;
         }
         const auto value = static_cast<std::uint32_t>(choice);
-        key += static_cast<char>(255);
-        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        pending[pendingLength++] = static_cast<char>(255);
+        std::memcpy(pending + pendingLength, &value, sizeof value);
+        pendingLength += sizeof value;
+    }
+    void flushKey()
+    {
+        out.key.append(pending, pendingLength);
+        pendingLength = 0;
     }
     void start(char kind)
     {
-        key += kind;
+        mark(static_cast<unsigned char>(kind));
         // Room for the app's requests: a condition or two and a limit.
-        bindings.reserve(4);
+        out.bindings.reserve(4);
     }
 
     const AttributeDescription* attribute(const std::string& name)
@@ -64,8 +86,8 @@ struct Builder {
 
     bool bindFitting(const AttributeDescription& attribute, const AttributeValue& value)
     {
-        if (!attribute.fitInPlace(bindings.emplace_back(value), false)) {
-            bindings.pop_back();
+        if (!attribute.fitInPlace(out.bindings.emplace_back(value), false)) {
+            out.bindings.pop_back();
             problem = "a value compared with " + entity.name() + "." + attribute.name + " has another type";
             return false;
         }
@@ -196,27 +218,38 @@ struct Builder {
         if (!limited)
             return;
         text(" LIMIT ? OFFSET ?");
-        bindings.emplace_back(request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1));
-        bindings.emplace_back(static_cast<std::int64_t>(request.fetchOffset));
+        out.bindings.emplace_back(request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1));
+        out.bindings.emplace_back(static_cast<std::int64_t>(request.fetchOffset));
     }
 
-    DataResult<SqlQuery> result()
+    std::optional<DataError> finish()
     {
+        flushKey();
         if (!problem.empty())
             return DataError { problem };
-        return SqlQuery { std::move(sql), std::move(bindings), std::move(key) };
+        return std::nullopt;
     }
 };
 
-// The SELECT of `request`: its text only when `writeText`.
-DataResult<SqlQuery> buildSelect(const EntityDescription& entity, const FetchRequest& request, bool writeText)
+// A query built by `build` into a SqlQuery of its own.
+template <typename Build>
+DataResult<SqlQuery> built(Build build)
 {
-    Builder builder { entity, writeText, {}, {}, {}, {} };
+    SqlQuery query;
+    if (auto error = build(query))
+        return *error;
+    return query;
+}
+
+// The SELECT of `request`: its text only when `writeText`.
+std::optional<DataError> buildSelect(const EntityDescription& entity, const FetchRequest& request, bool writeText, SqlQuery& into)
+{
+    Builder builder(entity, writeText, into);
     builder.start('S');
     // Written in place, in one buffer big enough for the app's lists: a list
     // asked again builds its text without a string made a name.
     if (writeText)
-        builder.sql.reserve(320);
+        into.sql.reserve(320);
     builder.text("SELECT ");
     builder.quoted(primaryKeyColumn);
     for (const auto& attribute : entity.attributes()) {
@@ -227,12 +260,12 @@ DataResult<SqlQuery> buildSelect(const EntityDescription& entity, const FetchReq
     builder.quoted(entity.name());
     if (builder.where(request))
         builder.orderAndLimit(request);
-    return builder.result();
+    return builder.finish();
 }
 
-DataResult<SqlQuery> buildCount(const EntityDescription& entity, const FetchRequest& request, bool writeText)
+std::optional<DataError> buildCount(const EntityDescription& entity, const FetchRequest& request, bool writeText, SqlQuery& into)
 {
-    Builder builder { entity, writeText, {}, {}, {}, {} };
+    Builder builder(entity, writeText, into);
     builder.start('C');
     builder.text("SELECT count(*) FROM (SELECT 1 FROM ");
     builder.quoted(entity.name());
@@ -240,41 +273,55 @@ DataResult<SqlQuery> buildCount(const EntityDescription& entity, const FetchRequ
     // as wrong here as in a fetch.
     for (const auto& sort : request.sortDescriptors) {
         if (!builder.attribute(sort.key))
-            return builder.result();
+            return builder.finish();
     }
     if (builder.where(request))
         builder.limit(request);
     builder.text(")");
-    return builder.result();
+    return builder.finish();
 }
 
 } // namespace
 
 DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const FetchRequest& request)
 {
-    return buildSelect(entity, request, true);
+    return built([&](SqlQuery& query) { return buildSelect(entity, request, true, query); });
 }
 
 DataResult<SqlQuery> SqlQuery::selectKey(const EntityDescription& entity, const FetchRequest& request)
 {
-    return buildSelect(entity, request, false);
+    return built([&](SqlQuery& query) { return buildSelect(entity, request, false, query); });
+}
+
+std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
+{
+    return buildSelect(entity, request, false, into);
 }
 
 DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const FetchRequest& request)
 {
-    return buildCount(entity, request, true);
+    return built([&](SqlQuery& query) { return buildCount(entity, request, true, query); });
 }
 
 DataResult<SqlQuery> SqlQuery::countKey(const EntityDescription& entity, const FetchRequest& request)
 {
-    return buildCount(entity, request, false);
+    return built([&](SqlQuery& query) { return buildCount(entity, request, false, query); });
+}
+
+std::optional<DataError> SqlQuery::countKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
+{
+    return buildCount(entity, request, false, into);
 }
 
 DataResult<SqlQuery> SqlQuery::remove(const EntityDescription& entity, const FetchRequest& request)
 {
-    Builder builder { entity, true, "DELETE FROM " + quoteIdentifier(entity.name()), {}, {}, {} };
-    builder.where(request);
-    return builder.result();
+    return built([&](SqlQuery& query) {
+        Builder builder(entity, true, query);
+        builder.text("DELETE FROM ");
+        builder.quoted(entity.name());
+        builder.where(request);
+        return builder.finish();
+    });
 }
 
 } // namespace kit

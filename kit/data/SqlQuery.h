@@ -10,6 +10,7 @@
 #include "kit/data/EntityDescription.h"
 #include "kit/data/FetchRequest.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct SqlQuery {
     // statement kept by key; the same errors.
     static DataResult<SqlQuery> selectKey(const EntityDescription&, const FetchRequest&);
     static DataResult<SqlQuery> countKey(const EntityDescription&, const FetchRequest&);
+    // The same two written over `into`, whose storage is reused: a caller
+    // keeping one SqlQuery for its fetches allocates nothing once warm. On an
+    // error `into` holds a part of the query.
+    static std::optional<DataError> selectKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
+    static std::optional<DataError> countKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     // DELETE of the rows the predicate matches (all rows without one).
     static DataResult<SqlQuery> remove(const EntityDescription&, const FetchRequest&);
 };

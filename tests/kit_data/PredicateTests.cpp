@@ -156,6 +156,24 @@ TEST_F(PredicateTest, EachRequestGetsItsOwnRowsAfterRequestsOfALikeForm)
         made.sortDescriptors = std::move(sorts);
         return made;
     };
+    // Forty conditions no row meets, after or before `one`: long requests
+    // whose forms differ only near their end or their start.
+    auto many = [] {
+        Predicate made = P::equal("large", 100);
+        for (int value = 101; value < 140; ++value)
+            made = std::move(made) || P::equal("large", value);
+        return made;
+    };
+    auto manyThen = [&](Predicate one) { return many() || std::move(one); };
+    auto thenMany = [&](Predicate one) { return std::move(one) || many(); };
+    std::vector<AttributeValue> manyValues;
+    for (int value = 100; value < 400; ++value)
+        manyValues.emplace_back(std::int64_t(value));
+    auto manyAnd = [&](std::int64_t value) {
+        auto values = manyValues;
+        values.emplace_back(value);
+        return P::in("large", std::move(values));
+    };
     struct Case {
         const char* name;
         FetchRequest request;
@@ -182,6 +200,16 @@ TEST_F(PredicateTest, EachRequestGetsItsOwnRowsAfterRequestsOfALikeForm)
         { "the first two", request(P::less("large", 3)).limit(2), { "plain", "O'Brien" } },
         { "after the first", request(P::less("large", 3)).offset(1), { "O'Brien", "' OR '1'='1" } },
         { "every row", request(std::nullopt).limit(2), { "<absent>", "plain" } },
+        { "a long or, then a title", request(manyThen(P::equal("title", "abc"))), { "abc" } },
+        { "a long or, then a number", request(manyThen(P::equal("large", 0))), { "plain" } },
+        { "a long or, oldest first", request(manyThen(P::less("large", 2))), { "plain", "O'Brien" } },
+        { "a long or, newest first", request(manyThen(P::less("large", 2)), { { "large", false } }), { "O'Brien", "plain" } },
+        { "a long or, the first", request(manyThen(P::less("large", 2))).limit(1), { "plain" } },
+        { "a title, then a long or", request(thenMany(P::equal("title", "abc"))), { "abc" } },
+        { "a number, then a long or", request(thenMany(P::equal("large", 0))), { "plain" } },
+        { "a list of hundreds and one", request(manyAnd(1)), { "O'Brien" } },
+        { "a list of hundreds and another", request(manyAnd(2)), { "' OR '1'='1" } },
+        { "a list of hundreds and one, by title", request(manyAnd(1), { { "title", false } }), { "O'Brien" } },
     };
     auto check = [&](const Case& each) {
         SCOPED_TRACE(each.name);
