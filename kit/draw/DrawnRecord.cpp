@@ -1,7 +1,5 @@
 #include "kit/draw/DrawnRecord.h"
 
-#include <algorithm>
-
 #include "kit/base/Checks.h"
 #include "kit/base/Clock.h"
 #include "kit/draw/ControlLooks.h"
@@ -169,15 +167,6 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
             self(self, *subview, index++, placed, below, top ? top : subview.get());
     };
     walk(walk, root, 0, Placement {}, rootInherited, nullptr);
-}
-
-bool DrawnRecord::drawsWithin(const std::vector<const View*>& tops, const Rect& bounds) const
-{
-    for (const auto& [view, entry] : m_entries)
-        if (std::find(tops.begin(), tops.end(), entry.top) != tops.end()
-            && (!entry.area || !entry.area->intersection(bounds).isEmpty()))
-            return true;
-    return false;
 }
 
 std::optional<std::vector<Rect>> DrawnRecord::changesTo(const DrawnRecord& now, std::vector<const View*>* tops) const

@@ -92,9 +92,6 @@ public:
     // in (null for the window itself), as that view was recorded.
     std::optional<std::vector<Rect>> changesTo(const DrawnRecord& now, std::vector<const View*>* tops = nullptr) const;
     size_t size() const { return m_entries.size(); }
-    // Whether a view in one of the branches `tops` (subviews of the window)
-    // drew within `bounds` (window points), or may have.
-    bool drawsWithin(const std::vector<const View*>& tops, const Rect& bounds) const;
 
 private:
     struct Entry {

@@ -273,18 +273,6 @@ void FrameLoop::letBeneathGo()
     m_beneath.reset();
 }
 
-void FrameLoop::letCoveredGo()
-{
-    if (!m_covered)
-        return;
-    if (m_covered->picture) {
-        std::lock_guard lock(m_ahead->mutex);
-        if (!m_ahead->picture)
-            m_ahead->picture = std::move(m_covered->picture);
-    }
-    m_covered.reset();
-}
-
 void FrameLoop::waitForWork()
 {
     m_animating = animationsRunning();
@@ -339,7 +327,6 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     }
     m_whole = false;
     letBeneathGo();
-    letCoveredGo();
     Size size = Screen::main().bounds().size;
     int width = std::max(0, int(std::ceil(size.width * scale - 1e-9)));
     int height = std::max(0, int(std::ceil(size.height * scale - 1e-9)));
@@ -672,82 +659,6 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     if (!stop && !moved.empty())
         cover = windowCover(*window);
     const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
-    const auto& subviews = window->subviews();
-    auto sameOrder = [&](const std::vector<std::weak_ptr<View>>& order) {
-        return order.size() == subviews.size()
-            && std::equal(subviews.begin(), subviews.end(), order.begin(),
-                [](const auto& view, const auto& was) { return was.lock() == view; });
-    };
-    if (stop && m_covered && !m_beneath && record && m_covered->branch.lock() == stop && sameOrder(m_covered->order)
-        && m_covered->picture->pixelWidth() == all.width() && m_covered->picture->pixelHeight() == all.height()
-        && m_covered->picture->scale() == scale) {
-        // The screen over the window starts to move: what it covered is the
-        // frame before it came, drawn again where the views beneath changed
-        // since and where quiet changes named.
-        std::vector<const View*> since;
-        if (auto changes = m_covered->record.changesTo(*record, &since)) {
-            const size_t front = size_t(std::find(subviews.begin(), subviews.end(), stop) - subviews.begin());
-            std::vector<Rect> again = m_covered->quiet;
-            for (size_t i = 0; i < changes->size(); ++i) {
-                auto at = std::find_if(subviews.begin(), subviews.end(), [&](const auto& view) { return view.get() == since[i]; });
-                if (!since[i] || at == subviews.end() || size_t(at - subviews.begin()) < front)
-                    again.push_back((*changes)[i]);
-            }
-            reachUnderBlurs(*window, again, false);
-            for (const Rect& area : toPixels(again))
-                beneathPixels.push_back(area);
-            joinOverlapping(beneathPixels);
-            m_beneath = Beneath { std::move(m_covered->picture), stop, held, {} };
-            m_beneath->order.assign(subviews.begin(), subviews.end());
-        }
-    }
-    // Kept while the screen it lies beneath is drawn over the whole window,
-    // with where quiet changes beneath it since named.
-    auto branchOf = [&](const View* view) {
-        while (view->superview() && view->superview().get() != window.get())
-            view = view->superview().get();
-        return view;
-    };
-    if (m_covered) {
-        const auto branch = m_covered->branch.lock();
-        const size_t front = size_t(std::find(subviews.begin(), subviews.end(), branch) - subviews.begin());
-        for (const auto& view : m_parts) {
-            const View* top = branchOf(view.get());
-            auto at = std::find_if(subviews.begin(), subviews.end(), [&](const auto& subview) { return subview.get() == top; });
-            if (size_t(at - subviews.begin()) < front || at == subviews.end())
-                m_covered->quiet.push_back(shownOnWindow(*view));
-        }
-        if (stop || !held || !branch || branchOf(held.get()) != branch.get() || m_covered->quiet.size() > 64)
-            letCoveredGo();
-    }
-    if (!m_covered && !stop && held && record && moved.size() == 1 && moved.front() == all) {
-        // A screen come over the whole window, which drew nothing of it in
-        // the last frame: that frame is what lies beneath it. It is drawn
-        // over whole, so it moves aside and the frame is drawn on pixels
-        // made ahead.
-        const View* branch = branchOf(held.get());
-        auto first = std::find_if(subviews.begin(), subviews.end(), [&](const auto& view) { return view.get() == branch; });
-        std::vector<const View*> over;
-        for (auto view = first; view != subviews.end(); ++view)
-            over.push_back(view->get());
-        if (first != subviews.end() && !m_record.drawsWithin(over, window->bounds())) {
-            std::shared_ptr<Image> pixels;
-            {
-                std::lock_guard lock(m_ahead->mutex);
-                if (m_ahead->picture && m_ahead->picture->pixelWidth() == all.width()
-                    && m_ahead->picture->pixelHeight() == all.height() && m_ahead->picture->scale() == scale)
-                    pixels = std::move(m_ahead->picture);
-            }
-            if (pixels) {
-                m_covered = Covered { std::exchange(m_picture, pixels), std::move(m_record), *first, {}, {} };
-                m_covered->order.assign(subviews.begin(), subviews.end());
-                // Views named by quiet changes now are drawn on the new pixels alone.
-                for (const auto& view : m_parts)
-                    m_covered->quiet.push_back(shownOnWindow(*view));
-                m_record = DrawnRecord {};
-            }
-        }
-    }
     if (!stop || !keepBeneath(*window, stop, cover, scale, beneathPixels)) {
         stop = nullptr;
         letBeneathGo();

@@ -17,9 +17,7 @@
 // kept while they move and drawn again only where the record says it
 // changed, so a move frame draws only the moving views and what lies over
 // them. Its pixels are made ahead on a worker and kept between moves, so a
-// move's first frame has them; a screen that came over the whole window
-// keeps the frame before it, so when it moves away what it covered is
-// drawn again only where that changed since. An area that reaches under a blur
+// move's first frame has them. An area that reaches under a blur
 // view takes all the blur reads; areas that overlap are drawn as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
@@ -89,8 +87,6 @@ private:
     void keepSpare(int width, int height, double scale);
     // Forgets what lies beneath; its pixels are kept for the next move.
     void letBeneathGo();
-    // Forgets the frame a screen came over; its pixels are kept likewise.
-    void letCoveredGo();
 
     struct Moving {
         std::weak_ptr<View> view;
@@ -117,16 +113,6 @@ private:
         std::vector<std::weak_ptr<View>> order;  // the window's subviews when it was drawn
     };
     std::optional<Beneath> m_beneath;
-    // The last frame before a screen came over the whole window: what lies
-    // beneath that screen as it was then, for when it moves.
-    struct Covered {
-        std::shared_ptr<Image> picture;
-        DrawnRecord record;                     // what the picture shows
-        std::weak_ptr<View> branch;             // the window's subview the screen lies in
-        std::vector<std::weak_ptr<View>> order; // the window's subviews then
-        std::vector<Rect> quiet;                // window points named by quiet changes since
-    };
-    std::optional<Covered> m_covered;
     // A picture being made on a worker for the next m_beneath.
     struct Ahead;
     std::shared_ptr<Ahead> m_ahead;
