@@ -182,6 +182,12 @@ void joinOverlapping(std::vector<Rect>& areas)
 void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners)
 {
     auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
+    // Only the window's part of an area is drawn: a view changing off the
+    // window (a parked one) must not reach a blur's edge out there.
+    const Rect all = window.bounds();
+    for (auto& area : areas)
+        area = area.intersection(all);
+    std::erase_if(areas, [](const Rect& area) { return area.isEmpty(); });
     // A spinning activity indicator turns with the clock, as a whole frame
     // would show it. A blur reads what lies around it: an area it reaches
     // into takes it whole, with all it reads, so it reads only what is
@@ -192,7 +198,8 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
             if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
                 return;
             if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view); spinners && first && spinner && spinner->isAnimating()) {
-                areas.push_back(boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill));
+                if (Rect area = boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill).intersection(all); !area.isEmpty())
+                    areas.push_back(area);
                 grown = true; // blurs seen before it look again
             }
             if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {

@@ -694,3 +694,31 @@ TEST_F(FrameLoopTest, APictureNamedInsideAScreenMovingOntoABlurIsDrawnWithTheMov
 }
 
 } // namespace
+
+namespace {
+
+// A view that changes off the window beyond a blurred bar's corner, as the
+// parked player does on every frame, draws nothing: only the window's part
+// of a change is drawn, and off the window it reaches no blur.
+TEST_F(FrameLoopTest, AChangeOffTheWindowBesideABlurDrawsNothing)
+{
+    auto bar = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    bar->setFrame({ 0, 560, 375, 107 });
+    window->addSubview(bar);
+    auto parked = std::make_shared<kit::View>(kit::Rect { -100, 680, 90, 50 });
+    parked->setBackgroundColor(kit::Color::fromRGB(0x000000));
+    window->addSubview(parked);
+
+    kit::Rect changed;
+    ASSERT_TRUE(turn(0, changed));
+    for (int step = 1; step <= 3; ++step) {
+        kit::mainQueue().async([&, step] { parked->setBackgroundColor(kit::Color::fromRGB(uint32_t(step * 40) << 8)); });
+        ASSERT_TRUE(turn(0.1, changed)) << "step " << step;
+        EXPECT_TRUE(changed.isEmpty()) << "step " << step << " drew " << changed.x() << "," << changed.y() << " "
+                                       << changed.width() << "x" << changed.height();
+        if (!asAWholeDrawing(*picture, step, changed))
+            break;
+    }
+}
+
+} // namespace
