@@ -11,6 +11,7 @@
 #include "Views/FrontPlacement.h"
 #include "kit/base/Log.h"
 #include "kit/base/WeakBind.h"
+#include "kit/draw/DrawReach.h"
 #include "kit/net/HttpClient.h"
 #include "kit/net/Url.h"
 #include "kit/ui/Application.h"
@@ -132,8 +133,13 @@ kit::Point CustomNavigationViewController::playerOriginForPan(double fraction) c
 kit::Point CustomNavigationViewController::hiddenInitOrigin()
 {
     if (!m_hiddenInitOrigin) {
+        // Past the window's bottom-left corner by more than a drawing may
+        // spill: the parked view's layers count as changed on every frame,
+        // and a spill reaching the corner would redraw it, and all a blur
+        // there reads, each time.
         auto size = screenBounds().size;
-        m_hiddenInitOrigin = kit::Point { -size.width, size.height };
+        constexpr double clear = 2 * kit::kDrawSpill;
+        m_hiddenInitOrigin = kit::Point { -size.width - clear, size.height + clear };
     }
     return *m_hiddenInitOrigin;
 }

@@ -78,7 +78,8 @@ TEST_F(NavigationTest, StateChangesMoveThePlayerViewAndRestoreTheFullFrameOnce)
     host->setupPlayerView();
     auto view = host->playerView();
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->frame(), (kit::Rect { -375, 667, 375, 667 }));
+    // Parked past the window's bottom-left corner, clear of it by more than a drawing spills.
+    EXPECT_EQ(view->frame(), (kit::Rect { -375 - 16, 667 + 16, 375, 667 }));
     EXPECT_EQ(windowIndex(view.get()), static_cast<long>(window->subviews().size()) - 1);
     // The player's owner places the view through the host.
     auto owner = VideoPlayer::shared();
