@@ -12,4 +12,11 @@ namespace kit {
 
 void blurPixels(uint8_t* data, int width, int height, int stride, int bytesPerPixel, int radius);
 
+// How many bytes the blur's vector steps take at a time. blurPixels uses
+// the widest the processor has; every width gives the same pixels, and the
+// tests hold each to that.
+enum class BlurStep { Bytes16, Bytes32 };
+bool blurStepAvailable(BlurStep step);
+void blurPixels(uint8_t* data, int width, int height, int stride, int bytesPerPixel, int radius, BlurStep step);
+
 } // namespace kit

@@ -647,11 +647,12 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
                 continue;
             const Rect points(piece.area.x() / scale - frame.x(), piece.area.y() / scale - frame.y(),
                 piece.area.width() / scale, piece.area.height() / scale);
-            if (blursInto(*window, points, piece.front.get()))
-                return false;
-            // A moved area is drawn as a whole frame draws it, this part too.
+            // A moved area is drawn as a whole frame draws it, this part too
+            // (with all a blur reaching into it reads).
             if (std::any_of(moved.begin(), moved.end(), [&](const Rect& drawn) { return drawn.intersection(piece.area) == piece.area; }))
                 continue;
+            if (blursInto(*window, points, piece.front.get()))
+                return false;
             parts.push_back(std::move(piece));
         }
     }

@@ -37,7 +37,9 @@ std::vector<uint8_t> plainBlur(std::vector<uint8_t> pixels, int width, int heigh
 // and pictures from one row to many times the box high, so the rows the
 // downward pass keeps are used again and again. Bright pictures bring the
 // sums near their largest, where a rounded average is easiest to get wrong,
-// and rows long enough to be taken sixteen bytes at a time have a remainder.
+// and rows long enough to be taken sixteen or 32 bytes (eight pixels) at a
+// time have a remainder, or none. Every step width the processor has gives
+// the same pixels.
 TEST(Blur, GivesThePlainBoxBlurForEveryChannelCount)
 {
     struct Size {
@@ -45,8 +47,13 @@ TEST(Blur, GivesThePlainBoxBlurForEveryChannelCount)
     };
     enum class Fill { Any, Bright, White };
     std::mt19937 random(7);
+    std::vector<kit::BlurStep> steps;
+    for (auto step : { kit::BlurStep::Bytes16, kit::BlurStep::Bytes32 })
+        if (kit::blurStepAvailable(step))
+            steps.push_back(step);
     for (Fill fill : { Fill::Any, Fill::Bright, Fill::White })
-        for (Size size : { Size { 23, 17 }, Size { 1, 1 }, Size { 6, 1 }, Size { 1, 9 }, Size { 9, 2 }, Size { 11, 97 }, Size { 41, 35 } })
+        for (Size size : { Size { 23, 17 }, Size { 1, 1 }, Size { 6, 1 }, Size { 1, 9 }, Size { 9, 2 }, Size { 11, 97 }, Size { 41, 35 },
+                 Size { 64, 5 } })
             for (int channels = 1; channels <= 4; ++channels)
                 for (int radius : { 1, 4, 9, 40, 101, 255, 300 }) {
                     const int width = size.width, height = size.height, stride = width * channels + 5;
@@ -54,6 +61,14 @@ TEST(Blur, GivesThePlainBoxBlurForEveryChannelCount)
                     for (auto& byte : pixels)
                         byte = fill == Fill::White ? 255 : fill == Fill::Bright ? uint8_t(255 - random() % 3) : uint8_t(random());
                     auto expected = plainBlur(pixels, width, height, stride, channels, radius);
+                    for (auto step : steps) {
+                        auto blurred = pixels;
+                        kit::blurPixels(blurred.data(), width, height, stride, channels, radius, step);
+                        EXPECT_EQ(blurred, expected) << width << "x" << height << ", " << channels << " channels, radius " << radius
+                                                     << ", fill " << int(fill) << ", " << (step == kit::BlurStep::Bytes32 ? 32 : 16)
+                                                     << "-byte steps";
+                    }
+                    // The blur as drawing calls it.
                     kit::blurPixels(pixels.data(), width, height, stride, channels, radius);
                     EXPECT_EQ(pixels, expected) << width << "x" << height << ", " << channels << " channels, radius " << radius
                                                 << ", fill " << int(fill);

@@ -647,4 +647,50 @@ TEST_F(FrameLoopTest, ASecondMoveShowsWhatChangedBeneathSinceTheFirstOnThePixels
     move("growing back", kit::AffineTransform {});
 }
 
+// A playing picture inside a screen that shrinks onto a blurred bar keeps
+// being named on every frame, as a video's new pictures are. Where the
+// screen moves is drawn with all the bar's blur reads, the picture with
+// it, so the frames stay drawn by parts once the screen has shrunk, each
+// the whole drawing's pixel for pixel.
+TEST_F(FrameLoopTest, APictureNamedInsideAScreenMovingOntoABlurIsDrawnWithTheMove)
+{
+    auto bar = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    bar->setFrame({ 0, 560, 375, 107 });
+    window->addSubview(bar);
+    auto screen = std::make_shared<kit::View>(window->bounds());
+    screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
+    auto playing = std::make_shared<kit::View>(kit::Rect { 0, 447, 375, 220 });
+    playing->setBackgroundColor(kit::Color::fromRGB(0x000000));
+    screen->addSubview(playing);
+    window->addSubview(screen);
+
+    kit::FrameLoop moving(0); // a frame on every turn the clock moved
+    kit::Rect changed;
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    kit::mainQueue().async([&] { swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff)); });
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    ASSERT_TRUE(runUntilDone([&] { return moving.beneathPictureReady(); }));
+
+    int shade = 0;
+    auto newPicture = kit::Timer::scheduledQuiet(1.0 / 60, true, [&](kit::Timer&) {
+        playing->setBackgroundColor(kit::Color::fromRGB(uint32_t(shade = (shade + 15) % 256) << 8));
+        kit::ScreenUpdates::contentsChanged(*playing);
+    });
+    kit::mainQueue().async([&] {
+        screen->setBackgroundColor(kit::Color::clear());
+        kit::View::animate(0.25, [&] { screen->setTransform(kit::AffineTransform { 0.5, 0, 0, 0.5, 80, 160 }); });
+    });
+    for (int frame = 0; frame <= 16; ++frame) {
+        if (frame > 0)
+            clock->advance(1.0 / 60);
+        ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+        auto drawn = moving.drawFrame(2, &changed);
+        if (!asAWholeDrawing(*drawn, frame, changed))
+            break;
+        EXPECT_TRUE(frame < 4 || changed != kit::Rect(0, 0, 750, 1334)) << "frame " << frame << " drawn whole";
+    }
+}
+
 } // namespace
