@@ -181,7 +181,14 @@ void joinOverlapping(std::vector<Rect>& areas)
 // `spinners`, adds the parts of spinning activity indicators first.
 void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners)
 {
-    auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
+    // Within a millionth of a point: off whole points, an area grown to a
+    // blur's reach can end an ulp short of it (x + w rounds), and would
+    // else be grown again on every pass, for ever.
+    auto holds = [](const Rect& outer, const Rect& inner) {
+        constexpr double slack = 1e-6;
+        return outer.minX() <= inner.minX() + slack && outer.minY() <= inner.minY() + slack
+            && outer.maxX() >= inner.maxX() - slack && outer.maxY() >= inner.maxY() - slack;
+    };
     // A spinning activity indicator turns with the clock, as a whole frame
     // would show it. A blur reads what lies around it: an area it reaches
     // into takes it whole, with all it reads, so it reads only what is
@@ -200,8 +207,9 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
                 const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
                 for (auto& area : areas)
                     if (area.intersects(needed) && !holds(area, needed)) {
-                        area = uniteRects(area, needed);
-                        grown = true;
+                        const Rect both = uniteRects(area, needed);
+                        grown = grown || both != area;
+                        area = both;
                     }
             }
             for (const auto& subview : view.subviews())
