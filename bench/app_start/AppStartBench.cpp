@@ -9,7 +9,8 @@
 // the settings, the tab build and one full render; the PNG encode is
 // reported apart. A run fails the bench when the program fails, a mark is
 // missing, or the picture is not the first screen with its content (see
-// checkPicture).
+// checkPicture). The runs share a home of their own (KICKMORA_HOME, unless
+// given), made by one warm-up launch per program.
 //
 // A program to run by hand, not a test:
 //   bench_app_start [runs] [--device phone|notch|pad]   (all three by default)
@@ -255,6 +256,15 @@ int main(int argc, char** argv)
     if (programs.empty())
         programs.push_back(KICKMORA_PROGRAM);
     auto screenshot = std::filesystem::temp_directory_path() / ("app-start-" + std::to_string(getpid()) + ".png");
+    // The app opens on the tab it was left on, with the files its user made:
+    // a home of the bench's own, set up by the warm-up runs, so every run is
+    // a returning user's start on Home, whatever the machine's user did last.
+    std::filesystem::path home;
+    if (const char* given = std::getenv("KICKMORA_HOME"); !given || !*given) {
+        home = std::filesystem::temp_directory_path() / ("app-start-home-" + std::to_string(getpid()));
+        std::filesystem::create_directories(home);
+        setenv("KICKMORA_HOME", home.c_str(), 1);
+    }
 
     struct Figures {
         std::vector<double> start, cpu, encode, drawnPeak, processPeak;
@@ -302,5 +312,7 @@ int main(int argc, char** argv)
                 m.high, e.median, e.low, e.high, p.high);
         }
     }
+    if (!home.empty())
+        std::filesystem::remove_all(home);
     return failed == 0 ? 0 : 1;
 }

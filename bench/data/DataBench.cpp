@@ -278,8 +278,9 @@ private:
         using Kind = kit::AttributeValue::Kind;
         switch (value.kind()) {
         case Kind::Text: {
-            const std::string text = *value.text();
-            sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            // The bindings outlive every step, so SQLite need not copy the text.
+            const std::string& text = *value.textInPlace();
+            sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         case Kind::Integer:

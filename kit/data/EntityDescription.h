@@ -63,6 +63,16 @@ struct AttributeDescription {
     // Inline: every value set is checked.
     bool fitInPlace(AttributeValue& value, bool checkRange = true) const
     {
+        if (type == AttributeType::Double && value.kind() == AttributeValue::Kind::Integer) {
+            value = AttributeValue(*value.number());
+            return true;
+        }
+        return fitsAsItIs(value, checkRange);
+    }
+    // Whether `value` fits without a change (an integer for a Double
+    // attribute does not: it needs making a real first).
+    bool fitsAsItIs(const AttributeValue& value, bool checkRange = true) const
+    {
         switch (type) {
         case AttributeType::Text:
             return value.kind() == AttributeValue::Kind::Text;
@@ -73,8 +83,6 @@ struct AttributeDescription {
             return integer && (!checkRange || inRange(*integer));
         }
         case AttributeType::Double:
-            if (value.kind() == AttributeValue::Kind::Integer)
-                value = AttributeValue(*value.number());
             return value.kind() == AttributeValue::Kind::Real;
         case AttributeType::Boolean:
             return value.kind() == AttributeValue::Kind::Boolean;

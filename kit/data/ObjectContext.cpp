@@ -118,7 +118,8 @@ std::shared_ptr<ManagedObject> ObjectContext::insertObject(const EntityDescripti
     return object;
 }
 
-std::optional<DataError> ObjectContext::select(const FetchRequest& request, const std::function<void(const EntityDescription&, SqlStatement&)>& each)
+template <typename Each>
+std::optional<DataError> ObjectContext::select(const FetchRequest& request, Each&& each)
 {
     const EntityDescription* entity = objectStore->model().entity(request.entityName);
     if (!entity)
@@ -131,12 +132,8 @@ std::optional<DataError> ObjectContext::select(const FetchRequest& request, cons
 
     auto lent = objectStore->lendStatement(*entity, query.key, [&] { return SqlQuery::select(*entity, request)->sql; });
     SqlStatement& statement = *lent;
-    if (!statement.ok())
+    if (!statement.ok() || !query.bindParametersTo(statement))
         return DataError { statement.error() };
-    for (std::size_t index = 0; index < query.bindings.size(); ++index) {
-        if (!statement.bind(static_cast<int>(index + 1), query.bindings[index]))
-            return DataError { statement.error() };
-    }
     while (true) {
         if (!statement.step())
             return DataError { statement.error() };
@@ -174,6 +171,9 @@ DataResult<std::size_t> ObjectContext::read(const FetchRequest& request, const s
     // Only objects with unsaved changes or marked for deletion read other
     // than their stored rows; without any, no row needs looking up.
     const bool anyPending = !updatedObjects.empty() || !deletedObjects.empty();
+    // The statement reads the predicate's values where they are, and `each`
+    // may change or drop the request's own predicate while it runs.
+    const std::optional<Predicate> kept = request.predicate;
     std::size_t count = 0;
     auto error = select(request, [&](const EntityDescription& entity, SqlStatement& row) {
         // Held through the call, whatever `each` does to the context.
@@ -226,12 +226,8 @@ DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
         return *error;
     auto lent = objectStore->lendStatement(*entity, query.key, [&] { return SqlQuery::count(*entity, request)->sql; });
     SqlStatement& statement = *lent;
-    if (!statement.ok())
+    if (!statement.ok() || !query.bindParametersTo(statement))
         return DataError { statement.error() };
-    for (std::size_t index = 0; index < query.bindings.size(); ++index) {
-        if (!statement.bind(static_cast<int>(index + 1), query.bindings[index]))
-            return DataError { statement.error() };
-    }
     if (!statement.step() || statement.done())
         return DataError { statement.error() };
     return static_cast<std::size_t>(statement.integer(0));

@@ -95,14 +95,17 @@ private:
     // insert() once its entity is found.
     std::shared_ptr<ManagedObject> insertObject(const EntityDescription& entity);
     void objectDidChange(std::shared_ptr<ManagedObject> object);
-    // Runs the request's SELECT and calls `each` on every row.
-    std::optional<DataError> select(const FetchRequest& request, const std::function<void(const EntityDescription&, SqlStatement&)>& each);
+    // Runs the request's SELECT and calls `each(entity, row)` on every row
+    // (defined and used in the .cpp only; a template, so a fetch's work a row
+    // is not called through a function object).
+    template <typename Each>
+    std::optional<DataError> select(const FetchRequest& request, Each&& each);
     std::shared_ptr<ManagedObject> objectForRow(const EntityDescription& entity, std::int64_t rowId, SqlStatement& row);
     std::optional<DataError> writeChanges();
     void forget(const std::shared_ptr<ManagedObject>& object);
 
     std::shared_ptr<ObjectStore> objectStore;
-    // The key and bindings of the fetch or count being started, written over
+    // The key and parameters of the fetch or count being started, written over
     // by each: its storage is reused, so a fetch allocates none for them.
     // Read only until the statement is bound (a fetch in a row's callback
     // writes it anew).

@@ -15,9 +15,11 @@ namespace {
 // of the entity: select or count, each predicate node's operator, attribute
 // and (where it changes the text) its number of values, the sort keys and
 // directions, and whether there is a limit; values go only into the bindings.
+// The text is written or not as the program is compiled: the key-only
+// builder, run on every fetch and count, has no test for it.
+template <bool writeText>
 struct Builder {
     const EntityDescription& entity;
-    bool writeText;
     // Written over: its sql, key and bindings keep their storage.
     SqlQuery& out;
     std::string problem;
@@ -26,29 +28,29 @@ struct Builder {
     char pending[64];
     std::size_t pendingLength = 0;
 
-    Builder(const EntityDescription& entity, bool writeText, SqlQuery& out)
+    Builder(const EntityDescription& entity, SqlQuery& out)
         : entity(entity)
-        , writeText(writeText)
         , out(out)
     {
         out.sql.clear();
         out.key.clear();
         out.bindings.clear();
+        out.parameters.clear();
     }
 
     void text(std::string_view part)
     {
-        if (writeText)
+        if constexpr (writeText)
             out.sql += part;
     }
     void quoted(std::string_view name)
     {
-        if (writeText)
+        if constexpr (writeText)
             appendQuoted(out.sql, name);
     }
     // A choice under 255 takes one byte, any other 255 and four more: the
     // app's keys fit in a string's own room, with nothing allocated.
-    void mark(std::size_t choice)
+    [[gnu::always_inline]] void mark(std::size_t choice)
     {
         if (pendingLength + 1 + sizeof(std::uint32_t) > sizeof pending)
             flushKey();
@@ -70,7 +72,10 @@ struct Builder {
     {
         mark(static_cast<unsigned char>(kind));
         // Room for the app's requests: a condition or two and a limit.
-        out.bindings.reserve(4);
+        if constexpr (writeText)
+            out.bindings.reserve(4);
+        else
+            out.parameters.reserve(4);
     }
 
     const AttributeDescription* attribute(const std::string& name)
@@ -86,12 +91,30 @@ struct Builder {
 
     bool bindFitting(const AttributeDescription& attribute, const AttributeValue& value)
     {
-        if (!attribute.fitInPlace(out.bindings.emplace_back(value), false)) {
+        if constexpr (writeText) {
+            if (attribute.fitInPlace(out.bindings.emplace_back(value), false))
+                return true;
             out.bindings.pop_back();
-            problem = "a value compared with " + entity.name() + "." + attribute.name + " has another type";
-            return false;
+        } else {
+            if (attribute.fitsAsItIs(value, false)) {
+                // No copy: SQLite reads it from the request.
+                out.parameters.push_back({ SqlQuery::Parameter::Kind::InRequest, &value });
+                return true;
+            }
+            if (attribute.type == AttributeType::Double && value.kind() == AttributeValue::Kind::Integer) {
+                out.parameters.push_back({ SqlQuery::Parameter::Kind::Real, nullptr, 0, *value.number() });
+                return true;
+            }
         }
-        return true;
+        problem = "a value compared with " + entity.name() + "." + attribute.name + " has another type";
+        return false;
+    }
+    void bindInteger(std::int64_t integer)
+    {
+        if constexpr (writeText)
+            out.bindings.emplace_back(integer);
+        else
+            out.parameters.push_back({ SqlQuery::Parameter::Kind::Integer, nullptr, integer });
     }
 
     bool compile(const Predicate& predicate)
@@ -218,8 +241,8 @@ struct Builder {
         if (!limited)
             return;
         text(" LIMIT ? OFFSET ?");
-        out.bindings.emplace_back(request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1));
-        out.bindings.emplace_back(static_cast<std::int64_t>(request.fetchOffset));
+        bindInteger(request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1));
+        bindInteger(static_cast<std::int64_t>(request.fetchOffset));
     }
 
     std::optional<DataError> finish()
@@ -242,13 +265,14 @@ DataResult<SqlQuery> built(Build build)
 }
 
 // The SELECT of `request`: its text only when `writeText`.
-std::optional<DataError> buildSelect(const EntityDescription& entity, const FetchRequest& request, bool writeText, SqlQuery& into)
+template <bool writeText>
+std::optional<DataError> buildSelect(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
-    Builder builder(entity, writeText, into);
+    Builder<writeText> builder(entity, into);
     builder.start('S');
     // Written in place, in one buffer big enough for the app's lists: a list
     // asked again builds its text without a string made a name.
-    if (writeText)
+    if constexpr (writeText)
         into.sql.reserve(320);
     builder.text("SELECT ");
     builder.quoted(primaryKeyColumn);
@@ -263,9 +287,10 @@ std::optional<DataError> buildSelect(const EntityDescription& entity, const Fetc
     return builder.finish();
 }
 
-std::optional<DataError> buildCount(const EntityDescription& entity, const FetchRequest& request, bool writeText, SqlQuery& into)
+template <bool writeText>
+std::optional<DataError> buildCount(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
-    Builder builder(entity, writeText, into);
+    Builder<writeText> builder(entity, into);
     builder.start('C');
     builder.text("SELECT count(*) FROM (SELECT 1 FROM ");
     builder.quoted(entity.name());
@@ -285,28 +310,51 @@ std::optional<DataError> buildCount(const EntityDescription& entity, const Fetch
 
 DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const FetchRequest& request)
 {
-    return built([&](SqlQuery& query) { return buildSelect(entity, request, true, query); });
+    return built([&](SqlQuery& query) { return buildSelect<true>(entity, request, query); });
 }
 
 std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
-    return buildSelect(entity, request, false, into);
+    return buildSelect<false>(entity, request, into);
 }
 
 DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const FetchRequest& request)
 {
-    return built([&](SqlQuery& query) { return buildCount(entity, request, true, query); });
+    return built([&](SqlQuery& query) { return buildCount<true>(entity, request, query); });
 }
 
 std::optional<DataError> SqlQuery::countKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
-    return buildCount(entity, request, false, into);
+    return buildCount<false>(entity, request, into);
+}
+
+bool SqlQuery::bindParametersTo(SqlStatement& statement) const
+{
+    for (std::size_t index = 0; index < parameters.size(); ++index) {
+        const Parameter& parameter = parameters[index];
+        const int position = static_cast<int>(index + 1);
+        bool bound = false;
+        switch (parameter.kind) {
+        case Parameter::Kind::InRequest:
+            bound = statement.bindInPlace(position, *parameter.value);
+            break;
+        case Parameter::Kind::Integer:
+            bound = statement.bindInteger(position, parameter.integer);
+            break;
+        case Parameter::Kind::Real:
+            bound = statement.bindReal(position, parameter.real);
+            break;
+        }
+        if (!bound)
+            return false;
+    }
+    return true;
 }
 
 DataResult<SqlQuery> SqlQuery::remove(const EntityDescription& entity, const FetchRequest& request)
 {
     return built([&](SqlQuery& query) {
-        Builder builder(entity, true, query);
+        Builder<true> builder(entity, query);
         builder.text("DELETE FROM ");
         builder.quoted(entity.name());
         builder.where(request);

@@ -10,15 +10,30 @@
 #include "kit/data/EntityDescription.h"
 #include "kit/data/FetchRequest.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kit {
 
+class SqlStatement;
+
 struct SqlQuery {
     std::string sql;
     std::vector<AttributeValue> bindings;
+    // A value to bind where the request keeps it (text and bytes are read by
+    // SQLite from there while the statement runs), or a number made here:
+    // the limit and offset, or an integer compared with a real attribute.
+    struct Parameter {
+        enum class Kind : std::uint8_t { InRequest, Integer, Real };
+        Kind kind;
+        const AttributeValue* value = nullptr;
+        std::int64_t integer = 0;
+        double real = 0;
+    };
+    // The key-only queries' values, in place of `bindings`.
+    std::vector<Parameter> parameters;
     // Stands for the SQL text without writing it: queries of one entity with
     // equal keys have equal texts (their bindings may differ). Found from the
     // request's structure alone.
@@ -28,12 +43,17 @@ struct SqlQuery {
     static DataResult<SqlQuery> select(const EntityDescription&, const FetchRequest&);
     // SELECT count(*), honouring limit and offset.
     static DataResult<SqlQuery> count(const EntityDescription&, const FetchRequest&);
-    // The same two with their key and bindings and no text, for a run on a
-    // statement kept by key, written over `into`, whose storage is reused: a
-    // caller keeping one SqlQuery for its fetches allocates nothing once
-    // warm. The same errors; on an error `into` holds a part of the query.
+    // The same two with their key and parameters and no text, for a run on
+    // a statement kept by key, written over `into`, whose storage is reused:
+    // a caller keeping one SqlQuery for its fetches allocates nothing once
+    // warm. The parameters point into the request's predicate, which must
+    // stay as it is until the statement is reset. The same errors; on an
+    // error `into` holds a part of the query.
     static std::optional<DataError> selectKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     static std::optional<DataError> countKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
+    // Binds `parameters` to the statement, the first as parameter 1; false
+    // on an error (the statement's error() says which).
+    bool bindParametersTo(SqlStatement& statement) const;
     // DELETE of the rows the predicate matches (all rows without one).
     static DataResult<SqlQuery> remove(const EntityDescription&, const FetchRequest&);
 };

@@ -76,6 +76,33 @@ bool SqlStatement::bindAllInPlace(int first, std::span<const std::optional<Attri
     return true;
 }
 
+bool SqlStatement::bindInPlace(int index, const AttributeValue& value)
+{
+    if (bindValue(statement, index, &value, SQLITE_STATIC) != SQLITE_OK) {
+        message = sqlite3_errmsg(database);
+        return false;
+    }
+    return true;
+}
+
+bool SqlStatement::bindInteger(int index, std::int64_t integer)
+{
+    if (sqlite3_bind_int64(statement, index, integer) != SQLITE_OK) {
+        message = sqlite3_errmsg(database);
+        return false;
+    }
+    return true;
+}
+
+bool SqlStatement::bindReal(int index, double real)
+{
+    if (sqlite3_bind_double(statement, index, real) != SQLITE_OK) {
+        message = sqlite3_errmsg(database);
+        return false;
+    }
+    return true;
+}
+
 bool SqlStatement::bind(int index, const AttributeValue& value)
 {
     if (bindValue(statement, index, &value, SQLITE_TRANSIENT) != SQLITE_OK) {

@@ -181,7 +181,14 @@ void joinOverlapping(std::vector<Rect>& areas)
 // `spinners`, adds the parts of spinning activity indicators first.
 void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners)
 {
-    auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
+    // Within a millionth of a point: off whole points, an area grown to a
+    // blur's reach can end an ulp short of it (x + w rounds), and would
+    // else be grown again on every pass, for ever.
+    auto holds = [](const Rect& outer, const Rect& inner) {
+        constexpr double slack = 1e-6;
+        return outer.minX() <= inner.minX() + slack && outer.minY() <= inner.minY() + slack
+            && outer.maxX() >= inner.maxX() - slack && outer.maxY() >= inner.maxY() - slack;
+    };
     // Only the window's part of an area is drawn: a view changing off the
     // window (a parked one) must not reach a blur's edge out there.
     const Rect all = window.bounds();
@@ -207,8 +214,9 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
                 const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
                 for (auto& area : areas)
                     if (area.intersects(needed) && !holds(area, needed)) {
-                        area = uniteRects(area, needed);
-                        grown = true;
+                        const Rect both = uniteRects(area, needed);
+                        grown = grown || both != area;
+                        area = both;
                     }
             }
             for (const auto& subview : view.subviews())

@@ -36,6 +36,7 @@ protected:
             auto object = context->insert("Sample");
             object->setValue("title", hostileTexts[index]);
             object->setValue("large", static_cast<std::int64_t>(index));
+            object->setValue("ratio", 0.5 * static_cast<double>(index));
             object->setValue("updateTime", Date::fromSeconds(1000.0 + static_cast<double>(index)));
         }
         context->insert("Sample"); // a row whose attributes are all absent
@@ -103,6 +104,9 @@ TEST_F(PredicateTest, ComparisonsInAndOrAndAbsentValues)
         { "empty in", P::in("title", {}), {} },
         { "absent", P::equal("title", std::nullopt), { "<absent>" } },
         { "not equal keeps absent", P::notEqual("large", 0) && P::less("updateTime", Date::fromSeconds(1002)), { "O'Brien" } },
+        // A whole number compared with a real attribute is its real number.
+        { "whole numbers against reals", P::greater("ratio", 0) && P::less("ratio", 2), { "O'Brien", "' OR '1'='1", "\"double\"" } },
+        { "a whole number equal to a real", P::equal("ratio", 2), { "100%" } },
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);

@@ -129,6 +129,32 @@ TEST_F(ReadInPlaceTest, ARowOfAChangedObjectOutlivesARollbackWhileItIsRead)
     EXPECT_EQ(titles, std::vector<std::string> { "row 2" });
 }
 
+// A list read in place goes on with the values it was asked with, whatever
+// the reader does to the request meanwhile: here each row gives it another
+// predicate, and more are made where the first one's memory was. SQLite
+// reads a compared text as the list goes, row by row.
+TEST_F(ReadInPlaceTest, AListReadInPlaceKeepsItsValuesWhileTheReaderChangesItsRequest)
+{
+    for (int i = 0; i < 4; ++i) {
+        auto object = context->insert("Sample");
+        object->setValue("title", "one title");
+        object->setValue("small", 10 + i);
+    }
+    ASSERT_FALSE(context->save());
+    FetchRequest request("Sample");
+    request.where(Predicate::equal("title", "one title"));
+    std::vector<std::int64_t> listed;
+    std::vector<Predicate> others;
+    auto read = context->read(request, [&](const StoredRow& row) {
+        listed.push_back(row.integer("small").value_or(-1));
+        request.where(Predicate::equal("title", "a"));
+        for (int made = 0; made < 4; ++made)
+            others.push_back(Predicate::equal("title", "a"));
+    });
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(listed, (std::vector<std::int64_t> { 10, 11, 12, 13 }));
+}
+
 TEST_F(ReadInPlaceTest, AFailedOrWrongRequestReadsNothing)
 {
     int rows = 0;

@@ -693,6 +693,35 @@ TEST_F(FrameLoopTest, APictureNamedInsideAScreenMovingOntoABlurIsDrawnWithTheMov
     }
 }
 
+// A card slides off the window's left edge past a blur panel that reaches
+// beyond the card's far side: on frames where the card sits off whole
+// points, the area to draw grows to all the blur reads at once, the frame
+// is drawn (the loop does not go on growing it for ever) and is the whole
+// drawing's, pixel for pixel.
+TEST_F(FrameLoopTest, AnAreaOffWholePointsGrowsOnceToAllABlurReads)
+{
+    auto panel = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    panel->setFrame({ 200, 380, 175, 240 });
+    window->addSubview(panel);
+    auto card = std::make_shared<kit::View>(kit::Rect { 0, 300, 250, 300 });
+    card->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+    window->addSubview(card);
+
+    kit::FrameLoop moving(0); // a frame on every turn the clock moved
+    kit::Rect changed;
+    ASSERT_TRUE(moving.runTurn());
+    moving.drawFrame(2, &changed);
+    kit::mainQueue().async([&] { kit::View::animate(0.5, [&] { card->setFrame({ -213.37, 300, 250, 300 }); }); });
+    for (int frame = 0; frame <= 30; ++frame) {
+        if (frame > 0)
+            clock->advance(frame < 30 ? 1.0 / 60 : 0.1);
+        ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+        auto drawn = moving.drawFrame(2, &changed);
+        if (!asAWholeDrawing(*drawn, frame, changed))
+            return;
+    }
+}
+
 } // namespace
 
 namespace {
