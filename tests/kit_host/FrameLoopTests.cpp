@@ -79,6 +79,50 @@ protected:
         return true;
     }
 
+    // A dark blur view at `frame`, on the window.
+    std::shared_ptr<kit::VisualEffectView> addBlur(kit::Rect frame)
+    {
+        auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+        blur->setFrame(frame);
+        window->addSubview(blur);
+        return blur;
+    }
+    // A screen as big as the window, of one colour, over all on it.
+    std::shared_ptr<kit::View> addScreen(uint32_t rgb)
+    {
+        auto screen = std::make_shared<kit::View>(window->bounds());
+        screen->setBackgroundColor(kit::Color::fromRGB(rgb));
+        window->addSubview(screen);
+        return screen;
+    }
+    // A view of one colour at `frame` inside `parent`.
+    static std::shared_ptr<kit::View> addPart(kit::View& parent, kit::Rect frame, uint32_t rgb)
+    {
+        auto part = std::make_shared<kit::View>(frame);
+        part->setBackgroundColor(kit::Color::fromRGB(rgb));
+        parent.addSubview(part);
+        return part;
+    }
+    // The loop's first frame, drawn whole; with `keepPixels`, then one drawn
+    // by parts, which asks a worker for the pixels of what lies beneath the
+    // next move, and the wait until they are ready.
+    ::testing::AssertionResult drawFirstFrame(kit::FrameLoop& loop, bool keepPixels = false)
+    {
+        kit::Rect changed;
+        if (!loop.runTurn())
+            return ::testing::AssertionFailure() << "no first frame";
+        loop.drawFrame(2, &changed);
+        if (!keepPixels)
+            return ::testing::AssertionSuccess();
+        kit::mainQueue().async([&] { swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff)); });
+        if (!loop.runTurn())
+            return ::testing::AssertionFailure() << "no frame after the swatch changed";
+        loop.drawFrame(2, &changed);
+        if (!runUntilDone([&] { return loop.beneathPictureReady(); }))
+            return ::testing::AssertionFailure() << "the pixels for what lies beneath never came";
+        return ::testing::AssertionSuccess();
+    }
+
     // Whether move frame `frame`, drawn over `changed`, equals a fresh whole
     // drawing of the window; a failure says where it was drawn.
     static bool asAWholeDrawing(const kit::Image& drawn, int frame, kit::Rect changed)
@@ -361,25 +405,18 @@ TEST_F(FrameLoopTest, AMovingScreenRedrawsWhereItWasAndIsAndTheFrameIsAsAWholeDr
         label->setBackgroundColor(kit::Color::fromRGB(row % 2 ? 0xffffff : 0xeeeeee));
         window->addSubview(label);
     }
-    auto panel = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-    panel->setFrame({ 0, 560, 375, 107 });
-    window->addSubview(panel);
+    addBlur({ 0, 560, 375, 107 });
     // Turns with the clock, beside where the screen goes.
     auto spinner = std::make_shared<kit::ActivityIndicatorView>(kit::ActivityIndicatorView::Style::WhiteLarge);
     spinner->setCenter({ 340, 400 });
     spinner->startAnimating();
     window->addSubview(spinner);
-    auto screen = std::make_shared<kit::View>(window->bounds());
-    screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
-    auto details = std::make_shared<kit::View>(kit::Rect { 0, 220, 375, 447 });
-    details->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
-    screen->addSubview(details);
-    window->addSubview(screen);
+    auto screen = addScreen(0x202020);
+    auto details = addPart(*screen, { 0, 220, 375, 447 }, 0x3366cc);
 
     kit::FrameLoop moving(0); // a frame on every turn the clock moved
     kit::Rect changed;
-    ASSERT_TRUE(moving.runTurn());
-    moving.drawFrame(2, &changed);
+    ASSERT_TRUE(drawFirstFrame(moving));
     kit::mainQueue().async([&] {
         screen->setBackgroundColor(kit::Color::clear());
         kit::View::animate(0.3, [&] {
@@ -551,19 +588,14 @@ TEST_F(FrameLoopTest, WhatLiesBeneathAMovingScreenShowsEveryChangeMadeWhileItMov
         window->addSubview(spinner);
         feed.screen = std::make_shared<kit::View>(window->bounds());
         feed.screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
-        auto details = std::make_shared<kit::View>(kit::Rect { 0, 220, 375, 447 });
-        details->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
-        feed.screen->addSubview(details);
+        auto details = addPart(*feed.screen, { 0, 220, 375, 447 }, 0x3366cc);
         // Opaque over the first rows as the move begins, as a video's picture is.
-        auto picture = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 220 });
-        picture->setBackgroundColor(kit::Color::fromRGB(0x000000));
-        feed.screen->addSubview(picture);
+        addPart(*feed.screen, { 0, 0, 375, 220 }, 0x000000);
         window->addSubview(feed.screen);
 
         kit::FrameLoop moving(0); // a frame on every turn the clock moved
         kit::Rect changed;
-        ASSERT_TRUE(moving.runTurn());
-        moving.drawFrame(2, &changed);
+        ASSERT_TRUE(drawFirstFrame(moving));
         kit::mainQueue().async([&] {
             feed.screen->setBackgroundColor(kit::Color::clear());
             kit::View::animate(0.5, [&] {
@@ -608,19 +640,12 @@ TEST_F(FrameLoopTest, ASecondMoveShowsWhatChangedBeneathSinceTheFirstOnThePixels
         window->addSubview(label);
         rows.push_back(label);
     }
-    auto screen = std::make_shared<kit::View>(window->bounds());
-    screen->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
-    window->addSubview(screen);
+    auto screen = addScreen(0x3366cc);
 
     kit::FrameLoop moving(0); // a frame on every turn the clock moved
     kit::Rect changed;
-    ASSERT_TRUE(moving.runTurn());
-    moving.drawFrame(2, &changed);
     // A frame drawn by parts asks a worker for the pixels ahead of any move.
-    kit::mainQueue().async([&] { swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff)); });
-    ASSERT_TRUE(moving.runTurn());
-    moving.drawFrame(2, &changed);
-    ASSERT_TRUE(runUntilDone([&] { return moving.beneathPictureReady(); }));
+    ASSERT_TRUE(drawFirstFrame(moving, true));
 
     auto move = [&](const char* what, kit::AffineTransform to) {
         SCOPED_TRACE(what);
@@ -654,24 +679,13 @@ TEST_F(FrameLoopTest, ASecondMoveShowsWhatChangedBeneathSinceTheFirstOnThePixels
 // the whole drawing's pixel for pixel.
 TEST_F(FrameLoopTest, APictureNamedInsideAScreenMovingOntoABlurIsDrawnWithTheMove)
 {
-    auto bar = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-    bar->setFrame({ 0, 560, 375, 107 });
-    window->addSubview(bar);
-    auto screen = std::make_shared<kit::View>(window->bounds());
-    screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
-    auto playing = std::make_shared<kit::View>(kit::Rect { 0, 447, 375, 220 });
-    playing->setBackgroundColor(kit::Color::fromRGB(0x000000));
-    screen->addSubview(playing);
-    window->addSubview(screen);
+    addBlur({ 0, 560, 375, 107 });
+    auto screen = addScreen(0x202020);
+    auto playing = addPart(*screen, { 0, 447, 375, 220 }, 0x000000);
 
     kit::FrameLoop moving(0); // a frame on every turn the clock moved
     kit::Rect changed;
-    ASSERT_TRUE(moving.runTurn());
-    moving.drawFrame(2, &changed);
-    kit::mainQueue().async([&] { swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff)); });
-    ASSERT_TRUE(moving.runTurn());
-    moving.drawFrame(2, &changed);
-    ASSERT_TRUE(runUntilDone([&] { return moving.beneathPictureReady(); }));
+    ASSERT_TRUE(drawFirstFrame(moving, true));
 
     int shade = 0;
     auto newPicture = kit::Timer::scheduledQuiet(1.0 / 60, true, [&](kit::Timer&) {
@@ -700,17 +714,12 @@ TEST_F(FrameLoopTest, APictureNamedInsideAScreenMovingOntoABlurIsDrawnWithTheMov
 // drawing's, pixel for pixel.
 TEST_F(FrameLoopTest, AnAreaOffWholePointsGrowsOnceToAllABlurReads)
 {
-    auto panel = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-    panel->setFrame({ 200, 380, 175, 240 });
-    window->addSubview(panel);
-    auto card = std::make_shared<kit::View>(kit::Rect { 0, 300, 250, 300 });
-    card->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
-    window->addSubview(card);
+    addBlur({ 200, 380, 175, 240 });
+    auto card = addPart(*window, { 0, 300, 250, 300 }, 0x3366cc);
 
     kit::FrameLoop moving(0); // a frame on every turn the clock moved
     kit::Rect changed;
-    ASSERT_TRUE(moving.runTurn());
-    moving.drawFrame(2, &changed);
+    ASSERT_TRUE(drawFirstFrame(moving));
     kit::mainQueue().async([&] { kit::View::animate(0.5, [&] { card->setFrame({ -213.37, 300, 250, 300 }); }); });
     for (int frame = 0; frame <= 30; ++frame) {
         if (frame > 0)
@@ -722,21 +731,13 @@ TEST_F(FrameLoopTest, AnAreaOffWholePointsGrowsOnceToAllABlurReads)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A view that changes off the window beyond a blurred bar's corner, as the
 // parked player does on every frame, draws nothing: only the window's part
 // of a change is drawn, and off the window it reaches no blur.
 TEST_F(FrameLoopTest, AChangeOffTheWindowBesideABlurDrawsNothing)
 {
-    auto bar = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-    bar->setFrame({ 0, 560, 375, 107 });
-    window->addSubview(bar);
-    auto parked = std::make_shared<kit::View>(kit::Rect { -100, 680, 90, 50 });
-    parked->setBackgroundColor(kit::Color::fromRGB(0x000000));
-    window->addSubview(parked);
+    addBlur({ 0, 560, 375, 107 });
+    auto parked = addPart(*window, { -100, 680, 90, 50 }, 0x000000);
 
     kit::Rect changed;
     ASSERT_TRUE(turn(0, changed));
