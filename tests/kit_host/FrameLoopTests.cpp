@@ -136,6 +136,21 @@ protected:
         return false;
     }
 
+    // `frames` move frames a 60th of a second apart, then the one a tenth
+    // later where the move has stopped: each the whole drawing's.
+    void drawMoveFrames(kit::FrameLoop& loop, int frames)
+    {
+        kit::Rect changed;
+        for (int frame = 0; frame <= frames; ++frame) {
+            if (frame > 0)
+                clock->advance(frame < frames ? 1.0 / 60 : 0.1);
+            ASSERT_TRUE(loop.runTurn()) << "frame " << frame;
+            auto drawn = loop.drawFrame(2, &changed);
+            if (!asAWholeDrawing(*drawn, frame, changed))
+                return;
+        }
+    }
+
     std::shared_ptr<kit::Window> window;
     std::shared_ptr<kit::View> swatch;
     kit::FrameLoop loop;
@@ -651,14 +666,7 @@ TEST_F(FrameLoopTest, ASecondMoveShowsWhatChangedBeneathSinceTheFirstOnThePixels
         SCOPED_TRACE(what);
         kit::mainQueue().async([&] { kit::View::animate(0.25, [&] { screen->setTransform(to); }); });
         // Twelve frames while it moves, then the one where it stops.
-        for (int frame = 0; frame <= 12; ++frame) {
-            if (frame > 0)
-                clock->advance(frame < 12 ? 1.0 / 60 : 0.1);
-            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
-            auto drawn = moving.drawFrame(2, &changed);
-            if (!asAWholeDrawing(*drawn, frame, changed))
-                return;
-        }
+        drawMoveFrames(moving, 12);
     };
     move("shrinking to a corner", kit::AffineTransform { 0.4, 0, 0, 0.4, 100, 180 });
     ASSERT_TRUE(moving.beneathPictureReady()) << "the pixels are kept once the move is over";
@@ -707,28 +715,22 @@ TEST_F(FrameLoopTest, APictureNamedInsideAScreenMovingOntoABlurIsDrawnWithTheMov
     }
 }
 
-// A card slides off the window's left edge past a blur panel that reaches
-// beyond the card's far side: on frames where the card sits off whole
-// points, the area to draw grows to all the blur reads at once, the frame
-// is drawn (the loop does not go on growing it for ever) and is the whole
-// drawing's, pixel for pixel.
+// A view changes between two blur views, one reaching far above the
+// window (a tile scrolled partly off its top, off whole points) and one past
+// its bottom: the area to draw grows to all both blurs read at once, the
+// frame is drawn (the loop does not go on growing it for ever, an ulp short
+// of the lower reach) and is the whole drawing's, pixel for pixel.
 TEST_F(FrameLoopTest, AnAreaOffWholePointsGrowsOnceToAllABlurReads)
 {
-    addBlur({ 200, 380, 175, 240 });
-    auto card = addPart(*window, { 0, 300, 250, 300 }, 0x3366cc);
+    addBlur({ 0, -250.37, 375, 300 });
+    addBlur({ 0, 560, 375, 107 });
+    auto row = addPart(*window, { 0, 100, 375, 420 }, 0x3366cc);
 
-    kit::FrameLoop moving(0); // a frame on every turn the clock moved
     kit::Rect changed;
-    ASSERT_TRUE(drawFirstFrame(moving));
-    kit::mainQueue().async([&] { kit::View::animate(0.5, [&] { card->setFrame({ -213.37, 300, 250, 300 }); }); });
-    for (int frame = 0; frame <= 30; ++frame) {
-        if (frame > 0)
-            clock->advance(frame < 30 ? 1.0 / 60 : 0.1);
-        ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
-        auto drawn = moving.drawFrame(2, &changed);
-        if (!asAWholeDrawing(*drawn, frame, changed))
-            return;
-    }
+    ASSERT_TRUE(turn(0, changed));
+    kit::mainQueue().async([&] { row->setBackgroundColor(kit::Color::fromRGB(0xffcc00)); });
+    ASSERT_TRUE(turn(0.1, changed));
+    EXPECT_TRUE(asAWholeDrawing(*picture, 1, changed));
 }
 
 // A view that changes off the window beyond a blurred bar's corner, as the
