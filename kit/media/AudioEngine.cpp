@@ -10,7 +10,8 @@ namespace kit {
 AudioEngine::AudioEngine()
     : m_output(std::make_shared<AudioOutputNode>())
 {
-    m_output->m_engine = this;
+    std::lock_guard guard(m_lock);
+    link(*m_output, true);
     m_output->prepare(m_format);
 }
 
@@ -19,10 +20,16 @@ AudioEngine::~AudioEngine()
     stop();
     std::lock_guard guard(m_lock);
     for (auto& node : m_nodes)
-        node->m_engine = nullptr;
-    m_output->m_engine = nullptr;
+        link(*node, false);
+    link(*m_output, false);
     if (m_mixer)
-        m_mixer->m_engine = nullptr;
+        link(*m_mixer, false);
+}
+
+void AudioEngine::link(AudioNode& node, bool attached)
+{
+    node.m_engine = attached ? this : nullptr;
+    node.m_engineLock.store(attached ? m_sharedLock : nullptr);
 }
 
 void AudioEngine::attach(const AudioNodePtr& node)
@@ -30,7 +37,7 @@ void AudioEngine::attach(const AudioNodePtr& node)
     std::lock_guard guard(m_lock);
     if (!node || node->m_engine == this)
         return;
-    node->m_engine = this;
+    link(*node, true);
     node->prepare(m_format);
     m_nodes.push_back(node);
 }
@@ -42,7 +49,7 @@ void AudioEngine::detach(const AudioNodePtr& node)
         return;
     std::erase_if(m_inputs, [&](const auto& entry) { return entry.first == node.get() || entry.second == node.get(); });
     std::erase(m_nodes, node);
-    node->m_engine = nullptr;
+    link(*node, false);
 }
 
 const std::shared_ptr<AudioMixerNode>& AudioEngine::mainMixerNode()
@@ -50,7 +57,7 @@ const std::shared_ptr<AudioMixerNode>& AudioEngine::mainMixerNode()
     std::lock_guard guard(m_lock);
     if (!m_mixer) {
         m_mixer = std::make_shared<AudioMixerNode>();
-        m_mixer->m_engine = this;
+        link(*m_mixer, true);
         m_mixer->prepare(m_format);
     }
     return m_mixer;

@@ -66,8 +66,12 @@ private:
     void renderBlock(float* out, int frames);
     // Renders from `began` (a kit::clock() reading taken by start()).
     void realTimeLoop(double began);
+    // Ties a node to this engine (or to none), under the engine's lock.
+    void link(AudioNode& node, bool attached);
 
-    mutable std::recursive_mutex m_lock;
+    // Shared with the attached nodes, which may still be locking it as the engine goes.
+    std::shared_ptr<std::recursive_mutex> m_sharedLock = std::make_shared<std::recursive_mutex>();
+    std::recursive_mutex& m_lock = *m_sharedLock;
     std::vector<AudioNodePtr> m_nodes;
     std::multimap<const AudioNode*, AudioNode*> m_inputs; // destination → sources
     std::shared_ptr<AudioOutputNode> m_output;

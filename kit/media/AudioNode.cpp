@@ -12,11 +12,13 @@ std::optional<AudioTime> AudioNode::lastRenderTime() const
     return m_lastRender;
 }
 
-std::unique_lock<std::recursive_mutex> AudioNode::lock() const
+AudioNode::EngineLock AudioNode::lock() const
 {
-    if (!m_engine)
+    auto mutex = m_engineLock.load();
+    if (!mutex)
         return {};
-    return std::unique_lock<std::recursive_mutex>(m_engine->m_lock);
+    std::unique_lock held(*mutex);
+    return { std::move(mutex), std::move(held) };
 }
 
 void AudioNode::renderInput(float* out, int frames, bool& ended)

@@ -11,6 +11,7 @@
 
 #include "kit/media/AudioFile.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -29,7 +30,6 @@ struct AudioTime {
 class AudioNode : public std::enable_shared_from_this<AudioNode> {
 public:
     virtual ~AudioNode() = default;
-    AudioEngine* engine() const { return m_engine; }
     // The engine time of the end of the node's latest render.
     std::optional<AudioTime> lastRenderTime() const;
 
@@ -44,10 +44,18 @@ protected:
     virtual void prepare(const AudioFormat&) {}
     // Renders this node's input(s) into out (mixing several); silence when none.
     void renderInput(float* out, int frames, bool& ended);
-    // The engine's lock (every public node call that touches render state takes it).
-    std::unique_lock<std::recursive_mutex> lock() const;
+    // The engine's lock, held with a share of it: a node outlives its engine,
+    // and a worker may ask it for its time while the engine is being destroyed.
+    struct EngineLock {
+        std::shared_ptr<std::recursive_mutex> mutex;
+        std::unique_lock<std::recursive_mutex> held;
+    };
+    // Every public node call that touches render state takes it.
+    EngineLock lock() const;
 
+    // Written by the engine under its lock; read under lock().
     AudioEngine* m_engine = nullptr;
+    std::atomic<std::shared_ptr<std::recursive_mutex>> m_engineLock;
     AudioFormat m_format;
     std::optional<AudioTime> m_lastRender;
 };

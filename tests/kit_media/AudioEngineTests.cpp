@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace kit;
 
@@ -260,4 +261,31 @@ TEST_F(AudioEngineTest, RealTimePreviewEndsOnTheRunLoopsClock)
     engine.stop();
     EXPECT_LE(heard, 44100 + 6 * 1024);
     EXPECT_LE(ahead, 0) << "frames rendered before the clock reached them";
+}
+
+// A play's end is reported on a worker that asks the player for its time,
+// and the screen may drop the engine at that moment: the node must neither
+// lock a destroyed engine's mutex nor find it still attached afterwards.
+TEST_F(AudioEngineTest, ANodeAskedOnAnotherThreadOutlivesItsEngine)
+{
+    auto player = AudioPlayerNode::make();
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::thread worker([&] {
+        while (!done) {
+            (void)player->lastRenderTime();
+            ++asked;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        auto engine = std::make_unique<AudioEngine>();
+        engine->attach(player);
+        // Goes while the worker is asking: at least one ask began after the attach.
+        for (const int before = asked; asked < before + 2;)
+            std::this_thread::yield();
+        engine.reset();
+    }
+    done = true;
+    worker.join();
+    EXPECT_FALSE(player->lastRenderTime());
 }
