@@ -6,6 +6,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kit {
 
 GraphicsContext::GraphicsContext(cairo_t* cr, double scale)
@@ -163,9 +166,9 @@ void GraphicsContext::clipToPath(const BezierPath& path)
 }
 
 void GraphicsContext::drawLinearGradient(
-    const std::vector<Color>& colors, const std::vector<double>& locations, Point start, Point end)
+    const std::vector<Color>& colors, const std::vector<double>& locations, Point start, Point end, const Rect& area)
 {
-    if (colors.empty())
+    if (colors.empty() || area.isEmpty())
         return;
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     for (size_t i = 0; i < colors.size(); ++i) {
@@ -175,8 +178,52 @@ void GraphicsContext::drawLinearGradient(
         auto& c = colors[i];
         cairo_pattern_add_color_stop_rgba(pattern, offset, c.red, c.green, c.blue, c.alpha * m_state.alpha);
     }
-    cairo_set_source(m_cr, pattern);
-    cairo_paint(m_cr);
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, area.x(), area.y(), area.width(), area.height());
+    cairo_clip(m_cr);
+    // Pixman works a gradient out along each row from the first pixel it
+    // draws there, and Cairo nudges the gradient's matrix by where the clip
+    // lies: either moves colours a level at some pixels, so a part of the
+    // window drawn alone would differ from a whole drawing. A gradient that
+    // changes along the rows is made on pixels of its own whose rows begin
+    // where the area (or the target) begins, wherever the clip does, with
+    // its matrix in whole fixed-point steps as pictures have theirs (so
+    // there is nothing to nudge).
+    double startX = start.x, startY = start.y, endX = end.x, endY = end.y;
+    cairo_user_to_device(m_cr, &startX, &startY);
+    cairo_user_to_device(m_cr, &endX, &endY);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    const Rect clip = deviceRect(m_cr, { x1, y1, x2 - x1, y2 - y1 });
+    cairo_save(m_cr);
+    cairo_reset_clip(m_cr);
+    cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
+    cairo_restore(m_cr);
+    const Rect target = deviceRect(m_cr, { x1, y1, x2 - x1, y2 - y1 });
+    const int left = int(std::floor(std::max(deviceRect(m_cr, area).minX(), target.minX())));
+    const int top = int(std::floor(clip.minY())), right = int(std::ceil(clip.maxX())), bottom = int(std::ceil(clip.maxY()));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(m_cr, &matrix);
+    if (cairo_matrix_invert(&matrix) == CAIRO_STATUS_SUCCESS) {
+        roundToFixedSteps(matrix);
+        cairo_pattern_set_matrix(pattern, &matrix);
+        cairo_identity_matrix(m_cr);
+        if (startX == endX || right <= left || bottom <= top) {
+            cairo_set_source(m_cr, pattern);
+            cairo_paint(m_cr);
+        } else {
+            cairo_surface_t* rows = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+            cairo_surface_set_device_offset(rows, -left, -top);
+            cairo_t* cr = cairo_create(rows);
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_set_source_surface(m_cr, rows, 0, 0);
+            cairo_paint(m_cr);
+            cairo_surface_destroy(rows);
+        }
+    }
+    cairo_restore(m_cr);
     cairo_pattern_destroy(pattern);
 }
 

@@ -60,8 +60,9 @@ public:
     void clipToRect(const Rect&);
     void clipToPath(const BezierPath&);
     // Colours spread over `locations` (empty: evenly) from start to end,
-    // filling the current clip.
-    void drawLinearGradient(const std::vector<Color>& colors, const std::vector<double>& locations, Point start, Point end);
+    // filling `area` within the current clip.
+    void drawLinearGradient(
+        const std::vector<Color>& colors, const std::vector<double>& locations, Point start, Point end, const Rect& area);
 
     void drawImage(const Image&, const Rect&, double alpha = 1.0);
     // Text in the fill colour, one line, vertically centred in rect; a font

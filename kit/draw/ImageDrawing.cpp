@@ -36,10 +36,7 @@ bool placePicture(cairo_t* cr, cairo_pattern_t* pattern, int width, int height, 
     cairo_matrix_multiply(&matrix, &matrix, &toDevice);
     if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
         return false;
-    for (double* entry : { &matrix.xx, &matrix.yx, &matrix.xy, &matrix.yy })
-        *entry = std::round(*entry * 32768) / 32768;
-    for (double* entry : { &matrix.x0, &matrix.y0 })
-        *entry = std::round(*entry * 65536) / 65536;
+    roundToFixedSteps(matrix);
     cairo_pattern_set_matrix(pattern, &matrix);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -120,6 +117,14 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
     paintPicture(cr, surface, image.pixelWidth(), image.pixelHeight(), rect, alpha);
     cairo_restore(cr);
     cairo_surface_destroy(surface);
+}
+
+void roundToFixedSteps(cairo_matrix_t& matrix)
+{
+    for (double* entry : { &matrix.xx, &matrix.yx, &matrix.xy, &matrix.yy })
+        *entry = std::round(*entry * 32768) / 32768;
+    for (double* entry : { &matrix.x0, &matrix.y0 })
+        *entry = std::round(*entry * 65536) / 65536;
 }
 
 Rect deviceRect(cairo_t* cr, const Rect& rect)

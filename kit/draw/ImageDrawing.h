@@ -16,6 +16,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace kit {
 
@@ -37,6 +38,11 @@ void drawImage(cairo_t*, const Image&, const Rect&, double alpha = 1.0);
 // `opaque` the alpha bytes are not read (video pictures), so the copy is a
 // plain one.
 void drawPixels(cairo_t*, const uint8_t* pixels, int width, int height, int stride, const Rect&, bool opaque);
+// Rounds a device-to-pattern matrix to whole fixed-point steps (scales in
+// 32768ths, the translation in 65536ths), which Pixman takes as Cairo has
+// it at every whole and half pixel: Cairo then samples the pattern the same
+// wherever a drawing is cut (as a pattern matrix with the context's the identity).
+void roundToFixedSteps(cairo_matrix_t&);
 // The rectangle's box on the target, in device pixels.
 Rect deviceRect(cairo_t*, const Rect&);
 void drawImageTinted(cairo_t*, const Image&, const Rect&, const Color& tint);

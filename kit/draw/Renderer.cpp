@@ -152,7 +152,8 @@ void drawLayerBody(const Layer& layer, const Rect& bounds, GraphicsContext& cont
         cairo_clip(cr);
         context.drawLinearGradient(gradient->colors, gradient->locations,
             { bounds.x() + gradient->startPoint.x * bounds.width(), bounds.y() + gradient->startPoint.y * bounds.height() },
-            { bounds.x() + gradient->endPoint.x * bounds.width(), bounds.y() + gradient->endPoint.y * bounds.height() });
+            { bounds.x() + gradient->endPoint.x * bounds.width(), bounds.y() + gradient->endPoint.y * bounds.height() },
+            bounds);
         cairo_restore(cr);
     }
     if (auto* shape = dynamic_cast<const ShapeLayer*>(&layer))

@@ -314,19 +314,21 @@ std::shared_ptr<kit::Image> noise(int width, int height, bool alphaOnly)
     return alphaOnly ? image->withRenderingMode(kit::Image::RenderingMode::AlwaysTemplate) : image;
 }
 
-// A picture drawn smaller or larger than its pixels, with a small view over
-// it that moves by ordinary work (a spinner over a thumbnail, a corner
-// player): the parts drawn again cut the picture wherever the small view
-// was and is, and every frame is the whole drawing to the bit.
-TEST_F(FrameLoopTest, APictureCutByTheChangedPartsIsDrawnAsAWholeDrawingDrawsIt)
+// A picture drawn smaller or larger than its pixels, or a gradient, with a
+// small view over it that moves by ordinary work (a spinner over a
+// thumbnail, a corner player): the parts drawn again cut the picture
+// wherever the small view was and is, and every frame is the whole drawing
+// to the bit.
+TEST_F(FrameLoopTest, APictureOrAGradientCutByTheChangedPartsIsAsAWholeDrawing)
 {
     struct Row {
         const char* what;
-        int width, height; // the picture's pixels
-        kit::Rect frame;   // the image view's
+        int width, height; // the picture's pixels; none: a gradient
+        kit::Rect frame;   // the view's
         kit::ContentMode mode = kit::ContentMode::ScaleToFill;
         bool tinted = false;
         double scale = 2; // the window's pixels a point
+        kit::Point from {}, to {}; // the gradient's ends
     };
     const Row rows[] = {
         { "shrunk", 480, 270, { 13.5, 300.25, 119, 67 } },
@@ -334,16 +336,33 @@ TEST_F(FrameLoopTest, APictureCutByTheChangedPartsIsDrawnAsAWholeDrawingDrawsIt)
         { "grown", 90, 50, { 20.25, 300.5, 150.5, 83 } },
         { "filled, cut by its view", 480, 270, { 20, 300, 100, 100 }, kit::ContentMode::ScaleAspectFill },
         { "a template, tinted", 480, 270, { 13.5, 300.25, 119, 67 }, kit::ContentMode::ScaleToFill, true },
+        { "a gradient across", 0, 0, { 13.5, 300.25, 219, 67 }, kit::ContentMode::ScaleToFill, false, 2, { 0, 0 }, { 1, 1 } },
+        { "a gradient across at a pixel a point", 0, 0, { 13, 300, 238, 134 }, kit::ContentMode::ScaleToFill, false, 1, { 0, 0.3 },
+            { 1, 0.6 } },
+        { "a gradient down", 0, 0, { 13.5, 300.25, 219, 67 }, kit::ContentMode::ScaleToFill, false, 2, { 0.5, 0 }, { 0.5, 1 } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         placeWindow();
-        auto image = std::make_shared<kit::ImageView>(row.frame);
-        image->setImage(noise(row.width, row.height, row.tinted));
-        image->setContentMode(row.mode);
-        image->setClipsToBounds(true);
-        image->setTintColor(kit::Color::fromRGB(0xffcc00));
-        window->addSubview(image);
+        std::shared_ptr<kit::View> shown;
+        if (row.width > 0) {
+            auto image = std::make_shared<kit::ImageView>(row.frame);
+            image->setImage(noise(row.width, row.height, row.tinted));
+            image->setContentMode(row.mode);
+            image->setClipsToBounds(true);
+            image->setTintColor(kit::Color::fromRGB(0xffcc00));
+            shown = image;
+        } else {
+            shown = std::make_shared<kit::View>(row.frame);
+            auto gradient = std::make_shared<kit::GradientLayer>();
+            gradient->frame = shown->bounds();
+            gradient->colors = { kit::Color::fromRGB(0x1a8c33), kit::Color::fromRGB(0xe61a80, 0.8), kit::Color::fromRGB(0x334df2) };
+            gradient->locations = { 0, 0.37, 1 };
+            gradient->startPoint = row.from;
+            gradient->endPoint = row.to;
+            shown->layer().addSublayer(gradient);
+        }
+        window->addSubview(shown);
         // Translucent, so the picture is drawn under all of its part too.
         auto marker = std::make_shared<kit::View>(kit::Rect { 0, 0, 5, 5 });
         marker->setBackgroundColor(kit::Color::fromRGB(0x3366cc, 0.5));
