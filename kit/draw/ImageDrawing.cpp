@@ -15,13 +15,47 @@ std::function<double()>& scaleProvider()
     return provider;
 }
 
-void setSourceImage(cairo_t* cr, cairo_surface_t* surface, const Image& image, const Rect& rect)
+// Lays a picture of `width` by `height` pixels over `rect` (user space) as
+// `pattern`'s matrix and leaves the context's matrix the identity, so Cairo
+// samples the picture the same wherever the drawing is cut. Cairo hands
+// Pixman the device-to-picture matrix in 16.16 fixed point, nudged so the
+// two agree at the middle of what the clip lets through: with entries off
+// whole steps of that point that nudge depends on the cut, and a part of
+// the window drawn alone came out a level off a whole drawing at some
+// pixels of a scaled picture. With the translation in 65536ths and the
+// scales in 32768ths, Pixman's matrix is Cairo's at every whole and half
+// pixel, so there is nothing to nudge.
+// False when the matrix cannot be inverted (nothing shows).
+bool placePicture(cairo_t* cr, cairo_pattern_t* pattern, int width, int height, const Rect& rect)
 {
-    cairo_translate(cr, rect.x(), rect.y());
-    cairo_scale(cr, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr, &toDevice);
+    cairo_matrix_t matrix; // picture pixels to device, then back
+    cairo_matrix_init_translate(&matrix, rect.x(), rect.y());
+    cairo_matrix_scale(&matrix, rect.width() / width, rect.height() / height);
+    cairo_matrix_multiply(&matrix, &matrix, &toDevice);
+    if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
+        return false;
+    for (double* entry : { &matrix.xx, &matrix.yx, &matrix.xy, &matrix.yy })
+        *entry = std::round(*entry * 32768) / 32768;
+    for (double* entry : { &matrix.x0, &matrix.y0 })
+        *entry = std::round(*entry * 65536) / 65536;
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_identity_matrix(cr);
+    return true;
+}
+
+// Paints the picture's pixels over `rect` (the context is clipped to it).
+void paintPicture(cairo_t* cr, cairo_surface_t* surface, int width, int height, const Rect& rect, double alpha)
+{
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    if (placePicture(cr, pattern, width, height, rect)) {
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_pattern_destroy(pattern);
 }
 
 // The image's own pixels as a source or mask for one drawing call: Cairo
@@ -83,8 +117,7 @@ void drawImage(cairo_t* cr, const Image& image, const Rect& rect, double alpha)
     cairo_save(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr);
-    setSourceImage(cr, surface, image, rect);
-    cairo_paint_with_alpha(cr, alpha);
+    paintPicture(cr, surface, image.pixelWidth(), image.pixelHeight(), rect, alpha);
     cairo_restore(cr);
     cairo_surface_destroy(surface);
 }
@@ -122,12 +155,7 @@ void drawPixels(cairo_t* cr, const uint8_t* pixels, int width, int height, int s
     } else {
         cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
         cairo_clip(cr);
-        cairo_translate(cr, rect.x(), rect.y());
-        cairo_scale(cr, rect.width() / width, rect.height() / height);
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_paint(cr);
+        paintPicture(cr, surface, width, height, rect, 1);
     }
     cairo_restore(cr);
     cairo_surface_destroy(surface);
@@ -141,13 +169,10 @@ void drawImageTinted(cairo_t* cr, const Image& image, const Rect& rect, const Co
     cairo_save(cr);
     cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
     cairo_clip(cr);
-    cairo_translate(cr, rect.x(), rect.y());
-    cairo_scale(cr, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
     cairo_set_source_rgba(cr, tint.red, tint.green, tint.blue, tint.alpha);
     cairo_pattern_t* mask = cairo_pattern_create_for_surface(surface);
-    cairo_pattern_set_filter(mask, CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
-    cairo_mask(cr, mask);
+    if (placePicture(cr, mask, image.pixelWidth(), image.pixelHeight(), rect))
+        cairo_mask(cr, mask);
     cairo_pattern_destroy(mask);
     cairo_restore(cr);
     cairo_surface_destroy(surface);

@@ -97,8 +97,14 @@ void ImageLoader::setDecoder(ImageDecoder decoder)
 
 ImageLoader::ImageLoader(std::filesystem::path cacheFolder, HttpClient& client)
     : m_cacheFolder(std::move(cacheFolder))
-    , m_client(client)
 {
+    m_client->client = &client;
+}
+
+ImageLoader::~ImageLoader()
+{
+    std::lock_guard lock(m_client->mutex);
+    m_client->client = nullptr;
 }
 
 std::filesystem::path ImageLoader::cacheFolder() const
@@ -172,7 +178,7 @@ RequestToken ImageLoader::load(std::string_view urlText, Completion completion)
     auto file = cacheFile(key);
     auto folder = cacheFolder();
     double scale = m_scale;
-    globalQueue().async([memory = m_memory, &client = m_client, load, key, file, folder, scale] {
+    globalQueue().async([memory = m_memory, lease = m_client, load, key, file, folder, scale] {
         if (load->isCancelled())
             return;
         auto deliver = [memory, load, key](ImagePtr image) {
@@ -188,7 +194,13 @@ RequestToken ImageLoader::load(std::string_view urlText, Completion completion)
                 return;
             }
         }
-        auto request = client.send(
+        std::unique_lock lock(lease->mutex);
+        if (!lease->client) {
+            lock.unlock();
+            deliver(nullptr);
+            return;
+        }
+        auto request = lease->client->send(
             HttpRequest::get(key),
             [deliver, file, folder, scale](HttpResult result) {
                 if (!result.ok()) {
@@ -204,6 +216,7 @@ RequestToken ImageLoader::load(std::string_view urlText, Completion completion)
                 deliver(image);
             },
             globalQueue());
+        lock.unlock();
         load->hold(std::move(request));
     });
     return RequestToken(load);

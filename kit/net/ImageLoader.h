@@ -42,6 +42,10 @@ public:
 
     // An empty cache folder means AppPaths::caches()/"images" at load time.
     explicit ImageLoader(std::filesystem::path cacheFolder = {}, HttpClient& client = HttpClient::shared());
+    // Loads not yet sent to the client deliver null from then on, unfetched.
+    ~ImageLoader();
+    ImageLoader(const ImageLoader&) = delete;
+    ImageLoader& operator=(const ImageLoader&) = delete;
 
     // Pixels per point for decoded pictures (the screen scale).
     void setScale(double scale) { m_scale = scale; }
@@ -71,8 +75,16 @@ private:
         void remember(const std::string& urlText, ImagePtr image);
     };
 
+    // The client, for as long as this loader lives: a load's worker sends
+    // through it under the lock, so the loader (and the client it was
+    // handed) may go while a load is still waiting for a worker.
+    struct ClientLease {
+        std::mutex mutex;
+        HttpClient* client = nullptr; // null once the loader is gone
+    };
+
     std::filesystem::path m_cacheFolder;
-    HttpClient& m_client;
+    std::shared_ptr<ClientLease> m_client = std::make_shared<ClientLease>();
     double m_scale = 2.0;
     std::shared_ptr<MemoryCache> m_memory = std::make_shared<MemoryCache>();
 };

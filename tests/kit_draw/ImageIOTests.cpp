@@ -7,9 +7,12 @@
 
 #include "kit/testing/TestEnvironment.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include <sys/mman.h>
@@ -262,6 +265,60 @@ TEST(ImageIO, DrawImageScalesIntoARectangle)
     EXPECT_EQ(tinted->pixel(8, 1), 0xff00ff00u);
 }
 
+// A picture scaled into a rectangle, drawn again inside a clip that cuts it
+// (a part of the window drawn alone): the clip holds the pixels a whole
+// drawing gives there, wherever it cuts, for pictures, tinted pictures and
+// video pixels alike.
+TEST(ImageIO, APictureCutByAClipHasTheWholeDrawingsPixelsThere)
+{
+    auto source = std::make_shared<Image>(160, 90);
+    uint32_t seed = 7;
+    for (int y = 0; y < source->pixelHeight(); ++y)
+        for (int x = 0; x < source->pixelWidth(); ++x) {
+            seed = seed * 1664525 + 1013904223;
+            const uint32_t alpha = seed >> 24; // noise in every channel, premultiplied
+            setPixel(*source, x, y, alpha << 24 | alpha << 16 | (alpha * (seed & 0xff) / 255) << 8 | alpha / 3);
+        }
+    using Draw = std::function<void(cairo_t*, const kit::Rect&)>;
+    const struct {
+        const char* what;
+        Draw draw;
+    } ways[] = {
+        { "a picture", [&](cairo_t* cr, const kit::Rect& rect) { kit::drawImage(cr, *source, rect); } },
+        { "a tinted picture",
+            [&](cairo_t* cr, const kit::Rect& rect) { kit::drawImageTinted(cr, *source, rect, kit::Color::rgba(1, 0.5, 0, 0.75)); } },
+        { "video pixels", [&](cairo_t* cr, const kit::Rect& rect) {
+             kit::drawPixels(cr, source->data(), source->pixelWidth(), source->pixelHeight(), source->stride(), rect, true);
+         } },
+    };
+    const kit::Rect rects[] = { { 3, 4, 79, 45 }, { 3.5, 4.25, 100.5, 57 }, { 2.2, 3.7, 41.3, 27.9 } };
+    for (const auto& way : ways)
+        for (const auto& rect : rects) {
+            SCOPED_TRACE(::testing::Message() << way.what << " in " << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                                              << rect.height());
+            const kit::Size size { 110, 70 };
+            auto draw = [&](const kit::Rect& clip) {
+                return kit::renderImage(size, 1.0, [&](cairo_t* cr) {
+                    cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
+                    cairo_clip(cr);
+                    way.draw(cr, rect);
+                });
+            };
+            auto whole = draw({ 0, 0, size.width, size.height });
+            int differing = 0;
+            for (int top = 0; top < 60; top += 13)
+                for (int left = 0; left < 100; left += 9) {
+                    const kit::Rect clip(left, top, 9 + left % 4, 11 + top % 3);
+                    auto part = draw(clip);
+                    for (int y = top; y < clip.maxY(); ++y)
+                        differing += std::memcmp(part->data() + y * part->stride() + left * 4,
+                                         whole->data() + y * whole->stride() + left * 4, size_t(clip.width()) * 4)
+                            != 0;
+                }
+            EXPECT_EQ(differing, 0) << "rows of cuts unlike the whole drawing";
+        }
+}
+
 // A tint through partly transparent pixels, scaled onto a part-pixel
 // rectangle over a backdrop: every pixel of a small fixture stays as Cairo
 // draws it, however the picture reaches Cairo.
@@ -284,7 +341,7 @@ TEST(ImageIO, TintedPixelsAreTheFixturesOwn)
     const uint32_t expected[7][9] = {
         { 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff, 0x800000ff },
         { 0x800000ff, 0x800202fd, 0x8e3219cd, 0x9c5c2ea3, 0xaa804180, 0xac84437b, 0x944522ba, 0x86190be6, 0x800000ff },
-        { 0x810402fb, 0x830c06f3, 0x954a24b5, 0xa7793d86, 0xbaa0515f, 0xbda5525a, 0x9d5e2fa1, 0x8a2512da, 0x800000ff },
+        { 0x810402fb, 0x830c06f3, 0x954a24b5, 0xa7793d86, 0xbaa0515f, 0xbda65459, 0x9d5e2fa1, 0x8a2512da, 0x800000ff },
         { 0x830e08f1, 0x881e0fe1, 0x9a582da7, 0xad85427a, 0xbfaa5555, 0xc2af5850, 0xa26b3694, 0x8f371bc8, 0x800000ff },
         { 0x86190be6, 0x8d3119ce, 0xa0663399, 0xb28f4870, 0xc5b3594c, 0xc7b75c48, 0xa7773c88, 0x944724b8, 0x800000ff },
         { 0x882011df, 0x923f1fc0, 0xa4723a8d, 0xb7994d66, 0xcabb5d44, 0xccbf6040, 0xac82417d, 0x99552baa, 0x800000ff },

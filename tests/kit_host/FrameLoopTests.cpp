@@ -306,6 +306,83 @@ TEST_F(FrameLoopTest, OrdinaryWorkRedrawsWhereTheViewsChangedAsAWholeDrawing)
     }
 }
 
+// A picture of noise, `width` by `height` pixels, as a whole drawing shows
+// any difference in where its pixels are sampled: opaque, or varying only in
+// alpha for a template.
+std::shared_ptr<kit::Image> noise(int width, int height, bool alphaOnly)
+{
+    auto image = std::make_shared<kit::Image>(width, height, 1);
+    uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525 + 1013904223;
+            const uint32_t colour = alphaOnly ? (seed >> 24) << 24 : 0xff000000 | (seed >> 8);
+            std::memcpy(image->data() + y * image->stride() + x * 4, &colour, 4);
+        }
+    return alphaOnly ? image->withRenderingMode(kit::Image::RenderingMode::AlwaysTemplate) : image;
+}
+
+// A picture drawn smaller or larger than its pixels, with a small view over
+// it that moves by ordinary work (a spinner over a thumbnail, a corner
+// player): the parts drawn again cut the picture wherever the small view
+// was and is, and every frame is the whole drawing to the bit.
+TEST_F(FrameLoopTest, APictureCutByTheChangedPartsIsDrawnAsAWholeDrawingDrawsIt)
+{
+    struct Row {
+        const char* what;
+        int width, height; // the picture's pixels
+        kit::Rect frame;   // the image view's
+        kit::ContentMode mode = kit::ContentMode::ScaleToFill;
+        bool tinted = false;
+        double scale = 2; // the window's pixels a point
+    };
+    const Row rows[] = {
+        { "shrunk", 480, 270, { 13.5, 300.25, 119, 67 } },
+        { "shrunk on a window at a pixel a point", 480, 270, { 13, 300, 238, 134 }, kit::ContentMode::ScaleToFill, false, 1 },
+        { "grown", 90, 50, { 20.25, 300.5, 150.5, 83 } },
+        { "filled, cut by its view", 480, 270, { 20, 300, 100, 100 }, kit::ContentMode::ScaleAspectFill },
+        { "a template, tinted", 480, 270, { 13.5, 300.25, 119, 67 }, kit::ContentMode::ScaleToFill, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        auto image = std::make_shared<kit::ImageView>(row.frame);
+        image->setImage(noise(row.width, row.height, row.tinted));
+        image->setContentMode(row.mode);
+        image->setClipsToBounds(true);
+        image->setTintColor(kit::Color::fromRGB(0xffcc00));
+        window->addSubview(image);
+        // Translucent, so the picture is drawn under all of its part too.
+        auto marker = std::make_shared<kit::View>(kit::Rect { 0, 0, 5, 5 });
+        marker->setBackgroundColor(kit::Color::fromRGB(0x3366cc, 0.5));
+        window->addSubview(marker);
+
+        kit::FrameLoop rowLoop;
+        kit::Rect changed;
+        ASSERT_TRUE(rowLoop.runTurn());
+        rowLoop.drawFrame(row.scale, &changed);
+        int differing = 0;
+        // Across the picture in steps off whole pixels, so its parts begin
+        // at many columns and rows of it.
+        for (double y = row.frame.minY() - 2; y < row.frame.maxY(); y += 23.3)
+            for (double x = row.frame.minX() - 2; x < row.frame.maxX(); x += 19.7) {
+                kit::mainQueue().async([&] { marker->setFrame({ x, y, 5, 5 }); });
+                ASSERT_TRUE(rowLoop.runTurn());
+                picture = rowLoop.drawFrame(row.scale, &changed);
+                ASSERT_LT(changed.width() * changed.height(), picture->pixelWidth() * picture->pixelHeight() / 4)
+                    << "drawn by parts";
+                kit::FrameLoop fresh;
+                auto whole = fresh.drawFrame(row.scale);
+                if (std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0
+                    && ++differing <= 3)
+                    ADD_FAILURE() << "the marker at " << x << "," << y << ": the frame drawn over " << changed.x() << ","
+                                  << changed.y() << " " << changed.width() << "x" << changed.height()
+                                  << " is not the whole drawing";
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // A named view under another one: its part is drawn with what lies over it,
 // also when that hides all of it (a video under a screen put over it).
 TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)

@@ -4,7 +4,9 @@
 #include "kit/testing/TestEnvironment.h"
 #include "kit/testing/net/LoopbackServer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 using namespace kit;
 using kit::testing::ScriptedReply;
@@ -132,4 +134,42 @@ TEST_F(ImageLoaderTest, DroppedLoadDeliversNothing)
     EXPECT_TRUE(loadWith(loader, server.url("/slow.png")));
     mainRunLoop().drain();
     EXPECT_EQ(calls, 0);
+}
+
+// A load reaches the network from a worker; the loader and the client it was
+// handed may both be gone by the time a worker takes the load up.
+TEST_F(ImageLoaderTest, ALoaderGoneBeforeItsWorkerStartsFetchesNothing)
+{
+    server.reply("/late.png", ScriptedReply::text("IMG4"));
+    auto client = std::make_unique<HttpClient>();
+    auto loader = std::make_unique<ImageLoader>(std::filesystem::path {}, *client);
+
+    // Every shared worker is held, so the load waits for one.
+    struct Hold {
+        std::atomic<unsigned> held { 0 };
+        std::atomic<bool> release { false };
+    };
+    auto hold = std::make_shared<Hold>();
+    const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < workers; ++i)
+        globalQueue().async([hold] {
+            ++hold->held;
+            while (!hold->release)
+                std::this_thread::yield();
+        });
+    while (hold->held < workers)
+        std::this_thread::yield();
+
+    bool done = false;
+    ImagePtr image = std::make_shared<Image>(1, 1);
+    auto token = loader->load(server.url("/late.png"), [&](ImagePtr loaded) {
+        done = true;
+        image = loaded;
+    });
+    loader.reset();
+    client.reset();
+    hold->release = true;
+    ASSERT_TRUE(runUntilDone([&] { return done; }));
+    EXPECT_FALSE(image);
+    EXPECT_EQ(server.requestCount("/late.png"), 0u);
 }
