@@ -5,10 +5,10 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/draw/TextLayout.h"
 #include "kit/base/Checks.h"
-#include "kit/base/Clock.h"
 #include "kit/draw/BackdropBlur.h"
 #include "kit/draw/DrawnRecord.h"
 #include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -334,7 +334,7 @@ void drawActivityIndicator(const ActivityIndicatorView& view, GraphicsContext& c
         return;
     constexpr int spokes = 12;
     // The bright spoke turns once a second on the run loop's clock.
-    int lead = static_cast<int>(std::fmod(kit::clock().monotonicNow() * spokes, spokes));
+    int lead = static_cast<int>(std::fmod(kit::shownMonotonicNow() * spokes, spokes));
     cairo_save(cr);
     cairo_translate(cr, b.midX(), b.midY());
     cairo_set_line_width(cr, radius * 0.18);

@@ -1,7 +1,7 @@
 #include "kit/draw/CoveredViews.h"
 
-#include "kit/base/Clock.h"
 #include "kit/draw/DrawReach.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/View.h"
 #include "kit/ui/VisualEffectView.h"
@@ -230,7 +230,7 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
     if (!clip || clip->empty())
         return found;
     Walk walk;
-    walk.now = clock().now();
+    walk.now = shownNow();
     walk.front = front;
     walk.stop = stop;
     for (const View* view = front ? front->superview().get() : nullptr; view; view = view->superview().get())

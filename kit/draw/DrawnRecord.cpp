@@ -1,13 +1,13 @@
 #include "kit/draw/DrawnRecord.h"
 
 #include "kit/base/Checks.h"
-#include "kit/base/Clock.h"
 #include "kit/draw/ControlLooks.h"
 #include "kit/draw/DrawReach.h"
 #include "kit/draw/FontLibrary.h"
 #include "kit/draw/Renderer.h"
 #include "kit/draw/TextLayout.h"
 #include "kit/ui/ActivityIndicatorView.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/View.h"
@@ -118,7 +118,7 @@ DrawnRecord DrawnRecord::of(const View& window)
 
 void DrawnRecord::visit(const View& root, uint64_t rootInherited)
 {
-    const double now = clock().now();
+    const double now = shownNow();
     // `order`: its place among its siblings, which decides what it is drawn over.
     auto walk = [&](auto& self, const View& view, size_t order, const Placement& placement, uint64_t inherited,
                     const View* top) -> void {

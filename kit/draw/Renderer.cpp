@@ -1,12 +1,12 @@
 #include "kit/draw/Renderer.h"
 
-#include "kit/base/Clock.h"
 #include "kit/draw/AlphaGroup.h"
 #include "kit/draw/Blur.h"
 #include "kit/draw/ControlLooks.h"
 #include "kit/draw/CoveredViews.h"
 #include "kit/draw/DrawReach.h"
 #include "kit/draw/ImageDrawing.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/View.h"
@@ -417,7 +417,7 @@ SlideOffsets slideOffsets(const Transition& transition, double progress)
 
 void Renderer::drawPresented(const View& view, const View::Presentation& shown, GraphicsContext& context)
 {
-    const Transition* transition = view.layer().activeTransition(clock().now());
+    const Transition* transition = view.layer().activeTransition(shownNow());
     if (!transition) {
         drawBody(view, shown, context, 1);
         return;
@@ -425,7 +425,7 @@ void Renderer::drawPresented(const View& view, const View::Presentation& shown, 
     cairo_t* cr = context.cairo();
     const Rect bounds = shown.bounds;
     // The picture already holds the view's alpha as it was.
-    const double progress = transition->progress(clock().now());
+    const double progress = transition->progress(shownNow());
     context.saveState();
     if (transition->type == Transition::Type::Fade) {
         if (transition->snapshot)

@@ -70,7 +70,7 @@ bool coversItsBounds(const View& view)
     auto background = own.backgroundColor ? own.backgroundColor : view.layer().backgroundColor;
     if (!view.isOpaque() || !background || background->alpha < 1 || own.cornerRadius > 0)
         return false;
-    const double now = clock().now();
+    const double now = shownNow();
     for (const View* v = &view; v; v = v->superview().get()) {
         const auto shown = v->presentation();
         const AffineTransform& t = shown.transform;
@@ -317,6 +317,8 @@ bool FrameLoop::runTurn()
 
 std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
 {
+    // What moves is measured, drawn and noted for the next frame at one moment.
+    ShownMoment moment;
     Rect part;
     const bool drawnOver = !m_whole && drawChanges(scale, part);
     m_parts.clear();
@@ -387,7 +389,7 @@ std::shared_ptr<View> FrameLoop::movingBranch(const Window& window) const
     // The window's own drawing after its subviews (a border), its fade or a
     // cross-fade would lay what is drawn beneath under it apart from the rest.
     const auto shown = window.presentation();
-    if (shown.alpha * shown.opacity < 1 || window.layer().borderWidth > 0 || window.layer().activeTransition(clock().now()))
+    if (shown.alpha * shown.opacity < 1 || window.layer().borderWidth > 0 || window.layer().activeTransition(shownNow()))
         return nullptr;
     const auto& subviews = window.subviews();
     size_t first = subviews.size();

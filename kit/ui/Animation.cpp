@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace kit {
@@ -206,6 +207,31 @@ std::vector<std::shared_ptr<View>> animatedViewsNow()
 
 bool transitionsRunning() { return !transitionLayers().empty(); }
 
+namespace {
+
+struct HeldMoment {
+    double now;
+    double monotonic;
+};
+thread_local std::optional<HeldMoment> t_moment;
+
+} // namespace
+
+double shownNow() { return t_moment ? t_moment->now : clock().now(); }
+double shownMonotonicNow() { return t_moment ? t_moment->monotonic : clock().monotonicNow(); }
+
+ShownMoment::ShownMoment() : m_holds(!t_moment)
+{
+    if (m_holds)
+        t_moment = HeldMoment { clock().now(), clock().monotonicNow() };
+}
+
+ShownMoment::~ShownMoment()
+{
+    if (m_holds)
+        t_moment.reset();
+}
+
 bool Animator::isRecording() { return currentBlock() != nullptr; }
 
 AnimatedValue Animator::modelValue(const View& view, AnimatedProperty property)
@@ -236,7 +262,7 @@ namespace {
 // The value on screen now: a running animation's, else the model's.
 AnimatedValue shownValue(const View& view, AnimatedProperty property)
 {
-    double now = clock().now();
+    double now = shownNow();
     for (auto& animation : view.animations())
         if (animation.property == property) {
             if (now >= animation.timing.end())

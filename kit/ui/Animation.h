@@ -8,7 +8,8 @@
 // the curve (ease in/out, ease in, ease out, linear, or a damped spring) for
 // the duration, with repeat and auto-reverse. Presentation values are worked
 // out from kit::clock() when asked for, so a renderer, a screenshot or a test
-// with a manual clock sees the state at that moment. The engine that records
+// with a manual clock sees the state at that moment; a frame holds one
+// moment while it is drawn (ShownMoment). The engine that records
 // blocks and ends animations lives in Animation.cpp, next to View.
 #pragma once
 
@@ -82,5 +83,26 @@ bool animationsRunning();
 // colour on screen), and whether any layer has a transition still to finish.
 std::vector<std::shared_ptr<View>> animatedViewsNow();
 bool transitionsRunning();
+
+// The moment views are shown at: the clock's now, or the moment a frame
+// holds while it is drawn. A frame measures where moving views are, draws
+// them and notes where they were for the next frame at one moment, however
+// long drawing takes on a busy machine; else a view drawn early in a frame
+// and noted after a slow part of it leaves pixels no later frame redraws.
+double shownNow();
+double shownMonotonicNow();
+
+// Holds the clock's moment for the calling thread while it lives (nested
+// ones keep the outer moment).
+class ShownMoment {
+public:
+    ShownMoment();
+    ~ShownMoment();
+    ShownMoment(const ShownMoment&) = delete;
+    ShownMoment& operator=(const ShownMoment&) = delete;
+
+private:
+    bool m_holds;
+};
 
 } // namespace kit

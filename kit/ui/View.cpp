@@ -1,7 +1,7 @@
+#include "kit/ui/Animation.h"
 #include "kit/ui/View.h"
 
 #include "kit/base/Checks.h"
-#include "kit/base/Clock.h"
 #include "kit/base/Queue.h"
 #include "kit/ui/Animator.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -562,7 +562,7 @@ View::Presentation View::presentation() const
     Presentation shown { m_center, m_bounds, m_transform, m_alpha, m_backgroundColor, m_layer->cornerRadius, m_layer->opacity };
     if (m_animations.empty())
         return shown;
-    const double now = clock().now();
+    const double now = shownNow();
     for (auto& animation : m_animations) {
         if (now >= animation.timing.end())
             continue;

@@ -131,8 +131,16 @@ protected:
         auto whole = fresh.drawFrame(2);
         if (std::memcmp(drawn.data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) == 0)
             return true;
+        int minX = whole->pixelWidth(), minY = whole->pixelHeight(), maxX = -1, maxY = -1;
+        for (int y = 0; y < whole->pixelHeight(); ++y)
+            for (int x = 0; x < whole->pixelWidth(); ++x)
+                if (drawn.pixel(x, y) != whole->pixel(x, y)) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
         ADD_FAILURE() << "frame " << frame << " not as a whole drawing: drawn over " << changed.x() << "," << changed.y()
-                      << " " << changed.width() << "x" << changed.height();
+                      << " " << changed.width() << "x" << changed.height() << ", unlike it in " << minX << "," << minY
+                      << " to " << maxX << "," << maxY;
         return false;
     }
 
@@ -502,6 +510,53 @@ TEST_F(FrameLoopTest, AScreenUnderAWholeWindowCoverIsLaidOutOnceItShows)
     EXPECT_EQ(screen->layouts, screenLayouts + 1) << "laid out once it shows";
     EXPECT_EQ(picture->pixel(2 * 265, 2 * 35), red) << "the screen's mark at its new place";
     EXPECT_EQ(picture->pixel(2 * 340, 2 * 35), green) << "the window beside the narrowed screen";
+}
+
+// Slow to draw, as a page of pictures is on a loaded machine: the clock
+// runs on while a frame is drawn.
+class SlowToDraw : public kit::View {
+public:
+    SlowToDraw(kit::Rect frame, kit::ManualClock& clock, double seconds) : kit::View(frame), m_clock(clock), m_seconds(seconds) { }
+    bool hasCustomDrawing() const override { return true; }
+    void draw(kit::GraphicsContext&, const kit::Rect&) override { m_clock.advance(m_seconds); }
+
+private:
+    kit::ManualClock& m_clock;
+    double m_seconds;
+};
+
+// A tab's underline slides to the next tab over a page that is slow to
+// draw, the first of its frames drawn whole: however far the clock runs
+// while frames are drawn, the frames drawn by parts leave no piece of the
+// underline behind.
+TEST_F(FrameLoopTest, AMoveDrawnWhileTheClockRunsOnLeavesNothingBehind)
+{
+    for (double drawing : { 0.004, 0.03, 0.08 }) {
+        SCOPED_TRACE(::testing::Message() << drawing << " s to draw the page");
+        placeWindow();
+        auto underline = addPart(*window, { 125, 228, 125, 3 }, 0x00aa44);
+        window->addSubview(std::make_shared<SlowToDraw>(kit::Rect { 0, 240, 375, 300 }, *clock, drawing));
+        kit::FrameLoop moving(0);
+        ASSERT_TRUE(drawFirstFrame(moving));
+        kit::mainQueue().async([&] {
+            kit::View::animate(0.25, [&] { underline->setFrame({ 250, 228, 125, 3 }); });
+            moving.setNeedsFrame();
+        });
+        kit::Rect changed;
+        std::shared_ptr<const kit::Image> drawn;
+        int frame = 0;
+        for (; frame < 40 && (frame == 0 || kit::animationsRunning()); ++frame) {
+            if (frame > 0)
+                clock->advance(1.0 / 60);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            drawn = moving.drawFrame(2, &changed);
+        }
+        clock->advance(0.1);
+        if (moving.runTurn())
+            drawn = moving.drawFrame(2, &changed);
+        ASSERT_FALSE(kit::animationsRunning());
+        EXPECT_TRUE(asAWholeDrawing(*drawn, frame, changed));
+    }
 }
 
 // While a screen shrinks to a corner over a feed (a fading part inside it,
