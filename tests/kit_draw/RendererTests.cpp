@@ -610,6 +610,58 @@ TEST_F(RendererTest, AViewPaintedOverOpaquelyIsNotDrawnAndOneThatShowsIs)
     }
 }
 
+// A window's ground is painted only where its drawing leaves some of it
+// showing: the picture is the ground painted whole and the drawing over it,
+// whatever the pixels held before (here green), for a screen that paints
+// every pixel and for one that lets the ground through (translucent,
+// rounded, too small, hidden, clear under a blur that reads it).
+TEST_F(RendererTest, AGroundShowsWhereTheDrawingLeavesItAsIfPaintedWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<void(View& root)> make;
+    };
+    const Case cases[] = {
+        { "an opaque screen", [](View&) {} },
+        { "a translucent screen", [](View& root) { root.setBackgroundColor(Color::rgba(0, 0, 1, 0.5)); } },
+        { "rounded corners", [](View& root) { root.layer().cornerRadius = 20; } },
+        { "a screen short of the window", [](View& root) { root.setFrame({ 10.5, 10, 80, 80 }); } },
+        { "a hidden screen", [](View& root) { root.setHidden(true); } },
+        { "a blur over a clear screen",
+            [](View& root) {
+                root.setBackgroundColor(Color::clear());
+                auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+                blur->setFrame({ 0, 0, 100, 50 });
+                root.addSubview(blur);
+            } },
+    };
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+        add({ 20, 20, 30, 30 }, Color::fromRGB(0xff0000));
+        one.make(*root);
+        auto draw = [&](bool wholeGround) {
+            auto image = std::make_shared<kit::Image>(200, 200, 2.0);
+            kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
+                cairo_set_source_rgb(cr, 0, 1, 0);
+                cairo_paint(cr);
+                kit::GraphicsContext context(cr, 2);
+                context.scaleBy(2, 2);
+                if (wholeGround) {
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_paint(cr);
+                    kit::Renderer::drawView(*root, context);
+                } else {
+                    kit::Renderer::drawView(*root, context, Color::black());
+                }
+            });
+            return image;
+        };
+        auto whole = draw(true), drawn = draw(false);
+        EXPECT_EQ(differing(*whole, *drawn), 0) << one.name;
+    }
+}
+
 // A view whose own drawing its subviews paint over draws its subviews and
 // border only; a subview that leaves an edge of it showing leaves it drawn.
 TEST_F(RendererTest, AViewsOwnDrawingUnderAnOpaqueSubviewIsLeftOut)
