@@ -158,19 +158,26 @@ ObjectStore::LentStatement::~LentStatement()
 ObjectStore::LentStatement ObjectStore::lendStatement(const EntityDescription& entity, const std::string& key,
     const std::function<std::string()>& sql)
 {
+    if (lastLent && lastLent->first.first == &entity && !lastLent->second.lent && lastLent->first.second == key)
+        return LentStatement(&lastLent->second, nullptr);
     auto found = keptStatements.find(KeptKeyView(&entity, key));
-    if (found != keptStatements.end() && !found->second.lent)
+    if (found != keptStatements.end() && !found->second.lent) {
+        lastLent = &*found;
         return LentStatement(&found->second, nullptr);
+    }
     auto statement = std::make_unique<SqlStatement>(handle, sql());
     if (found != keptStatements.end() || !statement->ok())
         return LentStatement(nullptr, std::move(statement));
     // The app asks a few dozen different lists; a store asked many more
     // starts over (keeping those lent now, which their runs hand back).
-    if (keptStatements.size() >= maxKeptStatements)
+    if (keptStatements.size() >= maxKeptStatements) {
         std::erase_if(keptStatements, [](const auto& entry) { return !entry.second.lent; });
-    auto& entry = keptStatements[KeptKey(&entity, key)];
-    entry.statement = std::move(statement);
-    return LentStatement(&entry, nullptr);
+        lastLent = nullptr;
+    }
+    auto& entry = *keptStatements.try_emplace(KeptKey(&entity, key)).first;
+    entry.second.statement = std::move(statement);
+    lastLent = &entry;
+    return LentStatement(&entry.second, nullptr);
 }
 
 std::filesystem::path ObjectStore::defaultPath(const ObjectModel& model)

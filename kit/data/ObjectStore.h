@@ -117,7 +117,12 @@ private:
             return left.first == right.first && std::string_view(left.second) == std::string_view(right.second);
         }
     };
-    std::unordered_map<KeptKey, LentStatement::Kept, KeptKeyHash, KeptKeyEqual> keptStatements;
+    using KeptStatements = std::unordered_map<KeptKey, LentStatement::Kept, KeptKeyHash, KeptKeyEqual>;
+    KeptStatements keptStatements;
+    // The entry last lent (none after the kept statements start over): a
+    // list asked again, as the app's lists mostly are, finds it by its key
+    // compared, without hashing.
+    KeptStatements::value_type* lastLent = nullptr;
 };
 
 } // namespace kit

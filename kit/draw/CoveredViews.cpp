@@ -252,6 +252,7 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
     walk.visit(root, m, placed, true, *clip, *clip, false);
     if (walk.covers.empty())
         return found;
+    found.m_coversClip = walk.coveredAfter(-1, *clip);
     for (size_t i = 0; i < walk.entries.size();) {
         const auto& entry = walk.entries[i];
         if (walk.coveredAfter(entry.end, entry.all)) {

@@ -204,4 +204,22 @@ std::optional<std::vector<Rect>> DrawnRecord::changesTo(const DrawnRecord& now, 
     return areas;
 }
 
+std::optional<std::vector<Rect>> DrawnRecord::drawnOutside(const DrawnRecord& now, const std::vector<const View*>& beneath) const
+{
+    std::vector<Rect> areas;
+    for (const auto& [view, entry] : m_entries) {
+        auto found = now.m_entries.find(view);
+        const bool same = found != now.m_entries.end() && !found->second.owner.owner_before(entry.owner)
+            && !entry.owner.owner_before(found->second.owner);
+        if (same && found->second.top == entry.top
+            && (!entry.top || std::find(beneath.begin(), beneath.end(), entry.top) != beneath.end()))
+            continue;
+        if (!entry.area)
+            return std::nullopt;
+        if (!entry.area->isEmpty())
+            areas.push_back(*entry.area);
+    }
+    return areas;
+}
+
 } // namespace kit

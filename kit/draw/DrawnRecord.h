@@ -91,6 +91,12 @@ public:
     // `tops`, each area's view's branch: the subview of the window it lies
     // in (null for the window itself), as that view was recorded.
     std::optional<std::vector<Rect>> changesTo(const DrawnRecord& now, std::vector<const View*>* tops = nullptr) const;
+    // Where (window points) this record's views drew that `now` does not
+    // place in the same one of `beneath` (subviews of the window; the
+    // window's own drawing counts as beneath them): a picture of this
+    // record, drawn again there and where changesTo() says, shows only
+    // what lies in those branches now. nullopt when one has no limit.
+    std::optional<std::vector<Rect>> drawnOutside(const DrawnRecord& now, const std::vector<const View*>& beneath) const;
     size_t size() const { return m_entries.size(); }
 
 private:

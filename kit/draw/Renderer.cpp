@@ -335,6 +335,7 @@ public:
     {
     }
     ~CoveredScope() { t_covered = m_outer; }
+    const CoveredViews& found() const { return m_found; }
     CoveredScope(const CoveredScope&) = delete;
     CoveredScope& operator=(const CoveredScope&) = delete;
 
@@ -352,6 +353,21 @@ void Renderer::drawView(const View& view, GraphicsContext& context)
     if (view.isHidden() || view.layer().hidden)
         return;
     CoveredScope covered(view, context.cairo(), true);
+    drawPlaced(view, context);
+}
+
+void Renderer::drawView(const View& view, GraphicsContext& context, const Color& ground)
+{
+    CoveredScope covered(view, context.cairo(), true);
+    if (!covered.found().coversClip()) {
+        cairo_t* cr = context.cairo();
+        cairo_save(cr);
+        setColor(cr, ground);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    if (view.isHidden() || view.layer().hidden)
+        return;
     drawPlaced(view, context);
 }
 

@@ -226,6 +226,23 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
     }
 }
 
+// Areas (window points) as the whole pixels they touch and one more
+// around, for anti-aliased edges, within `all`.
+std::vector<Rect> pixelsOf(const std::vector<Rect>& points, const Rect& frame, double scale, const Rect& all)
+{
+    std::vector<Rect> pixels;
+    for (const Rect& area : points) {
+        const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
+            area.height() * scale);
+        const Rect whole = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+            std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2, std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
+                               .intersection(all);
+        if (!whole.isEmpty())
+            pixels.push_back(whole);
+    }
+    return pixels;
+}
+
 } // namespace
 
 // A picture made on a worker with its pages brought in; taken once, by the
@@ -248,7 +265,7 @@ FrameLoop::~FrameLoop()
 
 bool FrameLoop::beneathPictureReady() const
 {
-    if (m_beneath)
+    if (m_beneath || m_before)
         return true;
     std::lock_guard lock(m_ahead->mutex);
     return m_ahead->picture != nullptr;
@@ -286,6 +303,18 @@ void FrameLoop::letBeneathGo()
             m_ahead->picture = std::move(m_beneath->picture);
     }
     m_beneath.reset();
+}
+
+void FrameLoop::letBeforeGo()
+{
+    if (!m_before)
+        return;
+    {
+        std::lock_guard lock(m_ahead->mutex);
+        if (!m_ahead->picture)
+            m_ahead->picture = std::move(m_before->picture);
+    }
+    m_before.reset();
 }
 
 void FrameLoop::waitForWork()
@@ -335,7 +364,7 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
         // fresh pages on the move's first frame would cost it more than it
         // gains. Asked for by a loop that draws by parts, not by one that
         // draws a single whole frame.
-        if (!m_beneath && m_picture)
+        if (!m_beneath && !m_before && m_picture)
             keepSpare(m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->scale());
         noteMoving(window.get());
         if (changed)
@@ -344,6 +373,7 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
     }
     m_whole = false;
     letBeneathGo();
+    letBeforeGo();
     Size size = Screen::main().bounds().size;
     int width = std::max(0, int(std::ceil(size.width * scale - 1e-9)));
     int height = std::max(0, int(std::ceil(size.height * scale - 1e-9)));
@@ -352,18 +382,23 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
         m_picture = std::make_shared<Image>(width, height, scale);
     if (width > 0 && height > 0) {
         drawIntoPixels(m_picture->data(), width, height, m_picture->stride(), [&](cairo_t* cr) {
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_paint(cr);
-            if (!window)
+            if (!window) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
                 return;
+            }
             layOut(*window);
             const View* cover = windowCover(*window);
             cairo_scale(cr, scale, scale);
             GraphicsContext context(cr, scale);
-            if (cover)
+            if (cover) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
                 Renderer::drawView(*window, context, *cover);
-            else
-                Renderer::drawView(*window, context);
+            } else {
+                // No black under a screen that paints every pixel itself.
+                Renderer::drawView(*window, context, Color::black());
+            }
         });
     }
     // A screen that starts to fade or shrink away opens a group as big as
@@ -416,8 +451,8 @@ std::shared_ptr<View> FrameLoop::movingBranch(const Window& window) const
     return subviews[first];
 }
 
-bool FrameLoop::keepBeneath(
-    const Window& window, const std::shared_ptr<View>& stop, const View* cover, double scale, const std::vector<Rect>& areas)
+bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& stop, const View* cover, double scale,
+    const std::vector<Rect>& areas, const DrawnRecord* now)
 {
     const auto& subviews = window.subviews();
     const int width = m_picture->pixelWidth(), height = m_picture->pixelHeight();
@@ -431,6 +466,46 @@ bool FrameLoop::keepBeneath(
     std::vector<Rect> redraw = areas;
     if (!kept) {
         std::shared_ptr<Image> picture = m_beneath && fits(*m_beneath->picture) ? m_beneath->picture : nullptr;
+        std::optional<std::vector<Rect>> since; // pixels, when drawn over the frame kept from before
+        if (!picture && m_before && now && fits(*m_before->picture)) {
+            // It shows the window as its record says: drawn again where the
+            // views changed since, where it shows what is not beneath `stop`
+            // now, and where views were named since.
+            std::vector<const View*> under;
+            for (const auto& view : subviews) {
+                if (view == stop)
+                    break;
+                under.push_back(view.get());
+            }
+            std::vector<const View*> tops;
+            auto changes = m_before->record.changesTo(*now, &tops);
+            auto outside = m_before->record.drawnOutside(*now, under);
+            if (changes && outside) {
+                // Changes in `stop`'s branch and those over it are not beneath
+                // (a view of a branch gone from the window was, as likely as not).
+                std::vector<Rect> points;
+                for (size_t i = 0; i < changes->size(); ++i)
+                    if (!tops[i] || std::find(under.begin(), under.end(), tops[i]) != under.end()
+                        || std::none_of(subviews.begin(), subviews.end(), [&](const auto& view) { return view.get() == tops[i]; }))
+                        points.push_back((*changes)[i]);
+                points.insert(points.end(), outside->begin(), outside->end());
+                points.insert(points.end(), m_before->named.begin(), m_before->named.end());
+                // This turn's named views beneath; what changed since the
+                // last frame otherwise is in the changes since the kept one.
+                for (const auto& view : m_parts) {
+                    const View* top = view.get();
+                    while (top->superview() && top->superview().get() != &window)
+                        top = top->superview().get();
+                    if (top == &window || std::find(under.begin(), under.end(), top) != under.end())
+                        points.push_back(shownOnWindow(*view));
+                }
+                reachUnderBlurs(window, points, false);
+                since = pixelsOf(points, window.frame(), scale, Rect(0, 0, width, height));
+                joinOverlapping(*since);
+                picture = std::move(m_before->picture);
+            }
+        }
+        letBeforeGo();
         if (!picture) {
             // Fresh pages would cost this frame more than drawing it as a
             // whole frame does: the pixels made ahead, else a later frame's.
@@ -444,7 +519,7 @@ bool FrameLoop::keepBeneath(
         }
         m_beneath = Beneath { std::move(picture), stop, cover ? const_cast<View*>(cover)->sharedView() : nullptr, {} };
         m_beneath->order.assign(subviews.begin(), subviews.end());
-        redraw = { Rect(0, 0, width, height) };
+        redraw = since ? std::move(*since) : std::vector<Rect> { Rect(0, 0, width, height) };
     }
     Image& picture = *m_beneath->picture;
     for (const Rect& area : redraw)
@@ -602,20 +677,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     }
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
-    auto toPixels = [&](const std::vector<Rect>& points) {
-        std::vector<Rect> pixels;
-        for (const Rect& area : points) {
-            const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
-                area.height() * scale);
-            const Rect whole = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
-                std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
-                std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
-                                   .intersection(all);
-            if (!whole.isEmpty())
-                pixels.push_back(whole);
-        }
-        return pixels;
-    };
+    auto toPixels = [&](const std::vector<Rect>& points) { return pixelsOf(points, frame, scale, all); };
     std::vector<Rect> moved = toPixels(areas);
     std::vector<Rect> beneathPixels = toPixels(beneath);
     // What changed beneath shows where it changed.
@@ -677,12 +739,40 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     if (!stop && !moved.empty())
         cover = windowCover(*window);
     const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
-    if (!stop || !keepBeneath(*window, stop, cover, scale, beneathPixels)) {
+    if (!stop || !keepBeneath(*window, stop, cover, scale, beneathPixels, record ? &*record : nullptr)) {
         stop = nullptr;
         letBeneathGo();
     }
     for (const Rect& area : moved)
         parts.push_back(stop ? Part { area, stop, true } : Part { area, held });
+    // Every pixel drawn anew (a screen come over the whole window): drawn on
+    // the pixels kept for what lies beneath, and the last frame kept with
+    // its record instead, for when that screen moves away (the first kept
+    // is kept: the frames after show the screen).
+    if (!stop && !m_before && record && std::any_of(parts.begin(), parts.end(), [&](const Part& part) { return part.area == all; })) {
+        std::shared_ptr<Image> pixels;
+        auto fits = [&](const Image& image) {
+            return image.pixelWidth() == m_picture->pixelWidth() && image.pixelHeight() == m_picture->pixelHeight()
+                && image.scale() == m_picture->scale();
+        };
+        {
+            std::lock_guard lock(m_ahead->mutex);
+            if (m_ahead->picture && fits(*m_ahead->picture))
+                pixels = std::move(m_ahead->picture);
+        }
+        if (pixels)
+            m_before = Before { std::exchange(m_picture, std::move(pixels)), std::move(m_record), {} };
+    }
+    // Views named since: their parts are not what the kept frame shows.
+    for (size_t i = 0; m_before && i < m_parts.size(); ++i) {
+        const Rect area = shownOnWindow(*m_parts[i]);
+        auto& named = m_before->named;
+        if (std::none_of(named.begin(), named.end(), [&](const Rect& was) { return was.intersection(area) == area; }))
+            named.push_back(area);
+        // A kept frame named over without end is drawn whole when needed.
+        if (named.size() > 64)
+            letBeforeGo();
+    }
     changed = Rect();
     for (const auto& part : parts) {
         if (part.overBeneath) {

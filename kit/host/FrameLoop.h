@@ -17,7 +17,10 @@
 // kept while they move and drawn again only where the record says it
 // changed, so a move frame draws only the moving views and what lies over
 // them. Its pixels are made ahead on a worker and kept between moves, so a
-// move's first frame has them. An area that reaches under a blur
+// move's first frame has them; when a frame draws every pixel anew (a
+// screen come over the window), it is drawn on them and the frame before
+// is kept instead, so what lies beneath that screen's move away is drawn
+// only where it changed since. An area that reaches under a blur
 // view takes all the blur reads; areas that overlap are drawn as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
@@ -77,16 +80,19 @@ private:
     // beneath it can be kept as a picture (nothing over it mixes it in).
     std::shared_ptr<View> movingBranch(const Window&) const;
     // Brings the picture of what lies beneath `stop` up to date: drawn whole
-    // when it is not kept for this window, branch and cover, else again
-    // where `areas` (pixels) say. False when no picture for it is at hand
-    // yet (one is asked of a worker).
+    // when it is not kept for this window, branch and cover (or, from the
+    // frame kept from before a screen came over the window, again where
+    // it differs from `now`), else again where `areas` (pixels) say. False
+    // when no picture for it is at hand yet (one is asked of a worker).
     bool keepBeneath(const Window&, const std::shared_ptr<View>& stop, const View* cover, double scale,
-        const std::vector<Rect>& areas);
+        const std::vector<Rect>& areas, const DrawnRecord* now);
     // Sees that pixels of this size wait for the next picture of what lies
     // beneath, made on a worker when there are none.
     void keepSpare(int width, int height, double scale);
     // Forgets what lies beneath; its pixels are kept for the next move.
     void letBeneathGo();
+    // Forgets the frame from before a screen came over; its pixels are kept likewise.
+    void letBeforeGo();
 
     struct Moving {
         std::weak_ptr<View> view;
@@ -113,6 +119,15 @@ private:
         std::vector<std::weak_ptr<View>> order;  // the window's subviews when it was drawn
     };
     std::optional<Beneath> m_beneath;
+    // The frame from before one that drew every pixel anew (a screen come
+    // over the whole window), kept with its record: what lies beneath that
+    // screen when it moves away, once drawn again where the views differ.
+    struct Before {
+        std::shared_ptr<Image> picture;
+        DrawnRecord record;      // the views as it shows them
+        std::vector<Rect> named; // window points: parts named since, which no record tells
+    };
+    std::optional<Before> m_before;
     // A picture being made on a worker for the next m_beneath.
     struct Ahead;
     std::shared_ptr<Ahead> m_ahead;

@@ -922,4 +922,114 @@ TEST_F(FrameLoopTest, AChangeOffTheWindowBesideABlurDrawsNothing)
     }
 }
 
+// A screen comes over the whole window, the feed beneath changes while it
+// covers it (text, a colour, a row hidden, a view come, one named by a
+// quiet change, another as the move starts), then the screen shrinks to a corner. The frame from before the
+// screen came is kept for what lies beneath the move: every frame of the
+// move is the whole drawing's, pixel for pixel, so nothing the feed showed
+// before the changes is left in it, nor the screen parked off the window,
+// nor the banner over it.
+TEST_F(FrameLoopTest, AScreenComeOverTheWindowMovesAwayOverTheFeedAsItIsNow)
+{
+    struct Row {
+        const char* what;
+        bool parked; // the screen waits off the window, under a banner, and is placed over it
+    };
+    const Row rows[] = { { "a screen added over the window", false },
+        { "a screen parked off the window brought over it, under a banner", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        std::vector<std::shared_ptr<kit::Label>> feed;
+        for (int index = 0; index < 5; ++index) {
+            auto label = std::make_shared<kit::Label>(kit::Rect { 10, 20 + 120.0 * index, 355, 80 });
+            label->setText("Row " + std::to_string(index) + " before the screen came");
+            label->setBackgroundColor(kit::Color::fromRGB(index % 2 ? 0xffffff : 0xeeeeee));
+            window->addSubview(label);
+            feed.push_back(label);
+        }
+        // Its pixels change in place: no record of the views tells it, only the naming.
+        auto tile = filled(0xffff0000);
+        auto tileView = std::make_shared<kit::ImageView>(kit::Rect { 250, 505, 100, 60 });
+        tileView->setImage(tile);
+        window->addSubview(tileView);
+        auto lateTile = filled(0xffff0000);
+        auto lateView = std::make_shared<kit::ImageView>(kit::Rect { 20, 468, 60, 24 });
+        lateView->setImage(lateTile);
+        window->addSubview(lateView);
+        auto bar = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Light);
+        bar->setFrame({ 0, 600, 375, 67 });
+        window->addSubview(bar);
+        auto screen = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 667 });
+        screen->setBackgroundColor(kit::Color::fromRGB(0x3366cc));
+        std::shared_ptr<kit::View> banner;
+        if (row.parked) {
+            screen->setFrame({ 0, 700, 375, 667 });
+            window->addSubview(screen);
+            banner = std::make_shared<kit::View>(kit::Rect { 0, 0, 375, 30 });
+            banner->setBackgroundColor(kit::Color::fromRGB(0xcc3366, 0.5));
+            window->addSubview(banner);
+        }
+
+        kit::FrameLoop moving(0); // a frame on every turn the clock moved
+        kit::Rect changed;
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        kit::mainQueue().async([&] { swatch->setBackgroundColor(kit::Color::fromRGB(0x0000ff)); });
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        ASSERT_TRUE(runUntilDone([&] { return moving.beneathPictureReady(); }));
+
+        kit::mainQueue().async([&] {
+            if (row.parked)
+                screen->setFrame({ 0, 0, 375, 667 });
+            else
+                window->addSubview(screen);
+        });
+        ASSERT_TRUE(moving.runTurn());
+        auto drawn = moving.drawFrame(2, &changed);
+        ASSERT_TRUE(asAWholeDrawing(*drawn, -1, changed));
+        // Beneath it, the feed changes.
+        kit::mainQueue().async([&] {
+            feed[1]->setText("Row 1 told anew under the screen, longer than it was");
+            feed[2]->setBackgroundColor(kit::Color::fromRGB(0xffcc00));
+            feed[3]->setHidden(true);
+            auto come = std::make_shared<kit::View>(kit::Rect { 190, 40, 150, 200 });
+            come->setBackgroundColor(kit::Color::fromRGB(0x00aa88));
+            feed[2]->addSubview(come);
+        });
+        ASSERT_TRUE(moving.runTurn());
+        moving.drawFrame(2, &changed);
+        auto quiet = kit::Timer::scheduledQuiet(0.1, false, [&](kit::Timer&) {
+            const uint32_t purple = 0xff8800ff;
+            for (int y = 0; y < tile->pixelHeight(); ++y)
+                for (int x = 0; x < tile->pixelWidth(); ++x)
+                    std::memcpy(tile->data() + y * tile->stride() + x * 4, &purple, 4);
+            kit::ScreenUpdates::contentsChanged(*tileView);
+        });
+        clock->advance(0.1);
+        if (moving.runTurn())
+            moving.drawFrame(2, &changed);
+
+        // The move starts on the turn another tile's pixels change.
+        kit::mainQueue().async([&] {
+            screen->setBackgroundColor(kit::Color::clear());
+            kit::View::animate(0.25, [&] { screen->setTransform(kit::AffineTransform { 0.4, 0, 0, 0.4, 100, 180 }); });
+            const uint32_t teal = 0xff008080;
+            for (int y = 0; y < lateTile->pixelHeight(); ++y)
+                for (int x = 0; x < lateTile->pixelWidth(); ++x)
+                    std::memcpy(lateTile->data() + y * lateTile->stride() + x * 4, &teal, 4);
+            kit::ScreenUpdates::contentsChanged(*lateView);
+        });
+        for (int frame = 0; frame <= 12; ++frame) {
+            if (frame > 0)
+                clock->advance(frame < 12 ? 1.0 / 60 : 0.1);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            drawn = moving.drawFrame(2, &changed);
+            if (!asAWholeDrawing(*drawn, frame, changed))
+                break;
+        }
+    }
+}
+
 } // namespace
