@@ -27,6 +27,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Storyboard.h"
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -102,6 +103,10 @@ void LocalPlaylistDetailVC::viewDidLayoutSubviews()
     btnAddPlaylist->setFrame({bounds.width() - 132, top, 44, 44});
     btnPlay->setFrame({bounds.width() - 88, top, 44, 44});
     btnRemoveAll->setFrame({bounds.width() - 44, top, 44, 44});
+    // The name is centred between the back button and the three on the
+    // right, so a long one ends (truncated) before them.
+    if (auto title = headerView->lblHeaderTitle())
+        title->setFrame({56, 0, std::max(0.0, bounds.width() - 56 - 132), NavigationBackView::height});
     double listTop = top + NavigationBackView::height;
     collectionDataView->setFrame({0, listTop, bounds.width(), bounds.height() - listTop});
     noDataView->setFrame({0, listTop, bounds.width(), bounds.height() - listTop});

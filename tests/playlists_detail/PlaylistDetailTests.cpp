@@ -179,6 +179,27 @@ TEST_F(PlaylistDetailTest, AnEmptyListShowsItsTextsAndTheButtonOnlyWithSearch)
     }
 }
 
+// A long name in the bar ends before the bar's buttons: none is drawn over it.
+TEST_F(PlaylistDetailTest, ALongNameInTheBarEndsBeforeItsButtons)
+{
+    auto screen = std::make_shared<LocalPlaylistDetailVC>();
+    PlaylistItem item;
+    item.key = "long";
+    item.title = "Away days, cup nights and every derby of the season";
+    screen->playlistItem = item;
+    screen->client = service;
+    show(screen);
+    screen->view()->layoutIfNeeded();
+    auto title = screen->headerView->lblHeaderTitle();
+    ASSERT_TRUE(title);
+    const kit::Rect name = title->convert(title->bounds(), nullptr);
+    for (const auto& button : { screen->btnAddPlaylist, screen->btnPlay, screen->btnRemoveAll }) {
+        const kit::Rect area = button->convert(button->bounds(), nullptr);
+        EXPECT_TRUE(name.intersection(area).isEmpty()) << "the name runs under a button at x " << area.minX();
+    }
+    EXPECT_GT(name.width(), 100) << "room for the name";
+}
+
 TEST_F(PlaylistDetailTest, RemovingOneAndAllTakesTheirMarksAlong)
 {
     store({video("a", "p1"), video("b", "p1"), video("c", "p1"), video("a", "p2")});
