@@ -106,6 +106,14 @@ struct Walk {
     bool stopped = false;
     std::vector<const View*> aboveFront;
 
+    // The front, or a view holding it, left undrawn: what follows is drawn
+    // over where it would be, as the drawing passes it too.
+    void passFront(const View& view)
+    {
+        if (front && (front == &view || std::find(aboveFront.begin(), aboveFront.end(), &view) != aboveFront.end()))
+            front = nullptr;
+    }
+
     // Where the view and its subtree may draw. `m`: the user space the view
     // is drawn in; `plain`: nothing above mixes in what lies beneath;
     // `reach`: what a drawing there may touch (the clip and masks);
@@ -117,8 +125,10 @@ struct Walk {
             stopped = true;
             return {};
         }
-        if (view.isHidden() || view.layer().hidden)
+        if (view.isHidden() || view.layer().hidden) {
+            passFront(view);
             return {};
+        }
         // Before the front only its ancestors draw, and only over it.
         bool over = false;
         if (front == &view)
@@ -129,8 +139,10 @@ struct Walk {
             over = true;
         }
         const View::Presentation shown = view.presentation();
-        if (shown.alpha * shown.opacity < 0.01)
+        if (shown.alpha * shown.opacity < 0.01) {
+            passFront(view);
             return {};
+        }
         const Layer& layer = view.layer();
         const Rect bounds = shown.bounds;
         if (placed) {
@@ -240,6 +252,7 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
     walk.visit(root, m, placed, true, *clip, *clip, false);
     if (walk.covers.empty())
         return found;
+    found.m_coversClip = walk.coveredAfter(-1, *clip);
     for (size_t i = 0; i < walk.entries.size();) {
         const auto& entry = walk.entries[i];
         if (walk.coveredAfter(entry.end, entry.all)) {

@@ -43,9 +43,13 @@ public:
         auto found = m_skips.find(&view);
         return found == m_skips.end() ? Skip::None : found->second;
     }
+    // Whether the drawing paints every pixel of the clip over, as a cover
+    // would a view drawn before the root: what was there does not show.
+    bool coversClip() const { return m_coversClip; }
 
 private:
     std::unordered_map<const View*, Skip> m_skips;
+    bool m_coversClip = false;
 };
 
 } // namespace kit

@@ -4,9 +4,11 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Layer.h"
 #include "kit/ui/ShapeLayer.h"
+#include "kit/ui/View.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kit {
 
@@ -43,8 +45,21 @@ std::optional<Rect> layerReach(const Layer& layer, const Rect& bounds)
     return area;
 }
 
+// A plain view that only fills its background: no look, no drawing of its
+// own or its layer's, no sublayers, shadow or border.
+bool fillsOnly(const View& view)
+{
+    const Layer& layer = view.layer();
+    return typeid(view) == typeid(View) && typeid(layer) == typeid(Layer) && !view.hasCustomDrawing() && !layer.drawer
+        && layer.sublayers().empty() && layer.shadowOpacity <= 0 && (layer.borderWidth <= 0 || layer.borderColor.alpha <= 0);
+}
+
 std::optional<Rect> ownReach(const View& view, const Rect& bounds)
 {
+    // Its fill lies within its bounds: no spill past them, so a view of the
+    // same frame painted over it covers it.
+    if (fillsOnly(view))
+        return bounds;
     auto area = layerReach(view.layer(), bounds);
     if (!area || view.layer().masksToBounds)
         return area;

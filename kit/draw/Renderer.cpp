@@ -283,6 +283,18 @@ Part partDrawn(const View& view)
     return std::find(ancestors.begin(), ancestors.end(), &view) != ancestors.end() ? Part::OverFront : Part::Nothing;
 }
 
+// A view in front, or one that holds it, that is not drawn (hidden, see
+// through, or painted over wholly by a later view) is passed all the same:
+// what lies over it is drawn.
+void passFront(const View& view)
+{
+    if (!t_start || t_start->reached)
+        return;
+    auto& ancestors = t_start->ancestors;
+    if (&view == t_start->front || std::find(ancestors.begin(), ancestors.end(), &view) != ancestors.end())
+        t_start->reached = true;
+}
+
 } // namespace
 
 void Renderer::drawView(const View& root, GraphicsContext& context, const View& front)
@@ -323,6 +335,7 @@ public:
     {
     }
     ~CoveredScope() { t_covered = m_outer; }
+    const CoveredViews& found() const { return m_found; }
     CoveredScope(const CoveredScope&) = delete;
     CoveredScope& operator=(const CoveredScope&) = delete;
 
@@ -343,20 +356,34 @@ void Renderer::drawView(const View& view, GraphicsContext& context)
     drawPlaced(view, context);
 }
 
+void Renderer::drawView(const View& view, GraphicsContext& context, const Color& ground)
+{
+    CoveredScope covered(view, context.cairo(), true);
+    if (!covered.found().coversClip()) {
+        cairo_t* cr = context.cairo();
+        cairo_save(cr);
+        setColor(cr, ground);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    if (view.isHidden() || view.layer().hidden)
+        return;
+    drawPlaced(view, context);
+}
+
 void Renderer::drawPlaced(const View& view, GraphicsContext& context)
 {
     if (stopsAt(view))
         return;
     if (view.isHidden() || view.layer().hidden || skipOf(view) == CoveredViews::Skip::All) {
-        // A view in front that a later view paints over wholly is passed all
-        // the same: what lies over it is drawn.
-        if (t_start && &view == t_start->front)
-            t_start->reached = true;
+        passFront(view);
         return;
     }
     const View::Presentation shown = view.presentation();
-    if (shown.alpha * shown.opacity < 0.01)
+    if (shown.alpha * shown.opacity < 0.01) {
+        passFront(view);
         return;
+    }
     cairo_t* cr = context.cairo();
     context.saveState();
     Rect bounds = shown.bounds;

@@ -35,6 +35,10 @@ public:
     // Draws `view` at its frame; the context's user space is the view's
     // superview's bounds space.
     static void drawView(const View&, GraphicsContext&);
+    // The same over a ground of `ground` (a window's black): the ground is
+    // painted over the clip only where the drawing leaves some of it
+    // showing, not under a view that paints it all over.
+    static void drawView(const View&, GraphicsContext&, const Color& ground);
     // The same, drawing only what `front` and the views in front of it
     // show: the caller knows `front` covers the clip opaquely (a video
     // picture's part of the window drawn again), so nothing behind it is.

@@ -95,13 +95,16 @@ std::shared_ptr<Image> DesktopHost::renderFrame(double scale)
         frame = std::make_shared<Image>(width, height, scale);
     drawIntoPixels(frame->data(), width, height, frame->stride(), [&](cairo_t* cr) {
         cairo_scale(cr, scale, scale);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        if (!window)
+        if (!window) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
             return;
+        }
         window->layoutIfNeeded();
         GraphicsContext context(cr, scale);
-        Renderer::drawView(*window, context);
+        // The window's black is not painted under a screen that paints
+        // every pixel itself: a whole picture's worth of writing spared.
+        Renderer::drawView(*window, context, Color::black());
     });
     // Drawn: what waited for the first frame may start.
     firstFrame().drawn();

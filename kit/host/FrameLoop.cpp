@@ -382,18 +382,23 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
         m_picture = std::make_shared<Image>(width, height, scale);
     if (width > 0 && height > 0) {
         drawIntoPixels(m_picture->data(), width, height, m_picture->stride(), [&](cairo_t* cr) {
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_paint(cr);
-            if (!window)
+            if (!window) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
                 return;
+            }
             layOut(*window);
             const View* cover = windowCover(*window);
             cairo_scale(cr, scale, scale);
             GraphicsContext context(cr, scale);
-            if (cover)
+            if (cover) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
                 Renderer::drawView(*window, context, *cover);
-            else
-                Renderer::drawView(*window, context);
+            } else {
+                // No black under a screen that paints every pixel itself.
+                Renderer::drawView(*window, context, Color::black());
+            }
         });
     }
     // A screen that starts to fade or shrink away opens a group as big as

@@ -179,8 +179,10 @@ void InterstitialController::coverPlayers()
 {
     auto player = VideoPlayer::shared();
     if (isPlayerOnScreen(*player)) {
-        if (auto view = floatingPlayerView(m_app))
+        if (auto view = floatingPlayerView(m_app)) {
+            m_screensOverPlayer = presentedScreensOver(*view);
             m_app.window()->sendSubviewToBack(view);
+        }
         player->pauseForAd();
     }
     m_showing = true;
@@ -195,8 +197,7 @@ void InterstitialController::restorePlayers()
         return;
     // In front of the screens, yet under one presented over the player
     // (the playlist chooser opened from its "+").
-    if (auto view = floatingPlayerView(m_app))
-        bringToFrontUnderPresentedScreens(*view);
+    bringPlayerBack();
     // The ad paused the video (or kept a video that became ready meanwhile from starting).
     player->resumeAfterAd(true);
     if (player->state() == stateOfVC::fullScreen) {
@@ -205,15 +206,26 @@ void InterstitialController::restorePlayers()
     }
 }
 
+void InterstitialController::bringPlayerBack()
+{
+    auto over = std::exchange(m_screensOverPlayer, std::nullopt);
+    auto view = floatingPlayerView(m_app);
+    if (!view)
+        return;
+    // Behind every screen while the ad showed: back under those that were
+    // over it then, not under every screen presented before it came out.
+    if (over)
+        bringToFrontUnder(*view, *over);
+    else
+        bringToFrontUnderPresentedScreens(*view);
+}
+
 void InterstitialController::restorePlayersAfterFailure()
 {
     auto player = VideoPlayer::shared();
     if (!isPlayerOnScreen(*player))
         return;
-    // In front of the screens, yet under one presented over the player
-    // (the playlist chooser opened from its "+").
-    if (auto view = floatingPlayerView(m_app))
-        bringToFrontUnderPresentedScreens(*view);
+    bringPlayerBack();
     player->resumeAfterAd(false);
 }
 

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AppDelegate;
 class AudioHandOver;
@@ -22,6 +23,7 @@ class WindowOverlays;
 namespace kit {
 class InterstitialAd;
 class InterstitialAdDelegate;
+class View;
 }
 
 class InterstitialController {
@@ -61,6 +63,8 @@ private:
     void coverPlayers();
     void restorePlayers();
     void restorePlayersAfterFailure();
+    // In front of the screens, under those presented over it.
+    void bringPlayerBack();
     void restoreAudio();
 
     AppDelegate& m_app;
@@ -69,6 +73,9 @@ private:
     std::shared_ptr<kit::InterstitialAd> m_ad;
     std::shared_ptr<kit::InterstitialAdDelegate> m_listener;
     std::optional<kit::Date> m_showTime;
+    // The screens presented over the player when the ad sent it behind
+    // them all; it comes back under those alone.
+    std::optional<std::vector<std::weak_ptr<kit::View>>> m_screensOverPlayer;
     bool m_showing = false;
     int m_requests = 0;
     bool m_isMenuOpening = false;

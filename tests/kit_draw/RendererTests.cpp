@@ -1,5 +1,6 @@
 #include "kit/base/FirstFrame.h"
 #include "kit/draw/AlphaGroup.h"
+#include "kit/draw/CoveredViews.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
@@ -607,6 +608,127 @@ TEST_F(RendererTest, AViewPaintedOverOpaquelyIsNotDrawnAndOneThatShowsIs)
             EXPECT_EQ(image->pixel(40, 40), blue) << one.name;
             EXPECT_EQ(image->pixel(22, 40), blue) << one.name;
         }
+    }
+}
+
+// A window's ground is painted only where its drawing leaves some of it
+// showing: the picture is the ground painted whole and the drawing over it,
+// whatever the pixels held before (here green), for a screen that paints
+// every pixel and for one that lets the ground through (translucent,
+// rounded, too small, hidden, clear under a blur that reads it).
+TEST_F(RendererTest, AGroundShowsWhereTheDrawingLeavesItAsIfPaintedWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<void(View& root)> make;
+    };
+    const Case cases[] = {
+        { "an opaque screen", [](View&) {} },
+        { "a translucent screen", [](View& root) { root.setBackgroundColor(Color::rgba(0, 0, 1, 0.5)); } },
+        { "rounded corners", [](View& root) { root.layer().cornerRadius = 20; } },
+        { "a screen short of the window", [](View& root) { root.setFrame({ 10.5, 10, 80, 80 }); } },
+        { "a hidden screen", [](View& root) { root.setHidden(true); } },
+        { "a blur over a clear screen",
+            [](View& root) {
+                root.setBackgroundColor(Color::clear());
+                auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+                blur->setFrame({ 0, 0, 100, 50 });
+                root.addSubview(blur);
+            } },
+    };
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+        add({ 20, 20, 30, 30 }, Color::fromRGB(0xff0000));
+        one.make(*root);
+        auto draw = [&](bool wholeGround) {
+            auto image = std::make_shared<kit::Image>(200, 200, 2.0);
+            kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
+                cairo_set_source_rgb(cr, 0, 1, 0);
+                cairo_paint(cr);
+                kit::GraphicsContext context(cr, 2);
+                context.scaleBy(2, 2);
+                if (wholeGround) {
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_paint(cr);
+                    kit::Renderer::drawView(*root, context);
+                } else {
+                    kit::Renderer::drawView(*root, context, Color::black());
+                }
+            });
+            return image;
+        };
+        auto whole = draw(true), drawn = draw(false);
+        EXPECT_EQ(differing(*whole, *drawn), 0) << one.name;
+    }
+}
+
+// A plain view that only fills its background draws nowhere past its
+// bounds, so an opaque view of its very frame drawn after it (a screen's
+// view inside its container's) leaves it out; one that draws more (a
+// border, a shadow, a sublayer, a drawing of its own, a look) may spill
+// past them and is drawn. The picture is the same either way.
+TEST_F(RendererTest, APlainFillUnderAnOpaqueViewOfItsFrameIsLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<View>()> make;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        { "a plain view", [] { return std::make_shared<View>(); }, true },
+        { "a border",
+            [] {
+                auto view = std::make_shared<View>();
+                view->layer().borderWidth = 2;
+                view->layer().borderColor = Color::fromRGB(0x00ff00);
+                return view;
+            },
+            false },
+        { "a shadow",
+            [] {
+                auto view = std::make_shared<View>();
+                view->layer().shadowOpacity = 1;
+                return view;
+            },
+            false },
+        { "a sublayer",
+            [] {
+                auto view = std::make_shared<View>();
+                view->layer().addSublayer(std::make_shared<kit::ShapeLayer>());
+                return view;
+            },
+            false },
+        { "a drawing of its layer's",
+            [] {
+                auto view = std::make_shared<View>();
+                view->layer().drawer = [](kit::GraphicsContext&, const Rect&) {};
+                return view;
+            },
+            false },
+        { "a label", [] { return std::static_pointer_cast<View>(std::make_shared<kit::Label>()); }, false },
+    };
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+        auto beneath = one.make();
+        beneath->setFrame({ 10, 20, 60, 50 });
+        beneath->setBackgroundColor(Color::fromRGB(0xff0000));
+        root->addSubview(beneath);
+        auto screen = std::make_shared<View>(beneath->bounds());
+        screen->setBackgroundColor(Color::fromRGB(0x0000ff));
+        beneath->addSubview(screen);
+
+        auto image = std::make_shared<kit::Image>(200, 200, 2.0);
+        kit::CoveredViews::Skip skip = kit::CoveredViews::Skip::None;
+        kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
+            cairo_scale(cr, 2, 2);
+            skip = kit::CoveredViews::find(*root, cr, true).skipOf(*beneath);
+        });
+        EXPECT_EQ(skip == kit::CoveredViews::Skip::Body, one.leftOut) << one.name;
+        auto drawn = kit::Renderer::renderView(*root, 2.0);
+        EXPECT_EQ(drawn->pixel(20, 40), one.name == std::string("a border") ? green : blue) << one.name;
+        EXPECT_EQ(drawn->pixel(80, 80), blue) << one.name;
     }
 }
 

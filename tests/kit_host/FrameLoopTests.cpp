@@ -434,6 +434,24 @@ TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
     }
 }
 
+// A view named inside a screen that a screen presented later covers: its
+// part shows the screen over it, as a whole drawing does, never a hole.
+TEST_F(FrameLoopTest, AViewNamedInsideACoveredScreenShowsTheScreenOverIt)
+{
+    swatch->removeFromSuperview();
+    auto screen = std::make_shared<kit::View>(window->bounds());
+    screen->addSubview(swatch);
+    window->addSubview(screen);
+    addScreen(0x3366cc);
+    kit::Rect changed;
+    ASSERT_TRUE(recolourSwatchQuietly(changed));
+    EXPECT_EQ(picture->pixel(250, 250), 0xff3366ccu);
+    kit::FrameLoop fresh;
+    auto whole = fresh.drawFrame(2);
+    EXPECT_EQ(std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()), 0)
+        << "the frame is the whole drawing";
+}
+
 // A named view that does not sit on whole pixels: the pixels along its
 // edges, which it covers in part, blend its new look with what lies beneath
 // as a whole drawing does, not its old one.
