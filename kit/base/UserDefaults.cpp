@@ -5,7 +5,10 @@
 #include "kit/base/Log.h"
 #include "kit/base/TextUnits.h"
 
+#include <map>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace kit {
 
@@ -13,6 +16,47 @@ namespace {
 std::unique_ptr<UserDefaults> g_standard;
 
 const char* kTypeKey = "$kit-type";
+
+// Per file, the text the store last wrote to it or read from it, and the
+// file as it was then: a store whose text is that, on a file no one
+// replaced or changed since, does not write it again.
+struct Written {
+    std::string text;
+    ino_t inode = 0;
+    timespec changed {};
+};
+
+std::map<std::filesystem::path, Written>& writtenFiles()
+{
+    static std::map<std::filesystem::path, Written> files; // main thread only, as the stores
+    return files;
+}
+
+std::optional<Written> fileState(const std::filesystem::path& file, std::string text)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return Written { std::move(text), status.st_ino, status.st_ctim };
+}
+
+bool holdsText(const std::filesystem::path& file, const std::string& text)
+{
+    auto found = writtenFiles().find(file);
+    if (found == writtenFiles().end() || found->second.text != text)
+        return false;
+    auto now = fileState(file, {});
+    return now && now->inode == found->second.inode && now->changed.tv_sec == found->second.changed.tv_sec
+        && now->changed.tv_nsec == found->second.changed.tv_nsec;
+}
+
+void noteText(const std::filesystem::path& file, std::string text)
+{
+    if (auto state = fileState(file, std::move(text)))
+        writtenFiles()[file] = std::move(*state);
+    else
+        writtenFiles().erase(file);
+}
 
 Json tagged(const char* type, Json value)
 {
@@ -121,6 +165,11 @@ void UserDefaults::load()
         return;
     }
     m_values = std::move(*parsed);
+    try {
+        noteText(m_file, m_values.dump());
+    } catch (const Json::exception&) {
+        writtenFiles().erase(m_file);
+    }
 }
 
 bool UserDefaults::hasKey(const std::string& key) const { return m_values.contains(key); }
@@ -288,10 +337,17 @@ bool UserDefaults::synchronize()
         KIT_LOG_ERROR() << "UserDefaults: cannot write " << m_file.string() << ": " << error.what();
         return false;
     }
-    bool ok = writeFileAtomically(m_file, text);
-    if (!ok)
+    // Every change is written through already: a file that holds this text
+    // is not written again (a rename over it waits on the disk).
+    if (holdsText(m_file, text))
+        return true;
+    if (!writeFileAtomically(m_file, text)) {
+        writtenFiles().erase(m_file);
         KIT_LOG_ERROR() << "UserDefaults: cannot write " << m_file.string();
-    return ok;
+        return false;
+    }
+    noteText(m_file, std::move(text));
+    return true;
 }
 
 } // namespace kit

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace kit;
 
 class StorageTest : public kit::testing::AppTest { };
@@ -175,4 +177,63 @@ TEST_F(StorageTest, JsonReadsFragmentsAndRejectsMalformedText)
     EXPECT_FALSE(jsonString(o, "n"));
     EXPECT_EQ(jsonInteger(o, "n"), 2);
     EXPECT_FALSE(jsonBool(o, "missing"));
+}
+
+// The file's identity: a write replaces it (a new file renamed over it).
+static std::pair<ino_t, std::string> fileNow(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return { 0, {} };
+    return { status.st_ino, readFile(file).value_or("") };
+}
+
+// A change is written through at once, so what adds nothing to the file
+// (a synchronize after it, the value a key already holds) leaves it as it
+// is; a value of another type is a change, and a file gone or changed
+// behind the store's back is written again.
+TEST_F(StorageTest, DefaultsWriteTheFileOnlyWhenItWouldChange)
+{
+    struct Row {
+        const char* what;
+        std::function<void(UserDefaults&)> act;
+        bool rewritten;
+        enum { kept, gone, rewrittenElsewhere } file = kept; // what happened to it behind the store's back first
+    };
+    const Row rows[] = {
+        { "a synchronize after a set", [](UserDefaults& d) { d.synchronize(); }, false },
+        { "the same text again", [](UserDefaults& d) { d.setString("name", "Kickmora"); }, false },
+        { "the same list again", [](UserDefaults& d) { d.setObject("list", Json::array({ 1, "a" })); }, false },
+        { "a whole number as a fraction", [](UserDefaults& d) { d.setDouble("count", 3.0); }, true },
+        { "another text", [](UserDefaults& d) { d.setString("name", "Kickmora ✓"); }, true },
+        { "a synchronize after the file went", [](UserDefaults& d) { d.synchronize(); }, true, Row::gone },
+        { "a synchronize after the file was written in place", [](UserDefaults& d) { d.synchronize(); }, true,
+            Row::rewrittenElsewhere },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        UserDefaults::resetStandard();
+        std::filesystem::remove(AppPaths::preferences() / "defaults.json");
+        auto& d = UserDefaults::standard();
+        d.setString("name", "Kickmora");
+        d.setObject("list", Json::array({ 1, "a" }));
+        d.setInteger("count", 3);
+        ASSERT_NE(fileNow(d.file()).first, 0u);
+        if (row.file == Row::gone)
+            std::filesystem::remove(d.file());
+        if (row.file == Row::rewrittenElsewhere)
+            std::ofstream(d.file(), std::ios::trunc) << "{}";
+        const auto before = fileNow(d.file());
+        row.act(d);
+        const auto after = fileNow(d.file());
+        EXPECT_EQ(after.first != before.first, row.rewritten) << "the file was " << (row.rewritten ? "not " : "") << "written";
+        // Read back as they were set.
+        const auto name = d.object("name"), list = d.object("list");
+        const auto count = d.stringForKey("count");
+        UserDefaults::resetStandard();
+        auto& again = UserDefaults::standard();
+        EXPECT_EQ(again.object("name"), name);
+        EXPECT_EQ(again.object("list"), list);
+        EXPECT_EQ(again.stringForKey("count"), count);
+    }
 }
