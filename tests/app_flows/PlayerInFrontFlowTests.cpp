@@ -14,19 +14,17 @@
 #include "App/TabMenuButton.h"
 #include "Core/Utils.h"
 #include "Home/CategoryViewController.h"
+#include "Playlists/ChoosePlaylistVC.h"
 #include "Video/PlayerContainerView.h"
-#include "Video/PlayerControlsView.h"
 #include "Video/PlayerView.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoInfoViewCell.h"
-#include "Playlists/ChoosePlaylistVC.h"
-#include "kit/host/FrameLoop.h"
 #include "Video/VideoPlayer.h"
-#include "kit/draw/Renderer.h"
-#include "kit/image/Image.h"
 #include "kit/base/Date.h"
 #include "kit/base/UserDefaults.h"
-#include "kit/playback/Player.h"
+#include "kit/draw/Renderer.h"
+#include "kit/host/FrameLoop.h"
+#include "kit/image/Image.h"
 #include "kit/services/AdScreenViewController.h"
 #include "kit/services/InterstitialAd.h"
 #include "kit/services/MobileAds.h"
@@ -111,13 +109,7 @@ void PlayerInFrontFlowTest::playFromTheMenusVideos(bool adAtItsOpening)
     }
 
     auto player = VideoPlayer::shared()->screen();
-    auto playing = [&] {
-        auto container = player->playerContainerView();
-        auto view = container ? container->playerView() : nullptr;
-        auto avPlayer = view ? view->player() : nullptr;
-        return avPlayer && avPlayer->rate() > 0 && player->state() == stateOfVC::fullScreen;
-    };
-    ASSERT_TRUE(settleUntil(playing)) << "the video plays";
+    ASSERT_TRUE(settleUntil(videoPlaysFullScreen)) << "the video plays";
     settle(1);
 
     // What the window shows over the picture's upper part (the rows below
@@ -140,17 +132,14 @@ void PlayerInFrontFlowTest::playFromTheMenusVideos(bool adAtItsOpening)
 
     // A finger reaches the player: the picture brings up its controls, and
     // their pause stops the video.
-    auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
-    ASSERT_TRUE(controls);
-    for (int tap = 0; tap < 2 && !isShown(*controls->btnPlayVideo()); ++tap) {
-        ASSERT_TRUE(kit::testing::tap(*container)) << "the picture, for its controls";
-        settle(0.5);
-    }
-    ASSERT_TRUE(kit::testing::tap(*controls->btnPlayVideo())) << "the video's pause";
-    EXPECT_TRUE(settleUntil([&] { return !playing(); })) << "the pause stops the video";
+    EXPECT_TRUE(pauseTheVideo());
 }
 
-TEST_P(PlayerInFrontFlowTest, AVideoPickedOnAMenuScreenPlaysInFrontOfIt) { launch(); playFromTheMenusVideos(false); }
+TEST_P(PlayerInFrontFlowTest, AVideoPickedOnAMenuScreenPlaysInFrontOfIt)
+{
+    launch();
+    playFromTheMenusVideos(false);
+}
 
 TEST_P(PlayerInFrontFlowTest, AVideoPickedOnAMenuScreenIsInFrontOfItAfterTheAdAtItsOpening)
 {
@@ -161,19 +150,7 @@ TEST_P(PlayerInFrontFlowTest, AVideoPickedOnAMenuScreenIsInFrontOfItAfterTheAdAt
 TEST_P(PlayerInFrontFlowTest, TheChooserOverAPlayingVideoShowsInEveryFrame)
 {
     launch();
-    VideoItem clip;
-    clip.videoId = "kmSample001";
-    clip.videoTitle = "Rovers 2-1 Athletic: all the goals";
-    clip.channelID = "UCkickmoraSampleTV00001";
-    // What a tap on a video row does.
-    VideoPlayer::shared()->play(clip);
-    auto player = VideoPlayer::shared()->screen();
-    ASSERT_TRUE(settleUntil([&] {
-        auto container = player->playerContainerView();
-        auto view = container ? container->playerView() : nullptr;
-        auto avPlayer = view ? view->player() : nullptr;
-        return avPlayer && avPlayer->rate() > 0 && player->state() == stateOfVC::fullScreen;
-    })) << "the video plays";
+    ASSERT_TRUE(playCatalogueClip());
     settle(1);
     std::shared_ptr<kit::Button> plus;
     ASSERT_TRUE(settleUntil([&] {

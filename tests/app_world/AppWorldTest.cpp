@@ -193,7 +193,16 @@ void AppWorldTest::launch(const AppScene& scene)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult AppWorldTest::showCornerPlayer()
+bool AppWorldTest::videoPlaysFullScreen()
+{
+    auto player = VideoPlayer::shared()->screen();
+    auto container = player->playerContainerView();
+    auto view = container ? container->playerView() : nullptr;
+    auto avPlayer = view ? view->player() : nullptr;
+    return avPlayer && avPlayer->rate() > 0 && player->state() == stateOfVC::fullScreen;
+}
+
+::testing::AssertionResult AppWorldTest::playCatalogueClip()
 {
     VideoItem clip;
     clip.videoId = "kmSample001";
@@ -201,15 +210,14 @@ void AppWorldTest::launch(const AppScene& scene)
     clip.channelID = "UCkickmoraSampleTV00001";
     // What a tap on a video row does.
     VideoPlayer::shared()->play(clip);
-    auto player = VideoPlayer::shared()->screen();
-    auto playing = [&] {
-        auto container = player->playerContainerView();
-        auto view = container ? container->playerView() : nullptr;
-        auto avPlayer = view ? view->player() : nullptr;
-        return avPlayer && avPlayer->rate() > 0 && player->state() == stateOfVC::fullScreen;
-    };
-    if (!settleUntil(playing))
+    if (!settleUntil(videoPlaysFullScreen))
         return ::testing::AssertionFailure() << "the video player does not play the clip";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult AppWorldTest::pauseTheVideo()
+{
+    auto player = VideoPlayer::shared()->screen();
     auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
     if (!controls)
         return ::testing::AssertionFailure() << "the video player has no controls";
@@ -223,8 +231,19 @@ void AppWorldTest::launch(const AppScene& scene)
     }
     if (auto tapped = kit::testing::tap(*controls->btnPlayVideo()); !tapped)
         return tapped << " (the video's pause)";
-    if (!settleUntil([&] { return !playing(); }))
+    if (!settleUntil([] { return !videoPlaysFullScreen(); }))
         return ::testing::AssertionFailure() << "the video's pause does not stop it";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult AppWorldTest::showCornerPlayer()
+{
+    if (auto played = playCatalogueClip(); !played)
+        return played;
+    if (auto paused = pauseTheVideo(); !paused)
+        return paused;
+    auto player = VideoPlayer::shared()->screen();
+    auto controls = kit::testing::findFirst<PlayerControlsView>(*player->view());
     if (auto tapped = kit::testing::tap(*controls->btnCloseVideo()); !tapped)
         return tapped << " (the video's minimise)";
     if (!settleUntil([&] { return player->state() == stateOfVC::minimized; }))

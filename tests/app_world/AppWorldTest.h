@@ -87,6 +87,14 @@ protected:
     // A catalogue clip plays in the video player (as a tap on a video row),
     // its pause button stops it and its minimise button sends it to the corner.
     [[nodiscard]] ::testing::AssertionResult showCornerPlayer();
+    // A catalogue clip plays in the video player, as a tap on a video row
+    // does; fails unless it comes to play full screen.
+    [[nodiscard]] ::testing::AssertionResult playCatalogueClip();
+    // The full-screen video's pause, as a finger reaches it (the picture
+    // tapped for its controls first); fails unless the video stops.
+    [[nodiscard]] ::testing::AssertionResult pauseTheVideo();
+    // Whether the video player plays a clip full screen.
+    static bool videoPlaysFullScreen();
 
     // The app's window and tab bar, once launched.
     std::shared_ptr<kit::Window> window;
