@@ -301,8 +301,9 @@ int DesktopHost::runWindow()
         return 1;
     }
     SDL_StartTextInput();
-    // Links and files the app opens go to the desktop's own programs.
-    Application::shared().setURLOpener(openWithDesktop);
+    // Links and files the app opens go to the desktop's own programs; its
+    // settings link to a page of its own.
+    Application::shared().setURLOpener(openFromApp);
     Application::shared().setClipboardWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     Application::shared().setClipboardReader([] {
         char* text = SDL_GetClipboardText();

@@ -1,6 +1,8 @@
 #include "kit/host/DesktopOpener.h"
 
 #include "kit/base/Log.h"
+#include "kit/host/AppSettingsViewController.h"
+#include "kit/ui/Application.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,6 +44,13 @@ bool openWithDesktop(const std::string& target)
         waitpid(pid, &ignored, 0);
     }).detach();
     return true;
+}
+
+bool openFromApp(const std::string& target)
+{
+    if (target == Application::openSettingsURLString)
+        return AppSettingsViewController::present();
+    return openWithDesktop(target);
 }
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/host/FolderChooserViewController.h"
 
+#include "kit/base/WeakBind.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/TableViewCell.h"
 

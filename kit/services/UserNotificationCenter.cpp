@@ -97,6 +97,21 @@ void UserNotificationCenter::setAuthorizationPolicy(AuthorizationPolicy policy)
     m_policy = policy;
 }
 
+AuthorizationStatus UserNotificationCenter::authorizationStatus() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status;
+}
+
+void UserNotificationCenter::setAuthorizationStatus(AuthorizationStatus status)
+{
+    std::lock_guard lock(m_mutex);
+    m_status = status;
+    const bool allowed = status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Provisional;
+    m_grantedOptions = allowed ? NotificationOptions::Alert | NotificationOptions::Sound | NotificationOptions::Badge : 0;
+    saveLocked();
+}
+
 void UserNotificationCenter::setPermissionPrompt(PermissionPrompt prompt)
 {
     std::lock_guard lock(m_mutex);

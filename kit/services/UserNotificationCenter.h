@@ -124,6 +124,10 @@ public:
     // ("grant", "deny" or "ask"), else grant. Ask without a prompt grants.
     void setAuthorizationPolicy(AuthorizationPolicy policy);
     void setPermissionPrompt(PermissionPrompt prompt);
+    // The kept answer, and the person changing it afterwards (the host's page
+    // of the app's permissions, tests): allowed gives alerts, sounds and badges.
+    AuthorizationStatus authorizationStatus() const;
+    void setAuthorizationStatus(AuthorizationStatus status);
 
 private:
     struct Pending {

@@ -1,8 +1,12 @@
 // Permission prompts on the desktop: an alert inside the app's window over
 // whatever is presented, the run loop going on while it is open, and the
-// chosen action giving the answer once.
+// chosen action giving the answer once; and the app's settings page, where
+// a refusal is taken back.
 #include "kit/host/PermissionAlert.h"
 #include "kit/base/Queue.h"
+#include "kit/host/AppSettingsViewController.h"
+#include "kit/host/DesktopOpener.h"
+#include "kit/ui/Application.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/testing/ui/UITest.h"
@@ -88,4 +92,52 @@ TEST_F(PermissionAlertTest, WithoutAWindowTheAnswerIsNo)
     std::vector<bool> answers;
     PermissionAlert::ask("Microphone", "?", [&answers](bool granted) { answers.push_back(granted); });
     EXPECT_EQ(answers, std::vector<bool> { false });
+}
+
+// A refusal is not for ever: the app's settings link opens the app's own
+// page, whose switch takes it back, and the next request is granted at once.
+TEST_F(PermissionAlertTest, ARefusalIsTakenBackOnTheAppsSettingsPage)
+{
+    auto& application = Application::shared();
+    application.setURLOpener(openFromApp);
+    application.openURL(Application::openSettingsURLString);
+    runFor(0.6);
+    auto page = std::dynamic_pointer_cast<AppSettingsViewController>(root->presentedViewController());
+    ASSERT_TRUE(page) << "the settings link opens the app's page";
+    EXPECT_TRUE(page->rowTitles().empty());
+    EXPECT_TRUE(kit::testing::findByText(*page->view(), AppSettingsViewController::nothingAskedText));
+    ASSERT_TRUE(kit::testing::tapText(*page->view(), AppSettingsViewController::doneTitle));
+    runFor(0.6);
+    EXPECT_FALSE(root->presentedViewController());
+
+    std::atomic<int> answer { -1 };
+    AudioSession::shared().requestRecordPermission([&answer](bool granted) { answer = granted; });
+    runFor(0.6);
+    ASSERT_TRUE(kit::testing::answerAlert("Don't Allow"));
+    runFor(0.6);
+    ASSERT_TRUE(runUntilDone([&] { return answer != -1; }));
+    EXPECT_EQ(answer, 0);
+
+    application.openURL(Application::openSettingsURLString);
+    runFor(0.6);
+    page = std::dynamic_pointer_cast<AppSettingsViewController>(root->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->rowTitles(), std::vector<std::string> { "Microphone" }) << "only what was asked for";
+    auto microphone = page->switchFor("Microphone");
+    ASSERT_TRUE(microphone);
+    EXPECT_FALSE(microphone->isOn());
+    ASSERT_TRUE(kit::testing::tap(*microphone));
+    EXPECT_TRUE(microphone->isOn());
+    EXPECT_EQ(AudioSession::shared().recordPermission(), AudioSession::RecordPermission::Granted);
+    ASSERT_TRUE(kit::testing::tapText(*page->view(), AppSettingsViewController::doneTitle));
+    runFor(0.6);
+    EXPECT_FALSE(root->presentedViewController());
+
+    answer = -1;
+    AudioSession::shared().requestRecordPermission([&answer](bool granted) { answer = granted; });
+    runFor(0.6);
+    EXPECT_FALSE(kit::testing::presentedAlert()) << "asked and answered: no prompt again";
+    ASSERT_TRUE(runUntilDone([&] { return answer != -1; }));
+    EXPECT_EQ(answer, 1);
+    application.setURLOpener(nullptr);
 }

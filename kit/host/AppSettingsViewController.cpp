@@ -1,0 +1,135 @@
+#include "kit/host/AppSettingsViewController.h"
+
+#include "kit/base/WeakBind.h"
+#include "kit/playback/AudioSession.h"
+#include "kit/services/PhotoLibrary.h"
+#include "kit/services/UserNotificationCenter.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+namespace {
+
+constexpr double barHeight = 44;
+constexpr double rowHeight = 50;
+constexpr double margin = 16;
+
+// The screen the page shows over: the last one presented from the root.
+std::shared_ptr<ViewController> frontScreen()
+{
+    auto window = Application::shared().keyWindow();
+    auto current = window ? window->rootViewController() : nullptr;
+    while (current) {
+        auto presented = current->presentedViewController();
+        if (!presented || presented == current)
+            break;
+        current = presented;
+    }
+    return current;
+}
+
+} // namespace
+
+bool AppSettingsViewController::present()
+{
+    auto presenter = frontScreen();
+    if (!presenter)
+        return false;
+    presenter->present(std::make_shared<AppSettingsViewController>(), true);
+    return true;
+}
+
+AppSettingsViewController::AppSettingsViewController() { modalPresentationStyle = ModalPresentationStyle::FullScreen; }
+
+void AppSettingsViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+    m_title = std::make_shared<Label>();
+    m_title->setFont(Font::bold(17));
+    m_title->setTextAlignment(TextAlignment::Center);
+    m_title->setText(title);
+    view()->addSubview(m_title);
+    m_done = std::make_shared<Button>();
+    m_done->setTitle(doneTitle);
+    m_done->setTitleColor(Color::rgba(0, 0.48, 1));
+    m_done->addAction(ControlEvent::TouchUpInside,
+        weakBind(*this, [](AppSettingsViewController& self, Control&) { self.dismiss(true); }));
+    view()->addSubview(m_done);
+
+    // Only what the app has asked for has a row, as on a phone.
+    auto& session = AudioSession::shared();
+    if (session.recordPermission() != AudioSession::RecordPermission::Undetermined)
+        addRow("Microphone", session.recordPermission() == AudioSession::RecordPermission::Granted, [](bool on) {
+            AudioSession::shared().setRecordPermission(
+                on ? AudioSession::RecordPermission::Granted : AudioSession::RecordPermission::Denied);
+        });
+    const auto photos = PhotoLibrary::shared().authorizationStatus();
+    if (photos == PhotoAuthorizationStatus::Authorized || photos == PhotoAuthorizationStatus::Denied)
+        addRow("Photos", photos == PhotoAuthorizationStatus::Authorized, [](bool on) {
+            PhotoLibrary::shared().setAuthorizationStatus(on ? PhotoAuthorizationStatus::Authorized : PhotoAuthorizationStatus::Denied);
+        });
+    const auto notifications = UserNotificationCenter::current().authorizationStatus();
+    if (notifications != AuthorizationStatus::NotDetermined)
+        addRow("Notifications", notifications != AuthorizationStatus::Denied, [](bool on) {
+            UserNotificationCenter::current().setAuthorizationStatus(on ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied);
+        });
+    if (m_rows.empty()) {
+        m_nothingAsked = std::make_shared<Label>();
+        m_nothingAsked->setText(nothingAskedText);
+        m_nothingAsked->setTextColor(Color::gray());
+        m_nothingAsked->setNumberOfLines(0);
+        m_nothingAsked->setTextAlignment(TextAlignment::Center);
+        view()->addSubview(m_nothingAsked);
+    }
+}
+
+void AppSettingsViewController::addRow(const std::string& rowTitle, bool on, std::function<void(bool on)> change)
+{
+    Row row { rowTitle, std::make_shared<Label>(), std::make_shared<Switch>() };
+    row.label->setText(rowTitle);
+    row.toggle->setOn(on);
+    row.toggle->addAction(ControlEvent::ValueChanged,
+        [change = std::move(change)](Control& control) { change(static_cast<Switch&>(control).isOn()); });
+    view()->addSubview(row.label);
+    view()->addSubview(row.toggle);
+    m_rows.push_back(std::move(row));
+}
+
+void AppSettingsViewController::viewDidLayoutSubviews()
+{
+    ViewController::viewDidLayoutSubviews();
+    const Rect bounds = view()->bounds();
+    const double top = view()->safeAreaInsets().top;
+    m_title->setFrame({ 80, top, bounds.width() - 160, barHeight });
+    m_done->setFrame({ bounds.width() - 80, top, 72, barHeight });
+    double y = top + barHeight;
+    for (const auto& row : m_rows) {
+        const Size toggle = row.toggle->sizeThatFits({});
+        row.label->setFrame({ margin, y, bounds.width() - 3 * margin - toggle.width, rowHeight });
+        row.toggle->setFrame({ bounds.width() - margin - toggle.width, y + (rowHeight - toggle.height) / 2, toggle.width, toggle.height });
+        y += rowHeight;
+    }
+    if (m_nothingAsked)
+        m_nothingAsked->setFrame({ margin, y + margin, bounds.width() - 2 * margin, 60 });
+}
+
+std::vector<std::string> AppSettingsViewController::rowTitles() const
+{
+    std::vector<std::string> titles;
+    for (const auto& row : m_rows)
+        titles.push_back(row.title);
+    return titles;
+}
+
+std::shared_ptr<Switch> AppSettingsViewController::switchFor(const std::string& rowTitle) const
+{
+    for (const auto& row : m_rows)
+        if (row.title == rowTitle)
+            return row.toggle;
+    return nullptr;
+}
+
+} // namespace kit
