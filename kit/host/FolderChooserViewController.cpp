@@ -154,8 +154,11 @@ std::shared_ptr<TableViewCell> FolderChooserViewController::cellForRow(TableView
     return cell;
 }
 
-void FolderChooserViewController::didSelectRow(TableView&, IndexPath path)
+void FolderChooserViewController::didSelectRow(TableView& table, IndexPath path)
 {
+    // A row is an action, not a choice that stays: left marked, the row of the
+    // next list in its place would look chosen.
+    table.deselectRow(path, false);
     if (path.row < 0 || static_cast<size_t>(path.row) >= m_rows.size())
         return;
     Row row = m_rows[static_cast<size_t>(path.row)];

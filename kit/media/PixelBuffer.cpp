@@ -6,12 +6,36 @@
 
 namespace kit {
 
+namespace {
+int strideFor(int width) { return (std::max(0, width) * 4 + 63) / 64 * 64; }
+
+// A size asked for this many times in a row is where the view settled.
+constexpr int kSettledAfter = 30;
+}
+
 PixelBuffer::PixelBuffer(int width, int height)
     : m_width(std::max(0, width))
     , m_height(std::max(0, height))
-    , m_stride((m_width * 4 + 63) / 64 * 64)
-    , m_bytes(static_cast<size_t>(m_stride) * m_height + 64, 0)
+    , m_stride(strideFor(m_width))
+    , m_bytes(bytesFor(m_width, m_height), 0)
 {
+}
+
+size_t PixelBuffer::bytesFor(int width, int height)
+{
+    return static_cast<size_t>(strideFor(width)) * std::max(0, height) + 64;
+}
+
+bool PixelBuffer::reshape(int width, int height)
+{
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (bytesFor(width, height) > m_bytes.size())
+        return false;
+    m_width = width;
+    m_height = height;
+    m_stride = strideFor(width);
+    return true;
 }
 
 void PixelBuffer::fill(uint32_t argb)
@@ -44,14 +68,46 @@ std::shared_ptr<Image> PixelBuffer::toImage() const
 
 PixelBufferPtr PixelBufferPool::makeBuffer()
 {
+    return makeBuffer(m_width, m_height);
+}
+
+PixelBufferPtr PixelBufferPool::makeBuffer(int width, int height)
+{
     std::lock_guard lock(m_mutex);
-    for (auto& buffer : m_buffers)
-        if (buffer.use_count() == 1) {
-            // Whoever let go of it last is done with its pixels.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            return buffer;
-        }
-    m_buffers.push_back(std::make_shared<PixelBuffer>(m_width, m_height));
+    if (width == m_lastWidth && height == m_lastHeight) {
+        m_sameSizeAsked = std::min(m_sameSizeAsked + 1, kSettledAfter);
+    } else {
+        m_lastWidth = width;
+        m_lastHeight = height;
+        m_sameSizeAsked = 1;
+    }
+    const size_t needed = PixelBuffer::bytesFor(width, height);
+    // The smallest free buffer it fits in, else a free one too small to keep.
+    PixelBufferPtr* fits = nullptr;
+    PixelBufferPtr* tooSmall = nullptr;
+    for (auto& buffer : m_buffers) {
+        if (buffer.use_count() != 1)
+            continue;
+        size_t has = buffer->m_bytes.size();
+        if (has < needed)
+            tooSmall = &buffer;
+        else if (!fits || has < (*fits)->m_bytes.size())
+            fits = &buffer;
+    }
+    if (fits && (m_sameSizeAsked < kSettledAfter || (*fits)->m_bytes.size() <= 2 * needed)) {
+        // Whoever let go of it last is done with its pixels.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        (*fits)->reshape(width, height);
+        return *fits;
+    }
+    // Made anew in place of one that is of no use at this size, so the pool
+    // holds no more buffers than were ever out at once.
+    PixelBufferPtr* slot = fits ? fits : tooSmall;
+    if (slot) {
+        *slot = std::make_shared<PixelBuffer>(width, height);
+        return *slot;
+    }
+    m_buffers.push_back(std::make_shared<PixelBuffer>(width, height));
     return m_buffers.back();
 }
 

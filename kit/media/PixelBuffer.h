@@ -29,6 +29,11 @@ public:
     std::shared_ptr<Image> toImage() const;
 
 private:
+    friend class PixelBufferPool;
+    static size_t bytesFor(int width, int height);
+    // Takes another size within the memory it has; false when it does not fit.
+    bool reshape(int width, int height);
+
     int m_width;
     int m_height;
     int m_stride;
@@ -37,21 +42,29 @@ private:
 
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
 
-// A pool of same-sized buffers that are handed out again once released
-// (a buffer is free when only the pool holds it). Safe from any thread.
+// A pool of buffers that are handed out again once released (a buffer is
+// free when only the pool holds it). Safe from any thread.
 class PixelBufferPool {
 public:
     PixelBufferPool(int width, int height) : m_width(width), m_height(height) {}
     int width() const { return m_width; }
     int height() const { return m_height; }
-    // A free buffer (contents undefined); new buffers are made as needed.
+    // A free buffer of the pool's size (contents undefined); new buffers are made as needed.
     PixelBufferPtr makeBuffer();
+    // A free buffer of the given size. A free one made for a larger picture
+    // is taken in, so pictures that shrink step by step (a view resized
+    // frame by frame) need no new memory; once one size has been asked for a
+    // while, buffers far larger than it are made again at that size.
+    PixelBufferPtr makeBuffer(int width, int height);
 
 private:
     int m_width;
     int m_height;
     std::mutex m_mutex;
     std::vector<PixelBufferPtr> m_buffers;
+    int m_lastWidth = -1;
+    int m_lastHeight = -1;
+    int m_sameSizeAsked = 0; // times in a row the last size was asked for
 };
 
 } // namespace kit

@@ -289,8 +289,12 @@ void View::layoutIfNeeded()
 {
     KIT_ASSERT_MAIN_THREAD();
     layoutOwnIfNeeded();
+    // A hidden subview draws nothing: it and its subtree keep their marks
+    // until it shows, so what it holds (a title, a list) is not measured
+    // for nothing meanwhile.
     for (auto& child : std::vector<std::shared_ptr<View>>(m_subviews))
-        child->layoutIfNeeded();
+        if (!child->isHidden())
+            child->layoutIfNeeded();
 }
 
 void View::layoutIfNeeded(const View& front)
@@ -304,10 +308,12 @@ void View::layoutIfNeeded(const View& front)
     bool passed = false;
     for (auto& child : std::vector<std::shared_ptr<View>>(m_subviews)) {
         if (passed || child.get() == &front) {
-            child->layoutIfNeeded();
+            if (!child->isHidden())
+                child->layoutIfNeeded();
             passed = true;
         } else if (front.isDescendant(child.get())) {
-            child->layoutIfNeeded(front);
+            if (!child->isHidden())
+                child->layoutIfNeeded(front);
             passed = true;
         }
     }

@@ -178,6 +178,8 @@ void InterstitialController::didFail()
 void InterstitialController::coverPlayers()
 {
     auto player = VideoPlayer::shared();
+    // What was over the player belongs to this ad alone.
+    m_screensOverPlayer.reset();
     if (isPlayerOnScreen(*player)) {
         if (auto view = floatingPlayerView(m_app)) {
             m_screensOverPlayer = presentedScreensOver(*view);

@@ -76,8 +76,9 @@ void ChooseMatchesVC::viewDidLayoutSubviews()
         table->setFrame({0, top, bounds.width(), bounds.height() - top});
     if (auto message = messageView())
         message->setFrame({16, top + 16, bounds.width() - 32, 120});
+    // Above the home indicator's strip on phones that have one.
     if (auto done = btnDone())
-        done->setFrame({bounds.width() / 2 - 80, bounds.height() - 44 - 24, 160, 44});
+        done->setFrame({bounds.width() / 2 - 80, bounds.height() - view()->safeAreaInsets().bottom - 44 - 24, 160, 44});
 }
 
 void ChooseMatchesVC::viewDidLoad()

@@ -27,6 +27,14 @@
 #include <cmath>
 #include <system_error>
 
+namespace {
+
+// The picture inside each effect tile, and how faint a control that takes no tap is drawn.
+constexpr int effectPictureTag = 70;
+constexpr double disabledAlpha = 0.35;
+
+} // namespace
+
 void PlaySoundsViewController::registerScene()
 {
     kit::Storyboard::registerClass<PlaySoundsViewController>(storyboardName, identifier);
@@ -103,8 +111,12 @@ void PlaySoundsViewController::setupAudio()
 void PlaySoundsViewController::setEffectButtonsEnabled(bool enabled)
 {
     for (const auto& weak : m_effectButtons)
-        if (auto button = weak.lock())
+        if (auto button = weak.lock()) {
             button->setEnabled(enabled);
+            // A tile that takes no tap while an effect plays looks it, picture and all.
+            if (auto picture = button->viewWithTag(effectPictureTag))
+                picture->setAlpha(enabled ? 1.0 : disabledAlpha);
+        }
 }
 
 void PlaySoundsViewController::playSoundForButton(kit::Button& sender)
@@ -294,7 +306,6 @@ constexpr double effectsSceneButtonHeight = 44;
 
 // The tiles' pictures (drawn by make-icons), by button tag.
 const char* const pictures[] = { "effect-slow", "effect-fast", "effect-high", "effect-low", "effect-echo", "effect-reverb" };
-constexpr int effectPictureTag = 70;
 const char* const titles[] = { "Slow", "Fast", "High Pitch", "Low Pitch", "Echo", "Reverb" };
 
 } // namespace
@@ -312,6 +323,7 @@ void PlaySoundsViewController::loadView()
         auto button = kit::Button::withTitle(titles[tag]);
         button->setTitleColor(themedTextColor(), kit::ControlState::Normal);
         button->setTitleColor(themedTextColor().withAlpha(0.5), kit::ControlState::Highlighted);
+        button->setTitleColor(themedTextColor().withAlpha(disabledAlpha), kit::ControlState::Disabled);
         button->titleLabel()->setFont(appFont("-Regular", 13));
         // The picture above the title; taps pass through it to the button.
         auto picture = std::make_shared<kit::ImageView>(kit::namedImage(pictures[tag]));
@@ -327,6 +339,7 @@ void PlaySoundsViewController::loadView()
         m_effectButtons[static_cast<size_t>(tag)] = button;
     }
     auto stop = makeGlyphButton("circle-stop", 44, themedTextColor());
+    stop->setTitleColor(themedTextColor().withAlpha(disabledAlpha), kit::ControlState::Disabled);
     stop->addAction(kit::ControlEvent::TouchUpInside, [this](kit::Control&) { stopButtonPressed(); });
     auto save = kit::Button::withTitle("Save Sound Effect");
     save->titleLabel()->setFont(appFont("-Semibold", 15));

@@ -1,6 +1,8 @@
 // kit's own file chooser, used where the desktop has no portal: the roots,
 // a folder's subfolders and accepted files, up, choose and cancel — and the
 // desktop chooser presenting it over a picker.
+#include "kit/draw/Drawing.h"
+#include "kit/draw/Renderer.h"
 #include "kit/host/DesktopFileChooser.h"
 #include "kit/host/FolderChooserViewController.h"
 #include "kit/testing/ui/UITest.h"
@@ -21,6 +23,7 @@ protected:
     void SetUp() override
     {
         UITest::SetUp();
+        installDrawing();
         music = home / "user" / "Music";
         fs::create_directories(music / "Live");
         fs::create_directories(music / ".hidden");
@@ -52,6 +55,20 @@ protected:
         return table && kit::testing::pickRow(*table, {0, static_cast<int>(found - titles.begin())});
     }
 
+    // Whether a row of the list shows marked: its right end, where no text
+    // lies, against that of a row nobody touched.
+    bool looksMarked(FolderChooserViewController& chooser, int row, int untouched)
+    {
+        auto table = kit::testing::findFirst<TableView>(*chooser.view());
+        window->layoutIfNeeded();
+        auto picture = Renderer::renderView(*window, 1.0);
+        auto rightEnd = [&](int index) {
+            const Rect rect = table->convert(table->rectForRow({0, index}), nullptr);
+            return picture->pixel(static_cast<int>(rect.maxX() - 8), static_cast<int>(rect.midY()));
+        };
+        return rightEnd(row) != rightEnd(untouched);
+    }
+
     fs::path music;
     std::shared_ptr<ViewController> root;
     std::vector<std::optional<std::vector<std::string>>> answers;
@@ -68,6 +85,7 @@ TEST_F(FolderChooserTest, ListsFoldersThenAcceptedFilesAndChoosesOne)
         << "hidden entries and other types are left out";
     ASSERT_TRUE(pick(*chooser, "Live"));
     EXPECT_EQ(chooser->rowTitles(), (std::vector<std::string>{"Up", "encore.wav"}));
+    EXPECT_FALSE(looksMarked(*chooser, 1, 0)) << "the file now where the folder was tapped is not shown chosen";
     ASSERT_TRUE(pick(*chooser, "Up"));
     ASSERT_TRUE(pick(*chooser, "Up"));
     EXPECT_FALSE(chooser->currentFolder()) << "up from a root goes back to the roots";

@@ -530,6 +530,48 @@ TEST_F(FrameLoopTest, AScreenUnderAWholeWindowCoverIsLaidOutOnceItShows)
     EXPECT_EQ(picture->pixel(2 * 340, 2 * 35), green) << "the window beside the narrowed screen";
 }
 
+// A hidden screen is not laid out while hidden, however it changes (what
+// it holds is not measured for nothing); once shown it is laid out anew and
+// shows so. On the window, and over a view that covers the whole window,
+// where only what lies in front of that view is laid out.
+TEST_F(FrameLoopTest, AHiddenScreenIsLaidOutOnceItShows)
+{
+    for (bool overACover : { false, true }) {
+        SCOPED_TRACE(overACover ? "over a whole-window cover" : "on the window");
+        placeWindow();
+        if (overACover)
+            addScreen(0x0000ff);
+        auto screen = std::make_shared<MarkedScreen>(kit::Rect { 0, 100, 375, 200 });
+        screen->setBackgroundColor(kit::Color::fromRGB(0xffffff));
+        screen->mark->setBackgroundColor(kit::Color::fromRGB(0xff0000));
+        screen->addSubview(screen->mark);
+        screen->setHidden(true);
+        window->addSubview(screen);
+        kit::FrameLoop shown;
+        auto frame = [&] {
+            clock->advance(0);
+            if (!shown.runTurn())
+                return false;
+            picture = shown.drawFrame(2);
+            return true;
+        };
+        ASSERT_TRUE(frame());
+        // It narrows while hidden (a bar beside it came).
+        kit::mainQueue().async([&] {
+            screen->setFrame({ 0, 100, 300, 200 });
+            screen->setNeedsLayout();
+        });
+        frame();
+        EXPECT_EQ(screen->layouts, 0) << "laid out while hidden";
+
+        kit::mainQueue().async([&] { screen->setHidden(false); });
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(screen->layouts, 1) << "laid out once it shows";
+        EXPECT_EQ(picture->pixel(2 * 265, 2 * 135), red) << "the mark at the narrowed screen's end";
+        EXPECT_NE(picture->pixel(2 * 340, 2 * 135), red) << "no mark where the wide screen ended";
+    }
+}
+
 // Slow to draw, as a page of pictures is on a loaded machine: the clock
 // runs on while a frame is drawn.
 class SlowToDraw : public kit::View {

@@ -240,6 +240,30 @@ TEST_F(ChooseMatchesTest, TicksFollowTheMatchIdAndDonePostsThemInTickingOrder)
     EXPECT_FALSE(base->presentedViewController());
 }
 
+// The done button sits where a thumb reaches it: clear of the home
+// indicator's strip on a phone with one, and takes a finger's tap there.
+TEST_F(ChooseMatchesTest, DoneLiesAboveTheHomeIndicatorOnEveryDevice)
+{
+    for (const auto& profile : {kit::DeviceProfile::phone(), kit::DeviceProfile::notchPhone(), kit::DeviceProfile::pad()}) {
+        SCOPED_TRACE(profile.size.width);
+        kit::Screen::setProfile(profile);
+        window = std::make_shared<kit::Window>();
+        auto chooser = open(kit::Json::array({match("m1", "Fixture", day(0)), match("m2", "Fixture", day(0))}));
+        row(*chooser, 0, 0)->btnChooseMatch_Clicked();
+        window->layoutIfNeeded();
+        auto done = chooser->btnDone();
+        const kit::Rect frame = done->convert(done->bounds(), nullptr);
+        EXPECT_LE(frame.maxY(), profile.size.height - profile.safeAreaInsets.bottom);
+        int posts = 0;
+        auto token = kit::NotificationCenter::defaultCenter().addObserver(ChooseMatchesVC::matchesChosenNotification,
+            [&](const kit::Notification&) { ++posts; });
+        EXPECT_TRUE(kit::testing::tap(*done));
+        runFor(1);
+        EXPECT_EQ(posts, 1);
+    }
+    kit::Screen::setProfile(kit::DeviceProfile::phone());
+}
+
 TEST_F(ChooseMatchesTest, DoneWithNothingTickedOrBackPostsNothing)
 {
     int posts = 0;

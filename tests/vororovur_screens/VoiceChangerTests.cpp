@@ -283,3 +283,37 @@ TEST_F(VoiceChangerTest, EveryEffectTileShowsItsPicture)
         EXPECT_GT(title.minY(), frame.minY() + frame.height() * 0.55) << "tile " << tag << ": the title is under the picture";
     }
 }
+
+// Tiles take no tap while an effect plays, and the Stop none while nothing
+// plays: each must look it, or a tap that does nothing looks like a fault.
+TEST_F(VoiceChangerTest, TheTilesAndTheStopLookAsTheyTakeATap)
+{
+    auto screen = open(take());
+    auto litIn = [&](kit::View& view) {
+        window->layoutIfNeeded();
+        auto picture = kit::Renderer::renderView(*window, 1.0);
+        const kit::Rect frame = view.convert(view.bounds(), nullptr);
+        int lit = 0;
+        for (double y = frame.minY(); y < frame.maxY(); y += 1)
+            for (double x = frame.minX(); x < frame.maxX(); x += 1)
+                lit += ((picture->pixel(static_cast<int>(x), static_cast<int>(y)) >> 8) & 0xff) > 180;
+        return lit;
+    };
+    auto& fast = *screen->effectButton(ButtonType::fast);
+    auto& stop = *screen->stopButton();
+    const int fastAtRest = litIn(fast);
+    const int stopAtRest = litIn(stop);
+    ASSERT_GT(fastAtRest, 100);
+
+    ASSERT_TRUE(kit::testing::tap(*screen->effectButton(ButtonType::slow)));
+    ASSERT_TRUE(screen->isPlaying());
+    EXPECT_LT(litIn(fast), fastAtRest / 10) << "a tile that takes no tap is drawn faint, picture and title";
+    EXPECT_GT(litIn(stop), stopAtRest + 100) << "the Stop, which now takes a tap, is drawn bright";
+    EXPECT_FALSE(kit::testing::tap(fast)) << "the screen under it takes the tap";
+    EXPECT_EQ(screen->currentAudioEffect(), ButtonType::slow);
+
+    ASSERT_TRUE(kit::testing::tap(stop));
+    EXPECT_FALSE(screen->isPlaying());
+    EXPECT_EQ(litIn(fast), fastAtRest);
+    EXPECT_EQ(litIn(stop), stopAtRest);
+}

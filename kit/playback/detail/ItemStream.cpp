@@ -275,7 +275,8 @@ struct Decoders {
     CodecContextPtr video;
     SwrPtr resampler;
     SwsPtr scaler;
-    std::unique_ptr<PixelBufferPool> pictures; // buffers of the size pictures are made at
+    // Buffers for the pictures; as a view shrinks, those made for its larger sizes are taken in.
+    PixelBufferPool pictures {0, 0};
     int outputRate = 0;
     int outputChannels = 0;
     FramePtr frame = makeFrame();
@@ -383,9 +384,7 @@ PixelBufferPtr convertPicture(Decoders& decoders, const AVFrame& frame, int widt
         nullptr));
     if (!decoders.scaler)
         return nullptr;
-    if (!decoders.pictures || decoders.pictures->width() != width || decoders.pictures->height() != height)
-        decoders.pictures = std::make_unique<PixelBufferPool>(width, height);
-    PixelBufferPtr picture = decoders.pictures->makeBuffer();
+    PixelBufferPtr picture = decoders.pictures.makeBuffer(width, height);
     uint8_t* planes[4] = {picture->data(), nullptr, nullptr, nullptr};
     int strides[4] = {picture->stride(), 0, 0, 0};
     if (sws_scale(decoders.scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
