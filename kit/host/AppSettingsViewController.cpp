@@ -62,19 +62,23 @@ void AppSettingsViewController::viewDidLoad()
     // Only what the app has asked for has a row, as on a phone.
     auto& session = AudioSession::shared();
     if (session.recordPermission() != AudioSession::RecordPermission::Undetermined)
-        addRow("Microphone", session.recordPermission() == AudioSession::RecordPermission::Granted, [](bool on) {
-            AudioSession::shared().setRecordPermission(
-                on ? AudioSession::RecordPermission::Granted : AudioSession::RecordPermission::Denied);
-        });
+        addRow("Microphone", session.recordPermission() == AudioSession::RecordPermission::Granted)
+            ->addAction(ControlEvent::ValueChanged, [](Control& toggle) {
+                AudioSession::shared().setRecordPermission(static_cast<Switch&>(toggle).isOn()
+                        ? AudioSession::RecordPermission::Granted
+                        : AudioSession::RecordPermission::Denied);
+            });
     const auto photos = PhotoLibrary::shared().authorizationStatus();
     if (photos == PhotoAuthorizationStatus::Authorized || photos == PhotoAuthorizationStatus::Denied)
-        addRow("Photos", photos == PhotoAuthorizationStatus::Authorized, [](bool on) {
-            PhotoLibrary::shared().setAuthorizationStatus(on ? PhotoAuthorizationStatus::Authorized : PhotoAuthorizationStatus::Denied);
+        addRow("Photos", photos == PhotoAuthorizationStatus::Authorized)->addAction(ControlEvent::ValueChanged, [](Control& toggle) {
+            PhotoLibrary::shared().setAuthorizationStatus(
+                static_cast<Switch&>(toggle).isOn() ? PhotoAuthorizationStatus::Authorized : PhotoAuthorizationStatus::Denied);
         });
     const auto notifications = UserNotificationCenter::current().authorizationStatus();
     if (notifications != AuthorizationStatus::NotDetermined)
-        addRow("Notifications", notifications != AuthorizationStatus::Denied, [](bool on) {
-            UserNotificationCenter::current().setAuthorizationStatus(on ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied);
+        addRow("Notifications", notifications != AuthorizationStatus::Denied)->addAction(ControlEvent::ValueChanged, [](Control& toggle) {
+            UserNotificationCenter::current().setAuthorizationStatus(
+                static_cast<Switch&>(toggle).isOn() ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied);
         });
     if (m_rows.empty()) {
         m_nothingAsked = std::make_shared<Label>();
@@ -86,16 +90,15 @@ void AppSettingsViewController::viewDidLoad()
     }
 }
 
-void AppSettingsViewController::addRow(const std::string& rowTitle, bool on, std::function<void(bool on)> change)
+std::shared_ptr<Switch> AppSettingsViewController::addRow(const std::string& rowTitle, bool on)
 {
     Row row { rowTitle, std::make_shared<Label>(), std::make_shared<Switch>() };
     row.label->setText(rowTitle);
     row.toggle->setOn(on);
-    row.toggle->addAction(ControlEvent::ValueChanged,
-        [change = std::move(change)](Control& control) { change(static_cast<Switch&>(control).isOn()); });
     view()->addSubview(row.label);
     view()->addSubview(row.toggle);
-    m_rows.push_back(std::move(row));
+    m_rows.push_back(row);
+    return row.toggle;
 }
 
 void AppSettingsViewController::viewDidLayoutSubviews()

@@ -10,7 +10,6 @@
 #include "kit/ui/Switch.h"
 #include "kit/ui/ViewController.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,8 @@ private:
         std::shared_ptr<Label> label;
         std::shared_ptr<Switch> toggle;
     };
-    void addRow(const std::string& rowTitle, bool on, std::function<void(bool on)> change);
+    // A row showing the answer; its switch is returned for the change's action.
+    std::shared_ptr<Switch> addRow(const std::string& rowTitle, bool on);
 
     std::shared_ptr<Label> m_title;
     std::shared_ptr<Button> m_done;
