@@ -4,12 +4,16 @@
 // An absent value is std::nullopt around it, never a special AttributeValue.
 // Conversions are explicit through the typed readers, which give nullopt for a
 // value of another kind (except number(), which also reads integers).
+//
+// ValueSlot is where an object keeps one attribute's value: a value or none,
+// as std::optional<AttributeValue> holds it, in a value's own size.
 #pragma once
 
 #include "kit/base/Date.h"
 
 #include <concepts>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +23,8 @@
 namespace kit {
 
 using Bytes = std::vector<std::uint8_t>;
+
+class ValueSlot;
 
 class AttributeValue {
 public:
@@ -59,6 +65,13 @@ public:
     bool operator==(const AttributeValue&) const = default;
 
 private:
+    friend class ValueSlot;
+    // Held only by an empty ValueSlot, never by a value handed out.
+    struct Absent {
+        bool operator==(const Absent&) const = default;
+    };
+    explicit AttributeValue(Absent) noexcept : storage(Absent {}) { }
+
     template <typename T>
     std::optional<T> inKind() const
     {
@@ -67,7 +80,72 @@ private:
         return std::nullopt;
     }
 
-    std::variant<std::string, std::int64_t, double, bool, Date, Bytes> storage;
+    std::variant<std::string, std::int64_t, double, bool, Date, Bytes, Absent> storage;
+};
+
+// An attribute's value or none, as an optional value reads, without the
+// optional's own flag: an object keeps one for each attribute, and a big save
+// writes and reads thousands, so each is 8 bytes smaller.
+class ValueSlot {
+public:
+    ValueSlot() noexcept : stored(AttributeValue::Absent {}) { }
+    ValueSlot(const std::optional<AttributeValue>& value) : stored(value ? *value : AttributeValue(AttributeValue::Absent {})) { }
+
+    bool has_value() const { return !std::holds_alternative<AttributeValue::Absent>(stored.storage); }
+    explicit operator bool() const { return has_value(); }
+    // The value; only while there is one.
+    const AttributeValue& operator*() const { return stored; }
+    const AttributeValue* operator->() const { return &stored; }
+
+    // Makes the value right here from `arguments`, as AttributeValue's
+    // constructors take them; none is left when that throws.
+    template <typename... Arguments>
+    void emplace(Arguments&&... arguments)
+    {
+        // An empty slot has nothing to destroy: the new value is made over it
+        // (most slots a save or fetch fills are empty).
+        if (has_value())
+            reset();
+        try {
+            ::new (&stored) AttributeValue(std::forward<Arguments>(arguments)...);
+        } catch (...) {
+            ::new (&stored) AttributeValue(AttributeValue::Absent {});
+            throw;
+        }
+    }
+    void reset() noexcept { stored.storage.emplace<AttributeValue::Absent>(); }
+
+    ValueSlot& operator=(const std::optional<AttributeValue>& value)
+    {
+        if (value)
+            stored = *value;
+        else
+            reset();
+        return *this;
+    }
+    ValueSlot& operator=(std::optional<AttributeValue>&& value)
+    {
+        if (value)
+            stored = std::move(*value);
+        else
+            reset();
+        return *this;
+    }
+    ValueSlot& operator=(const AttributeValue& value)
+    {
+        stored = value;
+        return *this;
+    }
+
+    bool operator==(const std::optional<AttributeValue>& value) const
+    {
+        return value ? has_value() && stored == *value : !has_value();
+    }
+    bool operator==(const ValueSlot&) const = default;
+    std::optional<AttributeValue> optional() const { return has_value() ? std::optional<AttributeValue>(stored) : std::nullopt; }
+
+private:
+    AttributeValue stored;
 };
 
 } // namespace kit

@@ -2,14 +2,13 @@
 
 #include "kit/data/ObjectContext.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
 namespace kit {
 
 namespace {
-
-using ValueSlot = ManagedObject::ValueSlot;
 
 // Allocates an object's shared block with room for its values after it and
 // tells the object being made where that room is.
@@ -91,8 +90,8 @@ const AttributeValue* ManagedObject::valueInPlace(std::string_view key) const
 
 std::optional<AttributeValue> ManagedObject::value(std::string_view key) const
 {
-    auto* stored = valueInPlace(key);
-    return stored ? std::optional<AttributeValue>(*stored) : std::nullopt;
+    auto index = entityDescription->indexOf(key);
+    return index ? values[*index].optional() : std::nullopt;
 }
 
 // Each typed reader copies only the value it gives.
@@ -150,8 +149,10 @@ bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue>
         owner = context.lock();
     // The saved state is kept from the first change on, for a rollback;
     // saves and fetches need no copy of it.
-    if (owner)
-        savedValues.assign(values.begin(), values.end());
+    if (owner) {
+        savedValues = std::make_unique<ValueSlot[]>(values.size());
+        std::copy(values.begin(), values.end(), savedValues.get());
+    }
     values[*index] = std::move(value);
     if (owner) {
         updated = true;

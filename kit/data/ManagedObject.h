@@ -50,9 +50,11 @@ public:
     // The same for a value given as it is. Text or a date given to an object
     // not yet saved is made right in its place, with no value moved through
     // an optional (a new row's values are set one by one, many a save).
+    // Inline, so a key written out where it is called is looked up as the
+    // program is compiled.
     template <typename T>
         requires std::constructible_from<AttributeValue, T&&>
-    bool setValue(std::string_view key, T&& value)
+    [[gnu::always_inline]] bool setValue(std::string_view key, T&& value)
     {
         using Given = std::remove_cvref_t<T>;
         constexpr bool isText = std::is_convertible_v<T&&, std::string_view> && !std::same_as<Given, AttributeValue>;
@@ -81,8 +83,6 @@ private:
     };
 
 public:
-    using ValueSlot = std::optional<AttributeValue>;
-
     // Made by its context only, through make(): `room` is where its values
     // go, filled in once make() has allocated it.
     ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context,
@@ -100,9 +100,10 @@ private:
     // The attribute's value where it is kept; null when absent or unknown.
     const AttributeValue* valueInPlace(std::string_view key) const;
     // Sets a value of an object not yet saved through `make`, when the
-    // attribute is of `type`; false, and nothing changes, otherwise.
+    // attribute is of `type`; false, and nothing changes, otherwise (inline,
+    // as setValue).
     template <typename Make>
-    bool setNewValue(std::string_view key, AttributeType type, Make&& make)
+    [[gnu::always_inline]] bool setNewValue(std::string_view key, AttributeType type, Make&& make)
     {
         auto index = entityDescription->indexOf(key);
         if (!index || entityDescription->attributes()[*index].type != type)
@@ -117,8 +118,9 @@ private:
     std::optional<std::int64_t> rowId;
     // One an attribute, in the allocation make() made (not copied with the object).
     std::span<ValueSlot> values;
-    // While updated: the values as last saved or fetched; rollback returns to them.
-    std::vector<ValueSlot> savedValues;
+    // While updated: the values as last saved or fetched (one an attribute);
+    // rollback returns to them.
+    std::unique_ptr<ValueSlot[]> savedValues;
     bool inserted = false;
     bool deleted = false;
     bool updated = false;

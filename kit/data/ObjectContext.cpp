@@ -86,7 +86,7 @@ private:
 
 // Binds an object's values without copying them: the object holds them
 // unchanged until the statement has run.
-bool bindValues(SqlStatement& statement, std::span<const std::optional<AttributeValue>> values, int first = 1)
+bool bindValues(SqlStatement& statement, std::span<const ValueSlot> values, int first = 1)
 {
     return statement.bindAllInPlace(first, values);
 }
@@ -414,7 +414,7 @@ std::optional<DataError> ObjectContext::writeChanges()
     }
     for (auto& object : updatedObjects) {
         object->updated = false;
-        object->savedValues.clear();
+        object->savedValues.reset();
     }
     for (auto& object : deletedObjects) {
         object->deleted = false;
@@ -438,8 +438,8 @@ void ObjectContext::rollback()
         object->attached = false;
     }
     for (auto& object : updatedObjects) {
-        std::move(object->savedValues.begin(), object->savedValues.end(), object->values.begin());
-        object->savedValues.clear();
+        std::move(object->savedValues.get(), object->savedValues.get() + object->values.size(), object->values.begin());
+        object->savedValues.reset();
         object->updated = false;
     }
     for (auto& object : deletedObjects)

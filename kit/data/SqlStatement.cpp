@@ -64,7 +64,7 @@ namespace {
 
 } // namespace
 
-bool SqlStatement::bindAllInPlace(int first, std::span<const std::optional<AttributeValue>> values)
+bool SqlStatement::bindAllInPlace(int first, std::span<const ValueSlot> values)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
         const auto& value = values[index];
@@ -179,7 +179,12 @@ std::optional<AttributeValue> SqlStatement::value(int column, AttributeType type
     return value;
 }
 
-void SqlStatement::readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const
+void SqlStatement::readInto(ValueSlot& slot, int column, AttributeType type) const { read(slot, column, type); }
+
+void SqlStatement::readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const { read(slot, column, type); }
+
+template <typename Slot>
+void SqlStatement::read(Slot& slot, int column, AttributeType type) const
 {
     // Text tells NULL by itself, as in optionalText(); only the other types
     // ask the column's type.

@@ -40,7 +40,7 @@ public:
     bool bindReal(int index, double real);
     // bindInPlace for each of `values`, the first at parameter `first`, the
     // next at first + 1 and so on (a row of a save).
-    bool bindAllInPlace(int first, std::span<const std::optional<AttributeValue>> values);
+    bool bindAllInPlace(int first, std::span<const ValueSlot> values);
     // Runs one step: true with a row (SQLITE_ROW) or when done; false on an
     // error (error() says why). done() tells the two successes apart.
     bool step();
@@ -60,10 +60,13 @@ public:
     std::optional<AttributeValue> value(int column, AttributeType type) const;
     // The same, made right in `slot` (a fetch fills its objects' values
     // without a temporary value a column).
+    void readInto(ValueSlot& slot, int column, AttributeType type) const;
     void readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const;
 
 private:
     bool bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime);
+    template <typename Slot>
+    void read(Slot& slot, int column, AttributeType type) const;
 
     sqlite3* database;
     sqlite3_stmt* statement = nullptr;

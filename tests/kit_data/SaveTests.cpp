@@ -273,6 +273,64 @@ TEST_F(SaveTest, ABigSaveOfObjectsNobodyHoldsEndsWholeForTheOnesKept)
     EXPECT_EQ(titles.back(), "row-changed");
 }
 
+// A saved object keeps each value or its absence. Setting what it holds is
+// no change; anything else is (a value where there was none, none where
+// there was one, an empty value for none), and a rollback brings back every
+// value and every absence as saved, while a save writes the change.
+TEST_F(SaveTest, OnlyAnotherValueOrAbsenceIsAChangeAndRollbackRestoresEachAsSaved)
+{
+    const std::vector<std::pair<std::string, std::optional<AttributeValue>>> saved = {
+        { "title", AttributeValue("kept") }, { "small", std::nullopt }, { "medium", AttributeValue(7) },
+        { "large", std::nullopt }, { "ratio", AttributeValue(0.5) }, { "flag", AttributeValue(false) },
+        { "updateTime", AttributeValue(Date::fromSeconds(100)) }, { "payload", AttributeValue(Bytes {}) },
+    };
+    auto object = context->insert("Sample");
+    for (const auto& [name, value] : saved)
+        ASSERT_TRUE(object->setValue(name, value));
+    ASSERT_FALSE(context->save());
+
+    const struct {
+        std::string attribute;
+        std::optional<AttributeValue> value;
+        bool change;
+    } cases[] = {
+        { "title", AttributeValue("kept"), false },
+        { "small", std::nullopt, false },
+        { "medium", AttributeValue(7), false },
+        { "ratio", AttributeValue(0.5), false },
+        { "flag", AttributeValue(false), false },
+        { "updateTime", AttributeValue(Date::fromSeconds(100)), false },
+        { "payload", AttributeValue(Bytes {}), false },
+        { "title", std::nullopt, true },
+        { "small", AttributeValue(0), true },
+        { "large", AttributeValue(0), true },
+        { "flag", AttributeValue(true), true },
+        { "payload", std::nullopt, true },
+        { "medium", std::nullopt, true },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.attribute);
+        ASSERT_TRUE(object->setValue(row.attribute, row.value));
+        EXPECT_EQ(context->hasChanges(), row.change);
+        EXPECT_EQ(object->value(row.attribute), row.value);
+        context->rollback();
+        for (const auto& [name, value] : saved)
+            EXPECT_EQ(object->value(name), value) << "after the rollback: " << name;
+        if (!row.change)
+            continue;
+        ASSERT_TRUE(object->setValue(row.attribute, row.value));
+        ASSERT_FALSE(context->save());
+        auto stored = ObjectContext::make(store)->fetch(FetchRequest("Sample"));
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->size(), 1u);
+        EXPECT_EQ((*stored)[0]->value(row.attribute), row.value) << "stored";
+        // Back as saved for the next row.
+        auto before = std::find_if(saved.begin(), saved.end(), [&](const auto& entry) { return entry.first == row.attribute; });
+        ASSERT_TRUE(object->setValue(row.attribute, before->second));
+        ASSERT_FALSE(context->save());
+    }
+}
+
 TEST_F(SaveTest, RollbackDropsPendingChanges)
 {
     auto object = insertTitled("saved");

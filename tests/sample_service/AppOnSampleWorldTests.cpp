@@ -903,6 +903,38 @@ TEST_F(AppOnSampleWorldTest, TheOpenSideMenuClosesByItsMenuButtonAndByEscape)
     SideMenuPresenter::reset();
 }
 
+// Another league picked with a finger covers the screen while it loads,
+// yet the tab's menu button stays on top of the title bar: it still takes
+// a tap and opens the side menu.
+TEST_F(AppOnSampleWorldTest, TheTablesMenuButtonStillOpensTheMenuAfterAnotherLeagueIsPicked)
+{
+    launch();
+    closeInterstitial();
+    auto tables = showTab<LeagueRankViewController>();
+    ASSERT_TRUE(tables);
+    closeInterstitial(0);
+    ASSERT_TRUE(runUntilDone([&] {
+        kit::mainRunLoop().drain();
+        return showsText("Northbridge Rovers");
+    }));
+    auto window = kit::Application::shared().keyWindow();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(kit::testing::tapText(*tables->view(), "La Liga"));
+    closeInterstitial();
+    ASSERT_TRUE(runUntilDone([&] {
+        kit::mainRunLoop().drain();
+        return showsText("Real Costaverde");
+    })) << "the second league's standings";
+    window->layoutIfNeeded();
+    auto menuButton = menuButtonIn(*tables->view());
+    ASSERT_TRUE(menuButton);
+    EXPECT_TRUE(kit::testing::tap(*menuButton)) << "nothing lies over the menu button";
+    runFor(1);
+    auto menu = SideMenuPresenter::shared().menuScreen();
+    EXPECT_TRUE(menu && menu->view()->window()) << "the side menu opened";
+    SideMenuPresenter::reset();
+}
+
 TEST_F(AppOnSampleWorldTest, TheHomeFeedShowsItsSectionTitlesItsLastCardAboveTheBannerAndFoldsTheMenuButtonWithItsHeader)
 {
     launch();

@@ -19,6 +19,8 @@
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
+#include <iterator>
 
 void LeagueRankViewController::registerScreen()
 {
@@ -155,12 +157,25 @@ void LeagueRankViewController::loadRounds(const PlaylistItem& item)
     roundItems.clear();
     if (auto table = tblData())
         table->setContentOffset({ 0, 0 }, false);
-    m_cover = LoadingOverlay::shared().showDimOverlay(*view());
-
     // The dim cover spans the screen; the title bar stays above it, so its
-    // back button still leaves while a reply is slow.
-    if (auto header = headerView())
-        view()->bringSubviewToFront(header.get());
+    // back button still leaves while a reply is slow, and so does whatever
+    // lay over the bar (a tab's menu button).
+    auto root = view();
+    auto header = headerView();
+    std::vector<std::shared_ptr<kit::View>> overBar;
+    if (header) {
+        const auto& children = root->subviews();
+        auto at = std::find(children.begin(), children.end(), header);
+        if (at != children.end())
+            overBar.assign(std::next(at), children.end());
+    }
+    m_cover = LoadingOverlay::shared().showDimOverlay(*root);
+    if (header) {
+        root->bringSubviewToFront(header.get());
+        for (const auto& over : overBar)
+            if (over->superview() == root)
+                root->bringSubviewToFront(over.get());
+    }
     std::uint64_t load = ++m_latestLoad;
     // A new load replaces the one in flight, which is cancelled.
     m_load = FootballAPIModel::getRankRounds(item.key,
