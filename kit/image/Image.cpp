@@ -93,14 +93,21 @@ uint32_t Image::pixel(int x, int y) const
     return (a << 24) | (straightChannel((v >> 16) & 0xff, a) << 16) | (straightChannel((v >> 8) & 0xff, a) << 8) | straightChannel(v & 0xff, a);
 }
 
-void Image::bringPagesIn()
+void Image::bringPagesIn() { bringPagesIn(0, m_pixels.size()); }
+
+void Image::bringPagesIn(std::size_t from, std::size_t length)
 {
-    // Each page's first byte read and written back: a write fault brings the
+    // A byte in each page read and written back: a write fault brings the
     // page in, and nothing changes.
     static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (from >= m_pixels.size() || length == 0)
+        return;
+    const std::size_t end = from + std::min(length, m_pixels.size() - from);
     volatile uint8_t* bytes = m_pixels.data();
-    for (std::size_t offset = 0; offset < m_pixels.size(); offset += page)
+    for (std::size_t offset = from; offset < end; offset += page)
         bytes[offset] = bytes[offset];
+    // The range's last page, when its start lies past the last byte written.
+    bytes[end - 1] = bytes[end - 1];
 }
 
 std::shared_ptr<Image> Image::withRenderingMode(RenderingMode mode) const

@@ -87,6 +87,9 @@ public:
     // first drawing into fresh pixels takes no page faults (for a worker
     // making pixels a frame will draw into).
     void bringPagesIn();
+    // The same for the bytes from `from` on, `length` of them, so two
+    // threads can bring a picture's parts in at once.
+    void bringPagesIn(std::size_t from, std::size_t length);
 
     RenderingMode renderingMode() const { return m_mode; }
     // A copy that shares nothing and draws with the given mode.

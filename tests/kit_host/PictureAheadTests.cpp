@@ -67,6 +67,39 @@ TEST(PictureAhead, TheFirstFrameOfItsSizeGetsItWithItsPagesInOnce)
     }
 }
 
+// A frame that asks while the host thread is still bringing pages in
+// brings in the parts not yet begun itself (here the host thread stops
+// after some, as if still busy with one) and gets the picture whole and
+// clear, with nothing left to wait for; at every point of the making.
+TEST(PictureAhead, AFrameThatAsksBetweenPartsBringsTheRestInItself)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        int partsBefore;
+    } cases[] = {
+        { "pad, none in yet", 1536, 2048, 0 },
+        { "pad, one in", 1536, 2048, 1 },
+        { "pad, all but one in", 1536, 2048, 5 },
+        { "notch, its last part in small pages", 1125, 2436, 3 },
+        { "small, none in yet", 300, 200, 0 },
+    };
+    for (auto& c : cases) {
+        PictureAhead ahead;
+        ASSERT_TRUE(ahead.begin(c.width, c.height, 2)) << c.name;
+        EXPECT_FALSE(ahead.begin(c.width, c.height, 2)) << c.name << ": one at a time";
+        for (int part = 0; part < c.partsBefore; ++part)
+            ASSERT_TRUE(ahead.bringInPart()) << c.name;
+        auto picture = ahead.take(c.width, c.height, 2);
+        ASSERT_TRUE(picture) << c.name;
+        const size_t pages = (size_t(picture->stride()) * c.height + sysconf(_SC_PAGESIZE) - 1) / sysconf(_SC_PAGESIZE);
+        EXPECT_GE(residentPages(*picture), pages) << c.name << ": its pages are in before the frame draws";
+        EXPECT_TRUE(allClear(*picture)) << c.name;
+        EXPECT_FALSE(ahead.bringInPart()) << c.name << ": nothing is left for the host thread";
+        EXPECT_FALSE(ahead.take(c.width, c.height, 2)) << c.name << ": the next frame makes its own";
+    }
+}
+
 // A frame of another size (a window's, at the display's scale) gets none,
 // and nothing is made after a frame has asked: no screen-sized picture is
 // held for a frame that never comes.
