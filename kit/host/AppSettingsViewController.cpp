@@ -1,12 +1,11 @@
 #include "kit/host/AppSettingsViewController.h"
 
 #include "kit/base/WeakBind.h"
+#include "kit/host/PermissionAlert.h"
 #include "kit/playback/AudioSession.h"
 #include "kit/services/PhotoLibrary.h"
 #include "kit/services/UserNotificationCenter.h"
-#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Window.h"
 
 namespace kit {
 
@@ -16,25 +15,11 @@ constexpr double barHeight = 44;
 constexpr double rowHeight = 50;
 constexpr double margin = 16;
 
-// The screen the page shows over: the last one presented from the root.
-std::shared_ptr<ViewController> frontScreen()
-{
-    auto window = Application::shared().keyWindow();
-    auto current = window ? window->rootViewController() : nullptr;
-    while (current) {
-        auto presented = current->presentedViewController();
-        if (!presented || presented == current)
-            break;
-        current = presented;
-    }
-    return current;
-}
-
 } // namespace
 
 bool AppSettingsViewController::present()
 {
-    auto presenter = frontScreen();
+    auto presenter = PermissionAlert::presenter();
     if (!presenter)
         return false;
     presenter->present(std::make_shared<AppSettingsViewController>(), true);

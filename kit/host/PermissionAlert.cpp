@@ -11,10 +11,7 @@
 
 namespace kit {
 
-namespace {
-
-// The controller an alert shows over: the last one presented from the root.
-std::shared_ptr<ViewController> permissionPresenter()
+std::shared_ptr<ViewController> PermissionAlert::presenter()
 {
     auto window = Application::shared().keyWindow();
     auto current = window ? window->rootViewController() : nullptr;
@@ -27,11 +24,9 @@ std::shared_ptr<ViewController> permissionPresenter()
     return current;
 }
 
-} // namespace
-
 void PermissionAlert::ask(const std::string& title, const std::string& message, OnceCallback<void(bool granted)> answer)
 {
-    auto presenter = permissionPresenter();
+    auto presenter = PermissionAlert::presenter();
     if (!presenter) {
         answer(false);
         return;

@@ -13,13 +13,19 @@
 #include "kit/base/OnceCallback.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kit {
 
+class ViewController;
+
 class PermissionAlert {
 public:
     static void ask(const std::string& title, const std::string& message, OnceCallback<void(bool granted)> answer);
+    // What the host's own screens show over: the last controller presented
+    // from the key window's root (none without a window).
+    static std::shared_ptr<ViewController> presenter();
     static void install();
     static void uninstall();
 };
