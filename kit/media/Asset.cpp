@@ -32,7 +32,8 @@ AssetFacts loadAssetFacts(const std::string& url, std::atomic<bool>& cancelled)
     AssetFacts facts;
     MediaError error;
     AVIOInterruptCB interrupt{interruptAssetLoad, &cancelled};
-    InputFormatPtr format = openInput(url, error, &interrupt);
+    // The facts are the header's: no picture needs decoding.
+    InputFormatPtr format = openInput(url, error, &interrupt, VideoProbe::HeaderOnly);
     if (!format) {
         facts.error = cancelled ? makeError(MediaError::Code::CannotOpen, "loading " + url + " was cancelled") : error;
         return facts;

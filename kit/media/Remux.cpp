@@ -49,7 +49,8 @@ bool copyStreams(const std::vector<RemuxSource>& sources, const std::string& out
     std::vector<std::vector<int>> mappings;
     for (const auto& source : sources) {
         MediaError openError;
-        InputFormatPtr in = openInput(source.url, openError);
+        // Packets are copied as they are: no picture needs decoding.
+        InputFormatPtr in = openInput(source.url, openError, nullptr, VideoProbe::HeaderOnly);
         if (!in) {
             if (error)
                 *error = openError;

@@ -231,7 +231,8 @@ MediaError makeError(MediaError::Code code, std::string message, int ffmpegCode)
     return MediaError{code, std::move(message), ffmpegCode};
 }
 
-InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt)
+InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt,
+    VideoProbe probe)
 {
     setUpLibraries();
     auto location = MediaAccess::resolve(urlOrPath, &error);
@@ -296,7 +297,20 @@ InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const 
         error = makeError(MediaError::Code::CannotOpen, "the playlist " + urlOrPath + " cannot be played: " + *fault);
         return nullptr;
     }
-    result = avformat_find_stream_info(context, nullptr);
+    // Only a local file: elsewhere the probing would read on past the
+    // pictures it skips, up to its limits.
+    std::vector<AVDictionary*> streamOptions;
+    if (probe == VideoProbe::HeaderOnly && guard->local && guard->byteBudget < 0)
+        for (unsigned index = 0; index < context->nb_streams; ++index) {
+            const AVCodecParameters* parameters = context->streams[index]->codecpar;
+            streamOptions.push_back(nullptr);
+            if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->width > 0 && parameters->height > 0
+                && parameters->extradata_size > 0)
+                av_dict_set(&streamOptions.back(), "skip_frame", "all", 0);
+        }
+    result = avformat_find_stream_info(context, streamOptions.empty() ? nullptr : streamOptions.data());
+    for (AVDictionary*& options : streamOptions)
+        av_dict_free(&options);
     guard->probing = false;
     {
         std::lock_guard lock(guard->mutex);

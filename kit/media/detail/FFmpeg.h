@@ -69,7 +69,15 @@ MediaError makeError(MediaError::Code, std::string message, int ffmpegCode = 0);
 // playlist on this device without an end tag (it cannot grow) or one whose
 // segment lengths are impossible (negative, not numbers, beyond any media),
 // at once rather than at the time-out.
-InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr);
+// How an opening learns each video track: by decoding its first pictures
+// (the pixel format, what a decoder or converter needs), or, for a reader
+// that only copies packets or states lengths and sizes, from the header of
+// a local file that tells the size and the decoder's setup (a picture of a
+// large frame costs more to decode than the rest of the opening).
+enum class VideoProbe { Decode, HeaderOnly };
+
+InputFormatPtr openInput(const std::string& urlOrPath, MediaError& error, const AVIOInterruptCB* interrupt = nullptr,
+    VideoProbe probe = VideoProbe::Decode);
 
 // Media with no end: no known length, and read as it arrives (no seekable
 // input) or a live HLS playlist (one without an end, which grows).
