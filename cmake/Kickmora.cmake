@@ -83,6 +83,13 @@ function(_kickmora_link_objects name)
     add_dependencies(${name} ${library})
   endforeach()
   target_link_libraries(${name} PRIVATE ${others})
+  # The C++ runtime linked in too: a start then neither maps libstdc++ and
+  # libgcc_s nor looks up the thousands of their symbols the program and
+  # libstdc++ itself refer to; the linker settles them once. (Not under the
+  # sanitizers, whose runtimes stand in for parts of it.)
+  if(NOT KICKMORA_SANITIZE AND NOT KICKMORA_FUZZ)
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # kickmora_quick_compile(TARGET): tests and tools are compiled for a short

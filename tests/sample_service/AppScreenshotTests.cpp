@@ -235,6 +235,10 @@ TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
     // The dates and text the first screen shows need ICU: it is linked into
     // the program from its archives, so the loader maps none of its three.
     EXPECT_EQ(loaded->find("libicu"), std::string::npos) << "ICU's shared libraries are mapped at start";
+    // So is the C++ runtime, whose symbols the loader would otherwise look
+    // up by the thousand at every start.
+    for (const char* library : { "libstdc++", "libgcc_s" })
+        EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
 }
 
 } // namespace
