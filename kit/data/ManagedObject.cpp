@@ -56,19 +56,16 @@ struct BlockWithValues {
 
 } // namespace
 
-std::shared_ptr<ManagedObject> ManagedObject::make(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity,
-    std::weak_ptr<ObjectContext> context)
+std::shared_ptr<ManagedObject> ManagedObject::make(const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity)
 {
     ValueSlot* room = nullptr;
-    return std::allocate_shared<ManagedObject>(BlockWithValues<ManagedObject>(entity.attributes().size(), &room), Passkey(),
-        std::move(model), entity, std::move(context), room);
+    return std::allocate_shared<ManagedObject>(BlockWithValues<ManagedObject>(entity.attributes().size(), &room), Passkey(), link,
+        entity, room);
 }
 
-ManagedObject::ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context,
-    ValueSlot* const& room)
-    : model(std::move(model))
+ManagedObject::ManagedObject(Passkey, const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity, ValueSlot* const& room)
+    : link(link)
     , entityDescription(&entity)
-    , context(std::move(context))
 {
     // `room` is read now: the block it points into is allocated by now.
     std::uninitialized_value_construct_n(room, entity.attributes().size());
@@ -144,9 +141,7 @@ bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue>
     // object needs telling apart from the same value set again.
     if (!inserted && values[*index] == value)
         return true;
-    std::shared_ptr<ObjectContext> owner;
-    if (!inserted && !updated && attached)
-        owner = context.lock();
+    ObjectContext* owner = !inserted && !updated && attached ? link->context : nullptr;
     // The saved state is kept from the first change on, for a rollback;
     // saves and fetches need no copy of it.
     if (owner) {
@@ -156,7 +151,7 @@ bool ManagedObject::setValue(std::string_view key, std::optional<AttributeValue>
     values[*index] = std::move(value);
     if (owner) {
         updated = true;
-        owner->objectDidChange(shared_from_this());
+        owner->objectDidChange(*this);
     }
     return true;
 }

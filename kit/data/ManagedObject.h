@@ -28,7 +28,17 @@ namespace kit {
 
 class ObjectContext;
 
-class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+// What the objects of one context keep of it: the model their entities
+// belong to, alive as long as any of them, and the context while it lives
+// (it clears the pointer as it goes). One count an object, where a count on
+// the model and another on the context cost a save two more atomic
+// operations a row each way.
+struct ObjectContextLink {
+    std::shared_ptr<const ObjectModel> model;
+    ObjectContext* context = nullptr;
+};
+
+class ManagedObject {
 public:
     const EntityDescription& entity() const { return *entityDescription; }
     const std::string& entityName() const { return entityDescription->name(); }
@@ -74,7 +84,7 @@ public:
     bool isUpdated() const { return updated; }
     // Still part of its context (false after a rolled-back insert or a saved
     // delete, or once the context is gone).
-    bool isInContext() const { return attached && !context.expired(); }
+    bool isInContext() const { return attached && link->context; }
 
 private:
     friend class ObjectContext;
@@ -85,8 +95,7 @@ private:
 public:
     // Made by its context only, through make(): `room` is where its values
     // go, filled in once make() has allocated it.
-    ManagedObject(Passkey, std::shared_ptr<const ObjectModel> model, const EntityDescription& entity, std::weak_ptr<ObjectContext> context,
-        ValueSlot* const& room);
+    ManagedObject(Passkey, const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity, ValueSlot* const& room);
     ~ManagedObject();
     ManagedObject(const ManagedObject&) = delete;
     ManagedObject& operator=(const ManagedObject&) = delete;
@@ -94,8 +103,7 @@ public:
 private:
     // An object, its shared count and its values in one allocation: a save
     // or a fetch makes one for each row.
-    static std::shared_ptr<ManagedObject> make(std::shared_ptr<const ObjectModel> model, const EntityDescription& entity,
-        std::weak_ptr<ObjectContext> context);
+    static std::shared_ptr<ManagedObject> make(const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity);
 
     // The attribute's value where it is kept; null when absent or unknown.
     const AttributeValue* valueInPlace(std::string_view key) const;
@@ -112,9 +120,8 @@ private:
         return true;
     }
 
-    std::shared_ptr<const ObjectModel> model; // keeps entityDescription alive
+    std::shared_ptr<ObjectContextLink> link; // its model keeps entityDescription alive
     const EntityDescription* entityDescription;
-    std::weak_ptr<ObjectContext> context;
     std::optional<std::int64_t> rowId;
     // One an attribute, in the allocation make() made (not copied with the object).
     std::span<ValueSlot> values;

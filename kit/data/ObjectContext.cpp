@@ -100,16 +100,20 @@ std::shared_ptr<ObjectContext> ObjectContext::make(std::shared_ptr<ObjectStore> 
 
 ObjectContext::ObjectContext(Passkey, std::shared_ptr<ObjectStore> store)
     : objectStore(std::move(store))
+    , objectLink(std::make_shared<ObjectContextLink>(ObjectContextLink { objectStore->sharedModel(), this }))
     , lookup(std::make_unique<SqlQuery>())
 {
 }
 
-ObjectContext::~ObjectContext() = default;
+ObjectContext::~ObjectContext()
+{
+    objectLink->context = nullptr;
+}
 
 std::shared_ptr<ManagedObject> ObjectContext::insertObject(const EntityDescription& entity)
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto object = ManagedObject::make(objectStore->sharedModel(), entity, weak_from_this());
+    auto object = ManagedObject::make(objectLink, entity);
     // The values start absent; only declared defaults need setting.
     for (std::size_t index : entity.defaultedAttributes())
         object->values[index] = *entity.attributes()[index].options.defaultValue;
@@ -203,7 +207,7 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
     if (object && object->updated)
         return object; // its unsaved changes win over the stored row
     if (!object) {
-        object = ManagedObject::make(objectStore->sharedModel(), entity, weak_from_this());
+        object = ManagedObject::make(objectLink, entity);
         object->rowId = rowId;
         slot = object;
     }
@@ -236,7 +240,7 @@ DataResult<std::size_t> ObjectContext::count(const FetchRequest& request)
 void ObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object)
 {
     KIT_ASSERT_MAIN_THREAD();
-    if (!object || !object->attached || object->context.lock().get() != this)
+    if (!object || !object->attached || object->link->context != this)
         return;
     if (object->inserted) {
         std::erase_if(insertedObjects, [&](const Insert& insert) { return insert.object == object; });
@@ -449,9 +453,14 @@ void ObjectContext::rollback()
     deletedObjects.clear();
 }
 
-void ObjectContext::objectDidChange(std::shared_ptr<ManagedObject> object)
+void ObjectContext::objectDidChange(ManagedObject& object)
 {
-    updatedObjects.push_back(std::move(object));
+    // A saved object in the context: its row's entry holds it.
+    auto found = registered.find({ &object.entity(), *object.rowId });
+    auto held = found != registered.end() ? found->second.lock() : nullptr;
+    KIT_CHECK(held.get() == &object, "a changed object is not its row's object in its context");
+    if (held.get() == &object)
+        updatedObjects.push_back(std::move(held));
 }
 
 void ObjectContext::failNextFetch(std::string message) { fetchFailure = std::move(message); }

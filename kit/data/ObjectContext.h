@@ -94,7 +94,8 @@ private:
     friend class ManagedObject;
     // insert() once its entity is found.
     std::shared_ptr<ManagedObject> insertObject(const EntityDescription& entity);
-    void objectDidChange(std::shared_ptr<ManagedObject> object);
+    // Keeps a saved object changed for the first time for the next save.
+    void objectDidChange(ManagedObject& object);
     // Runs the request's SELECT and calls `each(entity, row)` on every row
     // (defined and used in the .cpp only; a template, so a fetch's work a row
     // is not called through a function object).
@@ -105,12 +106,16 @@ private:
     void forget(const std::shared_ptr<ManagedObject>& object);
 
     std::shared_ptr<ObjectStore> objectStore;
+    // Shared by this context's objects; cleared when it goes.
+    std::shared_ptr<ObjectContextLink> objectLink;
     // The key and parameters of the fetch or count being started, written over
     // by each: its storage is reused, so a fetch allocates none for them.
     // Read only until the statement is bound (a fetch in a row's callback
     // writes it anew).
     std::unique_ptr<SqlQuery> lookup;
-    // Objects that stand for saved rows, so one row is one object.
+    // Objects that stand for saved rows, so one row is one object. Every
+    // saved object of the context that is still in it has its entry here,
+    // which a change to it finds it by.
     using RowKey = std::pair<const EntityDescription*, std::int64_t>;
     struct RowKeyHash {
         std::size_t operator()(const RowKey& key) const

@@ -78,15 +78,20 @@ struct Builder {
             out.parameters.reserve(4);
     }
 
-    const AttributeDescription* attribute(const std::string& name)
+    // Inline, with the message of a wrong name made apart: a fetch finds
+    // each attribute it names here.
+    [[gnu::always_inline]] const AttributeDescription* attribute(const std::string& name)
     {
         auto index = entity.indexOf(name);
-        if (!index) {
-            problem = "entity " + entity.name() + " has no attribute \"" + name + "\"";
-            return nullptr;
-        }
+        if (!index) [[unlikely]]
+            return noAttribute(name);
         mark(*index);
         return &entity.attributes()[*index];
+    }
+    [[gnu::cold, gnu::noinline]] const AttributeDescription* noAttribute(const std::string& name)
+    {
+        problem = "entity " + entity.name() + " has no attribute \"" + name + "\"";
+        return nullptr;
     }
 
     bool bindFitting(const AttributeDescription& attribute, const AttributeValue& value)

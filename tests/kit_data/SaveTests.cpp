@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace kit::testing {
 namespace {
@@ -67,6 +68,52 @@ TEST_F(SaveTest, FetchingARowTwiceGivesTheSameObjectWithItsUnsavedChanges)
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0], first[0]);
     EXPECT_EQ(second[0]->text("title"), "changed");
+}
+
+// The context keeps a changed object for its next save, however the object
+// came to stand for its row, even when the caller lets go of it at once; an
+// object whose context is gone changes only itself.
+TEST_F(SaveTest, AChangedObjectNobodyHoldsIsWrittenByTheNextSave)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ManagedObject>()> saved;
+    };
+    const Case cases[] = {
+        { "a saved insert",
+            [this] {
+                auto object = insertTitled("a");
+                EXPECT_FALSE(context->save());
+                return object;
+            } },
+        { "a fetched row",
+            [this] {
+                insertTitled("a");
+                EXPECT_FALSE(context->save());
+                auto rows = fetchAll();
+                return rows.size() == 1u ? rows[0] : nullptr;
+            } },
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        reopen();
+        ASSERT_TRUE(context->batchDelete(FetchRequest("Sample")));
+        auto object = testCase.saved();
+        ASSERT_TRUE(object);
+        ASSERT_TRUE(object->setValue("title", "changed"));
+        object.reset();
+        EXPECT_TRUE(context->hasChanges());
+        ASSERT_FALSE(context->save());
+        EXPECT_EQ(savedTitles(), std::vector<std::string> { "changed" });
+
+        auto kept = fetchAll();
+        ASSERT_EQ(kept.size(), 1u);
+        context.reset();
+        EXPECT_FALSE(kept[0]->isInContext());
+        EXPECT_TRUE(kept[0]->setValue("title", "after its context"));
+        EXPECT_EQ(kept[0]->text("title"), "after its context");
+        EXPECT_EQ(savedTitles(), std::vector<std::string> { "changed" });
+    }
 }
 
 TEST_F(SaveTest, FailedSaveWritesNothingAndTheNextSaveDoesNotWriteIt)
