@@ -36,6 +36,10 @@ struct Builder {
         out.key.clear();
         out.bindings.clear();
         out.parameters.clear();
+        // The key is written anew: it stands for no earlier form any more.
+        out.lastSelect.valid = false;
+        if constexpr (!writeText)
+            out.lastSelect.compared.clear();
     }
 
     void text(std::string_view part)
@@ -143,6 +147,8 @@ struct Builder {
         const AttributeDescription* described = attribute(node.key);
         if (!described)
             return false;
+        if constexpr (!writeText)
+            out.lastSelect.compared.push_back(described);
 
         switch (node.op) {
         case Op::Equal:
@@ -318,9 +324,86 @@ DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const Fet
     return built([&](SqlQuery& query) { return buildSelect<true>(entity, request, query); });
 }
 
+namespace {
+
+// Whether two predicates have one form: the same operators, attributes and
+// numbers of values, in the same nesting; their values may differ.
+bool sameForm(const Predicate::Node& left, const Predicate::Node& right)
+{
+    if (&left == &right)
+        return true;
+    if (left.op != right.op || left.values.size() != right.values.size() || left.children.size() != right.children.size()
+        || left.key != right.key)
+        return false;
+    for (std::size_t index = 0; index < left.children.size(); ++index) {
+        if (!sameForm(left.children[index].node(), right.children[index].node()))
+            return false;
+    }
+    return true;
+}
+
+bool sameForm(const SqlQuery::SelectForm& form, const EntityDescription& entity, const FetchRequest& request)
+{
+    if (!form.valid || form.entity != &entity || form.limited != (request.fetchLimit || request.fetchOffset != 0)
+        || form.predicate.has_value() != request.predicate.has_value() || form.sorts.size() != request.sortDescriptors.size())
+        return false;
+    for (std::size_t index = 0; index < form.sorts.size(); ++index) {
+        const auto& sort = request.sortDescriptors[index];
+        if (form.sorts[index].ascending != sort.ascending || form.sorts[index].key != sort.key)
+            return false;
+    }
+    return !request.predicate || sameForm(form.predicate->node(), request.predicate->node());
+}
+
+// The parameters of the predicate's values, as compile() binds them: each
+// comparison's values in order, depth first. False when a value does not fit
+// its attribute (the query is then built anew, which says why).
+bool gatherValues(const Predicate::Node& node, const AttributeDescription* const*& attribute, std::vector<SqlQuery::Parameter>& parameters)
+{
+    if (node.op == Predicate::Operator::And || node.op == Predicate::Operator::Or) {
+        for (const auto& child : node.children) {
+            if (!gatherValues(child.node(), attribute, parameters))
+                return false;
+        }
+        return true;
+    }
+    const AttributeDescription& described = **attribute++;
+    for (const auto& value : node.values) {
+        if (described.fitsAsItIs(value, false))
+            parameters.push_back({ SqlQuery::Parameter::Kind::InRequest, &value });
+        else if (described.type == AttributeType::Double && value.kind() == AttributeValue::Kind::Integer)
+            parameters.push_back({ SqlQuery::Parameter::Kind::Real, nullptr, 0, *value.number() });
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
-    return buildSelect<false>(entity, request, into);
+    SelectForm& form = into.lastSelect;
+    if (sameForm(form, entity, request)) {
+        into.parameters.clear();
+        const AttributeDescription* const* attribute = form.compared.data();
+        if (!request.predicate || gatherValues(request.predicate->node(), attribute, into.parameters)) {
+            if (form.limited) {
+                into.parameters.push_back({ Parameter::Kind::Integer, nullptr,
+                    request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1) });
+                into.parameters.push_back({ Parameter::Kind::Integer, nullptr, static_cast<std::int64_t>(request.fetchOffset) });
+            }
+            return std::nullopt;
+        }
+    }
+    if (auto error = buildSelect<false>(entity, request, into))
+        return error;
+    form.valid = true;
+    form.entity = &entity;
+    form.predicate = request.predicate;
+    form.sorts = request.sortDescriptors;
+    form.limited = request.fetchLimit || request.fetchOffset != 0;
+    return std::nullopt;
 }
 
 DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const FetchRequest& request)
