@@ -356,13 +356,14 @@ bool sameForm(const SqlQuery::SelectForm& form, const EntityDescription& entity,
 }
 
 // The parameters of the predicate's values, as compile() binds them: each
-// comparison's values in order, depth first. False when a value does not fit
-// its attribute (the query is then built anew, which says why).
-bool gatherValues(const Predicate::Node& node, const AttributeDescription* const*& attribute, std::vector<SqlQuery::Parameter>& parameters)
+// comparison's values in order, depth first, written from `parameter` on
+// (room for them all is made first). False when a value does not fit its
+// attribute (the query is then built anew, which says why).
+bool gatherValues(const Predicate::Node& node, const AttributeDescription* const*& attribute, SqlQuery::Parameter*& parameter)
 {
     if (node.op == Predicate::Operator::And || node.op == Predicate::Operator::Or) {
         for (const auto& child : node.children) {
-            if (!gatherValues(child.node(), attribute, parameters))
+            if (!gatherValues(child.node(), attribute, parameter))
                 return false;
         }
         return true;
@@ -370,9 +371,9 @@ bool gatherValues(const Predicate::Node& node, const AttributeDescription* const
     const AttributeDescription& described = **attribute++;
     for (const auto& value : node.values) {
         if (described.fitsAsItIs(value, false))
-            parameters.push_back({ SqlQuery::Parameter::Kind::InRequest, &value });
+            *parameter++ = { SqlQuery::Parameter::Kind::InRequest, &value };
         else if (described.type == AttributeType::Double && value.kind() == AttributeValue::Kind::Integer)
-            parameters.push_back({ SqlQuery::Parameter::Kind::Real, nullptr, 0, *value.number() });
+            *parameter++ = { SqlQuery::Parameter::Kind::Real, nullptr, 0, *value.number() };
         else
             return false;
     }
@@ -385,13 +386,15 @@ std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity
 {
     SelectForm& form = into.lastSelect;
     if (sameForm(form, entity, request)) {
-        into.parameters.clear();
+        // As many parameters as the form's last query had, each written over.
+        into.parameters.resize(form.parameterCount);
+        SqlQuery::Parameter* parameter = into.parameters.data();
         const AttributeDescription* const* attribute = form.compared.data();
-        if (!request.predicate || gatherValues(request.predicate->node(), attribute, into.parameters)) {
+        if (!request.predicate || gatherValues(request.predicate->node(), attribute, parameter)) {
             if (form.limited) {
-                into.parameters.push_back({ Parameter::Kind::Integer, nullptr,
-                    request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1) });
-                into.parameters.push_back({ Parameter::Kind::Integer, nullptr, static_cast<std::int64_t>(request.fetchOffset) });
+                *parameter++ = { Parameter::Kind::Integer, nullptr,
+                    request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1) };
+                *parameter++ = { Parameter::Kind::Integer, nullptr, static_cast<std::int64_t>(request.fetchOffset) };
             }
             return std::nullopt;
         }
@@ -399,6 +402,7 @@ std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity
     if (auto error = buildSelect<false>(entity, request, into))
         return error;
     form.valid = true;
+    form.parameterCount = into.parameters.size();
     form.entity = &entity;
     form.predicate = request.predicate;
     form.sorts = request.sortDescriptors;
@@ -414,29 +418,6 @@ DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const Fetc
 std::optional<DataError> SqlQuery::countKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
     return buildCount<false>(entity, request, into);
-}
-
-bool SqlQuery::bindParametersTo(SqlStatement& statement) const
-{
-    for (std::size_t index = 0; index < parameters.size(); ++index) {
-        const Parameter& parameter = parameters[index];
-        const int position = static_cast<int>(index + 1);
-        bool bound = false;
-        switch (parameter.kind) {
-        case Parameter::Kind::InRequest:
-            bound = statement.bindInPlace(position, *parameter.value);
-            break;
-        case Parameter::Kind::Integer:
-            bound = statement.bindInteger(position, parameter.integer);
-            break;
-        case Parameter::Kind::Real:
-            bound = statement.bindReal(position, parameter.real);
-            break;
-        }
-        if (!bound)
-            return false;
-    }
-    return true;
 }
 
 DataResult<SqlQuery> SqlQuery::remove(const EntityDescription& entity, const FetchRequest& request)

@@ -49,6 +49,7 @@ struct SqlQuery {
         std::optional<Predicate> predicate;
         std::vector<SortDescriptor> sorts;
         bool limited = false;
+        std::size_t parameterCount = 0;
         // The attribute of each comparison of the predicate, in the order
         // their values are bound.
         std::vector<const AttributeDescription*> compared;
@@ -69,7 +70,8 @@ struct SqlQuery {
     static std::optional<DataError> selectKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     static std::optional<DataError> countKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     // Binds `parameters` to the statement, the first as parameter 1; false
-    // on an error (the statement's error() says which).
+    // on an error (the statement's error() says which). Beside the
+    // statement's own binds (SqlStatement.cpp), which it calls inline.
     bool bindParametersTo(SqlStatement& statement) const;
     // DELETE of the rows the predicate matches (all rows without one).
     static DataResult<SqlQuery> remove(const EntityDescription&, const FetchRequest&);
