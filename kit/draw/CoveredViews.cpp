@@ -189,6 +189,26 @@ struct Walk {
         return all;
     }
 
+    // The most of `area` one cover drawn after `index` fills, with no blur
+    // view between reading any of it.
+    Box filledAfter(int index, const Box& area) const
+    {
+        Box best;
+        auto after = [index](const Mark& mark) { return mark.index <= index; };
+        auto cover = std::partition_point(covers.begin(), covers.end(), after);
+        auto reader = std::partition_point(readers.begin(), readers.end(), after);
+        auto pixels = [](const Box& b) { return b.empty() ? 0LL : (long long)(b.right - b.left) * (b.bottom - b.top); };
+        for (; cover != covers.end(); ++cover) {
+            for (; reader != readers.end() && reader->index < cover->index; ++reader)
+                if (reader->area.meets(area))
+                    return best;
+            const Box hole = cover->area.intersect(area);
+            if (pixels(hole) > pixels(best))
+                best = hole;
+        }
+        return best;
+    }
+
     // Whether a cover drawn after `index` fills all of `area` with no blur
     // view between reading any of it.
     bool coveredAfter(int index, const Box& area) const
@@ -262,6 +282,8 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
         }
         if (walk.coveredAfter(int(i), entry.own))
             found.m_skips.emplace(entry.view, Skip::Body);
+        else if (const Box hole = walk.filledAfter(int(i), entry.own); !hole.empty())
+            found.m_holes.emplace(entry.view, Hole { hole.left, hole.top, hole.right, hole.bottom });
         ++i;
     }
     return found;

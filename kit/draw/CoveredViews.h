@@ -9,7 +9,9 @@
 // turn, no rounded mask). A view whose drawing, inside the drawing's clip,
 // lies on whole pixels a cover fills later is left out with its subtree; a
 // view whose own drawing lies under a cover among its subviews is drawn
-// without it (its subviews and border still are). A blur view drawn in
+// without it (its subviews and border still are). One that a cover fills
+// only in part (its edge pixels are partly painted) has the whole pixels
+// the cover fills as a hole its background is not filled in. A blur view drawn in
 // between reads what lies beneath it, so what it can read is kept.
 // `View::isOpaque()` is not asked: it says nothing about what a view paints.
 //
@@ -43,12 +45,23 @@ public:
         auto found = m_skips.find(&view);
         return found == m_skips.end() ? Skip::None : found->second;
     }
+    // Device pixels of the view's own drawing that a later cover paints
+    // over whole: its background need not fill them.
+    struct Hole {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    const Hole* holeOf(const View& view) const
+    {
+        auto found = m_holes.find(&view);
+        return found == m_holes.end() ? nullptr : &found->second;
+    }
     // Whether the drawing paints every pixel of the clip over, as a cover
     // would a view drawn before the root: what was there does not show.
     bool coversClip() const { return m_coversClip; }
 
 private:
     std::unordered_map<const View*, Skip> m_skips;
+    std::unordered_map<const View*, Hole> m_holes;
     bool m_coversClip = false;
 };
 

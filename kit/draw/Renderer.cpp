@@ -475,6 +475,29 @@ void Renderer::drawPresented(const View& view, const View::Presentation& shown, 
     context.restoreState();
 }
 
+namespace {
+
+// A square background filled around `hole` (device pixels) that a later
+// cover paints over whole: the pixels it leaves are the ones a whole fill
+// gives, edges included, and the hole's are not filled for nothing.
+void drawBackgroundAround(const Layer& layer, const Rect& bounds, GraphicsContext& context, const Color& background,
+    const CoveredViews::Hole& hole)
+{
+    cairo_t* cr = context.cairo();
+    drawShadow(cr, layer, bounds, context.scale());
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, hole.left, hole.top, hole.right - hole.left, hole.bottom - hole.top);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setColor(cr, background);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void Renderer::drawBody(const View& view, const View::Presentation& shown, GraphicsContext& context, double fade)
 {
     double alpha = std::clamp(shown.alpha * shown.opacity * fade, 0.0, 1.0);
@@ -502,7 +525,12 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
         // Blur views work on what is already drawn beneath them.
         drawBackdrop(view, context);
         auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
-        drawLayerBody(layer, bounds, context, background, shown.cornerRadius);
+        const CoveredViews::Hole* hole = t_covered ? t_covered->holeOf(view) : nullptr;
+        if (hole && background && background->alpha > 0 && shown.cornerRadius <= 0
+            && !dynamic_cast<const GradientLayer*>(&layer) && !dynamic_cast<const ShapeLayer*>(&layer))
+            drawBackgroundAround(layer, bounds, context, *background, *hole);
+        else
+            drawLayerBody(layer, bounds, context, background, shown.cornerRadius);
     }
     context.saveState();
     if (layer.masksToBounds) {

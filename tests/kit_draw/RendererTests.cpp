@@ -24,6 +24,8 @@
 
 #include "kit/testing/TestEnvironment.h"
 
+#include <cairo.h>
+
 #include <cstring>
 
 namespace {
@@ -608,6 +610,64 @@ TEST_F(RendererTest, AViewPaintedOverOpaquelyIsNotDrawnAndOneThatShowsIs)
             EXPECT_EQ(image->pixel(40, 40), blue) << one.name;
             EXPECT_EQ(image->pixel(22, 40), blue) << one.name;
         }
+    }
+}
+
+// Under a shrinking or growing transform an opaque cover's edge pixels
+// are partly painted, so what lies beneath still shows there; its fill
+// is left out only on the whole pixels the cover paints over. The picture
+// is the one both fills drawn whole give, pixel for pixel.
+TEST_F(RendererTest, ABackgroundUnderACoverAtFractionalPixelsKeepsItsEdges)
+{
+    struct Case {
+        double scale;
+        Rect frame;
+    };
+    const Case cases[] = {
+        { 0.937, { 10.3, 20.6, 70.2, 40.9 } },
+        { 1.213, { 12, 15, 60, 50 } },
+        { 0.5, { 11.25, 9.75, 55.5, 61.5 } },
+        { 1, { 20.5, 20.5, 40, 40 } },
+        { 0.8123, { 3.37, 7.91, 91.13, 83.77 } },
+        { 1.97412, { 30.1, 33.3, 40.4, 30.7 } },
+        { 0.333, { 0.1, 0.2, 99.7, 99.6 } },
+        { 1.5, { 17, 13, 66, 71 } },
+    };
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+        auto container = add({ 0, 0, 100, 100 }, Color::clear());
+        container->setTransform(kit::AffineTransform::scale(one.scale, one.scale));
+        add(one.frame, Color::fromRGB(0xff0000), container);
+        add(one.frame, Color::fromRGB(0x0000ff), container);
+        auto image = kit::Renderer::renderView(*root, 1.0);
+
+        // Both fills drawn whole, as the renderer places them.
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_translate(cr, 50, 50);
+        cairo_scale(cr, one.scale, one.scale);
+        cairo_translate(cr, -50, -50);
+        for (double r : { 1.0, 0.0 }) {
+            cairo_rectangle(cr, one.frame.x(), one.frame.y(), one.frame.width(), one.frame.height());
+            cairo_set_source_rgb(cr, r, 0, 1 - r);
+            cairo_fill(cr);
+        }
+        cairo_surface_flush(surface);
+        const auto* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                uint32_t expected;
+                std::memcpy(&expected, data + y * stride + x * 4, 4);
+                differing += image->pixel(x, y) != expected;
+            }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        EXPECT_EQ(differing, 0) << "scale " << one.scale;
     }
 }
 
