@@ -144,12 +144,12 @@ bool readRows(ReadState& state, const Layout& layout, Image& image, png_bytepp r
 
 } // namespace
 
-bool hasPNGSignature(const std::string& bytes)
+bool hasPNGSignature(std::string_view bytes)
 {
     return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
-std::shared_ptr<Image> readPNG(const std::string& bytes, double scale, int largestSide)
+std::shared_ptr<Image> readPNG(std::string_view bytes, double scale, int largestSide)
 {
     ReadState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnNothing);
