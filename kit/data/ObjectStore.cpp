@@ -155,11 +155,9 @@ ObjectStore::LentStatement::~LentStatement()
     kept->lent = false;
 }
 
-ObjectStore::LentStatement ObjectStore::lendStatement(const EntityDescription& entity, const std::string& key,
+ObjectStore::LentStatement ObjectStore::lendAnother(const EntityDescription& entity, const std::string& key,
     const std::function<std::string()>& sql)
 {
-    if (lastLent && lastLent->first.first == &entity && !lastLent->second.lent && lastLent->first.second == key)
-        return LentStatement(&lastLent->second, nullptr);
     auto found = keptStatements.find(KeptKeyView(&entity, key));
     if (found != keptStatements.end() && !found->second.lent) {
         lastLent = &*found;

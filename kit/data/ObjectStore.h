@@ -86,9 +86,19 @@ public:
     // nor compiles its SQL; else one compiled from sql(), kept for the next
     // run when it compiles. While it is lent, a run of the same query gets a
     // statement of its own.
-    LentStatement lendStatement(const EntityDescription& entity, const std::string& key, const std::function<std::string()>& sql);
+    // Inline when the statement last lent is asked for again, as a list
+    // asked again mostly finds it: compared by key, nothing made to call.
+    template <typename Sql>
+    LentStatement lendStatement(const EntityDescription& entity, const std::string& key, Sql&& sql)
+    {
+        if (lastLent && lastLent->first.first == &entity && !lastLent->second.lent && lastLent->first.second == key)
+            return LentStatement(&lastLent->second, nullptr);
+        return lendAnother(entity, key, std::forward<Sql>(sql));
+    }
 
 private:
+    // lendStatement() for any statement but the one last lent.
+    LentStatement lendAnother(const EntityDescription& entity, const std::string& key, const std::function<std::string()>& sql);
     ObjectStore(std::shared_ptr<const ObjectModel>, std::filesystem::path, sqlite3*);
     static DataResult<std::shared_ptr<ObjectStore>> openAt(ObjectModel, const std::filesystem::path&, bool inMemory);
     std::string prepareSchema();

@@ -36,6 +36,10 @@ struct Builder {
         out.key.clear();
         out.bindings.clear();
         out.parameters.clear();
+        // The key is written anew: it stands for no earlier form any more.
+        out.lastSelect.valid = false;
+        if constexpr (!writeText)
+            out.lastSelect.compared.clear();
     }
 
     void text(std::string_view part)
@@ -143,6 +147,8 @@ struct Builder {
         const AttributeDescription* described = attribute(node.key);
         if (!described)
             return false;
+        if constexpr (!writeText)
+            out.lastSelect.compared.push_back(described);
 
         switch (node.op) {
         case Op::Equal:
@@ -318,9 +324,90 @@ DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const Fet
     return built([&](SqlQuery& query) { return buildSelect<true>(entity, request, query); });
 }
 
+namespace {
+
+// Whether two predicates have one form: the same operators, attributes and
+// numbers of values, in the same nesting; their values may differ.
+bool sameForm(const Predicate::Node& left, const Predicate::Node& right)
+{
+    if (&left == &right)
+        return true;
+    if (left.op != right.op || left.values.size() != right.values.size() || left.children.size() != right.children.size()
+        || left.key != right.key)
+        return false;
+    for (std::size_t index = 0; index < left.children.size(); ++index) {
+        if (!sameForm(left.children[index].node(), right.children[index].node()))
+            return false;
+    }
+    return true;
+}
+
+bool sameForm(const SqlQuery::SelectForm& form, const EntityDescription& entity, const FetchRequest& request)
+{
+    if (!form.valid || form.entity != &entity || form.limited != (request.fetchLimit || request.fetchOffset != 0)
+        || form.predicate.has_value() != request.predicate.has_value() || form.sorts.size() != request.sortDescriptors.size())
+        return false;
+    for (std::size_t index = 0; index < form.sorts.size(); ++index) {
+        const auto& sort = request.sortDescriptors[index];
+        if (form.sorts[index].ascending != sort.ascending || form.sorts[index].key != sort.key)
+            return false;
+    }
+    return !request.predicate || sameForm(form.predicate->node(), request.predicate->node());
+}
+
+// The parameters of the predicate's values, as compile() binds them: each
+// comparison's values in order, depth first, written from `parameter` on
+// (room for them all is made first). False when a value does not fit its
+// attribute (the query is then built anew, which says why).
+bool gatherValues(const Predicate::Node& node, const AttributeDescription* const*& attribute, SqlQuery::Parameter*& parameter)
+{
+    if (node.op == Predicate::Operator::And || node.op == Predicate::Operator::Or) {
+        for (const auto& child : node.children) {
+            if (!gatherValues(child.node(), attribute, parameter))
+                return false;
+        }
+        return true;
+    }
+    const AttributeDescription& described = **attribute++;
+    for (const auto& value : node.values) {
+        if (described.fitsAsItIs(value, false))
+            *parameter++ = { SqlQuery::Parameter::Kind::InRequest, &value };
+        else if (described.type == AttributeType::Double && value.kind() == AttributeValue::Kind::Integer)
+            *parameter++ = { SqlQuery::Parameter::Kind::Real, nullptr, 0, *value.number() };
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
-    return buildSelect<false>(entity, request, into);
+    SelectForm& form = into.lastSelect;
+    if (sameForm(form, entity, request)) {
+        // As many parameters as the form's last query had, each written over.
+        into.parameters.resize(form.parameterCount);
+        SqlQuery::Parameter* parameter = into.parameters.data();
+        const AttributeDescription* const* attribute = form.compared.data();
+        if (!request.predicate || gatherValues(request.predicate->node(), attribute, parameter)) {
+            if (form.limited) {
+                *parameter++ = { Parameter::Kind::Integer, nullptr,
+                    request.fetchLimit ? static_cast<std::int64_t>(*request.fetchLimit) : std::int64_t(-1) };
+                *parameter++ = { Parameter::Kind::Integer, nullptr, static_cast<std::int64_t>(request.fetchOffset) };
+            }
+            return std::nullopt;
+        }
+    }
+    if (auto error = buildSelect<false>(entity, request, into))
+        return error;
+    form.valid = true;
+    form.parameterCount = into.parameters.size();
+    form.entity = &entity;
+    form.predicate = request.predicate;
+    form.sorts = request.sortDescriptors;
+    form.limited = request.fetchLimit || request.fetchOffset != 0;
+    return std::nullopt;
 }
 
 DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const FetchRequest& request)
@@ -331,29 +418,6 @@ DataResult<SqlQuery> SqlQuery::count(const EntityDescription& entity, const Fetc
 std::optional<DataError> SqlQuery::countKeyInto(const EntityDescription& entity, const FetchRequest& request, SqlQuery& into)
 {
     return buildCount<false>(entity, request, into);
-}
-
-bool SqlQuery::bindParametersTo(SqlStatement& statement) const
-{
-    for (std::size_t index = 0; index < parameters.size(); ++index) {
-        const Parameter& parameter = parameters[index];
-        const int position = static_cast<int>(index + 1);
-        bool bound = false;
-        switch (parameter.kind) {
-        case Parameter::Kind::InRequest:
-            bound = statement.bindInPlace(position, *parameter.value);
-            break;
-        case Parameter::Kind::Integer:
-            bound = statement.bindInteger(position, parameter.integer);
-            break;
-        case Parameter::Kind::Real:
-            bound = statement.bindReal(position, parameter.real);
-            break;
-        }
-        if (!bound)
-            return false;
-    }
-    return true;
 }
 
 DataResult<SqlQuery> SqlQuery::remove(const EntityDescription& entity, const FetchRequest& request)

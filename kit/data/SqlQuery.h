@@ -38,6 +38,23 @@ struct SqlQuery {
     // equal keys have equal texts (their bindings may differ). Found from the
     // request's structure alone.
     std::string key;
+    // The form of the request `key` was last built from by selectKeyInto,
+    // while `key` still stands for it: a request of the same form (the
+    // app's lists are mostly asked again, or built again alike) takes the
+    // key as it is and only gathers its own values, with no name looked up.
+    struct SelectForm {
+        bool valid = false;
+        const EntityDescription* entity = nullptr;
+        // Held, so its nodes outlive the comparison with the next request.
+        std::optional<Predicate> predicate;
+        std::vector<SortDescriptor> sorts;
+        bool limited = false;
+        std::size_t parameterCount = 0;
+        // The attribute of each comparison of the predicate, in the order
+        // their values are bound.
+        std::vector<const AttributeDescription*> compared;
+    };
+    SelectForm lastSelect;
 
     // SELECT "_pk", every attribute in declaration order.
     static DataResult<SqlQuery> select(const EntityDescription&, const FetchRequest&);
@@ -46,13 +63,15 @@ struct SqlQuery {
     // The same two with their key and parameters and no text, for a run on
     // a statement kept by key, written over `into`, whose storage is reused:
     // a caller keeping one SqlQuery for its fetches allocates nothing once
-    // warm. The parameters point into the request's predicate, which must
+    // warm, and a select of the same form as the last one into `into` reuses
+    // its key. The parameters point into the request's predicate, which must
     // stay as it is until the statement is reset. The same errors; on an
     // error `into` holds a part of the query.
     static std::optional<DataError> selectKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     static std::optional<DataError> countKeyInto(const EntityDescription&, const FetchRequest&, SqlQuery& into);
     // Binds `parameters` to the statement, the first as parameter 1; false
-    // on an error (the statement's error() says which).
+    // on an error (the statement's error() says which). Beside the
+    // statement's own binds (SqlStatement.cpp), which it calls inline.
     bool bindParametersTo(SqlStatement& statement) const;
     // DELETE of the rows the predicate matches (all rows without one).
     static DataResult<SqlQuery> remove(const EntityDescription&, const FetchRequest&);

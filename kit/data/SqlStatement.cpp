@@ -1,5 +1,6 @@
 #include "kit/data/SqlStatement.h"
 
+#include "kit/data/SqlQuery.h"
 #include "kit/data/detail/SQLiteLibrary.h"
 
 namespace kit {
@@ -64,6 +65,32 @@ namespace {
 
 } // namespace
 
+bool SqlQuery::bindParametersTo(SqlStatement& statement) const
+{
+    sqlite3_stmt* handle = statement.statement;
+    for (std::size_t index = 0; index < parameters.size(); ++index) {
+        const Parameter& parameter = parameters[index];
+        const int position = static_cast<int>(index + 1);
+        int result = SQLITE_MISUSE;
+        switch (parameter.kind) {
+        case Parameter::Kind::InRequest:
+            result = bindValue(handle, position, parameter.value, SQLITE_STATIC);
+            break;
+        case Parameter::Kind::Integer:
+            result = sqlite3_bind_int64(handle, position, parameter.integer);
+            break;
+        case Parameter::Kind::Real:
+            result = sqlite3_bind_double(handle, position, parameter.real);
+            break;
+        }
+        if (result != SQLITE_OK) {
+            statement.message = sqlite3_errmsg(statement.database);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SqlStatement::bindAllInPlace(int first, std::span<const ValueSlot> values)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
@@ -72,33 +99,6 @@ bool SqlStatement::bindAllInPlace(int first, std::span<const ValueSlot> values)
             message = sqlite3_errmsg(database);
             return false;
         }
-    }
-    return true;
-}
-
-bool SqlStatement::bindInPlace(int index, const AttributeValue& value)
-{
-    if (bindValue(statement, index, &value, SQLITE_STATIC) != SQLITE_OK) {
-        message = sqlite3_errmsg(database);
-        return false;
-    }
-    return true;
-}
-
-bool SqlStatement::bindInteger(int index, std::int64_t integer)
-{
-    if (sqlite3_bind_int64(statement, index, integer) != SQLITE_OK) {
-        message = sqlite3_errmsg(database);
-        return false;
-    }
-    return true;
-}
-
-bool SqlStatement::bindReal(int index, double real)
-{
-    if (sqlite3_bind_double(statement, index, real) != SQLITE_OK) {
-        message = sqlite3_errmsg(database);
-        return false;
     }
     return true;
 }

@@ -35,9 +35,6 @@ public:
     // The same without the copy: `value` must stay alive and unchanged until
     // the statement is reset (a save binds its objects' own values).
     bool bindInPlace(int index, const std::optional<AttributeValue>& value);
-    bool bindInPlace(int index, const AttributeValue& value);
-    bool bindInteger(int index, std::int64_t integer);
-    bool bindReal(int index, double real);
     // bindInPlace for each of `values`, the first at parameter `first`, the
     // next at first + 1 and so on (a row of a save).
     bool bindAllInPlace(int first, std::span<const ValueSlot> values);
@@ -64,6 +61,8 @@ public:
     void readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const;
 
 private:
+    // Binds a query's parameters with the binds below inline.
+    friend struct SqlQuery;
     bool bind(int index, const std::optional<AttributeValue>& value, sqlite3_destructor_type lifetime);
     template <typename Slot>
     void read(Slot& slot, int column, AttributeType type) const;

@@ -235,6 +235,72 @@ TEST_F(PredicateTest, EachRequestGetsItsOwnRowsAfterRequestsOfALikeForm)
     }
 }
 
+// Fetches one after another, each of the form of the one before it or
+// differing from it in one part only (a value, its kind, a key, an operator,
+// the number of values, the order, the limit): each gets its own rows, and a
+// value of the wrong kind is still an error.
+TEST_F(PredicateTest, EachFetchGetsItsOwnRowsAfterAFetchOfTheSameForm)
+{
+    using P = Predicate;
+    auto request = [](Predicate predicate, std::vector<SortDescriptor> sorts = { { "large", true } }) {
+        FetchRequest made("Sample");
+        made.predicate = std::move(predicate);
+        made.sortDescriptors = std::move(sorts);
+        return made;
+    };
+    const Predicate kept = P::equal("title", "abc");
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        std::optional<std::vector<std::string>> expected; // none: an error
+    };
+    const std::vector<Case> cases = {
+        { "a title", request(P::equal("title", "abc")), std::vector<std::string> { "abc" } },
+        { "another title", request(P::equal("title", "' OR '1'='1")), std::vector<std::string> { "' OR '1'='1" } },
+        { "a number for a title", request(P::equal("title", 5)), std::nullopt },
+        { "the same number for another key", request(P::equal("large", 5)), std::vector<std::string> { "%" } },
+        { "another operator", request(P::less("large", 2)), std::vector<std::string> { "plain", "O'Brien" } },
+        { "a real", request(P::equal("ratio", 1.5)), std::vector<std::string> { "\"double\"" } },
+        { "an integer for a real", request(P::equal("ratio", 2)), std::vector<std::string> { "100%" } },
+        { "text for a real", request(P::equal("ratio", "2")), std::nullopt },
+        { "two of a list", request(P::in("title", { "--", "abc" })), std::vector<std::string> { "abc", "--" } },
+        { "two others of a list", request(P::in("title", { "_", "%" })), std::vector<std::string> { "%", "_" } },
+        { "three of a list", request(P::in("title", { "_", "%", "abc" })), std::vector<std::string> { "%", "_", "abc" } },
+        { "a number in a list of titles", request(P::in("title", { "_", 7 })), std::nullopt },
+        { "an or", request(P::equal("title", "abc") || P::equal("large", 0)), std::vector<std::string> { "plain", "abc" } },
+        { "another or", request(P::equal("title", "%") || P::equal("large", 1)), std::vector<std::string> { "O'Brien", "%" } },
+        { "the or's other side of the wrong kind", request(P::equal("title", "%") || P::equal("large", "1")), std::nullopt },
+        { "an or of one key", request(P::equal("title", "%") || P::equal("title", "_")), std::vector<std::string> { "%", "_" } },
+        { "newest first", request(P::less("large", 3), { { "large", false } }), std::vector<std::string> { "' OR '1'='1", "O'Brien", "plain" } },
+        { "oldest first", request(P::less("large", 3), { { "large", true } }), std::vector<std::string> { "plain", "O'Brien", "' OR '1'='1" } },
+        { "by title", request(P::less("large", 3), { { "title", true } }), std::vector<std::string> { "' OR '1'='1", "O'Brien", "plain" } },
+        { "the first", request(P::less("large", 3)).limit(1), std::vector<std::string> { "plain" } },
+        { "after the first", request(P::less("large", 3)).offset(1), std::vector<std::string> { "O'Brien", "' OR '1'='1" } },
+        { "a kept condition", request(kept), std::vector<std::string> { "abc" } },
+        { "a kept condition, the first none", request(kept).limit(0), std::vector<std::string> {} },
+        { "a kept condition, newest first", request(kept, { { "large", false } }), std::vector<std::string> { "abc" } },
+    };
+    auto check = [&](const Case& each) {
+        SCOPED_TRACE(each.name);
+        auto fetched = context->fetch(each.request);
+        if (!each.expected) {
+            EXPECT_FALSE(fetched);
+            return;
+        }
+        ASSERT_TRUE(fetched) << fetched.error().message;
+        std::vector<std::string> fetchedTitles;
+        for (const auto& object : *fetched)
+            fetchedTitles.push_back(object->text("title").value_or("<absent>"));
+        EXPECT_EQ(fetchedTitles, *each.expected);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& each : cases)
+            check(each);
+        for (auto each = cases.rbegin(); each != cases.rend(); ++each)
+            check(*each);
+    }
+}
+
 // While a list reads its rows in place, what it calls for each row may ask
 // the same list or many others: its own run goes on undisturbed.
 TEST_F(PredicateTest, ARowReadInPlaceGoesOnWhileEachRowAsksTheSameListAndManyOthers)

@@ -342,6 +342,30 @@ TEST(ImageIO, APictureCutByAClipHasTheWholeDrawingsPixelsThere)
         }
 }
 
+// Video pixels shrunk a lot (a player on its way to a corner before pictures
+// of its new size come) look as when shrunk a little: each pixel drawn is
+// blended from the picture's pixels nearest its centre, not averaged over
+// all those it covers. A picture with one white pixel in each block, shrunk
+// by the block's size, puts each drawn pixel's centre on a white one.
+TEST(ImageIO, VideoPixelsShrunkALotAreBlendedFromTheNearestOnes)
+{
+    for (int block : { 3, 5 }) {
+        SCOPED_TRACE(::testing::Message() << "shrunk " << block << " times");
+        const int drawn = 4;
+        auto source = std::make_shared<Image>(drawn * block, drawn * block);
+        for (int y = 0; y < source->pixelHeight(); ++y)
+            for (int x = 0; x < source->pixelWidth(); ++x)
+                setPixel(*source, x, y, x % block == block / 2 && y % block == block / 2 ? 0xffffffff : 0xff000000);
+        auto image = kit::renderImage({ double(drawn), double(drawn) }, 1.0, [&](cairo_t* cr) {
+            kit::drawPixels(cr, source->data(), source->pixelWidth(), source->pixelHeight(), source->stride(),
+                { 0, 0, double(drawn), double(drawn) }, true);
+        });
+        for (int y = 0; y < drawn; ++y)
+            for (int x = 0; x < drawn; ++x)
+                EXPECT_EQ(image->pixel(x, y), 0xffffffffu) << "at " << x << "," << y;
+    }
+}
+
 // A tint through partly transparent pixels, scaled onto a part-pixel
 // rectangle over a backdrop: every pixel of a small fixture stays as Cairo
 // draws it, however the picture reaches Cairo.
