@@ -26,7 +26,8 @@ std::function<double()>& scaleProvider()
 // scales in 32768ths, Pixman's matrix is Cairo's at every whole and half
 // pixel, so there is nothing to nudge.
 // False when the matrix cannot be inverted (nothing shows).
-bool placePicture(cairo_t* cr, cairo_pattern_t* pattern, int width, int height, const Rect& rect)
+bool placePicture(cairo_t* cr, cairo_pattern_t* pattern, int width, int height, const Rect& rect,
+    cairo_filter_t filter = CAIRO_FILTER_GOOD)
 {
     cairo_matrix_t toDevice;
     cairo_get_matrix(cr, &toDevice);
@@ -38,17 +39,18 @@ bool placePicture(cairo_t* cr, cairo_pattern_t* pattern, int width, int height, 
         return false;
     roundToFixedSteps(matrix);
     cairo_pattern_set_matrix(pattern, &matrix);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern, filter);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_identity_matrix(cr);
     return true;
 }
 
 // Paints the picture's pixels over `rect` (the context is clipped to it).
-void paintPicture(cairo_t* cr, cairo_surface_t* surface, int width, int height, const Rect& rect, double alpha)
+void paintPicture(cairo_t* cr, cairo_surface_t* surface, int width, int height, const Rect& rect, double alpha,
+    cairo_filter_t filter = CAIRO_FILTER_GOOD)
 {
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    if (placePicture(cr, pattern, width, height, rect)) {
+    if (placePicture(cr, pattern, width, height, rect, filter)) {
         cairo_set_source(cr, pattern);
         cairo_paint_with_alpha(cr, alpha);
     }
@@ -160,7 +162,12 @@ void drawPixels(cairo_t* cr, const uint8_t* pixels, int width, int height, int s
     } else {
         cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
         cairo_clip(cr);
-        paintPicture(cr, surface, width, height, rect, 1);
+        // Two pixels blended, not a box of them: shrunk by more than a
+        // third, Cairo's good filter averages every picture pixel under each
+        // one drawn, ten times the work, and a video picture is drawn at
+        // another size than its own only while the player moves or resizes,
+        // until pictures of the new size come.
+        paintPicture(cr, surface, width, height, rect, 1, CAIRO_FILTER_BILINEAR);
     }
     cairo_restore(cr);
     cairo_surface_destroy(surface);

@@ -1,5 +1,6 @@
 #include "kit/playback/PlayerView.h"
 
+#include "kit/base/Clock.h"
 #include "kit/base/WeakBind.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
@@ -23,6 +24,11 @@ constexpr double kStillInterval = 0.25;
 constexpr int kStillLooks = 3;
 // A look lands this long after its picture's start, so the clock has passed it.
 constexpr double kLookMargin = 0.0005;
+// A size on screen is asked for once it has held this long. While the view
+// moves or resizes, the size changes every frame, and each ask has the
+// item's thread make every waiting picture again, on the cores those frames
+// are drawn on; the pictures at hand are drawn scaled meanwhile.
+constexpr double kSizeHolds = 0.05;
 }
 
 PlayerView::PlayerView() : PlayerView(Rect()) {}
@@ -41,6 +47,7 @@ void PlayerView::setPlayer(PlayerPtr player)
     m_frame.reset();
     m_naturalSize = Size();
     m_askedWidth = m_askedHeight = 0;
+    m_shownWidth = m_shownHeight = 0;
     m_drawn = false;
     m_timer.reset();
     m_stillLooks = 0;
@@ -77,10 +84,20 @@ void PlayerView::askForSize(int width, int height)
         m_output->setPictureSize(width, height);
 }
 
+void PlayerView::askForShownSize()
+{
+    if (m_shownWidth <= 0 || m_shownHeight <= 0)
+        return;
+    // The first size drawn is asked for at once: no move has started yet.
+    if (m_askedWidth <= 0 || clock().monotonicNow() - m_shownSince >= kSizeHolds)
+        askForSize(m_shownWidth, m_shownHeight);
+}
+
 void PlayerView::refresh()
 {
     if (!m_player || !m_output)
         return;
+    askForShownSize();
     if (m_naturalSize.width <= 0) {
         m_naturalSize = m_output->naturalSize();
         // Until it is drawn, the view guesses its size on screen from its bounds.
@@ -140,7 +157,13 @@ void PlayerView::draw(GraphicsContext& context, const Rect&)
     // The next pictures are made at the size this one takes up on screen.
     Rect onScreen = deviceRect(context.cairo(), rect);
     m_drawn = true;
-    askForSize(int(std::lround(onScreen.width())), int(std::lround(onScreen.height())));
+    const int width = int(std::lround(onScreen.width())), height = int(std::lround(onScreen.height()));
+    if (width != m_shownWidth || height != m_shownHeight) {
+        m_shownWidth = width;
+        m_shownHeight = height;
+        m_shownSince = clock().monotonicNow();
+    }
+    askForShownSize();
     if (m_frame)
         drawPixels(context.cairo(), m_frame->data(), m_frame->width(), m_frame->height(), m_frame->stride(), rect, true);
 }

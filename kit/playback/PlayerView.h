@@ -3,14 +3,15 @@
 //
 // The pictures come from a PlayerVideoOutput, whose item decodes them on
 // its own thread and converts and scales them there to the size this view
-// shows them at on screen (learnt each time it is drawn), so drawing one is
-// a plain copy and the main loop never waits for a read, a decode or a
-// scale. While the player plays, the view looks for the next picture when
-// it is due (the player's clock says when), with a quiet timer: a new
-// picture asks the host to draw this view's part of the window again, and
-// a look that finds none asks nothing. A player that stands still is
-// looked at four times a second (a seek while paused shows within it), and
-// at once when its rate changes.
+// shows them at on screen (learnt when it is drawn, once that size has held
+// for a few frames: while the view moves or resizes, the pictures it has are
+// drawn scaled), so drawing one is a plain copy and the main loop never
+// waits for a read, a decode or a scale. While the player plays, the view
+// looks for the next picture when it is due (the player's clock says when),
+// with a quiet timer: a new picture asks the host to draw this view's part
+// of the window again, and a look that finds none asks nothing. A player
+// that stands still is looked at four times a second (a seek while paused
+// shows within it), and at once when its rate changes.
 // Main-thread type, like every view.
 #pragma once
 
@@ -36,6 +37,8 @@ public:
     Rect videoRect() const;
     // The picture drawn now, at the size it was made for this view.
     const PixelBufferPtr& displayedFrame() const { return m_frame; }
+    // The pixel size pictures are asked to be made at (0 × 0: none asked yet).
+    Size askedPictureSize() const { return Size(m_askedWidth, m_askedHeight); }
 
     void draw(GraphicsContext&, const Rect&) override;
     bool hasCustomDrawing() const override { return true; }
@@ -45,6 +48,8 @@ private:
     void lookIn(double seconds);
     // Asks for pictures at the pixel size the picture takes up on screen.
     void askForSize(int width, int height);
+    // Asks for the size the picture was last drawn at, once it has held.
+    void askForShownSize();
 
     PlayerPtr m_player;
     std::unique_ptr<PlayerVideoOutput> m_output;
@@ -54,6 +59,9 @@ private:
     int m_askedWidth = 0;
     int m_askedHeight = 0;
     bool m_drawn = false; // the size asked for was learnt from a draw
+    int m_shownWidth = 0; // the pixel size the picture was last drawn at
+    int m_shownHeight = 0;
+    double m_shownSince = 0; // since when (the clock's monotonic seconds)
     int m_stillLooks = 0;
     std::unique_ptr<Timer> m_timer;
     ObserverToken m_rateObserver;

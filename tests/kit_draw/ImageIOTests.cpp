@@ -253,6 +253,29 @@ TEST(ImageIO, PixelsBroughtInHaveEveryPageAndKeepWhatTheyHeld)
     }
 }
 
+// Opacity is read from every pixel: one that lets anything through, wherever
+// it lies in a picture of whatever width, makes the picture not opaque.
+TEST(ImageIO, APictureIsOpaqueOnlyWhenEveryPixelIs)
+{
+    for (int width : {1, 3, 8, 9, 13}) {
+        for (int height : {1, 3}) {
+            Image image(width, height);
+            EXPECT_FALSE(image.isOpaque()) << width << "x" << height << " clear";
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    setPixel(image, x, y, 0xff000000u | static_cast<uint32_t>(x * 40 + y));
+            EXPECT_TRUE(image.isOpaque()) << width << "x" << height;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t kept = static_cast<uint32_t>(x * 40 + y);
+                    setPixel(image, x, y, 0xfe000000u | kept);
+                    EXPECT_FALSE(image.isOpaque()) << width << "x" << height << " see-through at " << x << "," << y;
+                    setPixel(image, x, y, 0xff000000u | kept);
+                }
+        }
+    }
+}
+
 TEST(ImageIO, DrawImageScalesIntoARectangle)
 {
     auto source = quadrants(2);
@@ -317,6 +340,30 @@ TEST(ImageIO, APictureCutByAClipHasTheWholeDrawingsPixelsThere)
                 }
             EXPECT_EQ(differing, 0) << "rows of cuts unlike the whole drawing";
         }
+}
+
+// Video pixels shrunk a lot (a player on its way to a corner before pictures
+// of its new size come) look as when shrunk a little: each pixel drawn is
+// blended from the picture's pixels nearest its centre, not averaged over
+// all those it covers. A picture with one white pixel in each block, shrunk
+// by the block's size, puts each drawn pixel's centre on a white one.
+TEST(ImageIO, VideoPixelsShrunkALotAreBlendedFromTheNearestOnes)
+{
+    for (int block : { 3, 5 }) {
+        SCOPED_TRACE(::testing::Message() << "shrunk " << block << " times");
+        const int drawn = 4;
+        auto source = std::make_shared<Image>(drawn * block, drawn * block);
+        for (int y = 0; y < source->pixelHeight(); ++y)
+            for (int x = 0; x < source->pixelWidth(); ++x)
+                setPixel(*source, x, y, x % block == block / 2 && y % block == block / 2 ? 0xffffffff : 0xff000000);
+        auto image = kit::renderImage({ double(drawn), double(drawn) }, 1.0, [&](cairo_t* cr) {
+            kit::drawPixels(cr, source->data(), source->pixelWidth(), source->pixelHeight(), source->stride(),
+                { 0, 0, double(drawn), double(drawn) }, true);
+        });
+        for (int y = 0; y < drawn; ++y)
+            for (int x = 0; x < drawn; ++x)
+                EXPECT_EQ(image->pixel(x, y), 0xffffffffu) << "at " << x << "," << y;
+    }
 }
 
 // A tint through partly transparent pixels, scaled onto a part-pixel

@@ -5,6 +5,7 @@
 
 #include "../kit_media/MediaFixtures.h"
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -203,6 +204,43 @@ TEST_F(VideoOutputTest, PicturesAreMadeAtTheSizeTheViewShowsThem)
         return view->displayedFrame() && looksLike(centrePixel(view->displayedFrame()), 0xFF00FF00);
     }));
     EXPECT_EQ(view->displayedFrame()->width(), 100) << "pictures after a seek keep the size";
+}
+
+// A view that moves to a smaller size frame by frame (the player on its way
+// to a corner) draws the pictures it has, scaled, and asks for none at each
+// size it passes: each ask has the item's thread make every waiting picture
+// again, on the cores those frames are drawn on. Once it rests, its
+// pictures come at the size it rests at.
+TEST_F(VideoOutputTest, AViewOnTheMoveAsksForPicturesOnlyAtTheSizeItRestsAt)
+{
+    std::string video = kit::testing::makeColourVideo("moving.mp4", 320, 160, {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}}, 2.0);
+    auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
+    auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
+    view->setPlayer(player);
+    ASSERT_TRUE(runUntilDone([&] {
+        runFor(1.0 / 30);
+        Renderer::renderView(*view, 2);
+        auto frame = view->displayedFrame();
+        return frame && frame->width() == 400 && frame->height() == 200;
+    }));
+    // Twenty frames of a move, each at a smaller scale.
+    for (int step = 1; step <= 20; ++step) {
+        runFor(1.0 / 60);
+        const double scale = 2 - step * 0.05;
+        auto drawn = Renderer::renderView(*view, scale);
+        EXPECT_EQ(view->askedPictureSize(), Size(400, 200)) << "asked again at scale " << scale;
+        const int width = int(std::lround(200 * scale)), height = int(std::lround(100 * scale));
+        EXPECT_TRUE(looksLike(drawn->pixel(width / 2, height), 0xFFFF0000)) << "the picture drawn scaled at " << scale;
+        EXPECT_TRUE(looksLike(drawn->pixel(2, height), 0xFFFF0000)) << "reaching the left edge at " << scale;
+    }
+    // At rest at scale 1: pictures of that size come.
+    ASSERT_TRUE(runUntilDone([&] {
+        runFor(1.0 / 30);
+        Renderer::renderView(*view, 1);
+        auto frame = view->displayedFrame();
+        return frame && frame->width() == 200 && frame->height() == 100;
+    })) << "asked " << view->askedPictureSize().width << "x" << view->askedPictureSize().height;
 }
 
 // Played while the main loop takes 12 ms of every 22: each picture must
