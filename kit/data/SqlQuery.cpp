@@ -326,33 +326,53 @@ DataResult<SqlQuery> SqlQuery::select(const EntityDescription& entity, const Fet
 
 namespace {
 
-// Whether two predicates have one form: the same operators, attributes and
-// numbers of values, in the same nesting; their values may differ.
-bool sameForm(const Predicate::Node& left, const Predicate::Node& right)
+using FormNode = SqlQuery::SelectForm::Node;
+
+// Whether the predicate has the form of the nodes from `next` on: the same
+// operators, attributes and numbers of values, in the same nesting; its
+// values may differ.
+bool sameForm(const Predicate::Node& node, const std::vector<FormNode>& nodes, std::size_t& next)
 {
-    if (&left == &right)
-        return true;
-    if (left.op != right.op || left.values.size() != right.values.size() || left.children.size() != right.children.size()
-        || left.key != right.key)
+    if (next == nodes.size())
         return false;
-    for (std::size_t index = 0; index < left.children.size(); ++index) {
-        if (!sameForm(left.children[index].node(), right.children[index].node()))
+    const FormNode& form = nodes[next++];
+    if (form.op != node.op || form.values != node.values.size() || form.children != node.children.size() || form.key != node.key)
+        return false;
+    for (const auto& child : node.children) {
+        if (!sameForm(child.node(), nodes, next))
             return false;
     }
     return true;
 }
 
+// Writes the predicate's form over `nodes` from `next` on.
+void recordForm(const Predicate::Node& node, std::vector<FormNode>& nodes, std::size_t& next)
+{
+    if (next == nodes.size())
+        nodes.emplace_back();
+    FormNode& form = nodes[next++];
+    form.op = node.op;
+    form.values = node.values.size();
+    form.children = node.children.size();
+    form.key = node.key;
+    for (const auto& child : node.children)
+        recordForm(child.node(), nodes, next);
+}
+
 bool sameForm(const SqlQuery::SelectForm& form, const EntityDescription& entity, const FetchRequest& request)
 {
     if (!form.valid || form.entity != &entity || form.limited != (request.fetchLimit || request.fetchOffset != 0)
-        || form.predicate.has_value() != request.predicate.has_value() || form.sorts.size() != request.sortDescriptors.size())
+        || form.hasPredicate != request.predicate.has_value() || form.sorts.size() != request.sortDescriptors.size())
         return false;
     for (std::size_t index = 0; index < form.sorts.size(); ++index) {
         const auto& sort = request.sortDescriptors[index];
         if (form.sorts[index].ascending != sort.ascending || form.sorts[index].key != sort.key)
             return false;
     }
-    return !request.predicate || sameForm(form.predicate->node(), request.predicate->node());
+    if (!request.predicate)
+        return true;
+    std::size_t next = 0;
+    return sameForm(request.predicate->node(), form.nodes, next) && next == form.nodes.size();
 }
 
 // The parameters of the predicate's values, as compile() binds them: each
@@ -404,7 +424,11 @@ std::optional<DataError> SqlQuery::selectKeyInto(const EntityDescription& entity
     form.valid = true;
     form.parameterCount = into.parameters.size();
     form.entity = &entity;
-    form.predicate = request.predicate;
+    form.hasPredicate = request.predicate.has_value();
+    std::size_t nodes = 0;
+    if (request.predicate)
+        recordForm(request.predicate->node(), form.nodes, nodes);
+    form.nodes.resize(nodes);
     form.sorts = request.sortDescriptors;
     form.limited = request.fetchLimit || request.fetchOffset != 0;
     return std::nullopt;

@@ -45,8 +45,17 @@ struct SqlQuery {
     struct SelectForm {
         bool valid = false;
         const EntityDescription* entity = nullptr;
-        // Held, so its nodes outlive the comparison with the next request.
-        std::optional<Predicate> predicate;
+        // The predicate's nodes, depth first, without their values: written
+        // over in place (the request's own nodes are not held, so none stays
+        // allocated among the heap's short-lived blocks).
+        struct Node {
+            Predicate::Operator op;
+            std::size_t values = 0;
+            std::size_t children = 0;
+            std::string key;
+        };
+        bool hasPredicate = false;
+        std::vector<Node> nodes;
         std::vector<SortDescriptor> sorts;
         bool limited = false;
         std::size_t parameterCount = 0;

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -78,6 +82,31 @@ Image::Image(int pixelWidth, int pixelHeight, double scale)
     , m_scale(scale > 0 ? scale : 1.0)
 {
     m_pixels.resize(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
+}
+
+bool Image::isOpaque() const
+{
+    // Every pixel's bits and-ed together keep alpha 255 only when every one has it.
+    const uint8_t* pixels = m_pixels.data();
+    const size_t bytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
+    uint32_t all = 0xffffffffu;
+    size_t at = 0;
+#if defined(__SSE2__)
+    __m128i a = _mm_set1_epi32(-1), b = a;
+    for (; at + 32 <= bytes; at += 32) {
+        a = _mm_and_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at)));
+        b = _mm_and_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at + 16)));
+    }
+    uint32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_and_si128(a, b));
+    all = lanes[0] & lanes[1] & lanes[2] & lanes[3];
+#endif
+    for (; at < bytes; at += 4) {
+        uint32_t v;
+        std::memcpy(&v, pixels + at, 4);
+        all &= v;
+    }
+    return all >> 24 == 0xff;
 }
 
 uint32_t Image::pixel(int x, int y) const

@@ -83,6 +83,9 @@ public:
     const uint8_t* data() const { return m_pixels.data(); }
     // Unpremultiplied 0xAARRGGBB of one pixel (tests and picking).
     uint32_t pixel(int x, int y) const;
+    // Whether every pixel's alpha is 255: drawn over anything, the picture
+    // leaves its own pixels.
+    bool isOpaque() const;
     // Brings every page of the pixels in, leaving them as they are, so the
     // first drawing into fresh pixels takes no page faults (for a worker
     // making pixels a frame will draw into).

@@ -9,6 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace kit {
 
@@ -52,9 +57,7 @@ bool writeEncoded(const std::optional<std::string>& bytes, const std::filesystem
     return bytes && writeFileAtomically(path, *bytes);
 }
 
-} // namespace
-
-std::shared_ptr<Image> decodeImage(const std::string& bytes, double scale)
+std::shared_ptr<Image> decodeBytes(std::string_view bytes, double scale)
 {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX))
         return nullptr;
@@ -75,8 +78,30 @@ std::shared_ptr<Image> decodeImage(const std::string& bytes, double scale)
     return image;
 }
 
+// A file of the size it tells read into memory that is not cleared first
+// (a string of that size would be, a pass over a photograph's megabytes);
+// nothing when it tells no size, could not be read whole or has grown.
+std::optional<std::pair<std::unique_ptr<char[]>, size_t>> readWhole(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > static_cast<uintmax_t>(INT32_MAX))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+    if (!in || !in.read(bytes.get(), static_cast<std::streamsize>(size)) || in.peek() != std::char_traits<char>::eof())
+        return std::nullopt;
+    return std::pair {std::move(bytes), static_cast<size_t>(size)};
+}
+
+} // namespace
+
+std::shared_ptr<Image> decodeImage(const std::string& bytes, double scale) { return decodeBytes(bytes, scale); }
+
 std::shared_ptr<Image> loadImageFile(const std::filesystem::path& path, double scale)
 {
+    if (auto whole = readWhole(path))
+        return decodeBytes(std::string_view(whole->first.get(), whole->second), scale);
     auto bytes = readFile(path);
     if (!bytes)
         return nullptr;

@@ -163,7 +163,20 @@ bool PixelBufferAdaptor::appendPixelBuffer(const PixelBuffer& buffer, const Medi
     if (buffer.width() != m_pool.width() || buffer.height() != m_pool.height())
         return false;
     ++m_input->m_appended;
-    bool appended = writer->appendVideo(buffer, presentationTime);
+    bool appended = writer->appendVideo(buffer.data(), buffer.stride(), presentationTime);
+    writer->inputAppended(*m_input);
+    return appended;
+}
+
+bool PixelBufferAdaptor::appendImage(const Image& image, const MediaTime& presentationTime)
+{
+    auto writer = m_input->m_writer.lock();
+    if (!writer || m_input->m_finished)
+        return false;
+    if (image.pixelWidth() != m_pool.width() || image.pixelHeight() != m_pool.height())
+        return false;
+    ++m_input->m_appended;
+    bool appended = writer->appendVideo(image.data(), image.stride(), presentationTime);
     writer->inputAppended(*m_input);
     return appended;
 }
@@ -298,7 +311,7 @@ void AssetWriter::endSession(const MediaTime& sourceTime)
     m_sessionEnd = sourceTime;
 }
 
-bool AssetWriter::appendVideo(const PixelBuffer& buffer, const MediaTime& time)
+bool AssetWriter::appendVideo(const uint8_t* pixels, int stride, const MediaTime& time)
 {
     std::lock_guard lock(m_mutex);
     if (m_status != Status::Writing || m_finishing)
@@ -306,7 +319,7 @@ bool AssetWriter::appendVideo(const PixelBuffer& buffer, const MediaTime& time)
     if (!m_sessionStart.isNumeric() || !time.isNumeric() || time < m_sessionStart)
         return false; // before the session: not part of the file
     MediaError error;
-    if (!m_file->writeVideo(buffer.data(), buffer.stride(), (time - m_sessionStart).seconds(), error)) {
+    if (!m_file->writeVideo(pixels, stride, (time - m_sessionStart).seconds(), error)) {
         fail(error);
         return false;
     }

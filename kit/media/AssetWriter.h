@@ -103,6 +103,10 @@ public:
     // Exists once the writer has started writing.
     PixelBufferPool* pixelBufferPool();
     bool appendPixelBuffer(const PixelBuffer&, const MediaTime& presentationTime);
+    // A picture of the input's pixel size appended from its own pixels, with
+    // no buffer to copy it into first. Its alpha is not read: the picture is
+    // encoded as if it were opaque. False for a picture of another size.
+    bool appendImage(const Image&, const MediaTime& presentationTime);
 
 private:
     explicit PixelBufferAdaptor(std::shared_ptr<AssetWriterInput> input);
@@ -136,7 +140,8 @@ private:
     friend class AssetWriterInput;
     friend class PixelBufferAdaptor;
     AssetWriter(std::string url, std::string path, FileType type);
-    bool appendVideo(const PixelBuffer&, const MediaTime&);
+    // ARGB pixels of the video's size, rows `stride` bytes apart.
+    bool appendVideo(const uint8_t* pixels, int stride, const MediaTime&);
     bool appendAudio(const AudioSampleBuffer&);
     void fail(MediaError);
     // Wakes the input's waiting block, and every input's when the writer has failed.

@@ -327,9 +327,9 @@ bool ExportSession::run(MediaError& error)
                 sources->back().seekToFrame(first + frame);
             }
             return OutputFile::AudioReader([sources](float* out, int frames, MediaError& failure) {
-                std::fill(out, out + static_cast<size_t>(frames) * sources->front().channels(), 0.0f);
-                for (auto& source : *sources)
-                    if (!source.mixInto(out, frames, failure))
+                // The first track writes the samples, each other one adds its own.
+                for (size_t i = 0; i < sources->size(); ++i)
+                    if (!(i == 0 ? (*sources)[i].readInto(out, frames, failure) : (*sources)[i].mixInto(out, frames, failure)))
                         return false;
                 if (sources->size() > 1)
                     for (float* sample = out; sample < out + static_cast<size_t>(frames) * sources->front().channels(); ++sample)

@@ -154,11 +154,21 @@ void VideoGenerator::fillPixelBuffer(const kit::Image& image, kit::PixelBuffer& 
     const kit::Color fill = single ? kit::Color::black() : background.withAlpha(1);
     kit::drawIntoPixels(buffer.data(), buffer.width(), buffer.height(), buffer.stride(), [&](cairo_t* cr) {
         kit::GraphicsContext context(cr, 1.0);
-        context.clearRect(kit::Rect(0, 0, buffer.width(), buffer.height()));
+        // The opaque fill covers whatever the buffer held before.
         context.setFillColor(fill);
         context.fillRect(kit::Rect(0, 0, buffer.width(), buffer.height()));
         context.drawImage(image, kit::Rect(origin.x, origin.y, width, height));
     });
+}
+
+bool VideoGenerator::isWholeFrame(const kit::Image& image, int width, int height, kit::Size frameSize, VideoGeneratorType type)
+{
+    // One pixel a point, the buffer's size, and (centred unless `single`) as large as the frame.
+    if (image.scale() != 1 || image.pixelWidth() != width || image.pixelHeight() != height)
+        return false;
+    if (type != VideoGeneratorType::single && (std::trunc(image.width()) != frameSize.width || std::trunc(image.height()) != frameSize.height))
+        return false;
+    return image.isOpaque();
 }
 
 // Tests start every case from the first state (kit/base/SingletonResets.h).

@@ -121,6 +121,10 @@ public:
     // centred over the background colour, or at the origin over black for `single`.
     static void fillPixelBuffer(const kit::Image& image, kit::PixelBuffer& buffer, kit::Size frameSize,
         VideoGeneratorType type, const kit::Color& background);
+    // Whether fillPixelBuffer would leave the image's own pixels in a buffer
+    // of `width` × `height`: the image is that size, sits at the corner and
+    // hides the background everywhere. Such an image is the frame already.
+    static bool isWholeFrame(const kit::Image& image, int width, int height, kit::Size frameSize, VideoGeneratorType type);
 
 private:
     // Shared with the runs and operations, which finish without the generator.

@@ -161,13 +161,17 @@ bool VideoGeneratorRun::appendFrame(const kit::Image& image, const kit::MediaTim
     kit::PixelBufferPool* pool = m_adaptor->pixelBufferPool();
     if (!pool)
         return false;
+    const auto type = m_input.type.value_or(VideoGeneratorType::singleAudioMultipleImage);
+    // A slide that is the frame already (a photograph of the canvas's size)
+    // goes to the writer as it is: drawing it would only copy it.
+    if (VideoGenerator::isWholeFrame(image, pool->width(), pool->height(), m_input.minSize, type))
+        return m_adaptor->appendImage(image, time);
     kit::PixelBufferPtr buffer = pool->makeBuffer();
     if (!buffer) {
         KIT_LOG_ERROR() << "Failed to allocate pixel buffer from pool";
         return false;
     }
-    VideoGenerator::fillPixelBuffer(image, *buffer, m_input.minSize, m_input.type.value_or(VideoGeneratorType::singleAudioMultipleImage),
-        m_request.settings.frameBackgroundColor);
+    VideoGenerator::fillPixelBuffer(image, *buffer, m_input.minSize, type, m_request.settings.frameBackgroundColor);
     return m_adaptor->appendPixelBuffer(*buffer, time);
 }
 

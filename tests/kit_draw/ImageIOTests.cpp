@@ -253,6 +253,29 @@ TEST(ImageIO, PixelsBroughtInHaveEveryPageAndKeepWhatTheyHeld)
     }
 }
 
+// Opacity is read from every pixel: one that lets anything through, wherever
+// it lies in a picture of whatever width, makes the picture not opaque.
+TEST(ImageIO, APictureIsOpaqueOnlyWhenEveryPixelIs)
+{
+    for (int width : {1, 3, 8, 9, 13}) {
+        for (int height : {1, 3}) {
+            Image image(width, height);
+            EXPECT_FALSE(image.isOpaque()) << width << "x" << height << " clear";
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    setPixel(image, x, y, 0xff000000u | static_cast<uint32_t>(x * 40 + y));
+            EXPECT_TRUE(image.isOpaque()) << width << "x" << height;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const uint32_t kept = static_cast<uint32_t>(x * 40 + y);
+                    setPixel(image, x, y, 0xfe000000u | kept);
+                    EXPECT_FALSE(image.isOpaque()) << width << "x" << height << " see-through at " << x << "," << y;
+                    setPixel(image, x, y, 0xff000000u | kept);
+                }
+        }
+    }
+}
+
 TEST(ImageIO, DrawImageScalesIntoARectangle)
 {
     auto source = quadrants(2);

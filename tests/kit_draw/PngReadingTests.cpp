@@ -40,7 +40,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t size)
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
 }
 
-std::string write(const PngKind& kind)
+std::string write(const PngKind& kind, int width = kWidth, int height = kHeight)
 {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -50,7 +50,7 @@ std::string write(const PngKind& kind)
         return {};
     }
     png_set_write_fn(png, &out, appendBytes, nullptr);
-    png_set_IHDR(png, info, kWidth, kHeight, kind.bitDepth, kind.colorType,
+    png_set_IHDR(png, info, width, height, kind.bitDepth, kind.colorType,
         kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     if (!kind.palette.empty())
         png_set_PLTE(png, info, kind.palette.data(), static_cast<int>(kind.palette.size()));
@@ -60,11 +60,11 @@ std::string write(const PngKind& kind)
         png_set_tRNS(png, info, nullptr, 0, &kind.transparent);
     png_write_info(png, info);
     // Rows packed as the file stores them: big-endian 16-bit samples, low depths MSB first.
-    std::vector<std::vector<png_byte>> rows(kHeight);
-    for (int y = 0; y < kHeight; ++y) {
+    std::vector<std::vector<png_byte>> rows(height);
+    for (int y = 0; y < height; ++y) {
         std::vector<png_byte>& row = rows[y];
         int bit = 0;
-        for (int x = 0; x < kWidth; ++x)
+        for (int x = 0; x < width; ++x)
             for (uint16_t sample : kind.samples(x, y)) {
                 if (kind.bitDepth == 16) {
                     row.push_back(static_cast<png_byte>(sample >> 8));
@@ -190,6 +190,26 @@ TEST(PngReading, EveryKindReadsAsItsPixelsPremultiplied)
                 if (stored(*image, x, y) != premultiplied(kind.expected(x, y)) && ++wrong <= 3)
                     ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << stored(*image, x, y) << " instead of "
                                   << premultiplied(kind.expected(x, y));
+    }
+}
+
+// An opaque colour picture is spread from its rows of triples in steps of
+// several pixels: every width, short of a step, a step and a pixel, or
+// several steps and a few, reads as its pixels to the last one.
+TEST(PngReading, OpaqueColourRowsOfEveryWidthReadAsTheirPixels)
+{
+    const PngKind rgb = kinds()[2];
+    for (int width : {1, 3, 4, 5, 6, 7, 17, 18, 19, 21, 22, 34, 37, 64, 70}) {
+        SCOPED_TRACE(width);
+        auto read = kit::image_detail::readPNG(write(rgb, width, 3), 1.0, 16384);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->pixelWidth(), width);
+        int wrong = 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                if (stored(*read, x, y) != premultiplied(rgb.expected(x, y)) && ++wrong <= 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << stored(*read, x, y) << " instead of "
+                                  << premultiplied(rgb.expected(x, y));
     }
 }
 

@@ -407,3 +407,60 @@ TEST_F(ExportTest, OnOneCoreTheSoundIsEncodedIntoTheSamePacketsAsOnTwo)
         EXPECT_EQ(static_cast<int64_t>(sound.size() / 2), each.frames) << each.name;
     }
 }
+
+// The first track of a mix is read straight into the sound, so its gaps must
+// come out silent whatever the samples before them were; a second track
+// still adds its own there.
+TEST_F(ExportTest, AGapIsSilentAloneAndCarriesOnlyTheOtherTrackInAMix)
+{
+    const std::string low = kit::testing::makeTone("low.m4a", 2, 300), high = kit::testing::makeTone("high.m4a", 2, 900);
+    const std::string under = kit::testing::makeTone("under.m4a", 5, 600);
+    struct Case {
+        const char* name;
+        bool withUnder;
+        double gapLoudness; // the root mean square from 2.2 s to 2.8 s
+    };
+    const double toneLoudness = 0.5 / std::sqrt(2.0);
+    const Case cases[] = {{"alone", false, 0}, {"in a mix", true, toneLoudness}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto composition = Composition::make();
+        auto& track = composition->addMutableTrack(MediaType::Audio);
+        // 2 s of one tone, a second of nothing, 2 s of another.
+        for (const auto& part : {low, high}) {
+            auto source = Asset::make(part)->tracks(MediaType::Audio).at(0);
+            ASSERT_TRUE(track.insertTimeRange(TimeRange(MediaTime::zero(), MediaTime(2, 1)), source, composition->duration()));
+        }
+        track.insertEmptyTimeRange(TimeRange(MediaTime(2, 1), MediaTime(1, 1)));
+        if (each.withUnder) {
+            auto source = Asset::make(under)->tracks(MediaType::Audio).at(0);
+            ASSERT_TRUE(composition->addMutableTrack(MediaType::Audio).insertTimeRange(TimeRange(MediaTime::zero(), MediaTime(5, 1)),
+                source, MediaTime::zero()));
+        }
+        auto session = ExportSession::make(composition, ExportSession::presetAppleM4A);
+        const std::string output = (AppPaths::documents() / (std::string(each.name) + ".m4a")).string();
+        session->setOutputURL(output);
+        session->setOutputFileType(FileType::AppleM4A);
+        EXPECT_EQ(runExport(session), 1);
+        ASSERT_EQ(session->status(), ExportSession::Status::Completed);
+        int rate = 0, channels = 0;
+        const auto samples = kit::testing::decodeAll(output, &rate, &channels);
+        ASSERT_GT(channels, 0);
+        EXPECT_NEAR(static_cast<double>(samples.size()) / channels / rate, 5.0, 1024.0 / 44100);
+        auto loudness = [&](double from, double to) {
+            double sum = 0;
+            const auto begin = static_cast<size_t>(from * rate) * channels, end = static_cast<size_t>(to * rate) * channels;
+            for (size_t i = begin; i < end && i < samples.size(); ++i)
+                sum += double(samples[i]) * samples[i];
+            return std::sqrt(sum / double(end - begin));
+        };
+        EXPECT_NEAR(loudness(2.2, 2.8), each.gapLoudness, 0.03);
+        if (!each.withUnder) {
+            std::vector<float> first(samples.size() / channels);
+            for (size_t i = 0; i < first.size(); ++i)
+                first[i] = samples[i * channels];
+            EXPECT_NEAR(frequencyAt(first, rate, 0.5, 1.5), 300, 10);
+            EXPECT_NEAR(frequencyAt(first, rate, 3.5, 4.5), 900, 10);
+        }
+    }
+}

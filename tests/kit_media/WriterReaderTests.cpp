@@ -119,6 +119,54 @@ TEST_F(WriterReaderTest, ImageGeneratorAppliesTheTrackTransform)
     EXPECT_TRUE(near(image->pixel(16, 56), 0xff0000ff, 30)) << std::hex << image->pixel(16, 56);
 }
 
+// A picture the video's size goes to the writer from its own pixels; one of
+// another size is refused and leaves no frame.
+TEST_F(WriterReaderTest, APictureOfTheVideosSizeIsWrittenFromItsOwnPixels)
+{
+    std::string path = (AppPaths::documents() / "pictures.mp4").string();
+    auto writer = AssetWriter::make(path, FileType::Mpeg4);
+    auto input = AssetWriterInput::makeVideo({64, 32, 500000});
+    auto adaptor = PixelBufferAdaptor::make(input);
+    writer->addInput(input);
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSession(MediaTime::zero());
+    // Left half red, right half blue, a green bar along the bottom rows.
+    auto halves = [](int width, int height) {
+        auto image = std::make_shared<Image>(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t v = y >= height - 8 ? 0xff00ff00 : x < width / 2 ? 0xffff0000 : 0xff0000ff;
+                std::memcpy(image->data() + y * image->stride() + x * 4, &v, 4);
+            }
+        return image;
+    };
+    EXPECT_FALSE(adaptor->appendImage(*halves(32, 32), MediaTime::zero()));
+    EXPECT_FALSE(adaptor->appendImage(*halves(64, 16), MediaTime::zero()));
+    ASSERT_TRUE(adaptor->appendImage(*halves(64, 32), MediaTime::zero()));
+    writer->endSession(MediaTime(1, 1));
+    std::atomic<int> calls{0};
+    writer->finishWriting([&] { ++calls; });
+    ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
+    ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
+
+    auto asset = Asset::make(path);
+    auto reader = AssetReader::make(asset);
+    auto output = VideoFrameOutput::make(asset->tracks(MediaType::Video).at(0));
+    reader->addOutput(output);
+    ASSERT_TRUE(reader->startReading());
+    std::vector<std::shared_ptr<Image>> frames;
+    while (auto sample = output->next())
+        frames.push_back(sample->pixelBuffer->toImage());
+    ASSERT_EQ(frames.size(), 1u);
+    const struct {
+        int x, y;
+        uint32_t colour;
+    } spots[] = {{8, 8, 0xffff0000}, {56, 8, 0xff0000ff}, {8, 28, 0xff00ff00}, {56, 28, 0xff00ff00}};
+    for (const auto& spot : spots)
+        EXPECT_TRUE(near(frames[0]->pixel(spot.x, spot.y), spot.colour, 30))
+            << spot.x << "," << spot.y << ": " << std::hex << frames[0]->pixel(spot.x, spot.y);
+}
+
 TEST_F(WriterReaderTest, ReadyForMoreDataCallsBackOnTheQueueUntilFinished)
 {
     std::string path = (AppPaths::documents() / "pumped.mp4").string();

@@ -9,6 +9,7 @@
 #include "kit/media/ExportSession.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 using namespace generator_testing;
@@ -148,6 +149,30 @@ TEST_F(GenerateTest, WithoutAudioThePictureIsMovedIntoPlace)
     EXPECT_NEAR(video.frames[1].time.seconds(), 3, 0.002);
     EXPECT_EQ(video.audioSeconds, 0);
     EXPECT_EQ(documents(), (std::vector<std::string> {"movie.m4v"})); // the scratch file was moved, not copied
+}
+
+// An opaque slide the frame's size goes to the writer as it is; one that
+// lets the background through is still drawn over it.
+TEST_F(GenerateTest, ASeeThroughSlideShowsTheBackgroundThroughIt)
+{
+    VideoGenerator::updateSettings([](VideoGeneratorSettings& s) {
+        s.durationWithoutAudio = 6;
+        s.frameBackgroundColor = kit::Color::fromRGB(0x0000ff);
+    });
+    auto halfGreen = std::make_shared<kit::Image>(320, 180);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const uint32_t v = 0x80008000; // green at half cover, premultiplied
+            std::memcpy(halfGreen->data() + y * halfGreen->stride() + x * 4, &v, 4);
+        }
+    auto outcome = generate(VideoGenerator::shared(), {solidImage(320, 180, 0xff0000), halfGreen}, {},
+        VideoGeneratorType::multiple);
+    ASSERT_EQ(outcome.calls, 1);
+    ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
+    auto video = readVideo(kit::AppPaths::documents() / "movie.m4v");
+    ASSERT_EQ(video.frames.size(), 2u);
+    EXPECT_TRUE(near(video.frames[0].centre, 0xffff0000u)) << std::hex << video.frames[0].centre;
+    EXPECT_TRUE(near(video.frames[1].centre, 0xff00807fu)) << std::hex << video.frames[1].centre;
 }
 
 // With the preset that keeps the picture, the sound is encoded while the

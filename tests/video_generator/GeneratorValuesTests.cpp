@@ -6,6 +6,8 @@
 #include "kit/draw/ImageDrawing.h"
 #include "kit/media/PixelBuffer.h"
 
+#include <cstring>
+
 using namespace generator_testing;
 
 TEST(VideoGeneratorError, EveryCodeDescribesItselfAfterTheDomain)
@@ -130,4 +132,45 @@ TEST(FillPixelBuffer, CentresOverTheBackgroundButSingleSitsAtTheOriginOverBlack)
     auto single = buffer.toImage();
     EXPECT_EQ(single->pixel(5, 5), 0xff00ff00u);
     EXPECT_EQ(single->pixel(60, 40), 0xff000000u);
+}
+
+// A frame is handed to the writer as it is only where drawing it would have
+// left exactly its own pixels: every other image is drawn over the background.
+TEST(FillPixelBuffer, OnlyAnOpaqueImageOfTheBuffersSizeAtItsCornerIsTheWholeFrame)
+{
+    auto seeThrough = [] {
+        auto image = std::make_shared<kit::Image>(80, 60);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const uint32_t v = x == 79 && y == 59 ? 0x80008000 : 0xff00ff00; // one half-covering corner
+                std::memcpy(image->data() + y * image->stride() + x * 4, &v, 4);
+            }
+        return image;
+    };
+    struct Case {
+        const char* what;
+        kit::ImagePtr image;
+        kit::Size frame;
+        VideoGeneratorType type;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the frame's size", solidImage(80, 60, 0x00ff00), {80, 60}, VideoGeneratorType::singleAudioMultipleImage, true},
+        {"one see-through pixel", seeThrough(), {80, 60}, VideoGeneratorType::singleAudioMultipleImage, false},
+        {"smaller, centred", solidImage(40, 20, 0x00ff00), {80, 60}, VideoGeneratorType::multiple, false},
+        {"the buffer's size in a larger frame", solidImage(80, 60, 0x00ff00), {100, 60}, VideoGeneratorType::multiple, false},
+        {"the buffer's size at the corner", solidImage(80, 60, 0x00ff00), {100, 60}, VideoGeneratorType::single, true},
+        {"twice the pixels a point", solidImage(160, 120, 0x00ff00, 2.0), {80, 60}, VideoGeneratorType::multiple, false},
+    };
+    kit::PixelBuffer buffer(80, 60);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        EXPECT_EQ(VideoGenerator::isWholeFrame(*each.image, 80, 60, each.frame, each.type), each.whole);
+        // Whole or not, the frame is what drawing it makes; only a whole frame is the image's own pixels.
+        buffer.fill(0xff123456);
+        VideoGenerator::fillPixelBuffer(*each.image, buffer, each.frame, each.type, kit::Color::fromRGB(0x0000ff));
+        const bool same = each.image->pixelWidth() == 80 && each.image->pixelHeight() == 60
+            && std::memcmp(buffer.data(), each.image->data(), 80 * 60 * 4) == 0;
+        EXPECT_EQ(same, each.whole);
+    }
 }

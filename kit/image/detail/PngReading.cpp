@@ -1,6 +1,7 @@
 #include "kit/image/detail/PngReading.h"
 
 #include "kit/image/detail/MappedPixels.h"
+#include "kit/image/detail/OpaqueRows.h"
 
 #include <png.h>
 
@@ -60,6 +61,7 @@ struct Layout {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     bool alpha = false; // an alpha channel or a transparent colour: rows to premultiply
+    bool triples = false; // rows come as RGB triples and are spread into pixels here
     int passes = 1;     // interlaced: seven
 };
 
@@ -79,6 +81,16 @@ bool readHeader(ReadState& state, ByteSource& source, int largestSide, Layout& l
 #endif
     png_read_info(png, info);
     layout.alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // An opaque 8-bit colour picture, the usual photograph, is read as
+    // libpng stores it and spread into pixels in one pass of our own.
+    layout.triples = std::endian::native == std::endian::little && png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB
+        && png_get_bit_depth(png, info) == 8 && !layout.alpha && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    if (layout.triples) {
+        png_read_update_info(png, info);
+        layout.width = png_get_image_width(png, info);
+        layout.height = png_get_image_height(png, info);
+        return layout.width > 0 && layout.height > 0 && png_get_rowbytes(png, info) == static_cast<size_t>(layout.width) * 3;
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -98,15 +110,22 @@ bool readHeader(ReadState& state, ByteSource& source, int largestSide, Layout& l
     return layout.width > 0 && layout.height > 0 && png_get_rowbytes(png, info) == static_cast<size_t>(layout.width) * 4;
 }
 
-// Row by row, each premultiplied while it is still in the cache; an
-// interlaced picture fills its rows over several passes, so it is
-// premultiplied after the last.
-bool readRows(ReadState& state, const Layout& layout, Image& image, png_bytepp rows)
+// Row by row, each premultiplied (or spread from triples) while it is still
+// in the cache; an interlaced picture fills its rows over several passes, so
+// it is premultiplied after the last.
+bool readRows(ReadState& state, const Layout& layout, Image& image, png_bytepp rows, png_bytep triples)
 {
     png_structp png = state.png;
     if (setjmp(png_jmpbuf(png)))
         return false;
     const auto stride = static_cast<size_t>(image.stride());
+    if (layout.triples) {
+        for (png_uint_32 y = 0; y < layout.height; ++y) {
+            png_read_row(png, triples, nullptr);
+            spreadRGB(triples, layout.width, image.data() + y * stride);
+        }
+        return true;
+    }
     if (layout.passes > 1) {
         png_read_image(png, rows);
         if (layout.alpha)
@@ -125,12 +144,12 @@ bool readRows(ReadState& state, const Layout& layout, Image& image, png_bytepp r
 
 } // namespace
 
-bool hasPNGSignature(const std::string& bytes)
+bool hasPNGSignature(std::string_view bytes)
 {
     return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
-std::shared_ptr<Image> readPNG(const std::string& bytes, double scale, int largestSide)
+std::shared_ptr<Image> readPNG(std::string_view bytes, double scale, int largestSide)
 {
     ReadState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnNothing);
@@ -146,7 +165,9 @@ std::shared_ptr<Image> readPNG(const std::string& bytes, double scale, int large
     std::vector<png_bytep> rows(layout.passes > 1 ? layout.height : 0);
     for (png_uint_32 y = 0; y < rows.size(); ++y)
         rows[y] = image->data() + static_cast<size_t>(y) * static_cast<size_t>(image->stride());
-    if (!readRows(state, layout, *image, rows.data()))
+    // One row of triples at a time, while it is still in the cache.
+    std::vector<png_byte> triples(layout.triples ? static_cast<size_t>(layout.width) * 3 : 0);
+    if (!readRows(state, layout, *image, rows.data(), triples.data()))
         return nullptr;
     return image;
 }

@@ -11,11 +11,11 @@
 #include "kit/image/Image.h"
 
 #include <memory>
-#include <string>
+#include <string_view>
 
 namespace kit::image_detail {
 
-bool hasPNGSignature(const std::string& bytes);
-std::shared_ptr<Image> readPNG(const std::string& bytes, double scale, int largestSide);
+bool hasPNGSignature(std::string_view bytes);
+std::shared_ptr<Image> readPNG(std::string_view bytes, double scale, int largestSide);
 
 } // namespace kit::image_detail

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "kit/media/detail/FFmpeg.h"
+#include "kit/media/detail/RoomAllocator.h"
 #include "kit/media/detail/SharedAudioInput.h"
 
 #include <optional>
@@ -87,7 +88,9 @@ private:
     // Kept between reads (an hour is 155,000 frames), and empty between them.
     FramePtr m_frame = makeFrame();
     PacketPtr m_packet = makePacket();
-    std::vector<float> m_pending; // interleaved decoded samples not yet read
+    // Interleaved decoded samples not yet read; the resampler writes each
+    // frame's straight onto the end, into room not cleared first.
+    std::vector<float, RoomAllocator<float>> m_pending;
     size_t m_pendingOffset = 0;   // in floats
     int64_t m_position = 0;       // output frame index of the next sample read
     int64_t m_skipUntil = -1;     // after a seek: drop samples before this frame

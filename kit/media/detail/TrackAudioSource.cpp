@@ -1,5 +1,6 @@
 #include "kit/media/detail/TrackAudioSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit::media_detail {
@@ -22,8 +23,16 @@ void TrackAudioSource::seekToFrame(int64_t frame)
     m_decoder.reset();
 }
 
-bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error)
+bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error) { return render(out, frames, true, error); }
+
+bool TrackAudioSource::readInto(float* out, int frames, MediaError& error) { return render(out, frames, false, error); }
+
+bool TrackAudioSource::render(float* out, int frames, bool add, MediaError& error)
 {
+    auto silence = [&](int from, int count) {
+        if (!add)
+            std::fill_n(out + static_cast<size_t>(from) * m_channels, static_cast<size_t>(count) * m_channels, 0.0f);
+    };
     int done = 0;
     while (done < frames) {
         // The segment that covers the current position, if any.
@@ -45,6 +54,7 @@ bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error)
         if (index < 0 || m_track.segments[index].isEmpty()) {
             int64_t until = index < 0 ? nextStart : segmentEnd;
             int silent = static_cast<int>(std::min<int64_t>(frames - done, until - m_position));
+            silence(done, silent);
             done += silent;
             m_position += silent;
             continue;
@@ -60,12 +70,15 @@ bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error)
             m_openSegment = index;
         }
         int want = static_cast<int>(std::min<int64_t>(frames - done, segmentEnd - m_position));
-        m_scratch.resize(static_cast<size_t>(want) * m_channels);
-        int got = m_decoder->read(m_scratch.data(), want, &error);
+        float* at = out + static_cast<size_t>(done) * m_channels;
+        if (add && m_scratch.size() < static_cast<size_t>(want) * m_channels)
+            m_scratch.resize(static_cast<size_t>(want) * m_channels);
+        int got = m_decoder->read(add ? m_scratch.data() : at, want, &error);
         if (got < 0)
             return false;
-        for (size_t i = 0; i < static_cast<size_t>(got) * m_channels; ++i)
-            out[static_cast<size_t>(done) * m_channels + i] += m_scratch[i];
+        if (add)
+            for (size_t i = 0; i < static_cast<size_t>(got) * m_channels; ++i)
+                at[i] += m_scratch[i];
         if (got < want) {
             // The source ran out before its range did: a file cut short fails
             // the mix; one whose range only overruns its sound by a little is
@@ -74,6 +87,7 @@ bool TrackAudioSource::mixInto(float* out, int frames, MediaError& error)
                 error = *early;
                 return false;
             }
+            silence(done + got, want - got);
             got = want;
         }
         done += got;

@@ -21,8 +21,14 @@ public:
     int channels() const { return m_channels; }
     // Adds (mixes) `frames` frames into out; returns false on a decode error.
     bool mixInto(float* out, int frames, MediaError& error);
+    // Writes `frames` frames to out, silence included, whatever it held: the
+    // first track of a mix, read straight into it with no pass to clear it
+    // and none to add.
+    bool readInto(float* out, int frames, MediaError& error);
 
 private:
+    bool render(float* out, int frames, bool add, MediaError& error);
+
     AssetTrack m_track;
     int m_rate;
     int m_channels;
