@@ -157,26 +157,24 @@ PixelBufferPool* PixelBufferAdaptor::pixelBufferPool()
 
 bool PixelBufferAdaptor::appendPixelBuffer(const PixelBuffer& buffer, const MediaTime& presentationTime)
 {
-    auto writer = m_input->m_writer.lock();
-    if (!writer || m_input->m_finished)
-        return false;
-    if (buffer.width() != m_pool.width() || buffer.height() != m_pool.height())
-        return false;
-    ++m_input->m_appended;
-    bool appended = writer->appendVideo(buffer.data(), buffer.stride(), presentationTime);
-    writer->inputAppended(*m_input);
-    return appended;
+    return appendPixels(buffer.data(), buffer.stride(), buffer.width(), buffer.height(), presentationTime);
 }
 
 bool PixelBufferAdaptor::appendImage(const Image& image, const MediaTime& presentationTime)
 {
+    return appendPixels(image.data(), image.stride(), image.pixelWidth(), image.pixelHeight(), presentationTime);
+}
+
+bool PixelBufferAdaptor::appendPixels(const uint8_t* pixels, int stride, int width, int height,
+    const MediaTime& presentationTime)
+{
     auto writer = m_input->m_writer.lock();
     if (!writer || m_input->m_finished)
         return false;
-    if (image.pixelWidth() != m_pool.width() || image.pixelHeight() != m_pool.height())
+    if (width != m_pool.width() || height != m_pool.height())
         return false;
     ++m_input->m_appended;
-    bool appended = writer->appendVideo(image.data(), image.stride(), presentationTime);
+    bool appended = writer->appendVideo(pixels, stride, presentationTime);
     writer->inputAppended(*m_input);
     return appended;
 }

@@ -110,6 +110,9 @@ public:
 
 private:
     explicit PixelBufferAdaptor(std::shared_ptr<AssetWriterInput> input);
+    // ARGB pixels of the given size, rows `stride` bytes apart; false for
+    // another size than the input's.
+    bool appendPixels(const uint8_t* pixels, int stride, int width, int height, const MediaTime&);
     std::shared_ptr<AssetWriterInput> m_input;
     PixelBufferPool m_pool;
 };
