@@ -5,6 +5,7 @@
 #include "kit/base/Queue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/AlphaGroup.h"
+#include "kit/draw/BackdropBlur.h"
 #include "kit/draw/DrawReach.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -146,6 +148,46 @@ bool blursInto(const Window& window, const Rect& area, const View* front)
     return found;
 }
 
+// The blur views whose backdrop none of the changes reaches (window points;
+// each change's view, null when it is not known to lie over the blurs it
+// lay over before) and that keep their result from when they were last
+// blurred whole: drawn in part, they write it instead of reading around.
+std::vector<const View*> steadyBlurs(const Window& window, const std::vector<Rect>& areas,
+    const std::vector<const View*>& views, double scale, const Rect& all)
+{
+    std::unordered_map<const View*, size_t> order;
+    std::vector<const View*> blurs;
+    auto visit = [&](auto& self, const View& view) -> void {
+        if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
+            return;
+        order.emplace(&view, order.size());
+        if (dynamic_cast<const VisualEffectView*>(&view))
+            blurs.push_back(&view);
+        for (const auto& subview : view.subviews())
+            self(self, *subview);
+    };
+    visit(visit, window);
+    std::vector<const View*> steady;
+    for (const View* blur : blurs) {
+        const double reads = 3 * static_cast<const VisualEffectView*>(blur)->blurRadius() + 2;
+        const Rect needed = boundsOnWindow(*blur).insetBy(-reads, -reads);
+        const size_t at = order[blur];
+        bool still = true;
+        for (size_t i = 0; i < areas.size() && still; ++i) {
+            if (!areas[i].intersects(needed))
+                continue;
+            auto found = views[i] ? order.find(views[i]) : order.end();
+            still = found != order.end() && found->second > at;
+        }
+        const Rect frame = window.frame(), shown = shownOnWindow(*blur);
+        const Rect pixels = Rect((frame.x() + shown.x()) * scale, (frame.y() + shown.y()) * scale,
+            shown.width() * scale, shown.height() * scale).intersection(all);
+        if (still && (pixels.isEmpty() || keepsWholeBlur(*blur, pixels)))
+            steady.push_back(blur);
+    }
+    return steady;
+}
+
 // The areas of a frame (pixels) drawn as few times as they can be: one
 // inside another is drawn with it, and two are drawn as the one around both
 // when that has no more pixels than the two apart (a moving screen's area and
@@ -178,8 +220,9 @@ void joinOverlapping(std::vector<Rect>& areas)
 
 // Grows each area (window points) that reaches where a blur view reads to
 // all it reads, so the blur reads only what is drawn afresh; with
-// `spinners`, adds the parts of spinning activity indicators first.
-void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners)
+// `spinners`, adds the parts of spinning activity indicators first. A
+// `steady` blur writes its kept result instead of reading: none grows.
+void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners, const std::vector<const View*>& steady = {})
 {
     // Within a millionth of a point: off whole points, an area grown to a
     // blur's reach can end an ulp short of it (x + w rounds), and would
@@ -209,7 +252,8 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
                     areas.push_back(area);
                 grown = true; // blurs seen before it look again
             }
-            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
+            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view);
+                blur && std::find(steady.begin(), steady.end(), &view) == steady.end()) {
                 const double reads = 3 * blur->blurRadius() + 2;
                 const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
                 for (auto& area : areas)
@@ -381,6 +425,7 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
         || m_picture->scale() != scale)
         m_picture = std::make_shared<Image>(width, height, scale);
     if (width > 0 && height > 0) {
+        WholeBlurs blurs;
         drawIntoPixels(m_picture->data(), width, height, m_picture->stride(), [&](cairo_t* cr) {
             if (!window) {
                 cairo_set_source_rgb(cr, 0, 0, 0);
@@ -522,6 +567,7 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
         redraw = since ? std::move(*since) : std::vector<Rect> { Rect(0, 0, width, height) };
     }
     Image& picture = *m_beneath->picture;
+    WholeBlurs blurs;
     for (const Rect& area : redraw)
         drawIntoPixels(picture.data(), width, height, picture.stride(), [&](cairo_t* cr) {
             cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
@@ -623,14 +669,14 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     // frame's; after quiet timers alone only the views they named changed.
     std::optional<DrawnRecord> record;
     std::vector<Rect> areas;
-    std::vector<const View*> tops;
+    std::vector<const View*> tops, changedViews;
     if (m_loud || m_animationFrame) {
         if (!m_recorded)
             return false;
         if (m_loud)
             layOut(*window);
         record = DrawnRecord::of(*window);
-        auto changes = m_record.changesTo(*record, &tops);
+        auto changes = m_record.changesTo(*record, &tops, &changedViews);
         if (!changes)
             return false;
         areas = std::move(*changes);
@@ -668,15 +714,28 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             }
         reachUnderBlurs(*window, beneath, false);
     }
-    reachUnderBlurs(*window, areas, false);
+    const Rect frame = window->frame();
+    const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
+    // After ordinary work alone, a blur whose backdrop did not change is
+    // drawn from its kept result: what changed over it is not grown to all
+    // it reads. Named views count as changes where they show.
+    std::vector<const View*> steady;
+    if (!stop && record && !m_animationFrame) {
+        std::vector<Rect> changes = areas;
+        std::vector<const View*> views = changedViews;
+        for (const auto& view : m_parts) {
+            changes.push_back(shownOnWindow(*view));
+            views.push_back(view.get());
+        }
+        steady = steadyBlurs(*window, changes, views, scale, all);
+    }
+    reachUnderBlurs(*window, areas, false, steady);
     if (m_animationFrame) {
         std::vector<Rect> moving;
         if (!movingAreas(*window, moving))
             return false;
         areas.insert(areas.end(), moving.begin(), moving.end());
     }
-    const Rect frame = window->frame();
-    const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
     auto toPixels = [&](const std::vector<Rect>& points) { return pixelsOf(points, frame, scale, all); };
     std::vector<Rect> moved = toPixels(areas);
     std::vector<Rect> beneathPixels = toPixels(beneath);
@@ -774,6 +833,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             letBeforeGo();
     }
     changed = Rect();
+    WholeBlurs blurs(std::move(steady));
     for (const auto& part : parts) {
         if (part.overBeneath) {
             const Image& under = *m_beneath->picture;
@@ -799,6 +859,9 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             });
         changed = changed.isEmpty() ? part.area : uniteRects(changed, part.area);
     }
+    // A steady blur without its kept result read the last frame around it.
+    if (blurs.missed())
+        return false;
     if (record)
         m_record = std::move(*record);
     return true;

@@ -926,6 +926,72 @@ TEST_F(FrameLoopTest, APictureNamedInsideAScreenMovingOntoABlurIsDrawnWithTheMov
     }
 }
 
+// Ordinary work changes a view near a blurred bar. A view drawn over the
+// bar changes nothing the blur reads: the blur is drawn from what it made
+// when last blurred whole, and the frame is not grown to all the blur reads
+// (a progress thumb under a corner player once a second). A view beneath
+// the bar, or one moved from beneath it to over it, changes what it reads:
+// all it reads is drawn again. Every frame is the whole drawing's.
+TEST_F(FrameLoopTest, AChangeOverABlurThatReadsNothingNewIsNotGrownToAllItReads)
+{
+    struct Scene {
+        std::shared_ptr<kit::View> under, beneath, player, inside, over, thumb;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(Scene&)> change;
+        bool grows; // the blur reads what changed
+    };
+    const Row rows[] = {
+        { "a view inside an opaque view over the bar", [](Scene& s) { s.inside->setBackgroundColor(kit::Color::fromRGB(0xffcc00)); },
+            false },
+        { "a view over the bar", [](Scene& s) { s.thumb->setBackgroundColor(kit::Color::fromRGB(0x00cccc)); }, false },
+        { "a view moved over the bar", [](Scene& s) { s.thumb->setCenter({ 240, 580 }); }, false },
+        { "a view beneath the bar", [](Scene& s) { s.beneath->setBackgroundColor(kit::Color::fromRGB(0xffffff)); }, true },
+        { "a view moved from beneath the bar to over it", [](Scene& s) {
+             auto moved = s.under->subviews().back();
+             moved->removeFromSuperview();
+             moved->setBackgroundColor(kit::Color::fromRGB(0xff00ff));
+             s.over->addSubview(moved);
+         },
+            true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        Scene scene;
+        // Two layers as big as the window that draw nothing themselves, one
+        // beneath the bar and one over it, so a view moves between them
+        // with nothing else in the window changing.
+        scene.under = addPart(*window, window->bounds(), 0);
+        scene.under->setBackgroundColor(std::nullopt);
+        // Stripes for the blur to smear, and the view that moves over it last.
+        for (double x = 0; x < 375; x += 30)
+            addPart(*scene.under, { x, 560, 10, 107 }, 0xff8800);
+        scene.beneath = addPart(*scene.under, { 20, 540, 40, 40 }, 0xcc3366);
+        addPart(*scene.under, { 100, 590, 30, 30 }, 0x3366cc);
+        addBlur({ 0, 560, 375, 107 });
+        scene.player = addPart(*window, { 200, 470, 150, 100 }, 0x000000);
+        scene.inside = addPart(*scene.player, { 10, 10, 50, 30 }, 0x0000ff);
+        scene.over = addPart(*window, window->bounds(), 0);
+        scene.over->setBackgroundColor(std::nullopt);
+        scene.thumb = addPart(*scene.over, { 190, 555, 20, 20 }, 0xeeeeee);
+
+        kit::FrameLoop rowLoop;
+        kit::Rect changed;
+        ASSERT_TRUE(rowLoop.runTurn());
+        rowLoop.drawFrame(2, &changed);
+        kit::mainQueue().async([&] { row.change(scene); });
+        ASSERT_TRUE(rowLoop.runTurn());
+        auto drawn = rowLoop.drawFrame(2, &changed);
+        EXPECT_TRUE(asAWholeDrawing(*drawn, 1, changed));
+        if (!row.grows) {
+            EXPECT_LT(changed.width(), 600) << "drawn " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+                                            << changed.height() << ", not across the bar";
+        }
+    }
+}
+
 // A view changes between two blur views, one reaching far above the
 // window (a tile scrolled partly off its top, off whole points) and one past
 // its bottom: the area to draw grows to all both blurs read at once, the
