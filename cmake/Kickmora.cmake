@@ -91,6 +91,20 @@ function(_kickmora_link_objects name)
   if(NOT KICKMORA_SANITIZE AND NOT KICKMORA_FUZZ)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
+  # Linked at a fixed address rather than position-independent: the some
+  # 34,000 pointers of its own (virtual tables and type information above
+  # all) are then set by the linker, where the loader set them at every
+  # start, copying the eighty-odd pages they lie on, a fault each. The price
+  # is that the program's own code no longer lies at a random address (the
+  # libraries' still do). Its first byte lies 4 KiB past a 2 MiB boundary:
+  # on one, the kernel maps the file's large pages of read-only data whole,
+  # and the resident size grows by megabytes nobody reads.
+  target_link_options(${name} PRIVATE -no-pie)
+  if(KICKMORA_MOLD OR KICKMORA_LLD)
+    target_link_options(${name} PRIVATE -Wl,--image-base=0x401000)
+  else()
+    target_link_options(${name} PRIVATE -Wl,-Ttext-segment=0x401000)
+  endif()
 endfunction()
 
 # kickmora_quick_compile(TARGET): tests and tools are compiled for a short

@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <elf.h>
 #include <fcntl.h>
 #include <cstring>
+#include <fstream>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -239,6 +241,28 @@ TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
     // up by the thousand at every start.
     for (const char* library : { "libstdc++", "libgcc_s" })
         EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
+}
+
+// The program is linked at a fixed address, so the loader has none of its
+// own pointers to set at start (some 34,000, on about eighty pages it would
+// copy), and its image does not begin on a 2 MiB boundary, where the kernel
+// would map megabytes of its read-only data whole and the program's resident
+// size would grow by them.
+TEST_F(AppScreenshotTest, TheProgramIsLinkedAtAFixedAddressOffTheLargePages)
+{
+    std::ifstream file(KICKMORA_APP_BINARY, std::ios::binary);
+    Elf64_Ehdr header {};
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(&header), sizeof header));
+    ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+    ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
+    EXPECT_EQ(header.e_type, ET_EXEC) << "the program is position-independent: the loader sets its pointers at every start";
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    file.seekg(static_cast<std::streamoff>(header.e_phoff));
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(segments.data()), static_cast<std::streamsize>(segments.size() * sizeof(Elf64_Phdr))));
+    auto first = std::find_if(segments.begin(), segments.end(), [](const Elf64_Phdr& segment) { return segment.p_type == PT_LOAD; });
+    ASSERT_NE(first, segments.end());
+    constexpr Elf64_Addr largePage = Elf64_Addr(2) << 20;
+    EXPECT_NE((first->p_vaddr - first->p_offset) % largePage, 0u) << "the image begins on a 2 MiB boundary";
 }
 
 } // namespace
