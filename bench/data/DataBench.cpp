@@ -16,9 +16,12 @@
 //      table with the same schema and indexes (copied from the app's store),
 //      one transaction, the same 32-row INSERT statements the app's save
 //      uses (prepared once), the store's journal, sync and cache settings. Each side goes first every other run; both end with
-//      the row count checked; wall and CPU time are both given. The app's
+//      the row count checked; wall and CPU time are both given, and each
+//      side's page faults (on a virtual machine a fault can cost as much as
+//      tens of thousands of instructions). The app's
 //      objects are let go before the raw side runs, so it works on a heap
 //      as clean as the app's.
+// `bench_data lists TEXT` times only the lists whose names hold TEXT.
 // Medians are printed with the lowest and highest sample or pair, and the
 // machine's load before and after. Any wrong result ends the bench with
 // status 1, and so does a goal missed: the 10,000-row save, and every list's
@@ -44,6 +47,7 @@
 #include <sstream>
 #include <variant>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -78,6 +82,15 @@ double cpuMilliseconds()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Page faults of this thread so far: memory first touched (or touched again
+// after the heap gave it back) costs the save a fault a page.
+long pageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 struct Spread {
@@ -306,7 +319,7 @@ private:
     std::size_t idColumn = 0;
 };
 
-void benchListQueries(int rows)
+void benchListQueries(int rows, const std::string& only)
 {
     freshAppStore();
     auto context = StoreAccess::viewContext();
@@ -321,6 +334,8 @@ void benchListQueries(int rows)
     QuietAppOutput quiet;
     const auto& store = *context->store();
     for (const auto& query : ListQueries::listQueries()) {
+        if (query.name.find(only) == std::string::npos)
+            continue;
         checkQuery(query, *context, rows);
         RawList raw(store.path(), query, store.model());
         if (raw.ids() != ListQueries::expectedIds(query, rows))
@@ -357,7 +372,7 @@ VideoRow videoRow(int i)
 }
 
 struct InsertTimes {
-    double total, save, cpu;
+    double total, save, cpu, faults;
 };
 
 InsertTimes insertThroughApp()
@@ -366,6 +381,7 @@ InsertTimes insertThroughApp()
     auto context = StoreAccess::viewContext();
     auto start = Clock::now();
     double cpuStart = cpuMilliseconds();
+    long faultsStart = pageFaults();
     for (int i = 0; i < insertCount; ++i) {
         auto fields = videoRow(i);
         auto row = context->insert(RadioFavouriteModel::videoItemEntity);
@@ -380,7 +396,8 @@ InsertTimes insertThroughApp()
     auto saving = Clock::now();
     if (auto error = context->save())
         failBench("the app's save failed: " + error->message);
-    InsertTimes times { millisecondsSince(start), millisecondsSince(saving), cpuMilliseconds() - cpuStart };
+    InsertTimes times { millisecondsSince(start), millisecondsSince(saving), cpuMilliseconds() - cpuStart,
+        static_cast<double>(pageFaults() - faultsStart) };
     auto count = context->count(kit::FetchRequest(RadioFavouriteModel::videoItemEntity));
     if (!count || *count != insertCount)
         failBench("the app's store holds another number of rows than it saved");
@@ -447,6 +464,7 @@ InsertTimes insertThroughSqlite(const std::vector<std::string>& schema)
 
     auto start = Clock::now();
     double cpuStart = cpuMilliseconds();
+    long faultsStart = pageFaults();
     execOrFail(database, "BEGIN IMMEDIATE");
     // Its fastest form, the app's own: multi-row statements of as many rows
     // as the app's save puts in one, the remainder one row at a time.
@@ -487,7 +505,7 @@ InsertTimes insertThroughSqlite(const std::vector<std::string>& schema)
     sqlite3_finalize(batch);
     sqlite3_finalize(single);
     execOrFail(database, "COMMIT");
-    InsertTimes times { millisecondsSince(start), 0, cpuMilliseconds() - cpuStart };
+    InsertTimes times { millisecondsSince(start), 0, cpuMilliseconds() - cpuStart, static_cast<double>(pageFaults() - faultsStart) };
 
     sqlite3_stmt* count = nullptr;
     sqlite3_prepare_v2(database, "SELECT count(*) FROM \"VideoItemEntity\"", -1, &count, nullptr);
@@ -502,7 +520,7 @@ InsertTimes insertThroughSqlite(const std::vector<std::string>& schema)
 void benchInserts()
 {
     auto schema = appVideoSchema();
-    std::vector<double> appTotals, appSaves, appCpu, raw, rawCpu, ratios, cpuRatios;
+    std::vector<double> appTotals, appSaves, appCpu, appFaults, raw, rawCpu, rawFaults, ratios, cpuRatios;
     for (int run = 0; run < insertRuns; ++run) {
         // Each side goes first every other run, so neither always meets the
         // disk still busy with the other's writes.
@@ -517,16 +535,19 @@ void benchInserts()
         appTotals.push_back(app.total);
         appSaves.push_back(app.save);
         appCpu.push_back(app.cpu);
+        appFaults.push_back(app.faults);
         raw.push_back(sqlite.total);
         rawCpu.push_back(sqlite.cpu);
+        rawFaults.push_back(sqlite.faults);
         ratios.push_back(app.total / sqlite.total);
         cpuRatios.push_back(app.cpu / sqlite.cpu);
     }
     std::printf("\n%d playlist videos in one save (%zu indexes; %s, %s, %s), ms: median [lowest, highest] of %d\n", insertCount,
         schema.size() - 4, schema[0].c_str() + 7, schema[1].c_str() + 7, schema[2].c_str() + 7, insertRuns);
     for (const auto& [name, samples] : { std::pair { "app: insert, fill and save", appTotals }, std::pair { "  of which the save", appSaves },
-             std::pair { "  CPU time", appCpu }, std::pair { "raw SQLite: same rows, same schema and settings", raw },
-             std::pair { "  CPU time", rawCpu } }) {
+             std::pair { "  CPU time", appCpu }, std::pair { "  page faults", appFaults },
+             std::pair { "raw SQLite: same rows, same schema and settings", raw }, std::pair { "  CPU time", rawCpu },
+             std::pair { "  page faults", rawFaults } }) {
         auto spread = spreadOf(samples);
         std::printf("  %-58s %9.3f [%.3f, %.3f]\n", name, spread.median, spread.low, spread.high);
     }
@@ -544,17 +565,19 @@ void benchInserts()
 
 int main(int argc, char** argv)
 {
-    // "lists" or "inserts" runs that part alone (for profiling); both by default.
+    // "lists" or "inserts" runs that part alone (for profiling); both by
+    // default. After "lists", only the lists whose names hold the given text.
     std::string only = argc > 1 ? argv[1] : "";
-    if (!only.empty() && only != "lists" && only != "inserts")
-        failBench("usage: bench_data [lists|inserts]");
+    std::string lists = argc > 2 ? argv[2] : "";
+    if ((!only.empty() && only != "lists" && only != "inserts") || (argc > 2 && only != "lists"))
+        failBench("usage: bench_data [lists [part of a list's name]|inserts]");
     auto home = fs::temp_directory_path() / ("kickmora-bench-data-" + std::to_string(getpid()));
     kit::AppPaths::setHome(home);
     std::printf("bench_data: the app's store; load %s\n", loadAverage().c_str());
 
     if (only != "inserts") {
         for (int rows : { 1000, 10000, 100000 })
-            benchListQueries(rows);
+            benchListQueries(rows, lists);
     }
     if (only != "lists")
         benchInserts();

@@ -64,12 +64,35 @@ LookupCaches& lookupCaches()
     return *caches;
 }
 
+// The system's configuration and fonts, as FcInit reads them but for one
+// pass: FcInit goes on to parse every template in fontconfig's folder of
+// available configurations (some fifty files, over a third of its work) only
+// to list them with their descriptions, which nothing here asks for. The
+// rules and fonts in force are the same. A configuration that cannot be read,
+// or names no cache folder, is left to FcInit and its fallbacks.
+void loadSystemConfiguration()
+{
+    FcConfig* config = FcConfigCreate();
+    bool loaded = config && FcConfigParseAndLoad(config, nullptr, FcTrue);
+    if (loaded) {
+        FcStrList* caches = FcConfigGetCacheDirs(config);
+        loaded = caches && FcStrListNext(caches);
+        if (caches)
+            FcStrListDone(caches);
+    }
+    loaded = loaded && FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    if (config)
+        FcConfigDestroy(config); // the current configuration holds its own reference
+    if (!loaded)
+        FcInit();
+}
+
 // The system's fonts, read once: enough to look up any family the system
 // has. The icon fonts are added after (FontLibrary::setUp).
 void setUpSystemFonts()
 {
     static std::once_flag once;
-    std::call_once(once, [] { FcInit(); });
+    std::call_once(once, [] { loadSystemConfiguration(); });
 }
 
 // Whether the icon fonts are added too (any thread).

@@ -11,8 +11,10 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 namespace {
@@ -52,6 +54,64 @@ TEST(FontLibrary, MissingFamiliesAndFacesReportFailure)
     EXPECT_FALSE(FontLibrary::font("Open Sans", "Thin", 12));
     EXPECT_FALSE(FontLibrary::font("", "Regular", 12));
     EXPECT_FALSE(FontLibrary::systemFont(12).family.empty());
+}
+
+// The font set-up reads the system's configuration itself: what it puts in
+// force must find, for every kind of request, the font and rendering settings
+// fontconfig's own start would (its aliases, substitutions and settings), and
+// it must be the configuration in force, not read again by fontconfig.
+TEST(FontLibrary, TheSetUpPutsTheSystemsOwnConfigurationInForce)
+{
+    FontLibrary::setUp();
+    FcConfig* own = FcInitLoadConfigAndFonts();
+    ASSERT_TRUE(own);
+    // With the icon fonts the set-up adds to the one in force.
+    for (auto& file : IconFont::fontFiles())
+        FcConfigAppFontAddFile(own, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcConfig* current = FcConfigReference(nullptr);
+    ASSERT_TRUE(current);
+    auto found = [](FcConfig* config, const char* request) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(request));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        std::string said = "no match";
+        if (match) {
+            FcChar8* text = FcPatternFormat(match,
+                reinterpret_cast<const FcChar8*>("%{family[0]} %{style[0]} %{file}:%{index} hinting=%{hinting} "
+                                                 "hintstyle=%{hintstyle} antialias=%{antialias} rgba=%{rgba} "
+                                                 "lcdfilter=%{lcdfilter} embolden=%{embolden} matrix=%{matrix}"));
+            said = reinterpret_cast<const char*>(text);
+            FcStrFree(text);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return said;
+    };
+    for (const char* request : { "sans-serif", "serif", "monospace", "Open Sans:weight=600", "Open Sans:italic",
+             "Open Sans:weight=900", "DejaVu Sans:bold", "Helvetica", "Arial:bold", "Times New Roman", "Courier",
+             "sans-serif:lang=ja", "sans-serif:lang=fa", "emoji", "NoSuchFamilyAtAll", "sans-serif:pixelsize=9" })
+        EXPECT_EQ(found(current, request), found(own, request)) << request;
+    // fontconfig's own start also reads every template it has on offer, to
+    // list them: a configuration in force that lists one was read by it.
+    FcConfigFileInfoIter files;
+    FcConfigFileInfoIterInit(current, &files);
+    int listed = 0, offered = 0;
+    do {
+        FcChar8 *name = nullptr, *description = nullptr;
+        FcBool enabled = FcFalse;
+        if (!FcConfigFileInfoIterGet(current, &files, &name, &description, &enabled))
+            break;
+        ++listed;
+        offered += enabled ? 0 : 1;
+        FcStrFree(name);
+        FcStrFree(description);
+    } while (FcConfigFileInfoIterNext(current, &files));
+    EXPECT_GT(listed, 0) << "the system's configuration files are in force";
+    EXPECT_EQ(offered, 0) << "the configuration in force was read by fontconfig's own start";
+    FcConfigDestroy(current);
+    FcConfigDestroy(own);
 }
 
 TEST(IconFont, GlyphLookupByCodeNameAndStyle)
