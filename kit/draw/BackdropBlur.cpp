@@ -3,7 +3,6 @@
 #include "kit/base/FirstFrame.h"
 #include "kit/draw/Blur.h"
 #include "kit/draw/ImageDrawing.h"
-#include "kit/ui/View.h"
 
 #include <cairo.h>
 
@@ -11,8 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <list>
-#include <utility>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -27,8 +24,8 @@ constexpr size_t kKeptBytes = size_t(64) << 20;
 struct Result {
     int width = 0, height = 0, radius = 0; // where the pixels lay does not matter
     std::vector<uint8_t> input;  // the pixels beneath, rows packed
-    std::shared_ptr<const std::vector<uint8_t>> output; // the same blurred (a blur view's kept result may share it)
-    size_t bytes() const { return input.size() + output->size(); }
+    std::vector<uint8_t> output; // the same blurred
+    size_t bytes() const { return input.size() + output.size(); }
 };
 
 std::mutex g_mutex;
@@ -62,32 +59,6 @@ void keep(Result made)
     }
 }
 
-// A blur view's result where it was last written, most of it that is
-// (over all it may write, its ancestors' masks cut, when it is drawn whole).
-struct Whole {
-    std::weak_ptr<const Responder> owner;
-    const View* view = nullptr;
-    Box viewBox {}; // where the view lay
-    Box box {};     // the pixels kept
-    Box made {};    // where `pixels` lie: what the blur read (the kept ones lie inside)
-    int radius = 0, surfaceWidth = 0, surfaceHeight = 0;
-    std::shared_ptr<const std::vector<uint8_t>> pixels; // made's rows packed
-    bool holds(const Box& part) const
-    {
-        return part.left >= box.left && part.top >= box.top && part.right <= box.right && part.bottom <= box.bottom;
-    }
-};
-constexpr size_t kKeptWholes = 8;
-std::vector<Whole> g_wholes; // under g_mutex
-
-thread_local WholeBlurs* t_wholeBlurs = nullptr;
-
-bool sameOwner(const Whole& whole, const View& view)
-{
-    const auto owner = view.weak_from_this();
-    return whole.view == &view && !whole.owner.owner_before(owner) && !owner.owner_before(whole.owner);
-}
-
 Box outward(const Rect& r)
 {
     return { int(std::floor(r.minX())), int(std::floor(r.minY())), int(std::ceil(r.maxX())), int(std::ceil(r.maxY())) };
@@ -95,21 +66,7 @@ Box outward(const Rect& r)
 
 } // namespace
 
-WholeBlurs::WholeBlurs(std::vector<const View*> steady) : m_steady(std::move(steady)), m_outer(std::exchange(t_wholeBlurs, this))
-{
-}
-
-WholeBlurs::~WholeBlurs() { t_wholeBlurs = m_outer; }
-
-bool keepsWholeBlur(const View& owner, const Rect& pixels)
-{
-    const Box wanted = outward(pixels);
-    std::lock_guard lock(g_mutex);
-    return std::any_of(g_wholes.begin(), g_wholes.end(),
-        [&](const Whole& whole) { return sameOwner(whole, owner) && whole.holds(wanted); });
-}
-
-void blurBackdrop(cairo_t* cr, const Rect& rect, double radius, const View* owner)
+void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
 {
     cairo_surface_t* target = cairo_get_group_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE
@@ -140,27 +97,6 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius, const View* owne
     cairo_surface_flush(target);
     uint8_t* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
-    WholeBlurs* scope = owner ? t_wholeBlurs : nullptr;
-    auto fits = [&](const Whole& whole) {
-        return sameOwner(whole, *owner) && whole.viewBox == view && whole.radius == pixels
-            && whole.surfaceWidth == surface.right && whole.surfaceHeight == surface.bottom;
-    };
-    if (scope && std::find(scope->m_steady.begin(), scope->m_steady.end(), owner) != scope->m_steady.end()) {
-        std::lock_guard lock(g_mutex);
-        auto kept = std::find_if(g_wholes.begin(), g_wholes.end(), fits);
-        if (kept != g_wholes.end() && kept->holds(written)) {
-            const Box& made = kept->made;
-            const size_t keptRow = size_t(made.right - made.left) * 4;
-            for (int y = written.top; y < written.bottom; ++y)
-                std::memcpy(data + size_t(y) * stride + size_t(written.left) * 4,
-                    kept->pixels->data() + keptRow * size_t(y - made.top) + size_t(written.left - made.left) * 4,
-                    size_t(written.right - written.left) * 4);
-            cairo_surface_mark_dirty_rectangle(target, written.left, written.top, written.right - written.left,
-                written.bottom - written.top);
-            return;
-        }
-        scope->m_missed = true;
-    }
     const int width = read.right - read.left, height = read.bottom - read.top;
     const size_t row = size_t(width) * 4;
     const uint8_t* beneath = data + size_t(read.top) * stride + size_t(read.left) * 4;
@@ -176,7 +112,6 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius, const View* owne
     // wherever they lie: a row of like tiles is blurred once, and a panel
     // moved over an unchanged picture is not blurred again.
     bool found = false;
-    std::shared_ptr<const std::vector<uint8_t>> result; // what was written, as a kept result holds it
     {
         std::lock_guard lock(g_mutex);
         for (auto kept = g_results.begin(); kept != g_results.end() && !found; ++kept) {
@@ -186,8 +121,7 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius, const View* owne
             for (int y = 0; y < height && found; ++y)
                 found = std::memcmp(kept->input.data() + row * y, beneath + size_t(y) * stride, row) == 0;
             if (found) {
-                write(*kept->output);
-                result = kept->output;
+                write(kept->output);
                 g_results.splice(g_results.begin(), g_results, kept);
             }
         }
@@ -212,24 +146,10 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius, const View* owne
             blurPixels(input.data(), width, height, int(row), 4, pixels);
             write(input);
         } else {
-            auto output = std::make_shared<std::vector<uint8_t>>(input);
-            blurPixels(output->data(), width, height, int(row), 4, pixels);
-            write(*output);
-            result = output;
+            std::vector<uint8_t> output = input;
+            blurPixels(output.data(), width, height, int(row), 4, pixels);
+            write(output);
             keep({ width, height, pixels, std::move(input), std::move(output) });
-        }
-    }
-    if (scope && result) {
-        // Kept for the frames drawn in part after it, unless what is kept
-        // holds more of it: shared with the result kept above, not copied.
-        std::lock_guard lock(g_mutex);
-        auto kept = std::find_if(g_wholes.begin(), g_wholes.end(), fits);
-        if (kept == g_wholes.end() || written.intersect(kept->box) == kept->box) {
-            std::erase_if(g_wholes, [&](const Whole& other) { return other.owner.expired() || sameOwner(other, *owner); });
-            if (g_wholes.size() >= kKeptWholes)
-                g_wholes.erase(g_wholes.begin());
-            g_wholes.push_back({ owner->weak_from_this(), owner, view, written, read, pixels, surface.right, surface.bottom,
-                std::move(result) });
         }
     }
     cairo_surface_mark_dirty_rectangle(target, written.left, written.top, written.right - written.left,

@@ -733,7 +733,7 @@ void drawBackdrop(const View& view, GraphicsContext& context)
         return;
     cairo_t* cr = context.cairo();
     Rect b = view.bounds();
-    blurBackdrop(cr, b, effect->blurRadius(), &view);
+    blurBackdrop(cr, b, effect->blurRadius());
     Color tone;
     switch (effect->style) {
     case VisualEffectView::BlurStyle::Dark:

@@ -11,7 +11,6 @@
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/View.h"
-#include "kit/ui/VisualEffectView.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -120,7 +119,6 @@ DrawnRecord DrawnRecord::of(const View& window)
 void DrawnRecord::visit(const View& root, uint64_t rootInherited)
 {
     const double now = shownNow();
-    uint64_t blurs = 0xcbf29ce484222325ull; // the blur views drawn so far
     // `order`: its place among its siblings, which decides what it is drawn over.
     auto walk = [&](auto& self, const View& view, size_t order, const Placement& placement, uint64_t inherited,
                     const View* top) -> void {
@@ -135,7 +133,6 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
         Entry entry;
         entry.owner = view.weak_from_this();
         entry.top = top;
-        entry.blursBefore = blurs;
         entry.from = m_values.size();
         LookBytes out(m_values);
         out.add(inherited), out.add(order);
@@ -165,11 +162,6 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
             passed.add(shown.bounds), passed.add(shown.cornerRadius);
         const uint64_t below = mix(inherited, through);
         m_entries.insert_or_assign(&view, std::move(entry));
-        // Its subviews, and all drawn after, are drawn over its blur.
-        if (dynamic_cast<const VisualEffectView*>(&view)) {
-            const View* pointer = &view;
-            blurs = mix(blurs, std::string(reinterpret_cast<const char*>(&pointer), sizeof pointer));
-        }
         size_t index = 0;
         for (const auto& subview : view.subviews())
             self(self, *subview, index++, placed, below, top ? top : subview.get());
@@ -177,24 +169,19 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
     walk(walk, root, 0, Placement {}, rootInherited, nullptr);
 }
 
-std::optional<std::vector<Rect>> DrawnRecord::changesTo(
-    const DrawnRecord& now, std::vector<const View*>* tops, std::vector<const View*>* views) const
+std::optional<std::vector<Rect>> DrawnRecord::changesTo(const DrawnRecord& now, std::vector<const View*>* tops) const
 {
     std::vector<Rect> areas;
     if (tops)
         tops->clear();
-    if (views)
-        views->clear();
     auto sameOwner = [](const Entry& a, const Entry& b) { return !a.owner.owner_before(b.owner) && !b.owner.owner_before(a.owner); };
-    auto add = [&](const Entry& entry, const View* view) {
+    auto add = [&](const Entry& entry) {
         if (!entry.area)
             return false;
         if (!entry.area->isEmpty()) {
             areas.push_back(*entry.area);
             if (tops)
                 tops->push_back(entry.top);
-            if (views)
-                views->push_back(view);
         }
         return true;
     };
@@ -204,16 +191,14 @@ std::optional<std::vector<Rect>> DrawnRecord::changesTo(
         if (before && !entry.always && !before->always && before->length == entry.length && before->area == entry.area
             && m_values.compare(before->from, before->length, now.m_values, entry.from, entry.length) == 0)
             continue;
-        // A blur that came or went beneath it read it before or reads it now.
-        const View* steady = !before || before->blursBefore == entry.blursBefore ? view : nullptr;
-        if (!add(entry, steady) || (before && !add(*before, steady)))
+        if (!add(entry) || (before && !add(*before)))
             return std::nullopt;
     }
     for (const auto& [view, entry] : m_entries) {
         auto found = now.m_entries.find(view);
         if (found != now.m_entries.end() && sameOwner(found->second, entry))
             continue;
-        if (!add(entry, nullptr))
+        if (!add(entry))
             return std::nullopt;
     }
     return areas;

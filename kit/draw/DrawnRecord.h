@@ -89,12 +89,8 @@ public:
     // Where (window points) `now` draws otherwise than this record, each
     // area the part of one view; nullopt when a change has no limit. With
     // `tops`, each area's view's branch: the subview of the window it lies
-    // in (null for the window itself), as that view was recorded. With
-    // `views`, each area's view as `now` holds it, when the blur views drawn
-    // before it are the same in both records (no blur drawn before it read
-    // it then or reads it now); null for a view gone or one that is not so.
-    std::optional<std::vector<Rect>> changesTo(const DrawnRecord& now, std::vector<const View*>* tops = nullptr,
-        std::vector<const View*>* views = nullptr) const;
+    // in (null for the window itself), as that view was recorded.
+    std::optional<std::vector<Rect>> changesTo(const DrawnRecord& now, std::vector<const View*>* tops = nullptr) const;
     // Where (window points) this record's views drew that `now` does not
     // place in the same one of `beneath` (subviews of the window; the
     // window's own drawing counts as beneath them): a picture of this
@@ -111,7 +107,6 @@ private:
         std::optional<Rect> area;             // window points; none: no limit
         bool always = false;                  // drawing no value tells
         const View* top = nullptr;            // the window's subview it lies in
-        uint64_t blursBefore = 0;             // the blur views drawn before it, mixed
     };
     void visit(const View&, uint64_t inherited);
 

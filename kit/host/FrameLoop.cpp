@@ -5,7 +5,6 @@
 #include "kit/base/Queue.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/AlphaGroup.h"
-#include "kit/draw/BackdropBlur.h"
 #include "kit/draw/DrawReach.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
@@ -27,7 +26,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -148,46 +146,6 @@ bool blursInto(const Window& window, const Rect& area, const View* front)
     return found;
 }
 
-// The blur views whose backdrop none of the changes reaches (window points;
-// each change's view, null when it is not known to lie over the blurs it
-// lay over before) and that keep their result from when they were last
-// blurred whole: drawn in part, they write it instead of reading around.
-std::vector<const View*> steadyBlurs(const Window& window, const std::vector<Rect>& areas,
-    const std::vector<const View*>& views, double scale, const Rect& all)
-{
-    std::unordered_map<const View*, size_t> order;
-    std::vector<const View*> blurs;
-    auto visit = [&](auto& self, const View& view) -> void {
-        if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
-            return;
-        order.emplace(&view, order.size());
-        if (dynamic_cast<const VisualEffectView*>(&view))
-            blurs.push_back(&view);
-        for (const auto& subview : view.subviews())
-            self(self, *subview);
-    };
-    visit(visit, window);
-    std::vector<const View*> steady;
-    for (const View* blur : blurs) {
-        const double reads = 3 * static_cast<const VisualEffectView*>(blur)->blurRadius() + 2;
-        const Rect needed = boundsOnWindow(*blur).insetBy(-reads, -reads);
-        const size_t at = order[blur];
-        bool still = true;
-        for (size_t i = 0; i < areas.size() && still; ++i) {
-            if (!areas[i].intersects(needed))
-                continue;
-            auto found = views[i] ? order.find(views[i]) : order.end();
-            still = found != order.end() && found->second > at;
-        }
-        const Rect frame = window.frame(), shown = shownOnWindow(*blur);
-        const Rect pixels = Rect((frame.x() + shown.x()) * scale, (frame.y() + shown.y()) * scale,
-            shown.width() * scale, shown.height() * scale).intersection(all);
-        if (still && (pixels.isEmpty() || keepsWholeBlur(*blur, pixels)))
-            steady.push_back(blur);
-    }
-    return steady;
-}
-
 // The areas of a frame (pixels) drawn as few times as they can be: one
 // inside another is drawn with it, and two are drawn as the one around both
 // when that has no more pixels than the two apart (a moving screen's area and
@@ -220,9 +178,8 @@ void joinOverlapping(std::vector<Rect>& areas)
 
 // Grows each area (window points) that reaches where a blur view reads to
 // all it reads, so the blur reads only what is drawn afresh; with
-// `spinners`, adds the parts of spinning activity indicators first. A
-// `steady` blur writes its kept result instead of reading: none grows.
-void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners, const std::vector<const View*>& steady = {})
+// `spinners`, adds the parts of spinning activity indicators first.
+void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners)
 {
     // Within a millionth of a point: off whole points, an area grown to a
     // blur's reach can end an ulp short of it (x + w rounds), and would
@@ -252,8 +209,7 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
                     areas.push_back(area);
                 grown = true; // blurs seen before it look again
             }
-            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view);
-                blur && std::find(steady.begin(), steady.end(), &view) == steady.end()) {
+            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
                 const double reads = 3 * blur->blurRadius() + 2;
                 const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
                 for (auto& area : areas)
@@ -425,7 +381,6 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
         || m_picture->scale() != scale)
         m_picture = std::make_shared<Image>(width, height, scale);
     if (width > 0 && height > 0) {
-        WholeBlurs blurs;
         drawIntoPixels(m_picture->data(), width, height, m_picture->stride(), [&](cairo_t* cr) {
             if (!window) {
                 cairo_set_source_rgb(cr, 0, 0, 0);
@@ -567,7 +522,6 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
         redraw = since ? std::move(*since) : std::vector<Rect> { Rect(0, 0, width, height) };
     }
     Image& picture = *m_beneath->picture;
-    WholeBlurs blurs;
     for (const Rect& area : redraw)
         drawIntoPixels(picture.data(), width, height, picture.stride(), [&](cairo_t* cr) {
             cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
@@ -669,14 +623,14 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     // frame's; after quiet timers alone only the views they named changed.
     std::optional<DrawnRecord> record;
     std::vector<Rect> areas;
-    std::vector<const View*> tops, changedViews;
+    std::vector<const View*> tops;
     if (m_loud || m_animationFrame) {
         if (!m_recorded)
             return false;
         if (m_loud)
             layOut(*window);
         record = DrawnRecord::of(*window);
-        auto changes = m_record.changesTo(*record, &tops, &changedViews);
+        auto changes = m_record.changesTo(*record, &tops);
         if (!changes)
             return false;
         areas = std::move(*changes);
@@ -714,28 +668,15 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             }
         reachUnderBlurs(*window, beneath, false);
     }
-    const Rect frame = window->frame();
-    const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
-    // After ordinary work alone, a blur whose backdrop did not change is
-    // drawn from its kept result: what changed over it is not grown to all
-    // it reads. Named views count as changes where they show.
-    std::vector<const View*> steady;
-    if (!stop && record && !m_animationFrame) {
-        std::vector<Rect> changes = areas;
-        std::vector<const View*> views = changedViews;
-        for (const auto& view : m_parts) {
-            changes.push_back(shownOnWindow(*view));
-            views.push_back(view.get());
-        }
-        steady = steadyBlurs(*window, changes, views, scale, all);
-    }
-    reachUnderBlurs(*window, areas, false, steady);
+    reachUnderBlurs(*window, areas, false);
     if (m_animationFrame) {
         std::vector<Rect> moving;
         if (!movingAreas(*window, moving))
             return false;
         areas.insert(areas.end(), moving.begin(), moving.end());
     }
+    const Rect frame = window->frame();
+    const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
     auto toPixels = [&](const std::vector<Rect>& points) { return pixelsOf(points, frame, scale, all); };
     std::vector<Rect> moved = toPixels(areas);
     std::vector<Rect> beneathPixels = toPixels(beneath);
@@ -833,7 +774,6 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             letBeforeGo();
     }
     changed = Rect();
-    WholeBlurs blurs(std::move(steady));
     for (const auto& part : parts) {
         if (part.overBeneath) {
             const Image& under = *m_beneath->picture;
@@ -859,9 +799,6 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             });
         changed = changed.isEmpty() ? part.area : uniteRects(changed, part.area);
     }
-    // A steady blur without its kept result read the last frame around it.
-    if (blurs.missed())
-        return false;
     if (record)
         m_record = std::move(*record);
     return true;
