@@ -6,7 +6,8 @@
 // value of another kind (except number(), which also reads integers).
 //
 // ValueSlot is where an object keeps one attribute's value: a value or none,
-// as std::optional<AttributeValue> holds it, in a value's own size.
+// as std::optional<AttributeValue> holds it, in a value's own size; or text
+// kept beside the object, by place and length, for its object to bind.
 #pragma once
 
 #include "kit/base/Date.h"
@@ -71,6 +72,14 @@ private:
         bool operator==(const Absent&) const = default;
     };
     explicit AttributeValue(Absent) noexcept : storage(Absent {}) { }
+    // Held only by a ValueSlot, which makes it a string before anyone reads
+    // it: text its object keeps in its own block, never freed before the slot.
+    struct Beside {
+        const char* data;
+        std::size_t size;
+        bool operator==(const Beside&) const = default;
+    };
+    explicit AttributeValue(Beside text) noexcept : storage(text) { }
 
     template <typename T>
     std::optional<T> inKind() const
@@ -80,7 +89,7 @@ private:
         return std::nullopt;
     }
 
-    std::variant<std::string, std::int64_t, double, bool, Date, Bytes, Absent> storage;
+    std::variant<std::string, std::int64_t, double, bool, Date, Bytes, Absent, Beside> storage;
 };
 
 // An attribute's value or none, as an optional value reads, without the
@@ -94,8 +103,19 @@ public:
     bool has_value() const { return !std::holds_alternative<AttributeValue::Absent>(stored.storage); }
     explicit operator bool() const { return has_value(); }
     // The value; only while there is one.
-    const AttributeValue& operator*() const { return stored; }
-    const AttributeValue* operator->() const { return &stored; }
+    const AttributeValue& operator*() const { return settled(); }
+    const AttributeValue* operator->() const { return &settled(); }
+
+    // Text of `size` bytes at `data`, which must stay there, unchanged, as
+    // long as this slot or a copy of it holds it (an object's own block).
+    void keepBeside(const char* data, std::size_t size) noexcept
+    {
+        reset();
+        stored.storage.emplace<AttributeValue::Beside>(AttributeValue::Beside { data, size });
+    }
+    // The text kept beside, null for any other value: a save binds it where
+    // it is.
+    const AttributeValue::Beside* beside() const { return std::get_if<AttributeValue::Beside>(&stored.storage); }
 
     // Makes the value right here from `arguments`, as AttributeValue's
     // constructors take them; none is left when that throws.
@@ -139,13 +159,26 @@ public:
 
     bool operator==(const std::optional<AttributeValue>& value) const
     {
-        return value ? has_value() && stored == *value : !has_value();
+        return value ? has_value() && settled() == *value : !has_value();
     }
-    bool operator==(const ValueSlot&) const = default;
-    std::optional<AttributeValue> optional() const { return has_value() ? std::optional<AttributeValue>(stored) : std::nullopt; }
+    bool operator==(const ValueSlot& other) const { return settled() == other.settled(); }
+    std::optional<AttributeValue> optional() const { return has_value() ? std::optional<AttributeValue>(settled()) : std::nullopt; }
 
 private:
-    AttributeValue stored;
+    // The value as readers take it: text kept beside becomes a string of its
+    // own the first time it is read (mostly never: a save binds it in place).
+    const AttributeValue& settled() const
+    {
+        if (auto* text = beside()) [[unlikely]] {
+            // Made apart first: the text's place is read from the storage
+            // the string goes into, and a failed allocation leaves it as it was.
+            std::string own(text->data, text->size);
+            stored.storage.emplace<std::string>(std::move(own));
+        }
+        return stored;
+    }
+
+    mutable AttributeValue stored;
 };
 
 } // namespace kit

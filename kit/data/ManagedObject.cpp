@@ -3,6 +3,8 @@
 #include "kit/data/ObjectContext.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -16,21 +18,23 @@ template <typename T>
 struct BlockWithValues {
     using value_type = T;
 
-    BlockWithValues(std::size_t slots, ValueSlot** room)
+    BlockWithValues(std::size_t slots, std::size_t textRoom, ValueSlot** room)
         : slots(slots)
+        , textRoom(textRoom)
         , room(room)
     {
     }
     template <typename U>
     BlockWithValues(const BlockWithValues<U>& other)
         : slots(other.slots)
+        , textRoom(other.textRoom)
         , room(other.room)
     {
     }
 
     // The values start at the first place after the block that suits them.
     static constexpr std::size_t roomOffset = (sizeof(T) + alignof(ValueSlot) - 1) / alignof(ValueSlot) * alignof(ValueSlot);
-    std::size_t bytes() const { return roomOffset + slots * sizeof(ValueSlot); }
+    std::size_t bytes() const { return roomOffset + slots * sizeof(ValueSlot) + textRoom; }
 
     T* allocate(std::size_t count)
     {
@@ -47,25 +51,30 @@ struct BlockWithValues {
     template <typename U>
     bool operator==(const BlockWithValues<U>& other) const
     {
-        return slots == other.slots;
+        return slots == other.slots && textRoom == other.textRoom;
     }
 
     std::size_t slots;
+    std::size_t textRoom;
     ValueSlot** room;
 };
 
 } // namespace
 
-std::shared_ptr<ManagedObject> ManagedObject::make(const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity)
+std::shared_ptr<ManagedObject> ManagedObject::make(const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity,
+    std::size_t textRoom)
 {
     ValueSlot* room = nullptr;
-    return std::allocate_shared<ManagedObject>(BlockWithValues<ManagedObject>(entity.attributes().size(), &room), Passkey(), link,
-        entity, room);
+    textRoom = std::min<std::size_t>(textRoom, std::numeric_limits<std::uint16_t>::max());
+    return std::allocate_shared<ManagedObject>(BlockWithValues<ManagedObject>(entity.attributes().size(), textRoom, &room), Passkey(),
+        link, entity, room, textRoom);
 }
 
-ManagedObject::ManagedObject(Passkey, const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity, ValueSlot* const& room)
+ManagedObject::ManagedObject(Passkey, const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity, ValueSlot* const& room,
+    std::size_t textRoom)
     : link(link)
     , entityDescription(&entity)
+    , textRoom(static_cast<std::uint16_t>(textRoom))
 {
     // `room` is read now: the block it points into is allocated by now.
     std::uninitialized_value_construct_n(room, entity.attributes().size());
@@ -75,6 +84,20 @@ ManagedObject::ManagedObject(Passkey, const std::shared_ptr<ObjectContextLink>& 
 ManagedObject::~ManagedObject()
 {
     std::destroy(values.begin(), values.end());
+}
+
+void ManagedObject::setLongText(ValueSlot& slot, std::string_view text)
+{
+    wantedText = static_cast<std::uint16_t>(std::min<std::size_t>(wantedText + text.size(), std::numeric_limits<std::uint16_t>::max()));
+    if (text.size() <= static_cast<std::size_t>(textRoom - textUsed)) {
+        // The room starts right after the values.
+        char* place = reinterpret_cast<char*>(values.data() + values.size()) + textUsed;
+        std::memcpy(place, text.data(), text.size());
+        textUsed = static_cast<std::uint16_t>(textUsed + text.size());
+        slot.keepBeside(place, text.size());
+        return;
+    }
+    slot.emplace(text);
 }
 
 const AttributeValue* ManagedObject::valueInPlace(std::string_view key) const
@@ -94,6 +117,12 @@ std::optional<AttributeValue> ManagedObject::value(std::string_view key) const
 // Each typed reader copies only the value it gives.
 std::optional<std::string> ManagedObject::text(std::string_view key) const
 {
+    auto index = entityDescription->indexOf(key);
+    if (!index)
+        return std::nullopt;
+    // Text kept beside is copied from there, the slot left as it is.
+    if (auto* beside = values[*index].beside())
+        return std::string(beside->data, beside->size);
     auto* stored = valueInPlace(key);
     auto* text = stored ? stored->textInPlace() : nullptr;
     return text ? std::optional<std::string>(*text) : std::nullopt;

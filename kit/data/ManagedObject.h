@@ -59,9 +59,11 @@ public:
     bool setValue(std::string_view key, std::optional<AttributeValue> value);
     // The same for a value given as it is. Text or a date given to an object
     // not yet saved is made right in its place, with no value moved through
-    // an optional (a new row's values are set one by one, many a save).
-    // Inline, so a key written out where it is called is looked up as the
-    // program is compiled.
+    // an optional (a new row's values are set one by one, many a save); text
+    // too long to be kept inside a string is copied beside the object, in
+    // its own block, while there is room (a string given to be moved from is
+    // moved). Inline, so a key written out where it is called is looked up as
+    // the program is compiled.
     template <typename T>
         requires std::constructible_from<AttributeValue, T&&>
     [[gnu::always_inline]] bool setValue(std::string_view key, T&& value)
@@ -69,7 +71,11 @@ public:
         using Given = std::remove_cvref_t<T>;
         constexpr bool isText = std::is_convertible_v<T&&, std::string_view> && !std::same_as<Given, AttributeValue>;
         constexpr bool isDate = std::same_as<Given, Date>;
-        if constexpr (isText || isDate) {
+        constexpr bool movedString = std::same_as<Given, std::string> && std::is_rvalue_reference_v<T&&>;
+        if constexpr (isText && !movedString && !std::is_pointer_v<Given>) {
+            if (inserted)
+                return setNewValue(key, AttributeType::Text, [&](ValueSlot& slot) { setNewText(slot, std::string_view(value)); });
+        } else if constexpr (isText || isDate) {
             if (inserted)
                 return setNewValue(key, isText ? AttributeType::Text : AttributeType::Date, [&](ValueSlot& slot) { slot.emplace(std::forward<T>(value)); });
         }
@@ -95,15 +101,18 @@ private:
 public:
     // Made by its context only, through make(): `room` is where its values
     // go, filled in once make() has allocated it.
-    ManagedObject(Passkey, const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity, ValueSlot* const& room);
+    ManagedObject(Passkey, const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity, ValueSlot* const& room,
+        std::size_t textRoom);
     ~ManagedObject();
     ManagedObject(const ManagedObject&) = delete;
     ManagedObject& operator=(const ManagedObject&) = delete;
 
 private:
-    // An object, its shared count and its values in one allocation: a save
-    // or a fetch makes one for each row.
-    static std::shared_ptr<ManagedObject> make(const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity);
+    // An object, its shared count and its values in one allocation, with
+    // `textRoom` bytes after them for its long texts: a save or a fetch makes
+    // one for each row.
+    static std::shared_ptr<ManagedObject> make(const std::shared_ptr<ObjectContextLink>& link, const EntityDescription& entity,
+        std::size_t textRoom = 0);
 
     // The attribute's value where it is kept; null when absent or unknown.
     const AttributeValue* valueInPlace(std::string_view key) const;
@@ -119,6 +128,21 @@ private:
         make(values[*index]);
         return true;
     }
+    // Sets text on an object not yet saved: beside it when long and there is
+    // room, else in the slot (inline: most texts are short).
+    [[gnu::always_inline]] void setNewText(ValueSlot& slot, std::string_view text)
+    {
+        if (text.size() > keptInString)
+            setLongText(slot, text);
+        else
+            slot.emplace(text);
+    }
+    // What a string keeps inside itself needs no room (libstdc++'s 15 bytes).
+    static constexpr std::size_t keptInString = 15;
+    void setLongText(ValueSlot& slot, std::string_view text);
+    // Bytes of long text set on it while not yet saved, kept beside or not:
+    // the room its context gives the next object of its entity.
+    std::size_t textWanted() const { return wantedText; }
 
     std::shared_ptr<ObjectContextLink> link; // its model keeps entityDescription alive
     const EntityDescription* entityDescription;
@@ -128,6 +152,10 @@ private:
     // While updated: the values as last saved or fetched (one an attribute);
     // rollback returns to them.
     std::unique_ptr<ValueSlot[]> savedValues;
+    // The room for long texts after the values: its size and how much is used.
+    std::uint16_t textRoom = 0;
+    std::uint16_t textUsed = 0;
+    std::uint16_t wantedText = 0;
     bool inserted = false;
     bool deleted = false;
     bool updated = false;

@@ -113,7 +113,13 @@ ObjectContext::~ObjectContext()
 std::shared_ptr<ManagedObject> ObjectContext::insertObject(const EntityDescription& entity)
 {
     KIT_ASSERT_MAIN_THREAD();
-    auto object = ManagedObject::make(objectLink, entity);
+    // Room beside the object for as much long text as the last new object of
+    // its entity was given: rows inserted together mostly look alike, and a
+    // text that does not fit goes in a string of its own.
+    if (!insertedObjects.empty() && insertedObjects.back().entity == &entity && insertedObjects.back().object)
+        textRoom = { &entity, insertedObjects.back().object->textWanted() };
+    const std::size_t room = textRoom.entity == &entity ? std::min<std::size_t>((textRoom.bytes + 15) / 16 * 16, maxTextRoom) : 0;
+    auto object = ManagedObject::make(objectLink, entity, room);
     // The values start absent; only declared defaults need setting.
     for (std::size_t index : entity.defaultedAttributes())
         object->values[index] = *entity.attributes()[index].options.defaultValue;

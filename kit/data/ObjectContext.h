@@ -139,6 +139,15 @@ private:
     std::optional<std::string> batchDeleteFailure;
     OnceCallback<void()> beforeCommit;
     std::size_t registryCleanupSize = 1024;
+    // The long text the last new object of an entity was given (bytes), for
+    // the room of the next; at most `maxTextRoom` bytes, so one odd row does
+    // not make every later block big.
+    struct TextRoom {
+        const EntityDescription* entity = nullptr;
+        std::size_t bytes = 0;
+    };
+    TextRoom textRoom;
+    static constexpr std::size_t maxTextRoom = 256;
 };
 
 } // namespace kit

@@ -95,7 +95,13 @@ bool SqlStatement::bindAllInPlace(int first, std::span<const ValueSlot> values)
 {
     for (std::size_t index = 0; index < values.size(); ++index) {
         const auto& value = values[index];
-        if (bindValue(statement, first + static_cast<int>(index), value ? &*value : nullptr, SQLITE_STATIC) != SQLITE_OK) {
+        const int position = first + static_cast<int>(index);
+        int result;
+        if (auto* text = value.beside())
+            result = sqlite3_bind_text64(statement, position, text->data, text->size, SQLITE_STATIC, SQLITE_UTF8);
+        else
+            result = bindValue(statement, position, value ? &*value : nullptr, SQLITE_STATIC);
+        if (result != SQLITE_OK) {
             message = sqlite3_errmsg(database);
             return false;
         }
