@@ -67,19 +67,17 @@ public:
 
 private:
     friend class ValueSlot;
-    // Held only by an empty ValueSlot, never by a value handed out.
+    // Held only by a ValueSlot, never by a value handed out: no value of the
+    // slot's own. Absent without a place; with one, text its object keeps
+    // in its own block, never freed before the slot, which the slot makes a
+    // string before anyone reads it. (One kind for both, so a value's kinds
+    // are no more for it.)
     struct Absent {
+        const char* data = nullptr;
+        std::size_t size = 0;
         bool operator==(const Absent&) const = default;
     };
-    explicit AttributeValue(Absent) noexcept : storage(Absent {}) { }
-    // Held only by a ValueSlot, which makes it a string before anyone reads
-    // it: text its object keeps in its own block, never freed before the slot.
-    struct Beside {
-        const char* data;
-        std::size_t size;
-        bool operator==(const Beside&) const = default;
-    };
-    explicit AttributeValue(Beside text) noexcept : storage(text) { }
+    explicit AttributeValue(Absent absent) noexcept : storage(absent) { }
 
     template <typename T>
     std::optional<T> inKind() const
@@ -89,7 +87,7 @@ private:
         return std::nullopt;
     }
 
-    std::variant<std::string, std::int64_t, double, bool, Date, Bytes, Absent, Beside> storage;
+    std::variant<std::string, std::int64_t, double, bool, Date, Bytes, Absent> storage;
 };
 
 // An attribute's value or none, as an optional value reads, without the
@@ -100,7 +98,11 @@ public:
     ValueSlot() noexcept : stored(AttributeValue::Absent {}) { }
     ValueSlot(const std::optional<AttributeValue>& value) : stored(value ? *value : AttributeValue(AttributeValue::Absent {})) { }
 
-    bool has_value() const { return !std::holds_alternative<AttributeValue::Absent>(stored.storage); }
+    bool has_value() const
+    {
+        auto* absent = std::get_if<AttributeValue::Absent>(&stored.storage);
+        return !absent || absent->data;
+    }
     explicit operator bool() const { return has_value(); }
     // The value; only while there is one.
     const AttributeValue& operator*() const { return settled(); }
@@ -110,21 +112,25 @@ public:
     // long as this slot or a copy of it holds it (an object's own block).
     void keepBeside(const char* data, std::size_t size) noexcept
     {
-        reset();
-        stored.storage.emplace<AttributeValue::Beside>(AttributeValue::Beside { data, size });
+        stored.storage.emplace<AttributeValue::Absent>(AttributeValue::Absent { data, size });
     }
     // The text kept beside, null for any other value: a save binds it where
     // it is.
-    const AttributeValue::Beside* beside() const { return std::get_if<AttributeValue::Beside>(&stored.storage); }
+    const AttributeValue::Absent* beside() const
+    {
+        auto* absent = std::get_if<AttributeValue::Absent>(&stored.storage);
+        return absent && absent->data ? absent : nullptr;
+    }
 
     // Makes the value right here from `arguments`, as AttributeValue's
     // constructors take them; none is left when that throws.
     template <typename... Arguments>
     void emplace(Arguments&&... arguments)
     {
-        // An empty slot has nothing to destroy: the new value is made over it
-        // (most slots a save or fetch fills are empty).
-        if (has_value())
+        // An empty slot, or one of text kept beside, has nothing to destroy:
+        // the new value is made over it (most slots a save or fetch fills are
+        // empty).
+        if (!std::holds_alternative<AttributeValue::Absent>(stored.storage))
             reset();
         try {
             ::new (&stored) AttributeValue(std::forward<Arguments>(arguments)...);

@@ -19,22 +19,22 @@ struct BlockWithValues {
     using value_type = T;
 
     BlockWithValues(std::size_t slots, std::size_t textRoom, ValueSlot** room)
-        : slots(slots)
-        , textRoom(textRoom)
+        : after(slots * sizeof(ValueSlot) + textRoom)
         , room(room)
     {
     }
     template <typename U>
     BlockWithValues(const BlockWithValues<U>& other)
-        : slots(other.slots)
-        , textRoom(other.textRoom)
+        : after(other.after)
         , room(other.room)
     {
     }
 
     // The values start at the first place after the block that suits them.
+    // (T is the shared block's own type once allocate_shared has rebound
+    // this allocator to it: only then is the offset the block's.)
     static constexpr std::size_t roomOffset = (sizeof(T) + alignof(ValueSlot) - 1) / alignof(ValueSlot) * alignof(ValueSlot);
-    std::size_t bytes() const { return roomOffset + slots * sizeof(ValueSlot) + textRoom; }
+    std::size_t bytes() const { return roomOffset + after; }
 
     T* allocate(std::size_t count)
     {
@@ -51,11 +51,12 @@ struct BlockWithValues {
     template <typename U>
     bool operator==(const BlockWithValues<U>& other) const
     {
-        return slots == other.slots && textRoom == other.textRoom;
+        return after == other.after;
     }
 
-    std::size_t slots;
-    std::size_t textRoom;
+    // Bytes after the block for the values and the room for texts (one
+    // size, so the shared block is no bigger for the room).
+    std::size_t after;
     ValueSlot** room;
 };
 

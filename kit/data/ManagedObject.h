@@ -156,10 +156,11 @@ private:
     std::uint16_t textRoom = 0;
     std::uint16_t textUsed = 0;
     std::uint16_t wantedText = 0;
-    bool inserted = false;
-    bool deleted = false;
-    bool updated = false;
-    bool attached = true;
+    // One bit each, so the object is no bigger for the room's sizes.
+    bool inserted : 1 = false;
+    bool deleted : 1 = false;
+    bool updated : 1 = false;
+    bool attached : 1 = true;
 };
 
 } // namespace kit
