@@ -519,6 +519,15 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     const bool painted = part == Part::All && skipOf(view) != CoveredViews::Skip::Body;
     const bool beneath = own && painted;
     context.saveState();
+    if (const CoveredViews::Hole* cut = t_covered ? t_covered->cutOf(view) : nullptr) {
+        // Its group covers only what covers drawn later leave showing.
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, cut->left, cut->top, cut->right - cut->left, cut->bottom - cut->top);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &matrix);
+    }
     AlphaGroup group(context, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt);
     cr = context.cairo(); // the group's, while it is open
     if (beneath) {
