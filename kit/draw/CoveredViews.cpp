@@ -356,6 +356,11 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
             }
             if (!left.holds(entry.all))
                 found.m_cuts.emplace(entry.view, Hole { left.left, left.top, left.right, left.bottom });
+            // Its own fill, the first drawing on its pixels apart.
+            auto own = std::partition_point(
+                walk.covers.begin(), walk.covers.end(), [i](const Walk::Mark& mark) { return mark.index < int(i); });
+            if (own != walk.covers.end() && own->index == int(i) && !own->area.empty())
+                found.m_grounds.emplace(entry.view, Hole { own->area.left, own->area.top, own->area.right, own->area.bottom });
         }
         if (walk.coveredAfter(int(i), entry.own, int(i)))
             found.m_skips.emplace(entry.view, Skip::Body);

@@ -67,6 +67,13 @@ public:
         auto found = m_cuts.find(&view);
         return found == m_cuts.end() ? nullptr : &found->second;
     }
+    // Device pixels a fading view's own opaque fill paints whole, the first
+    // drawing on its pixels apart.
+    const Hole* groundOf(const View& view) const
+    {
+        auto found = m_grounds.find(&view);
+        return found == m_grounds.end() ? nullptr : &found->second;
+    }
     // Whether the drawing paints every pixel of the clip over, as a cover
     // would a view drawn before the root: what was there does not show.
     bool coversClip() const { return m_coversClip; }
@@ -75,6 +82,7 @@ private:
     std::unordered_map<const View*, Skip> m_skips;
     std::unordered_map<const View*, Hole> m_holes;
     std::unordered_map<const View*, Hole> m_cuts;
+    std::unordered_map<const View*, Hole> m_grounds;
     bool m_coversClip = false;
 };
 

@@ -10,6 +10,7 @@
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/View.h"
+#include "kit/ui/VisualEffectView.h"
 
 #include <cairo.h>
 
@@ -528,7 +529,13 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
         cairo_clip(cr);
         cairo_set_matrix(cr, &matrix);
     }
-    AlphaGroup group(context, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt);
+    // Its own opaque fill is the first drawing on its group's pixels, which
+    // need not be cleared under it (a blur view reads them first).
+    std::optional<AlphaGroup::Filled> filled;
+    if (alpha < 1 && beneath && !dynamic_cast<const VisualEffectView*>(&view))
+        if (const CoveredViews::Hole* ground = t_covered ? t_covered->groundOf(view) : nullptr)
+            filled = AlphaGroup::Filled { ground->left, ground->top, ground->right, ground->bottom };
+    AlphaGroup group(context, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt, filled);
     cr = context.cairo(); // the group's, while it is open
     if (beneath) {
         // Blur views work on what is already drawn beneath them.

@@ -242,36 +242,69 @@ TEST_F(RendererTest, AFadingViewsOwnGroupIsCairosGroupToTheBit)
 
 // Pixels kept warm for groups are the first group's of a fade: whatever
 // they held before (an old frame's picture) must not show through, and a
-// group nested in one that has them takes others.
+// group nested in one that has them takes others. Under a fading view's
+// own opaque fill, the first drawing on them, they are not cleared: its
+// edges, partly filled (moved and scaled by fractions, in a part of the
+// window, over a hole a later view covers), and all around it still are.
 TEST_F(RendererTest, AGroupOnPixelsKeptWarmShowsNothingTheyHeldBefore)
 {
-    root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
-    root->setBackgroundColor(Color::fromRGB(0x336699));
-    auto fading = add({ 5.5, 6.25, 80, 70 }, Color::rgba(1, 1, 1, 0.3));
-    fading->setAlpha(0.6);
-    add({ 10, 10, 40, 25 }, Color::fromRGB(0xcc0000), fading);
-    auto inner = add({ 20, 30, 50, 30 }, Color::rgba(0, 0.5, 1, 0.5), fading);
-    inner->setAlpha(0.4);
-    add({ 5, 5, 30, 15 }, Color::fromRGB(0x00cc00), inner);
-    root->layoutIfNeeded();
+    struct Case {
+        const char* name;
+        Color background;
+        std::function<void(View& fading)> change;
+        Rect part;
+        bool blur; // the fading view a blur view, which reads its pixels first
+    };
+    auto nothing = [](View&) {};
+    const Case cases[] = {
+        { "a see-through fill", Color::rgba(1, 1, 1, 0.3), nothing, {}, false },
+        { "an opaque fill", Color::fromRGB(0xeeeeee), nothing, {}, false },
+        { "an opaque fill moved and scaled by fractions", Color::fromRGB(0xeeeeee),
+            [](View& v) { v.setTransform(kit::AffineTransform { 0.731, 0, 0, 0.6173, 3.37, -2.71 }); }, {}, false },
+        { "an opaque fill in a part of the window", Color::fromRGB(0xeeeeee), nothing, { 13.5, 7.5, 51.5, 60.5 },
+            false },
+        { "an opaque fill around a hole", Color::fromRGB(0xeeeeee),
+            [this](View& v) { add({ 3.3, 40.7, 70.1, 20.2 }, Color::fromRGB(0x0000ff), v.sharedView()); }, {}, false },
+        { "a blur's opaque fill", Color::fromRGB(0xeeeeee),
+            [](View& v) { v.setTransform(kit::AffineTransform { 0.731, 0, 0, 0.6173, 3.37, -2.71 }); }, {}, true },
+    };
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::fromRGB(0x336699));
+        std::shared_ptr<View> fading;
+        if (one.blur)
+            fading = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+        else
+            fading = std::make_shared<View>();
+        fading->setFrame({ 5.5, 6.25, 80, 70 });
+        fading->setBackgroundColor(one.background);
+        root->addSubview(fading);
+        fading->setAlpha(0.6);
+        add({ 10, 10, 40, 25 }, Color::fromRGB(0xcc0000), fading);
+        auto inner = add({ 20, 30, 50, 30 }, Color::rgba(0, 0.5, 1, 0.5), fading);
+        inner->setAlpha(0.4);
+        add({ 5, 5, 30, 15 }, Color::fromRGB(0x00cc00), inner);
+        one.change(*fading);
+        root->layoutIfNeeded();
 
-    // Groups given back earlier are let go: the next group takes the warm pixels.
-    kit::AlphaGroup::frameEnded();
-    kit::AlphaGroup::frameEnded();
-    auto old = std::make_shared<kit::Image>(200, 200, 1.0);
-    const uint32_t red = 0xffff0000u;
-    for (int i = 0; i < 200 * 200; ++i)
-        std::memcpy(old->data() + size_t(i) * 4, &red, 4);
-    const uint8_t* kept = old->data(); // the warm pixels are held there until let go
-    kit::AlphaGroup::keepWarm(std::move(old));
-    auto cairos = drawRoot(false), own = drawRoot(true);
-    uint32_t first = 0;
-    std::memcpy(&first, kept, 4);
-    EXPECT_NE(first, red) << "the warm pixels held a group";
-    EXPECT_EQ(differing(*cairos, *own), 0);
-    kit::AlphaGroup::keepWarm(nullptr);
-    kit::AlphaGroup::frameEnded();
-    kit::AlphaGroup::frameEnded();
+        // Groups given back earlier are let go: the next group takes the warm pixels.
+        kit::AlphaGroup::frameEnded();
+        kit::AlphaGroup::frameEnded();
+        auto old = std::make_shared<kit::Image>(200, 200, 1.0);
+        const uint32_t red = 0xffff0000u;
+        for (int i = 0; i < 200 * 200; ++i)
+            std::memcpy(old->data() + size_t(i) * 4, &red, 4);
+        const uint8_t* kept = old->data(); // the warm pixels are held there until let go
+        kit::AlphaGroup::keepWarm(std::move(old));
+        auto cairos = drawRoot(false, one.part), own = drawRoot(true, one.part);
+        uint32_t first = 0;
+        std::memcpy(&first, kept, 4);
+        EXPECT_NE(first, red) << one.name << ": the warm pixels held a group";
+        EXPECT_EQ(differing(*cairos, *own), 0) << one.name;
+        kit::AlphaGroup::keepWarm(nullptr);
+        kit::AlphaGroup::frameEnded();
+        kit::AlphaGroup::frameEnded();
+    }
 }
 
 TEST_F(RendererTest, LabelDrawsInsideItsFrameAndMeasuresWithPango)
