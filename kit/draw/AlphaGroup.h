@@ -58,7 +58,8 @@ public:
     // shrink away, as big as the window) takes them instead of fresh pages,
     // whose first fill costs 8-15 ms of faults on pad. They are made, pages
     // and all, on the background queue; a group that comes first takes fresh
-    // ones as before. Whatever they held is cleared as a group takes them.
+    // ones as before. Whatever they held is cleared as a group takes them
+    // (but where its first drawing fills them whole).
     static void keepWarm(int width, int height);
     // The same with pixels at hand (tests: pixels that hold an old picture).
     static void keepWarm(std::shared_ptr<Image> pixels);
