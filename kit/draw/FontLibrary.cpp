@@ -2,6 +2,7 @@
 
 #include "kit/draw/IconFont.h"
 
+#include "kit/base/Processors.h"
 #include "kit/base/Queue.h"
 
 #include <fontconfig/fontconfig.h>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -164,6 +166,13 @@ void warm(PangoFontMap* map, const FontSpec& spec)
     g_object_unref(context);
 }
 
+std::thread& setUpAheadThread()
+{
+    // Never destroyed: a thread left unjoined must not end the process here.
+    static auto* thread = new std::thread;
+    return *thread;
+}
+
 std::string lowercase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -185,6 +194,24 @@ void FontLibrary::setUp()
         // is one a thread; making this thread's here would only cost.)
         everyFontSetUp() = true;
     });
+}
+
+void FontLibrary::beginSetUpAhead()
+{
+    auto& thread = setUpAheadThread();
+    if (thread.joinable())
+        return;
+    const int beginner = currentProcessor();
+    thread = std::thread([beginner] {
+        keepOffProcessor(beginner);
+        setUp();
+    });
+}
+
+void FontLibrary::joinSetUpAhead()
+{
+    if (auto& thread = setUpAheadThread(); thread.joinable())
+        thread.join();
 }
 
 bool FontLibrary::addFontFile(const std::string& path)

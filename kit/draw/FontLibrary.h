@@ -61,6 +61,15 @@ public:
     // Sets fontconfig up once (with the icon font's files); every Pango user
     // calls this first.
     static void setUp();
+    // setUp() on a thread of its own, begun as early as a program can (the
+    // shipped one does before its own constructors and main): every text
+    // waits for it, the launch's first among them, and reading the system's
+    // font configuration takes longer than everything the program does
+    // before that text. The thread keeps off the processor of the thread
+    // that begins it. Both from the program's first thread; a program that
+    // begins it joins it before it returns.
+    static void beginSetUpAhead();
+    static void joinSetUpAhead();
 
     // A Pango description with an absolute size in user units (points), to
     // be freed with pango_font_description_free.

@@ -2,6 +2,7 @@
 
 #include "kit/base/FirstFrame.h"
 #include "kit/base/Log.h"
+#include "kit/base/Processors.h"
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
 #include "kit/draw/FontLibrary.h"
@@ -211,10 +212,13 @@ DesktopHost::DesktopHost(HostOptions options)
     }
     // Reading the font configuration and the icon font's files is the
     // launch's first text; done beside the launch, it is mostly ready by
-    // then. Text waits for it wherever it is first needed (FontLibrary).
-    // Then the first frame's picture, which is wanted only after the
-    // launch's layout.
-    m_setUp = std::thread([width, height, scale] {
+    // then. Text waits for it wherever it is first needed (FontLibrary); a
+    // program that began it ahead has this thread wait for it too. Then the
+    // first frame's picture, which is wanted only after the launch's
+    // layout. All of it off the launch's processor.
+    const int launchProcessor = currentProcessor();
+    m_setUp = std::thread([width, height, scale, launchProcessor] {
+        keepOffProcessor(launchProcessor);
         FontLibrary::setUp();
         PictureAhead::window().prepare(width, height, scale);
         FontLibrary::prepareFontMapAhead();

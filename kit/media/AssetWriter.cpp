@@ -277,6 +277,7 @@ bool AssetWriter::startWriting()
             settings.height = input->videoSettings().height;
             settings.bitRate = input->videoSettings().averageBitRate;
             settings.realTime = input->expectsMediaDataInRealTime();
+            settings.background = input->videoSettings().inBackground;
             settings.timescale = 600;
             settings.rotation = rotationDegrees(input->transform());
             added = m_file->addVideo(settings, error);

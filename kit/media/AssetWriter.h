@@ -38,6 +38,9 @@ public:
         int width = 0;
         int height = 0;
         int64_t averageBitRate = 0; // 0: constant quality
+        // Encoded below the process's other work, on whatever cores that
+        // leaves (a picture made beside a sound that must be made anyway).
+        bool inBackground = false;
     };
     struct AudioSettings {
         int sampleRate = 44100;

@@ -8,6 +8,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
 #include "kit/base/Shutdown.h"
+#include "kit/draw/FontLibrary.h"
 #include "kit/image/ImageIO.h"
 #include "kit/host/DesktopHost.h"
 #include "kit/net/ImageLoader.h"
@@ -16,8 +17,20 @@
 #include <string>
 #include <vector>
 
+// The first text waits for the fonts' set-up, and reading the system's font
+// configuration takes longer than all the program does before that text: it
+// begins before the program's own constructors and main, beside them.
+__attribute__((constructor(101))) static void beginFontsAhead()
+{
+    kit::FontLibrary::beginSetUpAhead();
+}
+
 int main(int argc, char** argv)
 {
+    // Whichever way main returns, the fonts' thread has ended by then.
+    struct FontsAheadJoined {
+        ~FontsAheadJoined() { kit::FontLibrary::joinSetUpAhead(); }
+    } fontsAheadJoined;
     // Before anything allocates much: the launch's blocks, the first frame's
     // surfaces among them, then come from a heap on huge pages instead of
     // thousands of fresh pages each faulted in on its own.

@@ -80,14 +80,15 @@ void VideoGeneratorRun::start()
     });
 }
 
-void VideoGeneratorRun::startWriter(const std::filesystem::path& url)
+void VideoGeneratorRun::startWriter(const std::filesystem::path& url, bool soundBeside)
 {
     kit::MediaError error;
     auto writer = kit::AssetWriter::make(url.string(), kit::FileType::Mpeg4, &error);
     if (!writer)
         return finish(VideoGeneratorResult::failure(error));
     m_writer = writer;
-    auto input = kit::AssetWriterInput::makeVideo({evenPixels(m_input.minSize.width), evenPixels(m_input.minSize.height), 0});
+    auto input = kit::AssetWriterInput::makeVideo(
+        {evenPixels(m_input.minSize.width), evenPixels(m_input.minSize.height), 0, soundBeside});
     m_writerInput = input;
     m_adaptor = kit::PixelBufferAdaptor::make(input);
     writer->addInput(input);
@@ -192,8 +193,10 @@ void VideoGeneratorRun::finishVideo()
                                                                   : VideoGeneratorFailure(CustomError::kFailedToStartAssetWriterError)));
     }
     if (!m_input.audioURLs.empty()) {
-        if (m_soundAfterPicture)
-            startAudioPart(); // before the merge, which then waits for it
+        if (m_soundAfterPicture) {
+            if (auto sound = makeAudioPart()) // before the merge, which then waits for it
+                runAudioPart(sound);
+        }
         return mergeAudio();
     }
 
@@ -211,28 +214,32 @@ void VideoGeneratorRun::finishVideo()
     });
 }
 
-void VideoGeneratorRun::startAudioPart()
+std::shared_ptr<kit::ExportSession> VideoGeneratorRun::makeAudioPart()
 {
     // Only where the final export would copy the picture: the sound made now
     // is then exactly what that export would make of the same sources.
     if (m_input.audioURLs.empty() || presetFor(m_request.settings) != kit::ExportSession::presetHighestQuality)
-        return;
+        return nullptr;
     auto composition = kit::Composition::make();
     kit::MediaError error;
     if (!addGeneratorAudioTrack(*composition, m_input.audioURLs, m_input.audioDurations, m_request.settings.videoLengthLimit.has_value(), error) || composition->tracks().empty())
-        return; // the merge meets the same fault and reports it
+        return nullptr; // the merge meets the same fault and reports it
     m_audioPartURL = m_request.temporaryURL.parent_path() / "test-audio.m4a";
     if (!removeIfPresent(m_audioPartURL))
-        return;
+        return nullptr;
     auto session = kit::ExportSession::make(std::move(composition), presetFor(m_request.settings));
     if (!session)
-        return;
+        return nullptr;
     session->setOutputURL(m_audioPartURL.string());
     session->setOutputFileType(kit::FileType::AppleM4A);
-    {
-        std::lock_guard lock(m_partsMutex);
-        m_audioPart = session;
-    }
+    // Kept from here, so a picture done first waits for it.
+    std::lock_guard lock(m_partsMutex);
+    m_audioPart = session;
+    return session;
+}
+
+void VideoGeneratorRun::runAudioPart(const std::shared_ptr<kit::ExportSession>& session)
+{
     session->exportAsynchronously([this, self = shared_from_this()] {
         m_state->mergeAudioQueue().async([this, self = shared_from_this()] {
             // A run that ended meanwhile has already cleared up; this file came too late for it.
@@ -331,9 +338,16 @@ void VideoGeneratorRun::startOnMain()
     // turn a switch and the other's data out of the caches (3-6 % more
     // processor time in all): there the sound is made once the picture is.
     m_soundAfterPicture = onOneCore();
-    if (!m_soundAfterPicture)
-        startAudioPart();
-    startWriter(m_request.temporaryURL);
+    // Beside the sound, the picture's encoder runs in the background: the
+    // sound's stretches are set pieces of work, one a core, while x264's
+    // frames wait on one another and often leave a core free; running
+    // first, the stretches are done sooner and x264 fills what they leave.
+    // The writer starts first: its encoder opens on a background thread,
+    // which the stretches would hold up, and the main thread waits for it.
+    auto sound = m_soundAfterPicture ? nullptr : makeAudioPart();
+    startWriter(m_request.temporaryURL, sound != nullptr);
+    if (sound && !m_reported)
+        runAudioPart(sound);
 }
 
 void VideoGeneratorRun::finish(VideoGeneratorResult result)

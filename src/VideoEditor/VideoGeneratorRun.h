@@ -47,12 +47,16 @@ public:
 
 private:
     void startOnMain();
-    void startWriter(const std::filesystem::path& url);
+    // `soundBeside`: the sound is made at the same time, and the picture takes what it leaves.
+    void startWriter(const std::filesystem::path& url, bool soundBeside);
     void writeFrames();
     bool appendFrame(const kit::Image&, const kit::MediaTime&);
     void endWriting();
     void finishVideo();
-    void startAudioPart();
+    // The early sound's export, kept as m_audioPart, or null where the final
+    // export would not copy the picture; runAudioPart starts it.
+    std::shared_ptr<kit::ExportSession> makeAudioPart();
+    void runAudioPart(const std::shared_ptr<kit::ExportSession>&);
     // Called when the picture or the early sound is done; true for the last of the two.
     bool finishPart(bool picture);
     void mergeAudio();
@@ -72,7 +76,7 @@ private:
     std::shared_ptr<kit::AssetWriterInput> m_writerInput;
     std::shared_ptr<kit::PixelBufferAdaptor> m_adaptor;
     // The sound, encoded while the frames are when the export would only
-    // copy the picture (see startAudioPart): its scratch file, its export,
+    // copy the picture (see makeAudioPart): its scratch file, its export,
     // and which halves are done (under m_partsMutex; the last one merges).
     std::filesystem::path m_audioPartURL;
     std::shared_ptr<kit::ExportSession> m_audioPart;

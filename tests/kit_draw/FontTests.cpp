@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -112,6 +113,29 @@ TEST(FontLibrary, TheSetUpPutsTheSystemsOwnConfigurationInForce)
     EXPECT_EQ(offered, 0) << "the configuration in force was read by fontconfig's own start";
     FcConfigDestroy(current);
     FcConfigDestroy(own);
+}
+
+// A set-up begun ahead, on its own thread, is the whole set-up: a lookup made
+// while it runs gets the answer it would after it, and once the thread is
+// joined the icon fonts are in force without another call here.
+TEST(FontLibrary, ASetUpBegunAheadIsTheWholeSetUp)
+{
+    ASSERT_FALSE(IconFont::fontFiles().empty()) << "run scripts/install-deps to fetch the icon font";
+    FontLibrary::beginSetUpAhead();
+    FontLibrary::beginSetUpAhead(); // once: a second call begins nothing
+    EXPECT_EQ(FontLibrary::family("open sans"), "Open Sans");
+    FontLibrary::joinSetUpAhead();
+    FontLibrary::joinSetUpAhead();
+    std::set<std::string> added;
+    if (FcFontSet* application = FcConfigGetFonts(nullptr, FcSetApplication))
+        for (int i = 0; i < application->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(application->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
+                added.insert(reinterpret_cast<const char*>(file));
+        }
+    for (auto& file : IconFont::fontFiles())
+        EXPECT_TRUE(added.contains(file.string())) << file;
+    EXPECT_EQ(FontLibrary::family("Font Awesome 6 Free"), "Font Awesome 6 Free");
 }
 
 TEST(IconFont, GlyphLookupByCodeNameAndStyle)

@@ -18,10 +18,18 @@ FFmpegFunctions load()
         KIT_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
         KIT_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
         KIT_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
-        KIT_SONAME("avfilter", LIBAVFILTER_VERSION_MAJOR),
     });
     FFmpegFunctions functions;
     fillFFmpegFunctions(functions, [&](const char* name) { return libraries.symbol(name); });
+    return functions;
+}
+
+FFmpegFilterFunctions loadFilters()
+{
+    ffmpeg(); // what libavfilter depends on, loaded first
+    LoadedLibraries libraries("kit/media: FFmpeg", {KIT_SONAME("avfilter", LIBAVFILTER_VERSION_MAJOR)});
+    FFmpegFilterFunctions functions;
+    fillFFmpegFilterFunctions(functions, [&](const char* name) { return libraries.symbol(name); });
     return functions;
 }
 
@@ -33,6 +41,12 @@ const FFmpegFunctions& ffmpeg()
 {
     // The libraries stay loaded for the life of the process.
     static const FFmpegFunctions functions = load();
+    return functions;
+}
+
+const FFmpegFilterFunctions& ffmpegFilters()
+{
+    static const FFmpegFilterFunctions functions = loadFilters();
     return functions;
 }
 

@@ -9,8 +9,6 @@
 namespace kit::media_detail {
 
 #define KIT_FFMPEG_FUNCTIONS(X) \
-    X(av_buffersink_get_frame) \
-    X(av_buffersrc_add_frame) \
     X(av_channel_layout_copy) \
     X(av_channel_layout_default) \
     X(av_channel_layout_describe) \
@@ -62,14 +60,6 @@ namespace kit::media_detail {
     X(avcodec_receive_packet) \
     X(avcodec_send_frame) \
     X(avcodec_send_packet) \
-    X(avfilter_get_by_name) \
-    X(avfilter_graph_alloc) \
-    X(avfilter_graph_config) \
-    X(avfilter_graph_create_filter) \
-    X(avfilter_graph_free) \
-    X(avfilter_graph_parse_ptr) \
-    X(avfilter_inout_alloc) \
-    X(avfilter_inout_free) \
     X(avformat_alloc_context) \
     X(avformat_alloc_output_context2) \
     X(avformat_close_input) \
@@ -92,15 +82,38 @@ namespace kit::media_detail {
     X(sws_getCachedContext) \
     X(sws_scale)
 
+// libavfilter's, for the sound effects alone: it and the libraries it
+// pulls in are a third of FFmpeg's loading, which every other use of media
+// (opening, decoding, encoding a file) then does without.
+#define KIT_FFMPEG_FILTER_FUNCTIONS(X) \
+    X(av_buffersink_get_frame) \
+    X(av_buffersrc_add_frame) \
+    X(avfilter_get_by_name) \
+    X(avfilter_graph_alloc) \
+    X(avfilter_graph_config) \
+    X(avfilter_graph_create_filter) \
+    X(avfilter_graph_free) \
+    X(avfilter_graph_parse_ptr) \
+    X(avfilter_inout_alloc) \
+    X(avfilter_inout_free)
+
 struct FFmpegFunctions {
 #define KIT_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
     KIT_FFMPEG_FUNCTIONS(KIT_FFMPEG_MEMBER)
 #undef KIT_FFMPEG_MEMBER
 };
 
+struct FFmpegFilterFunctions {
+#define KIT_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
+    KIT_FFMPEG_FILTER_FUNCTIONS(KIT_FFMPEG_MEMBER)
+#undef KIT_FFMPEG_MEMBER
+};
+
 // Loads the libraries on the first call (from any thread); a missing library
 // or function ends the program with a message, as a failed link would.
 const FFmpegFunctions& ffmpeg();
+// The same for libavfilter, loaded after the others on the first call.
+const FFmpegFilterFunctions& ffmpegFilters();
 
 // Fills every member with what `find` gives for its name (used by ffmpeg();
 // here, before the names become calls through the table).
@@ -112,10 +125,18 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #undef KIT_FFMPEG_FILL
 }
 
+template <typename Find>
+void fillFFmpegFilterFunctions(FFmpegFilterFunctions& functions, Find&& find)
+{
+#define KIT_FFMPEG_FILL(name) functions.name = reinterpret_cast<decltype(functions.name)>(find(#name));
+    KIT_FFMPEG_FILTER_FUNCTIONS(KIT_FFMPEG_FILL)
+#undef KIT_FFMPEG_FILL
+}
+
 } // namespace kit::media_detail
 
-#define av_buffersink_get_frame (::kit::media_detail::ffmpeg().av_buffersink_get_frame)
-#define av_buffersrc_add_frame (::kit::media_detail::ffmpeg().av_buffersrc_add_frame)
+#define av_buffersink_get_frame (::kit::media_detail::ffmpegFilters().av_buffersink_get_frame)
+#define av_buffersrc_add_frame (::kit::media_detail::ffmpegFilters().av_buffersrc_add_frame)
 #define av_channel_layout_copy (::kit::media_detail::ffmpeg().av_channel_layout_copy)
 #define av_channel_layout_default (::kit::media_detail::ffmpeg().av_channel_layout_default)
 #define av_channel_layout_describe (::kit::media_detail::ffmpeg().av_channel_layout_describe)
@@ -167,14 +188,14 @@ void fillFFmpegFunctions(FFmpegFunctions& functions, Find&& find)
 #define avcodec_receive_packet (::kit::media_detail::ffmpeg().avcodec_receive_packet)
 #define avcodec_send_frame (::kit::media_detail::ffmpeg().avcodec_send_frame)
 #define avcodec_send_packet (::kit::media_detail::ffmpeg().avcodec_send_packet)
-#define avfilter_get_by_name (::kit::media_detail::ffmpeg().avfilter_get_by_name)
-#define avfilter_graph_alloc (::kit::media_detail::ffmpeg().avfilter_graph_alloc)
-#define avfilter_graph_config (::kit::media_detail::ffmpeg().avfilter_graph_config)
-#define avfilter_graph_create_filter (::kit::media_detail::ffmpeg().avfilter_graph_create_filter)
-#define avfilter_graph_free (::kit::media_detail::ffmpeg().avfilter_graph_free)
-#define avfilter_graph_parse_ptr (::kit::media_detail::ffmpeg().avfilter_graph_parse_ptr)
-#define avfilter_inout_alloc (::kit::media_detail::ffmpeg().avfilter_inout_alloc)
-#define avfilter_inout_free (::kit::media_detail::ffmpeg().avfilter_inout_free)
+#define avfilter_get_by_name (::kit::media_detail::ffmpegFilters().avfilter_get_by_name)
+#define avfilter_graph_alloc (::kit::media_detail::ffmpegFilters().avfilter_graph_alloc)
+#define avfilter_graph_config (::kit::media_detail::ffmpegFilters().avfilter_graph_config)
+#define avfilter_graph_create_filter (::kit::media_detail::ffmpegFilters().avfilter_graph_create_filter)
+#define avfilter_graph_free (::kit::media_detail::ffmpegFilters().avfilter_graph_free)
+#define avfilter_graph_parse_ptr (::kit::media_detail::ffmpegFilters().avfilter_graph_parse_ptr)
+#define avfilter_inout_alloc (::kit::media_detail::ffmpegFilters().avfilter_inout_alloc)
+#define avfilter_inout_free (::kit::media_detail::ffmpegFilters().avfilter_inout_free)
 #define avformat_alloc_context (::kit::media_detail::ffmpeg().avformat_alloc_context)
 #define avformat_alloc_output_context2 (::kit::media_detail::ffmpeg().avformat_alloc_output_context2)
 #define avformat_close_input (::kit::media_detail::ffmpeg().avformat_close_input)

@@ -3,6 +3,7 @@
 #include "kit/media/detail/AudioChunkEncoder.h"
 #include "kit/media/detail/UsableCores.h"
 
+#include "kit/base/Queue.h"
 #include "kit/base/TemporaryFiles.h"
 
 #include <cmath>
@@ -144,7 +145,19 @@ bool OutputFile::addVideo(const VideoSettings& settings, MediaError& error)
         av_opt_set(c->priv_data, "tune", "zerolatency", 0);
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int result = avcodec_open2(c, codec, nullptr);
+    int result = 0;
+    if (settings.background) {
+        // x264 makes its threads as it opens, each with its maker's
+        // niceness: opened on a thread that runs in the background, it
+        // encodes below the process's other threads.
+        std::thread opener([&] {
+            runInBackground();
+            result = avcodec_open2(c, codec, nullptr);
+        });
+        opener.join();
+    } else {
+        result = avcodec_open2(c, codec, nullptr);
+    }
     if (result < 0) {
         error = makeError(MediaError::Code::Encode, "cannot start the H.264 encoder", result);
         return false;

@@ -39,6 +39,7 @@ public:
         bool realTime = false;   // faster preset, lower latency
         int timescale = 600;
         int rotation = 0;        // degrees clockwise, stored as the display matrix
+        bool background = false; // the encoder's threads run below the process's others
     };
     enum class AudioCodec { AAC, ALAC, PCM16, MP3 };
     struct AudioSettings {

@@ -1,0 +1,20 @@
+#pragma once
+// Keeping a helper thread begun beside the launch off the launch's processor.
+//
+// Linux may start a new thread on the processor of the thread that made it,
+// where the two then take turns a few milliseconds at a time while another
+// processor the process may use stands idle. A helper begun beside the
+// launch (the fonts' set-up, the first picture) would then hold the launch
+// back for as long as it runs.
+
+namespace kit {
+
+// The processor the calling thread runs on now; -1 when unknown.
+int currentProcessor();
+
+// Keeps the calling thread off `processor` when it may run on another one
+// too; a thread allowed only that processor, or a processor of -1, is left
+// as it is. True when the thread was moved off.
+bool keepOffProcessor(int processor);
+
+} // namespace kit

@@ -1,0 +1,81 @@
+#include "kit/base/Processors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+
+namespace {
+
+std::vector<int> allowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> processors;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+            if (CPU_ISSET(processor, &set))
+                processors.push_back(processor);
+    return processors;
+}
+
+bool allowOnly(const std::vector<int>& processors)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int processor : processors)
+        CPU_SET(processor, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+TEST(Processors, AHelperKeepsOffTheProcessorItIsToldWhenItMayRunOnAnother)
+{
+    const auto allowed = allowedProcessors();
+    if (allowed.size() < 2)
+        GTEST_SKIP() << "the test may run on one processor only";
+    const int first = allowed[0], second = allowed[1];
+    int notAllowed = -1;
+    for (int processor = 0; processor < CPU_SETSIZE && notAllowed < 0; ++processor)
+        if (std::find(allowed.begin(), allowed.end(), processor) == allowed.end())
+            notAllowed = processor;
+    struct Case {
+        const char* name;
+        std::vector<int> before;
+        int keepOff;
+        bool moved;
+        std::vector<int> after;
+    };
+    std::vector<Case> cases {
+        { "off one of two", { first, second }, first, true, { second } },
+        { "off the other of two", { first, second }, second, true, { first } },
+        { "off its only one", { first }, first, false, { first } },
+        { "off one it may not use", { second }, first, false, { second } },
+        { "off an unknown one", { first, second }, -1, false, { first, second } },
+        { "off one past the set", { first, second }, CPU_SETSIZE, false, { first, second } },
+    };
+    if (notAllowed >= 0)
+        cases.push_back({ "off one the process may not use", { first, second }, notAllowed, false, { first, second } });
+    for (const auto& c : cases) {
+        // A thread of its own, as the helpers are: only its affinity changes.
+        std::thread([&] {
+            ASSERT_TRUE(allowOnly(c.before)) << c.name;
+            EXPECT_EQ(kit::keepOffProcessor(c.keepOff), c.moved) << c.name;
+            EXPECT_EQ(allowedProcessors(), c.after) << c.name;
+        }).join();
+    }
+    EXPECT_EQ(allowedProcessors(), allowed) << "the test's own thread may run where it could";
+}
+
+TEST(Processors, TheCurrentProcessorIsOneTheThreadMayRunOn)
+{
+    const auto allowed = allowedProcessors();
+    std::thread([&] {
+        ASSERT_TRUE(allowOnly({ allowed.back() }));
+        EXPECT_EQ(kit::currentProcessor(), allowed.back());
+    }).join();
+}
+
+} // namespace
