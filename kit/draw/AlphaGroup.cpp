@@ -57,24 +57,9 @@ std::shared_ptr<Image> warmPixels(int64_t wanted)
     return g_warm;
 }
 
-// Sets to clear the pixels of `width` by `height` (rows packed) outside
-// `keep` (pixels, within them).
-void clearAround(uint8_t* data, int width, int height, const AlphaGroup::Filled& keep)
-{
-    const size_t row = size_t(width) * 4;
-    std::memset(data, 0, row * size_t(keep.top));
-    for (int y = keep.top; y < keep.bottom; ++y) {
-        uint8_t* line = data + row * size_t(y);
-        std::memset(line, 0, size_t(keep.left) * 4);
-        std::memset(line + size_t(keep.right) * 4, 0, size_t(width - keep.right) * 4);
-    }
-    std::memset(data + row * size_t(keep.bottom), 0, row * size_t(height - keep.bottom));
-}
-
-// Clear pixels for a group of `width` by `height`, rows packed, but for
-// `keep` (filled whole by the group's first drawing): the smallest kept ones
-// that hold it, or new ones.
-std::shared_ptr<Image> groupPixels(int width, int height, const std::optional<AlphaGroup::Filled>& keep)
+// Clear pixels for a group of `width` by `height`, rows packed: the
+// smallest kept ones that hold it, or new ones.
+std::shared_ptr<Image> groupPixels(int width, int height)
 {
     const int64_t wanted = int64_t(width) * height;
     auto best = g_kept.end();
@@ -93,10 +78,7 @@ std::shared_ptr<Image> groupPixels(int width, int height, const std::optional<Al
         if (!pixels)
             return std::make_shared<Image>(width, height, 1.0); // starts clear
     }
-    if (keep)
-        clearAround(pixels->data(), width, height, *keep);
-    else
-        std::memset(pixels->data(), 0, size_t(wanted) * 4);
+    std::memset(pixels->data(), 0, size_t(wanted) * 4);
     return pixels;
 }
 } // namespace
@@ -133,8 +115,7 @@ void AlphaGroup::frameEnded()
     std::erase_if(g_kept, [](Kept& kept) { return !std::exchange(kept.used, false); });
 }
 
-AlphaGroup::AlphaGroup(
-    GraphicsContext& context, double alpha, const std::optional<Rect>& reach, const std::optional<Filled>& filled)
+AlphaGroup::AlphaGroup(GraphicsContext& context, double alpha, const std::optional<Rect>& reach)
     : m_context(context)
     , m_alpha(alpha)
 {
@@ -163,7 +144,7 @@ AlphaGroup::AlphaGroup(
         cairo_set_matrix(cr, &matrix);
     }
     m_open = true;
-    if (!g_ownPixels || !openOwn(filled))
+    if (!g_ownPixels || !openOwn())
         cairo_push_group(cr);
 }
 
@@ -172,7 +153,7 @@ AlphaGroup::~AlphaGroup() { end(); }
 // Cairo's group, made by hand: a surface over the clip's whole pixels (within
 // the target), placed where the target has them, with the drawing state
 // cairo's group would keep.
-bool AlphaGroup::openOwn(const std::optional<Filled>& filled)
+bool AlphaGroup::openOwn()
 {
     cairo_t* cr = m_context.cairo();
     cairo_surface_t* target = cairo_get_group_target(cr);
@@ -208,17 +189,7 @@ bool AlphaGroup::openOwn(const std::optional<Filled>& filled)
         return false;
     }
 
-    // What the first drawing fills whole within one box of clip, in the
-    // group's pixels (the target's less its place).
-    std::optional<Filled> keep;
-    if (filled && boxes->num_rectangles == 1) {
-        const int dx = int(std::lround(offsetX)) - left, dy = int(std::lround(offsetY)) - top;
-        const Filled within { std::max(filled->left + dx, 0), std::max(filled->top + dy, 0),
-            std::min(filled->right + dx, right - left), std::min(filled->bottom + dy, bottom - top) };
-        if (within.right > within.left && within.bottom > within.top)
-            keep = within;
-    }
-    m_pixels = groupPixels(right - left, bottom - top, keep);
+    m_pixels = groupPixels(right - left, bottom - top);
     m_surface = cairo_image_surface_create_for_data(m_pixels->data(), CAIRO_FORMAT_ARGB32, right - left, bottom - top,
         (right - left) * 4);
     cairo_surface_set_device_offset(m_surface, offsetX - left, offsetY - top);

@@ -32,17 +32,10 @@ class Image;
 
 class AlphaGroup {
 public:
-    // Device pixels the group's first drawing fills whole with an opaque
-    // colour, before anything reads them.
-    struct Filled {
-        int left = 0, top = 0, right = 0, bottom = 0;
-    };
     // Opens a group when alpha is below 1, clipped to the whole pixels
     // `reach` (where the group's drawing can land, in the context's user
-    // space) touches, when it is known; otherwise does nothing. Its pixels
-    // start clear but for `filled`, whose pixels are not cleared first.
-    AlphaGroup(GraphicsContext&, double alpha, const std::optional<Rect>& reach,
-        const std::optional<Filled>& filled = std::nullopt);
+    // space) touches, when it is known; otherwise does nothing.
+    AlphaGroup(GraphicsContext&, double alpha, const std::optional<Rect>& reach);
     ~AlphaGroup();
     AlphaGroup(const AlphaGroup&) = delete;
     AlphaGroup& operator=(const AlphaGroup&) = delete;
@@ -58,8 +51,7 @@ public:
     // shrink away, as big as the window) takes them instead of fresh pages,
     // whose first fill costs 8-15 ms of faults on pad. They are made, pages
     // and all, on the background queue; a group that comes first takes fresh
-    // ones as before. Whatever they held is cleared as a group takes them
-    // (but where its first drawing fills them whole).
+    // ones as before. Whatever they held is cleared as a group takes them.
     static void keepWarm(int width, int height);
     // The same with pixels at hand (tests: pixels that hold an old picture).
     static void keepWarm(std::shared_ptr<Image> pixels);
@@ -69,7 +61,7 @@ public:
     static int ownGroupsOpened();
 
 private:
-    bool openOwn(const std::optional<Filled>& filled);
+    bool openOwn();
 
     GraphicsContext& m_context;
     double m_alpha;

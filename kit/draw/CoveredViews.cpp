@@ -87,18 +87,15 @@ Box filled(const cairo_matrix_t& m, const Rect& rect)
 struct Walk {
     struct Entry {
         const View* view = nullptr;
-        int end = 0;         // the last of its subtree
-        Box own;             // what it draws before its subviews may touch
-        Box all;             // what it and its subtree may touch
-        bool fades = false;  // it and its subtree are drawn apart and laid down at an alpha
+        int end = 0; // the last of its subtree
+        Box own;     // what it draws before its subviews may touch
+        Box all;     // what it and its subtree may touch
     };
     // A cover's pixels, filled at `index`; or what a blur view drawn at
-    // `index` reads. `group`: the fading view whose pixels apart the cover
-    // paints (its index), or -1 for the drawing's own.
+    // `index` reads.
     struct Mark {
         int index;
         Box area;
-        int group = -1;
     };
     std::vector<Entry> entries;
     std::vector<Mark> covers;
@@ -118,14 +115,11 @@ struct Walk {
     }
 
     // Where the view and its subtree may draw. `m`: the user space the view
-    // is drawn in; `plain`: nothing above mixes in what lies beneath (no
-    // transition, turn or rounded mask) but a fading view, whose subtree is
-    // drawn on pixels of its own first; `group`: the fading view (its index)
-    // whose pixels it is drawn on, -1 for the drawing's own; `reach`: what a
-    // drawing there may touch (the clip and masks); `sure`: the pixels the
-    // clip and masks leave whole; `moved`: a sliding transition above moves
-    // it anywhere in `reach`.
-    Box visit(const View& view, cairo_matrix_t m, bool placed, bool plain, int group, Box reach, Box sure, bool moved)
+    // is drawn in; `plain`: nothing above mixes in what lies beneath;
+    // `reach`: what a drawing there may touch (the clip and masks);
+    // `sure`: the pixels the clip and masks leave whole; `moved`: a sliding
+    // transition above moves it anywhere in `reach`.
+    Box visit(const View& view, cairo_matrix_t m, bool placed, bool plain, Box reach, Box sure, bool moved)
     {
         if (stopped || &view == stop) {
             stopped = true;
@@ -162,13 +156,7 @@ struct Walk {
         const int index = int(entries.size());
         entries.push_back({ &view, index, {}, {} });
         const Transition* transition = layer.activeTransition(now);
-        plain = plain && !transition && square(m);
-        // A fading view is drawn on clear pixels of its own, laid down
-        // after: on them what is drawn later covers what is drawn before.
-        const bool fades = shown.alpha * shown.opacity < 1 && !transition;
-        if (fades)
-            group = index;
-        entries[size_t(index)].fades = fades;
+        plain = plain && shown.alpha * shown.opacity >= 1 && !transition && square(m);
         if (transition && transition->type != Transition::Type::Fade) {
             // A slide draws the view's contents moved, inside its bounds.
             reach = reach.intersect(touched(m, bounds));
@@ -180,7 +168,7 @@ struct Walk {
         if (plain && !over) {
             auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
             if (background && background->alpha >= 1 && shown.cornerRadius <= 0)
-                covers.push_back({ index, filled(m, bounds).intersect(sure), group });
+                covers.push_back({ index, filled(m, bounds).intersect(sure) });
         }
         if (dynamic_cast<const VisualEffectView*>(&view) && !over)
             readers.push_back({ index, moved ? reach : touched(m, bounds) });
@@ -194,21 +182,16 @@ struct Walk {
         }
         Box all = own;
         for (const auto& subview : view.subviews())
-            all = all.unite(visit(*subview, m, true, plain, group, reach, sure, moved));
+            all = all.unite(visit(*subview, m, true, plain, reach, sure, moved));
         entries[size_t(index)].end = int(entries.size()) - 1;
         entries[size_t(index)].own = own;
         entries[size_t(index)].all = all;
         return all;
     }
 
-    // Whether a cover paints the pixels the view at `within` is drawn on:
-    // the drawing's own, or a fading view's apart that hold that view.
-    static bool paintsOn(const Mark& cover, int within) { return cover.group <= within; }
-
     // The most of `area` one cover drawn after `index` fills, with no blur
-    // view between reading any of it; the cover paints where the view at
-    // `within` is drawn.
-    Box filledAfter(int index, const Box& area, int within) const
+    // view between reading any of it.
+    Box filledAfter(int index, const Box& area) const
     {
         Box best;
         auto after = [index](const Mark& mark) { return mark.index <= index; };
@@ -219,8 +202,6 @@ struct Walk {
             for (; reader != readers.end() && reader->index < cover->index; ++reader)
                 if (reader->area.meets(area))
                     return best;
-            if (!paintsOn(*cover, within))
-                continue;
             const Box hole = cover->area.intersect(area);
             if (pixels(hole) > pixels(best))
                 best = hole;
@@ -228,55 +209,9 @@ struct Walk {
         return best;
     }
 
-    // What of `area` is left when the covers drawn after `index` that paint
-    // where the view at `within` is drawn, before a blur view reads any of
-    // it, are taken off its edges: a cover that spans it from side to side
-    // takes off the rows it paints at the top or the bottom, one that spans
-    // it from top to bottom the columns at a side.
-    Box leftAfter(int index, const Box& area, int within) const
-    {
-        std::vector<Box> painted;
-        auto after = [index](const Mark& mark) { return mark.index <= index; };
-        auto cover = std::partition_point(covers.begin(), covers.end(), after);
-        auto reader = std::partition_point(readers.begin(), readers.end(), after);
-        for (bool read = false; cover != covers.end() && !read; ++cover) {
-            for (; reader != readers.end() && reader->index < cover->index && !read; ++reader)
-                read = reader->area.meets(area);
-            if (!read && paintsOn(*cover, within))
-                painted.push_back(cover->area);
-        }
-        Box left = area;
-        for (bool taken = true; taken && !left.empty();) {
-            taken = false;
-            for (const Box& paint : painted) {
-                if (left.empty())
-                    break;
-                if (paint.left <= left.left && paint.right >= left.right) {
-                    if (paint.top <= left.top && paint.bottom > left.top) {
-                        left.top = std::min(paint.bottom, left.bottom);
-                        taken = true;
-                    } else if (paint.bottom >= left.bottom && paint.top < left.bottom) {
-                        left.bottom = std::max(paint.top, left.top);
-                        taken = true;
-                    }
-                } else if (paint.top <= left.top && paint.bottom >= left.bottom) {
-                    if (paint.left <= left.left && paint.right > left.left) {
-                        left.left = std::min(paint.right, left.right);
-                        taken = true;
-                    } else if (paint.right >= left.right && paint.left < left.right) {
-                        left.right = std::max(paint.left, left.left);
-                        taken = true;
-                    }
-                }
-            }
-        }
-        return left;
-    }
-
     // Whether a cover drawn after `index` fills all of `area` with no blur
-    // view between reading any of it, painting where the view at `within`
-    // is drawn.
-    bool coveredAfter(int index, const Box& area, int within) const
+    // view between reading any of it.
+    bool coveredAfter(int index, const Box& area) const
     {
         if (area.empty())
             return true;
@@ -287,7 +222,7 @@ struct Walk {
             for (; reader != readers.end() && reader->index < cover->index; ++reader)
                 if (reader->area.meets(area))
                     return false;
-            if (paintsOn(*cover, within) && cover->area.holds(area))
+            if (cover->area.holds(area))
                 return true;
         }
         return false;
@@ -334,37 +269,20 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
         walk.aboveFront.push_back(view);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    walk.visit(root, m, placed, true, -1, *clip, *clip, false);
+    walk.visit(root, m, placed, true, *clip, *clip, false);
     if (walk.covers.empty())
         return found;
-    found.m_coversClip = walk.coveredAfter(-1, *clip, -1);
+    found.m_coversClip = walk.coveredAfter(-1, *clip);
     for (size_t i = 0; i < walk.entries.size();) {
         const auto& entry = walk.entries[i];
-        if (walk.coveredAfter(entry.end, entry.all, int(i))) {
+        if (walk.coveredAfter(entry.end, entry.all)) {
             found.m_skips.emplace(entry.view, Skip::All);
             i = size_t(entry.end) + 1;
             continue;
         }
-        if (entry.fades) {
-            // Its pixels apart are cleared, drawn and laid down: not where
-            // covers paint over them after.
-            const Box left = walk.leftAfter(entry.end, entry.all, int(i));
-            if (left.empty()) {
-                found.m_skips.emplace(entry.view, Skip::All);
-                i = size_t(entry.end) + 1;
-                continue;
-            }
-            if (!left.holds(entry.all))
-                found.m_cuts.emplace(entry.view, Hole { left.left, left.top, left.right, left.bottom });
-            // Its own fill, the first drawing on its pixels apart.
-            auto own = std::partition_point(
-                walk.covers.begin(), walk.covers.end(), [i](const Walk::Mark& mark) { return mark.index < int(i); });
-            if (own != walk.covers.end() && own->index == int(i) && !own->area.empty())
-                found.m_grounds.emplace(entry.view, Hole { own->area.left, own->area.top, own->area.right, own->area.bottom });
-        }
-        if (walk.coveredAfter(int(i), entry.own, int(i)))
+        if (walk.coveredAfter(int(i), entry.own))
             found.m_skips.emplace(entry.view, Skip::Body);
-        else if (const Box hole = walk.filledAfter(int(i), entry.own, int(i)); !hole.empty())
+        else if (const Box hole = walk.filledAfter(int(i), entry.own); !hole.empty())
             found.m_holes.emplace(entry.view, Hole { hole.left, hole.top, hole.right, hole.bottom });
         ++i;
     }

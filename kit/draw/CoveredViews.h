@@ -5,19 +5,14 @@
 // placing each view as the renderer will (running animations included). It
 // notes the covers: views that paint their whole frame with an opaque colour
 // (a background of alpha 1, square corners) and have nothing above them that
-// mixes in what lies beneath (no transition on the way up, no turn, no
-// rounded mask; a fading view above mixes only what is drawn on its own
-// pixels with what lies beneath them). A view whose drawing, inside the drawing's clip,
+// mixes in what lies beneath (no fading or transition on the way up, no
+// turn, no rounded mask). A view whose drawing, inside the drawing's clip,
 // lies on whole pixels a cover fills later is left out with its subtree; a
 // view whose own drawing lies under a cover among its subviews is drawn
 // without it (its subviews and border still are). One that a cover fills
 // only in part (its edge pixels are partly painted) has the whole pixels
-// the cover fills as a hole its background is not filled in. A fading view
-// is drawn on clear pixels of its own, so a cover among its subtree covers
-// what is drawn there before it; and the fading view is drawn only where
-// covers drawn after it leave some of it showing, when what they leave is
-// a box. A blur view drawn in between reads what lies beneath it, so what
-// it can read is kept.
+// the cover fills as a hole its background is not filled in. A blur view drawn in
+// between reads what lies beneath it, so what it can read is kept.
 // `View::isOpaque()` is not asked: it says nothing about what a view paints.
 //
 // The result is exact: every pixel is the one the whole drawing gives. The
@@ -60,20 +55,6 @@ public:
         auto found = m_holes.find(&view);
         return found == m_holes.end() ? nullptr : &found->second;
     }
-    // Device pixels a fading view and its subtree need be drawn in, when
-    // covers drawn after it paint over the rest of its reach.
-    const Hole* cutOf(const View& view) const
-    {
-        auto found = m_cuts.find(&view);
-        return found == m_cuts.end() ? nullptr : &found->second;
-    }
-    // Device pixels a fading view's own opaque fill paints whole, the first
-    // drawing on its pixels apart.
-    const Hole* groundOf(const View& view) const
-    {
-        auto found = m_grounds.find(&view);
-        return found == m_grounds.end() ? nullptr : &found->second;
-    }
     // Whether the drawing paints every pixel of the clip over, as a cover
     // would a view drawn before the root: what was there does not show.
     bool coversClip() const { return m_coversClip; }
@@ -81,8 +62,6 @@ public:
 private:
     std::unordered_map<const View*, Skip> m_skips;
     std::unordered_map<const View*, Hole> m_holes;
-    std::unordered_map<const View*, Hole> m_cuts;
-    std::unordered_map<const View*, Hole> m_grounds;
     bool m_coversClip = false;
 };
 

@@ -10,7 +10,6 @@
 #include "kit/ui/GradientLayer.h"
 #include "kit/ui/ShapeLayer.h"
 #include "kit/ui/View.h"
-#include "kit/ui/VisualEffectView.h"
 
 #include <cairo.h>
 
@@ -520,22 +519,7 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
     const bool painted = part == Part::All && skipOf(view) != CoveredViews::Skip::Body;
     const bool beneath = own && painted;
     context.saveState();
-    if (const CoveredViews::Hole* cut = t_covered ? t_covered->cutOf(view) : nullptr) {
-        // Its group covers only what covers drawn later leave showing.
-        cairo_matrix_t matrix;
-        cairo_get_matrix(cr, &matrix);
-        cairo_identity_matrix(cr);
-        cairo_rectangle(cr, cut->left, cut->top, cut->right - cut->left, cut->bottom - cut->top);
-        cairo_clip(cr);
-        cairo_set_matrix(cr, &matrix);
-    }
-    // Its own opaque fill is the first drawing on its group's pixels, which
-    // need not be cleared under it (a blur view reads them first).
-    std::optional<AlphaGroup::Filled> filled;
-    if (alpha < 1 && beneath && !dynamic_cast<const VisualEffectView*>(&view))
-        if (const CoveredViews::Hole* ground = t_covered ? t_covered->groundOf(view) : nullptr)
-            filled = AlphaGroup::Filled { ground->left, ground->top, ground->right, ground->bottom };
-    AlphaGroup group(context, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt, filled);
+    AlphaGroup group(context, alpha, alpha < 1 ? viewReach(view, shown) : std::nullopt);
     cr = context.cairo(); // the group's, while it is open
     if (beneath) {
         // Blur views work on what is already drawn beneath them.

@@ -26,7 +26,6 @@
 
 #include <cairo.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -242,69 +241,36 @@ TEST_F(RendererTest, AFadingViewsOwnGroupIsCairosGroupToTheBit)
 
 // Pixels kept warm for groups are the first group's of a fade: whatever
 // they held before (an old frame's picture) must not show through, and a
-// group nested in one that has them takes others. Under a fading view's
-// own opaque fill, the first drawing on them, they are not cleared: its
-// edges, partly filled (moved and scaled by fractions, in a part of the
-// window, over a hole a later view covers), and all around it still are.
+// group nested in one that has them takes others.
 TEST_F(RendererTest, AGroupOnPixelsKeptWarmShowsNothingTheyHeldBefore)
 {
-    struct Case {
-        const char* name;
-        Color background;
-        std::function<void(View& fading)> change;
-        Rect part;
-        bool blur; // the fading view a blur view, which reads its pixels first
-    };
-    auto nothing = [](View&) {};
-    const Case cases[] = {
-        { "a see-through fill", Color::rgba(1, 1, 1, 0.3), nothing, {}, false },
-        { "an opaque fill", Color::fromRGB(0xeeeeee), nothing, {}, false },
-        { "an opaque fill moved and scaled by fractions", Color::fromRGB(0xeeeeee),
-            [](View& v) { v.setTransform(kit::AffineTransform { 0.731, 0, 0, 0.6173, 3.37, -2.71 }); }, {}, false },
-        { "an opaque fill in a part of the window", Color::fromRGB(0xeeeeee), nothing, { 13.5, 7.5, 51.5, 60.5 },
-            false },
-        { "an opaque fill around a hole", Color::fromRGB(0xeeeeee),
-            [this](View& v) { add({ 3.3, 40.7, 70.1, 20.2 }, Color::fromRGB(0x0000ff), v.sharedView()); }, {}, false },
-        { "a blur's opaque fill", Color::fromRGB(0xeeeeee),
-            [](View& v) { v.setTransform(kit::AffineTransform { 0.731, 0, 0, 0.6173, 3.37, -2.71 }); }, {}, true },
-    };
-    for (const auto& one : cases) {
-        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
-        root->setBackgroundColor(Color::fromRGB(0x336699));
-        std::shared_ptr<View> fading;
-        if (one.blur)
-            fading = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-        else
-            fading = std::make_shared<View>();
-        fading->setFrame({ 5.5, 6.25, 80, 70 });
-        fading->setBackgroundColor(one.background);
-        root->addSubview(fading);
-        fading->setAlpha(0.6);
-        add({ 10, 10, 40, 25 }, Color::fromRGB(0xcc0000), fading);
-        auto inner = add({ 20, 30, 50, 30 }, Color::rgba(0, 0.5, 1, 0.5), fading);
-        inner->setAlpha(0.4);
-        add({ 5, 5, 30, 15 }, Color::fromRGB(0x00cc00), inner);
-        one.change(*fading);
-        root->layoutIfNeeded();
+    root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+    root->setBackgroundColor(Color::fromRGB(0x336699));
+    auto fading = add({ 5.5, 6.25, 80, 70 }, Color::rgba(1, 1, 1, 0.3));
+    fading->setAlpha(0.6);
+    add({ 10, 10, 40, 25 }, Color::fromRGB(0xcc0000), fading);
+    auto inner = add({ 20, 30, 50, 30 }, Color::rgba(0, 0.5, 1, 0.5), fading);
+    inner->setAlpha(0.4);
+    add({ 5, 5, 30, 15 }, Color::fromRGB(0x00cc00), inner);
+    root->layoutIfNeeded();
 
-        // Groups given back earlier are let go: the next group takes the warm pixels.
-        kit::AlphaGroup::frameEnded();
-        kit::AlphaGroup::frameEnded();
-        auto old = std::make_shared<kit::Image>(200, 200, 1.0);
-        const uint32_t red = 0xffff0000u;
-        for (int i = 0; i < 200 * 200; ++i)
-            std::memcpy(old->data() + size_t(i) * 4, &red, 4);
-        const uint8_t* kept = old->data(); // the warm pixels are held there until let go
-        kit::AlphaGroup::keepWarm(std::move(old));
-        auto cairos = drawRoot(false, one.part), own = drawRoot(true, one.part);
-        uint32_t first = 0;
-        std::memcpy(&first, kept, 4);
-        EXPECT_NE(first, red) << one.name << ": the warm pixels held a group";
-        EXPECT_EQ(differing(*cairos, *own), 0) << one.name;
-        kit::AlphaGroup::keepWarm(nullptr);
-        kit::AlphaGroup::frameEnded();
-        kit::AlphaGroup::frameEnded();
-    }
+    // Groups given back earlier are let go: the next group takes the warm pixels.
+    kit::AlphaGroup::frameEnded();
+    kit::AlphaGroup::frameEnded();
+    auto old = std::make_shared<kit::Image>(200, 200, 1.0);
+    const uint32_t red = 0xffff0000u;
+    for (int i = 0; i < 200 * 200; ++i)
+        std::memcpy(old->data() + size_t(i) * 4, &red, 4);
+    const uint8_t* kept = old->data(); // the warm pixels are held there until let go
+    kit::AlphaGroup::keepWarm(std::move(old));
+    auto cairos = drawRoot(false), own = drawRoot(true);
+    uint32_t first = 0;
+    std::memcpy(&first, kept, 4);
+    EXPECT_NE(first, red) << "the warm pixels held a group";
+    EXPECT_EQ(differing(*cairos, *own), 0);
+    kit::AlphaGroup::keepWarm(nullptr);
+    kit::AlphaGroup::frameEnded();
+    kit::AlphaGroup::frameEnded();
 }
 
 TEST_F(RendererTest, LabelDrawsInsideItsFrameAndMeasuresWithPango)
@@ -650,43 +616,31 @@ TEST_F(RendererTest, AViewPaintedOverOpaquelyIsNotDrawnAndOneThatShowsIs)
 // Under a shrinking or growing transform an opaque cover's edge pixels
 // are partly painted, so what lies beneath still shows there; its fill
 // is left out only on the whole pixels the cover paints over. The picture
-// is the one both fills drawn whole give, pixel for pixel; inside a fading
-// view too (a shrinking player's table as it fades), whose pixels apart
-// are laid down at its alpha.
+// is the one both fills drawn whole give, pixel for pixel.
 TEST_F(RendererTest, ABackgroundUnderACoverAtFractionalPixelsKeepsItsEdges)
 {
     struct Case {
         double scale;
         Rect frame;
-        double alpha;
     };
     const Case cases[] = {
-        { 0.937, { 10.3, 20.6, 70.2, 40.9 }, 1 },
-        { 1.213, { 12, 15, 60, 50 }, 1 },
-        { 0.5, { 11.25, 9.75, 55.5, 61.5 }, 1 },
-        { 1, { 20.5, 20.5, 40, 40 }, 1 },
-        { 0.8123, { 3.37, 7.91, 91.13, 83.77 }, 1 },
-        { 1.97412, { 30.1, 33.3, 40.4, 30.7 }, 1 },
-        { 0.333, { 0.1, 0.2, 99.7, 99.6 }, 1 },
-        { 1.5, { 17, 13, 66, 71 }, 1 },
-        { 0.937, { 10.3, 20.6, 70.2, 40.9 }, 0.61 },
-        { 0.8123, { 3.37, 7.91, 91.13, 83.77 }, 0.25 },
-        { 1.213, { 12, 15, 60, 50 }, 0.99 },
+        { 0.937, { 10.3, 20.6, 70.2, 40.9 } },
+        { 1.213, { 12, 15, 60, 50 } },
+        { 0.5, { 11.25, 9.75, 55.5, 61.5 } },
+        { 1, { 20.5, 20.5, 40, 40 } },
+        { 0.8123, { 3.37, 7.91, 91.13, 83.77 } },
+        { 1.97412, { 30.1, 33.3, 40.4, 30.7 } },
+        { 0.333, { 0.1, 0.2, 99.7, 99.6 } },
+        { 1.5, { 17, 13, 66, 71 } },
     };
     for (const auto& one : cases) {
         root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
         root->setBackgroundColor(Color::white());
         auto container = add({ 0, 0, 100, 100 }, Color::clear());
         container->setTransform(kit::AffineTransform::scale(one.scale, one.scale));
-        container->setAlpha(one.alpha);
-        auto beneath = add(one.frame, Color::fromRGB(0xff0000), container);
+        add(one.frame, Color::fromRGB(0xff0000), container);
         add(one.frame, Color::fromRGB(0x0000ff), container);
         auto image = kit::Renderer::renderView(*root, 1.0);
-        bool holed = false;
-        kit::drawIntoPixels(image->data(), 100, 100, image->stride(), [&](cairo_t* cr) {
-            holed = kit::CoveredViews::find(*root, cr, true).holeOf(*beneath) != nullptr;
-        });
-        EXPECT_TRUE(holed) << "scale " << one.scale << ", alpha " << one.alpha;
 
         // Both fills drawn whole, as the renderer places them.
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
@@ -696,16 +650,10 @@ TEST_F(RendererTest, ABackgroundUnderACoverAtFractionalPixelsKeepsItsEdges)
         cairo_translate(cr, 50, 50);
         cairo_scale(cr, one.scale, one.scale);
         cairo_translate(cr, -50, -50);
-        if (one.alpha < 1)
-            cairo_push_group(cr);
         for (double r : { 1.0, 0.0 }) {
             cairo_rectangle(cr, one.frame.x(), one.frame.y(), one.frame.width(), one.frame.height());
             cairo_set_source_rgb(cr, r, 0, 1 - r);
             cairo_fill(cr);
-        }
-        if (one.alpha < 1) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, one.alpha);
         }
         cairo_surface_flush(surface);
         const auto* data = cairo_image_surface_get_data(surface);
@@ -719,170 +667,7 @@ TEST_F(RendererTest, ABackgroundUnderACoverAtFractionalPixelsKeepsItsEdges)
             }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
-        EXPECT_EQ(differing, 0) << "scale " << one.scale << ", alpha " << one.alpha;
-    }
-}
-
-// A fading view's subtree is drawn on clear pixels of its own before they
-// are laid down at its alpha: an opaque view there paints over what is
-// drawn there before it, and over nothing else. What is left out leaves
-// the picture the one drawn without it, pixel for pixel.
-TEST_F(RendererTest, ACoverInAFadingViewLeavesOutOnlyWhatIsDrawnApartWithIt)
-{
-    enum class Where { WithIt, BeneathTheFade, CoverInAnInnerFade, BeneathInAnInnerFade, BlurBetween };
-    struct Case {
-        const char* name;
-        Where where;
-        bool drawn;
-    };
-    const Case cases[] = {
-        { "drawn before it in the same fading view", Where::WithIt, false },
-        { "beneath the fading view", Where::BeneathTheFade, true },
-        { "the cover in a fading view of its own", Where::CoverInAnInnerFade, true },
-        { "in a fading view laid down before the cover", Where::BeneathInAnInnerFade, false },
-        { "a blur between reading it", Where::BlurBetween, true },
-    };
-    for (const auto& one : cases) {
-        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
-        root->setBackgroundColor(Color::black());
-        int draws = 0;
-        auto beneath = std::make_shared<View>(Rect { 30, 30, 20, 20 });
-        beneath->layer().drawer = [&](kit::GraphicsContext& context, const Rect& bounds) {
-            ++draws;
-            context.setFillColor(Color::fromRGB(0xff0000));
-            context.fillRect(bounds.insetBy(-8, -8));
-        };
-        if (one.where == Where::BeneathTheFade)
-            root->addSubview(beneath);
-        auto fading = add({ 0, 0, 100, 100 }, Color::clear());
-        fading->setAlpha(0.5);
-        std::shared_ptr<View> coverParent = fading;
-        if (one.where == Where::WithIt || one.where == Where::CoverInAnInnerFade || one.where == Where::BlurBetween)
-            fading->addSubview(beneath);
-        if (one.where == Where::BeneathInAnInnerFade) {
-            auto inner = add({ 0, 0, 100, 100 }, Color::clear(), fading);
-            inner->setAlpha(0.6);
-            inner->addSubview(beneath);
-        }
-        if (one.where == Where::CoverInAnInnerFade) {
-            coverParent = add({ 0, 0, 100, 100 }, Color::clear(), fading);
-            coverParent->setAlpha(0.6);
-        }
-        if (one.where == Where::BlurBetween) {
-            auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-            blur->setFrame({ 0, 40, 100, 50 });
-            fading->addSubview(blur);
-        }
-        add({ 10, 10, 60, 60 }, Color::fromRGB(0x0000ff), coverParent);
-
-        auto image = kit::Renderer::renderView(*root, 2.0);
-        EXPECT_EQ(draws, one.drawn ? 1 : 0) << one.name;
-        beneath->setHidden(true);
-        auto without = kit::Renderer::renderView(*root, 2.0);
-        if (one.drawn)
-            EXPECT_GT(differing(*image, *without), 0) << one.name << ": it shows";
-        else
-            EXPECT_EQ(differing(*image, *without), 0) << one.name;
-    }
-}
-
-// A fading view is drawn apart on cleared pixels as big as its reach and
-// laid down: where opaque views drawn after it paint over a side of it, it
-// is not drawn at all. The picture is the whole drawing's.
-TEST_F(RendererTest, AFadingViewIsDrawnOnlyWhereLaterCoversLeaveItShowing)
-{
-    struct Case {
-        const char* name;
-        std::vector<Rect> covers;
-        bool blurBetween;
-        bool coverFades;
-        Rect drawnIn; // points; empty: all of it
-        bool none;    // not drawn at all
-    };
-    const Case cases[] = {
-        { "a cover over its lower part", { { 0, 60, 100, 40 } }, false, false, { 20, 20, 50, 40 }, false },
-        { "covers over its top and its bottom", { { 0, 0, 100, 30 }, { 10, 60, 90, 30 } }, false, false,
-            { 20, 30, 50, 30 }, false },
-        { "a cover over its right side", { { 60.5, 0, 40, 100 } }, false, false, { 20, 20, 40.5, 50 }, false },
-        { "a cover narrower than it", { { 30, 60, 20, 40 } }, false, false, {}, false },
-        { "a blur between reading it", { { 0, 60, 100, 40 } }, true, false, {}, false },
-        { "the cover fading itself", { { 0, 60, 100, 40 } }, false, true, {}, false },
-        { "covers over all of it", { { 0, 0, 100, 45 }, { 0, 45, 100, 55 } }, false, false, {}, true },
-    };
-    for (const auto& one : cases) {
-        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
-        root->setBackgroundColor(Color::black());
-        auto fading = add({ 20, 20, 50, 50 }, Color::fromRGB(0xff0000));
-        fading->setAlpha(0.5);
-        add({ 10, 10, 20, 20 }, Color::fromRGB(0x00ff00), fading);
-        if (one.blurBetween) {
-            auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
-            blur->setFrame({ 0, 50, 100, 20 });
-            root->addSubview(blur);
-        }
-        for (const Rect& frame : one.covers) {
-            auto cover = add(frame, Color::fromRGB(0x0000ff));
-            if (one.coverFades)
-                cover->setAlpha(0.7);
-        }
-
-        const kit::CoveredViews::Hole* cut = nullptr;
-        kit::CoveredViews::Skip skip = kit::CoveredViews::Skip::None;
-        kit::CoveredViews::Hole found;
-        auto image = std::make_shared<kit::Image>(200, 200, 2.0);
-        kit::drawIntoPixels(image->data(), 200, 200, image->stride(), [&](cairo_t* cr) {
-            cairo_scale(cr, 2, 2);
-            const auto covered = kit::CoveredViews::find(*root, cr, true);
-            skip = covered.skipOf(*fading);
-            cut = covered.cutOf(*fading);
-            if (cut)
-                found = *cut;
-        });
-        EXPECT_EQ(skip == kit::CoveredViews::Skip::All, one.none) << one.name;
-        EXPECT_EQ(cut != nullptr, !one.drawnIn.isEmpty()) << one.name;
-        if (cut && !one.drawnIn.isEmpty()) {
-            EXPECT_EQ(found.left, int(std::floor(one.drawnIn.minX() * 2))) << one.name;
-            EXPECT_EQ(found.top, int(std::floor(one.drawnIn.minY() * 2))) << one.name;
-            EXPECT_EQ(found.right, int(std::ceil(one.drawnIn.maxX() * 2))) << one.name;
-            EXPECT_EQ(found.bottom, int(std::ceil(one.drawnIn.maxY() * 2))) << one.name;
-        }
-        if (one.blurBetween || one.coverFades)
-            continue;
-
-        // The whole drawing, as the renderer places it.
-        auto drawn = kit::Renderer::renderView(*root, 2.0);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 200);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_scale(cr, 2, 2);
-        cairo_push_group(cr);
-        cairo_rectangle(cr, 20, 20, 50, 50);
-        cairo_set_source_rgb(cr, 1, 0, 0);
-        cairo_fill(cr);
-        cairo_rectangle(cr, 30, 30, 20, 20);
-        cairo_set_source_rgb(cr, 0, 1, 0);
-        cairo_fill(cr);
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, 0.5);
-        for (const Rect& frame : one.covers) {
-            cairo_rectangle(cr, frame.x(), frame.y(), frame.width(), frame.height());
-            cairo_set_source_rgb(cr, 0, 0, 1);
-            cairo_fill(cr);
-        }
-        cairo_surface_flush(surface);
-        const auto* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        int differ = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 200; ++x) {
-                uint32_t expected;
-                std::memcpy(&expected, data + y * stride + x * 4, 4);
-                differ += drawn->pixel(x, y) != expected;
-            }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        EXPECT_EQ(differ, 0) << one.name;
+        EXPECT_EQ(differing, 0) << "scale " << one.scale;
     }
 }
 
