@@ -1,6 +1,7 @@
 #include "kit/media/MediaWarmUp.h"
 
 #include "kit/media/detail/FFmpeg.h"
+#include "kit/media/detail/UsableCores.h"
 
 #include "kit/base/Queue.h"
 
@@ -8,6 +9,14 @@ namespace kit {
 
 void warmUpMedia(std::function<void()> done)
 {
+    // On one core the loading would only take turns with the caller's
+    // drawing, each the other's data out of the caches: there the first
+    // use loads the libraries, as without a warm-up.
+    if (media_detail::usableCores() == 1) {
+        if (done)
+            mainQueue().async(std::move(done));
+        return;
+    }
     // Below the main thread: the screen asking for it is still drawing.
     backgroundQueue().async([done = std::move(done)]() mutable {
         media_detail::setUpLibraries();

@@ -9,8 +9,9 @@
 
 namespace kit {
 
-// Starts the warm-up in the background and returns; `done` (optional) runs
-// once on the main queue when it has finished. Calling it again, or using
+// Starts the warm-up in the background and returns (on a single usable core
+// it does nothing); `done` (optional) runs once on the main queue when it
+// has finished. Calling it again, or using
 // media while it runs, is safe: the libraries load once, whoever asks first.
 void warmUpMedia(std::function<void()> done = {});
 
