@@ -7,8 +7,10 @@
 
 namespace kit {
 
-void warmUpMedia(std::function<void()> done)
+void warmUpMedia(OnceCallback<void()> done)
 {
+    if (done)
+        done.requireRun("warmUpMedia");
     // On one core the loading would only take turns with the caller's
     // drawing, each the other's data out of the caches: there the first
     // use loads the libraries, as without a warm-up.

@@ -5,7 +5,7 @@
 // loading them first (some 70-90 ms).
 #pragma once
 
-#include <functional>
+#include "kit/base/OnceCallback.h"
 
 namespace kit {
 
@@ -13,6 +13,6 @@ namespace kit {
 // it does nothing); `done` (optional) runs once on the main queue when it
 // has finished. Calling it again, or using
 // media while it runs, is safe: the libraries load once, whoever asks first.
-void warmUpMedia(std::function<void()> done = {});
+void warmUpMedia(OnceCallback<void()> done = {});
 
 } // namespace kit
