@@ -14,6 +14,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
+#include <elf.h>
+#include <fstream>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -239,6 +241,17 @@ TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
     // up by the thousand at every start.
     for (const char* library : { "libstdc++", "libgcc_s" })
         EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
+}
+
+// The program is position-independent, so its code and data land at a new
+// address at each start, as the system libraries' do.
+TEST(AppProgram, LoadsAtARandomAddress)
+{
+    std::ifstream file(KICKMORA_APP_BINARY, std::ios::binary);
+    Elf64_Ehdr header {};
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(&header), sizeof header));
+    ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+    EXPECT_EQ(header.e_type, ET_DYN) << "the program is linked at a fixed address";
 }
 
 } // namespace
