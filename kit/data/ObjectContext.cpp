@@ -216,6 +216,7 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
         object = ManagedObject::make(objectLink, entity);
         object->rowId = rowId;
         slot = object;
+        recentObjects[nextRecent++ % recentObjects.size()] = object;
     }
     const auto& attributes = entity.attributes();
     for (std::size_t index = 0; index < attributes.size(); ++index)
