@@ -91,6 +91,13 @@ function(_kickmora_link_objects name)
   if(NOT KICKMORA_SANITIZE AND NOT KICKMORA_FUZZ)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
+  # At a fixed address: a position-independent program has the loader write
+  # its every pointer in place at each start (some thirty-five thousand),
+  # each page so written copied on its own, where pages only read come in
+  # many at a time. That was a quarter of the page faults before main, on a
+  # virtual machine the dearest part of loading. The libraries it uses still
+  # load wherever the system puts them.
+  target_link_options(${name} PRIVATE -no-pie)
 endfunction()
 
 # kickmora_quick_compile(TARGET): tests and tools are compiled for a short

@@ -10,6 +10,9 @@
 // takes minutes a run. The sound is music-like (two channels of their own,
 // vibrato, drum hits of noise), made by the bench; the long fixtures are
 // kept next to the bench program for the next run.
+// The kit side of the score videos loads FFmpeg in the background while it
+// reads the slides, as the maker screen does from its opening while it draws
+// them; the time counted is the whole child process's either way.
 // Both sides run as child processes (the kit side is this program run with
 // --kit), each started by a small launcher that reports its own peak memory
 // and processor time, held to the same processors: the first 1, 2 and 4
@@ -98,6 +101,9 @@ fs::path fixtureCache()
 // them into the writer and lays the track under them with an export.
 bool slideVideo(const fs::path& folder, int count)
 {
+    // As the maker screen does when it opens, before its slides are drawn
+    // (here: read from their files).
+    VideoGenerator::warmUp();
     std::vector<ImagePtr> slides;
     for (int i = 0; i < count; ++i)
         slides.push_back(loadImageFile(folder / ("slide" + std::to_string(i) + ".png")));

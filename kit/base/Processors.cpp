@@ -1,5 +1,6 @@
 #include "kit/base/Processors.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 namespace kit {
@@ -9,18 +10,32 @@ int currentProcessor()
     return sched_getcpu();
 }
 
-bool keepOffProcessor(int processor)
+namespace {
+
+bool keepOff(pthread_t thread, int processor)
 {
     if (processor < 0 || processor >= CPU_SETSIZE)
         return false;
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+    if (pthread_getaffinity_np(thread, sizeof allowed, &allowed) != 0)
         return false;
     if (!CPU_ISSET(processor, &allowed) || CPU_COUNT(&allowed) < 2)
         return false;
     CPU_CLR(processor, &allowed);
-    return sched_setaffinity(0, sizeof allowed, &allowed) == 0;
+    return pthread_setaffinity_np(thread, sizeof allowed, &allowed) == 0;
+}
+
+} // namespace
+
+bool keepOffProcessor(int processor)
+{
+    return keepOff(pthread_self(), processor);
+}
+
+bool keepOffProcessor(std::thread& helper, int processor)
+{
+    return helper.joinable() && keepOff(helper.native_handle(), processor);
 }
 
 } // namespace kit

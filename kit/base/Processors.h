@@ -7,6 +7,8 @@
 // launch (the fonts' set-up, the first picture) would then hold the launch
 // back for as long as it runs.
 
+#include <thread>
+
 namespace kit {
 
 // The processor the calling thread runs on now; -1 when unknown.
@@ -16,5 +18,10 @@ int currentProcessor();
 // too; a thread allowed only that processor, or a processor of -1, is left
 // as it is. True when the thread was moved off.
 bool keepOffProcessor(int processor);
+// The same for a helper just begun, by the thread that began it: a new
+// thread waits on its maker's processor until the maker's turn there ends
+// before it could move itself (a few milliseconds); moved by its maker, it
+// starts on another at once. False for a thread that is not running.
+bool keepOffProcessor(std::thread& helper, int processor);
 
 } // namespace kit

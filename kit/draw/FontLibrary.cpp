@@ -202,10 +202,8 @@ void FontLibrary::beginSetUpAhead()
     if (thread.joinable())
         return;
     const int beginner = currentProcessor();
-    thread = std::thread([beginner] {
-        keepOffProcessor(beginner);
-        setUp();
-    });
+    thread = std::thread([] { setUp(); });
+    keepOffProcessor(thread, beginner);
 }
 
 void FontLibrary::joinSetUpAhead()

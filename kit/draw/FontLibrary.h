@@ -62,7 +62,8 @@ public:
     // calls this first.
     static void setUp();
     // setUp() on a thread of its own, begun as early as a program can (the
-    // shipped one does before its own constructors and main): every text
+    // shipped one does as soon as its libraries are loaded, before their
+    // constructors, kit/base/EarlyStart.h): every text
     // waits for it, the launch's first among them, and reading the system's
     // font configuration takes longer than everything the program does
     // before that text. The thread keeps off the processor of the thread

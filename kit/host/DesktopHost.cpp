@@ -217,12 +217,12 @@ DesktopHost::DesktopHost(HostOptions options)
     // first frame's picture, which is wanted only after the launch's
     // layout. All of it off the launch's processor.
     const int launchProcessor = currentProcessor();
-    m_setUp = std::thread([width, height, scale, launchProcessor] {
-        keepOffProcessor(launchProcessor);
+    m_setUp = std::thread([width, height, scale] {
         FontLibrary::setUp();
         PictureAhead::window().prepare(width, height, scale);
         FontLibrary::prepareFontMapAhead();
     });
+    keepOffProcessor(m_setUp, launchProcessor);
 }
 
 DesktopHost::~DesktopHost()

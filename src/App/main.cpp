@@ -4,6 +4,7 @@
 #include "App/AppScreens.h"
 #include "Core/BrandingResources.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/EarlyStart.h"
 #include "kit/base/HugeHeap.h"
 #include "kit/base/Log.h"
 #include "kit/base/RunLoop.h"
@@ -19,11 +20,14 @@
 
 // The first text waits for the fonts' set-up, and reading the system's font
 // configuration takes longer than all the program does before that text: it
-// begins before the program's own constructors and main, beside them.
-__attribute__((constructor(101))) static void beginFontsAhead()
+// begins as soon as the libraries are loaded, beside their constructors, the
+// program's own and main.
+static void beginFontsAhead(int, char**, char** environment)
 {
+    kit::adoptEnvironmentEarly(environment);
     kit::FontLibrary::beginSetUpAhead();
 }
+KIT_BEGIN_BEFORE_LIBRARIES(beginFontsAhead);
 
 int main(int argc, char** argv)
 {

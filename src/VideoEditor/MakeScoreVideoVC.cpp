@@ -70,6 +70,8 @@ void MakeScoreVideoVC::viewDidLoad()
     if (auto message = lblMessage())
         message->setText("Loading matches data...");
     setReady(false);
+    // The media libraries load while the slides are drawn, not when the video starts.
+    VideoGenerator::warmUp();
     if (matchItems)
         renderSlide(0);
     MakerShell::trackScreen("make-score-video", "open");

@@ -9,6 +9,7 @@
 #include "kit/base/SingletonResets.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
+#include "kit/media/MediaWarmUp.h"
 #include "kit/media/PixelBuffer.h"
 
 #include <cmath>
@@ -87,6 +88,8 @@ void VideoGenerator::prepareInput(const std::vector<kit::ImagePtr>& images,
 }
 
 bool VideoGenerator::isGenerating() const { return m_state->isGenerating(); }
+
+void VideoGenerator::warmUp() { kit::warmUpMedia(); }
 
 void VideoGenerator::generate(std::vector<kit::ImagePtr> images, std::vector<std::filesystem::path> audioURLs,
     VideoGeneratorType type, ProgressHandler progress, Completion completion)

@@ -89,6 +89,10 @@ public:
     // Back to the initial values.
     static void resetSettings();
 
+    // Readies the media libraries in the background, for a screen that will
+    // make a video soon: the video then starts without loading them.
+    static void warmUp();
+
     // Writes the images over the audio files; returns at once.
     void generate(std::vector<kit::ImagePtr> images, std::vector<std::filesystem::path> audioURLs,
         VideoGeneratorType type, ProgressHandler progress, Completion completion);

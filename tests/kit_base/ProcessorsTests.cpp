@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,46 @@ TEST(Processors, AHelperKeepsOffTheProcessorItIsToldWhenItMayRunOnAnother)
         }).join();
     }
     EXPECT_EQ(allowedProcessors(), allowed) << "the test's own thread may run where it could";
+}
+
+TEST(Processors, AHelperJustBegunIsKeptOffTheProcessorItsBeginnerTellsWhenItMayRunOnAnother)
+{
+    const auto allowed = allowedProcessors();
+    if (allowed.size() < 2)
+        GTEST_SKIP() << "the test may run on one processor only";
+    const int first = allowed[0], second = allowed[1];
+    struct Case {
+        const char* name;
+        std::vector<int> before; // the beginner's, which the helper starts with
+        int keepOff;
+        bool moved;
+        std::vector<int> after; // the helper's
+    };
+    const Case cases[] {
+        { "off one of two", { first, second }, first, true, { second } },
+        { "off the other of two", { first, second }, second, true, { first } },
+        { "off its only one", { first }, first, false, { first } },
+        { "off one it may not use", { second }, first, false, { second } },
+        { "off an unknown one", { first, second }, -1, false, { first, second } },
+    };
+    for (const auto& c : cases) {
+        std::thread([&] {
+            ASSERT_TRUE(allowOnly(c.before)) << c.name;
+            std::promise<void> told;
+            std::vector<int> helperAllowed;
+            std::thread helper([&, toldFuture = told.get_future()]() mutable {
+                toldFuture.wait();
+                helperAllowed = allowedProcessors();
+            });
+            EXPECT_EQ(kit::keepOffProcessor(helper, c.keepOff), c.moved) << c.name;
+            told.set_value();
+            helper.join();
+            EXPECT_EQ(helperAllowed, c.after) << c.name;
+            EXPECT_EQ(allowedProcessors(), c.before) << c.name << ": the beginner stays where it was";
+        }).join();
+    }
+    std::thread notBegun;
+    EXPECT_FALSE(kit::keepOffProcessor(notBegun, first)) << "a thread that is not running";
 }
 
 TEST(Processors, TheCurrentProcessorIsOneTheThreadMayRunOn)

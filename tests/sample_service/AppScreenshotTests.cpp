@@ -14,6 +14,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
+#include <elf.h>
+#include <fstream>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -239,6 +241,18 @@ TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
     // up by the thousand at every start.
     for (const char* library : { "libstdc++", "libgcc_s" })
         EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
+}
+
+// The program loads at the address it was linked for, so the loader has
+// none of its pointers to write in place (and no page of them to copy) at
+// each start; a position-independent one would.
+TEST(AppProgram, LoadsAtItsOwnAddress)
+{
+    std::ifstream file(KICKMORA_APP_BINARY, std::ios::binary);
+    Elf64_Ehdr header {};
+    ASSERT_TRUE(file.read(reinterpret_cast<char*>(&header), sizeof header));
+    ASSERT_EQ(std::memcmp(header.e_ident, ELFMAG, SELFMAG), 0);
+    EXPECT_EQ(header.e_type, ET_EXEC) << "the program is position-independent";
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include "kit/base/LoadedLibraries.h"
 
+#include <atomic>
 
 namespace kit::media_detail {
 
 namespace {
+
+std::atomic<bool> librariesLoaded {false};
 
 #define KIT_SONAME(base, major) "lib" base ".so." AV_STRINGIFY(major)
 
@@ -21,6 +24,7 @@ FFmpegFunctions load()
     });
     FFmpegFunctions functions;
     fillFFmpegFunctions(functions, [&](const char* name) { return libraries.symbol(name); });
+    librariesLoaded.store(true, std::memory_order_release);
     return functions;
 }
 
@@ -43,6 +47,8 @@ const FFmpegFunctions& ffmpeg()
     static const FFmpegFunctions functions = load();
     return functions;
 }
+
+bool ffmpegLoaded() { return librariesLoaded.load(std::memory_order_acquire); }
 
 const FFmpegFilterFunctions& ffmpegFilters()
 {

@@ -112,6 +112,8 @@ struct FFmpegFilterFunctions {
 // Loads the libraries on the first call (from any thread); a missing library
 // or function ends the program with a message, as a failed link would.
 const FFmpegFunctions& ffmpeg();
+// Whether ffmpeg() has loaded them, without loading them.
+bool ffmpegLoaded();
 // The same for libavfilter, loaded after the others on the first call.
 const FFmpegFilterFunctions& ffmpegFilters();
 

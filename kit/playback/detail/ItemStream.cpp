@@ -1,5 +1,6 @@
 #include "kit/playback/detail/ItemStream.h"
 
+#include "kit/base/Processors.h"
 #include "kit/base/Queue.h"
 #include "kit/base/Shutdown.h"
 #include "kit/base/WeakBind.h"
@@ -15,6 +16,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <pthread.h>
 
 namespace kit::media_detail {
 
@@ -597,10 +600,17 @@ void stopStreamThreads()
     threads.ended.wait(lock, [&] { return threads.running == 0; });
 }
 
-// Runs one of a stream's threads, counted in and out.
-void startStreamThread(void (*run)(std::shared_ptr<ItemStreamState>), std::shared_ptr<ItemStreamState> state)
+// Runs one of a stream's threads, counted in and out, off the processor of
+// the thread that opened the stream (the main thread, drawing the player
+// in): the reader's open alone takes tens of milliseconds, and a thread
+// started on its maker's processor would take turns with the main thread's
+// frames there while another processor stood idle.
+void startStreamThread(const char* name, void (*run)(std::shared_ptr<ItemStreamState>),
+    std::shared_ptr<ItemStreamState> state, int makerProcessor)
 {
-    std::thread([run, state = std::move(state)]() mutable {
+    std::thread([name, run, state = std::move(state), makerProcessor]() mutable {
+        pthread_setname_np(pthread_self(), name);
+        keepOffProcessor(makerProcessor);
         run(std::move(state));
         auto& threads = streamThreads();
         std::lock_guard lock(threads.mutex);
@@ -626,8 +636,9 @@ std::unique_ptr<ItemStream> ItemStream::open(std::string url, std::function<void
         threads.running += 2;
     }
     // Detached: they hold the state, and an aborted read ends them soon after.
-    startStreamThread(runReader, state);
-    startStreamThread(runDecoder, state);
+    const int maker = currentProcessor();
+    startStreamThread("item reader", runReader, state, maker);
+    startStreamThread("item decoder", runDecoder, state, maker);
     return std::unique_ptr<ItemStream>(new ItemStream(std::move(state)));
 }
 

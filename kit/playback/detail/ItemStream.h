@@ -9,6 +9,8 @@
 // their view shows them at. The main thread only reads what they made:
 // info(), the buffered end, failure(), frameAt() and nextFrameTime(). Destroying the stream
 // interrupts any read and returns at once; the threads end by themselves.
+// They are named "item reader" and "item decoder" and keep off the
+// processor open() ran on (the main thread's, drawing the player in).
 // onChange runs on the main queue while the stream lives: once opened (or
 // failed), and as the buffer grows, ends or is emptied by a seek.
 #pragma once
