@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -140,6 +141,28 @@ public:
         }
     }
     void reset() noexcept { stored.storage.emplace<AttributeValue::Absent>(); }
+    // Text or a number read again into a slot that holds one of its kind
+    // already goes in place (a list asked again mostly reads what its
+    // objects hold): a string keeps its storage, the same text writes nothing.
+    void setText(std::string_view text)
+    {
+        if (auto* held = std::get_if<std::string>(&stored.storage)) {
+            if (std::string_view(*held) != text)
+                held->assign(text.data(), text.size());
+            return;
+        }
+        emplace(text);
+    }
+    template <typename T>
+        requires std::is_trivially_copyable_v<T>
+    void set(T value)
+    {
+        if (auto* held = std::get_if<T>(&stored.storage)) {
+            *held = value;
+            return;
+        }
+        emplace(value);
+    }
 
     ValueSlot& operator=(const std::optional<AttributeValue>& value)
     {

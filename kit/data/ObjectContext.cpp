@@ -26,6 +26,9 @@ std::optional<std::string> takeFailure(std::optional<std::string>& failure)
 // take consecutive new ids in the order they are listed.
 constexpr std::size_t insertBatchRows = 32;
 
+// A save of at least this many rows gives back the page cache it filled.
+constexpr std::size_t manyRows = 1000;
+
 std::string insertSql(const EntityDescription& entity, std::size_t rows)
 {
     std::string table = quoteIdentifier(entity.name());
@@ -216,6 +219,7 @@ std::shared_ptr<ManagedObject> ObjectContext::objectForRow(const EntityDescripti
         object = ManagedObject::make(objectLink, entity);
         object->rowId = rowId;
         slot = object;
+        recentObjects[nextRecent++ % recentObjects.size()] = object;
     }
     const auto& attributes = entity.attributes();
     for (std::size_t index = 0; index < attributes.size(); ++index)
@@ -414,6 +418,13 @@ std::optional<DataError> ObjectContext::writeChanges()
         hook();
     if (auto error = executeSql(database, "COMMIT"); !error.empty())
         return fail(error);
+    // A save of many rows leaves the page cache holding every page it wrote,
+    // up to its 4 MB, where later reads mostly want a few: reading through a
+    // cache that big misses the processor's data caches several times more
+    // a list (its lookups and order reach pages spread over megabytes).
+    // Given back, the pages reads use come in again from the file as asked.
+    if (insertedObjects.size() + updatedObjects.size() + deletedObjects.size() >= manyRows)
+        sqlite3_db_release_memory(database);
 
     registered.reserve(registered.size() + static_cast<std::size_t>(std::count_if(insertedObjects.begin(), insertedObjects.end(), [](const Insert& insert) { return insert.object != nullptr; })));
     for (auto& [object, entity] : insertedObjects) {

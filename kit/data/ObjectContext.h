@@ -23,6 +23,7 @@
 #include "kit/data/ObjectStore.h"
 #include "kit/data/StoredRow.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -124,6 +125,11 @@ private:
         }
     };
     std::unordered_map<RowKey, std::weak_ptr<ManagedObject>, RowKeyHash> registered;
+    // The last objects a fetch made, held a while after their callers let
+    // them go: a list asked again (the app's lists mostly are) finds its
+    // objects made and reads its rows into them.
+    std::array<std::shared_ptr<ManagedObject>, 64> recentObjects;
+    std::size_t nextRecent = 0;
     // Unsaved inserts in the order they were made, each with its entity: a
     // save groups and checks them by entity without reading the objects,
     // whose values it reads once, to bind them.

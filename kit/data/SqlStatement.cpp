@@ -189,6 +189,26 @@ void SqlStatement::readInto(ValueSlot& slot, int column, AttributeType type) con
 
 void SqlStatement::readInto(std::optional<AttributeValue>& slot, int column, AttributeType type) const { read(slot, column, type); }
 
+namespace {
+
+// A fetch reads into its objects' slots, where a value of the same kind is
+// written over in place; other reads make the value anew.
+template <typename T>
+void put(ValueSlot& slot, T value)
+{
+    if constexpr (std::is_same_v<T, std::string_view>)
+        slot.setText(value);
+    else
+        slot.set(value);
+}
+template <typename T>
+void put(std::optional<AttributeValue>& slot, T value)
+{
+    slot.emplace(value);
+}
+
+} // namespace
+
 template <typename Slot>
 void SqlStatement::read(Slot& slot, int column, AttributeType type) const
 {
@@ -205,22 +225,22 @@ void SqlStatement::read(Slot& slot, int column, AttributeType type) const
             slot.reset();
             return;
         }
-        slot.emplace(std::string_view(characters, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+        put(slot, std::string_view(characters, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
         return;
     }
     case AttributeType::Integer16:
     case AttributeType::Integer32:
     case AttributeType::Integer64:
-        slot.emplace(integer(column));
+        put(slot, integer(column));
         return;
     case AttributeType::Double:
-        slot.emplace(sqlite3_column_double(statement, column));
+        put(slot, sqlite3_column_double(statement, column));
         return;
     case AttributeType::Boolean:
-        slot.emplace(integer(column) != 0);
+        put(slot, integer(column) != 0);
         return;
     case AttributeType::Date:
-        slot.emplace(Date::fromSeconds(sqlite3_column_double(statement, column)));
+        put(slot, Date::fromSeconds(sqlite3_column_double(statement, column)));
         return;
     case AttributeType::Binary: {
         auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));

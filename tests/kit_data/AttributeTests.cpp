@@ -92,6 +92,56 @@ TEST_F(AttributeTest, ARefetchedObjectTakesEveryStoredValueAndEveryClearedOne)
     }
 }
 
+// A list asked again after its objects were let go gives each row as it is
+// stored now: what another context saved over a value, in every type, a text
+// of the same length or one past a string's own room, or a value cleared or
+// set where there was none.
+TEST_F(AttributeTest, AListAskedAgainGivesWhatAnotherContextSavedSince)
+{
+    struct Change {
+        const char* key;
+        std::optional<AttributeValue> before, after;
+    };
+    const std::string longText(40, 'x'), otherLongText = std::string(39, 'x') + "y";
+    const Change changes[] = {
+        { "title", AttributeValue("same size 1"), AttributeValue("same size 2") },
+        { "title", AttributeValue("short"), AttributeValue(longText) },
+        { "title", AttributeValue(longText), AttributeValue(otherLongText) },
+        { "title", AttributeValue(longText), AttributeValue("") },
+        { "title", AttributeValue("set"), std::nullopt },
+        { "title", std::nullopt, AttributeValue("now set") },
+        { "small", AttributeValue(7), AttributeValue(-7) },
+        { "medium", AttributeValue(70000), AttributeValue(70001) },
+        { "large", AttributeValue(std::int64_t(1) << 40), AttributeValue((std::int64_t(1) << 40) + 1) },
+        { "ratio", AttributeValue(0.5), AttributeValue(0.25) },
+        { "flag", AttributeValue(true), AttributeValue(false) },
+        { "updateTime", AttributeValue(Date::fromSeconds(10)), AttributeValue(Date::fromSeconds(10.5)) },
+        { "updateTime", AttributeValue(Date::fromSeconds(10)), std::nullopt },
+        { "payload", AttributeValue(Bytes { 1, 2 }), AttributeValue(Bytes { 1, 3 }) },
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(std::string(change.key) + (change.after ? "" : " cleared"));
+        ASSERT_TRUE(context->batchDelete(FetchRequest("Sample")));
+        ASSERT_TRUE(context->insert("Sample")->setValue(change.key, change.before));
+        ASSERT_FALSE(context->save());
+        {
+            auto listed = fetchAll();
+            ASSERT_EQ(listed.size(), 1u);
+            ASSERT_EQ(listed[0]->value(change.key), change.before);
+        }
+
+        auto other = ObjectContext::make(store);
+        auto theirs = other->fetch(FetchRequest("Sample"));
+        ASSERT_TRUE(theirs && theirs->size() == 1u);
+        ASSERT_TRUE((*theirs)[0]->setValue(change.key, change.after));
+        ASSERT_FALSE(other->save());
+
+        auto listed = fetchAll();
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0]->value(change.key), change.after);
+    }
+}
+
 TEST_F(AttributeTest, TypedReadersGiveTheValueOnlyInItsOwnKind)
 {
     auto object = context->insert("Sample");

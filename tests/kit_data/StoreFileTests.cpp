@@ -199,5 +199,32 @@ TEST_F(StoreFileTest, KeptStatementsGiveNewRowsAndHoldNoReadOpen)
     sqlite3_close_v2(other);
 }
 
+// A save of many rows gives back the page cache its writing filled, so the
+// store holds little memory after it and later reads walk a small cache; a
+// smaller save keeps its pages. Every row is read back either way.
+TEST_F(StoreFileTest, ASaveOfManyRowsGivesBackThePageCacheItFilled)
+{
+    struct Case {
+        int rows;
+        bool givenBack;
+    };
+    for (const auto& [rows, givenBack] : { Case { 999, false }, Case { 1000, true }, Case { 3000, true } }) {
+        SCOPED_TRACE(rows);
+        ASSERT_TRUE(context->batchDelete(FetchRequest("Sample")));
+        for (int i = 0; i < rows; ++i)
+            insertTitled(*context, "a title long enough to fill pages quickly, number " + std::to_string(i));
+        ASSERT_FALSE(context->save());
+        int cacheBytes = 0, highest = 0;
+        ASSERT_EQ(sqlite3_db_status(store->database(), SQLITE_DBSTATUS_CACHE_USED, &cacheBytes, &highest, 0), SQLITE_OK);
+        if (givenBack)
+            EXPECT_LT(cacheBytes, 64 * 1024);
+        else
+            EXPECT_GT(cacheBytes, 64 * 1024);
+        EXPECT_EQ(countAll(), static_cast<std::size_t>(rows));
+        auto last = fetchAll(Predicate::equal("title", "a title long enough to fill pages quickly, number " + std::to_string(rows - 1)));
+        EXPECT_EQ(last.size(), 1u);
+    }
+}
+
 } // namespace
 } // namespace kit::testing

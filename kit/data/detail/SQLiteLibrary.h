@@ -32,6 +32,7 @@ namespace kit::data_detail {
     X(sqlite3_column_text) \
     X(sqlite3_column_type) \
     X(sqlite3_config) \
+    X(sqlite3_db_release_memory) \
     X(sqlite3_errcode) \
     X(sqlite3_errmsg) \
     X(sqlite3_exec) \
@@ -96,6 +97,7 @@ void fillSQLiteFunctions(SQLiteFunctions& functions, Find&& find)
 #define sqlite3_column_text (::kit::data_detail::sqlite().sqlite3_column_text)
 #define sqlite3_column_type (::kit::data_detail::sqlite().sqlite3_column_type)
 #define sqlite3_config (::kit::data_detail::sqlite().sqlite3_config)
+#define sqlite3_db_release_memory (::kit::data_detail::sqlite().sqlite3_db_release_memory)
 #define sqlite3_errcode (::kit::data_detail::sqlite().sqlite3_errcode)
 #define sqlite3_errmsg (::kit::data_detail::sqlite().sqlite3_errmsg)
 #define sqlite3_exec (::kit::data_detail::sqlite().sqlite3_exec)
