@@ -3,7 +3,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Log.h"
 
-#include <plist/plist.h>
+#include "kit/base/detail/PlistLibrary.h"
 
 #include <atomic>
 #include <mutex>

@@ -211,7 +211,9 @@ TEST_F(AppScreenshotTest, ARememberedTabBeyondTheBarOpensThroughMore)
 // that only some screens use (the store, the page reader, media, sound and
 // window, the network, pages) are opened on first use, since every library mapped at
 // start costs the launch its loading and binding. The dynamic loader lists
-// what it maps for the program and stops (as ldd has it do).
+// what it maps for the program and stops (as ldd has it do). The property
+// list reader, which the start does use, is opened on its own as well: among
+// the launch's libraries every name they bind would be looked for in it.
 TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
 {
     auto listing = home / "loaded-at-start.txt";
@@ -232,7 +234,7 @@ TEST_F(AppScreenshotTest, TheStartLoadsNoLibraryOnlySomeScreensUse)
     auto loaded = kit::readFile(listing);
     ASSERT_TRUE(loaded);
     ASSERT_NE(loaded->find("libcairo"), std::string::npos) << "the listing names what the program maps: " << *loaded;
-    for (const char* library : { "libsqlite3", "libxml2", "libavcodec", "libavformat", "libSDL2", "libcurl", "libWPE" })
+    for (const char* library : { "libsqlite3", "libxml2", "libavcodec", "libavformat", "libSDL2", "libcurl", "libWPE", "libplist" })
         EXPECT_EQ(loaded->find(library), std::string::npos) << library << " is mapped at start";
     // The dates and text the first screen shows need ICU: it is linked into
     // the program from its archives, so the loader maps none of its three.
