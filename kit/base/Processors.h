@@ -9,6 +9,8 @@
 
 #include <thread>
 
+#include <sched.h>
+
 namespace kit {
 
 // The processor the calling thread runs on now; -1 when unknown.
@@ -23,5 +25,21 @@ bool keepOffProcessor(int processor);
 // before it could move itself (a few milliseconds); moved by its maker, it
 // starts on another at once. False for a thread that is not running.
 bool keepOffProcessor(std::thread& helper, int processor);
+
+// Keeps the calling thread off `processor` while it lives (as
+// keepOffProcessor), then gives the thread back the processors it had: for
+// a job on a shared pool's thread, whose next job may be anything.
+class KeptOffProcessor {
+public:
+    explicit KeptOffProcessor(int processor);
+    ~KeptOffProcessor();
+    KeptOffProcessor(const KeptOffProcessor&) = delete;
+    KeptOffProcessor& operator=(const KeptOffProcessor&) = delete;
+    bool movedOff() const { return m_moved; }
+
+private:
+    cpu_set_t m_before;
+    bool m_moved = false;
+};
 
 } // namespace kit
