@@ -5,7 +5,8 @@
 // where the two then take turns a few milliseconds at a time while another
 // processor the process may use stands idle. A helper begun beside the
 // launch (the fonts' set-up, the first picture) would then hold the launch
-// back for as long as it runs.
+// back for as long as it runs; so would a pool's job the main thread starts
+// as it brings a screen in (a clip's facts, the store's opening).
 
 #include <thread>
 
