@@ -316,6 +316,53 @@ TEST_F(WriterAudioVideoTest, AnExportedLongSoundIsJoinedWithoutASeam)
     }
 }
 
+// Where two stretches meet, the later one's encoder must already code as a
+// one-pass encode does there (its priming long enough for its rate control
+// to settle): each encoder frame about the seam no further from the source
+// than the one-pass file's, which an export on one core makes.
+TEST_F(WriterAudioVideoTest, AStretchCodesItsFirstFramesAsAOnePassEncodeDoes)
+{
+    if (kit::testing::HeldCores::allowed() < 2)
+        GTEST_SKIP() << "needs two cores";
+    std::vector<float> samples;
+    for (int64_t i = 0; i < kLongFrames; ++i)
+        for (int c = 0; c < kChannels; ++c)
+            samples.push_back(longSample(i, c));
+    std::string source = kit::testing::makeSamples("seam.wav", samples, kRate, kChannels);
+    std::vector<float> stored = kit::testing::decodeAll(source);
+    ASSERT_EQ(stored.size(), samples.size());
+
+    std::vector<float> decoded[2];
+    for (int cores : {1, 2}) {
+        kit::testing::HeldCores hold(cores);
+        ASSERT_TRUE(hold.held());
+        auto session = ExportSession::make(Asset::make(source), ExportSession::presetAppleM4A);
+        std::string path = (AppPaths::documents() / ("seam" + std::to_string(cores) + ".m4a")).string();
+        session->setOutputURL(path);
+        std::promise<void> finished;
+        session->exportAsynchronously([&] { finished.set_value(); });
+        finished.get_future().wait();
+        ASSERT_EQ(session->status(), ExportSession::Status::Completed);
+        decoded[cores - 1] = readAudio(Asset::make(path));
+        ASSERT_EQ(decoded[cores - 1].size(), stored.size());
+    }
+    // The coding error of the encoder frame starting at `frame`.
+    auto error = [&](const std::vector<float>& made, int64_t frame) {
+        double sum = 0;
+        for (int64_t i = frame * kChannels; i < (frame + 1024) * kChannels; ++i)
+            sum += std::pow(made[static_cast<size_t>(i)] - stored[static_cast<size_t>(i)], 2);
+        return std::sqrt(sum / (1024.0 * kChannels));
+    };
+    // An export on two cores cuts the track where this plan does.
+    const kit::media_detail::StretchPlan plan(kLongFrames, 2);
+    ASSERT_EQ(plan.count(), 2);
+    const int64_t seam = plan.start(1);
+    for (int64_t frame = seam - 2 * 1024; frame < seam + 8 * 1024; frame += 1024) {
+        const double onePass = error(decoded[0], frame), stretched = error(decoded[1], frame);
+        EXPECT_LE(stretched, 1.25 * onePass + 1e-5) << "the encoder frame at sample " << frame << " (seam at " << seam << ")";
+    }
+}
+
 // The cuts themselves, for lengths an export meets: the stretches follow
 // one another from the first sample to the last, each starting on a whole
 // encoder frame, and none costs more to encode (its own samples and, but
