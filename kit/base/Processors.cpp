@@ -38,4 +38,17 @@ bool keepOffProcessor(std::thread& helper, int processor)
     return helper.joinable() && keepOff(helper.native_handle(), processor);
 }
 
+KeptOffProcessor::KeptOffProcessor(int processor)
+{
+    CPU_ZERO(&m_before);
+    if (pthread_getaffinity_np(pthread_self(), sizeof m_before, &m_before) == 0)
+        m_moved = keepOff(pthread_self(), processor);
+}
+
+KeptOffProcessor::~KeptOffProcessor()
+{
+    if (m_moved)
+        pthread_setaffinity_np(pthread_self(), sizeof m_before, &m_before);
+}
+
 } // namespace kit

@@ -5,9 +5,12 @@
 // where the two then take turns a few milliseconds at a time while another
 // processor the process may use stands idle. A helper begun beside the
 // launch (the fonts' set-up, the first picture) would then hold the launch
-// back for as long as it runs.
+// back for as long as it runs; so would a pool's job the main thread starts
+// as it brings a screen in (a clip's facts, the store's opening).
 
 #include <thread>
+
+#include <sched.h>
 
 namespace kit {
 
@@ -23,5 +26,21 @@ bool keepOffProcessor(int processor);
 // before it could move itself (a few milliseconds); moved by its maker, it
 // starts on another at once. False for a thread that is not running.
 bool keepOffProcessor(std::thread& helper, int processor);
+
+// Keeps the calling thread off `processor` while it lives (as
+// keepOffProcessor), then gives the thread back the processors it had: for
+// a job on a shared pool's thread, whose next job may be anything.
+class KeptOffProcessor {
+public:
+    explicit KeptOffProcessor(int processor);
+    ~KeptOffProcessor();
+    KeptOffProcessor(const KeptOffProcessor&) = delete;
+    KeptOffProcessor& operator=(const KeptOffProcessor&) = delete;
+    bool movedOff() const { return m_moved; }
+
+private:
+    cpu_set_t m_before;
+    bool m_moved = false;
+};
 
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/media/Asset.h"
 
+#include "kit/base/Processors.h"
 #include "kit/base/Queue.h"
 #include "kit/media/detail/FFmpeg.h"
 
@@ -213,8 +214,15 @@ void Asset::loadValuesAsynchronously(std::vector<std::string> keys, OnceCallback
                 m_keyStatus[key] = KeyStatus::Loading;
     }
     auto self = shared_from_this();
-    globalQueue().async([self, keys = std::move(keys), completion = std::move(completion)]() mutable {
-        self->ensureLoaded();
+    // Opening the file and reading its streams takes tens of milliseconds
+    // of processor, asked for by the main thread as it starts to bring the
+    // player in: it runs where that thread does not.
+    const int asker = currentProcessor();
+    globalQueue().async([self, keys = std::move(keys), completion = std::move(completion), asker]() mutable {
+        {
+            const KeptOffProcessor offTheAsker(asker);
+            self->ensureLoaded();
+        }
         {
             std::lock_guard lock(self->m_mutex);
             for (auto& key : keys) {

@@ -3,6 +3,7 @@
 #include "Core/RadioFavouriteModel.h"
 #include "kit/base/Checks.h"
 #include "kit/base/Log.h"
+#include "kit/base/Processors.h"
 #include "kit/base/Queue.h"
 #include "kit/base/SingletonResets.h"
 #include "kit/data/ObjectStore.h"
@@ -78,7 +79,12 @@ void openSoon()
     auto model = RadioFavouriteModel::model();
     // The path is the home's now (the folders are made here, on the main thread).
     auto file = kit::ObjectStore::defaultPath(model);
-    kit::globalQueue().async([pending, model = std::move(model), file = std::move(file)]() mutable {
+    // The opening (loading SQLite, the file, its syncs) runs beside the
+    // frames that bring the player in: where the main thread does not, so
+    // the two do not take turns on one processor while the other idles.
+    const int asker = kit::currentProcessor();
+    kit::globalQueue().async([pending, model = std::move(model), file = std::move(file), asker]() mutable {
+        const kit::KeptOffProcessor offTheAsker(asker);
         {
             std::lock_guard lock(pending->mutex);
             if (pending->stage == Opening::Stage::dropped)

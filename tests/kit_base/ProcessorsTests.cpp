@@ -110,6 +110,39 @@ TEST(Processors, AHelperJustBegunIsKeptOffTheProcessorItsBeginnerTellsWhenItMayR
     EXPECT_FALSE(kit::keepOffProcessor(notBegun, first)) << "a thread that is not running";
 }
 
+TEST(Processors, AJobKeptOffAProcessorGivesItsThreadBackWhereItCouldRunAfter)
+{
+    const auto allowed = allowedProcessors();
+    if (allowed.size() < 2)
+        GTEST_SKIP() << "the test may run on one processor only";
+    const int first = allowed[0], second = allowed[1];
+    struct Case {
+        const char* name;
+        std::vector<int> before; // the pool thread's, before the job and after it
+        int keepOff;
+        bool moved;
+        std::vector<int> during;
+    };
+    const Case cases[] {
+        { "off one of two", { first, second }, first, true, { second } },
+        { "off the other of two", { first, second }, second, true, { first } },
+        { "off its only one", { first }, first, false, { first } },
+        { "off one it may not use", { second }, first, false, { second } },
+        { "off an unknown one", { first, second }, -1, false, { first, second } },
+    };
+    for (const auto& c : cases) {
+        std::thread([&] {
+            ASSERT_TRUE(allowOnly(c.before)) << c.name;
+            {
+                const kit::KeptOffProcessor job(c.keepOff);
+                EXPECT_EQ(job.movedOff(), c.moved) << c.name;
+                EXPECT_EQ(allowedProcessors(), c.during) << c.name;
+            }
+            EXPECT_EQ(allowedProcessors(), c.before) << c.name << ": the next job may run where the thread could";
+        }).join();
+    }
+}
+
 TEST(Processors, TheCurrentProcessorIsOneTheThreadMayRunOn)
 {
     const auto allowed = allowedProcessors();

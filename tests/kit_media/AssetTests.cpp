@@ -15,6 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sched.h>
 
 using namespace kit;
 
@@ -148,6 +153,71 @@ TEST_F(AssetTest, CancellingALoadThatWaitsOnTheNetworkReturnsAtOnce)
     runFor(0.1);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(asset->statusOfValue("duration"), Asset::KeyStatus::Cancelled);
+}
+
+namespace {
+
+std::set<int> processorsIn(const cpu_set_t& set)
+{
+    std::set<int> processors;
+    for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+        if (CPU_ISSET(processor, &set))
+            processors.insert(processor);
+    return processors;
+}
+
+// How many of this process's threads may run exactly on `processors`.
+int threadsAllowedOnly(const std::set<int>& processors)
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(std::stoi(task.path().filename().string()), sizeof set, &set) == 0)
+            count += processorsIn(set) == processors;
+    }
+    return count;
+}
+
+} // namespace
+
+// The main thread asks for a clip's facts as it starts to bring the player
+// in: they are read on a processor other than the one it was on, and the
+// pool's thread is given back its processors once they are read.
+TEST_F(AssetTest, ReadsAClipsFactsOffTheProcessorOfTheThreadThatAsked)
+{
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    const auto allowed = processorsIn(before);
+    if (allowed.size() < 2)
+        GTEST_SKIP() << "the test may run on one processor only";
+    // The pool's threads begun where the whole test may run, then the asker held to one.
+    globalQueue();
+    const int asker = *allowed.begin();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(asker, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    struct Restore {
+        cpu_set_t set;
+        ~Restore() { sched_setaffinity(0, sizeof set, &set); }
+    } restore { before };
+    auto elsewhere = allowed;
+    elsewhere.erase(asker);
+    const int keptOffBefore = threadsAllowedOnly(elsewhere);
+
+    kit::testing::DrippingServer server; // holds the reading inside the open
+    MediaAccess::setOpenTimeout(2 * kit::testing::hangGuardSeconds);
+    auto asset = Asset::make(server.url("/clip.mp4"));
+    int calls = 0;
+    asset->loadValuesAsynchronously({ "playable", "duration" }, [&] { ++calls; });
+    ASSERT_TRUE(runUntilDone([&] { return server.connections() == 1; }));
+    EXPECT_EQ(threadsAllowedOnly(elsewhere), keptOffBefore + 1) << "the thread reading the facts";
+
+    asset->cancelLoading();
+    ASSERT_TRUE(runUntilDone([&] { return calls > 0; }));
+    EXPECT_EQ(threadsAllowedOnly(elsewhere), keptOffBefore) << "the pool's thread may run where it could again";
 }
 
 TEST_F(AssetTest, APlaylistThatNamesItselfFailsSoon)
