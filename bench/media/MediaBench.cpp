@@ -10,9 +10,10 @@
 // takes minutes a run. The sound is music-like (two channels of their own,
 // vibrato, drum hits of noise), made by the bench; the long fixtures are
 // kept next to the bench program for the next run.
-// The kit side of the score videos loads FFmpeg in the background while it
-// reads the slides, as the maker screen does from its opening while it draws
-// them; the time counted is the whole child process's either way.
+// The kit side of the score videos loads FFmpeg and makes the music's sound
+// in the background while it reads the slides, as the maker screen does from
+// its opening while it draws them; the time counted is the whole child
+// process's either way.
 // Both sides run as child processes (the kit side is this program run with
 // --kit), each started by a small launcher that reports its own peak memory
 // and processor time, held to the same processors: the first 1, 2 and 4
@@ -102,17 +103,19 @@ fs::path fixtureCache()
 bool slideVideo(const fs::path& folder, int count)
 {
     // As the maker screen does when it opens, before its slides are drawn
-    // (here: read from their files).
+    // (here: read from their files): the media libraries load and the
+    // music's sound is made meanwhile.
     VideoGenerator::warmUp();
-    std::vector<ImagePtr> slides;
-    for (int i = 0; i < count; ++i)
-        slides.push_back(loadImageFile(folder / ("slide" + std::to_string(i) + ".png")));
     const fs::path output = folder / ("kit-slides" + std::to_string(count) + ".mp4");
     VideoGenerator::updateSettings([&](VideoGeneratorSettings& settings) {
         settings.outputFileName = output.stem().string();
         settings.videoLengthLimit = kPartSeconds;
         settings.rescaleSingleImage = false;
     });
+    auto soundAhead = VideoGenerator::shared().makeSoundAhead(folder / "track.m4a", double(kPartSeconds));
+    std::vector<ImagePtr> slides;
+    for (int i = 0; i < count; ++i)
+        slides.push_back(loadImageFile(folder / ("slide" + std::to_string(i) + ".png")));
     std::optional<VideoGeneratorResult> result;
     auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
     const double start = now();

@@ -70,10 +70,14 @@ void MakeScoreVideoVC::viewDidLoad()
     if (auto message = lblMessage())
         message->setText("Loading matches data...");
     setReady(false);
-    // The media libraries load while the slides are drawn, not when the video starts.
+    // The media libraries load while the slides are drawn, not when the video
+    // starts, and the built-in music's sound is made meanwhile.
     VideoGenerator::warmUp();
-    if (matchItems)
+    if (matchItems) {
+        if (auto track = sharedMediaHelper().bundledAudioURL(builtInTrack))
+            makeSoundAhead(*track);
         renderSlide(0);
+    }
     MakerShell::trackScreen("make-score-video", "open");
 }
 
@@ -176,8 +180,16 @@ void MakeScoreVideoVC::didChooseAudio(const kit::Notification& notification)
     if (!url)
         return;
     m_audioURL = *url;
+    makeSoundAhead(*url);
     if (auto wave = soundWaveView())
         wave->showMediaItem(item);
+}
+
+void MakeScoreVideoVC::makeSoundAhead(const std::filesystem::path& music)
+{
+    // The video's length once every chosen match has its slide (as makeVideo counts it).
+    if (matchItems)
+        m_soundAhead = VideoGenerator::shared().makeSoundAhead(music, secondsPerSlide * static_cast<double>(matchItems->size()));
 }
 
 void MakeScoreVideoVC::setReady(bool ready)

@@ -18,6 +18,7 @@
 
 #include "Core/Match.h"
 #include "VideoEditor/MatchSlideView.h"
+#include "VideoEditor/VideoGenerator.h"
 #include "VideoEditor/VideoGeneratorError.h"
 #include "Views/NavigationBackView.h"
 #include "VorOrovur/SoundWaveView.h"
@@ -111,6 +112,8 @@ private:
     void updateIndexLabel();
     void showMatch(int index);
     void makeVideo();
+    // Has the sound of a video over `music` made while the slides are drawn and the music is heard.
+    void makeSoundAhead(const std::filesystem::path& music);
     void handleExportResult(VideoGeneratorResult result, const std::string& fileName);
     void saveMadeVideo(const std::string& fileName, const std::filesystem::path& path);
     void share(std::string subject, bool video, const char* successText, const char* errorAction,
@@ -123,6 +126,8 @@ private:
     bool m_making = false;
     kit::ObserverToken m_audioObserver;
     std::unique_ptr<kit::Timer> m_waveformTimer;
+    // The sound a video over the current music will take; dropped with the screen.
+    VideoGenerator::SoundAhead m_soundAhead;
 
     std::weak_ptr<NavigationBackView> m_headerView;
     std::weak_ptr<MatchSlideView> m_matchView;

@@ -3,14 +3,19 @@
 #include "VideoEditor/VideoGeneratorFiles.h"
 #include "VideoEditor/VideoGeneratorOperation.h"
 #include "VideoEditor/VideoGeneratorRun.h"
+#include "VideoEditor/VideoGeneratorSound.h"
 #include "VideoEditor/VideoGeneratorState.h"
 
+#include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/base/SingletonResets.h"
 #include "kit/draw/GraphicsContext.h"
 #include "kit/draw/ImageDrawing.h"
 #include "kit/media/MediaWarmUp.h"
 #include "kit/media/PixelBuffer.h"
+#include "kit/media/detail/UsableCores.h"
+
+#include <atomic>
 
 #include <cmath>
 
@@ -90,6 +95,65 @@ void VideoGenerator::prepareInput(const std::vector<kit::ImagePtr>& images,
 bool VideoGenerator::isGenerating() const { return m_state->isGenerating(); }
 
 void VideoGenerator::warmUp() { kit::warmUpMedia(); }
+
+VideoGenerator::SoundAhead::SoundAhead(std::weak_ptr<VideoGeneratorState> state, std::shared_ptr<VideoGeneratorSound> sound)
+    : m_state(std::move(state))
+    , m_sound(std::move(sound))
+{
+}
+
+VideoGenerator::SoundAhead::SoundAhead(SoundAhead&& other) noexcept
+    : m_state(std::move(other.m_state))
+    , m_sound(std::move(other.m_sound))
+{
+}
+
+VideoGenerator::SoundAhead& VideoGenerator::SoundAhead::operator=(SoundAhead&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_state = std::move(other.m_state);
+        m_sound = std::move(other.m_sound);
+    }
+    return *this;
+}
+
+VideoGenerator::SoundAhead::~SoundAhead() { reset(); }
+
+void VideoGenerator::SoundAhead::reset()
+{
+    auto sound = std::move(m_sound);
+    if (auto state = m_state.lock(); state && sound)
+        state->dropSoundAhead(sound);
+    m_state.reset();
+}
+
+VideoGenerator::SoundAhead VideoGenerator::makeSoundAhead(const std::filesystem::path& music, std::optional<double> lengthLimit)
+{
+    const std::string preset = presetFor(settings());
+    // On one core a run makes its sound after its picture, and another
+    // preset encodes the sound again with the picture.
+    if (kit::media_detail::usableCores() == 1 || preset != kit::ExportSession::presetHighestQuality)
+        return {};
+    // A name of its own: a sound replaced may still be writing its file.
+    static std::atomic<int> made {0};
+    const std::filesystem::path folder = kit::AppPaths::caches();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path url = folder / ("sound-ahead-" + std::to_string(++made) + ".m4a");
+    auto sound = VideoGeneratorSound::make(preset, url);
+    m_state->keepSoundAhead({music, lengthLimit, preset}, sound);
+    sound->startMaking([music, lengthLimit]() -> std::shared_ptr<kit::Composition> {
+        std::optional<kit::MediaError> unreadable;
+        const auto durations = cappedAudioDurations({music}, lengthLimit, unreadable);
+        auto composition = kit::Composition::make();
+        kit::MediaError failure;
+        if (unreadable || !addGeneratorAudioTrack(*composition, {music}, durations, lengthLimit.has_value(), failure))
+            return nullptr;
+        return composition;
+    });
+    return SoundAhead(m_state, std::move(sound));
+}
 
 void VideoGenerator::generate(std::vector<kit::ImagePtr> images, std::vector<std::filesystem::path> audioURLs,
     VideoGeneratorType type, ProgressHandler progress, Completion completion)

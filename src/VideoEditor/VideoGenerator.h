@@ -10,7 +10,9 @@
 // audio" (and then removed). When that export would keep the picture as it is, the sound is
 // encoded (into Documents/"test-audio.m4a") while the frames are, and the two
 // are put together without encoding either again. A run takes a copy of the
-// settings when it starts.
+// settings when it starts. A screen that knows its music before its slides
+// are drawn has that sound made meanwhile (makeSoundAhead), and a run over
+// the same music and length limit takes it instead of encoding it again.
 //
 // Every operation reports exactly once, on the main queue: the finished
 // file's path or a failure (VideoGeneratorResult). The first failure ends
@@ -40,6 +42,7 @@ class PixelBuffer;
 }
 
 class VideoGeneratorState;
+class VideoGeneratorSound;
 
 // Process-wide settings read by each run (see VideoGenerator::updateSettings).
 struct VideoGeneratorSettings {
@@ -92,6 +95,30 @@ public:
     // Readies the media libraries in the background, for a screen that will
     // make a video soon: the video then starts without loading them.
     static void warmUp();
+
+    // A sound made ahead (see makeSoundAhead), kept while the token lives:
+    // dropping it stops the sound and removes its file unless a run took it.
+    class [[nodiscard]] SoundAhead {
+    public:
+        SoundAhead() = default;
+        SoundAhead(std::weak_ptr<VideoGeneratorState> state, std::shared_ptr<VideoGeneratorSound> sound);
+        SoundAhead(SoundAhead&&) noexcept;
+        SoundAhead& operator=(SoundAhead&&) noexcept;
+        ~SoundAhead();
+        void reset();
+
+    private:
+        std::weak_ptr<VideoGeneratorState> m_state;
+        std::shared_ptr<VideoGeneratorSound> m_sound;
+    };
+    // Starts making, in the background, the sound of a
+    // singleAudioMultipleImage video over `music` under `lengthLimit` (as
+    // the settings' videoLengthLimit) with the settings' export preset: the
+    // next generate() over the same takes it, and its run only encodes the
+    // frames. Only where a run would make its sound beside its frames (two
+    // cores or more, the highest quality); else nothing is made. A later
+    // call replaces the sound made before.
+    SoundAhead makeSoundAhead(const std::filesystem::path& music, std::optional<double> lengthLimit);
 
     // Writes the images over the audio files; returns at once.
     void generate(std::vector<kit::ImagePtr> images, std::vector<std::filesystem::path> audioURLs,

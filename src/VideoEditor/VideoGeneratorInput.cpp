@@ -1,6 +1,7 @@
 #include "VideoEditor/VideoGeneratorInput.h"
 
 #include "VideoEditor/FrameImages.h"
+#include "VideoEditor/VideoGeneratorSound.h"
 
 #include "kit/media/Asset.h"
 #include "kit/media/MediaTime.h"
@@ -57,25 +58,6 @@ std::vector<kit::ImagePtr> fittedFrames(const std::vector<kit::ImagePtr>& given,
     return frames;
 }
 
-// Seconds of an audio file, rounded to whole seconds; a file that cannot be
-// read, or holds no sound, counts 0 and says why.
-double roundedAudioSeconds(const std::filesystem::path& url, std::optional<kit::MediaError>& unreadable)
-{
-    auto asset = kit::Asset::make(url.string());
-    double seconds = asset->duration().seconds();
-    if (auto error = asset->loadError()) {
-        unreadable = *error;
-        return 0;
-    }
-    if (asset->tracks(kit::MediaType::Audio).empty()) {
-        unreadable = kit::MediaError {kit::MediaError::Code::CannotOpen, "The music has no sound: " + url.string(), 0};
-        return 0;
-    }
-    if (!std::isfinite(seconds) || seconds < 0)
-        return 0;
-    return std::round(seconds);
-}
-
 } // namespace
 
 std::optional<kit::MediaError> VideoGeneratorInput::prepare(const VideoGeneratorSettings& settings,
@@ -97,11 +79,9 @@ std::optional<kit::MediaError> VideoGeneratorInput::prepare(const VideoGenerator
 
     // The audio files are measured while the images are drawn.
     std::optional<kit::MediaError> unreadable;
-    auto measured = std::async(std::launch::async, [&givenAudioURLs, &unreadable] {
-        std::vector<double> seconds;
-        for (const auto& url : givenAudioURLs)
-            seconds.push_back(roundedAudioSeconds(url, unreadable));
-        return seconds;
+    double total = 0;
+    auto measured = std::async(std::launch::async, [&givenAudioURLs, &unreadable, &total, limit = settings.videoLengthLimit] {
+        return video_generator_detail::cappedAudioDurations(givenAudioURLs, limit, unreadable, &total);
     });
 
     std::vector<kit::ImagePtr> images;
@@ -127,22 +107,8 @@ std::optional<kit::MediaError> VideoGeneratorInput::prepare(const VideoGenerator
         audioURLs.resize(1);
     }
 
-    // Every given file gets an entry, also those dropped above; the limit
-    // caps the running total and leaves 0 for the files after it.
-    std::vector<double> durations;
-    double total = 0;
-    for (double seconds : measured.get()) {
-        if (!settings.videoLengthLimit) {
-            durations.push_back(seconds);
-            total += seconds;
-        } else if (total + seconds < *settings.videoLengthLimit) {
-            durations.push_back(seconds);
-            total += seconds;
-        } else {
-            durations.push_back(*settings.videoLengthLimit - total);
-            total = *settings.videoLengthLimit;
-        }
-    }
+    // Every given file gets an entry, also those dropped above.
+    std::vector<double> durations = measured.get();
 
     double least = kit::MediaTime::fromSeconds(minSingle, 1).seconds();
     double duration = std::max(audioURLs.empty() ? settings.durationWithoutAudio : total, least);

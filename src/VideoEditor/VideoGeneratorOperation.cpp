@@ -6,6 +6,7 @@
 #include "kit/base/Log.h"
 #include "kit/base/Queue.h"
 #include "kit/media/AssetReader.h"
+#include "kit/media/AssetWriter.h"
 #include "kit/media/Composition.h"
 #include "kit/media/ExportSession.h"
 

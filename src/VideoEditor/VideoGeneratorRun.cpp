@@ -1,6 +1,7 @@
 #include "VideoEditor/VideoGeneratorRun.h"
 
 #include "VideoEditor/VideoGeneratorFiles.h"
+#include "VideoEditor/VideoGeneratorSound.h"
 #include "VideoEditor/VideoGeneratorState.h"
 
 #include "kit/base/FreedMemory.h"
@@ -22,37 +23,9 @@ namespace {
 // H.264 in 4:2:0 needs even sizes; an odd point size loses its last pixel.
 int evenPixels(double points) { return std::max(2, static_cast<int>(points) & ~1); }
 
-kit::MediaTime numericOrZero(const kit::MediaTime& time) { return time.isNumeric() ? time : kit::MediaTime::zero(); }
-
 // Whether this thread (and so the run's threads) may use one core only, as
 // the export that makes the sound counts them.
 bool onOneCore() { return kit::media_detail::usableCores() == 1; }
-
-// The audio files one after the other, each for its measured length (all of
-// it without a length limit). A track with nothing in it would only make the
-// export fail, so it is left out.
-bool addGeneratorAudioTrack(kit::Composition& composition, const std::vector<std::filesystem::path>& urls,
-    const std::vector<double>& durations, bool limited, kit::MediaError& error)
-{
-    kit::MediaTime cursor = kit::MediaTime::zero();
-    auto& audioTrack = composition.addMutableTrack(kit::MediaType::Audio);
-    for (size_t i = 0; i < urls.size(); ++i) {
-        kit::MediaTime capped = kit::MediaTime::fromSeconds(i < durations.size() ? durations[i] : 0, 1);
-        auto audio = kit::Asset::make(urls[i].string());
-        kit::MediaTime own = numericOrZero(audio->duration());
-        if (limited && capped <= kit::MediaTime::zero())
-            continue;
-        kit::MediaTime length = limited ? capped : own;
-        auto sources = audio->tracks(kit::MediaType::Audio);
-        if (!sources.empty() && length > kit::MediaTime::zero()
-            && !audioTrack.insertTimeRange(kit::TimeRange(kit::MediaTime::zero(), length), sources.front(), cursor, &error))
-            return false;
-        cursor += limited ? capped : own;
-    }
-    if (audioTrack.track().segments.empty())
-        composition.removeTrack(audioTrack.trackID());
-    return true;
-}
 
 } // namespace
 
@@ -193,10 +166,8 @@ void VideoGeneratorRun::finishVideo()
                                                                   : VideoGeneratorFailure(CustomError::kFailedToStartAssetWriterError)));
     }
     if (!m_input.audioURLs.empty()) {
-        if (m_soundAfterPicture) {
-            if (auto sound = makeAudioPart()) // before the merge, which then waits for it
-                runAudioPart(sound);
-        }
+        if (m_soundAfterPicture && makeAudioPart()) // before the merge, which then waits for it
+            runAudioPart();
         return mergeAudio();
     }
 
@@ -214,33 +185,52 @@ void VideoGeneratorRun::finishVideo()
     });
 }
 
-std::shared_ptr<kit::ExportSession> VideoGeneratorRun::makeAudioPart()
+bool VideoGeneratorRun::makeAudioPart()
 {
     // Only where the final export would copy the picture: the sound made now
     // is then exactly what that export would make of the same sources.
     if (m_input.audioURLs.empty() || presetFor(m_request.settings) != kit::ExportSession::presetHighestQuality)
-        return nullptr;
+        return false;
     auto composition = kit::Composition::make();
     kit::MediaError error;
     if (!addGeneratorAudioTrack(*composition, m_input.audioURLs, m_input.audioDurations, m_request.settings.videoLengthLimit.has_value(), error) || composition->tracks().empty())
-        return nullptr; // the merge meets the same fault and reports it
+        return false; // the merge meets the same fault and reports it
     m_audioPartURL = m_request.temporaryURL.parent_path() / "test-audio.m4a";
     if (!removeIfPresent(m_audioPartURL))
-        return nullptr;
-    auto session = kit::ExportSession::make(std::move(composition), presetFor(m_request.settings));
-    if (!session)
-        return nullptr;
-    session->setOutputURL(m_audioPartURL.string());
-    session->setOutputFileType(kit::FileType::AppleM4A);
+        return false;
+    m_audioPartComposition = std::move(composition);
     // Kept from here, so a picture done first waits for it.
     std::lock_guard lock(m_partsMutex);
-    m_audioPart = session;
-    return session;
+    m_audioPart = VideoGeneratorSound::make(presetFor(m_request.settings), m_audioPartURL);
+    return true;
 }
 
-void VideoGeneratorRun::runAudioPart(const std::shared_ptr<kit::ExportSession>& session)
+bool VideoGeneratorRun::takeSoundAhead()
 {
-    session->exportAsynchronously([this, self = shared_from_this()] {
+    // The same music under the same limit, as a singleAudioMultipleImage run lays it.
+    if (m_input.type != VideoGeneratorType::singleAudioMultipleImage || m_input.audioURLs.size() != 1)
+        return false;
+    auto sound = m_state->takeSoundAhead(
+        {m_input.audioURLs.front(), m_request.settings.videoLengthLimit, presetFor(m_request.settings)});
+    if (!sound)
+        return false;
+    m_audioPartURL = sound->url();
+    std::lock_guard lock(m_partsMutex);
+    m_audioPart = std::move(sound);
+    return true;
+}
+
+void VideoGeneratorRun::runAudioPart()
+{
+    std::shared_ptr<VideoGeneratorSound> sound;
+    {
+        std::lock_guard lock(m_partsMutex);
+        sound = m_audioPart;
+    }
+    // A sound made ahead is under way already.
+    if (m_audioPartComposition)
+        sound->start(std::move(m_audioPartComposition));
+    sound->whenDone([this, self = shared_from_this()] {
         m_state->mergeAudioQueue().async([this, self = shared_from_this()] {
             // A run that ended meanwhile has already cleared up; this file came too late for it.
             if (m_reported)
@@ -274,12 +264,12 @@ void VideoGeneratorRun::combineWithAudioPart()
         // The early sound stands in for the export when it is whole and as
         // long as the picture (the export would pad a shorter one with
         // silence and stretch a shorter picture).
-        std::shared_ptr<kit::ExportSession> audioPart;
+        std::shared_ptr<VideoGeneratorSound> audioPart;
         {
             std::lock_guard lock(m_partsMutex);
             audioPart = m_audioPart;
         }
-        if (audioPart && audioPart->status() == kit::ExportSession::Status::Completed) {
+        if (audioPart && audioPart->completed()) {
             auto sound = kit::Asset::make(m_audioPartURL.string());
             const double gap = (sound->duration() - picture->duration()).seconds();
             kit::MediaError error;
@@ -344,10 +334,11 @@ void VideoGeneratorRun::startOnMain()
     // first, the stretches are done sooner and x264 fills what they leave.
     // The writer starts first: its encoder opens on a background thread,
     // which the stretches would hold up, and the main thread waits for it.
-    auto sound = m_soundAfterPicture ? nullptr : makeAudioPart();
-    startWriter(m_request.temporaryURL, sound != nullptr);
+    // A sound made ahead for this music is taken as it is, finished or not.
+    const bool sound = !m_soundAfterPicture && (takeSoundAhead() || makeAudioPart());
+    startWriter(m_request.temporaryURL, sound);
     if (sound && !m_reported)
-        runAudioPart(sound);
+        runAudioPart();
 }
 
 void VideoGeneratorRun::finish(VideoGeneratorResult result)
@@ -363,17 +354,14 @@ void VideoGeneratorRun::finish(VideoGeneratorResult result)
             // Laid over the sound into the finished file, the picture-only file is scratch.
             removeIfPresent(m_request.temporaryURL);
         }
-        std::shared_ptr<kit::ExportSession> audioPart;
+        std::shared_ptr<VideoGeneratorSound> audioPart;
         {
             std::lock_guard lock(m_partsMutex);
             audioPart = std::move(m_audioPart);
         }
-        if (audioPart) {
-            // An unfinished export removes its own file; a finished one's is scratch.
-            audioPart->cancelExport();
-            if (audioPart->status() == kit::ExportSession::Status::Completed)
-                removeIfPresent(m_audioPartURL);
-        }
+        // An unfinished sound leaves no file; a finished one's is scratch.
+        if (audioPart)
+            audioPart->cancel();
         m_writer.reset();
         m_writerInput.reset();
         m_adaptor.reset();

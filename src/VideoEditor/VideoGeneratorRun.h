@@ -25,6 +25,7 @@
 #include <optional>
 
 class VideoGeneratorState;
+class VideoGeneratorSound;
 
 class VideoGeneratorRun : public std::enable_shared_from_this<VideoGeneratorRun> {
 public:
@@ -53,10 +54,12 @@ private:
     bool appendFrame(const kit::Image&, const kit::MediaTime&);
     void endWriting();
     void finishVideo();
-    // The early sound's export, kept as m_audioPart, or null where the final
-    // export would not copy the picture; runAudioPart starts it.
-    std::shared_ptr<kit::ExportSession> makeAudioPart();
-    void runAudioPart(const std::shared_ptr<kit::ExportSession>&);
+    // The early sound, kept as m_audioPart; false where the final export
+    // would not copy the picture. runAudioPart starts it.
+    bool makeAudioPart();
+    // The sound made ahead for this run's music, kept as m_audioPart; false when there is none.
+    bool takeSoundAhead();
+    void runAudioPart();
     // Called when the picture or the early sound is done; true for the last of the two.
     bool finishPart(bool picture);
     void mergeAudio();
@@ -79,7 +82,8 @@ private:
     // copy the picture (see makeAudioPart): its scratch file, its export,
     // and which halves are done (under m_partsMutex; the last one merges).
     std::filesystem::path m_audioPartURL;
-    std::shared_ptr<kit::ExportSession> m_audioPart;
+    std::shared_ptr<VideoGeneratorSound> m_audioPart;
+    std::shared_ptr<kit::Composition> m_audioPartComposition; // until the sound starts (none when made ahead)
     std::mutex m_partsMutex;
     bool m_pictureDone = false;
     bool m_audioPartDone = false;

@@ -1,6 +1,7 @@
 #include "VideoEditor/VideoGeneratorState.h"
 
 #include "VideoEditor/VideoGeneratorRun.h"
+#include "VideoEditor/VideoGeneratorSound.h"
 
 #include "kit/base/Queue.h"
 
@@ -24,6 +25,37 @@ void VideoGeneratorState::endRun(const VideoGeneratorRun* run)
             ended = std::move(m_currentRun);
     }
     m_busy = false;
+}
+
+void VideoGeneratorState::keepSoundAhead(SoundSource source, std::shared_ptr<VideoGeneratorSound> sound)
+{
+    std::shared_ptr<VideoGeneratorSound> replaced;
+    {
+        std::lock_guard lock(m_mutex);
+        replaced = std::exchange(m_soundAhead, std::move(sound));
+        m_soundAheadSource = std::move(source);
+    }
+    if (replaced)
+        replaced->cancel();
+}
+
+std::shared_ptr<VideoGeneratorSound> VideoGeneratorState::takeSoundAhead(const SoundSource& source)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_soundAhead || !(m_soundAheadSource == source))
+        return nullptr;
+    return std::exchange(m_soundAhead, nullptr);
+}
+
+void VideoGeneratorState::dropSoundAhead(const std::shared_ptr<VideoGeneratorSound>& sound)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!sound || m_soundAhead != sound)
+            return;
+        m_soundAhead.reset();
+    }
+    sound->cancel();
 }
 
 kit::DispatchQueue& VideoGeneratorState::generateQueue()

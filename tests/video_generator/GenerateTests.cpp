@@ -243,6 +243,108 @@ TEST_F(GenerateTest, OnOneCoreTheSoundMadeAfterTheFramesGivesTheSameFile)
     EXPECT_EQ(std::count(names.begin(), names.end(), "test.m4v"), 0);
 }
 
+namespace {
+
+// The sounds made ahead whose files are whole (an export moves its file into place when done).
+std::vector<std::filesystem::path> soundsMadeAhead()
+{
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kit::AppPaths::caches(), error))
+        if (entry.path().filename().string().starts_with("sound-ahead-") && entry.path().extension() == ".m4a")
+            found.push_back(entry.path());
+    return found;
+}
+
+void scoreSettings(double limit)
+{
+    VideoGenerator::updateSettings([&](VideoGeneratorSettings& s) {
+        s.videoLengthLimit = limit;
+        s.rescaleSingleImage = false;
+        s.outputFileName = "score";
+    });
+}
+
+} // namespace
+
+// A screen that knows its music has its sound made while the slides are
+// drawn; the run over that music and limit puts that sound in the video and
+// keeps no file of it. The music is changed once the sound is made, so the
+// video's sound tells which one the run took.
+TEST_F(GenerateTest, ARunTakesTheSoundMadeAheadOverItsMusic)
+{
+    ASSERT_GE(kit::testing::HeldCores::allowed(), 2) << "a sound is made ahead on two cores or more";
+    auto tone = kit::testing::makeTone("track.m4a", 7, 440, 44100, 2);
+    auto other = kit::testing::makeTone("other.m4a", 7, 880, 44100, 2);
+    scoreSettings(5);
+    auto ahead = VideoGenerator::shared().makeSoundAhead(tone, 5);
+    ASSERT_TRUE(runUntilDone([] { return !soundsMadeAhead().empty(); }));
+    const auto madeAhead = kit::testing::soundPackets(soundsMadeAhead().front().string());
+    ASSERT_GT(madeAhead.size(), 200u);
+    std::filesystem::rename(other, tone);
+
+    auto outcome = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+    ASSERT_EQ(outcome.calls, 1);
+    ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
+    auto video = readVideo(*outcome.result->url());
+    EXPECT_TRUE(video.completed);
+    expectFrames(video, {0, 1, 2, 3, 4}, 5);
+    EXPECT_DOUBLE_EQ(video.audioSeconds, 5);
+    EXPECT_TRUE(kit::testing::soundPackets(outcome.result->url()->string()) == madeAhead)
+        << "the video's sound is not the one made ahead";
+    EXPECT_TRUE(soundsMadeAhead().empty());
+    EXPECT_EQ(documents(), (std::vector<std::string> {"score.m4v", "track.m4a"}));
+}
+
+// A sound made ahead for other music or another length is left alone: the
+// run makes the sound it needs, as it would without one, and the sound
+// made ahead goes when its token does. On one core nothing is made ahead.
+TEST_F(GenerateTest, ASoundMadeAheadForOtherMusicIsLeftAloneAndGoesWithItsToken)
+{
+    ASSERT_GE(kit::testing::HeldCores::allowed(), 2) << "a sound is made ahead on two cores or more";
+    auto tone = kit::testing::makeTone("track.m4a", 7, 440, 44100, 2);
+    auto other = kit::testing::makeTone("other.m4a", 7, 880, 44100, 2);
+    struct Row {
+        const char* what;
+        std::filesystem::path aheadMusic;
+        double aheadLimit;
+        int cores;
+        size_t madeAhead;
+    };
+    const Row rows[] = {
+        {"other music", other, 5, 2, 1},
+        {"another limit", tone, 4, 2, 1},
+        {"one core", tone, 5, 1, 0},
+    };
+    scoreSettings(5);
+    auto plain = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+    ASSERT_TRUE(plain.result && plain.result->succeeded());
+    const auto expected = kit::testing::soundPackets(plain.result->url()->string());
+    ASSERT_GT(expected.size(), 200u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(*plain.result->url());
+        kit::testing::HeldCores hold(row.cores);
+        ASSERT_TRUE(hold.held());
+        auto ahead = VideoGenerator::shared().makeSoundAhead(row.aheadMusic, row.aheadLimit);
+        if (row.madeAhead) {
+            ASSERT_TRUE(runUntilDone([] { return !soundsMadeAhead().empty(); }));
+        }
+        auto outcome = generate(VideoGenerator::shared(), fiveSlides(), {tone}, VideoGeneratorType::singleAudioMultipleImage);
+        ASSERT_EQ(outcome.calls, 1);
+        ASSERT_TRUE(outcome.result->succeeded()) << outcome.result->error()->localizedDescription();
+        EXPECT_DOUBLE_EQ(readVideo(*outcome.result->url()).audioSeconds, 5);
+        if (row.cores > 1) {
+            EXPECT_TRUE(kit::testing::soundPackets(outcome.result->url()->string()) == expected)
+                << "the video's sound is not its own music's";
+        }
+        EXPECT_EQ(soundsMadeAhead().size(), row.madeAhead);
+        ahead.reset();
+        EXPECT_TRUE(soundsMadeAhead().empty());
+        EXPECT_EQ(documents(), (std::vector<std::string> {"other.m4a", "score.m4v", "track.m4a"}));
+    }
+}
+
 TEST_F(GenerateTest, RefusalsReportOnceAndLeaveNoFile)
 {
     auto empty = generate(VideoGenerator::shared(), {}, {}, VideoGeneratorType::singleAudioMultipleImage);
