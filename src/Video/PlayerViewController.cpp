@@ -611,10 +611,16 @@ void PlayerViewController::handleReadyToPlay(bool ready)
             later->restartAutoHideTimer();
         kit::NotificationCenter::defaultCenter().post(PlayerNotifications::updateStatus);
     })));
-    // Written through to the file at once.
-    kit::UserDefaults::standard().setString(recentPlayedKey, id);
-    if (settings.isEnableFavourite && m_currentItem)
-        CoreDataModel::shared().addRecentVideo(*m_currentItem, QelUtils::recentPlaylistKey());
+    // Kept as the recent video once the player has come into place (it
+    // plays a second after it is ready): the defaults file and the store
+    // both wait on the disk, which the turns drawing its move have no time for.
+    std::optional<VideoItem> recent = settings.isEnableFavourite ? m_currentItem : std::nullopt;
+    m_delays.add(Utils::delay(PlayerPresentation::layoutDuration, [id, recent = std::move(recent)] {
+        // Written through to the file at once.
+        kit::UserDefaults::standard().setString(recentPlayedKey, id);
+        if (recent)
+            CoreDataModel::shared().addRecentVideo(*recent, QelUtils::recentPlaylistKey());
+    }));
     AnaEvent::logEvent(std::string(VideoActions::readyPlayPrefix) + id);
 }
 

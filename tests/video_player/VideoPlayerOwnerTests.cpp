@@ -3,9 +3,11 @@
 // order, and nothing once their token is dropped.
 #include "PlayerTestSupport.h"
 
+#include "Core/CoreDataModel.h"
 #include "Core/testing/FakeShell.h"
 #include "Video/PlayerQueue.h"
 #include "Video/VideoPlayer.h"
+#include "kit/base/UserDefaults.h"
 
 namespace {
 
@@ -223,4 +225,32 @@ TEST_F(VideoPlayerOwnerTest, AnotherScreenOpeningAnItemIsNotHeardAsTheCurrentOne
     ASSERT_TRUE(runUntilDone([&] { runFor(0.1); return other->isPlaying(); })) << "the other screen plays it";
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "opened A"), 0);
     EXPECT_EQ(idOf(owner->currentItem()), "none");
+}
+
+// A video that became ready is kept as the recent one (the key the home
+// feed reads, a row of the recent list) once the player has come into
+// place, not in the turn that heard it ready, which draws the player's
+// move: the two writes wait on the disk. It is kept once.
+TEST_F(VideoPlayerOwnerTest, AReadyVideoIsKeptAsTheRecentOneOnceThePlayerIsInPlace)
+{
+    auto recentIds = [] {
+        std::vector<std::string> found;
+        for (const auto& item : CoreDataModel::shared().loadRecentVideos())
+            found.push_back(item.videoId.value_or(""));
+        return found;
+    };
+    auto keptKey = [] { return kit::UserDefaults::standard().stringForKey(PlayerViewController::recentPlayedKey); };
+    auto a = clip("A", "a.mp4");
+    owner->play(a);
+    ASSERT_TRUE(heardReady());
+    runFor(0); // the rest of the turn that heard it
+    EXPECT_EQ(keptKey(), std::nullopt) << "not while the player moves into place";
+    EXPECT_TRUE(recentIds().empty()) << "not while the player moves into place";
+    runFor(PlayerPresentation::layoutDuration - 0.01);
+    EXPECT_EQ(keptKey(), std::nullopt);
+    runFor(0.02);
+    EXPECT_EQ(keptKey(), "A") << "once the player is in place";
+    EXPECT_EQ(recentIds(), (std::vector<std::string> { "A" }));
+    runFor(3);
+    EXPECT_EQ(recentIds(), (std::vector<std::string> { "A" })) << "kept once";
 }
