@@ -257,30 +257,72 @@ void expectWholeWithoutASeam(const std::vector<float>& decoded, const std::funct
 
 } // namespace
 
+// Written as it comes on one core (one pass), and in stretches side by side
+// on two and on as many cores as the machine gives (each core adds a seam):
+// past a seam the stretch's encoder must go on coding as the one-pass
+// encode does, its priming long enough for the rate control to settle.
 TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
 {
-    std::string path = (AppPaths::documents() / "long.m4a").string();
-    auto writer = AssetWriter::make(path, FileType::AppleM4A);
-    auto audio = AssetWriterInput::makeAudio({kRate, kChannels, 128000});
-    writer->addInput(audio);
-    ASSERT_TRUE(writer->startWriting());
-    writer->startSession(MediaTime::zero());
-    for (int64_t done = 0; done < kLongFrames;) {
-        AudioSampleBuffer block;
-        block.sampleRate = kRate;
-        block.channels = kChannels;
-        block.presentationTime = MediaTime(done, kRate);
-        for (int64_t end = std::min(kLongFrames, done + 4096); done < end; ++done)
-            for (int c = 0; c < kChannels; ++c)
-                block.samples.push_back(longSample(done, c));
-        ASSERT_TRUE(audio->appendAudio(block));
+    auto written = [&](int cores) {
+        kit::testing::HeldCores hold(cores);
+        EXPECT_TRUE(hold.held());
+        std::string path = (AppPaths::documents() / ("long" + std::to_string(cores) + ".m4a")).string();
+        auto writer = AssetWriter::make(path, FileType::AppleM4A);
+        auto audio = AssetWriterInput::makeAudio({kRate, kChannels, 128000});
+        writer->addInput(audio);
+        EXPECT_TRUE(writer->startWriting());
+        writer->startSession(MediaTime::zero());
+        for (int64_t done = 0; done < kLongFrames;) {
+            AudioSampleBuffer block;
+            block.sampleRate = kRate;
+            block.channels = kChannels;
+            block.presentationTime = MediaTime(done, kRate);
+            for (int64_t end = std::min(kLongFrames, done + 4096); done < end; ++done)
+                for (int c = 0; c < kChannels; ++c)
+                    block.samples.push_back(longSample(done, c));
+            EXPECT_TRUE(audio->appendAudio(block));
+        }
+        audio->markAsFinished();
+        std::promise<void> finished;
+        writer->finishWriting([&] { finished.set_value(); });
+        finished.get_future().wait();
+        EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
+        return readAudio(Asset::make(path));
+    };
+    // The coding error of each second's worth of encoder frames.
+    auto seconds = [](const std::vector<float>& decoded) {
+        const int64_t second = 43 * 1024;
+        std::vector<double> errors;
+        for (int64_t start = 0; start + second <= kLongFrames; start += second) {
+            double sum = 0;
+            for (int64_t i = start; i < start + second; ++i)
+                for (int c = 0; c < kChannels; ++c)
+                    sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - longSample(i, c), 2);
+            errors.push_back(std::sqrt(sum / (static_cast<double>(second) * kChannels)));
+        }
+        return errors;
+    };
+    const std::vector<float> onePass = written(1);
+    expectWholeWithoutASeam(onePass, longSample);
+    if (HasFailure())
+        return;
+    const std::vector<double> onePassSeconds = seconds(onePass);
+    std::vector<int> coreCounts;
+    for (int cores : {2, std::min(kit::testing::HeldCores::allowed(), 8)})
+        if (cores >= 2 && cores <= kit::testing::HeldCores::allowed() && (coreCounts.empty() || coreCounts.back() < cores))
+            coreCounts.push_back(cores);
+    for (int cores : coreCounts) {
+        SCOPED_TRACE(std::to_string(cores) + " cores");
+        const std::vector<float> stretched = written(cores);
+        expectWholeWithoutASeam(stretched, longSample);
+        if (HasFailure())
+            return;
+        // Some drift stays (up to 1.8 times for a second with 6 s of
+        // priming); a priming too short leaves 3 to 5 times for seconds.
+        const std::vector<double> stretchedSeconds = seconds(stretched);
+        for (size_t i = 10; i < onePassSeconds.size(); ++i)
+            EXPECT_LE(stretchedSeconds[i], 2.5 * onePassSeconds[i]) << "the second from " << i << " s";
     }
-    audio->markAsFinished();
-    std::promise<void> finished;
-    writer->finishWriting([&] { finished.set_value(); });
-    finished.get_future().wait();
-    ASSERT_EQ(writer->status(), AssetWriter::Status::Completed);
-    expectWholeWithoutASeam(readAudio(Asset::make(path)), longSample);
 }
 
 // An export reads a long track in stretches side by side, as many as the

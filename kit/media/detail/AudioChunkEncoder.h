@@ -56,11 +56,11 @@ struct AudioChunk {
     int64_t keepUntil = 0;
 };
 
-// Samples of priming before a stretch (about 1.5 s at 44.1 kHz) and of run-out after it.
-// The encoder's rate control settles within some 16 of its frames; from
-// 64 on, the frames after a seam come out as a one-pass encode's do, and
-// every frame of priming more is work done twice for nothing.
-constexpr int64_t kChunkLeadFrames = 64 * 1024;
+// Samples of priming before a stretch (about 6 s at 44.1 kHz) and of run-out after it.
+// The frames just after a seam settle within a second of priming, but the
+// encoder's rate control drifts for seconds more: with 1.5 s the coding
+// error stays several times the one-pass encode's for 3 to 5 s past a seam.
+constexpr int64_t kChunkLeadFrames = 256 * 1024;
 constexpr int64_t kChunkTailFrames = 2 * 1024;
 
 // Where a track is cut into stretches that are encoded side by side. Every

@@ -27,7 +27,7 @@ constexpr int64_t kQueuedAudioLimit = 1 << 18;
 // this many frames, three minutes at 44.1 kHz) split evenly over the cores,
 // a longer one or one of unknown length in stretches of this many frames
 // over the cores; none shorter than kShortestChunk (the priming of each
-// stretch costs an eighth of that).
+// stretch costs about half of that).
 constexpr int64_t kChunkBatch = 1 << 23;
 constexpr int64_t kShortestChunk = 512 * 1024;
 // The samples of all stretches being encoded at once and of the next one
