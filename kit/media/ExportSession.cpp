@@ -342,7 +342,7 @@ bool ExportSession::run(MediaError& error)
             m_progress = static_cast<float>((video ? 0.5 : 0.0) + (video ? 0.5 : 1.0) * written / total);
             return !cancelled();
         };
-        if (!file->readAudio(openAt, total, progress, error)) {
+        if (!file->readAudio(openAt, total, progress, error, m_unhurried ? &m_hurried : nullptr)) {
             file->abandon();
             return false;
         }

@@ -47,6 +47,13 @@ public:
     void setShouldOptimizeForNetworkUse(bool value) { m_fastStart = value; }
     const std::string& presetName() const { return m_preset; }
 
+    // An export made ahead of need: its sound is encoded in one pass on one
+    // core (the least work, and no seam) until hurry() is called, from any
+    // thread, at any time: what is left of it is then split over the cores
+    // as an export's sound is from the start.
+    void setUnhurried(bool value) { m_unhurried = value; }
+    void hurry() { m_hurried = true; }
+
     void exportAsynchronously(OnceCallback<void()> completion);
     void cancelExport();
 
@@ -64,6 +71,8 @@ private:
     FileType m_fileType = FileType::Mpeg4;
     std::optional<TimeRange> m_timeRange;
     bool m_fastStart = false;
+    bool m_unhurried = false;
+    std::atomic<bool> m_hurried{false};
     std::atomic<Status> m_status{Status::Waiting};
     std::atomic<float> m_progress{0};
     std::atomic<bool> m_cancelRequested{false};

@@ -11,6 +11,7 @@
 #include "kit/media/AssetWriter.h"
 #include "kit/media/ExportSession.h"
 #include "kit/media/detail/AudioChunkEncoder.h"
+#include "kit/media/detail/OutputFile.h"
 #include "kit/testing/TestEnvironment.h"
 
 extern "C" {
@@ -402,6 +403,105 @@ TEST_F(WriterAudioVideoTest, AStretchCodesItsFirstFramesAsAOnePassEncodeDoes)
     for (int64_t frame = seam - 2 * 1024; frame < seam + 8 * 1024; frame += 1024) {
         const double onePass = error(decoded[0], frame), stretched = error(decoded[1], frame);
         EXPECT_LE(stretched, 1.25 * onePass + 1e-5) << "the encoder frame at sample " << frame << " (seam at " << seam << ")";
+    }
+}
+
+namespace {
+
+// The long tones read by the file itself on `cores`, as an export made
+// ahead of need reads them: in one pass until hurried, which the reader
+// from the first sample does once it has handed out `hurryAt` frames
+// (never when negative).
+std::vector<float> readHurried(int cores, int64_t hurryAt, const std::string& name)
+{
+    using kit::media_detail::OutputFile;
+    kit::testing::HeldCores hold(cores);
+    EXPECT_TRUE(hold.held());
+    const std::string path = (AppPaths::documents() / name).string();
+    MediaError error;
+    auto file = OutputFile::create(path, "ipod", false, error);
+    if (!file || !file->addAudio({OutputFile::AudioCodec::AAC, kRate, kChannels, 128000}, error))
+        return {};
+    file->expectAudioFrames(kLongFrames);
+    if (!file->begin(error))
+        return {};
+    std::atomic<bool> hurried {hurryAt == 0};
+    auto open = [&hurried, hurryAt](int64_t from) {
+        return OutputFile::AudioReader([&hurried, hurryAt, from, at = from](float* out, int frames, MediaError&) mutable {
+            for (int i = 0; i < frames; ++i, ++at)
+                for (int c = 0; c < kChannels; ++c)
+                    *out++ = longSample(at, c);
+            if (from == 0 && hurryAt >= 0 && at >= hurryAt)
+                hurried = true;
+            return true;
+        });
+    };
+    EXPECT_TRUE(file->readAudio(open, kLongFrames, [](int64_t) { return true; }, error, &hurried)) << error.description();
+    EXPECT_TRUE(file->finish(-1, error)) << error.description();
+    file.reset();
+    return readAudio(Asset::make(path));
+}
+
+} // namespace
+
+// A sound wanted later is encoded in one pass; once hurried, what is left
+// is cut where it stands and split over the cores. Left alone it is the
+// one-core file; hurried, everything before the cut is still that file's,
+// and the stretches after it join without a seam, each second of them
+// coded about as well as the one pass codes it (the priming as long as
+// an export's). Too little left to be worth a stretch of its own stays one pass.
+TEST_F(WriterAudioVideoTest, AHurriedSoundIsSplitFromWhereItStandsWithoutASeam)
+{
+    if (kit::testing::HeldCores::allowed() < 2)
+        GTEST_SKIP() << "needs two cores";
+    const std::vector<float> onePass = readHurried(1, -1, "one-pass.m4a");
+    expectWholeWithoutASeam(onePass, longSample);
+    if (HasFailure())
+        return;
+    auto secondErrors = [](const std::vector<float>& decoded) {
+        const int64_t second = 43 * 1024;
+        std::vector<double> errors;
+        for (int64_t start = 0; start + second <= kLongFrames; start += second) {
+            double sum = 0;
+            for (int64_t i = start; i < start + second; ++i)
+                for (int c = 0; c < kChannels; ++c)
+                    sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - longSample(i, c), 2);
+            errors.push_back(std::sqrt(sum / (static_cast<double>(second) * kChannels)));
+        }
+        return errors;
+    };
+    const std::vector<double> onePassSeconds = secondErrors(onePass);
+    const int most = std::min(kit::testing::HeldCores::allowed(), 8);
+    struct Case {
+        int cores;
+        int64_t hurryAt; // frames, or never
+        bool split;      // what is left is worth splitting
+    };
+    const Case cases[] = {
+        {2, -1, false},
+        {2, 30 * 1024 * 43, true},
+        {2, 80 * 1024 * 43, true}, // about 10 s left: a short stretch beside the rest of the first
+        {2, kLongFrames - 4 * 1024 * 43, false}, // about 4 s left, less than a stretch's priming
+        {most, 20 * 1024 * 43, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(std::to_string(item.cores) + " cores, hurried at " + std::to_string(item.hurryAt));
+        const std::vector<float> made = readHurried(item.cores, item.hurryAt,
+            "hurried-" + std::to_string(item.cores) + "-" + std::to_string(item.hurryAt) + ".m4a");
+        expectWholeWithoutASeam(made, longSample);
+        if (HasFailure())
+            return;
+        if (!item.split) {
+            EXPECT_TRUE(made == onePass) << "left in one pass, it is the one-core file";
+            continue;
+        }
+        EXPECT_FALSE(made == onePass) << "the stretches after the cut are coded on their own";
+        const size_t before = static_cast<size_t>(item.hurryAt * kChannels);
+        EXPECT_TRUE(std::equal(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(before), onePass.begin()))
+            << "before the cut it is the one-pass file";
+        const std::vector<double> madeSeconds = secondErrors(made);
+        for (size_t i = 10; i < onePassSeconds.size(); ++i)
+            EXPECT_LE(madeSeconds[i], 2.5 * onePassSeconds[i]) << "the second from " << i << " s";
     }
 }
 

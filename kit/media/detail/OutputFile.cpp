@@ -48,6 +48,19 @@ int64_t roundedUpToFrames(int64_t frames) { return (frames + 1023) / 1024 * 1024
 // How many stretches `frames` is split into: one a core, none shorter than kShortestChunk.
 int pieces(int64_t frames, int cores) { return static_cast<int>(std::clamp<int64_t>(frames / kShortestChunk, 1, cores)); }
 
+// How many stretches what is left of a hurried track is split into. The
+// cores are free then, so only the wait counts: each further stretch adds
+// its priming to every one's share and takes a part of the rest off it,
+// and is worth it while that shortens the wait by about 1.5 s of sound.
+constexpr int64_t kHurriedGain = 1 << 16;
+int hurriedPieces(int64_t frames, int cores)
+{
+    int count = 1;
+    while (count < cores && (frames - kChunkLeadFrames) / (count * (count + 1)) >= kHurriedGain)
+        ++count;
+    return count;
+}
+
 // A stretch of AAC being encoded on a thread of its own.
 struct RunningChunk {
     std::vector<float> samples;
@@ -483,7 +496,7 @@ void OutputFile::runChunkedAudioLane()
 }
 
 bool OutputFile::readAudio(const AudioReaderAt& open, int64_t frames, const std::function<bool(int64_t)>& progress,
-    MediaError& error)
+    MediaError& error, const std::atomic<bool>* hurried)
 {
     if (!m_audioCodec || !m_begun) {
         error = makeError(MediaError::Code::InvalidArgument, "the file has no audio input");
@@ -491,7 +504,8 @@ bool OutputFile::readAudio(const AudioReaderAt& open, int64_t frames, const std:
     }
     const int cores = usableCores();
     if (!m_fragmented && m_audioCodec->codec_id == AV_CODEC_ID_AAC && cores > 1 && pieces(frames, cores) > 1)
-        return readAudioInStretches(open, frames, cores, progress, error);
+        return hurried ? readAudioUntilHurried(open, frames, cores, *hurried, progress, error)
+                       : readAudioInStretches(open, frames, cores, progress, error);
     // On one core the audio thread would only take turns with this one,
     // each turn a switch and the other's data out of the caches: the samples
     // are encoded here as they are read, and the audio thread only flushes
@@ -612,6 +626,117 @@ bool OutputFile::readAudioInStretches(const AudioReaderAt& open, int64_t frames,
     }
     stop();
     return true;
+}
+
+bool OutputFile::readAudioUntilHurried(const AudioReaderAt& open, int64_t frames, int cores,
+    const std::atomic<bool>& hurried, const std::function<bool(int64_t)>& progress, MediaError& error)
+{
+    const int channels = m_audioCodec->ch_layout.nb_channels;
+    struct Stretch {
+        AudioChunk chunk;
+        PacketRun packets;
+        MediaError error;
+        bool encoded = false;
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Stretch>> later; // the stretches cut off once hurried
+    std::atomic<bool> stopping {false};
+    auto encodeLater = [&](Stretch& stretch) {
+        AudioReader read = open(stretch.chunk.firstFrame);
+        std::vector<float> samples;
+        stretch.encoded = encodeAudioStretch(*m_audioCodec, stretch.chunk,
+            [&](int count, MediaError& failure) -> const float* {
+                if (stopping.load(std::memory_order_relaxed)) {
+                    failure = makeError(MediaError::Code::Cancelled, "the export was stopped");
+                    return nullptr;
+                }
+                samples.resize(static_cast<size_t>(count) * channels);
+                return read(samples.data(), count, failure) ? samples.data() : nullptr;
+            },
+            stretch.packets, stretch.error);
+    };
+    auto joinLater = [&] {
+        for (auto& stretch : later)
+            stretch->thread.join();
+    };
+
+    // The first stretch, the whole track until it is cut.
+    AudioChunk first;
+    first.frames = frames;
+    first.keepFrom = INT64_MIN; // the encoder's priming packet
+    first.keepUntil = INT64_MAX; // and, while it is the only one, the flush
+    PacketRun packets;
+    bool written = true; // false once writing its packets failed (error filled in)
+    auto writeFirst = [&] {
+        written = written && packets.forEach([&](AVPacket* packet) {
+            return writePacket(packet, m_audioStream, m_audioCodec->time_base, error);
+        });
+        packets.clear();
+        return written;
+    };
+    AudioReader read = open(0);
+    std::vector<float> samples;
+    int64_t given = 0;
+    bool cut = false;
+    bool stopped = false; // by `progress`, whose error stands
+    MediaError firstError;
+    const bool encoded = encodeAudioStretch(*m_audioCodec, first,
+        [&](int count, MediaError& failure) -> const float* {
+            // `given` lies on an encoder frame: the encoder has been handed
+            // nothing past it, so the cut's packets all lie ahead.
+            if (!cut && hurried.load(std::memory_order_relaxed)) {
+                cut = true;
+                const int64_t rest = frames - given;
+                if (const int parts = hurriedPieces(rest, cores); parts > 1) {
+                    const StretchPlan plan(rest, parts);
+                    first.keepUntil = given + plan.stop(0);
+                    first.frames = std::min(frames, first.keepUntil + kChunkTailFrames);
+                    for (int64_t index = 1; index < plan.count(); ++index) {
+                        auto stretch = std::make_unique<Stretch>();
+                        const int64_t start = given + plan.start(index), stop = given + plan.stop(index);
+                        stretch->chunk.firstFrame = std::max<int64_t>(0, start - kChunkLeadFrames);
+                        stretch->chunk.frames = std::min(frames, stop + kChunkTailFrames) - stretch->chunk.firstFrame;
+                        stretch->chunk.keepFrom = start;
+                        stretch->chunk.keepUntil = index == plan.count() - 1 ? INT64_MAX : stop; // the last keeps the flush
+                        Stretch* raw = stretch.get();
+                        stretch->thread = std::thread([&encodeLater, raw] { encodeLater(*raw); });
+                        later.push_back(std::move(stretch));
+                    }
+                }
+            }
+            // The packets so far go into the file now and then, so none pile up.
+            if (given % (64 * 1024) == 0 && given > 0 && (!writeFirst() || !progress(given))) {
+                stopped = true;
+                failure = error;
+                return nullptr;
+            }
+            samples.resize(static_cast<size_t>(count) * channels);
+            if (!read(samples.data(), count, failure))
+                return nullptr;
+            given += count;
+            return samples.data();
+        },
+        packets, firstError);
+    if (!encoded || !writeFirst()) {
+        stopping = true;
+        joinLater();
+        if (!encoded && !stopped)
+            error = firstError;
+        return false;
+    }
+    joinLater();
+    for (auto& stretch : later) {
+        if (!stretch->encoded) {
+            error = stretch->error;
+            return false;
+        }
+        if (!stretch->packets.forEach([&](AVPacket* packet) {
+                return writePacket(packet, m_audioStream, m_audioCodec->time_base, error);
+            }) || !progress(stretch->chunk.keepUntil == INT64_MAX ? frames : stretch->chunk.keepUntil))
+            return false;
+        stretch->packets.clear();
+    }
+    return later.empty() ? progress(frames) : true;
 }
 
 std::optional<MediaError> OutputFile::stopAudioLane(bool drop)
@@ -955,3 +1080,4 @@ void OutputFile::removeWriting()
 }
 
 } // namespace kit::media_detail
+

@@ -12,6 +12,7 @@
 
 #include "kit/media/detail/FFmpeg.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -91,8 +92,12 @@ public:
     // otherwise it is read in one pass (on one core, encoded on the calling
     // thread as it is read). `progress` hears the frames done so
     // far and stops the reading when it returns false (its error then stands).
+    // With `hurried` given, the track is wanted later: it is read and
+    // encoded in one pass on the calling thread (least work, no seam) until
+    // `hurried` turns true; what is left then is split as above, the calling
+    // thread going on with the first stretch.
     bool readAudio(const AudioReaderAt& open, int64_t frames, const std::function<bool(int64_t)>& progress,
-        MediaError& error);
+        MediaError& error, const std::atomic<bool>* hurried = nullptr);
     // Flushes the encoders; the video's last frame lasts until `videoEnd`
     // (seconds, or its natural length when negative). Writes the trailer.
     bool finish(double videoEnd, MediaError& error);
@@ -116,6 +121,9 @@ private:
     void runChunkedAudioLane();
     // readAudio's stretches, each read and encoded on a thread of its own.
     bool readAudioInStretches(const AudioReaderAt& open, int64_t frames, int cores,
+        const std::function<bool(int64_t)>& progress, MediaError& error);
+    // readAudio's one pass, split when hurried.
+    bool readAudioUntilHurried(const AudioReaderAt& open, int64_t frames, int cores, const std::atomic<bool>& hurried,
         const std::function<bool(int64_t)>& progress, MediaError& error);
     void failAudioLane(const MediaError&);
     bool encodeQueuedAudio(const std::vector<float>& samples, MediaError& error);
