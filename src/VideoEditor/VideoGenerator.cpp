@@ -141,7 +141,7 @@ VideoGenerator::SoundAhead VideoGenerator::makeSoundAhead(const std::filesystem:
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path url = folder / ("sound-ahead-" + std::to_string(++made) + ".m4a");
-    auto sound = VideoGeneratorSound::make(preset, url);
+    auto sound = VideoGeneratorSound::make(preset, url, true);
     m_state->keepSoundAhead({music, lengthLimit, preset}, sound);
     sound->startMaking([music, lengthLimit]() -> std::shared_ptr<kit::Composition> {
         std::optional<kit::MediaError> unreadable;

@@ -250,6 +250,15 @@ bool VideoGeneratorRun::finishPart(bool picture)
 
 void VideoGeneratorRun::mergeAudio()
 {
+    // The picture is done: a sound made ahead and still under way is now
+    // what the run waits for, and may take every core.
+    std::shared_ptr<VideoGeneratorSound> sound;
+    {
+        std::lock_guard lock(m_partsMutex);
+        sound = m_audioPart;
+    }
+    if (sound)
+        sound->hurry();
     if (finishPart(true))
         combineWithAudioPart();
 }

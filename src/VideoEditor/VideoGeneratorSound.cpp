@@ -82,15 +82,16 @@ bool addGeneratorAudioTrack(kit::Composition& composition, const std::vector<std
 
 } // namespace video_generator_detail
 
-VideoGeneratorSound::VideoGeneratorSound(std::string preset, std::filesystem::path url)
+VideoGeneratorSound::VideoGeneratorSound(std::string preset, std::filesystem::path url, bool ahead)
     : m_preset(std::move(preset))
     , m_url(std::move(url))
+    , m_ahead(ahead)
 {
 }
 
-std::shared_ptr<VideoGeneratorSound> VideoGeneratorSound::make(std::string preset, std::filesystem::path url)
+std::shared_ptr<VideoGeneratorSound> VideoGeneratorSound::make(std::string preset, std::filesystem::path url, bool ahead)
 {
-    return std::shared_ptr<VideoGeneratorSound>(new VideoGeneratorSound(std::move(preset), std::move(url)));
+    return std::shared_ptr<VideoGeneratorSound>(new VideoGeneratorSound(std::move(preset), std::move(url), ahead));
 }
 
 void VideoGeneratorSound::startMaking(MakeComposition make)
@@ -107,6 +108,11 @@ void VideoGeneratorSound::start(std::shared_ptr<kit::Composition> composition)
         if (!m_cancelled && composition && !composition->tracks().empty()
             && video_generator_detail::removeIfPresent(m_url))
             session = kit::ExportSession::make(std::move(composition), m_preset);
+        if (session) {
+            session->setUnhurried(m_ahead);
+            if (m_hurried)
+                session->hurry();
+        }
         m_session = session;
     }
     if (!session)
@@ -147,6 +153,18 @@ bool VideoGeneratorSound::completed() const
     return m_ended && m_session && m_session->status() == kit::ExportSession::Status::Completed;
 }
 
+void VideoGeneratorSound::hurry()
+{
+    std::shared_ptr<kit::ExportSession> session;
+    {
+        std::lock_guard lock(m_mutex);
+        m_hurried = true;
+        session = m_session;
+    }
+    if (session)
+        session->hurry();
+}
+
 void VideoGeneratorSound::cancel()
 {
     std::shared_ptr<kit::ExportSession> session;
@@ -162,3 +180,4 @@ void VideoGeneratorSound::cancel()
     if (session->status() == kit::ExportSession::Status::Completed)
         video_generator_detail::removeIfPresent(m_url);
 }
+

@@ -45,8 +45,10 @@ public:
     // Made on a worker; nullptr there gives a sound that ends without a file.
     using MakeComposition = std::function<std::shared_ptr<kit::Composition>()>;
 
-    // A sound to be exported with `preset` into `url`; one of the two below starts it.
-    static std::shared_ptr<VideoGeneratorSound> make(std::string preset, std::filesystem::path url);
+    // A sound to be exported with `preset` into `url`; one of the two below
+    // starts it. One made ahead is encoded in one pass on one core (the
+    // least work, while the screen has the others) until a run waits for it.
+    static std::shared_ptr<VideoGeneratorSound> make(std::string preset, std::filesystem::path url, bool ahead = false);
     void start(std::shared_ptr<kit::Composition> composition);
     // Makes the composition on a worker, then exports it.
     void startMaking(MakeComposition make);
@@ -55,17 +57,21 @@ public:
     // The export finished and its file is whole.
     bool completed() const;
     void cancel();
+    // A run waits for this sound: what is left of it is split over the cores.
+    void hurry();
     const std::filesystem::path& url() const { return m_url; }
 
 private:
-    VideoGeneratorSound(std::string preset, std::filesystem::path url);
+    VideoGeneratorSound(std::string preset, std::filesystem::path url, bool ahead);
     void ended();
 
     const std::string m_preset;
     const std::filesystem::path m_url;
+    const bool m_ahead;
     mutable std::mutex m_mutex;
     std::shared_ptr<kit::ExportSession> m_session;
     bool m_ended = false;
     bool m_cancelled = false;
+    bool m_hurried = false;
     kit::OnceCallback<void()> m_done;
 };

@@ -4,6 +4,8 @@
 #include "MediaFixtures.h"
 #include "SoundPackets.h"
 
+#include "VideoEditor/VideoGeneratorSound.h"
+
 #include "kit/base/AppPaths.h"
 #include "kit/base/Queue.h"
 #include "kit/media/ExportSession.h"
@@ -294,6 +296,39 @@ TEST_F(GenerateTest, ARunTakesTheSoundMadeAheadOverItsMusic)
         << "the video's sound is not the one made ahead";
     EXPECT_TRUE(soundsMadeAhead().empty());
     EXPECT_EQ(documents(), (std::vector<std::string> {"score.m4v", "track.m4a"}));
+}
+
+// A sound made ahead is encoded in one pass, on one core (the least work,
+// and the screen drawing the slides keeps the other cores): left alone it
+// is the sound one core makes. Once a run waits for it, what is left is
+// split over the cores: hurried before it starts, it is the sound an export
+// on those cores makes.
+TEST_F(GenerateTest, ASoundMadeAheadIsMadeInOnePassUntilARunWaitsForIt)
+{
+    ASSERT_GE(kit::testing::HeldCores::allowed(), 2) << "a sound is made ahead on two cores or more";
+    // Long enough for an export on two cores to split it.
+    auto tone = kit::testing::makeTone("long.m4a", 30, 440, 44100, 2);
+    int made = 0;
+    auto sound = [&](int cores, bool ahead, bool hurried) {
+        kit::testing::HeldCores hold(cores);
+        EXPECT_TRUE(hold.held());
+        auto composition = kit::Composition::make();
+        kit::MediaError error;
+        EXPECT_TRUE(video_generator_detail::addGeneratorAudioTrack(*composition, {tone}, {30}, true, error));
+        const auto url = kit::AppPaths::caches() / ("sound" + std::to_string(++made) + ".m4a");
+        auto making = VideoGeneratorSound::make(kit::ExportSession::presetHighestQuality, url, ahead);
+        if (hurried)
+            making->hurry();
+        making->start(std::move(composition));
+        EXPECT_TRUE(runUntilDone([&] { return making->completed(); }));
+        return kit::testing::soundPackets(url.string());
+    };
+    const auto onePass = sound(1, false, false);
+    ASSERT_GT(onePass.size(), 1000u);
+    const auto exported = sound(2, false, false);
+    ASSERT_FALSE(exported == onePass) << "an export on two cores splits the sound";
+    EXPECT_TRUE(sound(2, true, false) == onePass) << "left alone, the sound made ahead is not made in one pass";
+    EXPECT_TRUE(sound(2, true, true) == exported) << "hurried, the sound made ahead is not split over the cores";
 }
 
 // A sound made ahead for other music or another length is left alone: the
