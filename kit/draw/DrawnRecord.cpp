@@ -139,7 +139,8 @@ void DrawnRecord::visit(const View& root, uint64_t rootInherited)
         out.add(placed.a), out.add(placed.b), out.add(placed.c), out.add(placed.d), out.add(placed.tx), out.add(placed.ty);
         out.add(shown.bounds), out.add(shown.alpha), out.add(shown.opacity), out.add(shown.backgroundColor);
         out.add(shown.cornerRadius), out.add(view.bounds()), out.add(view.contentMode());
-        bool always = view.hasCustomDrawing();
+        // Custom drawing whose changes are all named is drawn when named.
+        bool always = view.hasCustomDrawing() && !view.namesItsDrawingChanges();
         addLayer(out, layer, always);
         const bool inTransition = layer.activeTransition(now) != nullptr;
         out.add(inTransition);

@@ -15,11 +15,13 @@
 // Some drawing is not told by values: custom drawing (a view's draw() or a
 // layer's drawer or its own class), a transition (it cross-fades a picture),
 // a spinning activity indicator. Such a view counts as changed in every
-// record. A change whose reach has no limit (a shape layer's path) cannot be
-// placed: changesTo() then answers nullopt and the caller draws the whole
-// window. A blur view reads what lies beneath it, which this record does not
-// follow: the caller grows an area that reaches under a blur by all the blur
-// reads. Main thread only.
+// record, unless it names every change of its drawing itself
+// (View::namesItsDrawingChanges: the host draws it when named). A change
+// whose reach has no limit (a shape layer's path) cannot be placed:
+// changesTo() then answers nullopt and the caller draws the whole window.
+// A blur view reads what lies beneath it, which this record does not
+// follow: the caller grows an area that reaches under a blur by all the
+// blur reads. Main thread only.
 #pragma once
 
 #include "kit/ui/Geometry.h"

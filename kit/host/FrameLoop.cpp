@@ -176,10 +176,40 @@ void joinOverlapping(std::vector<Rect>& areas)
     }
 }
 
+// Whether views of the window's subviews after the first `branches` cover
+// `part` (window points) opaquely, so nothing drawn before them shows there.
+bool coveredAfter(const Window& window, const Rect& part, size_t branches)
+{
+    bool covered = false;
+    auto visit = [&](auto& self, const View& view) -> void {
+        if (covered || view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
+            return;
+        if (coversItsBounds(view)) {
+            const Rect shown = shownOnWindow(view);
+            if (shown.minX() <= part.minX() && shown.minY() <= part.minY() && shown.maxX() >= part.maxX()
+                && shown.maxY() >= part.maxY()) {
+                covered = true;
+                return;
+            }
+        }
+        for (const auto& subview : view.subviews())
+            self(self, *subview);
+    };
+    const auto& subviews = window.subviews();
+    for (size_t i = branches; i < subviews.size() && !covered; ++i)
+        visit(visit, *subviews[i]);
+    return covered;
+}
+
 // Grows each area (window points) that reaches where a blur view reads to
 // all it reads, so the blur reads only what is drawn afresh; with
 // `spinners`, adds the parts of spinning activity indicators first.
-void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners)
+// `from`, when given, holds per area the first of the window's subviews its
+// changes lie in (-1: the window's own drawing, or not known): a blur reads
+// only what is drawn before it, so an area whose changes all lie in later
+// subviews grows only where it shows the blur itself (a time label ticking
+// on a corner player over a blurred feed leaves the feed be).
+void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners, std::vector<int>* from = nullptr)
 {
     // Within a millionth of a point: off whole points, an area grown to a
     // blur's reach can end an ulp short of it (x + w rounds), and would
@@ -192,37 +222,60 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
     // Only the window's part of an area is drawn: a view changing off the
     // window (a parked one) must not reach a blur's edge out there.
     const Rect all = window.bounds();
-    for (auto& area : areas)
-        area = area.intersection(all);
-    std::erase_if(areas, [](const Rect& area) { return area.isEmpty(); });
+    for (size_t i = areas.size(); i-- > 0;) {
+        areas[i] = areas[i].intersection(all);
+        if (areas[i].isEmpty()) {
+            areas.erase(areas.begin() + std::ptrdiff_t(i));
+            if (from)
+                from->erase(from->begin() + std::ptrdiff_t(i));
+        }
+    }
     // A spinning activity indicator turns with the clock, as a whole frame
     // would show it. A blur reads what lies around it: an area it reaches
     // into takes it whole, with all it reads, so it reads only what is
     // drawn afresh.
     for (bool grown = true, first = true; grown; first = false) {
         grown = false;
-        auto visit = [&](auto& self, const View& view) -> void {
+        // `branch`: the window subview the view lies in (-1: the window).
+        auto visit = [&](auto& self, const View& view, int branch) -> void {
             if (view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
                 return;
             if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view); spinners && first && spinner && spinner->isAnimating()) {
-                if (Rect area = boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill).intersection(all); !area.isEmpty())
+                if (Rect area = boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill).intersection(all); !area.isEmpty()) {
                     areas.push_back(area);
+                    if (from)
+                        from->push_back(-1);
+                }
                 grown = true; // blurs seen before it look again
             }
             if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
                 const double reads = 3 * blur->blurRadius() + 2;
-                const Rect needed = boundsOnWindow(view).insetBy(-reads, -reads);
-                for (auto& area : areas)
-                    if (area.intersects(needed) && !holds(area, needed)) {
-                        const Rect both = uniteRects(area, needed);
-                        grown = grown || both != area;
-                        area = both;
+                const Rect drawn = boundsOnWindow(view);
+                const Rect needed = drawn.insetBy(-reads, -reads);
+                for (size_t i = 0; i < areas.size(); ++i) {
+                    Rect& area = areas[i];
+                    if (!area.intersects(needed) || holds(area, needed))
+                        continue;
+                    // Changes drawn after the blur leave what it reads as it
+                    // was: it is drawn again only where the area shows it.
+                    if (from && (*from)[i] > branch) {
+                        const Rect shows = area.intersection(drawn);
+                        if (shows.isEmpty() || coveredAfter(window, shows, size_t(branch + 1)))
+                            continue;
                     }
+                    const Rect both = uniteRects(area, needed);
+                    grown = grown || both != area;
+                    area = both;
+                    // What it draws again is drawn from the blur on.
+                    if (from)
+                        (*from)[i] = std::min((*from)[i], branch);
+                }
             }
-            for (const auto& subview : view.subviews())
-                self(self, *subview);
+            const auto& subviews = view.subviews();
+            for (size_t i = 0; i < subviews.size(); ++i)
+                self(self, *subviews[i], branch >= 0 ? branch : int(i));
         };
-        visit(visit, window);
+        visit(visit, window, -1);
     }
 }
 
@@ -553,8 +606,10 @@ void FrameLoop::noteMoving(const Window* window)
 {
     m_moving.clear();
     m_movingKnown = window != nullptr;
+    m_drawnOrder.clear();
     if (!window)
         return;
+    m_drawnOrder.assign(window->subviews().begin(), window->subviews().end());
     for (auto& view : animatedViewsNow()) {
         if (view->window() != window)
             continue;
@@ -624,6 +679,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     std::optional<DrawnRecord> record;
     std::vector<Rect> areas;
     std::vector<const View*> tops;
+    std::vector<int> from; // per area, the window subview its change lies in (-1: not known)
     if (m_loud || m_animationFrame) {
         if (!m_recorded)
             return false;
@@ -634,6 +690,15 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
         if (!changes)
             return false;
         areas = std::move(*changes);
+        // A subview that came over another or went under it since may have
+        // been drawn beneath a blur it is drawn over now: then none is known.
+        const auto& subviews = window->subviews();
+        const bool sameOrder = std::equal(subviews.begin(), subviews.end(), m_drawnOrder.begin(), m_drawnOrder.end(),
+            [](const auto& view, const auto& was) { return was.lock() == view; });
+        for (const View* top : tops) {
+            auto found = std::find_if(subviews.begin(), subviews.end(), [&](const auto& view) { return view.get() == top; });
+            from.push_back(sameOrder && top && found != subviews.end() ? int(found - subviews.begin()) : -1);
+        }
     }
     // While views move, what lies beneath them is a picture kept apart and
     // drawn again only where it changed: where the views there changed and
@@ -665,10 +730,11 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             if (const View* top = branch(m_parts[i].get()); top == window.get() || place(top) < front) {
                 beneath.push_back(shownOnWindow(*m_parts[i]));
                 areas.push_back(beneath.back());
+                from.push_back(-1);
             }
         reachUnderBlurs(*window, beneath, false);
     }
-    reachUnderBlurs(*window, areas, false);
+    reachUnderBlurs(*window, areas, false, &from);
     if (m_animationFrame) {
         std::vector<Rect> moving;
         if (!movingAreas(*window, moving))

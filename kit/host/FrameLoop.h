@@ -21,7 +21,10 @@
 // screen come over the window), it is drawn on them and the frame before
 // is kept instead, so what lies beneath that screen's move away is drawn
 // only where it changed since. An area that reaches under a blur
-// view takes all the blur reads; areas that overlap are drawn as one. Screens beneath a view that
+// view takes all the blur reads, unless what changed there lies in a window
+// subview drawn after the blur's and the blur does not show in the area (a
+// corner player's time label over a blurred feed); areas that overlap are
+// drawn as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
 // only.
@@ -72,7 +75,8 @@ private:
     // last frame, each to be drawn on its own; false when one can draw
     // anywhere.
     bool movingAreas(const Window&, std::vector<Rect>& areas) const;
-    // Notes where the moving views are as this frame shows them.
+    // Notes where the moving views are as this frame shows them, and the
+    // order of the window's subviews.
     void noteMoving(const Window*);
     // Lays out what shows (not the screens under one that covers the window).
     static void layOut(Window&);
@@ -132,6 +136,8 @@ private:
     struct Ahead;
     std::shared_ptr<Ahead> m_ahead;
     std::weak_ptr<Window> m_drawnWindow;
+    // The window's subviews in their order as the last frame drew them.
+    std::vector<std::weak_ptr<View>> m_drawnOrder;
     double m_drawnScale = 0;
 };
 

@@ -59,7 +59,15 @@ void PlayerView::setPlayer(PlayerPtr player)
                                     m_player.get())
                               : ObserverToken();
     refresh();
+    drawingChanged();
+}
+
+void PlayerView::drawingChanged()
+{
     setNeedsDisplay();
+    // A view off any window is drawn whole with the one it comes into.
+    if (window())
+        ScreenUpdates::contentsChanged(*this);
 }
 
 void PlayerView::lookIn(double seconds)
@@ -71,7 +79,7 @@ void PlayerView::lookIn(double seconds)
 void PlayerView::setVideoGravity(Gravity gravity)
 {
     m_gravity = gravity;
-    setNeedsDisplay();
+    drawingChanged();
 }
 
 void PlayerView::askForSize(int width, int height)
@@ -100,6 +108,9 @@ void PlayerView::refresh()
     askForShownSize();
     if (m_naturalSize.width <= 0) {
         m_naturalSize = m_output->naturalSize();
+        // It places the picture.
+        if (m_naturalSize.width > 0 && m_frame)
+            drawingChanged();
         // Until it is drawn, the view guesses its size on screen from its bounds.
         if (m_naturalSize.width > 0 && !m_drawn) {
             Rect rect = videoRect();

@@ -9,7 +9,9 @@
 // waits for a read, a decode or a scale. While the player plays, the view
 // looks for the next picture when it is due (the player's clock says when),
 // with a quiet timer: a new picture asks the host to draw this view's part
-// of the window again, and a look that finds none asks nothing. A player
+// of the window again, and a look that finds none asks nothing. Every change
+// of what it draws is named so (ScreenUpdates), so a frame drawn for other
+// views' changes (a time label ticking over it) leaves the picture be. A player
 // that stands still is looked at four times a second (a seek while paused
 // shows within it), and at once when its rate changes.
 // Main-thread type, like every view.
@@ -42,8 +44,11 @@ public:
 
     void draw(GraphicsContext&, const Rect&) override;
     bool hasCustomDrawing() const override { return true; }
+    bool namesItsDrawingChanges() const override { return true; }
 
 private:
+    // What draw() shows changed: drawn again once the host draws.
+    void drawingChanged();
     void refresh();
     void lookIn(double seconds);
     // Asks for pictures at the pixel size the picture takes up on screen.

@@ -203,6 +203,11 @@ public:
     // Custom drawing for subclasses; kit/draw calls it after the background.
     virtual void draw(GraphicsContext&, const Rect&) { }
     virtual bool hasCustomDrawing() const { return false; }
+    // Whether the view names every change of its custom drawing
+    // (ScreenUpdates::contentsChanged), each within its bounds: a frame drawn
+    // where the views' values changed then leaves it to those names (a
+    // video's pictures) instead of drawing it again on every such frame.
+    virtual bool namesItsDrawingChanges() const { return false; }
 
     // Gestures.
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer>);

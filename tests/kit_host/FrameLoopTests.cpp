@@ -6,6 +6,7 @@
 
 #include "kit/base/RunLoop.h"
 #include "kit/draw/Drawing.h"
+#include "kit/draw/GraphicsContext.h"
 #include "kit/image/Image.h"
 #include "kit/ui/ActivityIndicatorView.h"
 #include "kit/ui/GradientLayer.h"
@@ -20,6 +21,8 @@
 #include "kit/ui/Window.h"
 
 #include "kit/testing/TestEnvironment.h"
+
+#include <cairo.h>
 
 #include <cstring>
 #include <functional>
@@ -961,6 +964,107 @@ TEST_F(FrameLoopTest, AChangeOffTheWindowBesideABlurDrawsNothing)
                                        << changed.width() << "x" << changed.height();
         if (!asAWholeDrawing(*picture, step, changed))
             break;
+    }
+}
+
+// A picture drawn by its own code that names every change of it (as a
+// video's view does), opaque on black.
+class NamedPicture final : public kit::View {
+public:
+    explicit NamedPicture(kit::Rect frame) : View(frame)
+    {
+        setBackgroundColor(kit::Color::black());
+        setOpaque(true);
+    }
+    void show(uint32_t rgb)
+    {
+        m_rgb = rgb;
+        kit::ScreenUpdates::contentsChanged(*this);
+    }
+    void draw(kit::GraphicsContext& context, const kit::Rect&) override
+    {
+        cairo_t* cr = context.cairo();
+        cairo_set_source_rgb(cr, (m_rgb >> 16 & 0xff) / 255.0, (m_rgb >> 8 & 0xff) / 255.0, (m_rgb & 0xff) / 255.0);
+        cairo_rectangle(cr, 4, 4, bounds().width() - 8, bounds().height() - 8);
+        cairo_fill(cr);
+    }
+    bool hasCustomDrawing() const override { return true; }
+    bool namesItsDrawingChanges() const override { return true; }
+
+private:
+    uint32_t m_rgb = 0x996633;
+};
+
+// A corner player over a blurred feed: a screen on top holds an opaque
+// picture drawn by its own code over part of a blurred panel, with its
+// time label, while the picture goes on naming new pictures. A blur reads
+// only what is drawn before it: a label on that screen that ticks where
+// the blur does not show there (over the picture, or beside the panel)
+// draws its own part, not all the blur reads; a label over the panel where
+// it shows, or a change beneath the panel, draws all of it again. Every
+// frame is the whole drawing's, pixel for pixel.
+TEST_F(FrameLoopTest, ATickingLabelOverACornerPictureLeavesTheBlurBeneathBe)
+{
+    struct Row {
+        const char* what;
+        kit::Rect label;   // on the screen on top, unless `beneath`
+        bool beneath;      // in a view drawn before the blur
+        bool blurDrawn;    // the frame draws all the blur reads
+        int parked = 0;    // views off the window on the screen above that change with it
+    };
+    const Row rows[] = {
+        { "a label over the picture, over the blur it hides", { 200, 460, 60, 16 }, false, false },
+        { "a label beside the blur, drawn after it", { 185, 570, 60, 16 }, false, false },
+        { "a label over the blur where it shows", { 20, 450, 60, 16 }, false, true },
+        { "a label beside the blur, drawn before it", { 185, 570, 60, 16 }, true, true },
+        { "the same, with views changing off the window above", { 185, 570, 60, 16 }, true, true, 8 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        auto feed = addPart(*window, window->bounds(), 0x3366cc);
+        addBlur({ 0, 400, 375, 160 });
+        auto screen = std::make_shared<kit::View>(window->bounds());
+        window->addSubview(screen);
+        auto corner = std::make_shared<NamedPicture>(kit::Rect { 180, 380, 180, 110 });
+        screen->addSubview(corner);
+        auto label = std::make_shared<kit::Label>(row.label);
+        label->setText("0:01");
+        label->setTextColor(kit::Color::fromRGB(0xffffff));
+        (row.beneath ? *feed : *screen).addSubview(label);
+        std::vector<std::shared_ptr<kit::View>> parked;
+        for (int i = 0; i < row.parked; ++i)
+            parked.push_back(addPart(*screen, { -100, 40.0 * i, 90, 30 }, 0x000000));
+
+        kit::FrameLoop rowLoop;
+        kit::Rect changed;
+        ASSERT_TRUE(rowLoop.runTurn());
+        rowLoop.drawFrame(2, &changed);
+        for (int second = 2; second <= 4; ++second) {
+            SCOPED_TRACE(second);
+            // A new picture named, then the label's tick by ordinary work.
+            auto quiet = kit::Timer::scheduledQuiet(0.5, false, [&](kit::Timer&) { corner->show(0x101010 * uint32_t(second)); });
+            clock->advance(0.5);
+            ASSERT_TRUE(rowLoop.runTurn());
+            auto drawn = rowLoop.drawFrame(2, &changed);
+            EXPECT_EQ(changed, kit::Rect(360, 760, 360, 220)) << "the picture's pixels alone";
+            if (!asAWholeDrawing(*drawn, second * 2, changed))
+                break;
+            kit::mainQueue().async([&, second] {
+                label->setText("0:0" + std::to_string(second));
+                for (auto& view : parked)
+                    view->setBackgroundColor(kit::Color::fromRGB(uint32_t(second * 40) << 8));
+            });
+            clock->advance(0.5);
+            ASSERT_TRUE(rowLoop.runTurn());
+            drawn = rowLoop.drawFrame(2, &changed);
+            const bool allTheBlurReads = changed.minY() <= 2 * (400 - 62) && changed.maxY() >= 2 * (560 + 62)
+                && changed.width() == 750;
+            EXPECT_EQ(allTheBlurReads, row.blurDrawn)
+                << "drawn " << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
+            if (!asAWholeDrawing(*drawn, second * 2 + 1, changed))
+                break;
+        }
     }
 }
 

@@ -2,9 +2,12 @@
 #include "kit/playback/PlayerVideoOutput.h"
 #include "kit/playback/PlayerView.h"
 #include "kit/testing/TestEnvironment.h"
+#include "kit/ui/ScreenUpdates.h"
+#include "kit/ui/Window.h"
 
 #include "../kit_media/MediaFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -168,6 +171,55 @@ TEST_F(VideoOutputTest, TheViewDrawsThePictureOnBlack)
     EXPECT_TRUE(looksLike(drawnAt(100, 180), 0xFF000000)) << "below the picture: black";
     player->seek(MediaTime::fromSeconds(1.5, 600));
     EXPECT_TRUE(showsSoon(0xFF00FF00)) << std::hex << drawnAt(100, 100);
+}
+
+// The host draws a player's view again only when the view names a change of
+// what it draws (ScreenUpdates), not on every frame other views changed in:
+// a new player or none, a new picture, another way of fitting it are each
+// named, and the view drawn then shows it; a look that finds nothing new
+// names nothing.
+TEST_F(VideoOutputTest, TheViewNamesEveryChangeOfWhatItDraws)
+{
+    std::string video = kit::testing::makeColourVideo("named.mp4", 64, 32, {{0.0, 0xFFFF0000}, {1.0, 0xFF00FF00}}, 2.0);
+    auto player = Player::make(PlayerItem::make(video), AudioOutput::makeNull());
+    ASSERT_TRUE(runUntilDone([&] { return player->status() != Player::Status::Unknown; }));
+    auto window = std::make_shared<Window>(Rect(0, 0, 200, 200));
+    auto view = std::make_shared<PlayerView>(Rect(0, 0, 200, 200));
+    window->addSubview(view);
+    auto named = [&] {
+        auto views = ScreenUpdates::take();
+        return std::find(views.begin(), views.end(), view) != views.end();
+    };
+    auto drawnAt = [&](double x, double y) { return Renderer::renderView(*view, 1.0)->pixel(int(x), int(y)); };
+    (void)named();
+
+    view->setPlayer(player);
+    EXPECT_TRUE(named()) << "a new player";
+    // Drawn, the view asks for pictures at its size: the one it has comes again at that size.
+    ASSERT_TRUE(runUntilDone([&] {
+        runFor(1.0 / 30);
+        return looksLike(drawnAt(100, 100), 0xFFFF0000) && view->displayedFrame()->width() == 200;
+    }));
+    EXPECT_TRUE(looksLike(drawnAt(100, 20), 0xFF000000)) << "fitted: black above the picture";
+    (void)named();
+
+    runFor(1);
+    EXPECT_FALSE(named()) << "a still player with nothing new";
+
+    view->setVideoGravity(PlayerView::Gravity::ResizeAspectFill);
+    EXPECT_TRUE(named()) << "filled instead of fitted";
+    EXPECT_TRUE(looksLike(drawnAt(100, 20), 0xFFFF0000)) << std::hex << drawnAt(100, 20);
+
+    player->seek(MediaTime::fromSeconds(1.5, 600));
+    ASSERT_TRUE(runUntilDone([&] {
+        runFor(1.0 / 30);
+        return looksLike(drawnAt(100, 100), 0xFF00FF00);
+    }));
+    EXPECT_TRUE(named()) << "the picture after a seek";
+
+    view->setPlayer(nullptr);
+    EXPECT_TRUE(named()) << "no player";
+    EXPECT_TRUE(looksLike(drawnAt(100, 100), 0xFF000000)) << std::hex << drawnAt(100, 100);
 }
 
 // The view learns the picture's size on screen when it is drawn; the item's
