@@ -256,6 +256,21 @@ void expectWholeWithoutASeam(const std::vector<float>& decoded, const std::funct
     EXPECT_LT(sum / static_cast<double>(errors.size() - settled), 0.0022); // one pass: 0.0016
 }
 
+// The coding error of each second's worth of encoder frames of the long sound.
+std::vector<double> errorPerSecond(const std::vector<float>& decoded)
+{
+    const int64_t second = 43 * 1024;
+    std::vector<double> errors;
+    for (int64_t start = 0; start + second <= kLongFrames; start += second) {
+        double sum = 0;
+        for (int64_t i = start; i < start + second; ++i)
+            for (int c = 0; c < kChannels; ++c)
+                sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - longSample(i, c), 2);
+        errors.push_back(std::sqrt(sum / (static_cast<double>(second) * kChannels)));
+    }
+    return errors;
+}
+
 } // namespace
 
 // Written as it comes on one core (one pass), and in stretches side by side
@@ -290,24 +305,11 @@ TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
         EXPECT_EQ(writer->status(), AssetWriter::Status::Completed);
         return readAudio(Asset::make(path));
     };
-    // The coding error of each second's worth of encoder frames.
-    auto seconds = [](const std::vector<float>& decoded) {
-        const int64_t second = 43 * 1024;
-        std::vector<double> errors;
-        for (int64_t start = 0; start + second <= kLongFrames; start += second) {
-            double sum = 0;
-            for (int64_t i = start; i < start + second; ++i)
-                for (int c = 0; c < kChannels; ++c)
-                    sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - longSample(i, c), 2);
-            errors.push_back(std::sqrt(sum / (static_cast<double>(second) * kChannels)));
-        }
-        return errors;
-    };
     const std::vector<float> onePass = written(1);
     expectWholeWithoutASeam(onePass, longSample);
     if (HasFailure())
         return;
-    const std::vector<double> onePassSeconds = seconds(onePass);
+    const std::vector<double> onePassSeconds = errorPerSecond(onePass);
     std::vector<int> coreCounts;
     for (int cores : {2, std::min(kit::testing::HeldCores::allowed(), 8)})
         if (cores >= 2 && cores <= kit::testing::HeldCores::allowed() && (coreCounts.empty() || coreCounts.back() < cores))
@@ -320,7 +322,7 @@ TEST_F(WriterAudioVideoTest, LongSoundIsJoinedFromItsStretchesWithoutASeam)
             return;
         // Some drift stays (up to 1.8 times for a second with 6 s of
         // priming); a priming too short leaves 3 to 5 times for seconds.
-        const std::vector<double> stretchedSeconds = seconds(stretched);
+        const std::vector<double> stretchedSeconds = errorPerSecond(stretched);
         for (size_t i = 10; i < onePassSeconds.size(); ++i)
             EXPECT_LE(stretchedSeconds[i], 2.5 * onePassSeconds[i]) << "the second from " << i << " s";
     }
@@ -458,19 +460,7 @@ TEST_F(WriterAudioVideoTest, AHurriedSoundIsSplitFromWhereItStandsWithoutASeam)
     expectWholeWithoutASeam(onePass, longSample);
     if (HasFailure())
         return;
-    auto secondErrors = [](const std::vector<float>& decoded) {
-        const int64_t second = 43 * 1024;
-        std::vector<double> errors;
-        for (int64_t start = 0; start + second <= kLongFrames; start += second) {
-            double sum = 0;
-            for (int64_t i = start; i < start + second; ++i)
-                for (int c = 0; c < kChannels; ++c)
-                    sum += std::pow(decoded[static_cast<size_t>(i * kChannels + c)] - longSample(i, c), 2);
-            errors.push_back(std::sqrt(sum / (static_cast<double>(second) * kChannels)));
-        }
-        return errors;
-    };
-    const std::vector<double> onePassSeconds = secondErrors(onePass);
+    const std::vector<double> onePassSeconds = errorPerSecond(onePass);
     const int most = std::min(kit::testing::HeldCores::allowed(), 8);
     struct Case {
         int cores;
@@ -499,7 +489,7 @@ TEST_F(WriterAudioVideoTest, AHurriedSoundIsSplitFromWhereItStandsWithoutASeam)
         const size_t before = static_cast<size_t>(item.hurryAt * kChannels);
         EXPECT_TRUE(std::equal(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(before), onePass.begin()))
             << "before the cut it is the one-pass file";
-        const std::vector<double> madeSeconds = secondErrors(made);
+        const std::vector<double> madeSeconds = errorPerSecond(made);
         for (size_t i = 10; i < onePassSeconds.size(); ++i)
             EXPECT_LE(madeSeconds[i], 2.5 * onePassSeconds[i]) << "the second from " << i << " s";
     }
