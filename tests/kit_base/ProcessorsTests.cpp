@@ -32,6 +32,28 @@ bool allowOnly(const std::vector<int>& processors)
     return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
+// Where a thread may run before (`before`), which processor it is to keep
+// off, whether it moves, and where it may run while it keeps off it.
+struct KeepOffCase {
+    const char* name;
+    std::vector<int> before;
+    int keepOff;
+    bool moved;
+    std::vector<int> kept;
+};
+
+// The cases every way of keeping off meets, over two processors the test may use.
+std::vector<KeepOffCase> keepOffCases(int first, int second)
+{
+    return {
+        { "off one of two", { first, second }, first, true, { second } },
+        { "off the other of two", { first, second }, second, true, { first } },
+        { "off its only one", { first }, first, false, { first } },
+        { "off one it may not use", { second }, first, false, { second } },
+        { "off an unknown one", { first, second }, -1, false, { first, second } },
+    };
+}
+
 TEST(Processors, AHelperKeepsOffTheProcessorItIsToldWhenItMayRunOnAnother)
 {
     const auto allowed = allowedProcessors();
@@ -42,21 +64,8 @@ TEST(Processors, AHelperKeepsOffTheProcessorItIsToldWhenItMayRunOnAnother)
     for (int processor = 0; processor < CPU_SETSIZE && notAllowed < 0; ++processor)
         if (std::find(allowed.begin(), allowed.end(), processor) == allowed.end())
             notAllowed = processor;
-    struct Case {
-        const char* name;
-        std::vector<int> before;
-        int keepOff;
-        bool moved;
-        std::vector<int> after;
-    };
-    std::vector<Case> cases {
-        { "off one of two", { first, second }, first, true, { second } },
-        { "off the other of two", { first, second }, second, true, { first } },
-        { "off its only one", { first }, first, false, { first } },
-        { "off one it may not use", { second }, first, false, { second } },
-        { "off an unknown one", { first, second }, -1, false, { first, second } },
-        { "off one past the set", { first, second }, CPU_SETSIZE, false, { first, second } },
-    };
+    std::vector<KeepOffCase> cases = keepOffCases(first, second);
+    cases.push_back({ "off one past the set", { first, second }, CPU_SETSIZE, false, { first, second } });
     if (notAllowed >= 0)
         cases.push_back({ "off one the process may not use", { first, second }, notAllowed, false, { first, second } });
     for (const auto& c : cases) {
@@ -64,7 +73,7 @@ TEST(Processors, AHelperKeepsOffTheProcessorItIsToldWhenItMayRunOnAnother)
         std::thread([&] {
             ASSERT_TRUE(allowOnly(c.before)) << c.name;
             EXPECT_EQ(kit::keepOffProcessor(c.keepOff), c.moved) << c.name;
-            EXPECT_EQ(allowedProcessors(), c.after) << c.name;
+            EXPECT_EQ(allowedProcessors(), c.kept) << c.name;
         }).join();
     }
     EXPECT_EQ(allowedProcessors(), allowed) << "the test's own thread may run where it could";
@@ -76,20 +85,8 @@ TEST(Processors, AHelperJustBegunIsKeptOffTheProcessorItsBeginnerTellsWhenItMayR
     if (allowed.size() < 2)
         GTEST_SKIP() << "the test may run on one processor only";
     const int first = allowed[0], second = allowed[1];
-    struct Case {
-        const char* name;
-        std::vector<int> before; // the beginner's, which the helper starts with
-        int keepOff;
-        bool moved;
-        std::vector<int> after; // the helper's
-    };
-    const Case cases[] {
-        { "off one of two", { first, second }, first, true, { second } },
-        { "off the other of two", { first, second }, second, true, { first } },
-        { "off its only one", { first }, first, false, { first } },
-        { "off one it may not use", { second }, first, false, { second } },
-        { "off an unknown one", { first, second }, -1, false, { first, second } },
-    };
+    // `before` is the beginner's, which the helper starts with; `kept` the helper's.
+    const std::vector<KeepOffCase> cases = keepOffCases(first, second);
     for (const auto& c : cases) {
         std::thread([&] {
             ASSERT_TRUE(allowOnly(c.before)) << c.name;
@@ -102,7 +99,7 @@ TEST(Processors, AHelperJustBegunIsKeptOffTheProcessorItsBeginnerTellsWhenItMayR
             EXPECT_EQ(kit::keepOffProcessor(helper, c.keepOff), c.moved) << c.name;
             told.set_value();
             helper.join();
-            EXPECT_EQ(helperAllowed, c.after) << c.name;
+            EXPECT_EQ(helperAllowed, c.kept) << c.name;
             EXPECT_EQ(allowedProcessors(), c.before) << c.name << ": the beginner stays where it was";
         }).join();
     }
@@ -116,27 +113,15 @@ TEST(Processors, AJobKeptOffAProcessorGivesItsThreadBackWhereItCouldRunAfter)
     if (allowed.size() < 2)
         GTEST_SKIP() << "the test may run on one processor only";
     const int first = allowed[0], second = allowed[1];
-    struct Case {
-        const char* name;
-        std::vector<int> before; // the pool thread's, before the job and after it
-        int keepOff;
-        bool moved;
-        std::vector<int> during;
-    };
-    const Case cases[] {
-        { "off one of two", { first, second }, first, true, { second } },
-        { "off the other of two", { first, second }, second, true, { first } },
-        { "off its only one", { first }, first, false, { first } },
-        { "off one it may not use", { second }, first, false, { second } },
-        { "off an unknown one", { first, second }, -1, false, { first, second } },
-    };
+    // `before` is the pool thread's, before the job and after it; `kept` during the job.
+    const std::vector<KeepOffCase> cases = keepOffCases(first, second);
     for (const auto& c : cases) {
         std::thread([&] {
             ASSERT_TRUE(allowOnly(c.before)) << c.name;
             {
                 const kit::KeptOffProcessor job(c.keepOff);
                 EXPECT_EQ(job.movedOff(), c.moved) << c.name;
-                EXPECT_EQ(allowedProcessors(), c.during) << c.name;
+                EXPECT_EQ(allowedProcessors(), c.kept) << c.name;
             }
             EXPECT_EQ(allowedProcessors(), c.before) << c.name << ": the next job may run where the thread could";
         }).join();
