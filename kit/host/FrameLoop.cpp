@@ -100,6 +100,15 @@ Rect shownOnWindow(const View& view)
     return shown;
 }
 
+// The window's subview `view` lies in (the window itself for the window).
+const View* topOf(const Window& window, const View& view)
+{
+    const View* top = &view;
+    while (top->superview() && top->superview().get() != &window)
+        top = top->superview().get();
+    return top;
+}
+
 // The front-most view that covers the whole window opaquely (a full-screen
 // screen over the ones beneath it), or null.
 const View* windowCover(const Window& window)
@@ -201,15 +210,49 @@ bool coveredAfter(const Window& window, const Rect& part, size_t branches)
     return covered;
 }
 
+// What is known of each area a frame draws by parts: the first of the
+// window's subviews its changes lie in (-1: the window's own drawing, or not
+// known), and whether it is drawn on the whole pixels it touches alone
+// rather than with one more around (a blur shows beside it there).
+struct AreaFacts {
+    std::vector<int> branch;
+    std::vector<char> exact;
+    Rect frame;       // the window's, in the screen's points
+    double scale = 1; // pixels per point
+    // The first window subview drawn over a kept picture of what lies
+    // beneath it (-1: none): a blur before it is right in that picture.
+    int beneathFrom = -1;
+    void erase(size_t i)
+    {
+        branch.erase(branch.begin() + std::ptrdiff_t(i));
+        exact.erase(exact.begin() + std::ptrdiff_t(i));
+    }
+    void add(int from)
+    {
+        branch.push_back(from);
+        exact.push_back(false);
+    }
+    // `area` (window points) grown to the whole pixels it touches.
+    Rect onPixels(const Rect& area) const
+    {
+        constexpr double slack = 1e-6;
+        const double left = std::floor((frame.x() + area.minX()) * scale + slack),
+                     top = std::floor((frame.y() + area.minY()) * scale + slack),
+                     right = std::ceil((frame.x() + area.maxX()) * scale - slack),
+                     bottom = std::ceil((frame.y() + area.maxY()) * scale - slack);
+        return { left / scale - frame.x(), top / scale - frame.y(), (right - left) / scale, (bottom - top) / scale };
+    }
+};
+
 // Grows each area (window points) that reaches where a blur view reads to
 // all it reads, so the blur reads only what is drawn afresh; with
 // `spinners`, adds the parts of spinning activity indicators first.
-// `from`, when given, holds per area the first of the window's subviews its
-// changes lie in (-1: the window's own drawing, or not known): a blur reads
-// only what is drawn before it, so an area whose changes all lie in later
-// subviews grows only where it shows the blur itself (a time label ticking
-// on a corner player over a blurred feed leaves the feed be).
-void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners, std::vector<int>* from = nullptr)
+// With `facts`: a blur reads only what is drawn before it, so an area whose
+// changes all lie in later subviews grows only where it shows the blur
+// itself (a time label ticking on a corner player over a blurred feed
+// leaves the feed be); such an area is then drawn on its own pixels alone,
+// so none beside it where the blur shows is drawn again.
+void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners, AreaFacts* facts = nullptr)
 {
     // Within a millionth of a point: off whole points, an area grown to a
     // blur's reach can end an ulp short of it (x + w rounds), and would
@@ -226,8 +269,8 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
         areas[i] = areas[i].intersection(all);
         if (areas[i].isEmpty()) {
             areas.erase(areas.begin() + std::ptrdiff_t(i));
-            if (from)
-                from->erase(from->begin() + std::ptrdiff_t(i));
+            if (facts)
+                facts->erase(i);
         }
     }
     // A spinning activity indicator turns with the clock, as a whole frame
@@ -243,8 +286,8 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
             if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view); spinners && first && spinner && spinner->isAnimating()) {
                 if (Rect area = boundsOnWindow(view).insetBy(-kDrawSpill, -kDrawSpill).intersection(all); !area.isEmpty()) {
                     areas.push_back(area);
-                    if (from)
-                        from->push_back(-1);
+                    if (facts)
+                        facts->add(-1);
                 }
                 grown = true; // blurs seen before it look again
             }
@@ -256,19 +299,24 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
                     Rect& area = areas[i];
                     if (!area.intersects(needed) || holds(area, needed))
                         continue;
+                    // Drawn over the picture of what lies beneath, the blur is not drawn again.
+                    if (facts && branch >= 0 && branch < facts->beneathFrom && facts->branch[i] >= facts->beneathFrom)
+                        continue;
                     // Changes drawn after the blur leave what it reads as it
                     // was: it is drawn again only where the area shows it.
-                    if (from && (*from)[i] > branch) {
-                        const Rect shows = area.intersection(drawn);
-                        if (shows.isEmpty() || coveredAfter(window, shows, size_t(branch + 1)))
+                    if (facts && facts->branch[i] > branch) {
+                        const Rect shows = facts->onPixels(area).intersection(drawn);
+                        if (shows.isEmpty() || coveredAfter(window, shows, size_t(branch + 1))) {
+                            facts->exact[i] = true;
                             continue;
+                        }
                     }
                     const Rect both = uniteRects(area, needed);
                     grown = grown || both != area;
                     area = both;
                     // What it draws again is drawn from the blur on.
-                    if (from)
-                        (*from)[i] = std::min((*from)[i], branch);
+                    if (facts)
+                        facts->branch[i] = std::min(facts->branch[i], branch);
                 }
             }
             const auto& subviews = view.subviews();
@@ -280,11 +328,22 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
 }
 
 // Areas (window points) as the whole pixels they touch and one more
-// around, for anti-aliased edges, within `all`.
-std::vector<Rect> pixelsOf(const std::vector<Rect>& points, const Rect& frame, double scale, const Rect& all)
+// around, for anti-aliased edges, within `all`; those `facts` call exact
+// without the one more.
+std::vector<Rect> pixelsOf(const std::vector<Rect>& points, const Rect& frame, double scale, const Rect& all,
+    const AreaFacts* facts = nullptr)
 {
     std::vector<Rect> pixels;
-    for (const Rect& area : points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Rect& area = points[i];
+        if (facts && i < facts->exact.size() && facts->exact[i]) {
+            const Rect on = facts->onPixels(area);
+            const Rect whole = Rect(std::round((frame.x() + on.x()) * scale), std::round((frame.y() + on.y()) * scale),
+                std::round(on.width() * scale), std::round(on.height() * scale)).intersection(all);
+            if (!whole.isEmpty())
+                pixels.push_back(whole);
+            continue;
+        }
         const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
             area.height() * scale);
         const Rect whole = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
@@ -505,7 +564,7 @@ std::shared_ptr<View> FrameLoop::movingBranch(const Window& window) const
 }
 
 bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& stop, const View* cover, double scale,
-    const std::vector<Rect>& areas, const DrawnRecord* now)
+    const std::vector<Rect>& areas, const std::vector<Rect>& shown, const DrawnRecord* now)
 {
     const auto& subviews = window.subviews();
     const int width = m_picture->pixelWidth(), height = m_picture->pixelHeight();
@@ -570,9 +629,55 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
             keepSpare(width, height, scale);
             return false;
         }
-        m_beneath = Beneath { std::move(picture), stop, cover ? const_cast<View*>(cover)->sharedView() : nullptr, {} };
+        m_beneath = Beneath { std::move(picture), stop, cover ? const_cast<View*>(cover)->sharedView() : nullptr, {}, {} };
         m_beneath->order.assign(subviews.begin(), subviews.end());
-        redraw = since ? std::move(*since) : std::vector<Rect> { Rect(0, 0, width, height) };
+        // Drawn over the frame from before, it holds all; else nothing yet.
+        if (since)
+            redraw = std::move(*since);
+        else
+            m_beneath->drawn.emplace();
+    }
+    if (auto& drawn = m_beneath->drawn) {
+        // What this frame shows of it and it does not hold yet is drawn, with
+        // all a blur there reads.
+        std::vector<Rect> missing;
+        for (const Rect& area : shown) {
+            std::vector<Rect> left { area };
+            for (const Rect& held : *drawn) {
+                std::vector<Rect> rest;
+                for (const Rect& piece : left) {
+                    const Rect both = piece.intersection(held);
+                    if (both.isEmpty()) {
+                        rest.push_back(piece);
+                        continue;
+                    }
+                    auto strips = borderAround(piece, both);
+                    rest.insert(rest.end(), strips.begin(), strips.end());
+                }
+                left = std::move(rest);
+            }
+            for (const Rect& piece : left) {
+                const Rect frame = window.frame();
+                missing.push_back(Rect(piece.x() / scale - frame.x(), piece.y() / scale - frame.y(), piece.width() / scale,
+                    piece.height() / scale));
+            }
+        }
+        if (!missing.empty()) {
+            reachUnderBlurs(window, missing, false);
+            auto pixels = pixelsOf(missing, window.frame(), scale, Rect(0, 0, width, height));
+            redraw.insert(redraw.end(), pixels.begin(), pixels.end());
+            joinOverlapping(redraw);
+        }
+        // Each area drawn is held whole; one inside another says nothing more.
+        for (const Rect& area : redraw) {
+            std::erase_if(*drawn, [&](const Rect& held) { return area.intersection(held) == held; });
+            if (std::none_of(drawn->begin(), drawn->end(), [&](const Rect& held) { return held.intersection(area) == area; }))
+                drawn->push_back(area);
+        }
+        // Forgetting a part only draws it again when it shows.
+        constexpr size_t kHeldParts = 32;
+        if (drawn->size() > kHeldParts)
+            drawn->erase(drawn->begin(), drawn->end() - std::ptrdiff_t(kHeldParts));
     }
     Image& picture = *m_beneath->picture;
     for (const Rect& area : redraw)
@@ -618,25 +723,40 @@ void FrameLoop::noteMoving(const Window* window)
             m_movingKnown = false;
             return;
         }
-        m_moving.push_back({ view, *area });
+        m_moving.push_back({ view, *area, topOf(*window, *view) });
     }
 }
 
-bool FrameLoop::movingAreas(const Window& window, std::vector<Rect>& areas) const
+bool FrameLoop::movingAreas(const Window& window, std::vector<Rect>& areas, std::vector<int>& branches,
+    std::vector<char>& exact, double scale, int beneathFrom) const
 {
     if (!m_movingKnown || transitionsRunning())
         return false;
     areas.clear();
+    // A moving view's branch is known while the window's subviews keep the
+    // order the last frame drew them in.
+    const auto& subviews = window.subviews();
+    const bool sameOrder = std::equal(subviews.begin(), subviews.end(), m_drawnOrder.begin(), m_drawnOrder.end(),
+        [](const auto& view, const auto& was) { return was.lock() == view; });
+    auto branchOf = [&](const View* top) {
+        auto found = std::find_if(subviews.begin(), subviews.end(), [&](const auto& view) { return view.get() == top; });
+        return sameOrder && top && found != subviews.end() ? int(found - subviews.begin()) : -1;
+    };
+    AreaFacts facts { {}, {}, window.frame(), scale, beneathFrom };
     // Where each was (it may have stopped since) and where it is.
     for (const auto& moving : m_moving) {
         Rect area = moving.area;
+        int branch = -1;
         if (auto view = moving.view.lock(); view && view->window() == &window) {
             auto now = Renderer::drawnArea(*view);
             if (!now)
                 return false;
             area = uniteRects(area, *now);
+            if (const View* top = topOf(window, *view); top == moving.top)
+                branch = branchOf(top);
         }
         areas.push_back(area);
+        facts.add(branch);
     }
     for (auto& view : animatedViewsNow()) {
         if (view->window() != &window)
@@ -645,19 +765,24 @@ bool FrameLoop::movingAreas(const Window& window, std::vector<Rect>& areas) cons
         if (!now)
             return false;
         areas.push_back(*now);
+        facts.add(branchOf(topOf(window, *view)));
     }
     auto holds = [](const Rect& outer, const Rect& inner) { return outer.intersection(inner) == inner; };
-    reachUnderBlurs(window, areas, true);
+    reachUnderBlurs(window, areas, true, &facts);
     // One drawn inside another is drawn with it.
     for (size_t i = 0; i < areas.size();) {
         bool inside = areas[i].isEmpty();
         for (size_t j = 0; j < areas.size() && !inside; ++j)
             inside = j != i && holds(areas[j], areas[i]) && (areas[j] != areas[i] || j < i);
-        if (inside)
+        if (inside) {
             areas.erase(areas.begin() + std::ptrdiff_t(i));
-        else
+            facts.erase(i);
+        } else {
             ++i;
+        }
     }
+    branches = std::move(facts.branch);
+    exact = std::move(facts.exact);
     return true;
 }
 
@@ -706,6 +831,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     const View* cover = nullptr;
     std::shared_ptr<View> stop = m_animationFrame ? movingBranch(*window) : nullptr;
     std::vector<Rect> beneath; // window points
+    int beneathFrom = -1;      // stop's place among the window's subviews
     if (stop) {
         const auto& subviews = window->subviews();
         auto place = [&](const View* top) {
@@ -718,6 +844,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             return view;
         };
         const size_t front = place(stop.get());
+        beneathFrom = int(front);
         cover = windowCover(*window);
         // Drawn from a screen over the moving views, nothing beneath them is drawn.
         if (cover && place(branch(cover)) >= front)
@@ -734,21 +861,37 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             }
         reachUnderBlurs(*window, beneath, false);
     }
-    reachUnderBlurs(*window, areas, false, &from);
-    if (m_animationFrame) {
-        std::vector<Rect> moving;
-        if (!movingAreas(*window, moving))
-            return false;
-        areas.insert(areas.end(), moving.begin(), moving.end());
-    }
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
     auto toPixels = [&](const std::vector<Rect>& points) { return pixelsOf(points, frame, scale, all); };
-    std::vector<Rect> moved = toPixels(areas);
     std::vector<Rect> beneathPixels = toPixels(beneath);
-    // What changed beneath shows where it changed.
-    moved.insert(moved.end(), beneathPixels.begin(), beneathPixels.end());
-    joinOverlapping(moved);
+    // The parts to draw (pixels), with what changed beneath where it changed.
+    // Over the picture of what lies beneath `stop` (at `beneathFrom`), a blur
+    // there is in that picture as a whole drawing shows it: what is drawn from
+    // `stop` on need not grow for it.
+    auto measure = [&, changes = areas, from = std::move(from)](int beneathFrom) -> std::optional<std::vector<Rect>> {
+        std::vector<Rect> points = changes;
+        AreaFacts facts { from, std::vector<char>(points.size(), false), frame, scale, beneathFrom };
+        reachUnderBlurs(*window, points, false, &facts);
+        if (m_animationFrame) {
+            std::vector<Rect> moving;
+            std::vector<int> branches;
+            std::vector<char> exact;
+            if (!movingAreas(*window, moving, branches, exact, scale, beneathFrom))
+                return std::nullopt;
+            points.insert(points.end(), moving.begin(), moving.end());
+            facts.branch.insert(facts.branch.end(), branches.begin(), branches.end());
+            facts.exact.insert(facts.exact.end(), exact.begin(), exact.end());
+        }
+        std::vector<Rect> pixels = pixelsOf(points, frame, scale, all, &facts);
+        pixels.insert(pixels.end(), beneathPixels.begin(), beneathPixels.end());
+        joinOverlapping(pixels);
+        return pixels;
+    };
+    auto measured = measure(stop ? beneathFrom : -1);
+    if (!measured)
+        return false;
+    std::vector<Rect> moved = std::move(*measured);
     joinOverlapping(beneathPixels);
     struct Part {
         Rect area;                 // pixels
@@ -805,10 +948,16 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     if (!stop && !moved.empty())
         cover = windowCover(*window);
     const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
-    if (!stop || !keepBeneath(*window, stop, cover, scale, beneathPixels, record ? &*record : nullptr)) {
+    if (stop && !keepBeneath(*window, stop, cover, scale, beneathPixels, moved, record ? &*record : nullptr)) {
+        // Without that picture, every blur there is drawn again with all it reads.
         stop = nullptr;
-        letBeneathGo();
+        auto again = measure(-1);
+        if (!again)
+            return false;
+        moved = std::move(*again);
     }
+    if (!stop)
+        letBeneathGo();
     for (const Rect& area : moved)
         parts.push_back(stop ? Part { area, stop, true } : Part { area, held });
     // Every pixel drawn anew (a screen come over the whole window): drawn on

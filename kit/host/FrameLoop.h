@@ -14,9 +14,10 @@
 // nothing else). While views animate, what the moving views covered at the
 // last frame and cover now is drawn too: over a picture of what lies beneath
 // them (the window's subviews before the first that holds a moving view),
-// kept while they move and drawn again only where the record says it
-// changed, so a move frame draws only the moving views and what lies over
-// them. Its pixels are made ahead on a worker and kept between moves, so a
+// kept while they move, drawn where they reach as they reach it and again
+// where the record says it changed, so a move frame draws only the moving
+// views and what lies over them (a blur beneath is in that picture: they
+// do not draw all it reads). Its pixels are made ahead on a worker and kept between moves, so a
 // move's first frame has them; when a frame draws every pixel anew (a
 // screen come over the window), it is drawn on them and the frame before
 // is kept instead, so what lies beneath that screen's move away is drawn
@@ -72,9 +73,14 @@ private:
     // frame cannot be drawn over.
     bool drawChanges(double scale, Rect& changed);
     // The window's areas (points) moving views cover now and covered at the
-    // last frame, each to be drawn on its own; false when one can draw
-    // anywhere.
-    bool movingAreas(const Window&, std::vector<Rect>& areas) const;
+    // last frame, each to be drawn on its own, grown to what blurs there
+    // read; false when one can draw anywhere. Per area, `branches` gets the
+    // window subview its moving view lies in (-1: not known) and `exact`
+    // whether it is drawn on the whole pixels it touches alone (at `scale`).
+    // Blurs in subviews before `beneathFrom` (-1: none) are in a kept
+    // picture of what lies beneath the moving views, which they are drawn over.
+    bool movingAreas(const Window&, std::vector<Rect>& areas, std::vector<int>& branches, std::vector<char>& exact,
+        double scale, int beneathFrom) const;
     // Notes where the moving views are as this frame shows them, and the
     // order of the window's subviews.
     void noteMoving(const Window*);
@@ -83,13 +89,16 @@ private:
     // The window's first subview that holds a moving view, when what lies
     // beneath it can be kept as a picture (nothing over it mixes it in).
     std::shared_ptr<View> movingBranch(const Window&) const;
-    // Brings the picture of what lies beneath `stop` up to date: drawn whole
-    // when it is not kept for this window, branch and cover (or, from the
-    // frame kept from before a screen came over the window, again where
-    // it differs from `now`), else again where `areas` (pixels) say. False
-    // when no picture for it is at hand yet (one is asked of a worker).
+    // Brings the picture of what lies beneath `stop` up to date where
+    // `shown` (pixels: the parts this frame takes from it) needs it. One not
+    // kept for this window, branch and cover is drawn only there (a fade
+    // in a corner player draws the feed beneath the player alone), or,
+    // from the frame kept from before a screen came over the window, again
+    // where it differs from `now`; a kept one again where `areas` (pixels)
+    // say and where `shown` reaches what it does not hold yet. False when
+    // no picture for it is at hand yet (one is asked of a worker).
     bool keepBeneath(const Window&, const std::shared_ptr<View>& stop, const View* cover, double scale,
-        const std::vector<Rect>& areas, const DrawnRecord* now);
+        const std::vector<Rect>& areas, const std::vector<Rect>& shown, const DrawnRecord* now);
     // Sees that pixels of this size wait for the next picture of what lies
     // beneath, made on a worker when there are none.
     void keepSpare(int width, int height, double scale);
@@ -101,6 +110,7 @@ private:
     struct Moving {
         std::weak_ptr<View> view;
         Rect area; // window points, as last drawn
+        const View* top = nullptr; // the window's subview it lay in
     };
 
     double m_framePeriod;
@@ -121,6 +131,8 @@ private:
         std::weak_ptr<View> stop;                // the first view left out
         std::weak_ptr<View> cover;               // the screen it is drawn from, if any
         std::vector<std::weak_ptr<View>> order;  // the window's subviews when it was drawn
+        // Where (pixels) it holds what lies beneath now; nullopt: everywhere.
+        std::optional<std::vector<Rect>> drawn;
     };
     std::optional<Beneath> m_beneath;
     // The frame from before one that drew every pixel anew (a screen come

@@ -1011,6 +1011,7 @@ TEST_F(FrameLoopTest, ATickingLabelOverACornerPictureLeavesTheBlurBeneathBe)
         bool beneath;      // in a view drawn before the blur
         bool blurDrawn;    // the frame draws all the blur reads
         int parked = 0;    // views off the window on the screen above that change with it
+        bool dim = false;  // a shade over all the player, which changes too
     };
     const Row rows[] = {
         { "a label over the picture, over the blur it hides", { 200, 460, 60, 16 }, false, false },
@@ -1018,16 +1019,29 @@ TEST_F(FrameLoopTest, ATickingLabelOverACornerPictureLeavesTheBlurBeneathBe)
         { "a label over the blur where it shows", { 20, 450, 60, 16 }, false, true },
         { "a label beside the blur, drawn before it", { 185, 570, 60, 16 }, true, true },
         { "the same, with views changing off the window above", { 185, 570, 60, 16 }, true, true, 8 },
+        { "a shade over all the player, its edges on whole pixels", { 200, 460, 60, 16 }, false, false, 0, true },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         placeWindow();
         auto feed = addPart(*window, window->bounds(), 0x3366cc);
+        // Stripes: the blur of a part seen alone differs from the whole's.
+        for (int stripe = 0; stripe < 33; ++stripe)
+            addPart(*feed, { 0, 20.0 * stripe, 375, 10 }, stripe % 2 ? 0xffcc00 : 0x112233);
         addBlur({ 0, 400, 375, 160 });
         auto screen = std::make_shared<kit::View>(window->bounds());
         window->addSubview(screen);
-        auto corner = std::make_shared<NamedPicture>(kit::Rect { 180, 380, 180, 110 });
-        screen->addSubview(corner);
+        // The player clips what it holds to the picture's bounds.
+        const kit::Rect cornerFrame { 180, 380, 180, 110 };
+        auto player = std::make_shared<kit::View>(cornerFrame);
+        player->setClipsToBounds(true);
+        screen->addSubview(player);
+        auto corner = std::make_shared<NamedPicture>(kit::Rect { 0, 0, 180, 110 });
+        player->addSubview(corner);
+        auto shade = std::make_shared<kit::View>(player->bounds());
+        shade->setBackgroundColor(kit::Color::fromRGB(0x000000).withAlpha(0.1));
+        if (row.dim)
+            player->addSubview(shade);
         auto label = std::make_shared<kit::Label>(row.label);
         label->setText("0:01");
         label->setTextColor(kit::Color::fromRGB(0xffffff));
@@ -1052,6 +1066,7 @@ TEST_F(FrameLoopTest, ATickingLabelOverACornerPictureLeavesTheBlurBeneathBe)
                 break;
             kit::mainQueue().async([&, second] {
                 label->setText("0:0" + std::to_string(second));
+                shade->setBackgroundColor(kit::Color::fromRGB(0x000000).withAlpha(0.1 * second));
                 for (auto& view : parked)
                     view->setBackgroundColor(kit::Color::fromRGB(uint32_t(second * 40) << 8));
             });
@@ -1064,6 +1079,62 @@ TEST_F(FrameLoopTest, ATickingLabelOverACornerPictureLeavesTheBlurBeneathBe)
                 << "drawn " << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
             if (!asAWholeDrawing(*drawn, second * 2 + 1, changed))
                 break;
+        }
+    }
+}
+
+// A corner player's controls fade over a striped feed under a blurred
+// panel (in place, or while the player slides up off it): what lies
+// beneath is drawn only where the moving views reach, with all the blur
+// there reads, as they reach it, and each frame in place draws only the player's
+// part, the blur beneath left as the picture of it holds it. Every frame
+// is the whole drawing's, pixel for pixel.
+TEST_F(FrameLoopTest, ControlsFadingOnACornerPlayerDrawOnlyThePlayersPartOverTheBlurredFeed)
+{
+    for (bool slides : { false, true }) {
+        SCOPED_TRACE(slides ? "sliding up off the panel" : "in place");
+        placeWindow();
+        auto feed = addPart(*window, window->bounds(), 0x3366cc);
+        for (int stripe = 0; stripe < 33; ++stripe)
+            addPart(*feed, { 0, 20.0 * stripe, 375, 10 }, stripe % 2 ? 0xffcc00 : 0x112233);
+        addBlur({ 0, 400, 375, 160 });
+        auto screen = std::make_shared<kit::View>(window->bounds());
+        window->addSubview(screen);
+        auto player = std::make_shared<kit::View>(kit::Rect { 180, 380, 180, 110 });
+        screen->addSubview(player);
+        player->addSubview(std::make_shared<NamedPicture>(kit::Rect { 0, 0, 180, 110 }));
+        // The controls: a time label and a dimmed bar, drawn a little past the picture.
+        auto controls = std::make_shared<kit::View>(player->bounds());
+        player->addSubview(controls);
+        addPart(*controls, { 0, 80, 180, 30 }, 0x000000)->setAlpha(0.5);
+        auto time = std::make_shared<kit::Label>(kit::Rect { 6, 86, 60, 16 });
+        time->setText("0:05");
+        time->setTextColor(kit::Color::fromRGB(0xffffff));
+        controls->addSubview(time);
+
+        kit::FrameLoop moving(0); // a frame on every turn the clock moved
+        ASSERT_TRUE(drawFirstFrame(moving, true));
+        kit::mainQueue().async([&] {
+            kit::View::animate(0.3, [&] {
+                controls->setAlpha(0);
+                if (slides)
+                    player->setTransform(kit::AffineTransform::translation(-170, -300));
+            });
+        });
+        kit::Rect changed;
+        for (int frame = 0; frame <= 18; ++frame) {
+            if (frame > 0)
+                clock->advance(frame < 18 ? 1.0 / 60 : 0.1);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            auto drawn = moving.drawFrame(2, &changed);
+            if (!asAWholeDrawing(*drawn, frame, changed))
+                break;
+            // The player's pixels, its controls' reach past them and a pixel more.
+            if (!slides) {
+                EXPECT_TRUE(kit::Rect(342, 742, 396, 256).intersection(changed) == changed)
+                    << "frame " << frame << " drawn over " << changed.x() << "," << changed.y() << " " << changed.width()
+                    << "x" << changed.height();
+            }
         }
     }
 }
