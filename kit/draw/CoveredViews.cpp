@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -83,6 +85,30 @@ Box filled(const cairo_matrix_t& m, const Rect& rect)
         clampToInt(std::floor(farEdge(y, height))) };
 }
 
+// The colour `top` filled over an opaque `ground` leaves, as the drawing's
+// own fills make it: one pixel filled with each in turn. None when it is not
+// opaque.
+std::optional<Color> filledOver(const Color& ground, const Color& top)
+{
+    cairo_surface_t* pixel = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(pixel);
+    for (const Color* colour : { &ground, &top }) {
+        cairo_rectangle(cr, 0, 0, 1, 1);
+        cairo_set_source_rgba(cr, colour->red, colour->green, colour->blue, colour->alpha);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(pixel);
+    uint32_t argb = 0;
+    std::memcpy(&argb, cairo_image_surface_get_data(pixel), sizeof argb);
+    cairo_surface_destroy(pixel);
+    if (argb >> 24 != 0xff)
+        return std::nullopt;
+    // Eight bits a channel, given back as the same eight bits.
+    auto channel = [&](int shift) { return double((argb >> shift) & 0xff) / 255; };
+    return Color::rgba(channel(16), channel(8), channel(0));
+}
+
 // One walk of the tree in drawing order.
 struct Walk {
     struct Entry {
@@ -97,9 +123,18 @@ struct Walk {
         int index;
         Box area;
     };
+    // Beneath a view's subviews, where its own fill left one colour: the
+    // whole pixels it filled (`box`), and what its subviews drawn so far
+    // may have drawn over them (`drawn`).
+    struct Ground {
+        Box box;
+        Color colour;
+        Box drawn;
+    };
     std::vector<Entry> entries;
     std::vector<Mark> covers;
     std::vector<Mark> readers;
+    std::vector<std::pair<const View*, Color>> solids;
     double now = 0;
     const View* front = nullptr; // until reached
     const View* stop = nullptr;  // nothing from it on is drawn
@@ -119,7 +154,8 @@ struct Walk {
     // `reach`: what a drawing there may touch (the clip and masks);
     // `sure`: the pixels the clip and masks leave whole; `moved`: a sliding
     // transition above moves it anywhere in `reach`.
-    Box visit(const View& view, cairo_matrix_t m, bool placed, bool plain, Box reach, Box sure, bool moved)
+    Box visit(const View& view, cairo_matrix_t m, bool placed, bool plain, Box reach, Box sure, bool moved,
+        const Ground* ground = nullptr)
     {
         if (stopped || &view == stop) {
             stopped = true;
@@ -165,10 +201,18 @@ struct Walk {
         Box own = reach;
         if (auto area = ownReach(view, bounds); area && !moved)
             own = touched(m, *area).intersect(reach);
+        // The one colour its fill leaves on the whole pixels it fills, if so.
+        std::optional<Color> fill;
         if (plain && !over) {
             auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
             if (background && background->alpha >= 1 && shown.cornerRadius <= 0)
+                fill = *background;
+            else if (background && background->alpha > 0 && shown.cornerRadius <= 0 && ground)
+                fill = solidOver(view, *background, m, bounds, reach, sure, *ground);
+            if (fill)
                 covers.push_back({ index, filled(m, bounds).intersect(sure) });
+            if (fill && !(background->alpha >= 1))
+                solids.emplace_back(&view, *fill);
         }
         if (dynamic_cast<const VisualEffectView*>(&view) && !over)
             readers.push_back({ index, moved ? reach : touched(m, bounds) });
@@ -180,13 +224,40 @@ struct Walk {
             else if (plain)
                 sure = sure.intersect(filled(m, bounds));
         }
+        // A view that only fills is the ground of its subviews where it fills.
+        std::optional<Ground> beneath;
+        if (fill && fillsOnly(view))
+            beneath = Ground { filled(m, bounds).intersect(sure), *fill, {} };
         Box all = own;
-        for (const auto& subview : view.subviews())
-            all = all.unite(visit(*subview, m, true, plain, reach, sure, moved));
+        for (const auto& subview : view.subviews()) {
+            const Box drawn = visit(*subview, m, true, plain, reach, sure, moved, beneath ? &*beneath : nullptr);
+            all = all.unite(drawn);
+            if (beneath)
+                beneath->drawn = beneath->drawn.unite(drawn);
+        }
         entries[size_t(index)].end = int(entries.size()) - 1;
         entries[size_t(index)].own = own;
         entries[size_t(index)].all = all;
         return all;
+    }
+
+    // The opaque colour a translucent background fills over `ground`, when
+    // it lies there on whole pixels: no shadow or backdrop drawn first, no
+    // edge cut in part by the clip or a mask, nothing drawn over the ground
+    // since.
+    static std::optional<Color> solidOver(const View& view, const Color& background, const cairo_matrix_t& m,
+        const Rect& bounds, const Box& reach, const Box& sure, const Ground& ground)
+    {
+        if (view.layer().shadowOpacity > 0 || dynamic_cast<const VisualEffectView*>(&view))
+            return std::nullopt;
+        const Box box = filled(m, bounds);
+        const Box touches = touched(m, bounds);
+        if (box.left != touches.left || box.top != touches.top || box.right != touches.right || box.bottom != touches.bottom)
+            return std::nullopt;
+        const Box shown = box.intersect(reach);
+        if (!sure.holds(shown) || !ground.box.holds(shown) || ground.drawn.meets(shown))
+            return std::nullopt;
+        return filledOver(ground.colour, background);
     }
 
     // The most of `area` one cover drawn after `index` fills, with no blur
@@ -273,6 +344,8 @@ CoveredViews CoveredViews::find(const View& root, cairo_t* cr, bool placed, cons
     if (walk.covers.empty())
         return found;
     found.m_coversClip = walk.coveredAfter(-1, *clip);
+    for (const auto& [view, colour] : walk.solids)
+        found.m_solids.emplace(view, colour);
     for (size_t i = 0; i < walk.entries.size();) {
         const auto& entry = walk.entries[i];
         if (walk.coveredAfter(entry.end, entry.all)) {

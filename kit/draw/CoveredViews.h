@@ -13,12 +13,19 @@
 // only in part (its edge pixels are partly painted) has the whole pixels
 // the cover fills as a hole its background is not filled in. A blur view drawn in
 // between reads what lies beneath it, so what it can read is kept.
+// A translucent background filled on whole pixels over one colour (its
+// parent's opaque fill, with nothing drawn between) gives one colour too:
+// it is filled as that colour, opaquely, and covers as any cover does (a
+// screen's see-through list over the screen's own ground).
 // `View::isOpaque()` is not asked: it says nothing about what a view paints.
 //
 // The result is exact: every pixel is the one the whole drawing gives. The
 // renderer asks skipOf() for each view as it draws. Main thread only.
 #pragma once
 
+#include "kit/image/Color.h"
+
+#include <optional>
 #include <unordered_map>
 
 typedef struct _cairo cairo_t;
@@ -58,10 +65,19 @@ public:
     // Whether the drawing paints every pixel of the clip over, as a cover
     // would a view drawn before the root: what was there does not show.
     bool coversClip() const { return m_coversClip; }
+    // The opaque colour a translucent background gives over the one colour
+    // beneath it, pixel for pixel: filled in its place, the picture is the
+    // same. None for a view whose background is to be filled as it is.
+    std::optional<Color> solidOf(const View& view) const
+    {
+        auto found = m_solids.find(&view);
+        return found == m_solids.end() ? std::nullopt : std::optional<Color>(found->second);
+    }
 
 private:
     std::unordered_map<const View*, Skip> m_skips;
     std::unordered_map<const View*, Hole> m_holes;
+    std::unordered_map<const View*, Color> m_solids;
     bool m_coversClip = false;
 };
 

@@ -45,8 +45,6 @@ std::optional<Rect> layerReach(const Layer& layer, const Rect& bounds)
     return area;
 }
 
-// A plain view that only fills its background: no look, no drawing of its
-// own or its layer's, no sublayers, shadow or border.
 bool fillsOnly(const View& view)
 {
     const Layer& layer = view.layer();

@@ -25,6 +25,10 @@ double spillOf(const Layer&);
 Rect uniteRects(const Rect&, const Rect&);
 // Where a layer and its sublayers can draw, in the space `bounds` is in.
 std::optional<Rect> layerReach(const Layer&, const Rect& bounds);
+// Whether a view draws nothing of its own but its background: a plain view
+// with no look, no drawing of its own or its layer's, no sublayers, shadow
+// or border.
+bool fillsOnly(const View&);
 // Where a view draws before its subviews (its layer, sublayers and look),
 // in its own bounds space.
 std::optional<Rect> ownReach(const View&, const Rect& bounds);

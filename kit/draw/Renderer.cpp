@@ -525,6 +525,9 @@ void Renderer::drawBody(const View& view, const View::Presentation& shown, Graph
         // Blur views work on what is already drawn beneath them.
         drawBackdrop(view, context);
         auto background = shown.backgroundColor ? shown.backgroundColor : layer.backgroundColor;
+        // A see-through fill over one colour is that colour's blend, filled opaquely.
+        if (auto solid = t_covered ? t_covered->solidOf(view) : std::nullopt)
+            background = solid;
         const CoveredViews::Hole* hole = t_covered ? t_covered->holeOf(view) : nullptr;
         if (hole && background && background->alpha > 0 && shown.cornerRadius <= 0
             && !dynamic_cast<const GradientLayer*>(&layer) && !dynamic_cast<const ShapeLayer*>(&layer))

@@ -26,16 +26,19 @@ std::size_t wholePages(std::size_t bytes)
 }
 
 // What a buffer maps: whole small pages, or whole huge pages when a huge
-// page for the part past the last whole one would leave at most an eighth of
-// it unused. That part in small pages would take a fault for each of its 448
-// to 512 pages at the first fill (a phone's window picture ends 1.8 MiB into
-// its second huge page); in a huge page it takes one, for at most 256 KiB
-// more. A shorter part stays in small pages: a huge page for it would cost a
-// held 1280x720 picture half a megabyte.
+// page for the part past the last whole one would leave at most a quarter of
+// it unused. That part in small pages takes a fault for each of its 384 to
+// 512 pages at the first fill; on a virtual machine the first write to each
+// costs microseconds even when the page was mapped ahead (some 2 ms for a
+// 1280x720 picture's 372, where clearing its unused half megabyte takes
+// well under one; a 40-slide score video is 2 % quicker on one core, for
+// 15 MiB more at its peak). In a huge page it takes one. A shorter part
+// stays in small pages: a huge page for it would cost a held picture more
+// than half a megabyte.
 std::size_t mappedLength(std::size_t bytes)
 {
     const std::size_t tail = bytes % hugePixelBytes;
-    if (tail > 0 && hugePixelBytes - tail <= hugePixelBytes / 8)
+    if (tail > 0 && hugePixelBytes - tail <= hugePixelBytes / 4)
         return bytes - tail + hugePixelBytes;
     return wholePages(bytes);
 }

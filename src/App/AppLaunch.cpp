@@ -34,7 +34,9 @@ void AppLaunch::run()
     KIT_ASSERT_MAIN_THREAD();
     // What a killed run left in its scratch folder: takes it was recording
     // become voice records; files it was writing go. Nothing else is looked at.
-    TakeRecovery::recoverInterruptedTakes();
+    // No records list shows before the first frame is on screen, and looking
+    // costs the launch the scratch folders' making and reading.
+    kit::firstFrame().afterShown([] { TakeRecovery::recoverInterruptedTakes(); });
     // Removing files can wait on the disk (a filesystem that discards freed
     // blocks as it frees them), and nobody needs them gone before the first
     // frame is on screen.

@@ -1,12 +1,14 @@
 // What the launch does with files: it recovers what a killed run left of
-// its own scratch files, and nothing a user imported, whatever its name,
-// stops it or is taken for scratch.
+// its own scratch files (once the first frame is on screen), and nothing a
+// user imported, whatever its name, stops it or is taken for scratch.
 #include "ShellTestSupport.h"
 
 #include "App/OpenedFile.h"
 #include "Core/QelCoreDataModel.h"
 #include "kit/base/AppPaths.h"
+#include "kit/base/FirstFrame.h"
 #include "kit/base/ScratchFolder.h"
+#include "kit/playback/AudioRecorder.h"
 #include "kit/testing/ChildProcess.h"
 
 #include "../kit_media/MediaFixtures.h"
@@ -128,4 +130,27 @@ TEST_F(LaunchRecoveryTest, TheLaunchSweepsWhatAGoneRunWasWriting)
     EXPECT_TRUE(fs::exists(liveFile)) << "a live run's scratch stays";
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty()) << "its take held nothing to recover";
+}
+
+// A take a killed run was recording becomes a voice record once the first
+// frame is on screen, not before: the launch draws first.
+TEST_F(LaunchRecoveryTest, AKilledRunsTakeIsRecoveredOnceTheFirstFrameIsShown)
+{
+    kit::testing::ChildProcess child(TAKE_CHILD_PROGRAM, { home.string(), "1.5" });
+    ASSERT_TRUE(child.readLine()) << "the child recorded";
+    ASSERT_TRUE(child.kill());
+    ASSERT_EQ(kit::AudioRecorder::interruptedTakes().size(), 1u);
+
+    kit::firstFrame().expect();
+    writeManifest(manifest());
+    launch();
+    EXPECT_EQ(kit::AudioRecorder::interruptedTakes().size(), 1u) << "left until the first frame is shown";
+    EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty());
+
+    kit::firstFrame().drawn();
+    kit::firstFrame().shown();
+    EXPECT_TRUE(kit::AudioRecorder::interruptedTakes().empty());
+    const auto items = QelCoreDataModel::shared().loadAllMediaItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->type, "record");
 }

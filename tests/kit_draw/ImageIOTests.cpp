@@ -164,16 +164,13 @@ TEST(ImageIO, NewImagesOfEverySizeStartClear)
         }
 }
 
-// A picture gives back all the memory it took: once it is gone, no page of
-// it stays mapped, whichever way its last part was mapped (a part past the
-// last whole huge page takes a huge page of its own when it is half of one
-// or more: a phone's window, a 720p frame; else small pages: a notch phone's
-// window, a picture just past a huge page; a pad's window has none). Memory
-// left mapped would grow the program at every frame size.
 // A picture of a huge page or more maps its last part in a huge page only
-// when that adds at most an eighth of one (the phone's window picture), else
-// in small pages (a 1280x720 picture, held by the dozen while a score video
-// is made); gone, it leaves none of them mapped.
+// when that adds at most a quarter of one (the phone's window picture, a
+// 1280x720 slide of a score video, which would otherwise take a fault at
+// each of 372 small pages as it is decoded), else in small pages (a notch
+// phone's window, a 1280x700 picture, one just past a huge page; a pad's
+// window has no last part); gone, it leaves none of them mapped: memory left
+// mapped would grow the program at every frame size.
 TEST(ImageIO, APictureMapsItsLastPartByItsSizeAndLeavesNoPageMappedWhenGone)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -183,7 +180,7 @@ TEST(ImageIO, APictureMapsItsLastPartByItsSizeAndLeavesNoPageMappedWhenGone)
         bool lastPartInAHugePage;
     };
     for (auto [width, height, lastPartInAHugePage] : { Case { 750, 1334, true }, Case { 1125, 2436, false },
-             Case { 1536, 2048, false }, Case { 1280, 720, false }, Case { 1024, 513, false } }) {
+             Case { 1536, 2048, false }, Case { 1280, 720, true }, Case { 1280, 700, false }, Case { 1024, 513, false } }) {
         const size_t bytes = size_t(width) * size_t(height) * 4;
         const size_t smallPages = (bytes + page - 1) / page * page;
         const size_t reach = lastPartInAHugePage ? (bytes / huge + 1) * huge : smallPages;

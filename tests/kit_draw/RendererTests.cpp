@@ -792,6 +792,91 @@ TEST_F(RendererTest, APlainFillUnderAnOpaqueViewOfItsFrameIsLeftOut)
     }
 }
 
+// A see-through background filled on whole pixels over one colour (its
+// parent's fill, with nothing drawn there since) is filled as the colour
+// the two make, opaquely: the picture is the one all the fills drawn in
+// turn give, pixel for pixel. One cut in part at its edges, over something
+// else drawn first or over a parent that draws more is filled as it is.
+TEST_F(RendererTest, ASeeThroughFillOverOneColourIsFilledAsTheColourTheyMake)
+{
+    struct Case {
+        const char* name;
+        Color parent;
+        Rect child;
+        Rect sibling; // drawn before the child, in the parent; none when empty
+        bool parentDrawsMore;
+        bool solid;
+    };
+    const Color screen = Color::fromRGB(0x1c1c1c);
+    const Color list = Color::rgba(0.11, 0.11, 0.11, 0.9);
+    const Rect whole { 0, 16, 80, 64 };
+    const Case cases[] = {
+        { "over its parent's fill", screen, whole, {}, false, true },
+        { "over a see-through parent over the root", Color::rgba(0.2, 0.6, 0.9, 0.37), whole, {}, false, true },
+        { "on half points, whole pixels at scale 2", screen, { 0.5, 16.5, 79.5, 63 }, {}, false, true },
+        { "beside an earlier sibling", screen, whole, { 0, 0, 10, 10 }, false, true },
+        { "at a fractional frame", screen, { 0.25, 16, 80, 64 }, {}, false, false },
+        { "over an earlier sibling", screen, whole, { 20, 30, 10, 10 }, false, false },
+        { "over a parent that draws more", screen, whole, {}, true, false },
+    };
+    const Rect parentFrame { 10, 10, 80, 80 };
+    const Rect drawnByParent { 5, 40, 30, 30 };
+    const Color blue = Color::fromRGB(0x2040e0), orange = Color::fromRGB(0xf08020);
+    for (const auto& one : cases) {
+        root = std::make_shared<View>(Rect { 0, 0, 100, 100 });
+        root->setBackgroundColor(Color::white());
+        auto parent = add(parentFrame, one.parent);
+        if (one.parentDrawsMore)
+            parent->layer().drawer = [&](kit::GraphicsContext& context, const Rect&) {
+                context.setFillColor(orange);
+                context.fillRect(drawnByParent);
+            };
+        if (!one.sibling.isEmpty())
+            add(one.sibling, blue, parent);
+        auto child = add(one.child, list, parent);
+
+        std::optional<Color> solid;
+        auto drawn = std::make_shared<kit::Image>(200, 200, 2.0);
+        kit::drawIntoPixels(drawn->data(), 200, 200, drawn->stride(), [&](cairo_t* cr) {
+            cairo_scale(cr, 2, 2);
+            solid = kit::CoveredViews::find(*root, cr, true).solidOf(*child);
+            kit::GraphicsContext context(cr, 2);
+            kit::Renderer::drawView(*root, context);
+        });
+        EXPECT_EQ(solid.has_value(), one.solid) << one.name;
+
+        // Every fill drawn whole, in turn.
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 200);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 2, 2);
+        auto fill = [&](const Rect& r, const Color& c) {
+            cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+            cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+            cairo_fill(cr);
+        };
+        fill({ 0, 0, 100, 100 }, Color::white());
+        fill(parentFrame, one.parent);
+        if (one.parentDrawsMore)
+            fill(drawnByParent.offsetBy(10, 10), orange);
+        if (!one.sibling.isEmpty())
+            fill(one.sibling.offsetBy(10, 10), blue);
+        fill(one.child.offsetBy(10, 10), list);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const auto* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                uint32_t expected;
+                std::memcpy(&expected, data + y * stride + x * 4, 4);
+                differing += drawn->pixel(x, y) != expected;
+            }
+        cairo_surface_destroy(surface);
+        EXPECT_EQ(differing, 0) << one.name;
+    }
+}
+
 // A view whose own drawing its subviews paint over draws its subviews and
 // border only; a subview that leaves an edge of it showing leaves it drawn.
 TEST_F(RendererTest, AViewsOwnDrawingUnderAnOpaqueSubviewIsLeftOut)
