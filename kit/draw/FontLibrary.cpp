@@ -9,6 +9,9 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
@@ -166,6 +169,35 @@ void warm(PangoFontMap* map, const FontSpec& spec)
     g_object_unref(context);
 }
 
+// Where the icon fonts' folders of links go: the user's cache, shared by
+// every run and app home (fontconfig keeps one reading of each folder).
+std::optional<std::filesystem::path> iconFontFolders()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return std::filesystem::path(cache) / "kickmora" / "icon-fonts";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".cache" / "kickmora" / "icon-fonts";
+    return std::nullopt;
+}
+
+// Registers every font in a folder for this process (fontconfig reads its
+// cache of the folder, or the folder and then writes that cache).
+bool addFontFolder(const std::filesystem::path& folder)
+{
+    bool added = false;
+    {
+        std::lock_guard lock(fontconfigMutex());
+        added = FcConfigAppFontAddDir(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(folder.c_str())) == FcTrue;
+    }
+    if (added) {
+        auto& caches = lookupCaches();
+        std::lock_guard lock(caches.mutex);
+        caches.families.clear();
+        caches.faces.clear();
+    }
+    return added;
+}
+
 std::thread& setUpAheadThread()
 {
     // Never destroyed: a thread left unjoined must not end the process here.
@@ -186,8 +218,13 @@ void FontLibrary::setUp()
     static std::once_flag once;
     std::call_once(once, [] {
         setUpSystemFonts();
-        for (auto& file : IconFont::fontFiles())
-            addFontFile(file.string());
+        // As a folder of links, whose reading fontconfig keeps; else file by file.
+        const auto files = IconFont::fontFiles();
+        const auto root = iconFontFolders();
+        const auto folder = root ? IconFont::fontFolder(files, *root) : std::nullopt;
+        if (!folder || !addFontFolder(*folder))
+            for (auto& file : files)
+                addFontFile(file.string());
         // No Pango font map has been made yet to be told of the files:
         // each is made once this is done (createContext, or a layout's
         // own), and reads fontconfig as it is then. (Pango's default map

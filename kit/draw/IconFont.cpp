@@ -6,9 +6,13 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace kit {
 
@@ -119,6 +123,61 @@ std::vector<fs::path> IconFont::fontFiles()
         if (fs::is_regular_file(*folder / "webfonts" / name, ec))
             files.push_back(*folder / "webfonts" / name);
     return files;
+}
+
+std::optional<fs::path> IconFont::fontFolder(const std::vector<fs::path>& files, const fs::path& under)
+{
+    if (files.empty())
+        return std::nullopt;
+    std::error_code ec;
+    std::vector<fs::path> targets;
+    std::uint64_t key = 14695981039346656037ull; // FNV-1a over each file's path, size and time
+    auto mix = [&key](const std::string& bytes) {
+        for (unsigned char c : bytes) {
+            key ^= c;
+            key *= 1099511628211ull;
+        }
+        key ^= 0xff; // ends each part
+        key *= 1099511628211ull;
+    };
+    for (const auto& file : files) {
+        const fs::path target = fs::absolute(file, ec);
+        const auto size = ec ? 0 : fs::file_size(target, ec);
+        const auto written = ec ? fs::file_time_type {} : fs::last_write_time(target, ec);
+        if (ec)
+            return std::nullopt;
+        mix(target.string());
+        mix(std::to_string(size));
+        mix(std::to_string(written.time_since_epoch().count()));
+        targets.push_back(target);
+    }
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(key));
+    const fs::path folder = under / name;
+    if (fs::is_directory(folder, ec))
+        return folder;
+    // Made beside it and renamed into place: a program starting meanwhile
+    // never reads it half made.
+    fs::create_directories(under, ec);
+    const fs::path making = under / (std::string(name) + ".making-" + std::to_string(::getpid()));
+    fs::remove_all(making, ec);
+    if (!fs::create_directory(making, ec) || ec)
+        return std::nullopt;
+    for (const auto& target : targets) {
+        fs::create_symlink(target, making / target.filename(), ec);
+        if (ec) {
+            fs::remove_all(making, ec);
+            return std::nullopt;
+        }
+    }
+    fs::rename(making, folder, ec);
+    if (ec) {
+        // Another program made it first.
+        fs::remove_all(making, ec);
+        if (!fs::is_directory(folder, ec))
+            return std::nullopt;
+    }
+    return folder;
 }
 
 std::optional<char32_t> IconFont::codePoint(const std::string& codeName, IconStyle style)

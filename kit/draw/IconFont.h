@@ -4,7 +4,8 @@
 // The package is found through $KICKMORA_FONTAWESOME (its root folder) or,
 // failing that, at .deps/fontawesome/node_modules/@fortawesome/fontawesome-free
 // in a folder above the program or the working directory. Its TTF files are
-// registered with fontconfig (FontLibrary::setUp) and its metadata gives
+// registered with fontconfig (FontLibrary::setUp), as a folder of links in
+// the user's cache when one can be made, and its metadata gives
 // each code name ("star", "play", "github", and older alias names) the
 // styles it exists in. A lookup fails for an unknown name, for a style the
 // icon does not have, and when the package is missing.
@@ -27,6 +28,14 @@ public:
     static std::optional<std::filesystem::path> packageFolder();
     // The style TTFs present in the package (solid, regular, brands).
     static std::vector<std::filesystem::path> fontFiles();
+    // A folder of links to exactly these files, under `under`, named for the
+    // files as they are now (path, size, modification time) and made when
+    // missing; none when it cannot be. Fontconfig keeps what it reads of a
+    // folder in its cache, where reading the files themselves takes
+    // milliseconds at every start; a changed file gets another folder, so a
+    // stale reading is never used.
+    static std::optional<std::filesystem::path> fontFolder(
+        const std::vector<std::filesystem::path>& files, const std::filesystem::path& under);
 
     // The code point of an icon in a style.
     static std::optional<char32_t> codePoint(const std::string& codeName, IconStyle);

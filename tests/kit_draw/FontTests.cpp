@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <set>
 #include <string>
@@ -17,6 +20,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,8 +137,12 @@ TEST(FontLibrary, ASetUpBegunAheadIsTheWholeSetUp)
             if (FcPatternGetString(application->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file)
                 added.insert(reinterpret_cast<const char*>(file));
         }
-    for (auto& file : IconFont::fontFiles())
-        EXPECT_TRUE(added.contains(file.string())) << file;
+    // Each icon font file, by its own path or through a link to it.
+    for (auto& file : IconFont::fontFiles()) {
+        std::error_code ec;
+        EXPECT_TRUE(std::any_of(added.begin(), added.end(), [&](const std::string& path) { return std::filesystem::equivalent(path, file, ec); }))
+            << file;
+    }
     EXPECT_EQ(FontLibrary::family("Font Awesome 6 Free"), "Font Awesome 6 Free");
 }
 
@@ -352,3 +360,42 @@ TEST(FontMapAhead, AHostEndingWithoutTextEndsTheWarming)
 }
 
 } // namespace
+
+// The icon fonts reach fontconfig as a folder of links to their files, so
+// its reading of them is kept between starts: the same files give the same
+// folder, and a file that changes (in size, or only in time) another one,
+// whose reading is made afresh. The links lead to the files.
+TEST(IconFont, AFolderOfLinksFollowsItsFilesAsTheyAre)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("icon-folders-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path files = root / "files", under = root / "folders";
+    fs::create_directories(files);
+    std::ofstream(files / "solid.ttf") << "solid";
+    std::ofstream(files / "brands.ttf") << "brands";
+    const std::vector<fs::path> fonts { files / "solid.ttf", files / "brands.ttf" };
+
+    const auto first = kit::IconFont::fontFolder(fonts, under);
+    ASSERT_TRUE(first);
+    std::set<std::string> linked;
+    for (const auto& entry : fs::directory_iterator(*first)) {
+        EXPECT_TRUE(fs::is_symlink(entry.symlink_status()));
+        EXPECT_TRUE(fs::equivalent(entry.path(), files / entry.path().filename()));
+        linked.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(linked, (std::set<std::string> { "solid.ttf", "brands.ttf" }));
+    EXPECT_EQ(kit::IconFont::fontFolder(fonts, under), first) << "the same files, the same folder";
+
+    std::ofstream(files / "brands.ttf", std::ios::app) << " and more";
+    const auto grown = kit::IconFont::fontFolder(fonts, under);
+    ASSERT_TRUE(grown);
+    EXPECT_NE(*grown, *first);
+
+    fs::last_write_time(files / "solid.ttf", fs::last_write_time(files / "solid.ttf") - std::chrono::hours(1));
+    const auto touched = kit::IconFont::fontFolder(fonts, under);
+    ASSERT_TRUE(touched);
+    EXPECT_NE(*touched, *grown);
+    EXPECT_TRUE(fs::equivalent(*touched / "brands.ttf", files / "brands.ttf"));
+    fs::remove_all(root);
+}
