@@ -180,14 +180,14 @@ std::optional<std::filesystem::path> iconFontFolders()
     return std::nullopt;
 }
 
-// Registers every font in a folder for this process (fontconfig reads its
-// cache of the folder, or the folder and then writes that cache).
-bool addFontFolder(const std::filesystem::path& folder)
+// Registers fonts for this process by `add` (a file, or every font in a
+// folder), and forgets the lookups made without them.
+bool addFonts(FcBool (*add)(FcConfig*, const FcChar8*), const char* path)
 {
     bool added = false;
     {
         std::lock_guard lock(fontconfigMutex());
-        added = FcConfigAppFontAddDir(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(folder.c_str())) == FcTrue;
+        added = add(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path)) == FcTrue;
     }
     if (added) {
         auto& caches = lookupCaches();
@@ -196,6 +196,13 @@ bool addFontFolder(const std::filesystem::path& folder)
         caches.faces.clear();
     }
     return added;
+}
+
+// Every font in a folder (fontconfig reads its cache of the folder, or the
+// folder and then writes that cache).
+bool addFontFolder(const std::filesystem::path& folder)
+{
+    return addFonts(FcConfigAppFontAddDir, folder.c_str());
 }
 
 std::thread& setUpAheadThread()
@@ -251,18 +258,7 @@ void FontLibrary::joinSetUpAhead()
 
 bool FontLibrary::addFontFile(const std::string& path)
 {
-    bool added = false;
-    {
-        std::lock_guard lock(fontconfigMutex());
-        added = FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
-    }
-    if (added) {
-        auto& caches = lookupCaches();
-        std::lock_guard lock(caches.mutex);
-        caches.families.clear();
-        caches.faces.clear();
-    }
-    return added;
+    return addFonts(FcConfigAppFontAddFile, path.c_str());
 }
 
 std::optional<std::string> FontLibrary::family(const std::string& name)

@@ -106,6 +106,23 @@ protected:
         parent.addSubview(part);
         return part;
     }
+    // A window of stripes under a blurred panel (a blur of a part seen alone
+    // differs from the whole's there), and a clear screen over them all.
+    struct StripedFeed {
+        std::shared_ptr<kit::View> feed;
+        std::shared_ptr<kit::View> screen;
+    };
+    StripedFeed placeStripedFeedUnderABlur()
+    {
+        placeWindow();
+        auto feed = addPart(*window, window->bounds(), 0x3366cc);
+        for (int stripe = 0; stripe < 33; ++stripe)
+            addPart(*feed, { 0, 20.0 * stripe, 375, 10 }, stripe % 2 ? 0xffcc00 : 0x112233);
+        addBlur({ 0, 400, 375, 160 });
+        auto screen = std::make_shared<kit::View>(window->bounds());
+        window->addSubview(screen);
+        return { feed, screen };
+    }
     // The loop's first frame, drawn whole; with `keepPixels`, then one drawn
     // by parts, which asks a worker for the pixels of what lies beneath the
     // next move, and the wait until they are ready.
@@ -1023,14 +1040,7 @@ TEST_F(FrameLoopTest, ATickingLabelOverACornerPictureLeavesTheBlurBeneathBe)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        placeWindow();
-        auto feed = addPart(*window, window->bounds(), 0x3366cc);
-        // Stripes: the blur of a part seen alone differs from the whole's.
-        for (int stripe = 0; stripe < 33; ++stripe)
-            addPart(*feed, { 0, 20.0 * stripe, 375, 10 }, stripe % 2 ? 0xffcc00 : 0x112233);
-        addBlur({ 0, 400, 375, 160 });
-        auto screen = std::make_shared<kit::View>(window->bounds());
-        window->addSubview(screen);
+        auto [feed, screen] = placeStripedFeedUnderABlur();
         // The player clips what it holds to the picture's bounds.
         const kit::Rect cornerFrame { 180, 380, 180, 110 };
         auto player = std::make_shared<kit::View>(cornerFrame);
@@ -1093,13 +1103,7 @@ TEST_F(FrameLoopTest, ControlsFadingOnACornerPlayerDrawOnlyThePlayersPartOverThe
 {
     for (bool slides : { false, true }) {
         SCOPED_TRACE(slides ? "sliding up off the panel" : "in place");
-        placeWindow();
-        auto feed = addPart(*window, window->bounds(), 0x3366cc);
-        for (int stripe = 0; stripe < 33; ++stripe)
-            addPart(*feed, { 0, 20.0 * stripe, 375, 10 }, stripe % 2 ? 0xffcc00 : 0x112233);
-        addBlur({ 0, 400, 375, 160 });
-        auto screen = std::make_shared<kit::View>(window->bounds());
-        window->addSubview(screen);
+        auto screen = placeStripedFeedUnderABlur().screen;
         auto player = std::make_shared<kit::View>(kit::Rect { 180, 380, 180, 110 });
         screen->addSubview(player);
         player->addSubview(std::make_shared<NamedPicture>(kit::Rect { 0, 0, 180, 110 }));
