@@ -24,8 +24,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -355,6 +357,41 @@ std::vector<Rect> pixelsOf(const std::vector<Rect>& points, const Rect& frame, d
     return pixels;
 }
 
+// Pixels past a part's edge that it is drawn with (and that are then put back).
+constexpr int kEdgeReach = 2;
+
+// Draws into `picture` within `area` (pixels; `draw` gets a context clipped
+// a little wider, in pixels) and leaves every pixel outside `area` as it was.
+// Where a shape's edge crosses a clip's side, Cairo covers the pixels there
+// unlike a drawing without that side: a round button's edge at a part's edge
+// column came out a grey level off a whole drawing. Drawn past the part, an
+// edge running nearly upright crosses the clip's side outside it; what the
+// drawing left there is put back.
+void drawWithin(Image& picture, const Rect& area, const std::function<void(cairo_t*)>& draw)
+{
+    const Rect all(0, 0, picture.pixelWidth(), picture.pixelHeight());
+    const Rect reach = area.insetBy(-kEdgeReach, -kEdgeReach).intersection(all);
+    const auto ring = borderAround(reach, area);
+    std::vector<uint8_t> kept;
+    auto each = [&](auto&& row) {
+        size_t at = 0;
+        for (const Rect& strip : ring) {
+            const size_t left = size_t(strip.x()) * 4, bytes = size_t(strip.width()) * 4;
+            for (int y = int(strip.minY()); y < int(strip.maxY()); ++y, at += bytes)
+                row(picture.data() + size_t(y) * picture.stride() + left, at, bytes);
+        }
+        return at;
+    };
+    kept.resize(each([](uint8_t*, size_t, size_t) { }));
+    each([&](uint8_t* pixels, size_t at, size_t bytes) { std::memcpy(kept.data() + at, pixels, bytes); });
+    drawIntoPixels(picture.data(), picture.pixelWidth(), picture.pixelHeight(), picture.stride(), [&](cairo_t* cr) {
+        cairo_rectangle(cr, reach.x(), reach.y(), reach.width(), reach.height());
+        cairo_clip(cr);
+        draw(cr);
+    });
+    each([&](uint8_t* pixels, size_t at, size_t bytes) { std::memcpy(pixels, kept.data() + at, bytes); });
+}
+
 } // namespace
 
 // A picture made on a worker with its pages brought in; taken once, by the
@@ -681,9 +718,7 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
     }
     Image& picture = *m_beneath->picture;
     for (const Rect& area : redraw)
-        drawIntoPixels(picture.data(), width, height, picture.stride(), [&](cairo_t* cr) {
-            cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
-            cairo_clip(cr);
+        drawWithin(picture, area, [&](cairo_t* cr) {
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
             cairo_scale(cr, scale, scale);
@@ -997,21 +1032,18 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
                 std::memcpy(m_picture->data() + size_t(y) * m_picture->stride() + left,
                     under.data() + size_t(y) * under.stride() + left, bytes);
         }
-        drawIntoPixels(m_picture->data(), m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->stride(),
-            [&](cairo_t* cr) {
-                cairo_rectangle(cr, part.area.x(), part.area.y(), part.area.width(), part.area.height());
-                cairo_clip(cr);
-                if (!part.overBeneath) {
-                    cairo_set_source_rgb(cr, 0, 0, 0);
-                    cairo_paint(cr);
-                }
-                cairo_scale(cr, scale, scale);
-                GraphicsContext context(cr, scale);
-                if (part.front)
-                    Renderer::drawView(*window, context, *part.front);
-                else
-                    Renderer::drawView(*window, context);
-            });
+        drawWithin(*m_picture, part.area, [&](cairo_t* cr) {
+            if (!part.overBeneath) {
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_paint(cr);
+            }
+            cairo_scale(cr, scale, scale);
+            GraphicsContext context(cr, scale);
+            if (part.front)
+                Renderer::drawView(*window, context, *part.front);
+            else
+                Renderer::drawView(*window, context);
+        });
         changed = changed.isEmpty() ? part.area : uniteRects(changed, part.area);
     }
     if (record)

@@ -422,6 +422,45 @@ TEST_F(FrameLoopTest, APictureOrAGradientCutByTheChangedPartsIsAsAWholeDrawing)
     }
 }
 
+// A disc with a small view moving along its sides (a spinner beside a round
+// button): the parts drawn again cut the disc's edge where it runs nearly
+// upright, wherever the part's edge meets it, and every frame is the whole
+// drawing to the bit (a part drawn alone once came out a grey level off at
+// its edge columns there).
+TEST_F(FrameLoopTest, ADiscsSideCutByTheChangedPartsIsAsAWholeDrawing)
+{
+    const kit::Rect disc { 13.5, 300.25, 130, 130 };
+    auto round = std::make_shared<kit::View>(disc);
+    round->setBackgroundColor(kit::Color::white());
+    round->layer().cornerRadius = 65;
+    window->addSubview(round);
+    auto marker = std::make_shared<kit::View>(kit::Rect { 0, 0, 5, 5 });
+    marker->setBackgroundColor(kit::Color::fromRGB(0x3366cc, 0.5));
+    window->addSubview(marker);
+    kit::FrameLoop partLoop;
+    kit::Rect changed;
+    ASSERT_TRUE(partLoop.runTurn());
+    partLoop.drawFrame(2, &changed);
+    int differing = 0;
+    for (double side : { disc.minX(), disc.maxX() })
+        for (double y = disc.midY() - 30; y < disc.midY() + 30; y += 7.3)
+            for (double x = side - 9; x < side + 4; x += 0.7) {
+                kit::mainQueue().async([&] { marker->setFrame({ x, y, 5, 5 }); });
+                ASSERT_TRUE(partLoop.runTurn());
+                picture = partLoop.drawFrame(2, &changed);
+                ASSERT_LT(changed.width() * changed.height(), picture->pixelWidth() * picture->pixelHeight() / 4)
+                    << "drawn by parts";
+                kit::FrameLoop fresh;
+                auto whole = fresh.drawFrame(2);
+                if (std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0
+                    && ++differing <= 3)
+                    ADD_FAILURE() << "the marker at " << x << "," << y << ": the frame drawn over " << changed.x() << ","
+                                  << changed.y() << " " << changed.width() << "x" << changed.height()
+                                  << " is not the whole drawing";
+            }
+    EXPECT_EQ(differing, 0);
+}
+
 // A named view under another one: its part is drawn with what lies over it,
 // also when that hides all of it (a video under a screen put over it).
 TEST_F(FrameLoopTest, AViewsPartIsDrawnWithWhatLiesOverIt)
