@@ -361,17 +361,17 @@ std::vector<Rect> pixelsOf(const std::vector<Rect>& points, const Rect& frame, d
 constexpr int kEdgeReach = 2;
 
 // Draws into `picture` within `area` (pixels; `draw` gets a context clipped
-// a little wider, in pixels) and leaves every pixel outside `area` as it was.
+// `reach` pixels wider) and leaves every pixel outside `area` as it was.
 // Where a shape's edge crosses a clip's side, Cairo covers the pixels there
 // unlike a drawing without that side: a round button's edge at a part's edge
 // column came out a grey level off a whole drawing. Drawn past the part, an
 // edge running nearly upright crosses the clip's side outside it; what the
 // drawing left there is put back.
-void drawWithin(Image& picture, const Rect& area, const std::function<void(cairo_t*)>& draw)
+void drawWithin(Image& picture, const Rect& area, int reach, const std::function<void(cairo_t*)>& draw)
 {
     const Rect all(0, 0, picture.pixelWidth(), picture.pixelHeight());
-    const Rect reach = area.insetBy(-kEdgeReach, -kEdgeReach).intersection(all);
-    const auto ring = borderAround(reach, area);
+    const Rect clip = area.insetBy(-reach, -reach).intersection(all);
+    const auto ring = borderAround(clip, area);
     std::vector<uint8_t> kept;
     auto each = [&](auto&& row) {
         size_t at = 0;
@@ -385,7 +385,7 @@ void drawWithin(Image& picture, const Rect& area, const std::function<void(cairo
     kept.resize(each([](uint8_t*, size_t, size_t) { }));
     each([&](uint8_t* pixels, size_t at, size_t bytes) { std::memcpy(kept.data() + at, pixels, bytes); });
     drawIntoPixels(picture.data(), picture.pixelWidth(), picture.pixelHeight(), picture.stride(), [&](cairo_t* cr) {
-        cairo_rectangle(cr, reach.x(), reach.y(), reach.width(), reach.height());
+        cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
         cairo_clip(cr);
         draw(cr);
     });
@@ -718,7 +718,7 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
     }
     Image& picture = *m_beneath->picture;
     for (const Rect& area : redraw)
-        drawWithin(picture, area, [&](cairo_t* cr) {
+        drawWithin(picture, area, kEdgeReach, [&](cairo_t* cr) {
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
             cairo_scale(cr, scale, scale);
@@ -932,6 +932,10 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
         Rect area;                 // pixels
         std::shared_ptr<View> front; // drawn from, when it covers its part opaquely
         bool overBeneath = false;    // drawn from `front` over the picture of what lies beneath it
+        // Drawn past its edge (pixels, put back after): a named view's part
+        // is not, so a video picture filling it is sampled only inside it
+        // (sampled past its own edge, Cairo takes a slower way).
+        int reach = kEdgeReach;
     };
     std::vector<Part> parts;
     for (const auto& view : m_parts) {
@@ -953,16 +957,16 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             std::floor(exact.maxY() + 0.01) - std::ceil(exact.minY() - 0.01));
         std::vector<Part> pieces;
         if (front && (inner.width() <= 0 || inner.height() <= 0)) {
-            pieces.push_back({ outer, nullptr });
+            pieces.push_back({ outer, nullptr, false, 0 });
         } else if (front) {
-            pieces.push_back({ inner, view });
+            pieces.push_back({ inner, view, false, 0 });
             for (const Rect& edge : borderAround(outer, inner))
-                pieces.push_back({ edge, nullptr });
+                pieces.push_back({ edge, nullptr, false, 0 });
         } else {
             pieces.push_back({ Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
                                    std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2,
                                    std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2),
-                nullptr });
+                nullptr, false, 0 });
         }
         for (Part& piece : pieces) {
             piece.area = piece.area.intersection(all);
@@ -1032,7 +1036,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
                 std::memcpy(m_picture->data() + size_t(y) * m_picture->stride() + left,
                     under.data() + size_t(y) * under.stride() + left, bytes);
         }
-        drawWithin(*m_picture, part.area, [&](cairo_t* cr) {
+        drawWithin(*m_picture, part.area, part.reach, [&](cairo_t* cr) {
             if (!part.overBeneath) {
                 cairo_set_source_rgb(cr, 0, 0, 0);
                 cairo_paint(cr);
