@@ -9,6 +9,7 @@
 #include <unicode/udat.h>
 
 #include <cmath>
+#include <vector>
 
 namespace kit {
 
@@ -91,6 +92,39 @@ void DateFormatter::setLocale(Locale locale)
 }
 
 void DateFormatter::changed() { m_formats.reset(); }
+
+namespace {
+
+// A thread uses few patterns and zones at once; the oldest goes first.
+constexpr size_t keptPerThread = 8;
+
+struct KeptFormatter {
+    std::string pattern;
+    // Held, so the zone compared by address stays this one.
+    TimeZone zone;
+    DateFormatter formatter;
+};
+
+thread_local std::vector<std::unique_ptr<KeptFormatter>> t_kept;
+
+} // namespace
+
+const DateFormatter& DateFormatter::forThisThread(const std::string& pattern, const TimeZone& zone)
+{
+    const Locale locale = Locale::current();
+    const icu::TimeZone* rules = &detail::TimeZoneAccess::zone(zone);
+    for (const auto& kept : t_kept) {
+        if (&detail::TimeZoneAccess::zone(kept->zone) == rules && kept->pattern == pattern && kept->formatter.locale() == locale)
+            return kept->formatter;
+    }
+    if (t_kept.size() == keptPerThread)
+        t_kept.erase(t_kept.begin());
+    auto kept = std::make_unique<KeptFormatter>(KeptFormatter { pattern, zone, DateFormatter(pattern) });
+    kept->formatter.setTimeZone(zone);
+    kept->formatter.setLocale(locale);
+    t_kept.push_back(std::move(kept));
+    return t_kept.back()->formatter;
+}
 
 const DateFormatter::Formats* DateFormatter::formats() const
 {

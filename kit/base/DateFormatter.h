@@ -12,7 +12,8 @@
 // field reads hours as morning hours.
 //
 // A formatter keeps ICU objects it reuses between calls, so one formatter
-// must be used by one thread at a time; make one per queue or per use.
+// must be used by one thread at a time; make one per queue or per use, or
+// take the calling thread's own with forThisThread().
 #pragma once
 
 #include "kit/base/Date.h"
@@ -34,6 +35,14 @@ public:
     ~DateFormatter();
     DateFormatter(DateFormatter&&) noexcept;
     DateFormatter& operator=(DateFormatter&&) noexcept;
+
+    // A formatter for `pattern` in `zone` and the device locale, kept by the
+    // calling thread and handed out again while the three are the same (a
+    // zone is the same while it is the same value: current() until
+    // setCurrent()). For code that reads or writes many dates from any
+    // thread, where making the formatter would cost more than its use. The
+    // reference holds until this thread's next call.
+    static const DateFormatter& forThisThread(const std::string& pattern, const TimeZone& zone);
 
     void setDateFormat(std::string pattern);
     const std::string& dateFormat() const { return m_pattern; }

@@ -6,6 +6,7 @@
 #include "Sports/Data/FootballAPIModel.h"
 #include "Sports/Data/FootballDBModel.h"
 #include "kit/base/Checks.h"
+#include "kit/base/FirstFrame.h"
 #include "kit/base/Log.h"
 #include "kit/net/Url.h"
 #include "Core/CoreDataModel.h"
@@ -438,6 +439,15 @@ void HomeFeedLoader::loadCategory(const PlaylistItem& section)
 }
 
 void HomeFeedLoader::loadUpcomingMatches(const PlaylistItem& section)
+{
+    // The list comes after the first frame: reading it (the reminders set,
+    // each kick-off moved into the device zone, the date library's first
+    // use) would share the processors with drawing that frame, and a quick
+    // local read would at times land in the frame, with its cards to draw.
+    kit::firstFrame().afterShown(kit::weakBind(*this, [section](HomeFeedLoader& self) { self.readUpcomingMatches(section); }));
+}
+
+void HomeFeedLoader::readUpcomingMatches(const PlaylistItem& section)
 {
     auto node = databaseChild(section.key);
     if (!node)

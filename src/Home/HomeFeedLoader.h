@@ -145,6 +145,7 @@ private:
     void loadSchedule(const PlaylistItem& section);
     void loadCategory(const PlaylistItem& section);
     void loadUpcomingMatches(const PlaylistItem& section);
+    void readUpcomingMatches(const PlaylistItem& section);
     void loadHighlight(size_t index, const PlaylistItem& section);
     void loadFirebaseRadio(const std::string& key);
     void loadSound(const PlaylistItem& section);

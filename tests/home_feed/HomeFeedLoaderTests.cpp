@@ -8,6 +8,7 @@
 #include "Video/YoutubeModel.h"
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
+#include "kit/base/FirstFrame.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/cloud/Database.h"
@@ -422,6 +423,46 @@ TEST_F(LiveSectionTest, AFullLoadReplacesItsWatcherAndAReadOnceNeverAsksForTheBu
 } // namespace
 
 namespace {
+
+// Upcoming matches are read once the first frame is shown, so a launch's
+// frame is drawn without their reading beside it; the sections read with
+// the load come at once. The frame is awaited as the desktop window awaits
+// it, here drawn and not yet shown (the network opens once it is drawn).
+TEST_F(LiveSectionTest, UpcomingMatchesAreReadOnceTheFirstFrameIsShown)
+{
+    struct AwaitedFirstFrame {
+        AwaitedFirstFrame() { kit::firstFrame().expect(); }
+        // Shown at the end at the latest, so no later test waits on it.
+        ~AwaitedFirstFrame() { show(); }
+        AwaitedFirstFrame(const AwaitedFirstFrame&) = delete;
+        AwaitedFirstFrame& operator=(const AwaitedFirstFrame&) = delete;
+        void show()
+        {
+            kit::firstFrame().drawn();
+            kit::firstFrame().shown();
+        }
+    };
+    clock->set(1717200000); // 2024-06-01 00:00 UTC
+    auto match = [](const std::string& id, const std::string& start) {
+        return Json { { "start_play", start }, { "match_id", id }, { "team_A_name", "Arden" }, { "team_B_name", "Brook" } };
+    };
+    database->put("/upnext", Json { { "a", match("m1", "2024-06-02 19:45:00") }, { "b", match("m2", "2024-06-03 12:00:00") } });
+    make({ section("live", "live"), section("upnextmatches", "upnext") });
+    loader->setDatabaseRoot(kit::Database::database().reference());
+
+    AwaitedFirstFrame frame;
+    kit::firstFrame().drawn();
+    loader->loadHomeData();
+    settle([&] { return loader->lists().liveItems.size() == 1; });
+    EXPECT_FALSE(pollUntil([&] { return !loader->lists().scheduleMatches.empty(); }, 0.5)) << "read before the first frame";
+
+    frame.show();
+    settle([&] { return loader->lists().scheduleMatches.size() == 2; });
+    std::vector<std::string> kickOffs;
+    for (const auto& upcoming : loader->lists().scheduleMatches)
+        kickOffs.push_back(upcoming->matchId.value_or("") + " " + upcoming->start_play.value_or(""));
+    EXPECT_EQ(kickOffs, (std::vector<std::string> { "m1 2024-06-02 19:45:00", "m2 2024-06-03 12:00:00" }));
+}
 
 TEST(HomeFeedWebAddress, OnlyHttpAndHttpsAddressesAreFetched)
 {

@@ -344,6 +344,66 @@ TEST_F(DatesTest, WorkerThreadsFormatWithTheirOwnFormatters)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// A thread's kept formatters: each call writes with the pattern, zone and
+// locale it names, whichever were asked for before (the table runs twice,
+// with more rows than a thread keeps); the same three give the same
+// formatter, and another thread has its own.
+TEST_F(DatesTest, AThreadsKeptFormattersFollowPatternZoneAndLocale)
+{
+    // Zones made once: a zone is the same while it is the same value.
+    const TimeZone utc = TimeZone::utc(), newYork = zone("America/New_York"), tokyo = zone("Asia/Tokyo");
+    struct Row {
+        const char* pattern;
+        const TimeZone& zone;
+        const char* locale;
+        const char* text;
+    };
+    const Row rows[] = {
+        { "yyyy-MM-dd HH:mm:ss", utc, "en_US", "2020-06-01 18:45:30" },
+        { "yyyy-MM-dd HH:mm:ss", newYork, "en_US", "2020-06-01 14:45:30" },
+        { "yyyy-MM-dd HH:mm:ss", tokyo, "en_US", "2020-06-02 03:45:30" },
+        { "yyyy-MM-dd HH:mm:ss", tokyo, "ar_EG", "٢٠٢٠-٠٦-٠٢ ٠٣:٤٥:٣٠" },
+        { "EEE MMM d", tokyo, "en_US", "Tue Jun 2" },
+        { "EEE MMM d", tokyo, "fr_FR", "mar. juin 2" },
+        { "EEE MMM d", utc, "fr_FR", "lun. juin 1" },
+        { "HH:mm", utc, "fr_FR", "18:45" },
+        { "HH:mm", newYork, "fr_FR", "14:45" },
+        { "dd/MM/yyyy", tokyo, "en_US", "02/06/2020" },
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.pattern) + " " + row.zone.identifier() + " " + row.locale);
+            Locale::setCurrent(Locale(row.locale));
+            const DateFormatter& kept = DateFormatter::forThisThread(row.pattern, row.zone);
+            EXPECT_EQ(kept.string(Date { summerEvening }), row.text);
+            if (std::string(row.pattern) == "yyyy-MM-dd HH:mm:ss") {
+                EXPECT_EQ(kept.date(row.text).value_or(Date {}).secondsSince1970, summerEvening);
+            }
+        }
+    }
+
+    Locale::setCurrent(Locale("en_US"));
+    TimeZone::setCurrent(tokyo);
+    const DateFormatter* mine = &DateFormatter::forThisThread("yyyy-MM-dd HH:mm:ss", TimeZone::current());
+    EXPECT_EQ(&DateFormatter::forThisThread("yyyy-MM-dd HH:mm:ss", TimeZone::current()), mine);
+    EXPECT_EQ(mine->string(Date { summerEvening }), "2020-06-02 03:45:30");
+    // A new device zone is a new formatter.
+    TimeZone::setCurrent(newYork);
+    const DateFormatter& mineInNewYork = DateFormatter::forThisThread("yyyy-MM-dd HH:mm:ss", TimeZone::current());
+    EXPECT_EQ(mineInNewYork.string(Date { summerEvening }), "2020-06-01 14:45:30");
+
+    bool theirOwn = false;
+    std::string theirText;
+    std::thread worker([&] {
+        const DateFormatter& theirs = DateFormatter::forThisThread("yyyy-MM-dd HH:mm:ss", TimeZone::current());
+        theirOwn = &theirs != &mineInNewYork;
+        theirText = theirs.string(Date { summerEvening });
+    });
+    worker.join();
+    EXPECT_TRUE(theirOwn);
+    EXPECT_EQ(theirText, "2020-06-01 14:45:30");
+}
+
 TEST_F(DatesTest, NextDateMatchingComponents)
 {
     Calendar newYork(zone("America/New_York"));

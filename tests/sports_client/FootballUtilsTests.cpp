@@ -127,3 +127,48 @@ TEST_F(FootballUtilsTest, JsonDictionaryGivesObjectsOnly)
     for (const char* text : { "[1,2]", "12", "\"text\"", "not json", R"({"total":"1"6"})", "" })
         EXPECT_EQ(FootballUtils::jsonDictionary(text), std::nullopt) << text;
 }
+
+// The kick-off readers and writers are kept between calls: each call still
+// reads and writes in the device zone and language of the moment, whatever
+// the calls before it used (the table runs twice, so every row follows
+// another zone and language).
+TEST_F(FootballUtilsTest, KickOffsFollowTheDeviceZoneAndLanguageOfEachCall)
+{
+    clock->set(1700000000);
+    struct Row {
+        const char* locale;
+        const char* zone;
+        const char* utc;
+        const char* local;
+        double instant; // 0: unreadable, read as now
+    } rows[] = {
+        { "en_US", "Europe/London", "2024-06-01 23:30:00", "2024-06-02 00:30:00", 1717284600 },
+        { "en_US", "Europe/London", "2024-01-15 23:30:00", "2024-01-15 23:30:00", 1705361400 },
+        // Half an hour after the clocks went forward.
+        { "en_US", "America/New_York", "2024-03-10 07:30:00", "2024-03-10 03:30:00", 1710055800 },
+        // The device language's own digits.
+        { "bn_BD", "Asia/Dhaka", "2024-06-01 23:30:00", "২০২৪-০৬-০২ ০৫:৩০:০০", 1717284600 },
+        { "ar_EG", "Asia/Riyadh", "2024-06-01 23:30:00", "٢٠٢٤-٠٦-٠٢ ٠٢:٣٠:٠٠", 1717284600 },
+        { "fr_FR", "UTC", "2024-06-01 23:30:00", "2024-06-01 23:30:00", 1717284600 },
+        { "bn_BD", "Asia/Dhaka", "TBD", "TBD", 0 },
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.locale) + " " + row.zone + " " + row.utc);
+            kit::Locale::setCurrent(kit::Locale(row.locale));
+            kit::TimeZone::setCurrent(kit::TimeZone::named(row.zone));
+            EXPECT_EQ(FootballUtils::toLocalTime(row.utc), row.local);
+            EXPECT_EQ(FootballUtils::dateValue(row.local).secondsSince1970, row.instant ? row.instant : clock->now());
+            if (!row.instant)
+                continue;
+            const std::string local = row.local;
+            const size_t blank = local.find(' ');
+            Match match;
+            match.date_utc = std::string(row.utc).substr(0, 10);
+            match.time_utc = std::string(row.utc).substr(11);
+            FootballUtils::localizeMatchTime(match);
+            EXPECT_EQ(match.date_utc, local.substr(0, blank));
+            EXPECT_EQ(match.time_utc, local.substr(blank + 1));
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "Sports/Data/KickOffText.h"
 #include "kit/base/DateFormatter.h"
 #include "kit/base/Log.h"
+#include "kit/base/TimeZone.h"
 #include "kit/services/UserNotificationCenter.h"
 
 #include <algorithm>
@@ -138,8 +139,7 @@ Match FootballDBModel::parseMatchRecord(const kit::Json& record)
 
 bool FootballDBModel::isUpcoming(const std::string& localStart)
 {
-    kit::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
-    auto start = formatter.date(localStart);
+    auto start = kit::DateFormatter::forThisThread("yyyy-MM-dd HH:mm:ss", kit::TimeZone::current()).date(localStart);
     if (!start)
         return true;
     // Whole seconds: a match kicking off in the current second still counts.

@@ -28,8 +28,7 @@ std::vector<std::string> split(const std::string& text, char separator)
 
 kit::Date FootballUtils::dateValue(const std::string& text)
 {
-    kit::DateFormatter formatter(dateTimeFormat);
-    return formatter.date(text).value_or(kit::Date::now());
+    return kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::current()).date(text).value_or(kit::Date::now());
 }
 
 std::optional<kit::Json> FootballUtils::jsonDictionary(const std::string& text)
@@ -96,13 +95,10 @@ std::string FootballUtils::toUTC(const std::string& text, const std::string& for
 
 std::string FootballUtils::toLocalTime(const std::string& text)
 {
-    kit::DateFormatter formatter(dateTimeFormat);
-    formatter.setTimeZone(kit::TimeZone::utc());
-    auto instant = formatter.date(text);
+    auto instant = kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::utc()).date(text);
     if (!instant)
         return text;
-    formatter.setTimeZone(kit::TimeZone::current());
-    return formatter.string(*instant);
+    return kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::current()).string(*instant);
 }
 
 void FootballUtils::localizeMatchTime(Match& match)
@@ -112,11 +108,8 @@ void FootballUtils::localizeMatchTime(Match& match)
     std::string day = match.date_utc->empty() ? "2017-01-01" : *match.date_utc;
     std::string time = match.time_utc->empty() ? "00:00:00" : *match.time_utc;
 
-    kit::DateFormatter formatter(dateTimeFormat);
-    formatter.setTimeZone(kit::TimeZone::utc());
-    auto kickOff = formatter.date(day + " " + time).value_or(kit::Date::now());
-    formatter.setTimeZone(kit::TimeZone::current());
-    auto parts = split(formatter.string(kickOff), ' ');
+    auto kickOff = kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::utc()).date(day + " " + time).value_or(kit::Date::now());
+    auto parts = split(kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::current()).string(kickOff), ' ');
     match.date_utc = parts.front();
     match.time_utc = parts.back();
 }

@@ -3,10 +3,12 @@
 //
 // The football service and the cloud database send kick-offs as UTC text;
 // screens show them in the device zone with short day titles ("Today, Sat
-// Jun 1"). Every function builds its own formatters in the device locale (a
-// DayTitler keeps its own for a batch of days), so
-// weekday and month names follow the device language while the day labels
-// stay English. Nothing is cached and nothing throws; any thread may call.
+// Jun 1"). Formatters follow the device locale, so weekday and month names
+// follow the device language while the day labels stay English. The fixed
+// "yyyy-MM-dd HH:mm:ss" readers and writers are the calling thread's own,
+// kept between calls (a list of matches would otherwise make three a match);
+// a DayTitler keeps its own for a batch of days. Nothing throws; any thread
+// may call.
 //
 // Unreadable input: dayTitle, toLocalTime and toUTC give the text back
 // unchanged (a screen then shows what the service sent); dateValue and
