@@ -109,9 +109,8 @@ thread_local std::vector<std::unique_ptr<KeptFormatter>> t_kept;
 
 } // namespace
 
-const DateFormatter& DateFormatter::forThisThread(const std::string& pattern, const TimeZone& zone)
+const DateFormatter& DateFormatter::forThisThread(const std::string& pattern, const TimeZone& zone, const Locale& locale)
 {
-    const Locale locale = Locale::current();
     const icu::TimeZone* rules = &detail::TimeZoneAccess::zone(zone);
     for (const auto& kept : t_kept) {
         if (&detail::TimeZoneAccess::zone(kept->zone) == rules && kept->pattern == pattern && kept->formatter.locale() == locale)

@@ -36,13 +36,13 @@ public:
     DateFormatter(DateFormatter&&) noexcept;
     DateFormatter& operator=(DateFormatter&&) noexcept;
 
-    // A formatter for `pattern` in `zone` and the device locale, kept by the
-    // calling thread and handed out again while the three are the same (a
-    // zone is the same while it is the same value: current() until
-    // setCurrent()). For code that reads or writes many dates from any
-    // thread, where making the formatter would cost more than its use. The
-    // reference holds until this thread's next call.
-    static const DateFormatter& forThisThread(const std::string& pattern, const TimeZone& zone);
+    // A formatter for `pattern` in `zone` and `locale`, kept by the calling
+    // thread and handed out again while the three are the same (a zone is
+    // the same while it is the same value: current() until setCurrent()).
+    // For code that reads or writes many dates from any thread, where making
+    // the formatter would cost more than its use. The reference holds until
+    // this thread's next call.
+    static const DateFormatter& forThisThread(const std::string& pattern, const TimeZone& zone, const Locale& locale = Locale::current());
 
     void setDateFormat(std::string pattern);
     const std::string& dateFormat() const { return m_pattern; }

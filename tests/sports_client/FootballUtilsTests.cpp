@@ -150,6 +150,10 @@ TEST_F(FootballUtilsTest, KickOffsFollowTheDeviceZoneAndLanguageOfEachCall)
         { "bn_BD", "Asia/Dhaka", "2024-06-01 23:30:00", "২০২৪-০৬-০২ ০৫:৩০:০০", 1717284600 },
         { "ar_EG", "Asia/Riyadh", "2024-06-01 23:30:00", "٢٠٢٤-٠٦-٠٢ ٠٢:٣٠:٠٠", 1717284600 },
         { "fr_FR", "UTC", "2024-06-01 23:30:00", "2024-06-01 23:30:00", 1717284600 },
+        // The service's text is Gregorian whatever the device's calendar; the
+        // device's text is in its own.
+        { "th_TH", "Asia/Bangkok", "2024-06-01 23:30:00", "2567-06-02 06:30:00", 1717284600 },
+        { "fa_IR", "Asia/Dubai", "2024-06-01 23:30:00", "۱۴۰۳-۰۳-۱۳ ۰۳:۳۰:۰۰", 1717284600 },
         { "bn_BD", "Asia/Dhaka", "TBD", "TBD", 0 },
     };
     for (int pass = 0; pass < 2; ++pass) {

@@ -95,7 +95,7 @@ std::string FootballUtils::toUTC(const std::string& text, const std::string& for
 
 std::string FootballUtils::toLocalTime(const std::string& text)
 {
-    auto instant = kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::utc()).date(text);
+    auto instant = kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::utc(), kit::Locale::posix()).date(text);
     if (!instant)
         return text;
     return kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::current()).string(*instant);
@@ -108,7 +108,9 @@ void FootballUtils::localizeMatchTime(Match& match)
     std::string day = match.date_utc->empty() ? "2017-01-01" : *match.date_utc;
     std::string time = match.time_utc->empty() ? "00:00:00" : *match.time_utc;
 
-    auto kickOff = kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::utc()).date(day + " " + time).value_or(kit::Date::now());
+    auto kickOff = kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::utc(), kit::Locale::posix())
+                       .date(day + " " + time)
+                       .value_or(kit::Date::now());
     auto parts = split(kit::DateFormatter::forThisThread(dateTimeFormat, kit::TimeZone::current()).string(kickOff), ' ');
     match.date_utc = parts.front();
     match.time_utc = parts.back();

@@ -1,9 +1,10 @@
 // FootballUtils: the date and text conversions the football client, its
 // parsers and the football screens share.
 //
-// The football service and the cloud database send kick-offs as UTC text;
+// The football service and the cloud database send kick-offs as UTC text,
+// read as the fixed machine text it is (POSIX locale, Gregorian calendar);
 // screens show them in the device zone with short day titles ("Today, Sat
-// Jun 1"). Formatters follow the device locale, so weekday and month names
+// Jun 1"). What is written follows the device locale, so weekday and month names
 // follow the device language while the day labels stay English. The fixed
 // "yyyy-MM-dd HH:mm:ss" readers and writers are the calling thread's own,
 // kept between calls (a list of matches would otherwise make three a match);
