@@ -173,6 +173,8 @@ TEST_F(FootballUtilsTest, KickOffsFollowTheDeviceZoneAndLanguageOfEachCall)
             FootballUtils::localizeMatchTime(match);
             EXPECT_EQ(match.date_utc, local.substr(0, blank));
             EXPECT_EQ(match.time_utc, local.substr(blank + 1));
+            // And back, as the match list's request writes its start.
+            EXPECT_EQ(FootballUtils::toUTC(row.local, "yyyy-MM-dd HH:mm:ss"), row.utc);
         }
     }
 }

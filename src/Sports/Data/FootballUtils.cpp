@@ -89,7 +89,10 @@ std::string FootballUtils::toUTC(const std::string& text, const std::string& for
     auto instant = formatter.date(text);
     if (!instant)
         return text;
+    // The text goes to the service, which reads fixed machine text whatever
+    // the device's digits and calendar.
     formatter.setTimeZone(kit::TimeZone::utc());
+    formatter.setLocale(kit::Locale::posix());
     return formatter.string(*instant);
 }
 

@@ -53,8 +53,8 @@ public:
         // The device's midnights of yesterday, today and tomorrow.
         kit::Date m_yesterday, m_today, m_tomorrow;
     };
-    // Reads `text` with `format` in the device zone and writes the same
-    // instant with `format` in UTC.
+    // Reads `text` with `format` in the device zone and locale and writes
+    // the same instant with `format` in UTC, as fixed machine text.
     static std::string toUTC(const std::string& text, const std::string& format);
     // "yyyy-MM-dd HH:mm:ss" from UTC to the device zone.
     static std::string toLocalTime(const std::string& text);
