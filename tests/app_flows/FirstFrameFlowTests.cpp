@@ -9,8 +9,8 @@
 #include "App/CustomNavigationViewController.h"
 #include "Video/PlayerViewController.h"
 #include "Video/VideoPlayer.h"
-#include "kit/base/FirstFrame.h"
 #include "kit/base/ScratchFolder.h"
+#include "kit/testing/AwaitedFirstFrame.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,20 +19,7 @@ namespace {
 
 using FirstFrameFlowTest = AppWorldTest;
 
-// The first frame as the desktop host awaits it: expected before the
-// launch, then drawn and shown when the test says, and at its end at the
-// latest, so no later test waits on it.
-struct AwaitedFirstFrame {
-    AwaitedFirstFrame() { kit::firstFrame().expect(); }
-    ~AwaitedFirstFrame() { show(); }
-    AwaitedFirstFrame(const AwaitedFirstFrame&) = delete;
-    AwaitedFirstFrame& operator=(const AwaitedFirstFrame&) = delete;
-    void show()
-    {
-        kit::firstFrame().drawn();
-        kit::firstFrame().shown();
-    }
-};
+using kit::testing::AwaitedFirstFrame;
 
 TEST_P(FirstFrameFlowTest, TheFirstVideoTappedOnceTheFrameIsShownPlaysAndGoesToTheCorner)
 {

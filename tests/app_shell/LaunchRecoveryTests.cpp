@@ -6,7 +6,7 @@
 #include "App/OpenedFile.h"
 #include "Core/QelCoreDataModel.h"
 #include "kit/base/AppPaths.h"
-#include "kit/base/FirstFrame.h"
+#include "kit/testing/AwaitedFirstFrame.h"
 #include "kit/base/ScratchFolder.h"
 #include "kit/playback/AudioRecorder.h"
 #include "kit/testing/ChildProcess.h"
@@ -141,14 +141,13 @@ TEST_F(LaunchRecoveryTest, AKilledRunsTakeIsRecoveredOnceTheFirstFrameIsShown)
     ASSERT_TRUE(child.kill());
     ASSERT_EQ(kit::AudioRecorder::interruptedTakes().size(), 1u);
 
-    kit::firstFrame().expect();
+    kit::testing::AwaitedFirstFrame frame;
     writeManifest(manifest());
     launch();
     EXPECT_EQ(kit::AudioRecorder::interruptedTakes().size(), 1u) << "left until the first frame is shown";
     EXPECT_TRUE(QelCoreDataModel::shared().loadAllMediaItems().empty());
 
-    kit::firstFrame().drawn();
-    kit::firstFrame().shown();
+    frame.show();
     EXPECT_TRUE(kit::AudioRecorder::interruptedTakes().empty());
     const auto items = QelCoreDataModel::shared().loadAllMediaItems();
     ASSERT_EQ(items.size(), 1u);

@@ -9,6 +9,7 @@
 #include "kit/base/AppPaths.h"
 #include "kit/base/Bundle.h"
 #include "kit/base/FirstFrame.h"
+#include "kit/testing/AwaitedFirstFrame.h"
 #include "kit/base/UserDefaults.h"
 #include "kit/testing/TestEnvironment.h"
 #include "kit/cloud/Database.h"
@@ -430,18 +431,6 @@ namespace {
 // it, here drawn and not yet shown (the network opens once it is drawn).
 TEST_F(LiveSectionTest, UpcomingMatchesAreReadOnceTheFirstFrameIsShown)
 {
-    struct AwaitedFirstFrame {
-        AwaitedFirstFrame() { kit::firstFrame().expect(); }
-        // Shown at the end at the latest, so no later test waits on it.
-        ~AwaitedFirstFrame() { show(); }
-        AwaitedFirstFrame(const AwaitedFirstFrame&) = delete;
-        AwaitedFirstFrame& operator=(const AwaitedFirstFrame&) = delete;
-        void show()
-        {
-            kit::firstFrame().drawn();
-            kit::firstFrame().shown();
-        }
-    };
     clock->set(1717200000); // 2024-06-01 00:00 UTC
     auto match = [](const std::string& id, const std::string& start) {
         return Json { { "start_play", start }, { "match_id", id }, { "team_A_name", "Arden" }, { "team_B_name", "Brook" } };
@@ -450,7 +439,7 @@ TEST_F(LiveSectionTest, UpcomingMatchesAreReadOnceTheFirstFrameIsShown)
     make({ section("live", "live"), section("upnextmatches", "upnext") });
     loader->setDatabaseRoot(kit::Database::database().reference());
 
-    AwaitedFirstFrame frame;
+    kit::testing::AwaitedFirstFrame frame;
     kit::firstFrame().drawn();
     loader->loadHomeData();
     settle([&] { return loader->lists().liveItems.size() == 1; });

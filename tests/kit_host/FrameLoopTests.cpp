@@ -164,6 +164,34 @@ protected:
         return false;
     }
 
+    // A small marker moved by ordinary work to each of `places` in turn,
+    // each frame drawn by parts at `scale`: how many frames are not the
+    // whole drawing to the bit (the first three are reported).
+    int markerFramesUnlikeAWholeDrawing(kit::FrameLoop& markerLoop, kit::View& marker, double scale, const std::vector<kit::Point>& places)
+    {
+        kit::Rect changed;
+        int differing = 0;
+        for (const kit::Point& place : places) {
+            kit::mainQueue().async([&] { marker.setFrame({ place.x, place.y, 5, 5 }); });
+            if (!markerLoop.runTurn()) {
+                ADD_FAILURE() << "no frame with the marker at " << place.x << "," << place.y;
+                return -1;
+            }
+            picture = markerLoop.drawFrame(scale, &changed);
+            if (changed.width() * changed.height() >= picture->pixelWidth() * picture->pixelHeight() / 4) {
+                ADD_FAILURE() << "the marker at " << place.x << "," << place.y << " was not drawn by parts";
+                return -1;
+            }
+            kit::FrameLoop fresh;
+            auto whole = fresh.drawFrame(scale);
+            if (std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0
+                && ++differing <= 3)
+                ADD_FAILURE() << "the marker at " << place.x << "," << place.y << ": the frame drawn over " << changed.x() << ","
+                              << changed.y() << " " << changed.width() << "x" << changed.height() << " is not the whole drawing";
+        }
+        return differing;
+    }
+
     // `frames` move frames a 60th of a second apart, then the one a tenth
     // later where the move has stopped: each the whole drawing's.
     void drawMoveFrames(kit::FrameLoop& loop, int frames)
@@ -397,28 +425,15 @@ TEST_F(FrameLoopTest, APictureOrAGradientCutByTheChangedPartsIsAsAWholeDrawing)
         window->addSubview(marker);
 
         kit::FrameLoop rowLoop;
-        kit::Rect changed;
         ASSERT_TRUE(rowLoop.runTurn());
-        rowLoop.drawFrame(row.scale, &changed);
-        int differing = 0;
+        rowLoop.drawFrame(row.scale);
         // Across the picture in steps off whole pixels, so its parts begin
         // at many columns and rows of it.
+        std::vector<kit::Point> places;
         for (double y = row.frame.minY() - 2; y < row.frame.maxY(); y += 23.3)
-            for (double x = row.frame.minX() - 2; x < row.frame.maxX(); x += 19.7) {
-                kit::mainQueue().async([&] { marker->setFrame({ x, y, 5, 5 }); });
-                ASSERT_TRUE(rowLoop.runTurn());
-                picture = rowLoop.drawFrame(row.scale, &changed);
-                ASSERT_LT(changed.width() * changed.height(), picture->pixelWidth() * picture->pixelHeight() / 4)
-                    << "drawn by parts";
-                kit::FrameLoop fresh;
-                auto whole = fresh.drawFrame(row.scale);
-                if (std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0
-                    && ++differing <= 3)
-                    ADD_FAILURE() << "the marker at " << x << "," << y << ": the frame drawn over " << changed.x() << ","
-                                  << changed.y() << " " << changed.width() << "x" << changed.height()
-                                  << " is not the whole drawing";
-            }
-        EXPECT_EQ(differing, 0);
+            for (double x = row.frame.minX() - 2; x < row.frame.maxX(); x += 19.7)
+                places.push_back({ x, y });
+        EXPECT_EQ(markerFramesUnlikeAWholeDrawing(rowLoop, *marker, row.scale, places), 0);
     }
 }
 
@@ -438,27 +453,14 @@ TEST_F(FrameLoopTest, ADiscsSideCutByTheChangedPartsIsAsAWholeDrawing)
     marker->setBackgroundColor(kit::Color::fromRGB(0x3366cc, 0.5));
     window->addSubview(marker);
     kit::FrameLoop partLoop;
-    kit::Rect changed;
     ASSERT_TRUE(partLoop.runTurn());
-    partLoop.drawFrame(2, &changed);
-    int differing = 0;
+    partLoop.drawFrame(2);
+    std::vector<kit::Point> places;
     for (double side : { disc.minX(), disc.maxX() })
         for (double y = disc.midY() - 30; y < disc.midY() + 30; y += 7.3)
-            for (double x = side - 9; x < side + 4; x += 0.7) {
-                kit::mainQueue().async([&] { marker->setFrame({ x, y, 5, 5 }); });
-                ASSERT_TRUE(partLoop.runTurn());
-                picture = partLoop.drawFrame(2, &changed);
-                ASSERT_LT(changed.width() * changed.height(), picture->pixelWidth() * picture->pixelHeight() / 4)
-                    << "drawn by parts";
-                kit::FrameLoop fresh;
-                auto whole = fresh.drawFrame(2);
-                if (std::memcmp(picture->data(), whole->data(), size_t(whole->stride()) * whole->pixelHeight()) != 0
-                    && ++differing <= 3)
-                    ADD_FAILURE() << "the marker at " << x << "," << y << ": the frame drawn over " << changed.x() << ","
-                                  << changed.y() << " " << changed.width() << "x" << changed.height()
-                                  << " is not the whole drawing";
-            }
-    EXPECT_EQ(differing, 0);
+            for (double x = side - 9; x < side + 4; x += 0.7)
+                places.push_back({ x, y });
+    EXPECT_EQ(markerFramesUnlikeAWholeDrawing(partLoop, *marker, 2, places), 0);
 }
 
 // A named view under another one: its part is drawn with what lies over it,
