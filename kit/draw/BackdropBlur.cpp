@@ -23,6 +23,10 @@ constexpr size_t kKeptBytes = size_t(64) << 20;
 
 struct Result {
     int width = 0, height = 0, radius = 0; // where the pixels lay does not matter
+    // The blur view's size and where in it the pixels lay: a result of the
+    // whole view serves a drawing clipped to a part of it.
+    int viewWidth = 0, viewHeight = 0, left = 0, top = 0;
+    bool whole() const { return left == 0 && top == 0 && width == viewWidth && height == viewHeight; }
     std::vector<uint8_t> input;  // the pixels beneath, rows packed
     std::vector<uint8_t> output; // the same blurred
     size_t bytes() const { return input.size() + output.size(); }
@@ -126,6 +130,32 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
             }
         }
     }
+    // Clipped to a part of the view, a kept result of the whole view whose
+    // pixels beneath are those inside the clip serves: its pixels there are
+    // the blur of what lies there, as a whole drawing shows them. Those
+    // within the spread of the clip's side read pixels outside it, which a
+    // caller drawing a part draws afresh too only as far as it keeps.
+    if (!found && !(read == view)) {
+        const size_t bytes = size_t(written.right - written.left) * 4;
+        std::lock_guard lock(g_mutex);
+        for (auto kept = g_results.begin(); kept != g_results.end() && !found; ++kept) {
+            if (!kept->whole() || kept->radius != pixels || kept->viewWidth != view.right - view.left
+                || kept->viewHeight != view.bottom - view.top)
+                continue;
+            const size_t keptRow = size_t(kept->width) * 4;
+            auto at = [&](const std::vector<uint8_t>& pixels, int y) {
+                return pixels.data() + keptRow * size_t(y - view.top) + size_t(written.left - view.left) * 4;
+            };
+            found = true;
+            for (int y = written.top; y < written.bottom && found; ++y)
+                found = std::memcmp(at(kept->input, y), data + size_t(y) * stride + size_t(written.left) * 4, bytes) == 0;
+            if (found) {
+                for (int y = written.top; y < written.bottom; ++y)
+                    std::memcpy(data + size_t(y) * stride + size_t(written.left) * 4, at(kept->output, y), bytes);
+                g_results.splice(g_results.begin(), g_results, kept);
+            }
+        }
+    }
     if (!found && !firstFrame().isOpen() && read == written) {
         // Before the first frame nothing is kept (see below), and a blur
         // that writes every pixel it reads needs no copy: it is blurred where
@@ -149,7 +179,8 @@ void blurBackdrop(cairo_t* cr, const Rect& rect, double radius)
             std::vector<uint8_t> output = input;
             blurPixels(output.data(), width, height, int(row), 4, pixels);
             write(output);
-            keep({ width, height, pixels, std::move(input), std::move(output) });
+            keep({ width, height, pixels, view.right - view.left, view.bottom - view.top, read.left - view.left,
+                read.top - view.top, std::move(input), std::move(output) });
         }
     }
     cairo_surface_mark_dirty_rectangle(target, written.left, written.top, written.right - written.left,

@@ -6,7 +6,9 @@
 // the blur reads reach past the clip by its spread. From the first frame
 // on, the last few results are kept with what they were made from, so a
 // backdrop that has not changed since the last frame is copied rather than
-// blurred again. Any thread; the kept results are shared behind a lock.
+// blurred again; one of the whole view serves a drawing clipped to a part
+// of it whose backdrop inside the clip is the same. Any thread; the kept
+// results are shared behind a lock.
 #pragma once
 
 #include "kit/ui/Geometry.h"

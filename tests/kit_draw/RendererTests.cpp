@@ -443,6 +443,59 @@ TEST_F(RendererTest, DarkBlurFollowsItsBackdropAndStaysInsideTheClip)
         EXPECT_EQ(cut->pixel(75, y), first->pixel(75, y)) << "below the clip, at " << y;
 }
 
+// A blur cut by the clip (a part of the window drawn again, a little past
+// what it keeps) shows inside the clip, farther than the blur's spread from
+// its sides, the blur of what lies beneath it now: over the backdrop a
+// whole drawing kept (that result serves the part), and over one changed
+// inside the clip since (it does not).
+TEST_F(RendererTest, ABlurCutByTheClipShowsWhatLiesBeneathItNowInsideTheClip)
+{
+    root->setFrame({ 0, 0, 400, 300 });
+    // Squares as wide as the blur spreads, so its picture is not one even grey.
+    std::vector<std::shared_ptr<View>> squares;
+    for (int y = 0; y < 300; y += 40)
+        for (int x = (y / 40 % 2) * 40; x < 400; x += 80)
+            squares.push_back(add({ double(x), double(y), 40, 40 }, Color::fromRGB(0x2050d0)));
+    auto blur = std::make_shared<kit::VisualEffectView>(kit::VisualEffectView::BlurStyle::Dark);
+    blur->setFrame(root->bounds());
+    root->addSubview(blur);
+    auto before = kit::Renderer::renderView(*root, 1.0);
+    const Rect clip { 100, 50, 250, 200 };
+    const Rect inside = clip.insetBy(3 * blur->blurRadius() + 2, 3 * blur->blurRadius() + 2);
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool changes; // the blur inside the clip is not what it was
+    };
+    const Row rows[] = {
+        { "over the backdrop drawn whole before", [] { }, false },
+        { "over squares recoloured inside the clip since",
+            [&] {
+                for (auto& square : squares)
+                    if (square->frame().x() >= 160 && square->frame().x() < 280)
+                        square->setBackgroundColor(Color::fromRGB(0xd02050));
+            },
+            true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.change();
+        auto part = std::make_shared<kit::Image>(*before);
+        kit::drawIntoPixels(part->data(), 400, 300, part->stride(), [&](cairo_t* cr) {
+            kit::GraphicsContext context(cr, 1.0);
+            context.clipToRect(clip);
+            kit::Renderer::drawViewContents(*root, context);
+        });
+        auto whole = kit::Renderer::renderView(*root, 1.0);
+        int differ = 0;
+        for (int y = int(inside.minY()); y < int(inside.maxY()); ++y)
+            for (int x = int(inside.minX()); x < int(inside.maxX()); ++x)
+                differ += part->pixel(x, y) != whole->pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(part->pixel(220, 150) != before->pixel(220, 150), row.changes);
+    }
+}
+
 // Blurs of one size over like backdrops give like pictures wherever they
 // lie, and a blur over another backdrop of that size gives its own: tiles
 // over one pattern, a tile over a crossed pattern, drawn after that tile

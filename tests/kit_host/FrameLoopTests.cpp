@@ -1184,6 +1184,60 @@ TEST_F(FrameLoopTest, ControlsFadingOnACornerPlayerDrawOnlyThePlayersPartOverThe
     }
 }
 
+// A small mark beneath a blurred panel changes colour while a screen over
+// the feed shrinks to a corner: as the screen moves, or while it still
+// covers the whole window before it moves. The blur's pixels around the
+// mark are the blur of what lies beneath them now (none kept from before
+// serves), drawn again as far as the mark's change reaches through the
+// blur; every frame of the move is the whole drawing's, pixel for pixel.
+TEST_F(FrameLoopTest, AMarkChangedBeneathABlurAsAScreenMovesAwayIsAsAWholeDrawing)
+{
+    struct Row {
+        const char* what;
+        bool covered; // changed while the screen covers the whole window
+    };
+    const Row rows[] = { { "changed as the screen moves", false },
+        { "changed while the screen covers the window", true } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        placeWindow();
+        auto feed = addPart(*window, window->bounds(), 0x3366cc);
+        for (int stripe = 0; stripe < 33; ++stripe)
+            addPart(*feed, { 0, 20.0 * stripe, 375, 10 }, stripe % 2 ? 0xffcc00 : 0x112233);
+        auto mark = addPart(*feed, { 170, 466, 24, 12 }, 0xff0000);
+        addBlur({ 0, 300, 375, 300 });
+        auto screen = std::make_shared<kit::View>(window->bounds());
+        screen->setBackgroundColor(kit::Color::fromRGB(0x202020));
+        if (!row.covered)
+            window->addSubview(screen);
+
+        kit::FrameLoop moving(0); // a frame on every turn the clock moved
+        ASSERT_TRUE(drawFirstFrame(moving, true));
+        kit::Rect changed;
+        if (row.covered) {
+            kit::mainQueue().async([&] { window->addSubview(screen); });
+            ASSERT_TRUE(moving.runTurn());
+            moving.drawFrame(2, &changed);
+            kit::mainQueue().async([&] { mark->setBackgroundColor(kit::Color::fromRGB(0xffffff)); });
+            ASSERT_TRUE(moving.runTurn());
+            moving.drawFrame(2, &changed);
+        }
+        kit::mainQueue().async([&] {
+            kit::View::animate(0.25, [&] { screen->setTransform(kit::AffineTransform { 0.4, 0, 0, 0.4, 100, 180 }); });
+        });
+        for (int frame = 0; frame <= 12; ++frame) {
+            if (frame == 4 && !row.covered)
+                kit::mainQueue().async([&] { mark->setBackgroundColor(kit::Color::fromRGB(0xffffff)); });
+            if (frame > 0)
+                clock->advance(frame < 12 ? 1.0 / 60 : 0.1);
+            ASSERT_TRUE(moving.runTurn()) << "frame " << frame;
+            auto drawn = moving.drawFrame(2, &changed);
+            if (!asAWholeDrawing(*drawn, frame, changed))
+                break;
+        }
+    }
+}
+
 // A screen comes over the whole window, the feed beneath changes while it
 // covers it (text, a colour, a row hidden, a view come, one named by a
 // quiet change, another as the move starts), then the screen shrinks to a corner. The frame from before the
