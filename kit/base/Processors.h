@@ -1,5 +1,7 @@
 #pragma once
-// Keeping a helper thread begun beside the launch off the launch's processor.
+// Where threads run: a helper thread begun beside the launch kept off the
+// launch's processor, and threads working side by side taking turns on the
+// processors (HeldToProcessor, below).
 //
 // Linux may start a new thread on the processor of the thread that made it,
 // where the two then take turns a few milliseconds at a time while another
@@ -9,6 +11,7 @@
 // as it brings a screen in (a clip's facts, the store's opening).
 
 #include <thread>
+#include <vector>
 
 #include <sched.h>
 
@@ -41,6 +44,31 @@ public:
 private:
     cpu_set_t m_before;
     bool m_moved = false;
+};
+
+// The processors the calling thread may run on, in order.
+std::vector<int> allowedProcessors();
+
+// Holds the calling thread to one processor at a time, then gives it back
+// the processors it had. Threads working side by side, one a processor,
+// take turns on the processors with it: each then runs on every processor
+// alike, so however unevenly quick the processors are (another program on
+// one, a busy neighbour on the same core) the threads keep the same pace,
+// and given the same work they finish together rather than the quickest
+// waiting idle for the slowest.
+class HeldToProcessor {
+public:
+    HeldToProcessor();
+    ~HeldToProcessor();
+    HeldToProcessor(const HeldToProcessor&) = delete;
+    HeldToProcessor& operator=(const HeldToProcessor&) = delete;
+    // False when the thread may not run there (it stays where it was).
+    bool holdTo(int processor);
+
+private:
+    cpu_set_t m_before;
+    bool m_known = false;
+    bool m_held = false;
 };
 
 } // namespace kit

@@ -128,6 +128,51 @@ TEST(Processors, AJobKeptOffAProcessorGivesItsThreadBackWhereItCouldRunAfter)
     }
 }
 
+// Where a thread may run before (`before`), the processors it is held to in
+// turn, whether the last hold took, and where it may run while held.
+struct HoldCase {
+    const char* name;
+    std::vector<int> before;
+    std::vector<int> holds;
+    bool held;
+    std::vector<int> during;
+};
+
+TEST(Processors, AThreadHeldToAProcessorRunsOnlyThereThenGetsItsProcessorsBack)
+{
+    const auto allowed = allowedProcessors();
+    if (allowed.size() < 2)
+        GTEST_SKIP() << "the test may run on one processor only";
+    const int first = allowed[0], second = allowed[1];
+    const std::vector<HoldCase> cases = {
+        { "to one of two", { first, second }, { second }, true, { second } },
+        { "to the other of two", { first, second }, { first }, true, { first } },
+        { "on to the next in turn", { first, second }, { first, second }, true, { second } },
+        { "to one it may not use", { first }, { second }, false, { first } },
+        { "held, then to one it may not use", { first, second }, { first, -1 }, false, { first } },
+        { "to an unknown one", { first, second }, { -1 }, false, { first, second } },
+        { "to one past the set", { first, second }, { CPU_SETSIZE }, false, { first, second } },
+    };
+    for (const auto& c : cases) {
+        std::thread([&] {
+            ASSERT_TRUE(allowOnly(c.before)) << c.name;
+            EXPECT_EQ(kit::allowedProcessors(), c.before) << c.name;
+            {
+                kit::HeldToProcessor held;
+                bool took = false;
+                for (int processor : c.holds)
+                    took = held.holdTo(processor);
+                EXPECT_EQ(took, c.held) << c.name;
+                EXPECT_EQ(allowedProcessors(), c.during) << c.name;
+                if (c.during.size() == 1) {
+                    EXPECT_EQ(kit::currentProcessor(), c.during.front()) << c.name;
+                }
+            }
+            EXPECT_EQ(allowedProcessors(), c.before) << c.name << ": the thread may run where it could before";
+        }).join();
+    }
+}
+
 TEST(Processors, TheCurrentProcessorIsOneTheThreadMayRunOn)
 {
     const auto allowed = allowedProcessors();

@@ -26,6 +26,8 @@ extern "C" {
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <set>
 
 using namespace kit;
 
@@ -493,6 +495,80 @@ TEST_F(WriterAudioVideoTest, AHurriedSoundIsSplitFromWhereItStandsWithoutASeam)
         for (size_t i = 10; i < onePassSeconds.size(); ++i)
             EXPECT_LE(madeSeconds[i], 2.5 * onePassSeconds[i]) << "the second from " << i << " s";
     }
+}
+
+// Once hurried, the stretches side by side, one a processor, take turns on
+// the processors, so on processors unevenly quick they still end together:
+// each stretch reads its samples on every processor, and the two are on
+// different ones while both go on. The file is whole, without a seam.
+TEST_F(WriterAudioVideoTest, TheStretchesOfAHurriedSoundTakeTurnsOnTheProcessors)
+{
+    using kit::media_detail::OutputFile;
+    if (kit::testing::HeldCores::allowed() < 2)
+        GTEST_SKIP() << "needs two cores";
+    kit::testing::HeldCores hold(2);
+    ASSERT_TRUE(hold.held());
+    std::vector<int> processors;
+    {
+        cpu_set_t set;
+        ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+            if (CPU_ISSET(processor, &set))
+                processors.push_back(processor);
+    }
+    ASSERT_EQ(processors.size(), 2u);
+    const std::string path = (AppPaths::documents() / "turns.m4a").string();
+    MediaError error;
+    auto file = OutputFile::create(path, "ipod", false, error);
+    ASSERT_TRUE(file && file->addAudio({OutputFile::AudioCodec::AAC, kRate, kChannels, 128000}, error)) << error.description();
+    file->expectAudioFrames(kLongFrames);
+    ASSERT_TRUE(file->begin(error)) << error.description();
+    // Each read after the cut: which stretch (0 the first), on which processor.
+    struct Read {
+        int stretch;
+        int processor;
+    };
+    std::mutex mutex;
+    std::vector<Read> reads;
+    const int64_t hurryAt = 30 * 1024 * 43;
+    std::atomic<bool> hurried {false};
+    auto open = [&](int64_t from) {
+        return OutputFile::AudioReader([&, from, at = from](float* out, int frames, MediaError&) mutable {
+            if (from > 0 || hurried) {
+                std::lock_guard lock(mutex);
+                reads.push_back({from > 0 ? 1 : 0, sched_getcpu()});
+            }
+            for (int i = 0; i < frames; ++i, ++at)
+                for (int c = 0; c < kChannels; ++c)
+                    *out++ = longSample(at, c);
+            if (from == 0 && at >= hurryAt)
+                hurried = true;
+            return true;
+        });
+    };
+    ASSERT_TRUE(file->readAudio(open, kLongFrames, [](int64_t) { return true; }, error, &hurried)) << error.description();
+    ASSERT_TRUE(file->finish(-1, error)) << error.description();
+    file.reset();
+    expectWholeWithoutASeam(readAudio(Asset::make(path)), longSample);
+
+    // Where each stretch read, and how often the two were on one processor
+    // (a read of the later one on the processor of the first one's last read).
+    std::set<int> where[2];
+    int lastFirst = -1, together = 0, laterReads = 0;
+    for (const Read& read : reads) {
+        where[read.stretch].insert(read.processor);
+        if (read.stretch == 0) {
+            lastFirst = read.processor;
+        } else if (lastFirst >= 0) {
+            ++laterReads;
+            together += read.processor == lastFirst;
+        }
+    }
+    const std::set<int> both(processors.begin(), processors.end());
+    EXPECT_EQ(where[0], both) << "the first stretch, after the cut";
+    EXPECT_EQ(where[1], both) << "the later stretch";
+    ASSERT_GT(laterReads, 0);
+    EXPECT_LT(together, laterReads / 5) << together << " of " << laterReads << " reads on the other stretch's processor";
 }
 
 // The cuts themselves, for lengths an export meets: the stretches follow

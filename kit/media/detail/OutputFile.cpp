@@ -3,6 +3,7 @@
 #include "kit/media/detail/AudioChunkEncoder.h"
 #include "kit/media/detail/UsableCores.h"
 
+#include "kit/base/Processors.h"
 #include "kit/base/Queue.h"
 #include "kit/base/TemporaryFiles.h"
 
@@ -60,6 +61,12 @@ int hurriedPieces(int64_t frames, int cores)
         ++count;
     return count;
 }
+
+// Frames a turn of the stretches after a hurried cut on the processors
+// lasts, counted by the quickest (about 60 ms): often enough that each
+// stretch meets every processor's pace many times over, seldom enough that
+// moving costs nothing to speak of.
+constexpr int64_t kTurnFrames = 64 * 1024;
 
 // A stretch of AAC being encoded on a thread of its own.
 struct RunningChunk {
@@ -641,15 +648,45 @@ bool OutputFile::readAudioUntilHurried(const AudioReaderAt& open, int64_t frames
     };
     std::vector<std::unique_ptr<Stretch>> later; // the stretches cut off once hurried
     std::atomic<bool> stopping {false};
-    auto encodeLater = [&](Stretch& stretch) {
+    // The stretches after the cut, one a processor, take turns on the
+    // processors (see HeldToProcessor): on processors unevenly quick they
+    // would otherwise end apart. A turn ends when the first of them has
+    // encoded kTurnFrames in it, so over two turns each encodes alike on
+    // the quicker processor and on the slower one.
+    struct Turns {
+        std::vector<int> processors; // none: the stretches stay where the system puts them
+        std::atomic<int64_t> turn {0};
+    } turns;
+    struct Place {
+        HeldToProcessor held;
+        int64_t turn = -1;
+        int64_t framesInTurn = 0;
+    };
+    // Before a stretch's next `count` frames.
+    auto takeTurn = [&turns](Place& place, size_t index, int count) {
+        if (turns.processors.empty())
+            return;
+        int64_t turn = turns.turn.load(std::memory_order_relaxed);
+        if (turn == place.turn && (place.framesInTurn += count) > kTurnFrames
+            && turns.turn.compare_exchange_strong(turn, turn + 1, std::memory_order_relaxed))
+            ++turn;
+        if (turn == place.turn)
+            return;
+        place.turn = turn;
+        place.framesInTurn = count;
+        place.held.holdTo(turns.processors[static_cast<size_t>(turn + static_cast<int64_t>(index)) % turns.processors.size()]);
+    };
+    auto encodeLater = [&](Stretch& stretch, size_t index) {
         AudioReader read = open(stretch.chunk.firstFrame);
         std::vector<float> samples;
+        Place place;
         stretch.encoded = encodeAudioStretch(*m_audioCodec, stretch.chunk,
             [&](int count, MediaError& failure) -> const float* {
                 if (stopping.load(std::memory_order_relaxed)) {
                     failure = makeError(MediaError::Code::Cancelled, "the export was stopped");
                     return nullptr;
                 }
+                takeTurn(place, index, count);
                 samples.resize(static_cast<size_t>(count) * channels);
                 return read(samples.data(), count, failure) ? samples.data() : nullptr;
             },
@@ -678,6 +715,7 @@ bool OutputFile::readAudioUntilHurried(const AudioReaderAt& open, int64_t frames
     std::vector<float> samples;
     int64_t given = 0;
     bool cut = false;
+    Place place; // gives this thread its processors back on the way out
     bool stopped = false; // by `progress`, whose error stands
     MediaError firstError;
     const bool encoded = encodeAudioStretch(*m_audioCodec, first,
@@ -689,6 +727,14 @@ bool OutputFile::readAudioUntilHurried(const AudioReaderAt& open, int64_t frames
                 const int64_t rest = frames - given;
                 if (const int parts = hurriedPieces(rest, cores); parts > 1) {
                     const StretchPlan plan(rest, parts);
+                    if (std::vector<int> processors = allowedProcessors();
+                        static_cast<int64_t>(processors.size()) == plan.count()) {
+                        // The first begins where it stands.
+                        const auto here = std::find(processors.begin(), processors.end(), currentProcessor());
+                        if (here != processors.end())
+                            std::rotate(processors.begin(), here, processors.end());
+                        turns.processors = std::move(processors);
+                    }
                     first.keepUntil = given + plan.stop(0);
                     first.frames = std::min(frames, first.keepUntil + kChunkTailFrames);
                     for (int64_t index = 1; index < plan.count(); ++index) {
@@ -699,11 +745,12 @@ bool OutputFile::readAudioUntilHurried(const AudioReaderAt& open, int64_t frames
                         stretch->chunk.keepFrom = start;
                         stretch->chunk.keepUntil = index == plan.count() - 1 ? INT64_MAX : stop; // the last keeps the flush
                         Stretch* raw = stretch.get();
-                        stretch->thread = std::thread([&encodeLater, raw] { encodeLater(*raw); });
+                        stretch->thread = std::thread([&encodeLater, raw, index] { encodeLater(*raw, static_cast<size_t>(index)); });
                         later.push_back(std::move(stretch));
                     }
                 }
             }
+            takeTurn(place, 0, count);
             // The packets so far go into the file now and then, so none pile up.
             if (given % (64 * 1024) == 0 && given > 0 && (!writeFirst() || !progress(given))) {
                 stopped = true;
