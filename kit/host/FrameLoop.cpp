@@ -161,34 +161,18 @@ bool blursInto(const Window& window, const Rect& area, const View* front)
 // inside another is drawn with it, and two are drawn as the one around both
 // when that has no more pixels than the two apart (a moving screen's area and
 // its fading table's, both cut to the window). Each drawing also walks the
-// whole tree, so fewer is cheaper even at the same pixels. With `reaches`,
-// per area how far past it (pixels) it is drawn: an area drawn with another
-// is drawn as far past as the farther of the two.
-void joinOverlapping(std::vector<Rect>& areas, std::vector<int>* reaches = nullptr)
+// whole tree, so fewer is cheaper even at the same pixels.
+void joinOverlapping(std::vector<Rect>& areas)
 {
     auto pixels = [](const Rect& area) { return area.width() * area.height(); };
-    std::vector<int> reach = reaches ? std::move(*reaches) : std::vector<int>(areas.size(), 0);
     // Those inside another go first, in one pass: a move gives an area for
     // every view of the moving screen, where it was and where it is.
-    std::vector<size_t> order(areas.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels(areas[a]) > pixels(areas[b]); });
+    std::sort(areas.begin(), areas.end(), [&](const Rect& a, const Rect& b) { return pixels(a) > pixels(b); });
     std::vector<Rect> kept;
-    std::vector<int> keptReach;
-    for (size_t i : order) {
-        const Rect& area = areas[i];
-        auto outer = std::find_if(kept.begin(), kept.end(), [&](const Rect& outer) { return outer.intersection(area) == area; });
-        if (outer == kept.end()) {
+    for (const Rect& area : areas)
+        if (std::none_of(kept.begin(), kept.end(), [&](const Rect& outer) { return outer.intersection(area) == area; }))
             kept.push_back(area);
-            keptReach.push_back(reach[i]);
-        } else {
-            int& wider = keptReach[size_t(outer - kept.begin())];
-            wider = std::max(wider, reach[i]);
-        }
-    }
     areas = std::move(kept);
-    reach = std::move(keptReach);
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < areas.size() && !merged; ++i)
@@ -197,14 +181,10 @@ void joinOverlapping(std::vector<Rect>& areas, std::vector<int>* reaches = nullp
                 if (pixels(both) > pixels(areas[i]) + pixels(areas[j]))
                     continue;
                 areas[i] = both;
-                reach[i] = std::max(reach[i], reach[j]);
                 areas.erase(areas.begin() + std::ptrdiff_t(j));
-                reach.erase(reach.begin() + std::ptrdiff_t(j));
                 merged = true;
             }
     }
-    if (reaches)
-        *reaches = std::move(reach);
 }
 
 // Whether views of the window's subviews after the first `branches` cover
@@ -274,15 +254,7 @@ struct AreaFacts {
 // itself (a time label ticking on a corner player over a blurred feed
 // leaves the feed be); such an area is then drawn on its own pixels alone,
 // so none beside it where the blur shows is drawn again.
-// With `rings` (per area, points): a blur's pixel reads only what lies
-// within its spread of it inside the blur, so an area reaching a blur may
-// instead grow by that spread (what its change alters of the blur) and be
-// drawn that much further still, the ring past it then put back: the
-// blur's pixels in the area read only pixels drawn afresh. Taken where it
-// draws fewer pixels, and only while no blur lies over another (one would
-// read the other's pixels, which are right only inside the area).
-void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners, AreaFacts* facts = nullptr,
-    std::vector<double>* rings = nullptr)
+void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinners, AreaFacts* facts = nullptr)
 {
     // Within a millionth of a point: off whole points, an area grown to a
     // blur's reach can end an ulp short of it (x + w rounds), and would
@@ -295,43 +267,14 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
     // Only the window's part of an area is drawn: a view changing off the
     // window (a parked one) must not reach a blur's edge out there.
     const Rect all = window.bounds();
-    if (rings)
-        rings->assign(areas.size(), 0);
     for (size_t i = areas.size(); i-- > 0;) {
         areas[i] = areas[i].intersection(all);
         if (areas[i].isEmpty()) {
             areas.erase(areas.begin() + std::ptrdiff_t(i));
             if (facts)
                 facts->erase(i);
-            if (rings)
-                rings->erase(rings->begin() + std::ptrdiff_t(i));
         }
     }
-    // The widest spread of the blurs that show, when none lies over another.
-    double spread = 0;
-    if (rings) {
-        std::vector<Rect> blurs;
-        bool apart = true;
-        auto visit = [&](auto& self, const View& view) -> void {
-            if (!apart || view.isHidden() || view.layer().hidden || view.presentation().alpha < 0.01)
-                return;
-            if (auto* blur = dynamic_cast<const VisualEffectView*>(&view)) {
-                const Rect drawn = boundsOnWindow(view);
-                apart = std::none_of(blurs.begin(), blurs.end(), [&](const Rect& other) { return other.intersects(drawn); });
-                blurs.push_back(drawn);
-                spread = std::max(spread, 3 * blur->blurRadius() + 2);
-            }
-            for (const auto& subview : view.subviews())
-                self(self, *subview);
-        };
-        visit(visit, window);
-        if (!apart)
-            spread = 0;
-    }
-    auto pixels = [&](const Rect& area) {
-        const Rect on = area.intersection(all);
-        return on.width() * on.height();
-    };
     // A spinning activity indicator turns with the clock, as a whole frame
     // would show it. A blur reads what lies around it: an area it reaches
     // into takes it whole, with all it reads, so it reads only what is
@@ -347,8 +290,6 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
                     areas.push_back(area);
                     if (facts)
                         facts->add(-1);
-                    if (rings)
-                        rings->push_back(0);
                 }
                 grown = true; // blurs seen before it look again
             }
@@ -372,17 +313,9 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
                             continue;
                         }
                     }
-                    // Grown by a spread already, it holds all a change in it alters.
-                    if (rings && (*rings)[i] > 0)
-                        continue;
                     const Rect both = uniteRects(area, needed);
-                    if (spread > 0 && pixels(area.insetBy(-2 * spread, -2 * spread)) < pixels(both)) {
-                        area = area.insetBy(-spread, -spread).intersection(all);
-                        (*rings)[i] = spread;
-                    } else {
-                        grown = grown || both != area;
-                        area = both;
-                    }
+                    grown = grown || both != area;
+                    area = both;
                     // What it draws again is drawn from the blur on.
                     if (facts)
                         facts->branch[i] = std::min(facts->branch[i], branch);
@@ -396,43 +329,36 @@ void reachUnderBlurs(const Window& window, std::vector<Rect>& areas, bool spinne
     }
 }
 
-// Pixels past a part's edge that it is drawn with (and that are then put back).
-constexpr int kEdgeReach = 2;
-
 // Areas (window points) as the whole pixels they touch and one more
 // around, for anti-aliased edges, within `all`; those `facts` call exact
-// without the one more. With `reaches`, per area how far past it (pixels)
-// it is drawn: its ring (`rings`, points) or the edge's reach.
+// without the one more.
 std::vector<Rect> pixelsOf(const std::vector<Rect>& points, const Rect& frame, double scale, const Rect& all,
-    const AreaFacts* facts = nullptr, const std::vector<double>* rings = nullptr, std::vector<int>* reaches = nullptr)
+    const AreaFacts* facts = nullptr)
 {
     std::vector<Rect> pixels;
-    if (reaches)
-        reaches->clear();
     for (size_t i = 0; i < points.size(); ++i) {
         const Rect& area = points[i];
-        Rect whole;
         if (facts && i < facts->exact.size() && facts->exact[i]) {
             const Rect on = facts->onPixels(area);
-            whole = Rect(std::round((frame.x() + on.x()) * scale), std::round((frame.y() + on.y()) * scale),
-                std::round(on.width() * scale), std::round(on.height() * scale));
-        } else {
-            const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
-                area.height() * scale);
-            whole = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
-                std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2, std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2);
-        }
-        whole = whole.intersection(all);
-        if (whole.isEmpty())
+            const Rect whole = Rect(std::round((frame.x() + on.x()) * scale), std::round((frame.y() + on.y()) * scale),
+                std::round(on.width() * scale), std::round(on.height() * scale)).intersection(all);
+            if (!whole.isEmpty())
+                pixels.push_back(whole);
             continue;
-        pixels.push_back(whole);
-        if (reaches) {
-            const double ring = rings && i < rings->size() ? (*rings)[i] : 0;
-            reaches->push_back(ring > 0 ? std::max(kEdgeReach, int(std::ceil(ring * scale))) : kEdgeReach);
         }
+        const Rect exact((frame.x() + area.x()) * scale, (frame.y() + area.y()) * scale, area.width() * scale,
+            area.height() * scale);
+        const Rect whole = Rect(std::floor(exact.minX()) - 1, std::floor(exact.minY()) - 1,
+            std::ceil(exact.maxX()) - std::floor(exact.minX()) + 2, std::ceil(exact.maxY()) - std::floor(exact.minY()) + 2)
+                               .intersection(all);
+        if (!whole.isEmpty())
+            pixels.push_back(whole);
     }
     return pixels;
 }
+
+// Pixels past a part's edge that it is drawn with (and that are then put back).
+constexpr int kEdgeReach = 2;
 
 // Draws into `picture` within `area` (pixels; `draw` gets a context clipped
 // `reach` pixels wider) and leaves every pixel outside `area` as it was.
@@ -440,14 +366,13 @@ std::vector<Rect> pixelsOf(const std::vector<Rect>& points, const Rect& frame, d
 // unlike a drawing without that side: a round button's edge at a part's edge
 // column came out a grey level off a whole drawing. Drawn past the part, an
 // edge running nearly upright crosses the clip's side outside it; what the
-// drawing left there is put back. The ring is kept meanwhile in `spare`
-// when it fits: a ring as wide as a blur's spread is hundreds of pages,
-// whose first touch on a fresh allocation costs more than drawing them.
-void drawWithin(Image& picture, const Rect& area, int reach, Image* spare, const std::function<void(cairo_t*)>& draw)
+// drawing left there is put back.
+void drawWithin(Image& picture, const Rect& area, int reach, const std::function<void(cairo_t*)>& draw)
 {
     const Rect all(0, 0, picture.pixelWidth(), picture.pixelHeight());
     const Rect clip = area.insetBy(-reach, -reach).intersection(all);
     const auto ring = borderAround(clip, area);
+    std::vector<uint8_t> kept;
     auto each = [&](auto&& row) {
         size_t at = 0;
         for (const Rect& strip : ring) {
@@ -457,22 +382,14 @@ void drawWithin(Image& picture, const Rect& area, int reach, Image* spare, const
         }
         return at;
     };
-    std::vector<uint8_t> fresh;
-    uint8_t* kept = nullptr;
-    if (const size_t bytes = each([](uint8_t*, size_t, size_t) { });
-        spare && bytes <= size_t(spare->stride()) * size_t(spare->pixelHeight())) {
-        kept = spare->data();
-    } else {
-        fresh.resize(bytes);
-        kept = fresh.data();
-    }
-    each([&](uint8_t* pixels, size_t at, size_t bytes) { std::memcpy(kept + at, pixels, bytes); });
+    kept.resize(each([](uint8_t*, size_t, size_t) { }));
+    each([&](uint8_t* pixels, size_t at, size_t bytes) { std::memcpy(kept.data() + at, pixels, bytes); });
     drawIntoPixels(picture.data(), picture.pixelWidth(), picture.pixelHeight(), picture.stride(), [&](cairo_t* cr) {
         cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
         cairo_clip(cr);
         draw(cr);
     });
-    each([&](uint8_t* pixels, size_t at, size_t bytes) { std::memcpy(pixels, kept + at, bytes); });
+    each([&](uint8_t* pixels, size_t at, size_t bytes) { std::memcpy(pixels, kept.data() + at, bytes); });
 }
 
 } // namespace
@@ -482,10 +399,6 @@ void drawWithin(Image& picture, const Rect& area, int reach, Image* spare, const
 struct FrameLoop::Ahead {
     std::mutex mutex;
     bool making = false;
-    // Pixels that keep a part's ring while it is drawn, made once a window's
-    // size is known; kept, not taken.
-    std::shared_ptr<Image> ring;
-    bool makingRing = false;
     bool wanted = false;
     std::shared_ptr<Image> picture;
 };
@@ -497,7 +410,6 @@ FrameLoop::~FrameLoop()
     std::lock_guard lock(m_ahead->mutex);
     m_ahead->wanted = false;
     m_ahead->picture.reset();
-    m_ahead->ring.reset();
 }
 
 bool FrameLoop::beneathPictureReady() const
@@ -527,28 +439,6 @@ void FrameLoop::keepSpare(int width, int height, double scale)
         if (ahead->wanted && !ahead->picture)
             ahead->picture = std::move(made);
     });
-}
-
-void FrameLoop::keepRingSpare(int width, int height)
-{
-    std::lock_guard lock(m_ahead->mutex);
-    const auto& ring = m_ahead->ring;
-    if ((ring && ring->pixelWidth() == width && ring->pixelHeight() == height) || m_ahead->makingRing)
-        return;
-    m_ahead->makingRing = true;
-    backgroundQueue().async([ahead = m_ahead, width, height] {
-        auto made = std::make_shared<Image>(width, height);
-        made->bringPagesIn();
-        std::lock_guard lock(ahead->mutex);
-        ahead->makingRing = false;
-        ahead->ring = std::move(made);
-    });
-}
-
-std::shared_ptr<Image> FrameLoop::ringSpare() const
-{
-    std::lock_guard lock(m_ahead->mutex);
-    return m_ahead->ring;
 }
 
 void FrameLoop::letBeneathGo()
@@ -625,9 +515,6 @@ std::shared_ptr<const Image> FrameLoop::drawFrame(double scale, Rect* changed)
         // draws a single whole frame.
         if (!m_beneath && !m_before && m_picture)
             keepSpare(m_picture->pixelWidth(), m_picture->pixelHeight(), m_picture->scale());
-        // The widest rings (a blur's spread around a part) fit in a quarter of the window's pixels.
-        if (m_picture)
-            keepRingSpare(m_picture->pixelWidth(), (m_picture->pixelHeight() + 3) / 4);
         noteMoving(window.get());
         if (changed)
             *changed = part;
@@ -714,7 +601,7 @@ std::shared_ptr<View> FrameLoop::movingBranch(const Window& window) const
 }
 
 bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& stop, const View* cover, double scale,
-    const std::vector<Rect>& areas, const std::vector<int>& reaches, const std::vector<Rect>& shown, const DrawnRecord* now)
+    const std::vector<Rect>& areas, const std::vector<Rect>& shown, const DrawnRecord* now)
 {
     const auto& subviews = window.subviews();
     const int width = m_picture->pixelWidth(), height = m_picture->pixelHeight();
@@ -726,11 +613,9 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
         && std::equal(subviews.begin(), subviews.end(), m_beneath->order.begin(),
             [](const auto& view, const auto& was) { return was.lock() == view; });
     std::vector<Rect> redraw = areas;
-    std::vector<int> redrawReaches = reaches;
     if (!kept) {
         std::shared_ptr<Image> picture = m_beneath && fits(*m_beneath->picture) ? m_beneath->picture : nullptr;
         std::optional<std::vector<Rect>> since; // pixels, when drawn over the frame kept from before
-        std::vector<int> sinceReaches;
         if (!picture && m_before && now && fits(*m_before->picture)) {
             // It shows the window as its record says: drawn again where the
             // views changed since, where it shows what is not beneath `stop`
@@ -763,10 +648,9 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
                     if (top == &window || std::find(under.begin(), under.end(), top) != under.end())
                         points.push_back(shownOnWindow(*view));
                 }
-                std::vector<double> rings;
-                reachUnderBlurs(window, points, false, nullptr, &rings);
-                since = pixelsOf(points, window.frame(), scale, Rect(0, 0, width, height), nullptr, &rings, &sinceReaches);
-                joinOverlapping(*since, &sinceReaches);
+                reachUnderBlurs(window, points, false);
+                since = pixelsOf(points, window.frame(), scale, Rect(0, 0, width, height));
+                joinOverlapping(*since);
                 picture = std::move(m_before->picture);
             }
         }
@@ -785,12 +669,10 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
         m_beneath = Beneath { std::move(picture), stop, cover ? const_cast<View*>(cover)->sharedView() : nullptr, {}, {} };
         m_beneath->order.assign(subviews.begin(), subviews.end());
         // Drawn over the frame from before, it holds all; else nothing yet.
-        if (since) {
+        if (since)
             redraw = std::move(*since);
-            redrawReaches = std::move(sinceReaches);
-        } else {
+        else
             m_beneath->drawn.emplace();
-        }
     }
     if (auto& drawn = m_beneath->drawn) {
         // What this frame shows of it and it does not hold yet is drawn, with
@@ -818,13 +700,10 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
             }
         }
         if (!missing.empty()) {
-            std::vector<double> rings;
-            std::vector<int> missingReaches;
-            reachUnderBlurs(window, missing, false, nullptr, &rings);
-            auto pixels = pixelsOf(missing, window.frame(), scale, Rect(0, 0, width, height), nullptr, &rings, &missingReaches);
+            reachUnderBlurs(window, missing, false);
+            auto pixels = pixelsOf(missing, window.frame(), scale, Rect(0, 0, width, height));
             redraw.insert(redraw.end(), pixels.begin(), pixels.end());
-            redrawReaches.insert(redrawReaches.end(), missingReaches.begin(), missingReaches.end());
-            joinOverlapping(redraw, &redrawReaches);
+            joinOverlapping(redraw);
         }
         // Each area drawn is held whole; one inside another says nothing more.
         for (const Rect& area : redraw) {
@@ -838,9 +717,8 @@ bool FrameLoop::keepBeneath(const Window& window, const std::shared_ptr<View>& s
             drawn->erase(drawn->begin(), drawn->end() - std::ptrdiff_t(kHeldParts));
     }
     Image& picture = *m_beneath->picture;
-    const auto spare = ringSpare();
-    for (size_t i = 0; i < redraw.size(); ++i)
-        drawWithin(picture, redraw[i], redrawReaches[i], spare.get(), [&](cairo_t* cr) {
+    for (const Rect& area : redraw)
+        drawWithin(picture, area, kEdgeReach, [&](cairo_t* cr) {
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
             cairo_scale(cr, scale, scale);
@@ -988,7 +866,6 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     const View* cover = nullptr;
     std::shared_ptr<View> stop = m_animationFrame ? movingBranch(*window) : nullptr;
     std::vector<Rect> beneath; // window points
-    std::vector<double> beneathRings;
     int beneathFrom = -1;      // stop's place among the window's subviews
     if (stop) {
         const auto& subviews = window->subviews();
@@ -1017,12 +894,12 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
                 areas.push_back(beneath.back());
                 from.push_back(-1);
             }
-        reachUnderBlurs(*window, beneath, false, nullptr, &beneathRings);
+        reachUnderBlurs(*window, beneath, false);
     }
     const Rect frame = window->frame();
     const Rect all(0, 0, m_picture->pixelWidth(), m_picture->pixelHeight());
-    std::vector<int> beneathReaches;
-    std::vector<Rect> beneathPixels = pixelsOf(beneath, frame, scale, all, nullptr, &beneathRings, &beneathReaches);
+    auto toPixels = [&](const std::vector<Rect>& points) { return pixelsOf(points, frame, scale, all); };
+    std::vector<Rect> beneathPixels = toPixels(beneath);
     // The parts to draw (pixels), with what changed beneath where it changed.
     // Over the picture of what lies beneath `stop` (at `beneathFrom`), a blur
     // there is in that picture as a whole drawing shows it: what is drawn from
@@ -1050,7 +927,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     if (!measured)
         return false;
     std::vector<Rect> moved = std::move(*measured);
-    joinOverlapping(beneathPixels, &beneathReaches);
+    joinOverlapping(beneathPixels);
     struct Part {
         Rect area;                 // pixels
         std::shared_ptr<View> front; // drawn from, when it covers its part opaquely
@@ -1110,7 +987,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
     if (!stop && !moved.empty())
         cover = windowCover(*window);
     const auto held = cover ? const_cast<View*>(cover)->sharedView() : nullptr;
-    if (stop && !keepBeneath(*window, stop, cover, scale, beneathPixels, beneathReaches, moved, record ? &*record : nullptr)) {
+    if (stop && !keepBeneath(*window, stop, cover, scale, beneathPixels, moved, record ? &*record : nullptr)) {
         // Without that picture, every blur there is drawn again with all it reads.
         stop = nullptr;
         auto again = measure(-1);
@@ -1151,7 +1028,6 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
             letBeforeGo();
     }
     changed = Rect();
-    const auto spare = ringSpare();
     for (const auto& part : parts) {
         if (part.overBeneath) {
             const Image& under = *m_beneath->picture;
@@ -1160,7 +1036,7 @@ bool FrameLoop::drawChanges(double scale, Rect& changed)
                 std::memcpy(m_picture->data() + size_t(y) * m_picture->stride() + left,
                     under.data() + size_t(y) * under.stride() + left, bytes);
         }
-        drawWithin(*m_picture, part.area, part.reach, spare.get(), [&](cairo_t* cr) {
+        drawWithin(*m_picture, part.area, part.reach, [&](cairo_t* cr) {
             if (!part.overBeneath) {
                 cairo_set_source_rgb(cr, 0, 0, 0);
                 cairo_paint(cr);

@@ -24,11 +24,8 @@
 // only where it changed since. An area that reaches under a blur
 // view takes all the blur reads, unless what changed there lies in a window
 // subview drawn after the blur's and the blur does not show in the area (a
-// corner player's time label over a blurred feed); in the picture of what
-// lies beneath moving views it takes instead, where that is fewer pixels,
-// only as far around it as a change there reaches through the blur (its
-// spread), drawn a spread further still and that ring put back (a banner's
-// place over a blurred tile); areas that overlap are drawn as one. Screens beneath a view that
+// corner player's time label over a blurred feed); areas that overlap are
+// drawn as one. Screens beneath a view that
 // covers the whole window are neither drawn nor laid out until they show
 // again. bench/video_playback drives the same turns headless. Main thread
 // only.
@@ -97,20 +94,14 @@ private:
     // kept for this window, branch and cover is drawn only there (a fade
     // in a corner player draws the feed beneath the player alone), or,
     // from the frame kept from before a screen came over the window, again
-    // where it differs from `now`; a kept one again where `areas` (pixels,
-    // each drawn `reaches` pixels past its edge, which are put back) say and
-    // where `shown` reaches what it does not hold yet. False when no
-    // picture for it is at hand yet (one is asked of a worker).
+    // where it differs from `now`; a kept one again where `areas` (pixels)
+    // say and where `shown` reaches what it does not hold yet. False when
+    // no picture for it is at hand yet (one is asked of a worker).
     bool keepBeneath(const Window&, const std::shared_ptr<View>& stop, const View* cover, double scale,
-        const std::vector<Rect>& areas, const std::vector<int>& reaches, const std::vector<Rect>& shown,
-        const DrawnRecord* now);
+        const std::vector<Rect>& areas, const std::vector<Rect>& shown, const DrawnRecord* now);
     // Sees that pixels of this size wait for the next picture of what lies
     // beneath, made on a worker when there are none.
     void keepSpare(int width, int height, double scale);
-    // Sees that pixels of this size are made on a worker to keep a part's
-    // ring in while it is drawn; the ones made, if any.
-    void keepRingSpare(int width, int height);
-    std::shared_ptr<Image> ringSpare() const;
     // Forgets what lies beneath; its pixels are kept for the next move.
     void letBeneathGo();
     // Forgets the frame from before a screen came over; its pixels are kept likewise.
