@@ -1188,8 +1188,7 @@ TEST_F(FrameLoopTest, ControlsFadingOnACornerPlayerDrawOnlyThePlayersPartOverThe
 // the feed shrinks to a corner: as the screen moves, or while it still
 // covers the whole window before it moves. The blur's pixels around the
 // mark are the blur of what lies beneath them now (none kept from before
-// serves), drawn again as far as the mark's change reaches through the
-// blur; every frame of the move is the whole drawing's, pixel for pixel.
+// serves): every frame of the move is the whole drawing's, pixel for pixel.
 TEST_F(FrameLoopTest, AMarkChangedBeneathABlurAsAScreenMovesAwayIsAsAWholeDrawing)
 {
     struct Row {

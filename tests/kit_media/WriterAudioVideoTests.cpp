@@ -6,6 +6,7 @@
 #include "MediaFixtures.h"
 
 #include "kit/base/AppPaths.h"
+#include "kit/base/Processors.h"
 #include "kit/media/Asset.h"
 #include "kit/media/AssetReader.h"
 #include "kit/media/AssetWriter.h"
@@ -508,14 +509,7 @@ TEST_F(WriterAudioVideoTest, TheStretchesOfAHurriedSoundTakeTurnsOnTheProcessors
         GTEST_SKIP() << "needs two cores";
     kit::testing::HeldCores hold(2);
     ASSERT_TRUE(hold.held());
-    std::vector<int> processors;
-    {
-        cpu_set_t set;
-        ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-        for (int processor = 0; processor < CPU_SETSIZE; ++processor)
-            if (CPU_ISSET(processor, &set))
-                processors.push_back(processor);
-    }
+    const std::vector<int> processors = kit::allowedProcessors();
     ASSERT_EQ(processors.size(), 2u);
     const std::string path = (AppPaths::documents() / "turns.m4a").string();
     MediaError error;
